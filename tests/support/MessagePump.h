@@ -1,0 +1,42 @@
+#pragma once
+// Pumping the calling thread's message queue from a test, always with a deadline so a timer that
+// never fires fails the test instead of hanging it.
+#include <chrono>
+#include <functional>
+
+#include "platform/win32/MessageQueue.h"
+#include "platform/win32/Time.h"
+
+// Reads and dispatches everything pending; returns how many messages that was.
+inline int PumpPendingMessages() {
+    int count = 0;
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessage(&msg);
+        ++count;
+    }
+    return count;
+}
+
+// Pumps until done() answers true (checked after every pass) or the time is up; answers done().
+inline bool PumpMessagesUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(2)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        PumpPendingMessages();
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        Sleep(1);
+    }
+}
+
+// Pumps for the whole given time (to show that something does NOT happen).
+inline void PumpMessagesFor(std::chrono::milliseconds duration) {
+    PumpMessagesUntil([] { return false; }, duration);
+}
+
+// Throws away whatever is pending, without dispatching it.
+inline void DiscardPendingMessages() {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}

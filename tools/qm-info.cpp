@@ -1,0 +1,13 @@
+// Prints what this build of the engine is: its version and what it has registered.
+#include <cstdio>
+
+#include "Version.h"
+#include "platform/Codepage.h"
+#include "platform/mfc/CString.h"
+
+int main() {
+    CString product;
+    if (!product.LoadString(1)) product = "Quillmere";
+    std::printf("%s %s\n", qm::Cp1252ToUtf8(product.View()).c_str(), QUILLMERE_VERSION_TEXT);
+    return 0;
+}
