@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "Version.h"
+#include "core/ProcessGlobals.h"
 #include "platform/Codepage.h"
 #include "platform/mfc/CString.h"
 
@@ -9,5 +10,7 @@ int main() {
     CString product;
     if (!product.LoadString(1)) product = "Quillmere";
     std::printf("%s %s\n", qm::Cp1252ToUtf8(product.View()).c_str(), QUILLMERE_VERSION_TEXT);
+    std::printf("schematic format: writes version %d, reads versions %d to %d\n", SchematicFormatVersion(),
+                MinSchematicFormatVersion(), SchematicFormatVersion());
     return 0;
 }

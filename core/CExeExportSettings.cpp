@@ -1,0 +1,7 @@
+#include "core/CExeExportSettings.h"
+
+#include "core/FileUtils.h"
+
+CString CExeExportSettings::GetTargetPath(const CString& suffix) const {
+    return MakeExportTargetPath(m_folder, m_name, suffix, ".exe");
+}

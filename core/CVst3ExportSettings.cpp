@@ -1,0 +1,7 @@
+#include "core/CVst3ExportSettings.h"
+
+#include "core/FileUtils.h"
+
+CString CVst3ExportSettings::GetTargetPath(const CString& suffix) const {
+    return MakeExportTargetPath(m_folder, m_name, suffix, ".vst3");
+}

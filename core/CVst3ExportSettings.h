@@ -1,0 +1,27 @@
+#pragma once
+// What the VST 3 export remembers: category, names, vendor contacts, folder, class id and options.
+#include <cstdint>
+
+#include "platform/mfc/CString.h"
+#include "platform/win32/Types.h"
+
+class CVst3ExportSettings {
+public:
+    // Folder + "\" + name + suffix + ".vst3", cleaned as a file name.
+    CString GetTargetPath(const CString& suffix) const;
+
+    // Category number 0 to 25, 0 a plain effect.
+    std::int32_t m_kind = 0;
+    CString m_name;
+    CString m_vendor;
+    CString m_email;
+    CString m_webAddress;
+    CString m_folder;
+    // All zero until one is made.
+    GUID m_classId{};
+    std::int32_t m_version = 0;
+    bool m_exportEnabled = false;
+    bool m_embedAllDlls = false;
+    bool m_hostEditorResizing = false;
+    bool m_createWaveTableFiles = false;
+};

@@ -1,0 +1,38 @@
+// The whole test program runs with its own home, configuration and data folders, so nothing a test
+// does (or a process-wide object such as the preferences, built on first use) reads or changes the
+// settings of the person running the tests. Set before main, removed at exit.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace {
+
+class IsolatedUserFolders {
+public:
+    IsolatedUserFolders() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qm-tests-home-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return;
+        m_folder = pattern;
+        m_owner = ::getpid();
+        ::setenv("HOME", m_folder.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_folder + "/config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (m_folder + "/data").c_str(), 1);
+        ::unsetenv("XDG_DOCUMENTS_DIR");
+    }
+    ~IsolatedUserFolders() {
+        std::error_code ignored;
+        // Forked children (death tests, helper processes) that call exit() must leave it alone.
+        if (!m_folder.empty() && ::getpid() == m_owner) std::filesystem::remove_all(m_folder, ignored);
+    }
+
+private:
+    std::string m_folder;
+    pid_t m_owner = 0;
+};
+
+const IsolatedUserFolders isolatedUserFolders;
+
+}  // namespace
