@@ -1,0 +1,23 @@
+#pragma once
+// The pieces of the name being declared, collected by the declaration hooks and read by the
+// declaring hook at the end of each name. One record per process.
+#include <array>
+#include <cstdint>
+
+#include "platform/mfc/CString.h"
+
+struct AsmDeclaration {
+    AsmDeclaration() { Reset(); }
+    // Values for a new name; the keyword carries over from its statement.
+    void Reset();
+
+    CString name;
+    CString keyword;
+    std::array<CString, 4> laneValues;
+    CString arraySize;
+    CString randLow;
+    CString randHigh;
+    std::int32_t initMode;  // 0 none, 1 values, 2 rand
+};
+
+extern AsmDeclaration CurrentDeclaration;

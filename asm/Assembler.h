@@ -1,0 +1,18 @@
+#pragma once
+// Assembler text to machine code. One assembly runs at a time in the process (the grammar and its
+// state are process-wide); callers that can race with audio rendering hold the audio mutex.
+#include <cstdint>
+#include <memory>
+
+#include "asm/CompiledCodeUnit.h"
+#include "platform/mfc/CString.h"
+
+// A new unit for the text, never null. A text that does not parse, or that jumps to a label not
+// defined in the jump's own stage, gives an empty unit marked failed and writes
+// "ASM Code Error near: ..." to the debug output.
+std::unique_ptr<CompiledCodeUnit> Assemble(const CString& text, std::int32_t targetMode);
+
+// True when the whole text matches the grammar; otherwise writes the error message with the rest
+// of the text from the statement that did not match. Outside Assemble it parses into a scratch
+// unit of target mode 2.
+bool ParseAsmText(const CString& text);

@@ -1,0 +1,503 @@
+#pragma once
+// The grammar of the assembler text, AsmGrammer, written once for every user of the language. The
+// policy class supplies the hooks and predicates: the assembler emits code and builds variables,
+// the code editor's formatter records colour spans. Both parse exactly the same texts.
+//
+// A hook runs as soon as its rule has matched, also inside an alternative that fails later; every
+// instruction form therefore starts by resetting the operand state. Hooks receive the matched text
+// as (first, one past last); quiet() switches them off for sections meant for the other target.
+//
+// Policy requirements: the hook member functions named below (void, taking the matched text, except
+// SetStageNumber (char), SetDeclLaneValue (lane, text) and EmitInstruction (form, text)), and the
+// predicates Allows64BitForms, InTargetSection and InCompatibilityMode (bool, no arguments).
+#include <cstdint>
+#include <string_view>
+#include <initializer_list>
+#include <unordered_map>
+#include <vector>
+
+#include <boost/spirit/include/classic_chset.hpp>
+#include <boost/spirit/include/classic_core.hpp>
+#include <boost/spirit/include/classic_if.hpp>
+#include <boost/spirit/include/classic_symbols.hpp>
+
+#include "asm/AsmInstructionTable.h"
+#include "asm/AsmSymbols.h"
+#include "asm/SkipGrammar.h"
+
+template <class Policy>
+class CAsmBase : public Policy {
+public:
+    CAsmBase() : m_grammar(*this) {}
+    CAsmBase(const CAsmBase&) = delete;
+    CAsmBase& operator=(const CAsmBase&) = delete;
+
+    // Parses the text and skips white space and comments once more; returns where that stopped.
+    // The text matched completely when the result is last.
+    const char* Parse(const char* first, const char* last) {
+        namespace sp = boost::spirit::classic;
+        m_hooksOn = true;
+        const char* stop = sp::parse(first, last, m_grammar, m_skipper).stop;
+        sp::parse_info<const char*> skipped = sp::parse(stop, last, m_skipper);
+        return skipped.hit ? skipped.stop : stop;
+    }
+
+    bool HooksOn() const { return m_hooksOn; }
+
+private:
+    template <auto Method>
+    struct Hook {
+        CAsmBase* self;
+        void operator()(const char* first, const char* last) const {
+            if (self->m_hooksOn) (self->*Method)(first, last);
+        }
+    };
+    template <auto Method>
+    struct CharHook {
+        CAsmBase* self;
+        void operator()(char ch) const {
+            if (self->m_hooksOn) (self->*Method)(ch);
+        }
+    };
+    struct LaneHook {
+        CAsmBase* self;
+        int lane;
+        void operator()(const char* first, const char* last) const {
+            if (self->m_hooksOn) self->SetDeclLaneValue(lane, first, last);
+        }
+    };
+    template <auto Method>
+    struct Predicate {
+        CAsmBase* self;
+        bool operator()() const { return (self->*Method)(); }
+    };
+
+    // Grammar-level actions: they run whatever the hooks do.
+    struct SetSection {
+        std::int32_t mode;
+        void operator()(const char*, const char*) const { SectionMode = mode; }
+    };
+    struct SetCompatibility {
+        void operator()(const char*, const char*) const { CompatibilityFlag = Compatibility_3_0_8; }
+    };
+    // A declared name enters its table before the declaration's own hook sees it.
+    struct InsertName {
+        CAsmBase* self;
+        AsmNameTable* table;
+        bool declName;
+        void operator()(const char* first, const char* last) const {
+            table->add(first, last);
+            if (declName && self->m_hooksOn) self->SetDeclName(first, last);
+        }
+    };
+
+    // quiet(p): p with every hook switched off.
+    template <class Subject>
+    struct Quiet : boost::spirit::classic::parser<Quiet<Subject>> {
+        using self_t = Quiet;
+        template <typename ScannerT>
+        struct result {
+            using type = typename boost::spirit::classic::match_result<ScannerT, boost::spirit::classic::nil_t>::type;
+        };
+        Quiet(const Subject& s, bool* on) : subject(&s), hooksOn(on) {}
+        template <typename ScannerT>
+        typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
+            struct Restore {
+                bool* flag;
+                bool saved;
+                ~Restore() { *flag = saved; }
+            } restore{hooksOn, *hooksOn};
+            *hooksOn = false;
+            return subject->parse(scan);
+        }
+        const Subject* subject;
+        bool* hooksOn;
+    };
+
+    // A number parser whose value must lie in [low, high]; the match carries no value.
+    template <class Subject>
+    struct InRange : boost::spirit::classic::parser<InRange<Subject>> {
+        using self_t = InRange;
+        template <typename ScannerT>
+        struct result {
+            using type = typename boost::spirit::classic::match_result<ScannerT, boost::spirit::classic::nil_t>::type;
+        };
+        InRange(const Subject& p, std::int64_t lo, std::int64_t hi) : subject(p), low(lo), high(hi) {}
+        template <typename ScannerT>
+        typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
+            auto save = scan.first;
+            auto hit = subject.parse(scan);
+            if (hit && static_cast<std::int64_t>(hit.value()) >= low && static_cast<std::int64_t>(hit.value()) <= high)
+                return scan.create_match(hit.length(), boost::spirit::classic::nil_t(), save, scan.first);
+            scan.first = save;
+            return scan.no_match();
+        }
+        Subject subject;
+        std::int64_t low;
+        std::int64_t high;
+    };
+
+    // Lookahead: succeeds, consuming nothing, when the next word is one of the given words. It
+    // spares the parser trying every keyword of the directives and declarations before each
+    // statement; those rules begin with one of their keywords, so the guard changes no result.
+    struct WordGuard : boost::spirit::classic::parser<WordGuard> {
+        using self_t = WordGuard;
+        template <typename ScannerT>
+        struct result {
+            using type = typename boost::spirit::classic::match_result<ScannerT, boost::spirit::classic::nil_t>::type;
+        };
+        explicit WordGuard(std::initializer_list<std::string_view> list) : words(list) {}
+        template <typename ScannerT>
+        typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
+            if (scan.at_end()) return scan.no_match();  // also skips
+            const char* word = scan.first;
+            while (word != scan.last && IsWordChar(*word)) ++word;
+            const std::string_view found(scan.first, static_cast<std::size_t>(word - scan.first));
+            for (std::string_view candidate : words)
+                if (candidate == found) return scan.empty_match();
+            return scan.no_match();
+        }
+        std::vector<std::string_view> words;
+    };
+
+    // An instruction: the mnemonic as a whole word, then its forms from the table in order; the
+    // first form that matches through its ";" wins and its emitting hook runs once.
+    template <class Definition>
+    struct InstructionParser : boost::spirit::classic::parser<InstructionParser<Definition>> {
+        using self_t = InstructionParser;
+        template <typename ScannerT>
+        struct result {
+            using type = typename boost::spirit::classic::match_result<ScannerT, boost::spirit::classic::nil_t>::type;
+        };
+        InstructionParser(const Definition* d, CAsmBase* s) : def(d), self(s) {}
+
+        template <typename ScannerT>
+        typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
+            if (scan.at_end()) return scan.no_match();  // also skips
+            const char* start = scan.first;
+            const char* word = start;
+            while (word != scan.last && IsWordChar(*word)) ++word;
+            // A keyword matches only the whole word, so the word decides.
+            auto found = def->mnemonics.find(std::string_view(start, static_cast<std::size_t>(word - start)));
+            if (found == def->mnemonics.end()) return scan.no_match();
+            if (self->m_hooksOn) self->OnMnemonic(start, word);
+            for (const AsmInstructionForm& form : found->second->forms) {
+                if (!self->FormAllowed(form.condition)) continue;
+                scan.first = word;
+                if (def->forms[static_cast<std::size_t>(form.operands)].parse(scan)) {
+                    if (self->m_hooksOn) self->EmitInstruction(form, start, scan.first);
+                    return scan.create_match(static_cast<std::size_t>(scan.first - start),
+                                             boost::spirit::classic::nil_t(), start, scan.first);
+                }
+            }
+            scan.first = start;
+            return scan.no_match();
+        }
+        const Definition* def;
+        CAsmBase* self;
+    };
+
+    static bool IsWordChar(char ch) {
+        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
+    }
+
+    bool FormAllowed(AsmFormCondition condition) {
+        switch (condition) {
+            case AsmFormCondition::Always: return true;
+            case AsmFormCondition::With64BitForms: return this->Allows64BitForms();
+            case AsmFormCondition::Without64BitForms: return !this->Allows64BitForms();
+        }
+        return false;
+    }
+
+    struct AsmGrammer : boost::spirit::classic::grammar<AsmGrammer> {
+        explicit AsmGrammer(CAsmBase& s) : self(s) {}
+        CAsmBase& self;
+
+        template <typename ScannerT>
+        struct definition {
+            using R = boost::spirit::classic::rule<ScannerT>;
+            using P = Policy;
+
+            explicit definition(const AsmGrammer& g);
+            const R& start() const { return Program; }
+
+            boost::spirit::classic::chset<char> letter{"a-zA-Z"};
+            boost::spirit::classic::chset<char> tail{"a-zA-Z0-9_"};
+            boost::spirit::classic::symbols<int, char> reg32, reg64, baseRegs, indexRegs;
+            std::unordered_map<std::string_view, const AsmMnemonic*> mnemonics;
+
+            R Identifier, Register32, Register64, Xmm, StDigit, StReg, St0, ConstName, WaveTableKeyword, ReservedName,
+                FreeName, LabelName, VariableName;
+            R FloatConstant, DoubleConstant, IntConstant, Int64Constant, ArraySize, ByteConstant;
+            R Program, CompatibilityPragma, ModeDirective, Statement, Instruction, StageDirective, LabelDefinition;
+            R Declaration, ScalarName, ArrayName, StreamInKeyword, ArrayInKeyword, StreamOutKeyword, ArrayDeclarator;
+            R FloatInit, DoubleInit, IntInit, FloatRand, DoubleRand, IntRand;
+            R InstructionStart, R32First, R32Second, R64First, R64Second, R32R64First, R32R64Second, XmmFirst,
+                XmmSecond, ClFirst, ClSecond;
+            R Immediate, Immediate64, Imm8, PredicateImm, LabelRef;
+            R MemoryOperand, LaneIndex, Address, Begin, BaseReg, IndexReg, Scale, ScaledIndex, Displacement,
+                SignedDisplacement, AddressSymbol, PlusI, PlusS, PlusR, OptD, PlusY;
+            R forms[static_cast<std::size_t>(AsmOperandForm::Count)];
+        };
+    };
+
+    AsmGrammer m_grammar;
+    skip_grammar m_skipper;
+    bool m_hooksOn = true;
+};
+
+template <class Policy>
+template <typename ScannerT>
+CAsmBase<Policy>::AsmGrammer::template definition<ScannerT>::definition(const AsmGrammer& g) {
+    using namespace boost::spirit::classic;
+    CAsmBase* s = &g.self;
+    auto kw = [this](const char* word) { return lexeme_d[str_p(word) >> ~eps_p(tail)]; };
+    auto form = [this](AsmOperandForm f) -> R& { return forms[static_cast<std::size_t>(f)]; };
+    auto lane = [s](int k) { return LaneHook{s, k}; };
+
+    for (const char* name : {"eax", "ebx", "ecx", "edx", "ebp", "edi", "esi", "esp"}) reg32.add(name);
+    for (const char* name : {"rax", "rbx", "rcx", "rdx", "rbp", "rdi", "rsi", "rsp"}) reg64.add(name);
+    for (const char* name : {"eax", "ebx", "ecx", "edx", "ebp", "edi", "esi", "rax", "rbx", "rcx", "rdx", "rbp",
+                             "rdi", "rsi", "esp"})
+        baseRegs.add(name);
+    for (const char* name :
+         {"eax", "ebx", "ecx", "edx", "ebp", "edi", "esi", "rax", "rbx", "rcx", "rdx", "rbp", "rdi", "rsi"})
+        indexRegs.add(name);
+    for (const AsmMnemonic& mnemonic : AsmMnemonics()) mnemonics.emplace(mnemonic.name, &mnemonic);
+
+    const uint_parser<std::uint32_t, 16, 1, 8> hex8;
+    const uint_parser<std::uint64_t, 16, 1, 16> hex16;
+    const uint_parser<std::uint64_t, 16, 9, 16> hexOver8;
+    const uint_parser<std::uint32_t, 16, 1, 2> hex2;
+    const int_parser<std::int32_t> dec32;
+    const int_parser<std::int64_t> dec64;
+    const uint_parser<std::uint8_t, 10> dec8;
+
+    // Names.
+    Identifier = lexeme_d[(letter | '_') >> *tail];
+    Register32 = lexeme_d[reg32 >> ~eps_p(tail)];
+    Register64 = lexeme_d[reg64 >> ~eps_p(tail)];
+    Xmm = lexeme_d[str_p("xmm") >> range_p('0', '7')];
+    StDigit = range_p('0', '7');
+    StReg = (kw("st") >> '(' >> StDigit[Hook<&P::SetStIndex>{s}] >> ')')[Hook<&P::OnStRegister>{s}];
+    St0 = (kw("st") >> '(' >> '0' >> ')')[Hook<&P::OnStRegister>{s}];
+    ConstName = ConstNameTable;
+    WaveTableKeyword = kw("sine") | kw("dsine") | kw("cosine") | kw("dcosine") | kw("sawtooth") | kw("dsawtooth") |
+                       kw("triangle") | kw("dtriangle");
+    ReservedName = (Register32 | Register64 | Xmm | ConstName | (kw("st") >> eps_p('('))) -
+                   if_p(Predicate<&P::InCompatibilityMode>{s})[WaveTableKeyword];
+    FreeName = Identifier - ReservedName;
+    LabelName = Identifier - (Register32 | Register64 | Xmm | ConstName | VariableNameTable);
+    VariableName = VariableNameTable >> ~eps_p(tail);
+
+    // Constants. A hex constant stops after its maximum count of digits; what follows is left to
+    // the enclosing rule, which then fails.
+    IntConstant = lexeme_d[str_p("0x") >> hex8] | dec32 | kw("true") | kw("false");
+    Int64Constant = lexeme_d[str_p("0x") >> hex16] | dec64 | kw("true") | kw("false");
+    FloatConstant = lexeme_d[str_p("0x") >> hex8] | real_p | kw("true") | kw("false");
+    DoubleConstant = lexeme_d[str_p("0x") >> hex16] | real_p | kw("true") | kw("false");
+    ArraySize = lexeme_d[str_p("0x") >> InRange<decltype(hex8)>(hex8, 1, 0x7FFFFFFF)] |
+                InRange<decltype(dec32)>(dec32, 1, 0x7FFFFFFF);
+    ByteConstant = lexeme_d[str_p("0x") >> hex2] | dec8;
+
+    // Program structure.
+    Program = *CompatibilityPragma >> eps_p[Hook<&P::AddBuiltInNames>{s}] >>
+              *(ModeDirective | Declaration |
+                if_p(Predicate<&P::InTargetSection>{s})[Statement]
+                    .else_p[Quiet<R>(Statement, &s->m_hooksOn)[Hook<&P::OnInactiveStatement>{s}]]);
+    CompatibilityPragma =
+        (ch_p('#') >> kw("COMPATIBILITY_3_0_8"))[SetCompatibility{}][Hook<&P::OnCompatibilityPragma>{s}];
+    ModeDirective = WordGuard({"x86_32", "x86_64", "x86", "x86_32_64", "x86_64_32"}) >>
+                    ((kw("x86_32") >> ';')[SetSection{1}] | (kw("x86_64") >> ';')[SetSection{2}] |
+                     ((kw("x86") | kw("x86_32_64") | kw("x86_64_32")) >> ';')[SetSection{3}])[Hook<&P::OnModeDirective>{s}];
+    Statement = Instruction | StageDirective | LabelDefinition;
+    Instruction = InstructionParser<definition>(this, s);
+    StageDirective = (str_p("stage") >> range_p('0', '3')[CharHook<&P::SetStageNumber>{s}] >> ';')[Hook<&P::SelectStage>{s}];
+    LabelDefinition = (LabelName[Hook<&P::SetLabelName>{s}] >> ':')[Hook<&P::DefineLabel>{s}];
+
+    // Declarations.
+    ScalarName = ((FreeName - VariableNameTable) >> ~eps_p('['))[InsertName{s, &VariableNameTable, true}];
+    ArrayName = ((FreeName - VariableNameTable) >> eps_p('['))[InsertName{s, &VariableNameTable, true}];
+    ArrayDeclarator = ArrayName >> '[' >> ArraySize[Hook<&P::SetDeclArraySize>{s}] >> ']';
+    FloatInit = FloatConstant[Hook<&P::SetDeclValue>{s}] |
+                ('{' >> FloatConstant[lane(0)] >> ',' >> FloatConstant[lane(1)] >> ',' >> FloatConstant[lane(2)] >> ',' >>
+                 FloatConstant[lane(3)] >> '}');
+    DoubleInit = DoubleConstant[Hook<&P::SetDeclValue>{s}] |
+                 ('{' >> DoubleConstant[lane(0)] >> ',' >> DoubleConstant[lane(1)] >> ',' >> DoubleConstant[lane(2)] >>
+                  ',' >> DoubleConstant[lane(3)] >> '}');
+    IntInit = IntConstant[Hook<&P::SetDeclValue>{s}] |
+              ('{' >> IntConstant[lane(0)] >> ',' >> IntConstant[lane(1)] >> ',' >> IntConstant[lane(2)] >> ',' >>
+               IntConstant[lane(3)] >> '}');
+    FloatRand = (kw("rand")[Hook<&P::OnRandKeyword>{s}] >> '(' >>
+                 !(FloatConstant[Hook<&P::SetDeclRandLow>{s}] >> !(',' >> FloatConstant[Hook<&P::SetDeclRandHigh>{s}])) >>
+                 ')')[Hook<&P::SetDeclRand>{s}];
+    DoubleRand = (kw("rand")[Hook<&P::OnRandKeyword>{s}] >> '(' >>
+                  !(DoubleConstant[Hook<&P::SetDeclRandLow>{s}] >>
+                    !(',' >> DoubleConstant[Hook<&P::SetDeclRandHigh>{s}])) >>
+                  ')')[Hook<&P::SetDeclRand>{s}];
+    IntRand = (kw("rand")[Hook<&P::OnRandKeyword>{s}] >> '(' >>
+               !(IntConstant[Hook<&P::SetDeclRandLow>{s}] >> !(',' >> IntConstant[Hook<&P::SetDeclRandHigh>{s}])) >>
+               ')')[Hook<&P::SetDeclRand>{s}];
+    StreamInKeyword = kw("streamin") | kw("polyin") | kw("monoin") | kw("streamdoublein") | kw("polydoublein") |
+                      kw("monodoublein") | kw("polyboolin") | kw("streamboolin") | kw("polyintin");
+    ArrayInKeyword = kw("memin") | kw("floatarrayin") | kw("intarrayin");
+    StreamOutKeyword = kw("streamout") | kw("polyout") | kw("monoout") | kw("streamdoubleout") | kw("polydoubleout") |
+                       kw("monodoubleout") | kw("polyboolout") | kw("streamboolout") | kw("polyintout");
+    const Hook<&P::SetDeclKeyword> keyword{s};
+    Declaration =
+        WordGuard({"streamin", "polyin", "monoin", "streamdoublein", "polydoublein", "monodoublein", "polyboolin",
+                   "streamboolin", "polyintin", "memin", "floatarrayin", "intarrayin", "memrefin", "memarrayrefin",
+                   "streamout", "polyout", "monoout", "streamdoubleout", "polydoubleout", "monodoubleout",
+                   "polyboolout", "streamboolout", "polyintout", "float", "double", "int", "bool", "__const"}) >>
+        ((StreamInKeyword[keyword] >> (ScalarName[Hook<&P::DeclareStreamInput>{s}] % ',') >> ';') |
+        (ArrayInKeyword[keyword] >> (ArrayDeclarator[Hook<&P::DeclareArrayInput>{s}] % ',') >> ';') |
+        (kw("memrefin")[keyword] >> (ScalarName[Hook<&P::DeclareMemRefInput>{s}] % ',') >> ';') |
+        (kw("memarrayrefin")[keyword] >> (ScalarName[Hook<&P::DeclareMemArrayRefInput>{s}] % ',') >> ';') |
+        (StreamOutKeyword[keyword] >> (ScalarName[Hook<&P::DeclareStreamOutput>{s}] % ',') >> ';') |
+        (kw("float")[keyword] >>
+         (((ScalarName >> !('=' >> FloatInit))[Hook<&P::DeclareFloat>{s}] |
+           (ArrayDeclarator >> !('=' >> (FloatInit | FloatRand)))[Hook<&P::DeclareFloatArray>{s}]) %
+          ',') >>
+         ';') |
+        (kw("double")[keyword] >>
+         (((ScalarName >> !('=' >> DoubleInit))[Hook<&P::DeclareDouble>{s}] |
+           (ArrayDeclarator >> !('=' >> (DoubleInit | DoubleRand)))[Hook<&P::DeclareDoubleArray>{s}]) %
+          ',') >>
+         ';') |
+        (kw("int")[keyword] >>
+         (((ScalarName >> !('=' >> IntInit))[Hook<&P::DeclareInt>{s}] |
+           (ArrayDeclarator >> !('=' >> (IntInit | IntRand)))[Hook<&P::DeclareIntArray>{s}]) %
+          ',') >>
+         ';') |
+        (kw("bool")[keyword] >>
+         (((ScalarName >> !('=' >> IntInit))[Hook<&P::DeclareBool>{s}] |
+           (ArrayDeclarator >> !('=' >> IntInit))[Hook<&P::DeclareBoolArray>{s}]) %
+          ',') >>
+         ';') |
+        (kw("__const")[keyword] >>
+         (LabelName[InsertName{s, &ConstNameTable, false}][Hook<&P::OnConstName>{s}] % ',') >> ';'));
+
+    // Operands.
+    InstructionStart = eps_p[Hook<&P::ResetOperandState>{s}];
+    R32First = Register32[Hook<&P::SetFirstRegister>{s}];
+    R32Second = Register32[Hook<&P::SetSecondRegister>{s}];
+    R64First = Register64[Hook<&P::SetFirstRegister>{s}];
+    R64Second = Register64[Hook<&P::SetSecondRegister>{s}];
+    R32R64First = (Register32 | Register64)[Hook<&P::SetFirstRegister>{s}];
+    R32R64Second = (Register32 | Register64)[Hook<&P::SetSecondRegister>{s}];
+    XmmFirst = Xmm[Hook<&P::SetFirstRegister>{s}];
+    XmmSecond = Xmm[Hook<&P::SetSecondRegister>{s}];
+    ClFirst = kw("cl")[Hook<&P::SetFirstRegister>{s}];
+    ClSecond = kw("cl")[Hook<&P::SetSecondRegister>{s}];
+
+    const Hook<&P::SetImmediate> setImmediate{s};
+    const Hook<&P::SetImmediateSymbol> setImmediateSymbol{s};
+    // A number after a symbol carries its own sign and is decimal ("sine-8"); one before it may be
+    // hexadecimal ("0x10+sine").
+    Immediate = if_p(Predicate<&P::Allows64BitForms>{s})[IntConstant[setImmediate]].else_p
+        [(IntConstant[setImmediate] >> !('+' >> ConstName[setImmediateSymbol])) |
+         (ConstName[setImmediateSymbol] >> !(eps_p(ch_p('+') | '-') >> IntConstant[setImmediate]))];
+    // Nine to sixteen hex digits are a 64-bit constant here; the 32-bit rule would stop at eight.
+    Immediate64 = lexeme_d[str_p("0x") >> hexOver8][setImmediate] |
+                  (IntConstant[setImmediate] >> !('+' >> ConstName[setImmediateSymbol])) |
+                  Int64Constant[setImmediate] |
+                  (ConstName[setImmediateSymbol] >> !(eps_p(ch_p('+') | '-') >> IntConstant[setImmediate]));
+    Imm8 = ByteConstant[setImmediate];
+    PredicateImm = lexeme_d[!str_p("0x") >> range_p('0', '7')][setImmediate];
+    LabelRef = LabelName[Hook<&P::SetJumpLabel>{s}];
+
+    MemoryOperand = (((VariableName[Hook<&P::OnVariableName>{s}] | FreeName[Hook<&P::OnFreeName>{s}])
+                          [Hook<&P::SetOperandName>{s}] >>
+                      !LaneIndex) |
+                     Address)[Hook<&P::OnMemoryOperand>{s}];
+    Begin = eps_p[Hook<&P::BeginAddress>{s}];
+    BaseReg = (lexeme_d[baseRegs >> ~eps_p(tail)] >> ~eps_p('*'))[Hook<&P::SetBaseRegister>{s}];
+    IndexReg = lexeme_d[indexRegs >> ~eps_p(tail)][Hook<&P::SetIndexRegister>{s}];
+    Scale = lexeme_d[!str_p("0x") >> (ch_p('1') | '2' | '4' | '8')][Hook<&P::SetScale>{s}];
+    ScaledIndex = (IndexReg >> '*' >> Scale) | (Scale >> '*' >> IndexReg);
+    Displacement = ((lexeme_d[str_p("0x") >> hex8] | dec32) >> !kw("byte")[Hook<&P::SetByteDisplacement>{s}] >>
+                    ~eps_p('*'))[Hook<&P::SetDisplacement>{s}];
+    SignedDisplacement = eps_p(ch_p('+') | '-') >> Displacement;
+    AddressSymbol = ConstName[Hook<&P::SetAddressSymbol>{s}];
+    PlusI = !('+' >> (ScaledIndex | IndexReg));
+    PlusS = !('+' >> ScaledIndex);
+    PlusR = !('+' >> BaseReg);
+    OptD = !SignedDisplacement;
+    PlusY = !('+' >> AddressSymbol);
+    LaneIndex = ch_p('[') >>
+                ((Begin >> (ScaledIndex | IndexReg) >> OptD) | (Begin >> Displacement >> !('+' >> (ScaledIndex | IndexReg)))) >>
+                ']';
+    // At most one base, one index, one displacement and (outside 64-bit code) one symbol, in any
+    // order; each order is tried from "[" with the address cleared.
+    Address = ch_p('[') >>
+              if_p(Predicate<&P::Allows64BitForms>{s})
+                  [(Begin >> BaseReg >> PlusI >> OptD >> ']') | (Begin >> BaseReg >> OptD >> PlusI >> ']') |
+                   (Begin >> ScaledIndex >> PlusR >> OptD >> ']') | (Begin >> ScaledIndex >> OptD >> PlusR >> ']') |
+                   (Begin >> Displacement >> PlusR >> PlusI >> ']') | (Begin >> Displacement >> PlusS >> PlusR >> ']')]
+                      .else_p[(Begin >> BaseReg >> PlusI >> OptD >> PlusY >> ']') |
+                              (Begin >> BaseReg >> OptD >> PlusI >> PlusY >> ']') |
+                              (Begin >> BaseReg >> PlusI >> PlusY >> OptD >> ']') |
+                              (Begin >> BaseReg >> OptD >> PlusY >> PlusI >> ']') |
+                              (Begin >> BaseReg >> PlusY >> PlusI >> OptD >> ']') |
+                              (Begin >> BaseReg >> PlusY >> OptD >> PlusI >> ']') |
+                              (Begin >> ScaledIndex >> PlusR >> OptD >> PlusY >> ']') |
+                              (Begin >> ScaledIndex >> OptD >> PlusR >> PlusY >> ']') |
+                              (Begin >> ScaledIndex >> PlusR >> PlusY >> OptD >> ']') |
+                              (Begin >> ScaledIndex >> OptD >> PlusY >> PlusR >> ']') |
+                              (Begin >> ScaledIndex >> PlusY >> PlusR >> OptD >> ']') |
+                              (Begin >> ScaledIndex >> PlusY >> OptD >> PlusR >> ']') |
+                              (Begin >> Displacement >> PlusR >> PlusI >> PlusY >> ']') |
+                              (Begin >> Displacement >> PlusS >> PlusR >> PlusY >> ']') |
+                              (Begin >> Displacement >> PlusR >> PlusY >> PlusI >> ']') |
+                              (Begin >> Displacement >> PlusS >> PlusY >> PlusR >> ']') |
+                              (Begin >> Displacement >> PlusY >> PlusR >> PlusI >> ']') |
+                              (Begin >> Displacement >> PlusY >> PlusS >> PlusR >> ']') |
+                              (Begin >> AddressSymbol >> PlusR >> PlusI >> OptD >> ']') |
+                              (Begin >> AddressSymbol >> PlusS >> PlusR >> OptD >> ']') |
+                              (Begin >> AddressSymbol >> PlusR >> OptD >> PlusI >> ']') |
+                              (Begin >> AddressSymbol >> PlusS >> OptD >> PlusR >> ']') |
+                              (Begin >> AddressSymbol >> OptD >> PlusR >> PlusI >> ']') |
+                              (Begin >> AddressSymbol >> OptD >> PlusS >> PlusR >> ']')];
+
+    // Operand forms, each from the reset of the operand state through its ";".
+    using O = AsmOperandForm;
+    const R& IS = InstructionStart;
+    const R& m = MemoryOperand;
+    form(O::None) = IS >> ';';
+    form(O::R32_R32OrM) = IS >> R32First >> ',' >> (R32Second | m) >> ';';
+    form(O::R32OrM_R32) = IS >> (R32First | m) >> ',' >> R32Second >> ';';
+    form(O::R32OrM_Cl) = IS >> (R32First | m) >> ',' >> ClSecond >> ';';
+    form(O::Cl_R32OrM) = IS >> ClFirst >> ',' >> (R32Second | m) >> ';';
+    form(O::R32_Imm) = IS >> R32First >> ',' >> Immediate >> ';';
+    form(O::R32OrM_Imm8) = IS >> (R32First | m) >> ',' >> Imm8 >> ';';
+    form(O::R32OrM_Imm) = IS >> (R32First | m) >> ',' >> Immediate >> ';';
+    form(O::R32_R32OrM_Imm) = IS >> R32First >> ',' >> (R32Second | m) >> ',' >> Immediate >> ';';
+    form(O::Xmm_Xmm) = IS >> XmmFirst >> ',' >> XmmSecond >> ';';
+    form(O::Xmm_M) = IS >> XmmFirst >> ',' >> m >> ';';
+    form(O::Xmm_XmmOrM) = IS >> XmmFirst >> ',' >> (XmmSecond | m) >> ';';
+    form(O::M_Xmm) = IS >> m >> ',' >> XmmSecond >> ';';
+    form(O::R32OrM_Xmm) = IS >> (R32First | m) >> ',' >> XmmSecond >> ';';
+    form(O::Xmm_R32OrM) = IS >> XmmFirst >> ',' >> (R32Second | m) >> ';';
+    form(O::XmmOrM_Xmm) = IS >> (XmmFirst | m) >> ',' >> XmmSecond >> ';';
+    form(O::R32_XmmOrM) = IS >> R32First >> ',' >> (XmmSecond | m) >> ';';
+    form(O::Xmm_Imm8) = IS >> XmmFirst >> ',' >> Imm8 >> ';';
+    form(O::Xmm_XmmOrM_Pred) = IS >> XmmFirst >> ',' >> (XmmSecond | m) >> ',' >> PredicateImm >> ';';
+    form(O::Xmm_XmmOrM_Imm8) = IS >> XmmFirst >> ',' >> (XmmSecond | m) >> ',' >> Imm8 >> ';';
+    form(O::St0_StI) = IS >> St0 >> ',' >> StReg >> ';';
+    form(O::StI_St0) = IS >> StReg >> ',' >> St0 >> ';';
+    form(O::StI) = IS >> StReg >> ';';
+    form(O::M) = IS >> m >> ';';
+    form(O::R32OrM) = IS >> (R32First | m) >> ';';
+    form(O::Imm) = IS >> Immediate >> ';';
+    form(O::Label) = IS >> LabelRef >> ';';
+    form(O::R32OrR64OrM) = IS >> (R32R64First | m) >> ';';
+    form(O::R64_R64OrM) = IS >> R64First >> ',' >> (R64Second | m) >> ';';
+    form(O::R64OrM_R64) = IS >> (R64First | m) >> ',' >> R64Second >> ';';
+    form(O::R64_Imm64) = IS >> R64First >> ',' >> Immediate64 >> ';';
+    form(O::R64OrM_Imm) = IS >> (R64First | m) >> ',' >> Immediate >> ';';
+    form(O::R64_R32OrM) = IS >> R64First >> ',' >> (R32Second | m) >> ';';
+    form(O::R32OrR64OrM_Imm) = IS >> (R32R64First | m) >> ',' >> Immediate >> ';';
+    form(O::R32OrR64_R32OrR64OrM) = IS >> R32R64First >> ',' >> (R32R64Second | m) >> ';';
+    form(O::R32OrR64OrM_R32OrR64) = IS >> (R32R64First | m) >> ',' >> R32R64Second >> ';';
+}

@@ -1,0 +1,378 @@
+#include "asm/CAsmCompiler.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "asm/AsmDeclaration.h"
+#include "asm/AsmOperandState.h"
+#include "asm/AsmSymbols.h"
+#include "asm/CVar.h"
+#include "asm/CVarDouble.h"
+#include "asm/CVarFloat.h"
+#include "asm/CVarInt.h"
+#include "asm/CompiledCodeUnit.h"
+#include "asm/RegisterNames.h"
+#include "core/StringUtils.h"
+#include "platform/win32/MessageSink.h"
+
+namespace {
+
+constexpr std::uint8_t kMemory = AsmOperand::kNoRegister;
+
+std::string_view Text(const char* first, const char* last) {
+    return {first, static_cast<std::size_t>(last - first)};
+}
+
+bool IsHexText(std::string_view text) { return text.size() > 2 && text[1] == 'x'; }
+
+// A decimal text may carry a sign; "true" and "false" have no digits and read as 0.
+std::int64_t ReadDecimal(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    std::int64_t value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+std::uint64_t ReadHex(std::string_view digits) {
+    std::uint64_t value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    return value;
+}
+
+std::int64_t ReadImmediate(std::string_view text) {
+    if (IsHexText(text)) return static_cast<std::int64_t>(ReadHex(text.substr(2)));
+    return ReadDecimal(text);
+}
+
+std::int32_t Low32(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
+
+struct StreamKeyword {
+    const char* kind;  // the keyword without "in" or "out"
+    std::int32_t connectorType;
+    bool isDouble;
+};
+
+constexpr StreamKeyword kStreamKeywords[] = {
+    {"stream", 39, false},       {"mono", 6, false},          {"poly", 5, false},
+    {"polyint", 5, false},       {"streamdouble", 45, true},  {"monodouble", 47, true},
+    {"polydouble", 46, true},    {"streambool", 44, false},   {"polybool", 25, false},
+};
+
+}  // namespace
+
+void CAsmCompiler::BeginAssembly(CompiledCodeUnit* unit) {
+    m_unit = unit;
+    FreeLabels();
+}
+
+void CAsmCompiler::FreeLabels() {
+    m_definitions.clear();
+    m_references.clear();
+}
+
+bool CAsmCompiler::Allows64BitForms() const {
+    const std::int32_t target = m_unit->GetTargetMode();
+    return SectionMode == 2 || (SectionMode & target) == 2;
+}
+
+bool CAsmCompiler::InTargetSection() const {
+    const std::int32_t target = m_unit->GetTargetMode();
+    return (SectionMode & target) == target;
+}
+
+bool CAsmCompiler::InCompatibilityMode() const { return CompatibilityFlag == Compatibility_3_0_8; }
+
+void CAsmCompiler::AddBuiltInNames(const char*, const char*) { ::AddBuiltInNames(); }
+
+void CAsmCompiler::ResetOperandState(const char*, const char*) { OperandState.Reset(); }
+
+void CAsmCompiler::SetFirstRegister(const char* first, const char* last) {
+    OperandState.firstRegister = RegisterNumber(Text(first, last));
+}
+
+void CAsmCompiler::SetSecondRegister(const char* first, const char* last) {
+    OperandState.secondRegister = RegisterNumber(Text(first, last));
+}
+
+void CAsmCompiler::SetOperandName(const char* first, const char* last) { OperandState.operand.name.assign(first, last); }
+
+void CAsmCompiler::BeginAddress(const char*, const char*) {
+    OperandState.operand.ResetAddress();
+    m_byteDisplacement = false;
+}
+
+void CAsmCompiler::SetBaseRegister(const char* first, const char* last) {
+    OperandState.operand.base = RegisterNumber(Text(first, last));
+}
+
+void CAsmCompiler::SetIndexRegister(const char* first, const char* last) {
+    OperandState.operand.index = RegisterNumber(Text(first, last));
+}
+
+void CAsmCompiler::SetScale(const char* first, const char* last) {
+    std::string_view text = Text(first, last);
+    OperandState.operand.scale = IsHexText(text) ? text[2] : text[0];
+}
+
+void CAsmCompiler::SetByteDisplacement(const char*, const char*) { m_byteDisplacement = true; }
+
+// A hexadecimal displacement keeps its low 32 bits, as an immediate does: 0xFFFFFFF8 is -8.
+void CAsmCompiler::SetDisplacement(const char* first, const char* last) {
+    std::string_view text = Text(first, last);
+    std::int64_t value = IsHexText(text) ? static_cast<std::int64_t>(ReadHex(text.substr(2))) : ReadDecimal(text);
+    std::int32_t displacement = Low32(value);
+    AsmOperand& operand = OperandState.operand;
+    if (!operand.name.empty() && !m_byteDisplacement) {
+        // A lane index counts elements of the named variable; 4 bytes when it is not known yet.
+        const CVar* variable = m_unit->FindVariable(operand.name);
+        const std::int64_t elementSize = variable ? variable->GetElementSize() : 4;
+        displacement = Low32(static_cast<std::int64_t>(displacement) * elementSize);
+    }
+    operand.displacement = displacement;
+}
+
+void CAsmCompiler::SetAddressSymbol(const char* first, const char* last) { OperandState.operand.label.assign(first, last); }
+
+void CAsmCompiler::SetImmediate(const char* first, const char* last) {
+    OperandState.immediate = ReadImmediate(Text(first, last));
+}
+
+void CAsmCompiler::SetImmediateSymbol(const char* first, const char* last) {
+    OperandState.immediateSymbol.assign(first, last);
+}
+
+void CAsmCompiler::SetJumpLabel(const char* first, const char* last) { OperandState.jumpLabel.assign(first, last); }
+
+void CAsmCompiler::SetStIndex(const char* first, const char*) {
+    OperandState.stIndex = static_cast<std::uint8_t>(*first - '0');
+}
+
+void CAsmCompiler::SetLabelName(const char* first, const char* last) { m_pendingLabel.assign(first, last); }
+
+// Every definition is kept; a reference resolves to the first one of its name in its buffer.
+void CAsmCompiler::DefineLabel(const char*, const char*) {
+    const int buffer = m_unit->GetCurrentBuffer();
+    m_definitions.push_back({m_pendingLabel, m_unit->GetStageLength(buffer), buffer});
+}
+
+void CAsmCompiler::SetStageNumber(char digit) { m_stageNumber = digit - '0'; }
+
+void CAsmCompiler::SelectStage(const char*, const char*) {
+    static constexpr int kBufferOfStage[4] = {0, 2, 1, 3};
+    m_stageNumber = kBufferOfStage[m_stageNumber & 3];
+    m_unit->SelectStageBuffer(m_stageNumber);
+}
+
+void CAsmCompiler::AddLabelReference() {
+    const int buffer = m_unit->GetCurrentBuffer();
+    m_references.push_back({OperandState.jumpLabel, m_unit->GetStageLength(buffer), buffer});
+    m_unit->EmitInt32(0);
+}
+
+bool CAsmCompiler::ResolveLabelReferences() {
+    if (m_references.empty()) return true;
+    // Definitions ordered by (buffer, name), keeping definition order among equals, so that the
+    // first definition of a name in a buffer is found by binary search.
+    std::vector<const AsmLabel*> order;
+    order.reserve(m_definitions.size());
+    for (const AsmLabel& definition : m_definitions) order.push_back(&definition);
+    auto before = [](const AsmLabel* a, const AsmLabel* b) {
+        return a->buffer != b->buffer ? a->buffer < b->buffer : a->name < b->name;
+    };
+    std::stable_sort(order.begin(), order.end(), before);
+    for (const AsmLabel& reference : m_references) {
+        auto found = std::lower_bound(order.begin(), order.end(), &reference, before);
+        if (found == order.end() || (*found)->buffer != reference.buffer || (*found)->name != reference.name) {
+            OutputDebugString(FormatString("ASM Code Error near: %s\r\n", reference.name.c_str()));
+            m_unit->Reset();
+            m_unit->SetFailed(true);
+            return false;
+        }
+        const std::int32_t rel32 = (*found)->position - reference.position - 4;
+        std::memcpy(m_unit->GetStageData(reference.buffer) + reference.position, &rel32, 4);
+    }
+    return true;
+}
+
+void CAsmCompiler::EmitModRM(std::uint8_t reg, std::uint8_t rm) {
+    if (rm != kMemory) {
+        m_unit->EmitByte(static_cast<std::uint8_t>(0xC0 + 8 * reg + rm));
+        return;
+    }
+    const AsmOperand& operand = OperandState.operand;
+    const bool named = !operand.name.empty();
+    // Variables live at fixed offsets from rbp, the data area; a base written with a name is ignored.
+    const std::uint8_t base = named ? 5 : operand.base;
+    bool wide = named || operand.displacement != 0 || !operand.label.empty();
+    int mod;
+    if (wide) {
+        mod = base != kMemory ? 2 : 0;
+    } else if (base == 5) {
+        mod = 2;  // rbp always takes a displacement field
+        wide = true;
+    } else {
+        mod = 0;
+    }
+    const int rmField = operand.index != kMemory ? 4 : (base == kMemory ? 5 : base);
+    m_unit->EmitByte(static_cast<std::uint8_t>(64 * mod + 8 * reg + rmField));
+    if (rmField == 4) {
+        const int baseField = base == kMemory ? 5 : base;
+        if (baseField == 5) wide = true;
+        const int scale = operand.scale == '2' ? 1 : operand.scale == '4' ? 2 : operand.scale == '8' ? 3 : 0;
+        const int indexField = operand.index == kMemory ? 4 : operand.index;
+        m_unit->EmitByte(static_cast<std::uint8_t>(64 * scale + 8 * indexField + baseField));
+    }
+    // Always 4 bytes: no 8-bit displacement is ever emitted.
+    if (named) {
+        m_unit->EmitVariableOperand(operand.name, operand.displacement);
+    } else if (!operand.label.empty()) {
+        m_unit->EmitSymbolImm32(operand.label, operand.displacement);
+    } else if (operand.displacement != 0 || wide || (operand.base == kMemory && operand.index == kMemory)) {
+        m_unit->EmitInt32(operand.displacement);
+    }
+}
+
+void CAsmCompiler::EmitImmediate32() {
+    const AsmOperandState& state = OperandState;
+    if (state.immediateSymbol.empty())
+        m_unit->EmitInt32(Low32(state.immediate));
+    else
+        m_unit->EmitSymbolImm32(state.immediateSymbol, Low32(state.immediate));
+}
+
+void CAsmCompiler::EmitInstruction(const AsmInstructionForm& form, const char*, const char*) {
+    const AsmOperandState& state = OperandState;
+    if (form.prefix) m_unit->EmitByte(form.prefix);
+    if (form.rexW) m_unit->EmitByte(0x48);
+    const int lastOpcode = form.opcodeLength - 1;
+    for (int i = 0; i < lastOpcode; ++i) m_unit->EmitByte(form.opcode[i]);
+    const std::uint8_t opcode = form.opcode[lastOpcode];
+    switch (form.modrm) {
+        case AsmModRM::None: m_unit->EmitByte(opcode); break;
+        case AsmModRM::RegFirst:
+            m_unit->EmitByte(opcode);
+            EmitModRM(state.firstRegister, state.secondRegister);
+            break;
+        case AsmModRM::RegSecond:
+            m_unit->EmitByte(opcode);
+            EmitModRM(state.secondRegister, state.firstRegister);
+            break;
+        case AsmModRM::Extension:
+            m_unit->EmitByte(opcode);
+            EmitModRM(form.extension, state.firstRegister);
+            break;
+        case AsmModRM::RegFirstTwice:
+            m_unit->EmitByte(opcode);
+            EmitModRM(state.firstRegister, state.firstRegister);
+            break;
+        case AsmModRM::AddFirstRegister: m_unit->EmitByte(static_cast<std::uint8_t>(opcode + (state.firstRegister & 7))); break;
+        case AsmModRM::AddStIndex: m_unit->EmitByte(static_cast<std::uint8_t>(opcode + state.stIndex)); break;
+        case AsmModRM::RegisterElseMemory:
+            if (state.firstRegister != kMemory) {
+                m_unit->EmitByte(static_cast<std::uint8_t>(opcode + state.firstRegister));
+            } else {
+                m_unit->EmitByte(form.memoryOpcode);
+                EmitModRM(form.extension, kMemory);
+            }
+            break;
+    }
+    switch (form.immediate) {
+        case AsmImmediate::None: break;
+        case AsmImmediate::Imm32: EmitImmediate32(); break;
+        case AsmImmediate::Imm8: m_unit->EmitByte(static_cast<std::uint8_t>(state.immediate)); break;
+        case AsmImmediate::Imm64:
+            if (state.immediateSymbol.empty())
+                m_unit->EmitInt64(state.immediate);
+            else
+                m_unit->EmitSymbolImm64(state.immediateSymbol, Low32(state.immediate));
+            break;
+        case AsmImmediate::Label32: AddLabelReference(); break;
+        case AsmImmediate::FixedByte: m_unit->EmitByte(form.fixedByte); break;
+    }
+}
+
+// Declarations. The record collects the texts of one name; the declaring hooks create the
+// variable and io entry.
+
+void CAsmCompiler::SetDeclKeyword(const char* first, const char* last) {
+    CurrentDeclaration.keyword = CString(Text(first, last));
+}
+
+void CAsmCompiler::SetDeclName(const char* first, const char* last) {
+    CurrentDeclaration.Reset();
+    CurrentDeclaration.name = CString(Text(first, last));
+}
+
+void CAsmCompiler::SetDeclArraySize(const char* first, const char* last) {
+    CurrentDeclaration.arraySize = CString(Text(first, last));
+}
+
+void CAsmCompiler::SetDeclValue(const char* first, const char* last) {
+    CurrentDeclaration.initMode = 1;
+    for (CString& lane : CurrentDeclaration.laneValues) lane = CString(Text(first, last));
+}
+
+void CAsmCompiler::SetDeclLaneValue(int lane, const char* first, const char* last) {
+    CurrentDeclaration.initMode = 1;
+    CurrentDeclaration.laneValues[static_cast<std::size_t>(lane & 3)] = CString(Text(first, last));
+}
+
+void CAsmCompiler::SetDeclRand(const char*, const char*) { CurrentDeclaration.initMode = 2; }
+
+void CAsmCompiler::SetDeclRandLow(const char* first, const char* last) {
+    CurrentDeclaration.randLow = CString(Text(first, last));
+}
+
+void CAsmCompiler::SetDeclRandHigh(const char* first, const char* last) {
+    CurrentDeclaration.randHigh = CString(Text(first, last));
+}
+
+void CAsmCompiler::DeclareStream(bool input) {
+    std::string_view keyword = CurrentDeclaration.keyword.View();
+    keyword.remove_suffix(input ? 2 : 3);
+    for (const StreamKeyword& entry : kStreamKeywords) {
+        if (keyword != entry.kind) continue;
+        const CString& name = CurrentDeclaration.name;
+        if (entry.isDouble)
+            m_unit->AddVariable(std::make_unique<CVarDouble>(m_unit, name, 0.0, 0.0, 0.0, 0.0));
+        else
+            m_unit->AddVariable(std::make_unique<CVarFloat>(m_unit, name, 0.0f, 0.0f, 0.0f, 0.0f));
+        if (input)
+            m_unit->AddInput(name, entry.connectorType);
+        else
+            m_unit->AddOutput(name, entry.connectorType);
+        return;
+    }
+}
+
+void CAsmCompiler::DeclareStreamInput(const char*, const char*) { DeclareStream(true); }
+
+void CAsmCompiler::DeclareStreamOutput(const char*, const char*) { DeclareStream(false); }
+
+// The lanes stay 0 here: converting the value texts belongs to the value-text readers.
+void CAsmCompiler::DeclareScalar(int kind) {
+    const CString& name = CurrentDeclaration.name;
+    switch (kind) {
+        case CVarKindDouble: m_unit->AddVariable(std::make_unique<CVarDouble>(m_unit, name, 0.0, 0.0, 0.0, 0.0)); break;
+        case CVarKindInt: m_unit->AddVariable(std::make_unique<CVarInt>(m_unit, name, 0, 0, 0, 0)); break;
+        default: m_unit->AddVariable(std::make_unique<CVarFloat>(m_unit, name, 0.0f, 0.0f, 0.0f, 0.0f)); break;
+    }
+}
+
+void CAsmCompiler::DeclareFloat(const char*, const char*) { DeclareScalar(CVarKindFloat); }
+void CAsmCompiler::DeclareDouble(const char*, const char*) { DeclareScalar(CVarKindDouble); }
+void CAsmCompiler::DeclareInt(const char*, const char*) { DeclareScalar(CVarKindInt); }
+void CAsmCompiler::DeclareBool(const char*, const char*) { DeclareScalar(CVarKindInt); }
+
+// Array and memory-reference variables come with their own kinds; until then the name is only
+// reserved, and an operand that uses it creates a float variable of that name.
+void CAsmCompiler::DeclareArrayInput(const char*, const char*) {}
+void CAsmCompiler::DeclareMemRefInput(const char*, const char*) {}
+void CAsmCompiler::DeclareMemArrayRefInput(const char*, const char*) {}
+void CAsmCompiler::DeclareFloatArray(const char*, const char*) {}
+void CAsmCompiler::DeclareDoubleArray(const char*, const char*) {}
+void CAsmCompiler::DeclareIntArray(const char*, const char*) {}
+void CAsmCompiler::DeclareBoolArray(const char*, const char*) {}

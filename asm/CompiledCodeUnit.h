@@ -1,0 +1,90 @@
+#pragma once
+// The machine code of one assembler text: four stage buffers, the variables the code addresses,
+// the declared inputs and outputs, and the relocations of named symbols filled in later.
+//
+// Stage map: stage 0 (initialisation) is buffer 0; the per-sample stages 1, 2 and 3 are buffers
+// 2, 1 and 3. A new or reset unit writes to buffer 1.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/mfc/CString.h"
+
+class CVar;
+
+enum AsmTargetMode : std::int32_t {
+    AsmTargetX86_32 = 1,
+    AsmTargetX86_64 = 2,
+};
+
+struct CodeIoEntry {
+    CString name;
+    std::int32_t type;  // ConnectorTypeId the declaration asks for
+};
+
+struct CodeRelocation {
+    CString name;
+    std::uint8_t kind;  // 0: 32-bit field, 1: 64-bit field
+    std::int32_t stage;
+    std::int32_t codeOffset;
+    std::int32_t addend;
+};
+
+class CompiledCodeUnit {
+public:
+    static constexpr int kStageCount = 4;
+
+    CompiledCodeUnit();
+    ~CompiledCodeUnit();
+    CompiledCodeUnit(const CompiledCodeUnit&) = delete;
+    CompiledCodeUnit& operator=(const CompiledCodeUnit&) = delete;
+
+    // Empties code, variables, lists and relocations; target mode 2, not failed, buffer 1.
+    void Reset();
+
+    std::int32_t GetTargetMode() const { return m_targetMode; }
+    void SetTargetMode(std::int32_t mode) { m_targetMode = mode; }
+    bool IsFailed() const { return m_failed != 0; }
+    void SetFailed(bool failed) { m_failed = failed ? 1 : 0; }
+
+    // Emitting into the current buffer.
+    int GetCurrentBuffer() const { return m_currentBuffer; }
+    void SelectStageBuffer(int n);  // clamped to 0..3
+    void EmitByte(std::uint8_t byte) { m_stages[static_cast<std::size_t>(m_currentBuffer)].push_back(byte); }
+    void EmitInt32(std::int32_t value);
+    void EmitInt64(std::int64_t value);
+    void EmitSymbolImm32(std::string_view symbol, std::int32_t addend);
+    void EmitSymbolImm64(std::string_view symbol, std::int32_t addend);
+    // The 32-bit displacement of a named operand: a variable's reference, a channel offset of the
+    // data area, or a variable created on first use (predefined constants, zero floats).
+    void EmitVariableOperand(std::string_view name, std::int32_t addend);
+
+    // Stage indexes outside 0..3 (as unsigned) give 0 and null.
+    int GetStageLength(int n) const;
+    std::uint8_t* GetStageData(int n);
+    const std::uint8_t* GetStageData(int n) const;
+
+    CVar* FindVariable(std::string_view name) const;
+    // The unit takes the variable; it keeps the order of adding.
+    CVar* AddVariable(std::unique_ptr<CVar> variable);
+    int GetVariableCount() const { return static_cast<int>(m_variables.size()); }
+    CVar* GetVariable(int index) const { return m_variables[static_cast<std::size_t>(index)].get(); }
+
+    void AddInput(const CString& name, std::int32_t type) { m_inputs.push_back({name, type}); }
+    void AddOutput(const CString& name, std::int32_t type) { m_outputs.push_back({name, type}); }
+    const std::vector<CodeIoEntry>& GetInputs() const { return m_inputs; }
+    const std::vector<CodeIoEntry>& GetOutputs() const { return m_outputs; }
+    const std::vector<CodeRelocation>& GetRelocations() const { return m_relocations; }
+
+private:
+    std::vector<std::unique_ptr<CVar>> m_variables;
+    std::vector<CodeIoEntry> m_inputs;
+    std::vector<CodeIoEntry> m_outputs;
+    std::vector<CodeRelocation> m_relocations;
+    std::int32_t m_currentBuffer = 1;
+    std::array<std::vector<std::uint8_t>, kStageCount> m_stages;
+    std::int32_t m_targetMode = AsmTargetX86_64;
+    std::uint8_t m_failed = 0;
+};

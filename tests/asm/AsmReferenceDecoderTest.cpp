@@ -1,0 +1,185 @@
+// Every form of the instruction table, assembled once and read back by an independent decoder
+// (capstone): the assembler's own table must not be the only judge of its bytes. The expected
+// texts are the instructions the forms stand for, written in the decoder's Intel notation.
+#include <gtest/gtest.h>
+
+#include <capstone/capstone.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "asm/AsmInstructionTable.h"
+#include "asm/Assembler.h"
+#include "asm/CompiledCodeUnit.h"
+#include "support/CapturingMessageSink.h"
+
+namespace {
+
+struct DecoderCase {
+    std::string mnemonic;
+    int form;  // index of the form among the mnemonic's forms, in the order tried
+    std::int32_t mode;
+    std::string text;
+    std::string expected;
+};
+
+constexpr std::int32_t k64 = AsmTargetX86_64;
+constexpr std::int32_t k32 = AsmTargetX86_32;
+
+// The decoder's text of all instructions in the bytes, joined by "; "; "<undecoded>" when some
+// bytes do not form whole instructions.
+std::string Decode(const std::uint8_t* data, std::size_t length, bool x86_64) {
+    csh handle;
+    if (cs_open(CS_ARCH_X86, x86_64 ? CS_MODE_64 : CS_MODE_32, &handle) != CS_ERR_OK) return "<no decoder>";
+    cs_insn* instructions = nullptr;
+    const std::size_t count = cs_disasm(handle, data, length, 0, 0, &instructions);
+    std::string text;
+    std::size_t consumed = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i) text += "; ";
+        text += instructions[i].mnemonic;
+        if (instructions[i].op_str[0]) text += std::string(" ") + instructions[i].op_str;
+        consumed += instructions[i].size;
+    }
+    if (count) cs_free(instructions, count);
+    cs_close(&handle);
+    if (consumed != length) text += " <undecoded>";
+    return text;
+}
+
+std::vector<DecoderCase> GeneralPurposeCases() {
+    std::vector<DecoderCase> cases = {
+        {"cmp", 0, k64, "cmp [ebx+8], 7;", "cmp dword ptr [rbx + 8], 7"},
+        {"cmp", 1, k64, "cmp ecx, [ebx+8];", "cmp ecx, dword ptr [rbx + 8]"},
+        {"cmp", 2, k64, "cmp [ebx+8], ecx;", "cmp dword ptr [rbx + 8], ecx"},
+        {"cmp", 3, k64, "cmp rax, 5;", "cmp rax, 5"},
+        {"cmp", 0, k64, "cmp [esi+ecx*8], 5;", "cmp dword ptr [rsi + rcx*8], 5"},
+        {"cmp", 4, k64, "cmp rax, rbx;", "cmp rax, rbx"},
+        {"cmp", 5, k64, "cmp [ebx+8], rcx;", "cmp qword ptr [rbx + 8], rcx"},
+        {"cmp", 6, k32, "cmp rax, 5;", "cmp eax, 5"},
+        {"cmp", 7, k32, "cmp rax, [ebx+8];", "cmp eax, dword ptr [ebx + 8]"},
+        {"cmp", 8, k32, "cmp [ebx+8], rcx;", "cmp dword ptr [ebx + 8], ecx"},
+        {"test", 0, k64, "test [ebx+8], 256;", "test dword ptr [rbx + 8], 0x100"},
+        {"test", 1, k64, "test ecx, edx;", "test ecx, edx"},
+        {"xchg", 0, k64, "xchg ecx, [ebx+8];", "xchg dword ptr [rbx + 8], ecx"},
+        {"xchg", 1, k64, "xchg [ebx+8], ecx;", "xchg dword ptr [rbx + 8], ecx"},
+        {"xchg", 2, k64, "xchg rcx, [ebx+8];", "xchg qword ptr [rbx + 8], rcx"},
+        {"xchg", 3, k64, "xchg [ebx+8], rcx;", "xchg qword ptr [rbx + 8], rcx"},
+        {"mov", 0, k64, "mov cl, [ebx+8];", "mov cl, byte ptr [rbx + 8]"},
+        {"mov", 0, k64, "mov cl, esi;", "mov cl, dh"},
+        {"mov", 1, k64, "mov [ebx+8], cl;", "mov byte ptr [rbx + 8], cl"},
+        {"mov", 2, k64, "mov [ebx+8], 7;", "mov dword ptr [rbx + 8], 7"},
+        {"mov", 3, k64, "mov ecx, [ebx+8];", "mov ecx, dword ptr [rbx + 8]"},
+        {"mov", 3, k64, "mov ecx, [esp+8];", "mov ecx, dword ptr [rsp + 8]"},
+        {"mov", 3, k64, "mov ecx, [4*esi+ebp-4];", "mov ecx, dword ptr [rbp + rsi*4 - 4]"},
+        {"mov", 3, k64, "mov ecx, [16];", "mov ecx, dword ptr [rip + 0x10]"},
+        {"mov", 4, k64, "mov [ebx+8], ecx;", "mov dword ptr [rbx + 8], ecx"},
+        {"mov", 5, k64, "mov rdx, 0x123456789ABC;", "movabs rdx, 0x123456789abc"},
+        {"mov", 6, k64, "mov rcx, [ebx+8];", "mov rcx, qword ptr [rbx + 8]"},
+        {"mov", 7, k64, "mov [ebx+8], rcx;", "mov qword ptr [rbx + 8], rcx"},
+        {"mov", 8, k32, "mov rax, 5;", "mov eax, 5"},
+        {"mov", 9, k32, "mov rcx, [ebx+8];", "mov ecx, dword ptr [ebx + 8]"},
+        {"mov", 10, k32, "mov [ebx+8], rcx;", "mov dword ptr [ebx + 8], ecx"},
+        {"movzx", 0, k64, "movzx [ebx+8], 7;", "mov qword ptr [rbx + 8], 7"},
+        {"movzx", 0, k64, "movzx rax, -7;", "mov rax, -7"},
+        {"movsxd", 0, k64, "movsxd rax, [ebx+8];", "movsxd rax, dword ptr [rbx + 8]"},
+        {"inc", 0, k64, "inc [ebx+8];", "inc dword ptr [rbx + 8]"},
+        {"dec", 0, k64, "dec ecx;", "dec ecx"},
+        {"mul", 0, k64, "mul ecx;", "mul ecx"},
+        {"idiv", 0, k64, "idiv [ebx+8];", "idiv dword ptr [rbx + 8]"},
+        {"imul", 0, k64, "imul [ebx+8];", "imul dword ptr [rbx + 8]"},
+        {"imul", 1, k64, "imul ecx, 3;", "imul ecx, ecx, 3"},
+        {"imul", 2, k64, "imul ecx, [ebx+8];", "imul ecx, dword ptr [rbx + 8]"},
+        {"imul", 3, k64, "imul ecx, [ebx+8], 100;", "imul ecx, dword ptr [rbx + 8], 0x64"},
+        {"cdq", 0, k64, "cdq;", "cdq"},
+        {"ret", 0, k64, "ret;", "ret"},
+        {"rdtsc", 0, k64, "rdtsc;", "rdtsc"},
+        {"push", 0, k64, "push 5;", "push 5"},
+        {"push", 1, k64, "push esi;", "push rsi"},
+        {"push", 1, k64, "push [ebx+8];", "push qword ptr [rbx + 8]"},
+        {"pop", 0, k64, "pop edi;", "pop rdi"},
+        {"pop", 0, k64, "pop [ebx+8];", "pop qword ptr [rbx + 8]"},
+        {"call", 0, k64, "call f; f:", "call 5"},
+        {"call", 1, k64, "call 16;", "call 0x15"},
+        {"call", 2, k64, "call rax;", "call rax"},
+        {"call", 2, k64, "call [ebx+8];", "call qword ptr [rbx + 8]"},
+        {"jmp", 0, k64, "l: jmp l;", "jmp 0"},
+        {"jmp", 1, k64, "jmp 16;", "jmp 0x15"},
+        {"jmp", 2, k64, "jmp eax;", "jmp rax"},
+        {"jmp", 2, k64, "jmp [esi+ecx*4+16];", "jmp qword ptr [rsi + rcx*4 + 0x10]"},
+    };
+
+    const std::pair<const char*, const char*> arithmetic[] = {
+        {"add", "add"}, {"or", "or"}, {"and", "and"}, {"sub", "sub"}, {"xor", "xor"}};
+    for (const auto& [name, decoded] : arithmetic) {
+        const std::string n = name, d = decoded;
+        cases.push_back({n, 0, k64, n + " [esi+ecx*4+16], 1000;", d + " dword ptr [rsi + rcx*4 + 0x10], 0x3e8"});
+        cases.push_back({n, 0, k64, n + " eax, 5;", d + " eax, 5"});
+        cases.push_back({n, 1, k64, n + " ecx, [ebx+8];", d + " ecx, dword ptr [rbx + 8]"});
+        cases.push_back({n, 1, k64, n + " ecx, edx;", d + " ecx, edx"});
+        cases.push_back({n, 2, k64, n + " [ebx-8], edx;", d + " dword ptr [rbx - 8], edx"});
+    }
+
+    const std::pair<const char*, const char*> shifts[] = {{"shl", "shl"}, {"sal", "shl"}, {"shr", "shr"}, {"sar", "sar"}};
+    for (const auto& [name, decoded] : shifts) {
+        const std::string n = name, d = decoded;
+        cases.push_back({n, 0, k64, n + " [ebx+8], 3;", d + " dword ptr [rbx + 8], 3"});
+        cases.push_back({n, 0, k64, n + " ecx, 0x1F;", d + " ecx, 0x1f"});
+        cases.push_back({n, 1, k64, n + " ecx, cl;", d + " ecx, cl"});
+    }
+
+    // Condition suffixes the language accepts, with the decoder's name of the condition.
+    const std::pair<const char*, const char*> conditions[] = {
+        {"o", "o"},   {"no", "no"}, {"b", "b"},   {"c", "b"},    {"nae", "b"}, {"ae", "ae"}, {"nb", "ae"},
+        {"nc", "ae"}, {"e", "e"},   {"z", "e"},   {"ne", "ne"},  {"nz", "ne"}, {"be", "be"}, {"na", "be"},
+        {"a", "a"},   {"nbe", "a"}, {"s", "s"},   {"ns", "ns"},  {"p", "p"},   {"np", "np"}, {"l", "l"},
+        {"nge", "l"}, {"ge", "ge"}, {"nl", "ge"}, {"le", "le"},  {"ng", "le"}, {"g", "g"},   {"nle", "g"}};
+    for (const auto& [suffix, decoded] : conditions) {
+        const std::string j = std::string("j") + suffix, dj = std::string("j") + decoded;
+        cases.push_back({j, 0, k64, j + " l; l:", dj + " 6"});
+        cases.push_back({j, 1, k64, j + " 16;", dj + " 0x16"});
+    }
+    const std::pair<const char*, const char*> moveConditions[] = {
+        {"o", "o"},   {"no", "no"}, {"b", "b"},   {"c", "b"},   {"nae", "b"}, {"ae", "ae"}, {"nb", "ae"},
+        {"nc", "ae"}, {"e", "e"},   {"z", "e"},   {"ne", "ne"}, {"nz", "ne"}, {"be", "be"}, {"na", "be"},
+        {"a", "a"},   {"nbe", "a"}, {"s", "s"},   {"ns", "ns"}, {"p", "p"},   {"pe", "p"},  {"np", "np"},
+        {"po", "np"}, {"l", "l"},   {"nge", "l"}, {"ge", "ge"}, {"nl", "ge"}, {"le", "le"}, {"ng", "le"},
+        {"g", "g"},   {"nle", "g"}};
+    for (const auto& [suffix, decoded] : moveConditions) {
+        const std::string c = std::string("cmov") + suffix, dc = std::string("cmov") + decoded;
+        cases.push_back({c, 0, k64, c + " ecx, [ebx+8];", dc + " ecx, dword ptr [rbx + 8]"});
+        cases.push_back({c, 0, k64, c + " edi, eax;", dc + " edi, eax"});
+    }
+    return cases;
+}
+
+}  // namespace
+
+TEST(AsmReferenceDecoder, EveryFormDecodesToItsInstruction) {
+    const std::vector<DecoderCase> cases = GeneralPurposeCases();
+    for (const DecoderCase& c : cases) {
+        std::unique_ptr<CompiledCodeUnit> unit = Assemble(c.text.c_str(), c.mode);
+        ASSERT_FALSE(unit->IsFailed()) << c.text;
+        EXPECT_EQ(Decode(unit->GetStageData(1), static_cast<std::size_t>(unit->GetStageLength(1)), c.mode == k64),
+                  c.expected)
+            << c.text;
+    }
+}
+
+// Every row of the table (each form of each mnemonic and alias) has a case above.
+TEST(AsmReferenceDecoder, CasesCoverEveryFormOfTheTable) {
+    std::set<std::pair<std::string, int>> covered;
+    for (const DecoderCase& c : GeneralPurposeCases()) covered.insert({c.mnemonic, c.form});
+    std::set<std::pair<std::string, int>> rows;
+    for (const AsmMnemonic& mnemonic : AsmMnemonics()) {
+        for (int form = 0; form < static_cast<int>(mnemonic.forms.size()); ++form) {
+            rows.insert({std::string(mnemonic.name), form});
+            EXPECT_TRUE(covered.count({std::string(mnemonic.name), form})) << mnemonic.name << " form " << form;
+        }
+    }
+    for (const auto& [name, form] : covered) EXPECT_TRUE(rows.count({name, form})) << "no such row: " << name << " " << form;
+}

@@ -1,0 +1,106 @@
+// Assembles a file of assembler text (or standard input) and prints what the unit holds: the bytes
+// of each stage in hex, the io lists, the variables with their code references, the relocations.
+// A text that does not assemble prints the assembler's error text and exits with 1.
+//
+//   qm-asm [-m 1|2] [file]      -m: target mode, 2 (x86-64, default) or 1 (x86-32)
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <iterator>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "asm/Assembler.h"
+#include "asm/CVar.h"
+#include "asm/CompiledCodeUnit.h"
+#include "platform/mfc/CString.h"
+#include "platform/win32/MessageSink.h"
+
+namespace {
+
+// The assembler's error text goes to standard output together with the rest.
+class PrintingSink : public IMessageSink {
+public:
+    int OnMessageBox(const CString& text, const CString&, UINT type) override {
+        std::printf("%s\n", text.GetString());
+        return DefaultMessageBoxAnswer(type);
+    }
+    void OnDebugOutput(const CString& text) override { std::fputs(text.GetString(), stdout); }
+};
+
+int Usage() {
+    std::fprintf(stderr, "usage: qm-asm [-m 1|2] [file]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::int32_t mode = AsmTargetX86_64;
+    const char* path = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-m") == 0 && i + 1 < argc) {
+            std::string value = argv[++i];
+            if (value != "1" && value != "2") return Usage();
+            mode = value == "1" ? AsmTargetX86_32 : AsmTargetX86_64;
+        } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
+            return Usage();
+        } else if (!path) {
+            path = argv[i];
+        } else {
+            return Usage();
+        }
+    }
+
+    std::string text;
+    if (path && std::strcmp(path, "-") != 0) {
+        std::ifstream file(path, std::ios::binary);
+        if (!file) {
+            std::fprintf(stderr, "qm-asm: cannot read %s\n", path);
+            return 2;
+        }
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } else {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    }
+
+    PrintingSink sink;
+    IMessageSink* previous = SetMessageSink(&sink);
+    std::unique_ptr<CompiledCodeUnit> unit = Assemble(CString(std::string_view(text)), mode);
+    std::fflush(stdout);
+    SetMessageSink(previous);
+    if (unit->IsFailed()) {
+        std::printf("failed\n");
+        return 1;
+    }
+
+    static constexpr int kBufferOfStage[4] = {0, 2, 1, 3};
+    for (int stage = 0; stage < 4; ++stage) {
+        const int buffer = kBufferOfStage[stage];
+        const int length = unit->GetStageLength(buffer);
+        std::printf("stage %d (buffer %d): %d bytes\n", stage, buffer, length);
+        const std::uint8_t* data = unit->GetStageData(buffer);
+        for (int i = 0; i < length; ++i) {
+            std::printf("%s%02X", i % 16 == 0 ? "  " : " ", data[i]);
+            if (i % 16 == 15 || i == length - 1) std::printf("\n");
+        }
+    }
+    for (const CodeIoEntry& entry : unit->GetInputs()) std::printf("input %s type=%d\n", entry.name.GetString(), entry.type);
+    for (const CodeIoEntry& entry : unit->GetOutputs())
+        std::printf("output %s type=%d\n", entry.name.GetString(), entry.type);
+    for (int i = 0; i < unit->GetVariableCount(); ++i) {
+        const CVar* variable = unit->GetVariable(i);
+        std::printf("variable %s kind=%d size=%d refs:", variable->GetName().GetString(), variable->GetKind(),
+                    variable->GetByteSize());
+        for (int r = 0; r < variable->GetReferenceCount(); ++r) {
+            const CodeVarReference* ref = variable->GetReference(r);
+            std::printf(" %u.%d%+d", ref->stage, ref->codeOffset, ref->addend);
+        }
+        std::printf("\n");
+    }
+    for (const CodeRelocation& relocation : unit->GetRelocations())
+        std::printf("relocation %s kind=%u buffer=%d offset=%d addend=%d\n", relocation.name.GetString(), relocation.kind,
+                    relocation.stage, relocation.codeOffset, relocation.addend);
+    return 0;
+}
