@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/win32/Time.h"
-#include "tests/support/MessagePump.h"
+#include "support/MessagePump.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/CapturingMessageSink.h"
+#include "support/CapturingMessageSink.h"
 
 namespace {
 
