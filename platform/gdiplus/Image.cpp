@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "platform/AtomicFileWriter.h"
 #include "platform/Codepage.h"
 #include "platform/Paths.h"
 #include "platform/gdiplus/Bitmap.h"
@@ -23,18 +24,9 @@ std::string NativePath(const WCHAR* filename) {
     return qm::ToNativePath(system);
 }
 
-// Written to a temporary name and renamed, so a failed save leaves the old file as it was.
 Status WriteFileReplacing(const std::string& path, const std::vector<BYTE>& bytes) {
-    std::string temp = path + ".tmp" + std::to_string(::getpid());
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return Win32Error;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return Win32Error;
-    }
-    return Ok;
+    qm::AtomicFileWriter writer(path);
+    return writer.Write(bytes.data(), bytes.size()) && writer.Commit() ? Ok : Win32Error;
 }
 
 }  // namespace
