@@ -1,0 +1,169 @@
+// The value path between components: a push through a chain of 1,000 links, a fan-out from one
+// output to 1,000 links, and pulls that merge 100 links at one input. Every figure is also given
+// per link, and the allocations per iteration are counted, since these paths must allocate nothing.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "core/CConnectorIn.h"
+#include "core/CConnectorOut.h"
+#include "core/CInst.h"
+#include "core/CLink.h"
+#include "support/StandInModule.h"
+#include "support/StandInSynth.h"
+
+namespace {
+
+thread_local std::size_t t_allocations = 0;
+
+}  // namespace
+
+// Counting replacements of the global allocation functions; malloc and free pair up behind them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    ++t_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr ConnectorTypeId kFloat = 2;
+constexpr int kLinks = 1000;
+constexpr int kMergedLinks = 100;
+
+// A float component: one input, one output. On a push it may read its input, then pushes on.
+class FloatComponent : public CInst {
+public:
+    FloatComponent(CSynth* synth, CInstCustom* parent, bool readsInput)
+        : CInst(33, synth, parent, 0, 0), m_readsInput(readsInput) {
+        m_inputs.push_back(std::make_unique<CConnectorIn>(this, 0, 0, 0));
+        m_outputs.push_back(std::make_unique<CConnectorOut>(this, 0, 0, 0));
+        m_inputs[0]->SetType(kFloat);
+        m_outputs[0]->SetType(kFloat);
+    }
+
+    CConnectorIn& In() { return *m_inputs[0]; }
+    CConnectorOut& Out() { return *m_outputs[0]; }
+
+    void L2R_TriggerId(TriggerId id, WORD) override {
+        if (m_readsInput) m_value = In().R2L_GetFloat(id) + 1.0f;
+        Out().Send(id);
+    }
+    float R2L_GetFloat(TriggerId, WORD) override { return m_value; }
+    std::vector<float>* R2L_GetFloatArray(TriggerId, WORD) override { return &m_array; }
+
+    float m_value = 1.0f;
+    std::vector<float> m_array = std::vector<float>(16, 0.5f);
+
+private:
+    bool m_readsInput;
+};
+
+// A module of float components; links belong to the module as they do in a schematic.
+struct Schematic {
+    CSynth synth;
+    CInstCustom module{&synth};
+    std::vector<std::unique_ptr<FloatComponent>> components;
+
+    FloatComponent& Add(bool readsInput) {
+        components.push_back(std::make_unique<FloatComponent>(&synth, &module, readsInput));
+        return *components.back();
+    }
+    void Link(CConnectorOut& from, CConnectorIn& to) {
+        auto* link = new CLink(&module);
+        link->SetSource(&from);
+        link->SetTarget(&to);
+        module.links.push_back(link);
+    }
+    ~Schematic() {
+        // Links go with the connectors; the module must outlive them.
+        components.clear();
+    }
+};
+
+void ReportPerLink(benchmark::State& state, int linksPerIteration, std::size_t allocations) {
+    state.SetItemsProcessed(state.iterations() * linksPerIteration);
+    state.counters["ns/link"] = benchmark::Counter(static_cast<double>(state.iterations()) * linksPerIteration,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                                                   benchmark::Counter::kIs1000);
+    state.counters["allocs/iter"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
+void PushThroughChain(benchmark::State& state, bool readsInput) {
+    Schematic schematic;
+    FloatComponent& head = schematic.Add(false);
+    FloatComponent* previous = &head;
+    for (int i = 0; i < kLinks; ++i) {
+        FloatComponent& next = schematic.Add(readsInput);
+        schematic.Link(previous->Out(), next.In());
+        previous = &next;
+    }
+    const std::size_t before = t_allocations;
+    for (auto _ : state) head.Out().Send(head.NextTriggerId());
+    ReportPerLink(state, kLinks, t_allocations - before);
+    benchmark::DoNotOptimize(previous->m_value);
+}
+
+void BM_PushChain1000(benchmark::State& state) { PushThroughChain(state, false); }
+BENCHMARK(BM_PushChain1000)->Iterations(10000);
+
+// Each component reads its input (one pull back through the link) before it pushes on.
+void BM_PushChain1000ReadingInputs(benchmark::State& state) { PushThroughChain(state, true); }
+BENCHMARK(BM_PushChain1000ReadingInputs)->Iterations(10000);
+
+void BM_PushFanOut1000(benchmark::State& state) {
+    Schematic schematic;
+    FloatComponent& source = schematic.Add(false);
+    for (int i = 0; i < kLinks; ++i) {
+        FloatComponent& sink = schematic.Add(false);
+        schematic.Link(source.Out(), sink.In());
+    }
+    const std::size_t before = t_allocations;
+    for (auto _ : state) source.Out().Send(source.NextTriggerId());
+    ReportPerLink(state, kLinks, t_allocations - before);
+}
+BENCHMARK(BM_PushFanOut1000);
+
+struct MergeRig {
+    Schematic schematic;
+    FloatComponent* target;
+    MergeRig() {
+        target = &schematic.Add(false);
+        for (int i = 0; i < kMergedLinks; ++i) {
+            FloatComponent& source = schematic.Add(false);
+            source.m_value = static_cast<float>(i);
+            schematic.Link(source.Out(), target->In());
+        }
+    }
+};
+
+void BM_PullMerge100Floats(benchmark::State& state) {
+    MergeRig rig;
+    const std::size_t before = t_allocations;
+    for (auto _ : state) benchmark::DoNotOptimize(rig.target->In().R2L_GetFloat(1));
+    ReportPerLink(state, kMergedLinks, t_allocations - before);
+}
+BENCHMARK(BM_PullMerge100Floats);
+
+// Sixteen elements from each link, summed under the engine's array mutex.
+void BM_PullMerge100FloatArrays(benchmark::State& state) {
+    MergeRig rig;
+    rig.target->In().R2L_GetFloatArray(1);  // the input's merge array is made on first need
+    const std::size_t before = t_allocations;
+    for (auto _ : state) benchmark::DoNotOptimize(rig.target->In().R2L_GetFloatArray(1)->data());
+    ReportPerLink(state, kMergedLinks, t_allocations - before);
+}
+BENCHMARK(BM_PullMerge100FloatArrays);
+
+}  // namespace

@@ -1,0 +1,81 @@
+#pragma once
+// The connector types: one record per filled id 0 to 51 (name, link colour, glyph), built once per
+// process, and the pure functions that sort ids into families and into the order the user sees.
+#include <vector>
+
+#include "platform/gdiplus/GdiplusTypes.h"
+#include "platform/mfc/CString.h"
+
+using ConnectorTypeId = int;
+
+constexpr ConnectorTypeId kConnectorTypeCount = 52;
+
+enum ConnectorTypeTrait : int {
+    AnyStream = 0,
+    FloatStream = 1,
+    DoubleStream = 2,
+    BooleanStream = 3,
+    AnyMono = 4,
+    AnyPoly = 5,
+    PlainStream = 6,
+    FloatPolyMono = 7,
+    DoublePolyMono = 8,
+    BooleanPolyMono = 9,
+    FloatOrBooleanStream = 10,
+    DoubleStreamAlt = 11,
+    PolyOrMono = 12,
+    Memory = 13,
+    PlainValue = 14,
+    PlainValueAlt = 15,
+};
+
+// One shape of a glyph, in glyph units with the origin at the connector's point. The shape kinds
+// are those of the graphics objects that draw them. A path is always the D-shape of the double
+// stream kinds, built on the ellipse in rect: a line from (x + 0.1, y) to the top of the ellipse,
+// the right half of the ellipse, a line back to (x + 0.1, y + height), closed.
+enum class GlyphShape { EllipseFilled, Ellipse, Line, Arc, RectFilled, Path, PathFilled };
+
+struct GlyphEntry {
+    GlyphShape shape;
+    Gdiplus::RectF rect;
+    Gdiplus::ARGB colour;
+    float penWidth;    // outlines, lines, arcs and the path outline
+    float startAngle;  // arcs: degrees, clockwise from the positive x axis
+    float sweepAngle;
+    bool castsShadow;  // a shadow pass draws the entry's shadow instead of the entry
+};
+
+class CConnectorType {
+public:
+    CConnectorType(ConnectorTypeId id, const CString& name, Gdiplus::ARGB colour);
+    CConnectorType(const CConnectorType&) = delete;
+    CConnectorType& operator=(const CConnectorType&) = delete;
+
+    ConnectorTypeId GetId() const { return m_id; }
+    CString GetName() const { return m_name; }
+    Gdiplus::ARGB GetColour() const { return m_colour; }
+    const std::vector<GlyphEntry>& GetGlyph() const { return m_glyph; }
+    void AddGlyphEntry(const GlyphEntry& entry) { m_glyph.push_back(entry); }
+
+    // The colour of a link leaving a connector of this type; highlight 0 (or less) is the plain colour.
+    Gdiplus::ARGB GetDrawColor(float highlight) const;
+
+private:
+    ConnectorTypeId m_id;
+    CString m_name;
+    std::vector<GlyphEntry> m_glyph;
+    Gdiplus::ARGB m_colour;
+};
+
+// Null for negative ids, ids above 51 and the ids without a record (10, 11, 19, 22, 26, 40).
+const CConnectorType* GetConnectorType(ConnectorTypeId id);
+CString GetConnectorTypeName(ConnectorTypeId id);
+
+// A trait outside 0 to 15 gives false, as does any id outside the trait's set.
+bool ConnectorTypeHasTrait(ConnectorTypeId id, int trait);
+
+// The 39 types a user may choose, in the order they are offered.
+std::vector<ConnectorTypeId> GetConnectorTypeDisplayOrder();
+
+// Template (20) and the empty type 0 sort first and are equivalent to each other; the rest ascend.
+bool ConnectorTypeIdLess(ConnectorTypeId a, ConnectorTypeId b);

@@ -1,0 +1,101 @@
+#pragma once
+// A typed end point of a component: the part inputs and outputs share. The connector keeps the
+// links that end at it in the order of their stored position at this end; that order decides how
+// an input merges its links and in which order an output serves them.
+#include <cstdint>
+#include <vector>
+
+#include "catalogue/ConnectorTypes.h"
+#include "core/CInst.h"
+#include "platform/gdiplus/GdiplusTypes.h"
+#include "platform/mfc/CString.h"
+
+struct SymbolConnectorEntry;
+
+class CConnectorBase {
+public:
+    CConnectorBase(CInst* owner, int index, std::int16_t xOffset, std::int16_t yOffset);
+    // The links still listed here are destroyed by the input and output destructors, while the
+    // connector can still take them off its list.
+    virtual ~CConnectorBase();
+    CConnectorBase(const CConnectorBase&) = delete;
+    CConnectorBase& operator=(const CConnectorBase&) = delete;
+
+    virtual bool IsInput() const = 0;
+    bool IsOutput() const { return !IsInput(); }
+
+    // The label when there is one; inputs and outputs fall back to their symbol entry's name.
+    virtual CString GetName() const;
+    void SetName(const CString& name) { m_label = name; }
+    virtual CString GetDescription() const;
+
+    // The owner's position plus the offset, in grid units; (0, 0) stands in for a missing owner.
+    Gdiplus::PointF GetPosition() const;
+    Gdiplus::RectF GetRect() const;
+
+    CInst* GetOwner() const { return m_owner; }
+    bool IsOwnedBy(const CInst* component) const { return m_owner == component; }
+    // The owner's index in its module as 16 bits; 0 without owner.
+    WORD GetOwnerIndex() const;
+    int GetIndex() const { return m_index; }
+    void SetIndex(int index) { m_index = index; }
+
+    // Ids without a record (above 51 included) leave the connector without a type record.
+    void SetType(ConnectorTypeId id);
+    ConnectorTypeId GetType() const { return m_typeRecord ? m_typeRecord->GetId() : 0; }
+    ConnectorTypeId GetPreviousType() const { return m_previousType; }
+    bool HasType(ConnectorTypeId id) const { return GetType() == id; }
+    void SetTypeRecord(const CConnectorType* record) { m_typeRecord = record; }
+    const CConnectorType* GetTypeRecord() const { return m_typeRecord; }
+    // The type's link colour at that highlight; 0x80000000 without a type record.
+    Gdiplus::ARGB GetDrawColor(float highlight) const;
+
+    const std::vector<CLink*>& GetLinks() const { return m_links; }
+    virtual void RemoveLink(CLink* link) = 0;
+
+    std::uint64_t GetActivityCount() const { return m_activityCount; }
+
+    // The connector's own value, pulled with a fresh id, as the schematic shows it.
+    CString GetValueText();
+
+    virtual bool UsesSoundProcess(CMonoSoundProcess* process, bool isDouble) = 0;
+
+    // The owner's fresh id; 0 without owner.
+    TriggerId NextTriggerId() const;
+
+    // Pulls of the connector's own value: an input merges its links, an output converts its
+    // owner's value to the asked type.
+    virtual std::int32_t R2L_GetInt(TriggerId id) = 0;
+    virtual float R2L_GetFloat(TriggerId id) = 0;
+    virtual bool R2L_GetBoolean(TriggerId id) = 0;
+    virtual CString R2L_GetString(TriggerId id) = 0;
+    virtual std::vector<std::int32_t>* R2L_GetIntArray(TriggerId id) = 0;
+    virtual std::vector<float>* R2L_GetFloatArray(TriggerId id) = 0;
+    virtual std::vector<CString>* R2L_GetStringArray(TriggerId id) = 0;
+
+protected:
+    WORD OwnerIndexArgument() const { return static_cast<WORD>(m_index); }
+    // This connector's entry in the owner's symbol; null when there is none.
+    const SymbolConnectorEntry* GetSymbolEntry() const;
+
+    // The position of a link at this end: the source position for an output, the target
+    // position for an input.
+    virtual int StoredPosition(const CLink& link) const = 0;
+    virtual void StorePosition(CLink& link, int position) const = 0;
+
+    // The shared link-list steps of inputs and outputs.
+    int AppendLink(CLink* link, bool renumber, bool sort);
+    void InsertAtStoredPosition(CLink* link);
+    void RenumberLinks();
+    void DestroyLinks();
+
+    const CConnectorType* m_typeRecord = nullptr;
+    CInst* m_owner;
+    int m_index;
+    std::vector<CLink*> m_links;
+    CString m_label;
+    std::int16_t m_xOffset;
+    std::int16_t m_yOffset;
+    ConnectorTypeId m_previousType = 0;
+    std::uint64_t m_activityCount = 0;
+};

@@ -1,0 +1,506 @@
+#include "core/CConnectorIn.h"
+
+#include <algorithm>
+
+#include "catalogue/CPrimitiveSymbol.h"
+#include "core/CConnectorOut.h"
+#include "core/CLink.h"
+#include "core/ComponentEnvironment.h"
+#include "core/ConnectorCalls.h"
+
+namespace {
+
+void AddElement(std::int32_t& sum, std::int32_t value) {
+    sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(sum) + static_cast<std::uint32_t>(value));
+}
+void AddElement(float& sum, float value) { sum += value; }
+void AddElement(CString& joined, const CString& text) { joined += text; }
+
+// Element by element into the input's own array, which keeps its capacity from pull to pull;
+// shorter arrays count as zeros (or empty texts) beyond their end.
+template <typename T, typename Pull>
+std::vector<T>* MergeLinkArrays(const std::vector<CLink*>& links, std::vector<T>& merged, Pull pull) {
+    merged.clear();
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        const std::vector<T>* array = pull(*links[i]);
+        // A loop that hands the input its own merged array back adds nothing.
+        if (!array || array == &merged) continue;
+        if (merged.size() < array->size()) merged.resize(array->size());
+        for (std::size_t j = 0; j < array->size(); ++j) AddElement(merged[j], (*array)[j]);
+    }
+    return &merged;
+}
+
+class ArrayMutexScope {
+public:
+    explicit ArrayMutexScope(CInst* owner) : m_owner(owner) {
+        if (m_owner) m_owner->LockArrayMutex();
+    }
+    ~ArrayMutexScope() {
+        if (m_owner) m_owner->UnlockArrayMutex();
+    }
+    ArrayMutexScope(const ArrayMutexScope&) = delete;
+    ArrayMutexScope& operator=(const ArrayMutexScope&) = delete;
+
+private:
+    CInst* m_owner;
+};
+
+}  // namespace
+
+CConnectorIn::CConnectorIn(CInst* owner, int index, std::int16_t xOffset, std::int16_t yOffset)
+    : CConnectorBase(owner, index, xOffset, yOffset) {}
+
+CConnectorIn::~CConnectorIn() { DestroyLinks(); }
+
+CString CConnectorIn::GetName() const {
+    if (!m_label.IsEmpty()) return m_label;
+    const SymbolConnectorEntry* entry = GetSymbolEntry();
+    return entry ? entry->name : CString();
+}
+
+CString CConnectorIn::GetDescription() const {
+    const SymbolConnectorEntry* entry = GetSymbolEntry();
+    return entry && !entry->bodyLabel.IsEmpty() ? entry->bodyLabel : GetName();
+}
+
+bool CConnectorIn::UsesSoundProcess(CMonoSoundProcess* process, bool isDouble) {
+    return m_owner && m_owner->InputUsesSoundProcess(process, OwnerIndexArgument(), isDouble);
+}
+
+int CConnectorIn::StoredPosition(const CLink& link) const { return link.GetTargetPosition(); }
+void CConnectorIn::StorePosition(CLink& link, int position) const { link.SetTargetPosition(position); }
+
+// --- Link list
+
+int CConnectorIn::AddLink(CLink* link, bool renumber, bool sort) { return AppendLink(link, renumber, sort); }
+
+void CConnectorIn::RemoveLink(CLink* link) {
+    if (m_links.empty()) return;
+    if (auto it = std::find(m_links.begin(), m_links.end(), link); it != m_links.end()) m_links.erase(it);
+    RenumberLinks();
+}
+
+void CConnectorIn::InsertLinkAtPosition(CLink* link) { InsertAtStoredPosition(link); }
+
+bool CConnectorIn::MoveLink(int from, int to) {
+    const int count = static_cast<int>(m_links.size());
+    if (count == 0) return false;
+    if (from == -1) from = count - 1;
+    if (from < 0 || from >= count || to < -1 || to >= count) return false;
+    if (to == from) return true;
+    CLink* link = m_links[from];
+    m_links.erase(m_links.begin() + from);
+    if (to == -1 || to >= static_cast<int>(m_links.size())) {
+        m_links.push_back(link);
+    } else {
+        m_links.insert(m_links.begin() + to, link);
+    }
+    RenumberLinks();
+    return true;
+}
+
+void CConnectorIn::DetachLinks() {
+    for (std::size_t i = 0; i < m_links.size(); ++i) m_links[i]->DetachFromSource();
+}
+
+void CConnectorIn::ReattachLinks() {
+    for (std::size_t i = 0; i < m_links.size(); ++i) m_links[i]->ReattachSource();
+}
+
+void CConnectorIn::NotifyLinksChanged() {
+    if (!m_owner || !m_owner->GetSynth()) return;
+    const WORD index = OwnerIndexArgument();
+    const ConnectorTypeId type = GetType();
+    // The owner re-reads a value input whose links changed; stream inputs relink instead.
+    if (!ConnectorTypeHasTrait(type, AnyStream) && type != 20 && m_owner->TriggersOnLinkChange(index)) {
+        L2R_TriggerId(NextTriggerId());
+    }
+    m_owner->OnInputLinksChanged(index);
+    m_owner->L2R_ReLink(NextTriggerId(), index);
+}
+
+ConnectorTypeId CConnectorIn::GetSourceType() const { return m_links.empty() ? 0 : m_links[0]->GetSourceType(); }
+
+CConnectorOut* CConnectorIn::FirstSource() const { return m_links.empty() ? nullptr : m_links[0]->GetSource(); }
+
+InputMergeCache& CConnectorIn::MergeCache() {
+    if (!m_mergeCache) m_mergeCache = std::make_unique<InputMergeCache>();
+    return *m_mergeCache;
+}
+
+// --- Merged pulls
+
+std::int32_t CConnectorIn::R2L_GetInt(TriggerId id) {
+    std::int32_t sum = 0;
+    for (std::size_t i = 0; i < m_links.size(); ++i) AddElement(sum, m_links[i]->R2L_GetInt(id));
+    return sum;
+}
+
+float CConnectorIn::R2L_GetFloat(TriggerId id) {
+    if (m_links.empty()) return 0.0f;
+    float sum = m_links[0]->R2L_GetFloat(id);
+    for (std::size_t i = 1; i < m_links.size(); ++i) sum += m_links[i]->R2L_GetFloat(id);
+    return sum;
+}
+
+bool CConnectorIn::R2L_GetBoolean(TriggerId id) {
+    for (std::size_t i = 0; i < m_links.size(); ++i) {
+        if (m_links[i]->R2L_GetBoolean(id)) return true;
+    }
+    return false;
+}
+
+CString CConnectorIn::R2L_GetString(TriggerId id) {
+    if (m_links.empty()) return CString();
+    CString text = m_links[0]->R2L_GetString(id);
+    for (std::size_t i = 1; i < m_links.size(); ++i) text += m_links[i]->R2L_GetString(id);
+    return text;
+}
+
+std::vector<std::int32_t>* CConnectorIn::R2L_GetIntArray(TriggerId id) {
+    if (m_links.empty()) return nullptr;
+    if (m_links.size() == 1) return m_links[0]->R2L_GetIntArray(id);
+    return MergeLinkArrays(m_links, MergeCache().intArray, [id](CLink& link) { return link.R2L_GetIntArray(id); });
+}
+
+std::vector<float>* CConnectorIn::R2L_GetFloatArray(TriggerId id) {
+    if (m_links.empty()) return nullptr;
+    if (m_links.size() == 1) return m_links[0]->R2L_GetFloatArray(id);
+    ArrayMutexScope lock(m_owner);
+    return MergeLinkArrays(m_links, MergeCache().floatArray,
+                           [id](CLink& link) { return link.R2L_GetFloatArray(id); });
+}
+
+std::vector<CString>* CConnectorIn::R2L_GetStringArray(TriggerId id) {
+    if (m_links.empty()) return nullptr;
+    if (m_links.size() == 1) return m_links[0]->R2L_GetStringArray(id);
+    return MergeLinkArrays(m_links, MergeCache().stringArray,
+                           [id](CLink& link) { return link.R2L_GetStringArray(id); });
+}
+
+// --- Pulls answered by the first link's source
+
+const Gdiplus::ARGB* CConnectorIn::R2L_GetColor(TriggerId id) {
+    CConnectorOut* source = FirstSource();
+    return source ? source->R2L_GetColor(id) : nullptr;
+}
+
+Gdiplus::Bitmap* CConnectorIn::R2L_GetBitmap(TriggerId id) {
+    CConnectorOut* source = FirstSource();
+    return source ? source->R2L_GetBitmap(id) : nullptr;
+}
+
+const Gdiplus::RectF* CConnectorIn::R2L_GetArea(TriggerId id) {
+    CConnectorOut* source = FirstSource();
+    return source ? source->R2L_GetArea(id) : nullptr;
+}
+
+Gdiplus::StringFormat* CConnectorIn::R2L_GetStringFormat(TriggerId id) {
+    CConnectorOut* source = FirstSource();
+    return source ? source->R2L_GetStringFormat(id) : nullptr;
+}
+
+std::vector<Gdiplus::PointF>* CConnectorIn::R2L_GetPointArray(TriggerId id) {
+    CConnectorOut* source = FirstSource();
+    return source ? source->R2L_GetPointArray(id) : nullptr;
+}
+
+Gdiplus::Pen* CConnectorIn::R2L_GetPen(TriggerId id, float zoom) {
+    CConnectorOut* source = FirstSource();
+    return source ? source->R2L_GetPen(id, zoom) : nullptr;
+}
+
+Gdiplus::Font* CConnectorIn::R2L_GetFont(TriggerId id, float zoom) {
+    return m_links.empty() ? nullptr : m_links[0]->R2L_GetFont(id, zoom);
+}
+
+MemData* CConnectorIn::R2L_GetMem(TriggerId id) {
+    CConnectorOut* source = FirstSource();
+    return source ? source->R2L_GetMem(id) : nullptr;
+}
+
+std::vector<Gdiplus::Bitmap*>* CConnectorIn::R2L_GetBitmapArray(TriggerId id) {
+    CConnectorOut* source = FirstSource();
+    return source ? source->R2L_GetBitmapArray(id) : nullptr;
+}
+
+std::vector<MemData*>* CConnectorIn::R2L_GetMemArray(TriggerId id) {
+    CConnectorOut* source = FirstSource();
+    return source ? source->R2L_GetMemArray(id) : nullptr;
+}
+
+CInstCustom* CConnectorIn::R2L_GetInstCustom(TriggerId id) {
+    return m_links.empty() ? nullptr : m_links[0]->R2L_GetInstCustom(id);
+}
+
+float* CConnectorIn::R2L_GetColorMatrix(TriggerId id) {
+    CConnectorOut* source = FirstSource();
+    return source ? source->R2L_GetColorMatrix(id) : nullptr;
+}
+
+CInstModuleGui* CConnectorIn::R2L_GetView(TriggerId id) {
+    CConnectorOut* source = FirstSource();
+    return source ? source->R2L_GetView(id) : nullptr;
+}
+
+Gdiplus::RectF* CConnectorIn::R2L_GetViewArea(TriggerId id) {
+    CConnectorOut* source = FirstSource();
+    return source ? source->R2L_GetViewArea(id) : nullptr;
+}
+
+CViewWndArea* CConnectorIn::R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom) {
+    CSynth* synth = m_owner ? m_owner->GetSynth() : nullptr;
+    CInst* mouseTarget = synth ? SynthMouseTarget(*synth) : nullptr;
+    CViewWndArea* first = nullptr;
+    for (std::size_t i = 0; i < m_links.size(); ++i) {
+        CViewWndArea* answer = m_links[i]->R2L_GetWndArea(id, area, zoom);
+        if (!answer) continue;
+        if (mouseTarget && WndAreaComponent(*answer) == mouseTarget) return answer;
+        if (!first) first = answer;
+    }
+    return first;
+}
+
+// --- Bus pulls
+
+std::int32_t CConnectorIn::R2L_BusGetInt(const CString& member, TriggerId id) {
+    std::int32_t sum = 0;
+    for (std::size_t i = 0; i < m_links.size(); ++i) AddElement(sum, m_links[i]->R2L_BusGetInt(member, id));
+    return sum;
+}
+
+float CConnectorIn::R2L_BusGetFloat(const CString& member, TriggerId id) {
+    if (m_links.empty()) return 0.0f;
+    float sum = m_links[0]->R2L_BusGetFloat(member, id);
+    for (std::size_t i = 1; i < m_links.size(); ++i) sum += m_links[i]->R2L_BusGetFloat(member, id);
+    return sum;
+}
+
+CString CConnectorIn::R2L_BusGetString(const CString& member, TriggerId id) {
+    if (m_links.empty()) return CString();
+    CString text = m_links[0]->R2L_BusGetString(member, id);
+    for (std::size_t i = 1; i < m_links.size(); ++i) text += m_links[i]->R2L_BusGetString(member, id);
+    return text;
+}
+
+std::vector<std::int32_t>* CConnectorIn::R2L_BusGetIntArray(const CString& member, TriggerId id) {
+    if (m_links.empty()) return nullptr;
+    if (m_links.size() == 1) return m_links[0]->R2L_BusGetIntArray(member, id);
+    return MergeLinkArrays(m_links, MergeCache().intArray,
+                           [&member, id](CLink& link) { return link.R2L_BusGetIntArray(member, id); });
+}
+
+std::vector<float>* CConnectorIn::R2L_BusGetFloatArray(const CString& member, TriggerId id) {
+    if (m_links.empty()) return nullptr;
+    if (m_links.size() == 1) return m_links[0]->R2L_BusGetFloatArray(member, id);
+    return MergeLinkArrays(m_links, MergeCache().floatArray,
+                           [&member, id](CLink& link) { return link.R2L_BusGetFloatArray(member, id); });
+}
+
+std::vector<CString>* CConnectorIn::R2L_BusGetStringArray(const CString& member, TriggerId id) {
+    if (m_links.empty()) return nullptr;
+    if (m_links.size() == 1) return m_links[0]->R2L_BusGetStringArray(member, id);
+    return MergeLinkArrays(m_links, MergeCache().stringArray,
+                           [&member, id](CLink& link) { return link.R2L_BusGetStringArray(member, id); });
+}
+
+const Gdiplus::RectF* CConnectorIn::R2L_BusGetArea(const CString& member, TriggerId id) {
+    CConnectorOut* source = FirstSource();
+    return source ? source->R2L_BusGetArea(member, id) : nullptr;
+}
+
+const Gdiplus::ARGB* CConnectorIn::R2L_BusGetColor(const CString& member, TriggerId id) {
+    CConnectorOut* source = FirstSource();
+    return source ? source->R2L_BusGetColor(member, id) : nullptr;
+}
+
+float* CConnectorIn::R2L_BusGetColorMatrix(const CString& member, TriggerId id) {
+    CConnectorOut* source = FirstSource();
+    return source ? source->R2L_BusGetColorMatrix(member, id) : nullptr;
+}
+
+Gdiplus::Pen* CConnectorIn::R2L_BusGetPen(const CString& member, TriggerId id, float zoom) {
+    CConnectorOut* source = FirstSource();
+    return source ? source->R2L_BusGetPen(member, id, zoom) : nullptr;
+}
+
+// --- Requests toward the sources
+
+void CConnectorIn::R2L_SetInOutType(TriggerId id, ConnectorTypeId type) {
+    CallEachLink(m_links, &CLink::R2L_SetInOutType, id, type);
+}
+
+void CConnectorIn::R2L_BusSetInOutType(const CString& member, TriggerId id, ConnectorTypeId type) {
+    CallEachLink(m_links, &CLink::R2L_BusSetInOutType, member, id, type);
+}
+
+void CConnectorIn::R2L_BusGetNames(TriggerId id, std::set<CString>& names) {
+    CallEachLink(m_links, &CLink::R2L_BusGetNames, id, names);
+}
+
+void CConnectorIn::R2L_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
+                                                 std::set<IPolyStreamEndPoint*>& endPoints) {
+    CallEachLink(m_links, &CLink::R2L_BusGetPolyStreamEndPoints, member, passId, endPoints);
+}
+
+void CConnectorIn::R2L_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints) {
+    CallEachLink(m_links, &CLink::R2L_GetPolyStreamEndPoints, passId, endPoints);
+}
+
+void CConnectorIn::R2L_SetMouseCapture(TriggerId id) { CallEachLink(m_links, &CLink::R2L_SetMouseCapture, id); }
+
+void CConnectorIn::R2L_ReleaseMouseCapture(TriggerId id) {
+    CallEachLink(m_links, &CLink::R2L_ReleaseMouseCapture, id);
+}
+
+void CConnectorIn::R2L_Redraw(TriggerId id) { CallEachLink(m_links, &CLink::R2L_Redraw, id); }
+
+void CConnectorIn::R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area) {
+    CallEachLink(m_links, &CLink::R2L_RedrawArea, id, area);
+}
+
+void CConnectorIn::R2L_PresetFloatAutomation(TriggerId id, float value) {
+    CallEachLink(m_links, &CLink::R2L_PresetFloatAutomation, id, value);
+}
+
+void CConnectorIn::R2L_PresetFloatAutomationRecording(TriggerId id, bool on) {
+    CallEachLink(m_links, &CLink::R2L_PresetFloatAutomationRecording, id, on);
+}
+
+// --- From the links
+
+void CConnectorIn::L2R_TriggerId(TriggerId id) {
+    ++m_activityCount;
+    if (m_owner) m_owner->L2R_TriggerId(id, OwnerIndexArgument());
+}
+
+ConnectorTypeId CConnectorIn::L2R_GetInputType(TriggerId id) {
+    const ConnectorTypeId type = GetType();
+    if (type != 0 && type != 20) return type;
+    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_GetInputType, id);
+}
+
+void CConnectorIn::L2R_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints) {
+    if (!ConnectorTypeHasTrait(GetType(), AnyStream)) return;
+    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_GetPolyStreamEndPoints, passId, endPoints);
+    R2L_GetPolyStreamEndPoints(passId, endPoints);
+}
+
+ConnectorTypeId CConnectorIn::L2R_BusGetInputType(const CString& member, TriggerId id) {
+    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_BusGetInputType, member, id);
+}
+
+void CConnectorIn::L2R_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
+                                                 std::set<IPolyStreamEndPoint*>& endPoints) {
+    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_BusGetPolyStreamEndPoints, member, passId, endPoints);
+}
+
+void CConnectorIn::L2R_BusOffsetChange(TriggerId passId, const CString& member, int offset) {
+    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_BusOffsetChange, passId, member, offset);
+}
+
+void CConnectorIn::L2R_BusReLink(const CString& member, TriggerId id) {
+    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_BusReLink, member, id);
+}
+
+void CConnectorIn::L2R_BusTriggerId(const CString& member, TriggerId id) {
+    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_BusTriggerId, member, id);
+}
+
+void CConnectorIn::L2R_ClearCurrentProg(BYTE value) {
+    if (m_owner) m_owner->L2R_ClearCurrentProg(OwnerIndexArgument(), value);
+}
+
+void CConnectorIn::L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float zoom, float dx, float dy,
+                            const Gdiplus::RectF* clip) {
+    if (m_owner) m_owner->L2R_Draw(id, graphics, zoom, dx, dy, OwnerIndexArgument(), clip);
+}
+
+void CConnectorIn::L2R_GetGuiItems(TriggerId id, std::vector<GuiViewTransformChain>& items) {
+    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_GetGuiItems, id, items);
+}
+
+int* CConnectorIn::L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info) {
+    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_GetMousePositionInfo, id, info);
+}
+
+void CConnectorIn::L2R_GetPresetInsts(std::vector<CInst*>& components) {
+    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_GetPresetInsts, components);
+}
+
+StoredRule* CConnectorIn::L2R_GetRule(TriggerId id) {
+    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_GetRule, id);
+}
+
+void CConnectorIn::L2R_GetWirelessOuts(TriggerId id, std::vector<CInstWirelessOut*>& outputs) {
+    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_GetWirelessOuts, id, outputs);
+}
+
+void CConnectorIn::L2R_MidiAllNotesOff(TriggerId id) {
+    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_MidiAllNotesOff, id);
+}
+
+void CConnectorIn::L2R_Midi(TriggerId id, MidiMessage* message) {
+    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_Midi, id, message);
+}
+
+void CConnectorIn::L2R_MouseEvent(TriggerId id, MouseMessage* message) {
+    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_MouseEvent, id, message);
+}
+
+void CConnectorIn::L2R_OffsetChange(TriggerId passId, CInst* source) {
+    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_OffsetChange, passId, source);
+}
+
+void CConnectorIn::L2R_StreamReLink(TriggerId passId) {
+    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_StreamReLink, passId);
+}
+
+void CConnectorIn::L2R_SaveCurrentProg() {
+    if (m_owner) m_owner->L2R_SaveCurrentProg(OwnerIndexArgument());
+}
+
+void CConnectorIn::L2R_SetCurrentProg(TriggerId id, BYTE program) {
+    if (m_owner) m_owner->L2R_SetCurrentProg(id, OwnerIndexArgument(), program);
+}
+
+void CConnectorIn::L2R_SetLock(BYTE lock) { CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_SetLock, lock); }
+
+void CConnectorIn::L2R_SetNProgs(TriggerId id, BYTE count) {
+    if (m_owner) m_owner->L2R_SetNProgs(id, OwnerIndexArgument(), count);
+}
+
+void CConnectorIn::L2R_SetVstParameter(TriggerId id, int parameter, float value) {
+    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_SetVstParameter, id, parameter, value);
+}
+
+bool CConnectorIn::L2R_StreamIsActive(TriggerId passId) {
+    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_StreamIsActive, passId);
+}
+
+void CConnectorIn::L2R_ReLink(TriggerId id) { CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_ReLink, id); }
+
+void CConnectorIn::L2R_ViewAreaChanged(TriggerId id) {
+    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_ViewAreaChanged, id);
+}
+
+void CConnectorIn::L2R_VoiceAttack(TriggerId id, int voice, BYTE note, BYTE velocity, int layer) {
+    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_VoiceAttack, id, voice, note, velocity, layer);
+}
+
+void CConnectorIn::L2R_VoiceNew(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, IVoices* voices) {
+    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_VoiceNew, id, voice, note, velocity, layer, voices);
+}
+
+void CConnectorIn::L2R_VoiceRelease(TriggerId id, int voice, BYTE note, BYTE velocity, int layer) {
+    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_VoiceRelease, id, voice, note, velocity, layer);
+}
+
+void CConnectorIn::L2R_VoiceUpdate(TriggerId id, int voice, BYTE note, BYTE velocity, int layer) {
+    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_VoiceUpdate, id, voice, note, velocity, layer);
+}
+
+void CConnectorIn::T_Event(CTimedEventBase* event) {
+    CallOwner(m_owner, OwnerIndexArgument(), &CInst::T_Event, event);
+}

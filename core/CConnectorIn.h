@@ -1,0 +1,149 @@
+#pragma once
+// An input connector: where the values of the links that end at it meet. A pull asks every link
+// in list order and merges by type: numbers add up (integers wrap at 32 bits), booleans OR
+// without asking further links once one is true, texts join, number arrays add element by
+// element, text arrays join element by element, and every other kind comes from the first link.
+// A merged array belongs to the input until its next pull of that kind; with one link the
+// source's own array is handed through. Pushes arriving from the links go to the owner with the
+// input's index.
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "core/CConnectorBase.h"
+#include "core/InputMergeCache.h"
+
+class CConnectorOut;
+
+class CConnectorIn final : public CConnectorBase {
+public:
+    CConnectorIn(CInst* owner, int index, std::int16_t xOffset, std::int16_t yOffset);
+    ~CConnectorIn() override;
+
+    bool IsInput() const override { return true; }
+    CString GetName() const override;
+    CString GetDescription() const override;
+    bool UsesSoundProcess(CMonoSoundProcess* process, bool isDouble) override;
+
+    // --- Link list, ordered by the links' target positions
+    // Appends and returns the new position. renumber: every link takes its index; otherwise sort:
+    // the list is ordered by the stored positions (links read from records that carry them).
+    int AddLink(CLink* link, bool renumber, bool sort);
+    // The first occurrence; the rest are renumbered.
+    void RemoveLink(CLink* link) override;
+    // Back at the link's stored position (appended beyond the end); a link already listed stays
+    // where it is. Renumbers.
+    void InsertLinkAtPosition(CLink* link);
+    // from -1 is the last link, to -1 the end. False, changing nothing, when a position is out of
+    // range.
+    bool MoveLink(int from, int to);
+    void DetachLinks();
+    void ReattachLinks();
+    // After a link was added or removed: re-triggers the owner where it wants that, then tells it.
+    void NotifyLinksChanged();
+    // The first link's source type; 0 without links.
+    ConnectorTypeId GetSourceType() const;
+
+    // --- Merged pulls
+    std::int32_t R2L_GetInt(TriggerId id) override;
+    float R2L_GetFloat(TriggerId id) override;
+    bool R2L_GetBoolean(TriggerId id) override;
+    CString R2L_GetString(TriggerId id) override;
+    std::vector<std::int32_t>* R2L_GetIntArray(TriggerId id) override;
+    // Merging several links holds the engine's array mutex.
+    std::vector<float>* R2L_GetFloatArray(TriggerId id) override;
+    std::vector<CString>* R2L_GetStringArray(TriggerId id) override;
+
+    // --- Pulls answered by the first link's source
+    const Gdiplus::ARGB* R2L_GetColor(TriggerId id);
+    Gdiplus::Bitmap* R2L_GetBitmap(TriggerId id);
+    const Gdiplus::RectF* R2L_GetArea(TriggerId id);
+    Gdiplus::StringFormat* R2L_GetStringFormat(TriggerId id);
+    std::vector<Gdiplus::PointF>* R2L_GetPointArray(TriggerId id);
+    Gdiplus::Pen* R2L_GetPen(TriggerId id, float zoom);
+    Gdiplus::Font* R2L_GetFont(TriggerId id, float zoom);
+    MemData* R2L_GetMem(TriggerId id);
+    std::vector<Gdiplus::Bitmap*>* R2L_GetBitmapArray(TriggerId id);
+    std::vector<MemData*>* R2L_GetMemArray(TriggerId id);
+    CInstCustom* R2L_GetInstCustom(TriggerId id);
+    float* R2L_GetColorMatrix(TriggerId id);
+    CInstModuleGui* R2L_GetView(TriggerId id);
+    Gdiplus::RectF* R2L_GetViewArea(TriggerId id);
+    // Every link is asked; the answer of the engine's mouse target wins, else the first answer.
+    CViewWndArea* R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom);
+
+    // --- Bus pulls, merged like the plain ones (the float array merge takes no mutex)
+    std::int32_t R2L_BusGetInt(const CString& member, TriggerId id);
+    float R2L_BusGetFloat(const CString& member, TriggerId id);
+    CString R2L_BusGetString(const CString& member, TriggerId id);
+    std::vector<std::int32_t>* R2L_BusGetIntArray(const CString& member, TriggerId id);
+    std::vector<float>* R2L_BusGetFloatArray(const CString& member, TriggerId id);
+    std::vector<CString>* R2L_BusGetStringArray(const CString& member, TriggerId id);
+    const Gdiplus::RectF* R2L_BusGetArea(const CString& member, TriggerId id);
+    const Gdiplus::ARGB* R2L_BusGetColor(const CString& member, TriggerId id);
+    float* R2L_BusGetColorMatrix(const CString& member, TriggerId id);
+    Gdiplus::Pen* R2L_BusGetPen(const CString& member, TriggerId id, float zoom);
+
+    // --- Requests toward the sources, to every link in list order
+    void R2L_SetInOutType(TriggerId id, ConnectorTypeId type);
+    void R2L_BusSetInOutType(const CString& member, TriggerId id, ConnectorTypeId type);
+    void R2L_BusGetNames(TriggerId id, std::set<CString>& names);
+    void R2L_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
+                                       std::set<IPolyStreamEndPoint*>& endPoints);
+    void R2L_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints);
+    void R2L_SetMouseCapture(TriggerId id);
+    void R2L_ReleaseMouseCapture(TriggerId id);
+    void R2L_Redraw(TriggerId id);
+    void R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area);
+    void R2L_PresetFloatAutomation(TriggerId id, float value);
+    void R2L_PresetFloatAutomationRecording(TriggerId id, bool on);
+
+    // --- From the links, handed to the owner with the input's index
+    void L2R_TriggerId(TriggerId id);
+    // The input's own type unless it is 0 or Template; then the owner's answer.
+    ConnectorTypeId L2R_GetInputType(TriggerId id);
+    // Stream inputs only: the owner, then on toward the sources.
+    void L2R_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints);
+    ConnectorTypeId L2R_BusGetInputType(const CString& member, TriggerId id);
+    void L2R_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
+                                       std::set<IPolyStreamEndPoint*>& endPoints);
+    void L2R_BusOffsetChange(TriggerId passId, const CString& member, int offset);
+    void L2R_BusReLink(const CString& member, TriggerId id);
+    void L2R_BusTriggerId(const CString& member, TriggerId id);
+    void L2R_ClearCurrentProg(BYTE value);
+    void L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float zoom, float dx, float dy,
+                  const Gdiplus::RectF* clip);
+    void L2R_GetGuiItems(TriggerId id, std::vector<GuiViewTransformChain>& items);
+    int* L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info);
+    void L2R_GetPresetInsts(std::vector<CInst*>& components);
+    StoredRule* L2R_GetRule(TriggerId id);
+    void L2R_GetWirelessOuts(TriggerId id, std::vector<CInstWirelessOut*>& outputs);
+    void L2R_MidiAllNotesOff(TriggerId id);
+    void L2R_Midi(TriggerId id, MidiMessage* message);
+    void L2R_MouseEvent(TriggerId id, MouseMessage* message);
+    void L2R_OffsetChange(TriggerId passId, CInst* source);
+    void L2R_StreamReLink(TriggerId passId);
+    void L2R_SaveCurrentProg();
+    void L2R_SetCurrentProg(TriggerId id, BYTE program);
+    void L2R_SetLock(BYTE lock);
+    void L2R_SetNProgs(TriggerId id, BYTE count);
+    void L2R_SetVstParameter(TriggerId id, int parameter, float value);
+    bool L2R_StreamIsActive(TriggerId passId);
+    void L2R_ReLink(TriggerId id);
+    void L2R_ViewAreaChanged(TriggerId id);
+    void L2R_VoiceAttack(TriggerId id, int voice, BYTE note, BYTE velocity, int layer);
+    void L2R_VoiceNew(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, IVoices* voices);
+    void L2R_VoiceRelease(TriggerId id, int voice, BYTE note, BYTE velocity, int layer);
+    void L2R_VoiceUpdate(TriggerId id, int voice, BYTE note, BYTE velocity, int layer);
+    void T_Event(CTimedEventBase* event);
+
+private:
+    int StoredPosition(const CLink& link) const override;
+    void StorePosition(CLink& link, int position) const override;
+
+    CConnectorOut* FirstSource() const;
+    InputMergeCache& MergeCache();
+
+    std::unique_ptr<InputMergeCache> m_mergeCache;
+};

@@ -1,0 +1,486 @@
+#include "core/CInst.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "catalogue/CPrimitiveSymbol.h"
+#include "catalogue/SymbolTable.h"
+#include "core/CConnectorIn.h"
+#include "core/CConnectorOut.h"
+#include "core/ColourGeometry.h"
+#include "core/CPreferences.h"
+#include "core/ComponentEnvironment.h"
+#include "core/ProcessGlobals.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/win32/MessageSink.h"
+#include "platform/win32/Sync.h"
+
+using Gdiplus::RectF;
+
+namespace {
+
+// Ids handed out to components without an engine; the first is 0.
+std::atomic<TriggerId> s_triggerCounterWithoutEngine{0};
+
+constexpr WORD kMidiOnGuiThreadIndex = 99;
+
+// Stored positions above 1020 fold back into 1 to 1020.
+WORD FoldPosition(WORD value) {
+    if (value <= 1020) return value;
+    return static_cast<WORD>((value - 1) % 1020 + 1);
+}
+
+template <typename Connector>
+bool ConnectorHasType(const std::vector<std::unique_ptr<Connector>>& connectors, WORD index, ConnectorTypeId type) {
+    return index < connectors.size() && connectors[index]->GetType() == type;
+}
+
+}  // namespace
+
+CInst::CInst(std::int16_t typeId, CSynth*, CInstCustom* parent, WORD x, WORD y)
+    : m_parent(parent), m_symbol(::GetSymbol(typeId)), m_x(x), m_y(y), m_constructedTypeId(typeId) {
+    // The module builds its connectors from its ports.
+    if (m_symbol && typeId != 1) {
+        CreateOutputsFromSymbol(*m_symbol, this, m_outputs);
+        CreateInputsFromSymbol(*m_symbol, this, m_inputs);
+    }
+    const bool relinksAfterLoad = std::any_of(m_inputs.begin(), m_inputs.end(), [](const auto& input) {
+        return ConnectorTypeHasTrait(input->GetType(), PolyOrMono);
+    });
+    if (relinksAfterLoad) AddToAfterLoadList();
+}
+
+// --- Lifetime, texts and the record
+
+CInst::~CInst() {
+    m_inputs.clear();
+    m_outputs.clear();
+}
+
+CString CInst::GetCaption() { return CString(); }
+CString CInst::GetDescription() { return CString(); }
+
+void CInst::Load(CArchive& ar, std::int16_t version) {
+    if (CSynth* synth = GetSynth(); synth && !StepSynthLoadProgress(*synth)) return;
+    WORD x, y;
+    if (version < 121) {
+        BYTE bx, by;
+        ar >> bx >> by;
+        x = bx;
+        y = by;
+    } else {
+        ar >> x >> y;
+    }
+    m_x = FoldPosition(x);
+    m_y = FoldPosition(y);
+    ar >> m_label;
+    LoadData(ar, version);
+}
+
+void CInst::Save(CArchive& ar) {
+    if (CSynth* synth = GetSynth(); synth && !StepSynthLoadProgress(*synth)) return;
+    // Written even without a symbol, so that the record reads back.
+    ar << GetTypeId();
+    if (GetPreferences().m_savePositionsAsBytes) {
+        ar << static_cast<BYTE>(m_x) << static_cast<BYTE>(m_y);
+    } else {
+        ar << static_cast<std::int16_t>(m_x) << static_cast<std::int16_t>(m_y);
+    }
+    ar << m_label;
+    SaveData(ar);
+}
+
+void CInst::LoadData(CArchive&, std::int16_t) {}
+void CInst::SaveData(CArchive&) {}
+
+// --- Membership and running
+
+// The links leave the far connectors and the module but stay listed here, so that they can return.
+void CInst::DetachLinks() {
+    for (const auto& input : m_inputs) input->DetachLinks();
+    for (const auto& output : m_outputs) output->DetachLinks();
+}
+
+void CInst::ReattachLinks() {
+    for (const auto& input : m_inputs) input->ReattachLinks();
+    for (const auto& output : m_outputs) output->ReattachLinks();
+}
+
+void CInst::Stop() {
+    if (CSynth* synth = GetSynth()) SynthDropFromRedrawQueues(*synth, *this);
+}
+
+void CInst::Start() {}
+
+// Relinking mono and poly inputs is part of the stream type adaptation, not built yet.
+void CInst::OnLoaded() {}
+
+void CInst::RefreshConnectors() {
+    CSynth* synth = GetSynth();
+    if (synth) ++SynthUpdateDepth(*synth);
+    OnLoaded();
+    if (synth) --SynthUpdateDepth(*synth);
+}
+
+CSynth* CInst::GetSynth() { return m_parent ? ModuleAsComponent(*m_parent).GetSynth() : nullptr; }
+
+// --- Geometry and kind queries
+
+WORD CInst::GetX() { return m_x; }
+WORD CInst::GetY() { return m_y; }
+
+RectF CInst::GetBodyRect(float zoom) {
+    if (!m_symbol) return RectF(-999, -999, -999, -999);
+    const RectF& body = m_symbol->m_bodyRect;
+    return ScaleRectF(RectF(body.X + m_x, body.Y + m_y, body.Width, body.Height), zoom, true);
+}
+
+RectF CInst::GetLabelRect(float x, float y) {
+    const float width = m_symbol ? m_symbol->m_bodyRect.Width : 6.0f;
+    return RectF(x, y - 1.5f, width, 2);
+}
+
+bool CInst::IsInCurrentModule() {
+    CSynth* synth = GetSynth();
+    return synth && m_parent == SynthCurrentModule(*synth);
+}
+
+bool CInst::IsInParentModule() { return GetSynth() && m_parent && ModuleContains(*m_parent, *this); }
+
+bool CInst::HasFramedBody() { return m_symbol && (m_symbol->m_flags & FramedBody); }
+
+bool CInst::IsModule() { return false; }
+bool CInst::IsEnterableModule() { return false; }
+bool CInst::HasPropertiesPanel() { return false; }
+bool CInst::IsWirelessIn() { return false; }
+bool CInst::IsWirelessOut() { return false; }
+bool CInst::IsComPort() { return false; }
+bool CInst::IsIOComponent() { return false; }
+bool CInst::IsKeyboardFocusable() { return false; }
+bool CInst::IsEditFamily() { return false; }
+bool CInst::HasError() { return false; }
+bool CInst::HasUserConnectors() { return false; }
+std::uint32_t CInst::GetDriverDllMask() { return 0; }
+void CInst::SetOutPortIndex(std::int16_t) {}
+void CInst::SetInPortIndex(std::int16_t) {}
+
+// --- Connectors
+
+void CInst::OnInputLinksChanged(WORD) {}
+
+// Restoring a declared stream type is part of the stream type adaptation, not built yet.
+void CInst::OnOutputLinksChanged(WORD) {}
+
+void CInst::SetInputType(int i, ConnectorTypeId type) {
+    if (CConnectorIn* input = InputAt(i)) input->SetType(type);
+}
+
+void CInst::SetOutputType(int i, ConnectorTypeId type) {
+    if (CConnectorOut* output = OutputAt(i)) output->SetType(type);
+}
+
+bool CInst::IsInputTemplate(WORD index) { return ConnectorHasType(m_inputs, index, 20); }
+bool CInst::IsOutputTemplate(WORD index) { return ConnectorHasType(m_outputs, index, 20); }
+bool CInst::IsInputStream(WORD index) { return ConnectorHasType(m_inputs, index, 39); }
+bool CInst::IsOutputStream(WORD index) { return ConnectorHasType(m_outputs, index, 39); }
+bool CInst::IsInputStreamBoolean(WORD index) { return ConnectorHasType(m_inputs, index, 44); }
+bool CInst::IsOutputStreamBoolean(WORD index) { return ConnectorHasType(m_outputs, index, 44); }
+bool CInst::IsInputStreamDouble(WORD index) { return ConnectorHasType(m_inputs, index, 45); }
+bool CInst::IsOutputStreamDouble(WORD index) { return ConnectorHasType(m_outputs, index, 45); }
+
+CConnectorBase* CInst::GetInputConnector(int i) { return InputAt(i); }
+CConnectorBase* CInst::GetInputForLink(std::int16_t i) { return InputAt(i); }
+CConnectorBase* CInst::GetOutputForLink(std::int16_t i) { return OutputAt(i); }
+
+bool CInst::TriggersOnLinkChange(WORD index) {
+    const CConnectorIn* input = InputAt(index);
+    return input && !input->GetLinks().empty();
+}
+
+bool CInst::CanSetOutputType(WORD) { return false; }
+bool CInst::CanSetInputType(WORD) { return false; }
+std::vector<ConnectorTypeId> CInst::GetAllowedInputTypes(WORD) { return {}; }
+std::vector<ConnectorTypeId> CInst::GetAllowedOutputTypes(WORD) { return {}; }
+void CInst::OnInputDeleted(WORD) {}
+void CInst::OnInputInserted(WORD) {}
+void CInst::OnInputMoved(WORD, bool) {}
+void CInst::OnOutputDeleted(WORD) {}
+void CInst::OnOutputInserted(WORD) {}
+void CInst::OnOutputMoved(WORD, bool) {}
+
+// --- Drawing and the editor
+
+void CInst::DrawAt(Gdiplus::Graphics* graphics, float zoom, const RectF* clip) { Draw(graphics, m_x, m_y, zoom, clip); }
+
+void CInst::DrawConnectorsAt(Gdiplus::Graphics* graphics, float zoom) {
+    DrawConnectors(graphics, m_x, m_y, zoom, false);
+}
+
+// The symbol, frame, connector glyphs and label are not drawn yet.
+void CInst::Draw(Gdiplus::Graphics*, float, float, float, const RectF*) {}
+void CInst::DrawConnectors(Gdiplus::Graphics*, float, float, float, bool) {}
+void CInst::DrawLabel(Gdiplus::Graphics*, float, float, float) {}
+
+void CInst::HandleMouse(MouseMessage*) {}
+HitRecord* CInst::HitTest(float, float) { return nullptr; }
+bool CInst::HitFrontPanel(float, float) { return false; }
+void CInst::SetStateData(CStateData*) {}
+
+CStateData* CInst::GetStateData() {
+    AfxMessageBox("Error: GetData", MB_OK);
+    return nullptr;
+}
+
+bool CInst::InputUsesSoundProcess(CMonoSoundProcess* process, WORD, bool) {
+    return m_soundProcess && m_soundProcess == process;
+}
+
+bool CInst::OutputUsesSoundProcess(CMonoSoundProcess* process, WORD, bool) {
+    return m_soundProcess && m_soundProcess == process;
+}
+
+CModulePropertiesLink* CInst::GetPropertiesLink() { return nullptr; }
+void CInst::TogglePanel() {}
+void CInst::OnPanelChanged(TriggerId) {}
+void CInst::CreatePanelModule() {}
+void CInst::RefreshPanel() {}
+void CInst::DeletePanelModule() {}
+
+void CInst::MoveBy(std::int16_t dx, std::int16_t dy) {
+    m_x = static_cast<WORD>(m_x + dx);
+    m_y = static_cast<WORD>(m_y + dy);
+}
+
+void CInst::Resize(float, float) {}
+bool CInst::IsResizable() { return false; }
+void CInst::OnSelected() {}
+void CInst::Refresh() {}
+
+// --- MIDI from devices
+
+bool CInst::WantsMidiOnGuiThread(MidiMessage*, WORD) { return false; }
+
+// Runs on the thread that delivered the MIDI.
+void CInst::ReceiveMidi(MidiMessage* message, WORD index) {
+    if (!message) return;
+    if (WantsMidiOnGuiThread(message, index)) {
+        // Without an engine there is no GUI heap to defer to.
+        if (CSynth* synth = GetSynth()) SynthPostGuiMidi(*synth, *this, *message);
+        return;
+    }
+    L2R_Midi(NextTriggerId(), message, index);
+}
+
+// --- Stream compiler passes
+
+void CInst::R2L_AllocateOffsets(TriggerId, int*, WORD) {}
+void CInst::R2L_BusAllocateOffsets(const CString&, TriggerId, int*, WORD) {}
+void CInst::R2L_Compile(TriggerId, int, char*, int*, WORD) {}
+void CInst::R2L_BusCompile(const CString&, TriggerId, int, char*, int*, WORD) {}
+void CInst::R2L_InitSound(TriggerId, PolySectionContext*, WORD) {}
+void CInst::R2L_InitData(TriggerId, CMonoSoundProcess*, WORD) {}
+void CInst::R2L_BusInitData(const CString&, TriggerId, CMonoSoundProcess*, WORD) {}
+void CInst::R2L_BusInitSound(const CString&, TriggerId, PolySectionContext*, WORD) {}
+int CInst::R2L_GetOffset(TriggerId, WORD) { return 0; }
+int CInst::R2L_BusGetOffset(const CString&, TriggerId, WORD) { return 0; }
+
+// --- Pulls
+
+void CInst::R2L_SetMouseCapture(TriggerId, CLink*, WORD) {}
+void CInst::R2L_ReleaseMouseCapture(TriggerId, WORD) {}
+bool CInst::R2L_GetBoolean(TriggerId, WORD) { return false; }
+std::int32_t CInst::R2L_GetInt(TriggerId, WORD) { return 0; }
+float CInst::R2L_GetFloat(TriggerId, WORD) { return 0.0f; }
+CString CInst::R2L_GetString(TriggerId, WORD) { return CString(); }
+const RectF* CInst::R2L_GetArea(TriggerId, WORD) { return nullptr; }
+Gdiplus::StringFormat* CInst::R2L_GetStringFormat(TriggerId, WORD) { return nullptr; }
+std::vector<Gdiplus::PointF>* CInst::R2L_GetPointArray(TriggerId, WORD) { return nullptr; }
+const Gdiplus::ARGB* CInst::R2L_GetColor(TriggerId, WORD) { return nullptr; }
+Gdiplus::Pen* CInst::R2L_GetPen(TriggerId, float, WORD) { return nullptr; }
+Gdiplus::Font* CInst::R2L_GetFont(TriggerId, float, WORD) { return nullptr; }
+Gdiplus::Bitmap* CInst::R2L_GetBitmap(TriggerId, WORD) { return nullptr; }
+MemData* CInst::R2L_GetMem(TriggerId, WORD) { return nullptr; }
+std::vector<std::int32_t>* CInst::R2L_GetIntArray(TriggerId, WORD) { return nullptr; }
+std::vector<float>* CInst::R2L_GetFloatArray(TriggerId, WORD) { return nullptr; }
+std::vector<CString>* CInst::R2L_GetStringArray(TriggerId, WORD) { return nullptr; }
+std::vector<Gdiplus::Bitmap*>* CInst::R2L_GetBitmapArray(TriggerId, WORD) { return nullptr; }
+std::vector<MemData*>* CInst::R2L_GetMemArray(TriggerId, WORD) { return nullptr; }
+float CInst::R2L_BusGetFloat(const CString&, TriggerId, WORD) { return 0.0f; }
+std::int32_t CInst::R2L_BusGetInt(const CString&, TriggerId, WORD) { return 0; }
+CString CInst::R2L_BusGetString(const CString&, TriggerId, WORD) { return CString(); }
+const RectF* CInst::R2L_BusGetArea(const CString&, TriggerId, WORD) { return nullptr; }
+const Gdiplus::ARGB* CInst::R2L_BusGetColor(const CString&, TriggerId, WORD) { return nullptr; }
+Gdiplus::Pen* CInst::R2L_BusGetPen(const CString&, TriggerId, float, WORD) { return nullptr; }
+std::vector<std::int32_t>* CInst::R2L_BusGetIntArray(const CString&, TriggerId, WORD) { return nullptr; }
+std::vector<float>* CInst::R2L_BusGetFloatArray(const CString&, TriggerId, WORD) { return nullptr; }
+std::vector<CString>* CInst::R2L_BusGetStringArray(const CString&, TriggerId, WORD) { return nullptr; }
+int* CInst::L2R_GetMousePositionInfo(TriggerId, MousePositionInfo*, WORD) { return nullptr; }
+CInstCustom* CInst::R2L_GetInstCustom(TriggerId, WORD) { return nullptr; }
+void CInst::R2L_Redraw(TriggerId, WORD) {}
+void CInst::R2L_RedrawArea(TriggerId, RectF*, WORD) {}
+void CInst::R2L_PresetFloatAutomation(TriggerId, float, WORD) {}
+void CInst::R2L_PresetFloatAutomationRecording(TriggerId, bool, WORD) {}
+
+// --- Pushes
+
+void CInst::L2R_TriggerId(TriggerId, WORD) {}
+void CInst::L2R_BusTriggerId(const CString&, TriggerId, WORD) {}
+void CInst::L2R_Midi(TriggerId, MidiMessage*, WORD) {}
+void CInst::L2R_MidiAllNotesOff(TriggerId, WORD) {}
+void CInst::L2R_GetGuiItems(TriggerId, std::vector<GuiViewTransformChain>&, WORD) {}
+void CInst::L2R_GetPresetInsts(std::vector<CInst*>&, WORD) {}
+void CInst::L2R_MouseEvent(TriggerId, MouseMessage*, WORD) {}
+void CInst::L2R_Draw(TriggerId, Gdiplus::Graphics*, float, float, float, WORD, const RectF*) {}
+ConnectorTypeId CInst::L2R_GetInputType(TriggerId, WORD) { return 0; }
+void CInst::L2R_SetVstParameter(TriggerId, int, float, WORD) {}
+void CInst::L2R_SetNProgs(TriggerId, WORD, BYTE) {}
+void CInst::L2R_SetCurrentProg(TriggerId, WORD, BYTE) {}
+void CInst::L2R_ClearCurrentProg(WORD, BYTE) {}
+void CInst::L2R_SaveCurrentProg(WORD) {}
+void CInst::L2R_SetLock(BYTE, WORD) {}
+StoredRule* CInst::L2R_GetRule(TriggerId, WORD) { return nullptr; }
+
+// --- Stream links and types
+
+void CInst::L2R_StreamReLink(TriggerId, WORD) {}
+void CInst::L2R_OffsetChange(TriggerId, CInst*, WORD) {}
+// Relinking and adopting mono and poly stream types are part of the stream type adaptation, not built yet.
+void CInst::L2R_ReLink(TriggerId, WORD) {}
+void CInst::L2R_BusReLink(const CString&, TriggerId, WORD) {}
+void CInst::L2R_BusOffsetChange(TriggerId, const CString&, int, WORD) {}
+void CInst::R2L_SetInOutType(TriggerId, ConnectorTypeId, WORD) {}
+void CInst::L2R_GetWirelessOuts(TriggerId, std::vector<CInstWirelessOut*>&, WORD) {}
+
+// --- Views, buses and voices
+
+CViewWndArea* CInst::R2L_GetWndArea(TriggerId, RectF*, float, WORD) { return nullptr; }
+RectF* CInst::R2L_GetViewArea(TriggerId, WORD) { return nullptr; }
+void CInst::L2R_ViewAreaChanged(TriggerId, WORD) {}
+void CInst::R2L_BusSetInOutType(const CString&, TriggerId, ConnectorTypeId, WORD) {}
+float* CInst::R2L_GetColorMatrix(TriggerId, WORD) { return nullptr; }
+float* CInst::R2L_BusGetColorMatrix(const CString&, TriggerId, WORD) { return nullptr; }
+void CInst::L2R_VoiceNew(TriggerId, int, BYTE, BYTE, int, IVoices*, WORD) {}
+void CInst::L2R_VoiceAttack(TriggerId, int, BYTE, BYTE, int, WORD) {}
+void CInst::L2R_VoiceUpdate(TriggerId, int, BYTE, BYTE, int, WORD) {}
+void CInst::L2R_VoiceRelease(TriggerId, int, BYTE, BYTE, int, WORD) {}
+void CInst::R2L_BusGetNames(TriggerId, std::set<CString>&, WORD) {}
+ConnectorTypeId CInst::L2R_BusGetInputType(const CString&, TriggerId, WORD) { return 0; }
+CInstModuleGui* CInst::R2L_GetView(TriggerId, WORD) { return nullptr; }
+
+// --- Timed events and poly stream end points
+
+void CInst::T_Event(CTimedEventBase* event, WORD index) {
+    if (!event) return;
+    TimedEventMidiKind kind = TimedEventMidiKind::None;
+    MidiMessage* message = GetTimedEventMidi(*event, kind);
+    if (!message) return;
+    if (index == kMidiOnGuiThreadIndex) {
+        // A message deferred by ReceiveMidi comes back here on the GUI thread.
+        if (kind != TimedEventMidiKind::MidiEvent) return;
+        const std::shared_ptr<MidiMessage> copy = CopyMidiMessage(*message);
+        L2R_Midi(NextTriggerId(), copy.get(), kMidiOnGuiThreadIndex);
+        return;
+    }
+    ReceiveMidi(message, index);
+}
+
+bool CInst::L2R_StreamIsActive(TriggerId, WORD) { return false; }
+void CInst::L2R_GetPolyStreamEndPoints(TriggerId, std::set<IPolyStreamEndPoint*>&, WORD) {}
+void CInst::L2R_BusGetPolyStreamEndPoints(const CString&, TriggerId, std::set<IPolyStreamEndPoint*>&, WORD) {}
+void CInst::R2L_GetPolyStreamEndPoints(TriggerId, std::set<IPolyStreamEndPoint*>&, WORD) {}
+void CInst::R2L_BusGetPolyStreamEndPoints(const CString&, TriggerId, std::set<IPolyStreamEndPoint*>&, WORD) {}
+
+// --- Trigger ids and limits
+
+TriggerId CInst::NextTriggerId() {
+    if (CSynth* synth = GetSynth()) return ++SynthTriggerCounter(*synth);
+    return s_triggerCounterWithoutEngine.fetch_add(1, std::memory_order_relaxed);
+}
+
+TriggerId CInst::RefreshTriggerId(TriggerId& stored) {
+    CSynth* synth = GetSynth();
+    if (synth && SynthTriggerLimitMode(*synth) != 1) stored = NextTriggerId();
+    return stored;
+}
+
+bool CInst::UsesLowTriggerLimit() {
+    if (CSynth* synth = GetSynth()) return SynthTriggerLimitMode(*synth) != 1;
+    return GetPreferences().m_triggerLimit != 1;
+}
+
+bool CInst::IsFanOutActive() {
+    CSynth* synth = GetSynth();
+    return !synth || SynthFanOutDepth(*synth) > 0;
+}
+
+bool CInst::UpdateIfChanged(std::int32_t value, std::int32_t& stored) {
+    if (value == stored) return false;
+    stored = value;
+    return true;
+}
+
+// --- Engine and module membership
+
+bool CInst::IsSynthBeingDestroyed() {
+    CSynth* synth = GetSynth();
+    return synth && SynthIsDestroying(*synth);
+}
+
+void CInst::AddToAfterLoadList() {
+    CSynth* synth = GetSynth();
+    if (synth && SynthIsLoading(*synth)) SynthAddLoadedComponent(*synth, *this);
+}
+
+void CInst::RegisterWithModule() {
+    if (RunMode == 0 && m_parent && GetSynth()) ModuleAddStopStartChild(*m_parent, *this);
+}
+
+void CInst::UnregisterFromModule() {
+    if (RunMode == 0 && m_parent && GetSynth()) ModuleRemoveStopStartChild(*m_parent, *this);
+}
+
+bool CInst::IsDescendantOf(const CInstCustom* module) {
+    for (CInstCustom* ancestor = m_parent; ancestor; ancestor = ModuleAsComponent(*ancestor).GetParent()) {
+        if (ancestor == module) return true;
+    }
+    return false;
+}
+
+bool CInst::SymbolHasConnectorType(ConnectorTypeId type) const {
+    if (!m_symbol) return false;
+    const auto hasType = [type](const auto& entry) { return entry->type && entry->type->GetId() == type; };
+    return std::any_of(m_symbol->m_inputs.begin(), m_symbol->m_inputs.end(), hasType) ||
+           std::any_of(m_symbol->m_outputs.begin(), m_symbol->m_outputs.end(), hasType);
+}
+
+// --- Editing and locking
+
+void CInst::PushUndoState(CStateData* before) {
+    if (CSynth* synth = GetSynth()) SynthRecordStateChange(*synth, *this, before);
+}
+
+void CInst::LockArrayMutex() {
+    if (CSynth* synth = GetSynth()) SynthArrayMutex(*synth).Lock(INFINITE);
+}
+
+void CInst::UnlockArrayMutex() {
+    if (CSynth* synth = GetSynth()) SynthArrayMutex(*synth).Unlock();
+}
+
+// --- Fields
+
+std::int16_t CInst::GetTypeId() const { return m_symbol ? m_symbol->m_typeId : m_constructedTypeId; }
+
+CConnectorIn* CInst::InputAt(int i) const {
+    return i >= 0 && static_cast<std::size_t>(i) < m_inputs.size() ? m_inputs[i].get() : nullptr;
+}
+
+CConnectorOut* CInst::OutputAt(int i) const {
+    return i >= 0 && static_cast<std::size_t>(i) < m_outputs.size() ? m_outputs[i].get() : nullptr;
+}
+
+int CursorResourceForKind(int kind) {
+    static constexpr int kCursors[] = {5000, 0, 5007, 5012, 5018, 5021, 5008, 5022, 5023, 5006, 5005, 5003, 5004, 5019};
+    constexpr int kCount = sizeof(kCursors) / sizeof(kCursors[0]);
+    return kind >= 1 && kind <= kCount ? kCursors[kind - 1] : 5011;
+}

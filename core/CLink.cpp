@@ -1,0 +1,433 @@
+#include "core/CLink.h"
+
+#include "components/frontpanel/MouseMessage.h"
+#include "core/CConnectorIn.h"
+#include "core/CConnectorOut.h"
+#include "core/ComponentEnvironment.h"
+#include "platform/win32/MessageSink.h"
+
+// The preference's default (1000) selects the shallow limits.
+std::atomic<int> CLink::s_depthLimit{20};
+std::atomic<int> CLink::s_depthMargin{1};
+
+namespace {
+
+// Keeps a depth counter raised for one nested call, also when the call throws.
+class DepthScope {
+public:
+    explicit DepthScope(std::int16_t& depth) : m_depth(depth) { ++m_depth; }
+    ~DepthScope() { --m_depth; }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
+
+private:
+    std::int16_t& m_depth;
+};
+
+template <typename End, typename R, typename... Params, typename... Args>
+R CallEnd(End* end, R (End::*operation)(Params...), Args&&... args) {
+    if (!end) return R();
+    return (end->*operation)(std::forward<Args>(args)...);
+}
+
+}  // namespace
+
+void CLink::ApplyTriggerLimitMode(int mode) {
+    s_depthLimit.store(mode == 1 ? 1000 : 20, std::memory_order_relaxed);
+    s_depthMargin.store(mode == 1 ? 10 : 1, std::memory_order_relaxed);
+}
+
+CLink::CLink(CInstCustom* parent) : m_parent(parent) {
+    if (!parent) AfxMessageBox("CLink::CLink>pParentInstCustom==NULL", MB_OK);
+}
+
+CLink::~CLink() = default;
+
+void CLink::Destroy() {
+    if (m_source && !(m_flags & DetachedAtSource)) m_source->RemoveLink(this);
+    if (m_target && !(m_flags & DetachedAtTarget)) m_target->RemoveLink(this);
+    if (m_parent) ModuleRemoveLink(*m_parent, *this);
+    delete this;
+}
+
+// --- Ends
+
+void CLink::SetSource(CConnectorOut* source) {
+    if (m_source) m_source->RemoveLink(this);
+    m_source = source;
+    if (m_source) m_sourcePosition = m_source->AddLink(this, true, false);
+}
+
+void CLink::SetTarget(CConnectorIn* target) {
+    if (m_target) m_target->RemoveLink(this);
+    m_target = target;
+    if (m_target) m_targetPosition = m_target->AddLink(this, true, false);
+}
+
+// --- State
+
+void CLink::ChangeLimitFlag(std::uint8_t flags, bool set) {
+    m_flags = flags;
+    if (!m_parent) return;
+    if (set) {
+        ModuleMarkErrorInside(*m_parent);
+    } else {
+        ModuleClearErrorInside(*m_parent);
+    }
+}
+
+bool CLink::SetLimitFlag(bool hit, bool pull) {
+    UpdateLimitFlag(pull ? PullLimitHit : PushLimitHit, hit);
+    return hit;
+}
+
+// --- Queries
+
+int CLink::GetTargetIndex() const { return m_target ? m_target->GetIndex() : 0; }
+
+int CLink::GetSourceConnectorNumber() const {
+    if (!m_source) return 0;
+    CInst* owner = m_source->GetOwner();
+    const int inputs = owner ? static_cast<int>(owner->GetInputCount()) : 0;
+    return inputs + m_source->GetIndex();
+}
+
+ConnectorTypeId CLink::GetSourceType() const { return m_source ? m_source->GetType() : 0; }
+
+Gdiplus::ARGB CLink::GetColor(float blend) const { return m_source ? m_source->GetDrawColor(blend) : 0x80000000; }
+
+bool CLink::TouchesExcludedModule() const {
+    const auto excluded = [](CConnectorBase* end) {
+        CInst* owner = end ? end->GetOwner() : nullptr;
+        return owner && owner->IsModule() && IsModuleExcludedFromExport(*owner);
+    };
+    return excluded(m_target) || excluded(m_source);
+}
+
+// --- Taking the link out and putting it back
+
+void CLink::NotifyEnds() {
+    if (m_source) m_source->NotifyLinksChanged();
+    if (m_target) m_target->NotifyLinksChanged();
+}
+
+void CLink::Disconnect(bool notify) {
+    if (m_source) m_source->RemoveLink(this);
+    if (m_target) m_target->RemoveLink(this);
+    if (m_parent) ModuleRemoveLink(*m_parent, *this);
+    m_flags |= DetachedAtTarget | DetachedAtSource;
+    if (!notify) return;
+    NotifyEnds();
+    if (HasLimitFlag() && m_parent) {
+        // The loop is broken: let its components settle on fresh values.
+        const TriggerId id = ModuleAsComponent(*m_parent).NextTriggerId();
+        if (m_target) m_target->L2R_TriggerId(id);
+        if (m_source) (void)m_source->R2L_GetString(id);
+        ModuleClearErrorInside(*m_parent);
+    }
+}
+
+void CLink::DetachFromTarget() {
+    if (m_target) m_target->RemoveLink(this);
+    if (m_parent) ModuleRemoveLink(*m_parent, *this);
+    m_flags |= DetachedAtTarget;
+    NotifyEnds();
+}
+
+void CLink::DetachFromSource() {
+    if (m_source) m_source->RemoveLink(this);
+    if (m_parent) ModuleRemoveLink(*m_parent, *this);
+    m_flags |= DetachedAtSource;
+    NotifyEnds();
+}
+
+void CLink::Reattach() {
+    if (m_source) m_source->InsertLinkAtPosition(this);
+    if (m_target) m_target->InsertLinkAtPosition(this);
+    if (m_parent) ModuleAddLink(*m_parent, *this);
+    m_flags &= ~(DetachedAtTarget | DetachedAtSource);
+    NotifyEnds();
+    if (HasLimitFlag() && m_parent) ModuleMarkErrorInside(*m_parent);
+}
+
+void CLink::ReattachTarget() {
+    if (m_target) m_target->InsertLinkAtPosition(this);
+    if (m_parent && (m_flags & (DetachedAtTarget | DetachedAtSource))) ModuleAddLink(*m_parent, *this);
+    m_flags &= ~(DetachedAtTarget | DetachedAtSource);
+    NotifyEnds();
+}
+
+void CLink::ReattachSource() {
+    if (m_source) m_source->InsertLinkAtPosition(this);
+    if (m_parent && (m_flags & (DetachedAtTarget | DetachedAtSource))) ModuleAddLink(*m_parent, *this);
+    m_flags &= ~(DetachedAtTarget | DetachedAtSource);
+    NotifyEnds();
+}
+
+// --- Toward the target
+
+void CLink::L2R_TriggerId(TriggerId id) {
+    if (!m_target) return;
+    DepthScope depth(m_pushDepth);
+    const int limit = GetDepthLimit();
+    const bool hit = m_pushDepth >= limit;
+    UpdateLimitFlag(PushLimitHit, hit);
+    if (!hit || m_pushDepth < limit + GetDepthMargin()) m_target->L2R_TriggerId(id);
+}
+
+void CLink::L2R_ReLink(TriggerId id) { CallEnd(m_target, &CConnectorIn::L2R_ReLink, id); }
+void CLink::L2R_StreamReLink(TriggerId passId) { CallEnd(m_target, &CConnectorIn::L2R_StreamReLink, passId); }
+
+void CLink::L2R_OffsetChange(TriggerId passId, CInst* source) {
+    CallEnd(m_target, &CConnectorIn::L2R_OffsetChange, passId, source);
+}
+
+void CLink::L2R_ViewAreaChanged(TriggerId id) { CallEnd(m_target, &CConnectorIn::L2R_ViewAreaChanged, id); }
+
+bool CLink::L2R_StreamIsActive(TriggerId passId) {
+    return CallEnd(m_target, &CConnectorIn::L2R_StreamIsActive, passId);
+}
+
+void CLink::L2R_Midi(TriggerId id, MidiMessage* message) { CallEnd(m_target, &CConnectorIn::L2R_Midi, id, message); }
+void CLink::L2R_MidiAllNotesOff(TriggerId id) { CallEnd(m_target, &CConnectorIn::L2R_MidiAllNotesOff, id); }
+
+void CLink::L2R_VoiceNew(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, IVoices* voices) {
+    CallEnd(m_target, &CConnectorIn::L2R_VoiceNew, id, voice, note, velocity, layer, voices);
+}
+
+void CLink::L2R_VoiceAttack(TriggerId id, int voice, BYTE note, BYTE velocity, int layer) {
+    CallEnd(m_target, &CConnectorIn::L2R_VoiceAttack, id, voice, note, velocity, layer);
+}
+
+void CLink::L2R_VoiceUpdate(TriggerId id, int voice, BYTE note, BYTE velocity, int layer) {
+    CallEnd(m_target, &CConnectorIn::L2R_VoiceUpdate, id, voice, note, velocity, layer);
+}
+
+void CLink::L2R_VoiceRelease(TriggerId id, int voice, BYTE note, BYTE velocity, int layer) {
+    CallEnd(m_target, &CConnectorIn::L2R_VoiceRelease, id, voice, note, velocity, layer);
+}
+
+void CLink::L2R_SetVstParameter(TriggerId id, int parameter, float value) {
+    CallEnd(m_target, &CConnectorIn::L2R_SetVstParameter, id, parameter, value);
+}
+
+void CLink::L2R_SetNProgs(TriggerId id, BYTE count) { CallEnd(m_target, &CConnectorIn::L2R_SetNProgs, id, count); }
+
+void CLink::L2R_SetCurrentProg(TriggerId id, BYTE program) {
+    CallEnd(m_target, &CConnectorIn::L2R_SetCurrentProg, id, program);
+}
+
+void CLink::L2R_ClearCurrentProg(BYTE value) { CallEnd(m_target, &CConnectorIn::L2R_ClearCurrentProg, value); }
+void CLink::L2R_SaveCurrentProg() { CallEnd(m_target, &CConnectorIn::L2R_SaveCurrentProg); }
+void CLink::L2R_SetLock(BYTE lock) { CallEnd(m_target, &CConnectorIn::L2R_SetLock, lock); }
+
+void CLink::L2R_GetPresetInsts(std::vector<CInst*>& components) {
+    CallEnd(m_target, &CConnectorIn::L2R_GetPresetInsts, components);
+}
+
+StoredRule* CLink::L2R_GetRule(TriggerId id) { return CallEnd(m_target, &CConnectorIn::L2R_GetRule, id); }
+
+void CLink::L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float zoom, float dx, float dy,
+                     const Gdiplus::RectF* clip) {
+    CallEnd(m_target, &CConnectorIn::L2R_Draw, id, graphics, zoom, dx, dy, clip);
+}
+
+void CLink::L2R_GetGuiItems(TriggerId id, std::vector<GuiViewTransformChain>& items) {
+    CallEnd(m_target, &CConnectorIn::L2R_GetGuiItems, id, items);
+}
+
+int* CLink::L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info) {
+    return CallEnd(m_target, &CConnectorIn::L2R_GetMousePositionInfo, id, info);
+}
+
+void CLink::L2R_GetWirelessOuts(TriggerId id, std::vector<CInstWirelessOut*>& outputs) {
+    CallEnd(m_target, &CConnectorIn::L2R_GetWirelessOuts, id, outputs);
+}
+
+ConnectorTypeId CLink::L2R_GetInputType(TriggerId id) {
+    return CallEnd(m_target, &CConnectorIn::L2R_GetInputType, id);
+}
+
+void CLink::L2R_MouseEvent(TriggerId id, MouseMessage* message) {
+    if (!m_target) return;
+    if (message) {
+        if (message->code == MouseMessage::LeftUpCaptured || message->code == MouseMessage::MoveCaptured) {
+            if (!(m_flags & OnCaptureRoute)) return;
+        } else if (message->code == MouseMessage::LeftDown) {
+            m_flags &= ~OnCaptureRoute;
+        }
+    }
+    m_target->L2R_MouseEvent(id, message);
+}
+
+void CLink::L2R_BusTriggerId(const CString& member, TriggerId id) {
+    CallEnd(m_target, &CConnectorIn::L2R_BusTriggerId, member, id);
+}
+
+void CLink::L2R_BusReLink(const CString& member, TriggerId id) {
+    CallEnd(m_target, &CConnectorIn::L2R_BusReLink, member, id);
+}
+
+void CLink::L2R_BusOffsetChange(TriggerId passId, const CString& member, int offset) {
+    CallEnd(m_target, &CConnectorIn::L2R_BusOffsetChange, passId, member, offset);
+}
+
+ConnectorTypeId CLink::L2R_BusGetInputType(const CString& member, TriggerId id) {
+    return CallEnd(m_target, &CConnectorIn::L2R_BusGetInputType, member, id);
+}
+
+void CLink::L2R_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
+                                          std::set<IPolyStreamEndPoint*>& endPoints) {
+    CallEnd(m_target, &CConnectorIn::L2R_BusGetPolyStreamEndPoints, member, passId, endPoints);
+}
+
+void CLink::L2R_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints) {
+    if (!m_target || passId == m_passId) return;
+    m_passId = passId;
+    m_target->L2R_GetPolyStreamEndPoints(passId, endPoints);
+}
+
+void CLink::T_Event(CTimedEventBase* event) { CallEnd(m_target, &CConnectorIn::T_Event, event); }
+
+// --- Toward the source
+
+template <typename T, typename Ask>
+T CLink::GuardedPull(Ask ask) {
+    if (!m_source) return T();
+    DepthScope depth(m_pullDepth);
+    const int limit = GetDepthLimit();
+    const bool hit = m_pullDepth >= limit;
+    UpdateLimitFlag(PullLimitHit, hit);
+    if (hit && m_pullDepth >= limit + GetDepthMargin()) return T();
+    return ask(*m_source);
+}
+
+// A nested call at or beyond the limit leaves the depth raised; the outermost call sees that,
+// settles the flag and resets the depth.
+template <typename T, typename Ask>
+T* CLink::GuardedArrayPull(Ask ask) {
+    if (!m_source) return nullptr;
+    const int limit = GetDepthLimit();
+    const int entered = m_pullDepth;
+    m_pullDepth = static_cast<std::int16_t>(entered + 1);
+    T* array = nullptr;
+    if (entered < limit + GetDepthMargin()) {
+        array = ask(*m_source);
+        if (entered < limit) --m_pullDepth;
+    }
+    if (entered != 0) return array;
+    UpdateLimitFlag(PullLimitHit, m_pullDepth > 0);
+    m_pullDepth = 0;
+    return array;
+}
+
+bool CLink::R2L_GetBoolean(TriggerId id) {
+    return GuardedPull<bool>([id](CConnectorOut& source) { return source.R2L_GetBoolean(id); });
+}
+
+std::int32_t CLink::R2L_GetInt(TriggerId id) {
+    return GuardedPull<std::int32_t>([id](CConnectorOut& source) { return source.R2L_GetInt(id); });
+}
+
+float CLink::R2L_GetFloat(TriggerId id) {
+    return GuardedPull<float>([id](CConnectorOut& source) { return source.R2L_GetFloat(id); });
+}
+
+CString CLink::R2L_GetString(TriggerId id) {
+    return GuardedPull<CString>([id](CConnectorOut& source) { return source.R2L_GetString(id); });
+}
+
+std::vector<std::int32_t>* CLink::R2L_GetIntArray(TriggerId id) {
+    return GuardedArrayPull<std::vector<std::int32_t>>(
+        [id](CConnectorOut& source) { return source.R2L_GetIntArray(id); });
+}
+
+std::vector<float>* CLink::R2L_GetFloatArray(TriggerId id) {
+    return GuardedArrayPull<std::vector<float>>([id](CConnectorOut& source) { return source.R2L_GetFloatArray(id); });
+}
+
+std::vector<CString>* CLink::R2L_GetStringArray(TriggerId id) {
+    return GuardedArrayPull<std::vector<CString>>(
+        [id](CConnectorOut& source) { return source.R2L_GetStringArray(id); });
+}
+
+Gdiplus::Font* CLink::R2L_GetFont(TriggerId id, float zoom) {
+    return CallEnd(m_source, &CConnectorOut::R2L_GetFont, id, zoom);
+}
+
+CInstCustom* CLink::R2L_GetInstCustom(TriggerId id) { return CallEnd(m_source, &CConnectorOut::R2L_GetInstCustom, id); }
+
+CViewWndArea* CLink::R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom) {
+    return CallEnd(m_source, &CConnectorOut::R2L_GetWndArea, id, area, zoom);
+}
+
+void CLink::R2L_SetInOutType(TriggerId id, ConnectorTypeId type) {
+    CallEnd(m_source, &CConnectorOut::R2L_SetInOutType, id, type);
+}
+
+void CLink::R2L_BusSetInOutType(const CString& member, TriggerId id, ConnectorTypeId type) {
+    CallEnd(m_source, &CConnectorOut::R2L_BusSetInOutType, member, id, type);
+}
+
+void CLink::R2L_BusGetNames(TriggerId id, std::set<CString>& names) {
+    CallEnd(m_source, &CConnectorOut::R2L_BusGetNames, id, names);
+}
+
+void CLink::R2L_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
+                                          std::set<IPolyStreamEndPoint*>& endPoints) {
+    CallEnd(m_source, &CConnectorOut::R2L_BusGetPolyStreamEndPoints, member, passId, endPoints);
+}
+
+std::int32_t CLink::R2L_BusGetInt(const CString& member, TriggerId id) {
+    return CallEnd(m_source, &CConnectorOut::R2L_BusGetInt, member, id);
+}
+
+float CLink::R2L_BusGetFloat(const CString& member, TriggerId id) {
+    return CallEnd(m_source, &CConnectorOut::R2L_BusGetFloat, member, id);
+}
+
+CString CLink::R2L_BusGetString(const CString& member, TriggerId id) {
+    return CallEnd(m_source, &CConnectorOut::R2L_BusGetString, member, id);
+}
+
+std::vector<std::int32_t>* CLink::R2L_BusGetIntArray(const CString& member, TriggerId id) {
+    return CallEnd(m_source, &CConnectorOut::R2L_BusGetIntArray, member, id);
+}
+
+std::vector<float>* CLink::R2L_BusGetFloatArray(const CString& member, TriggerId id) {
+    return CallEnd(m_source, &CConnectorOut::R2L_BusGetFloatArray, member, id);
+}
+
+std::vector<CString>* CLink::R2L_BusGetStringArray(const CString& member, TriggerId id) {
+    return CallEnd(m_source, &CConnectorOut::R2L_BusGetStringArray, member, id);
+}
+
+void CLink::R2L_Redraw(TriggerId id) { CallEnd(m_source, &CConnectorOut::R2L_Redraw, id); }
+
+void CLink::R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area) {
+    CallEnd(m_source, &CConnectorOut::R2L_RedrawArea, id, area);
+}
+
+void CLink::R2L_PresetFloatAutomation(TriggerId id, float value) {
+    CallEnd(m_source, &CConnectorOut::R2L_PresetFloatAutomation, id, value);
+}
+
+void CLink::R2L_PresetFloatAutomationRecording(TriggerId id, bool on) {
+    CallEnd(m_source, &CConnectorOut::R2L_PresetFloatAutomationRecording, id, on);
+}
+
+void CLink::R2L_SetMouseCapture(TriggerId id) {
+    m_flags |= OnCaptureRoute;
+    if (m_source) m_source->R2L_SetMouseCapture(id, this);
+}
+
+void CLink::R2L_ReleaseMouseCapture(TriggerId id) {
+    m_flags &= ~OnCaptureRoute;
+    if (m_source) m_source->R2L_ReleaseMouseCapture(id);
+}
+
+void CLink::R2L_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints) {
+    if (!m_source || passId == m_passId) return;
+    m_passId = passId;
+    m_source->R2L_GetPolyStreamEndPoints(passId, endPoints);
+}

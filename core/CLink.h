@@ -1,0 +1,185 @@
+#pragma once
+// One wire of a schematic, from an output connector (its source) to an input connector (its
+// target) inside one module. Every call between two components crosses a link: pushes and the
+// other left-to-right operations toward the target, pulls and requests toward the source. The
+// trigger push and the typed value pulls count their nesting so that a feedback loop stops at a
+// bounded depth; the link marks itself, and its module, while a loop runs at the limit.
+//
+// The module contents own the link; both connectors list it. Links have no lock: they run under
+// the engine's locking on whichever thread drives the schematic.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "core/CInst.h"
+#include "core/CLinkPoints.h"
+
+class CLink {
+public:
+    enum Flag : std::uint8_t {
+        DetachedAtTarget = 0x01,  // out of the target input's list and the module's list
+        DetachedAtSource = 0x02,  // out of the source output's list and the module's list
+        PushLimitHit = 0x04,
+        OnCaptureRoute = 0x08,
+        PullLimitHit = 0x10,
+        Straight = 0x20,
+    };
+
+    // The process-wide depth limit and margin every link reads: mode 1 allows deep chains
+    // (limit 1000, margin 10), any other mode shallow ones (20, 1). The engine's run-time object
+    // applies its trigger-limit mode here.
+    static void ApplyTriggerLimitMode(int mode);
+    static int GetDepthLimit() { return s_depthLimit.load(std::memory_order_relaxed); }
+    static int GetDepthMargin() { return s_depthMargin.load(std::memory_order_relaxed); }
+
+    // A null parent is reported and the link is built all the same.
+    explicit CLink(CInstCustom* parent);
+    // Frees the bend points only: for links that were never attached or whose ends are gone.
+    ~CLink();
+    CLink(const CLink&) = delete;
+    CLink& operator=(const CLink&) = delete;
+
+    // Takes the link off every list it is still on (the detached flags say which) and deletes it.
+    void Destroy();
+
+    // --- Ends
+    // Moves the link from the old end's list to the new one's end, renumbering that list.
+    void SetSource(CConnectorOut* source);
+    void SetTarget(CConnectorIn* target);
+    CConnectorOut* GetSource() const { return m_source; }
+    CConnectorIn* GetTarget() const { return m_target; }
+    CInstCustom* GetParent() const { return m_parent; }
+    // Positions in the two lists. Exact for any number of links at a connector; the record keeps
+    // one byte of each.
+    int GetSourcePosition() const { return m_sourcePosition; }
+    int GetTargetPosition() const { return m_targetPosition; }
+    void SetSourcePosition(int position) { m_sourcePosition = position; }
+    void SetTargetPosition(int position) { m_targetPosition = position; }
+
+    // --- State
+    std::uint8_t GetFlags() const { return m_flags; }
+    bool HasLimitFlag() const { return (m_flags & (PushLimitHit | PullLimitHit)) != 0; }
+    std::int16_t GetPushDepth() const { return m_pushDepth; }
+    std::int16_t GetPullDepth() const { return m_pullDepth; }
+    CLinkPoints* GetPoints() const { return m_points.get(); }
+    // Sets (hit) or clears the pull or the push limit flag, as a loop component re-entered by
+    // its own output does; the module's error mark follows. Returns hit.
+    bool SetLimitFlag(bool hit, bool pull);
+
+    // --- Queries of the schematic window and the editor
+    // 0 without the end in question.
+    int GetTargetIndex() const;
+    // Counted over the source component's connectors, inputs first.
+    int GetSourceConnectorNumber() const;
+    ConnectorTypeId GetSourceType() const;
+    // 0x80000000 without source.
+    Gdiplus::ARGB GetColor(float blend) const;
+    bool TouchesExcludedModule() const;
+
+    // --- Taking the link out and putting it back (deleting a component, and undoing that)
+    void Disconnect(bool notify);
+    void DetachFromTarget();
+    void DetachFromSource();
+    void Reattach();
+    void ReattachTarget();
+    void ReattachSource();
+
+    // --- Toward the target
+    void L2R_TriggerId(TriggerId id);
+    void L2R_ReLink(TriggerId id);
+    void L2R_StreamReLink(TriggerId passId);
+    void L2R_OffsetChange(TriggerId passId, CInst* source);
+    void L2R_ViewAreaChanged(TriggerId id);
+    bool L2R_StreamIsActive(TriggerId passId);
+    void L2R_Midi(TriggerId id, MidiMessage* message);
+    void L2R_MidiAllNotesOff(TriggerId id);
+    void L2R_VoiceNew(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, IVoices* voices);
+    void L2R_VoiceAttack(TriggerId id, int voice, BYTE note, BYTE velocity, int layer);
+    void L2R_VoiceUpdate(TriggerId id, int voice, BYTE note, BYTE velocity, int layer);
+    void L2R_VoiceRelease(TriggerId id, int voice, BYTE note, BYTE velocity, int layer);
+    void L2R_SetVstParameter(TriggerId id, int parameter, float value);
+    void L2R_SetNProgs(TriggerId id, BYTE count);
+    void L2R_SetCurrentProg(TriggerId id, BYTE program);
+    void L2R_ClearCurrentProg(BYTE value);
+    void L2R_SaveCurrentProg();
+    void L2R_SetLock(BYTE lock);
+    void L2R_GetPresetInsts(std::vector<CInst*>& components);
+    StoredRule* L2R_GetRule(TriggerId id);
+    void L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float zoom, float dx, float dy,
+                  const Gdiplus::RectF* clip);
+    void L2R_GetGuiItems(TriggerId id, std::vector<GuiViewTransformChain>& items);
+    int* L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info);
+    void L2R_GetWirelessOuts(TriggerId id, std::vector<CInstWirelessOut*>& outputs);
+    ConnectorTypeId L2R_GetInputType(TriggerId id);
+    // Captured button-up and move messages follow only the route a capture request took.
+    void L2R_MouseEvent(TriggerId id, MouseMessage* message);
+    void L2R_BusTriggerId(const CString& member, TriggerId id);
+    void L2R_BusReLink(const CString& member, TriggerId id);
+    void L2R_BusOffsetChange(TriggerId passId, const CString& member, int offset);
+    ConnectorTypeId L2R_BusGetInputType(const CString& member, TriggerId id);
+    void L2R_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
+                                       std::set<IPolyStreamEndPoint*>& endPoints);
+    // Crosses the link once per pass id, in either direction.
+    void L2R_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints);
+    void T_Event(CTimedEventBase* event);
+
+    // --- Toward the source
+    bool R2L_GetBoolean(TriggerId id);
+    std::int32_t R2L_GetInt(TriggerId id);
+    float R2L_GetFloat(TriggerId id);
+    CString R2L_GetString(TriggerId id);
+    std::vector<std::int32_t>* R2L_GetIntArray(TriggerId id);
+    std::vector<float>* R2L_GetFloatArray(TriggerId id);
+    std::vector<CString>* R2L_GetStringArray(TriggerId id);
+    Gdiplus::Font* R2L_GetFont(TriggerId id, float zoom);
+    CInstCustom* R2L_GetInstCustom(TriggerId id);
+    CViewWndArea* R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom);
+    void R2L_SetInOutType(TriggerId id, ConnectorTypeId type);
+    void R2L_BusSetInOutType(const CString& member, TriggerId id, ConnectorTypeId type);
+    void R2L_BusGetNames(TriggerId id, std::set<CString>& names);
+    void R2L_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
+                                       std::set<IPolyStreamEndPoint*>& endPoints);
+    std::int32_t R2L_BusGetInt(const CString& member, TriggerId id);
+    float R2L_BusGetFloat(const CString& member, TriggerId id);
+    CString R2L_BusGetString(const CString& member, TriggerId id);
+    std::vector<std::int32_t>* R2L_BusGetIntArray(const CString& member, TriggerId id);
+    std::vector<float>* R2L_BusGetFloatArray(const CString& member, TriggerId id);
+    std::vector<CString>* R2L_BusGetStringArray(const CString& member, TriggerId id);
+    void R2L_Redraw(TriggerId id);
+    void R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area);
+    void R2L_PresetFloatAutomation(TriggerId id, float value);
+    void R2L_PresetFloatAutomationRecording(TriggerId id, bool on);
+    // Puts the link on, or takes it off, the capture route before passing the request on.
+    void R2L_SetMouseCapture(TriggerId id);
+    void R2L_ReleaseMouseCapture(TriggerId id);
+    void R2L_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints);
+
+private:
+    template <typename T, typename Ask>
+    T GuardedPull(Ask ask);
+    template <typename T, typename Ask>
+    T* GuardedArrayPull(Ask ask);
+    void UpdateLimitFlag(std::uint8_t flag, bool hit) {
+        const std::uint8_t flags = hit ? (m_flags | flag) : (m_flags & ~flag);
+        if (flags != m_flags) ChangeLimitFlag(flags, hit);
+    }
+    void ChangeLimitFlag(std::uint8_t flags, bool set);
+    void NotifyEnds();
+
+    // Set on the GUI thread, read by pushes and pulls on any thread.
+    static std::atomic<int> s_depthLimit;
+    static std::atomic<int> s_depthMargin;
+
+    std::int16_t m_pullDepth = 0;
+    std::uint8_t m_flags = 0;
+    std::unique_ptr<CLinkPoints> m_points;
+    CInstCustom* m_parent;
+    CConnectorOut* m_source = nullptr;
+    int m_sourcePosition = 0;
+    CConnectorIn* m_target = nullptr;
+    int m_targetPosition = 0;
+    std::int16_t m_pushDepth = 0;
+    TriggerId m_passId = 0xFFFFFFFF;
+};

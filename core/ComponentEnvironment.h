@@ -1,0 +1,62 @@
+#pragma once
+// What a component asks of the objects around it: its engine, its module, and the timed events and
+// MIDI messages that reach it. Each function is defined by the subsystem that owns the object; a
+// program that builds components without those subsystems supplies its own.
+#include <memory>
+
+#include "core/CInst.h"
+
+class CMutex;
+class CViewWndArea;
+
+// Engine object.
+TriggerId& SynthTriggerCounter(CSynth& synth);
+// The run-time object's trigger-limit mode (1: the high limit; anything else the low one).
+int SynthTriggerLimitMode(CSynth& synth);
+// False when a load progress is attached and was cancelled; otherwise steps it (if attached) and
+// answers true.
+bool StepSynthLoadProgress(CSynth& synth);
+int& SynthUpdateDepth(CSynth& synth);
+int& SynthFanOutDepth(CSynth& synth);
+CInstCustom* SynthCurrentModule(CSynth& synth);
+bool SynthIsDestroying(CSynth& synth);
+bool SynthIsLoading(CSynth& synth);
+void SynthAddLoadedComponent(CSynth& synth, CInst& component);
+void SynthDropFromRedrawQueues(CSynth& synth, CInst& component);
+CMutex& SynthArrayMutex(CSynth& synth);
+// When the engine has a schematic window, it records an undoable change holding the component, its
+// current state (GetStateData) and the state before; otherwise nothing.
+void SynthRecordStateChange(CSynth& synth, CInst& component, CStateData* before);
+// Queues a copy of the message for the component on the GUI heap, as a MIDI event of connector
+// index 99 stamped with the engine's event time.
+void SynthPostGuiMidi(CSynth& synth, CInst& target, const MidiMessage& message);
+// The view component that last took mouse input; null when none.
+CInst* SynthMouseTarget(CSynth& synth);
+
+// Module component.
+CInst& ModuleAsComponent(CInstCustom& module);
+bool ModuleContains(CInstCustom& module, const CInst& component);
+// The list of children that receive the module's Stop and Start.
+void ModuleAddStopStartChild(CInstCustom& module, CInst& component);
+void ModuleRemoveStopStartChild(CInstCustom& module, CInst& component);
+// The module's link list: appends; erases the first occurrence (nothing when absent). Neither
+// changes who owns the link.
+void ModuleAddLink(CInstCustom& module, CLink& link);
+void ModuleRemoveLink(CInstCustom& module, CLink& link);
+// Marks the module and every enclosing one as having a link at its depth limit, and the inverse
+// (which keeps the mark while another link or component of the module still reports an error).
+void ModuleMarkErrorInside(CInstCustom& module);
+void ModuleClearErrorInside(CInstCustom& module);
+// The component is a module whose excluded-from-export flag is set.
+bool IsModuleExcludedFromExport(CInst& component);
+
+// Front panel: the component whose window area this is.
+CInst* WndAreaComponent(CViewWndArea& area);
+
+// Timed events and MIDI messages.
+enum class TimedEventMidiKind { None, MidiEvent, RubyMidiValue };
+// The message a timed event carries: that of a MIDI event, or the one wrapped by a Ruby value of
+// class "Midi"; null (kind None) for every other event.
+MidiMessage* GetTimedEventMidi(CTimedEventBase& event, TimedEventMidiKind& kind);
+// An independent copy, SysEx bytes included.
+std::shared_ptr<MidiMessage> CopyMidiMessage(const MidiMessage& message);
