@@ -9,7 +9,8 @@
 //
 // Policy requirements: the hook member functions named below (void, taking the matched text, except
 // SetStageNumber (char), SetDeclLaneValue (lane, text) and EmitInstruction (form, text)), and the
-// predicates Allows64BitForms, InTargetSection and InCompatibilityMode (bool, no arguments).
+// predicates Allows64BitForms, InTargetSection, InCompatibilityMode and DeclaredArrayFits (bool, no
+// arguments).
 #include <cstdint>
 #include <string_view>
 #include <initializer_list>
@@ -319,7 +320,9 @@ CAsmBase<Policy>::AsmGrammer::template definition<ScannerT>::definition(const As
     // Declarations.
     ScalarName = ((FreeName - VariableNameTable) >> ~eps_p('['))[InsertName{s, &VariableNameTable, true}];
     ArrayName = ((FreeName - VariableNameTable) >> eps_p('['))[InsertName{s, &VariableNameTable, true}];
-    ArrayDeclarator = ArrayName >> '[' >> ArraySize[Hook<&P::SetDeclArraySize>{s}] >> ']';
+    // A size whose bytes do not fit an int32 is refused like any other malformed declaration.
+    ArrayDeclarator = ArrayName >> '[' >> ArraySize[Hook<&P::SetDeclArraySize>{s}] >> ']' >>
+                      eps_p(Predicate<&P::DeclaredArrayFits>{s});
     FloatInit = FloatConstant[Hook<&P::SetDeclValue>{s}] |
                 ('{' >> FloatConstant[lane(0)] >> ',' >> FloatConstant[lane(1)] >> ',' >> FloatConstant[lane(2)] >> ',' >>
                  FloatConstant[lane(3)] >> '}');

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "asm/AsmDeclaration.h"
 #include "asm/AsmOperandState.h"
@@ -12,9 +13,15 @@
 #include "asm/CVar.h"
 #include "asm/CVarDouble.h"
 #include "asm/CVarFloat.h"
+#include "asm/CVarDoubleArray.h"
+#include "asm/CVarFloatArray.h"
 #include "asm/CVarInt.h"
+#include "asm/CVarIntArray.h"
+#include "asm/CVarMemArrayRef.h"
+#include "asm/CVarMemRef.h"
 #include "asm/CompiledCodeUnit.h"
 #include "asm/RegisterNames.h"
+#include "asm/ValueText.h"
 #include "core/StringUtils.h"
 #include "platform/win32/MessageSink.h"
 
@@ -352,13 +359,76 @@ void CAsmCompiler::DeclareStreamInput(const char*, const char*) { DeclareStream(
 
 void CAsmCompiler::DeclareStreamOutput(const char*, const char*) { DeclareStream(false); }
 
-// The lanes stay 0 here: converting the value texts belongs to the value-text readers.
+namespace {
+
+std::int32_t DeclaredLength() { return ParseValueTextInt(CurrentDeclaration.arraySize.View()); }
+
+std::int32_t BoolLane(const CString& text) { return ParseValueTextInt(text.View()) != 0 ? -1 : 0; }
+
+// Lane values of every kind; a bool keeps only whether the value is 0.
+template <typename T>
+T LaneValue(const CString& text, bool isBool) {
+    if constexpr (std::is_same_v<T, float>) return ParseValueTextFloat(text.View());
+    else if constexpr (std::is_same_v<T, double>) return ParseValueTextDouble(text.View());
+    else return isBool ? BoolLane(text) : ParseValueTextInt(text.View());
+}
+
+template <typename T>
+T RandValue(const CString& text) {
+    return LaneValue<T>(text, false);
+}
+
+// Mode, rand range and lane values of a declared array. Without numbers rand gives 0 to 1, with
+// one number a the range 0 to a, with two a to b.
+template <typename T>
+void ConfigureArray(CVarArray<T>& array, bool isBool) {
+    const AsmDeclaration& d = CurrentDeclaration;
+    array.SetMode(d.initMode);
+    if (!isBool) {
+        T low = T(1);
+        T high;
+        if (!d.randLow.IsEmpty()) low = RandValue<T>(d.randLow);
+        if (!d.randHigh.IsEmpty()) {
+            high = RandValue<T>(d.randHigh);
+        } else {
+            high = low;
+            low = T(0);
+        }
+        array.SetRandRange(low, high);
+    }
+    for (int lane = 0; lane < 4; ++lane) array.SetLaneValue(lane, LaneValue<T>(d.laneValues[lane], isBool));
+}
+
+}  // namespace
+
+bool CAsmCompiler::DeclaredArrayFits() const {
+    const std::int32_t elementSize = CurrentDeclaration.keyword == "double" ? 8 : 4;
+    return IsAcceptedArrayLength(DeclaredLength(), elementSize);
+}
+
 void CAsmCompiler::DeclareScalar(int kind) {
-    const CString& name = CurrentDeclaration.name;
+    const AsmDeclaration& d = CurrentDeclaration;
+    const CString& name = d.name;
+    const auto& v = d.laneValues;
     switch (kind) {
-        case CVarKindDouble: m_unit->AddVariable(std::make_unique<CVarDouble>(m_unit, name, 0.0, 0.0, 0.0, 0.0)); break;
-        case CVarKindInt: m_unit->AddVariable(std::make_unique<CVarInt>(m_unit, name, 0, 0, 0, 0)); break;
-        default: m_unit->AddVariable(std::make_unique<CVarFloat>(m_unit, name, 0.0f, 0.0f, 0.0f, 0.0f)); break;
+        case CVarKindDouble:
+            m_unit->AddVariable(std::make_unique<CVarDouble>(m_unit, name, LaneValue<double>(v[0], false),
+                                                             LaneValue<double>(v[1], false),
+                                                             LaneValue<double>(v[2], false),
+                                                             LaneValue<double>(v[3], false)));
+            break;
+        case CVarKindInt: {
+            const bool isBool = d.keyword == "bool";
+            m_unit->AddVariable(std::make_unique<CVarInt>(
+                m_unit, name, LaneValue<std::int32_t>(v[0], isBool), LaneValue<std::int32_t>(v[1], isBool),
+                LaneValue<std::int32_t>(v[2], isBool), LaneValue<std::int32_t>(v[3], isBool)));
+            break;
+        }
+        default:
+            m_unit->AddVariable(std::make_unique<CVarFloat>(m_unit, name, LaneValue<float>(v[0], false),
+                                                            LaneValue<float>(v[1], false), LaneValue<float>(v[2], false),
+                                                            LaneValue<float>(v[3], false)));
+            break;
     }
 }
 
@@ -367,12 +437,64 @@ void CAsmCompiler::DeclareDouble(const char*, const char*) { DeclareScalar(CVarK
 void CAsmCompiler::DeclareInt(const char*, const char*) { DeclareScalar(CVarKindInt); }
 void CAsmCompiler::DeclareBool(const char*, const char*) { DeclareScalar(CVarKindInt); }
 
-// Array and memory-reference variables come with their own kinds; until then the name is only
-// reserved, and an operand that uses it creates a float variable of that name.
-void CAsmCompiler::DeclareArrayInput(const char*, const char*) {}
-void CAsmCompiler::DeclareMemRefInput(const char*, const char*) {}
-void CAsmCompiler::DeclareMemArrayRefInput(const char*, const char*) {}
-void CAsmCompiler::DeclareFloatArray(const char*, const char*) {}
-void CAsmCompiler::DeclareDoubleArray(const char*, const char*) {}
-void CAsmCompiler::DeclareIntArray(const char*, const char*) {}
-void CAsmCompiler::DeclareBoolArray(const char*, const char*) {}
+void CAsmCompiler::DeclareArrayInput(const char*, const char*) {
+    const CString& name = CurrentDeclaration.name;
+    const std::string_view keyword = CurrentDeclaration.keyword.View();
+    const auto inputIndex = static_cast<std::int32_t>(m_unit->GetInputs().size());
+    std::int32_t type;
+    if (keyword == "intarrayin") {
+        auto array = std::make_unique<CVarIntArray>(m_unit, name, DeclaredLength());
+        array->SetMode(CVarInitConnector);
+        array->SetInputIndex(inputIndex);
+        m_unit->AddVariable(std::move(array));
+        type = 24;
+    } else {
+        auto array = std::make_unique<CVarFloatArray>(m_unit, name, DeclaredLength());
+        array->SetMode(CVarInitConnector);
+        array->SetInputIndex(inputIndex);
+        m_unit->AddVariable(std::move(array));
+        type = keyword == "memin" ? 35 : 23;
+    }
+    m_unit->AddInput(name, type);
+}
+
+void CAsmCompiler::DeclareMemRefInput(const char*, const char*) {
+    const CString& name = CurrentDeclaration.name;
+    auto variable = std::make_unique<CVarMemRef>(m_unit, name);
+    variable->SetInputIndex(static_cast<std::int32_t>(m_unit->GetInputs().size()));
+    m_unit->AddVariable(std::move(variable));
+    m_unit->AddInput(name, 35);
+}
+
+void CAsmCompiler::DeclareMemArrayRefInput(const char*, const char*) {
+    const CString& name = CurrentDeclaration.name;
+    auto variable = std::make_unique<CVarMemArrayRef>(m_unit, name);
+    variable->SetInputIndex(static_cast<std::int32_t>(m_unit->GetInputs().size()));
+    m_unit->AddVariable(std::move(variable));
+    m_unit->AddInput(name, 36);
+}
+
+void CAsmCompiler::DeclareFloatArray(const char*, const char*) {
+    auto array = std::make_unique<CVarFloatArray>(m_unit, CurrentDeclaration.name, DeclaredLength());
+    ConfigureArray(*array, false);
+    m_unit->AddVariable(std::move(array));
+}
+
+void CAsmCompiler::DeclareDoubleArray(const char*, const char*) {
+    auto array = std::make_unique<CVarDoubleArray>(m_unit, CurrentDeclaration.name, DeclaredLength());
+    ConfigureArray(*array, false);
+    m_unit->AddVariable(std::move(array));
+}
+
+void CAsmCompiler::DeclareIntArray(const char*, const char*) {
+    auto array = std::make_unique<CVarIntArray>(m_unit, CurrentDeclaration.name, DeclaredLength());
+    ConfigureArray(*array, false);
+    m_unit->AddVariable(std::move(array));
+}
+
+// The grammar has no rand for bool: the range stays as the array constructor sets it.
+void CAsmCompiler::DeclareBoolArray(const char*, const char*) {
+    auto array = std::make_unique<CVarIntArray>(m_unit, CurrentDeclaration.name, DeclaredLength());
+    ConfigureArray(*array, true);
+    m_unit->AddVariable(std::move(array));
+}

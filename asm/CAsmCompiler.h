@@ -31,6 +31,8 @@ public:
     bool Allows64BitForms() const;
     bool InTargetSection() const;
     bool InCompatibilityMode() const;
+    // The array being declared can be laid out: its byte size fits an int32.
+    bool DeclaredArrayFits() const;
 
     // Capture hooks.
     void AddBuiltInNames(const char* first, const char* last);

@@ -7,6 +7,7 @@
 #include "asm/CVar.h"
 #include "asm/CVarDouble.h"
 #include "asm/CVarFloat.h"
+#include "asm/WaveTable.h"
 
 namespace {
 
@@ -71,16 +72,18 @@ void CompiledCodeUnit::EmitInt64(std::int64_t value) {
     stage.insert(stage.end(), bytes, bytes + 8);
 }
 
-// The field holds the symbol's current value plus the addend; only the addend is known until the
-// owner binds the symbol.
+// The field holds the symbol's current value plus the addend: a wave table's address is known at
+// once; any other symbol holds only its addend until the owner binds it.
 void CompiledCodeUnit::EmitSymbolImm32(std::string_view symbol, std::int32_t addend) {
     m_relocations.push_back({CString(symbol), 0, m_currentBuffer, GetStageLength(m_currentBuffer), addend});
-    EmitInt32(addend);
+    auto address = reinterpret_cast<std::uintptr_t>(GetWaveTableAddress(symbol));
+    EmitInt32(static_cast<std::int32_t>(static_cast<std::uint32_t>(address + static_cast<std::uintptr_t>(addend))));
 }
 
 void CompiledCodeUnit::EmitSymbolImm64(std::string_view symbol, std::int32_t addend) {
     m_relocations.push_back({CString(symbol), 1, m_currentBuffer, GetStageLength(m_currentBuffer), addend});
-    EmitInt64(addend);
+    auto address = reinterpret_cast<std::uintptr_t>(GetWaveTableAddress(symbol));
+    EmitInt64(static_cast<std::int64_t>(address + static_cast<std::uintptr_t>(static_cast<std::intptr_t>(addend))));
 }
 
 void CompiledCodeUnit::EmitVariableOperand(std::string_view name, std::int32_t addend) {

@@ -62,7 +62,9 @@ TEST(AsmGrammar, DeclaredNames) {
         {"__const k; float k;", false},
         {"__const k; push k;", false},  // a symbol immediate needs code without 64-bit forms
         {"x86_32; __const k; push k;", true},
-        {"int a[0x10], b[2147483647];", true},
+        {"int a[0x10], b[4096];", true},
+        // The grammar's largest size is refused when its bytes (4 lanes each) exceed an int32.
+        {"int b[2147483647];", false},
         {"int a[0];", false},
         {"int a[2147483648];", false},
         {"bool b = rand(0, 1);", false},

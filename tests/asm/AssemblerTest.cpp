@@ -79,6 +79,66 @@ TEST(Assembler, GeneralPurposeInstructionBytes) {
     ExpectBytes(cases, std::size(cases));
 }
 
+TEST(Assembler, SseInstructionBytes) {
+    const BytesCase cases[] = {
+        {"addps xmm1, xmm2;", k64, "0F 58 CA"},
+        {"addpd xmm1, xmm2;", k64, "66 0F 58 CA"},
+        {"pand xmm0, xmm1;", k64, "66 0F DB C1"},
+        {"movaps xmm0, xmm1;", k64, "0F 28 C1"},
+        {"float x; movaps x, xmm3;", k64, "0F 29 9D 00 00 00 00"},
+        {"float x; movaps xmm3, x;", k64, "0F 28 9D 00 00 00 00"},
+        {"double x; movsd x, xmm0; movsd xmm0, x;", k64, "F2 0F 11 85 00 00 00 00 F2 0F 10 85 00 00 00 00"},
+        {"movss xmm0, xmm1;", k64, "F3 0F 10 C1"},
+        {"cmpps xmm2, xmm3, 6;", k64, "0F C2 D3 06"},
+        {"cmpps xmm2, xmm3, 0x6;", k64, "0F C2 D3 06"},
+        {"cmpps xmm2, xmm3, 8;", k64, "failed"},
+        {"cmpps xmm2, xmm3, 0x8;", k64, "failed"},
+        {"cmpps xmm2, xmm3, 06;", k64, "failed"},
+        {"cmpgteps xmm0, xmm1; cmpnltps xmm0, xmm1;", k64, "0F C2 C1 05 0F C2 C1 05"},
+        {"cmpgtps xmm0, xmm1; cmpnleps xmm0, xmm1;", k64, "0F C2 C1 06 0F C2 C1 06"},
+        {"cmpgtepd xmm0, xmm1;", k64, "66 0F C2 C1 05"},
+        {"pslld xmm1, 2;", k64, "66 0F 72 F1 02"},
+        {"pslld xmm1, xmm2;", k64, "66 0F F2 CA"},
+        {"psrad xmm1, 256;", k64, "failed"},
+        {"cvtsi2ss xmm0, eax;", k64, "F3 0F 2A C0"},
+        {"cvttss2si eax, xmm0;", k64, "F3 0F 2C C0"},
+        {"movd eax, xmm5;", k64, "66 0F 7E E8"},
+        {"movd xmm5, eax;", k64, "66 0F 6E E8"},
+        {"movhlps xmm0, xmm1;", k64, "0F 12 C1"},
+        {"float x; movhlps xmm0, x;", k64, "failed"},
+        {"addps xmm0, xmm10;", k64, "failed"},
+        {"shufps xmm1, xmm2, 0x1B;", k64, "0F C6 CA 1B"},
+        // No REX prefix in either target: only registers 0 to 7 exist.
+        {"addps xmm7, [esi+ecx*4+16];", k32, "0F 58 BC 8E 10 00 00 00"},
+    };
+    ExpectBytes(cases, std::size(cases));
+}
+
+TEST(Assembler, X87InstructionBytes) {
+    const BytesCase cases[] = {
+        {"fadd;", k64, "DE C1"},
+        {"fadd st(3);", k64, "D8 C3"},
+        {"fadd st(0), st(3);", k64, "D8 C3"},
+        {"fadd st(3), st(0);", k64, "DC C3"},
+        {"fsub st(2), st(0);", k64, "DC EA"},
+        {"fsubr st(2), st(0);", k64, "DC E2"},
+        {"float x; fld x;", k64, "D9 85 00 00 00 00"},
+        {"double y; dfld y;", k64, "DD 85 00 00 00 00"},
+        {"float x; fild x;", k64, "DB 85 00 00 00 00"},
+        {"float x; fadd x; dfadd x;", k64, "D8 85 00 00 00 00 DC 85 00 00 00 00"},
+        {"dfadd st(1);", k64, "D8 C1"},
+        {"fcomi st(1);", k64, "DB F1"},
+        {"fcomi st(0), st(1);", k64, "DB F1"},
+        {"fcomip st(1); fcomip st(0), st(1);", k64, "DF F1 DF F1"},
+        {"fxch;", k64, "D9 C9"},
+        {"fld st(8);", k64, "failed"},
+        {"fadd st(0), st(8);", k64, "failed"},
+        // The variable fields stay 0 until the data offset is set.
+        {"fld1;fst tmp[0];fstp tmp[3];", k64, "D9 E8 D9 95 00 00 00 00 D9 9D 00 00 00 00"},
+    };
+    ExpectBytes(cases, std::size(cases));
+}
+
 TEST(Assembler, ForwardConditionalJumpIsPatchedToItsLabel) {
     // Ten bytes between the end of the jump and the label.
     EXPECT_EQ(AssembleHex("jz l; mov eax, 1; shl eax, 3; ret; l:"),
