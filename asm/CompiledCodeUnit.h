@@ -7,12 +7,18 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <vector>
 
 #include "platform/mfc/CString.h"
 
+class CArchive;
 class CVar;
+class CodeUnitSoundProcess;
+class CodeUnitVoiceList;
+
+using TriggerId = std::uint32_t;
 
 enum AsmTargetMode : std::int32_t {
     AsmTargetX86_32 = 1,
@@ -41,8 +47,12 @@ public:
     CompiledCodeUnit(const CompiledCodeUnit&) = delete;
     CompiledCodeUnit& operator=(const CompiledCodeUnit&) = delete;
 
-    // Empties code, variables, lists and relocations; target mode 2, not failed, buffer 1.
+    // Empties code, variables, lists and relocations and unregisters every user; target mode 2,
+    // not failed, buffer 1.
     void Reset();
+    // A deep copy without users, in target mode 2: the same bytes, io lists, variables (with their
+    // offsets and references) and relocations.
+    std::unique_ptr<CompiledCodeUnit> Clone() const;
 
     std::int32_t GetTargetMode() const { return m_targetMode; }
     void SetTargetMode(std::int32_t mode) { m_targetMode = mode; }
@@ -65,6 +75,8 @@ public:
     int GetStageLength(int n) const;
     std::uint8_t* GetStageData(int n);
     const std::uint8_t* GetStageData(int n) const;
+    // Copies stage buffer n to the destination, which has room; returns the byte count.
+    int CopyStageCode(int n, void* destination) const;
 
     CVar* FindVariable(std::string_view name) const;
     // The unit takes the variable; it keeps the order of adding.
@@ -77,8 +89,36 @@ public:
     const std::vector<CodeIoEntry>& GetInputs() const { return m_inputs; }
     const std::vector<CodeIoEntry>& GetOutputs() const { return m_outputs; }
     const std::vector<CodeRelocation>& GetRelocations() const { return m_relocations; }
+    void AddRelocation(const CodeRelocation& relocation) { m_relocations.push_back(relocation); }
+
+    // Linking. A name without a variable or relocation changes nothing; a reference or relocation
+    // whose field does not lie inside its buffer is never written.
+    void SetVariableOffset(std::string_view name, std::int32_t offset);
+    void BindSymbol(std::string_view name, std::uint64_t value);
+    // Writes the variable's current data into every registered data area.
+    void RefreshVariable(std::string_view name, TriggerId id);
+
+    // Users. Adding tells the process too; returns whether it was new.
+    bool AddSoundProcess(CodeUnitSoundProcess* process);
+    void RemoveSoundProcess(CodeUnitSoundProcess* process);
+    // The voice list records the unit on its own side.
+    bool AddVoiceList(CodeUnitVoiceList* list);
+    void RemoveVoiceList(CodeUnitVoiceList* list);
+    void UnregisterAllUsers();
+    int GetSoundProcessCount() const { return static_cast<int>(m_soundProcesses.size()); }
+    int GetVoiceListCount() const { return static_cast<int>(m_voiceLists.size()); }
+
+    // The unit record. Save refuses a unit whose io or variable counts the record cannot hold;
+    // Load refuses references and relocations that do not fit their buffers.
+    void Save(CArchive& ar) const;
+    void Load(CArchive& ar, int version);
+
+    CString Dump() const;
 
 private:
+    // Whether a field of size bytes at the offset lies inside stage buffer `stage`.
+    bool FieldFits(std::int32_t stage, std::int32_t codeOffset, int size) const;
+
     std::vector<std::unique_ptr<CVar>> m_variables;
     std::vector<CodeIoEntry> m_inputs;
     std::vector<CodeIoEntry> m_outputs;
@@ -87,4 +127,6 @@ private:
     std::array<std::vector<std::uint8_t>, kStageCount> m_stages;
     std::int32_t m_targetMode = AsmTargetX86_64;
     std::uint8_t m_failed = 0;
+    std::set<CodeUnitSoundProcess*> m_soundProcesses;
+    std::set<CodeUnitVoiceList*> m_voiceLists;
 };
