@@ -2,14 +2,16 @@
 
 #include <cstdint>
 
-#include "catalogue/CPrimitiveSymbol.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-
-// No symbols are defined yet, so every type is a type without a symbol.
-CPrimitiveSymbol* GetSymbol(int) { return nullptr; }
+#include "core/ProcessGlobals.h"
+#include "platform/gdiplus/Bitmap.h"
+#include "platform/gdiplus/Graphics.h"
 
 namespace {
+
+// The definition functions of the catalogue join this list as they are written.
+constexpr std::array<SymbolDefinitionFunction, 0> kSymbolDefinitions{};
 
 template <typename Connector>
 void CreateConnectors(const std::vector<std::unique_ptr<SymbolConnectorEntry>>& entries, CInst* owner,
@@ -24,6 +26,52 @@ void CreateConnectors(const std::vector<std::unique_ptr<SymbolConnectorEntry>>& 
 }
 
 }  // namespace
+
+void BuildSymbolTable(SymbolTable& table, std::span<const SymbolDefinitionFunction> definitions) {
+    for (auto& slot : table) slot.reset();
+    std::unique_ptr<Gdiplus::Bitmap> bitmap;
+    std::unique_ptr<Gdiplus::Graphics> surface;
+    if (RunMode == 0) {
+        bitmap = std::make_unique<Gdiplus::Bitmap>(10, 10, Gdiplus::PixelFormat32bppPARGB);
+        surface = std::make_unique<Gdiplus::Graphics>(bitmap.get());
+    }
+    for (SymbolDefinitionFunction define : definitions) define(table, surface.get());
+}
+
+void BuildSymbolTable(SymbolTable& table) { BuildSymbolTable(table, kSymbolDefinitions); }
+
+void EnsureSymbolTableBuilt(SymbolTable& table, bool& built, std::span<const SymbolDefinitionFunction> definitions) {
+    if (built) return;
+    built = true;
+    try {
+        BuildSymbolTable(table, definitions);
+    } catch (...) {
+        built = false;
+        throw;
+    }
+}
+
+SymbolTable& GetSymbolTable() {
+    // The table's destructor frees the symbols at process exit.
+    static SymbolTable table;
+    static bool built = false;
+    EnsureSymbolTableBuilt(table, built, kSymbolDefinitions);
+    return table;
+}
+
+CPrimitiveSymbol* GetSymbol(int typeId) {
+    if (typeId < 1 || typeId >= kSymbolTableSize) return nullptr;
+    return GetSymbolTable()[static_cast<std::size_t>(typeId)].get();
+}
+
+CPrimitiveSymbol* CreateSymbol(SymbolTable& table, int typeId) {
+    if (typeId >= kSymbolTableSize || typeId < 0) throw "Symbols array is too small";
+    auto symbol = std::make_unique<CPrimitiveSymbol>();
+    symbol->m_typeId = static_cast<std::int16_t>(typeId);
+    auto& slot = table[static_cast<std::size_t>(typeId)];
+    slot = std::move(symbol);
+    return slot.get();
+}
 
 void CreateInputsFromSymbol(const CPrimitiveSymbol& symbol, CInst* owner,
                             std::vector<std::unique_ptr<CConnectorIn>>& connectors) {

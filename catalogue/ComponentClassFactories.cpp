@@ -1,0 +1,27 @@
+#include "catalogue/CInstDeprecated.h"
+#include "catalogue/ComponentTypeRegistry.h"
+#include "catalogue/MakeComponent.h"
+#include "catalogue/PlaceholderComponents.h"
+
+namespace {
+
+// A class joins this list when it is written; its ids are in the id -> class list already.
+constexpr ComponentClassFactory kFactories[] = {
+    {"CInstDeprecated", &MakeComponent<CInstDeprecated>},
+    {"CInstGaussianBlur", &MakeComponent<CInstGaussianBlur>},
+    {"CInstHaarFace", &MakeComponent<CInstHaarFace>},
+    {"CInstCamShift", &MakeComponent<CInstCamShift>},
+    {"CInstColorDetect", &MakeComponent<CInstColorDetect>},
+    {"CInstMotionDetect", &MakeComponent<CInstMotionDetect>},
+    {"CInstVideoSave", &MakeComponent<CInstVideoSave>},
+    {"CInstVideoDelay", &MakeComponent<CInstVideoDelay>},
+    {"CInstVlcAudioStreamIn", &MakeComponent<CInstVlcAudioStreamIn>},
+    {"CInstWebCam", &MakeComponent<CInstWebCam>},
+    {"CInstImShow", &MakeComponent<CInstImShow>},
+    {"CInstCannyEdge", &MakeComponent<CInstCannyEdge>},
+    {"CInstVlcVideoStreamIn", &MakeComponent<CInstVlcVideoStreamIn>},
+};
+
+}  // namespace
+
+std::span<const ComponentClassFactory> ComponentClassFactories() { return kFactories; }

@@ -1,0 +1,52 @@
+#pragma once
+// The component type registry: 1200 factory slots indexed by type id, filled once from the data
+// list of id -> class, and the toolbox shortcut letters.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+class CInst;
+class CInstCustom;
+class CSynth;
+
+using ComponentTypeId = std::uint16_t;
+constexpr int kComponentTypeCount = 1200;
+
+// Only the low 16 bits of the type id reach the constructor. Null when the allocation yields
+// nothing; an exception from the constructor passes on after the storage has been released.
+using ComponentFactory = std::unique_ptr<CInst> (*)(int typeId, CSynth* owner, CInstCustom* parent, std::int16_t x,
+                                                    std::int16_t y);
+using ComponentFactoryTable = std::array<ComponentFactory, kComponentTypeCount>;
+
+// The same table on every call; the first call builds it.
+const ComponentFactoryTable& GetFactoryTable();
+// Empties every entry and stores the factory of every class that exists under each of its ids.
+ComponentFactoryTable& BuildFactoryTable(ComponentFactoryTable& table);
+
+// One line of the id -> class list: the class and its ids ("2-3,23,60"). Stored schematics depend
+// on every entry, including the classes that are not written yet.
+struct ComponentTypeClass {
+    const char* className;
+    const char* ids;
+};
+std::span<const ComponentTypeClass> ComponentTypeClasses();
+// The ids between 1 and 1199 that name no type.
+const char* EmptyComponentTypeIds();
+// The class the list gives for the id, whether or not its factory exists yet; null for none.
+const char* ComponentClassNameForTypeId(int typeId);
+// "2-3,23" -> 2, 3, 23.
+std::vector<int> ExpandTypeIdList(const char* ids);
+
+// Factories of the classes that exist, by class name.
+struct ComponentClassFactory {
+    const char* className;
+    ComponentFactory factory;
+};
+std::span<const ComponentClassFactory> ComponentClassFactories();
+
+// The type id bound to the letter in the low 8 bits of the key, or -1.
+int GetTypeIdForShortcutKey(int key);
+// 0 when the type has no letter.
+char GetShortcutKeyForTypeId(int typeId);
