@@ -1,0 +1,17 @@
+#include "asm/GlueSnippetCache.h"
+
+CompiledCodeUnit* GlueSnippetCache::Find(std::string_view key) const {
+    auto it = m_units.find(key);
+    return it == m_units.end() ? nullptr : it->second.get();
+}
+
+CompiledCodeUnit* GlueSnippetCache::Add(std::string_view key, std::unique_ptr<CompiledCodeUnit> unit) {
+    auto [it, added] = m_units.try_emplace(std::string(key), std::move(unit));
+    (void)added;
+    return it->second.get();
+}
+
+GlueSnippetCache& GetGlueSnippetCache() {
+    static GlueSnippetCache cache;
+    return cache;
+}
