@@ -174,11 +174,6 @@ void CollectSubfoldersFrom(const CString& folder, std::vector<CString>& paths, s
     --depth;
 }
 
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    return home && home[0] == '/' ? std::string(home) : std::string();
-}
-
 }  // namespace
 
 CString GetProductName() { return "Quillmere"; }
@@ -206,7 +201,7 @@ CString GetSpecialFolderPath(int csidl) {
     case CSIDL_PERSONAL:
         if (const char* documents = std::getenv("XDG_DOCUMENTS_DIR"); documents && documents[0] == '/')
             folder = qm::FromNativePath(documents);
-        else if (std::string home = HomeFolder(); !home.empty())
+        else if (std::string home = qm::HomeFolder(); !home.empty())
             folder = qm::FromNativePath(home + "/Documents");
         break;
     case CSIDL_APPDATA:
@@ -215,7 +210,7 @@ CString GetSpecialFolderPath(int csidl) {
         break;
     case CSIDL_PROGRAM_FILES:
     case CSIDL_PROGRAM_FILESX86:
-        if (std::string home = HomeFolder(); !home.empty()) folder = qm::FromNativePath(home + "/.local/lib");
+        if (std::string home = qm::HomeFolder(); !home.empty()) folder = qm::FromNativePath(home + "/.local/lib");
         break;
     default: break;
     }

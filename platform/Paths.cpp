@@ -40,17 +40,6 @@ const std::string& LoadedFilePath() {
     return path;
 }
 
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && home[0] != '\0') return home;
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    passwd entry{};
-    passwd* result = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_dir)
-        return result->pw_dir;
-    return {};
-}
-
 // An XDG base folder: the variable when it holds an absolute path (relative values are invalid and
 // ignored), otherwise the default below the home folder.
 CString XdgProductFolder(const char* variable, const char* defaultBelowHome) {
@@ -69,6 +58,17 @@ bool StatPath(const char* systemPath, struct stat& st) {
 }
 
 }  // namespace
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && home[0] != '\0') return home;
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* result = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_dir)
+        return result->pw_dir;
+    return {};
+}
 
 std::string ToNativePath(const char* systemPath) {
     if (!systemPath) return {};

@@ -15,6 +15,8 @@ std::string ToNativePath(const char* systemPath);
 // The system form of a file-system path. Characters outside Windows-1252 become '?'.
 CString FromNativePath(std::string_view nativePath);
 
+// The user's home folder in file-system form: $HOME, else the user database; "" when neither has one.
+std::string HomeFolder();
 // Folder of the loaded engine (the plug-in library, or the executable it is linked into).
 CString ApplicationFolder();
 // Full path of the loaded engine's file.
