@@ -22,6 +22,7 @@
 
 #include "core/ProcessGlobals.h"
 #include "core/StringUtils.h"
+#include "core/ValueConversion.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/Codepage.h"
 #include "platform/mfc/CFile.h"
@@ -86,25 +87,12 @@ std::optional<std::vector<FolderEntry>> ListFolder(const CString& folder) {
     return entries;
 }
 
-// atoi in the C locale: leading white space, a sign, digits up to the first other character;
-// saturates instead of overflowing.
-std::int32_t LeadingInteger(const CString& text) {
-    const char* p = text.GetString();
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-    bool negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    std::int64_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) value = std::min<std::int64_t>(value * 10 + (*p - '0'), std::int64_t{INT32_MAX} + 1);
-    if (negative) value = -value;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 // "(2) Filters" sorts as 2 and shows as "Filters".
 void ApplyOrderPrefix(CString& name, std::int32_t& order) {
     if (name.GetLength() <= 3 || name[0] != '(') return;
     int close = name.Find(')');
     if (close < 2) return;
-    order = LeadingInteger(name.Mid(1, close - 1));
+    order = LeadingDecimalInteger(name.Mid(1, close - 1));
     name = name.Mid(close + 1);
     name.TrimLeft();
 }
