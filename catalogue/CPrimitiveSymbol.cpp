@@ -2,8 +2,19 @@
 
 #include <algorithm>
 
+#include "catalogue/CGOEllipseFilled.h"
+#include "catalogue/CGOLine.h"
+#include "catalogue/CGORectFilled.h"
+#include "catalogue/CGORoundRectFilled.h"
+#include "catalogue/CGOSingleLineText.h"
+#include "catalogue/CGOStdPrimitiveInputGroupLabel.h"
+#include "catalogue/CGOStdPrimitiveInputLabel.h"
+#include "catalogue/CGOStdPrimitiveOutputGroupLabel.h"
+#include "catalogue/CGOStdPrimitiveOutputLabel.h"
 #include "catalogue/ConnectorTypes.h"
+#include "core/ProcessGlobals.h"
 #include "core/StringUtils.h"
+#include "platform/gdiplus/GdiplusEnums.h"
 
 namespace {
 
@@ -12,6 +23,11 @@ CString ResourceText(std::uint32_t id) {
     if (id != 0) text.LoadString(id);
     return text;
 }
+
+// Graphics objects belong to the editor run mode only.
+bool BuildsGraphics() { return RunMode == 0; }
+
+constexpr int kSymbolTextFont = 10;
 
 }  // namespace
 
@@ -47,7 +63,7 @@ void CPrimitiveSymbol::AddOutput(float y, int connectorType, const CString& body
 }
 
 void CPrimitiveSymbol::AddLabelled(bool output, int row, int connectorType, std::uint32_t labelId,
-                                   std::uint32_t nameId) {
+                                   std::uint32_t nameId, float extraWidth) {
     CString label = ResourceText(labelId);
     CString name = ResourceText(nameId);
     if (name.IsEmpty()) {
@@ -59,17 +75,23 @@ void CPrimitiveSymbol::AddLabelled(bool output, int row, int connectorType, std:
         AddOutput(y, connectorType, label, name);
     else
         AddInput(y, connectorType, label, name);
-    // The row's body label object comes with the graphics objects.
+    if (!BuildsGraphics() || label.IsEmpty()) return;
+    if (output)
+        AddGraphicsObject(std::make_unique<CGOStdPrimitiveOutputLabel>(row - 1, label, extraWidth),
+                          NoShadow | OutputLabel);
+    else
+        AddGraphicsObject(std::make_unique<CGOStdPrimitiveInputLabel>(row - 1, label, extraWidth),
+                          NoShadow | InputLabel);
 }
 
 void CPrimitiveSymbol::AddLabelledInput(int row, int connectorType, std::uint32_t labelId, std::uint32_t nameId,
-                                        float) {
-    AddLabelled(false, row, connectorType, labelId, nameId);
+                                        float extraWidth) {
+    AddLabelled(false, row, connectorType, labelId, nameId, extraWidth);
 }
 
 void CPrimitiveSymbol::AddLabelledOutput(int row, int connectorType, std::uint32_t labelId, std::uint32_t nameId,
-                                         float) {
-    AddLabelled(true, row, connectorType, labelId, nameId);
+                                         float extraWidth) {
+    AddLabelled(true, row, connectorType, labelId, nameId, extraWidth);
 }
 
 void CPrimitiveSymbol::AddCategory(const CString& text) {
@@ -78,4 +100,57 @@ void CPrimitiveSymbol::AddCategory(const CString& text) {
 
 bool CPrimitiveSymbol::HasTag(const CString& name) const {
     return std::any_of(m_tags.begin(), m_tags.end(), [&](const CString& tag) { return tag == name; });
+}
+
+void CPrimitiveSymbol::AddGraphicsObject(std::unique_ptr<CGraphicsObj> object, std::uint32_t flags) {
+    if (!BuildsGraphics() || !object) return;
+    m_graphics.push_back(SymbolGraphicsEntry{flags, std::move(object)});
+}
+
+void CPrimitiveSymbol::AddFilledEllipse(const Gdiplus::RectF& rect, Gdiplus::ARGB colour) {
+    if (BuildsGraphics()) AddGraphicsObject(std::make_unique<CGOEllipseFilled>(rect, colour), 0);
+}
+
+void CPrimitiveSymbol::AddFilledRect(const Gdiplus::RectF& rect, Gdiplus::ARGB colour) {
+    if (BuildsGraphics()) AddGraphicsObject(std::make_unique<CGORectFilled>(rect, colour), 0);
+}
+
+void CPrimitiveSymbol::AddFilledRoundRect(const Gdiplus::RectF& rect, Gdiplus::ARGB colour) {
+    if (BuildsGraphics()) AddGraphicsObject(std::make_unique<CGORoundRectFilled>(rect, colour), 0);
+}
+
+void CPrimitiveSymbol::AddLine(const Gdiplus::RectF& rect, Gdiplus::ARGB colour, float penWidth) {
+    if (BuildsGraphics())
+        AddGraphicsObject(std::make_unique<CGOLine>(rect, colour, penWidth, Gdiplus::DashStyleSolid), NoShadow);
+}
+
+void CPrimitiveSymbol::AddText(const Gdiplus::RectF& rect, const CString& text, float size, Gdiplus::ARGB colour,
+                               int horizontalAlignment) {
+    if (!BuildsGraphics()) return;
+    auto object = std::make_unique<CGOSingleLineText>(rect, text, kSymbolTextFont, size, colour);
+    object->m_horizontalAlignment = horizontalAlignment;
+    AddGraphicsObject(std::move(object), NoShadow);
+}
+
+void CPrimitiveSymbol::AddInputGroupLabel(int firstRow, int rowCount, const CString& text) {
+    if (BuildsGraphics())
+        AddGraphicsObject(std::make_unique<CGOStdPrimitiveInputGroupLabel>(firstRow - 1, rowCount, text),
+                          NoShadow | InputGroupLabel);
+}
+
+void CPrimitiveSymbol::AddOutputGroupLabel(int firstRow, int rowCount, const CString& text) {
+    if (BuildsGraphics())
+        AddGraphicsObject(std::make_unique<CGOStdPrimitiveOutputGroupLabel>(firstRow - 1, rowCount, text),
+                          NoShadow | OutputGroupLabel);
+}
+
+void CPrimitiveSymbol::Draw(Gdiplus::Graphics* graphics, float zoom, float offsetX, float offsetY,
+                            bool shadowPass) const {
+    const Gdiplus::PointF offset(offsetX, offsetY);
+    for (const SymbolGraphicsEntry& entry : m_graphics) {
+        if (shadowPass && !(entry.flags & NoShadow))
+            entry.object->DrawShadow(graphics, zoom, offset);
+        else
+            entry.object->DrawIfVisible(graphics, zoom, offset);
+    }
 }

@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/CGraphicsObj.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
 
 class CConnectorType;
+namespace Gdiplus {
+class Graphics;
+}
 
 enum SymbolFlag : std::uint32_t {
     InToolbox = 1,
@@ -26,6 +30,11 @@ enum SymbolGraphicsFlag : std::uint32_t {
     OutputLabel = 16,
     InputGroupLabel = 32,
     OutputGroupLabel = 64,
+};
+
+struct SymbolGraphicsEntry {
+    std::uint32_t flags = 0;  // SymbolGraphicsFlag bits
+    std::unique_ptr<CGraphicsObj> object;
 };
 
 struct SymbolConnectorEntry {
@@ -60,6 +69,24 @@ public:
     void AddLabelledOutput(int row, int connectorType, std::uint32_t labelId, std::uint32_t nameId,
                            float extraWidth);
 
+    // The shapes exist only in the editor run mode; elsewhere these add nothing. Lines run from
+    // (x, y) to (x + width, y + height) of the rectangle. Alignment: 0 near, 1 centre, 2 far.
+    void AddFilledEllipse(const Gdiplus::RectF& rect, Gdiplus::ARGB colour);
+    void AddFilledRect(const Gdiplus::RectF& rect, Gdiplus::ARGB colour);
+    void AddFilledRoundRect(const Gdiplus::RectF& rect, Gdiplus::ARGB colour);
+    void AddLine(const Gdiplus::RectF& rect, Gdiplus::ARGB colour, float penWidth);
+    void AddText(const Gdiplus::RectF& rect, const CString& text, float size, Gdiplus::ARGB colour,
+                 int horizontalAlignment);
+    // A label over rows firstRow to firstRow + rowCount - 1 (rows counted from 1); no connector.
+    void AddInputGroupLabel(int firstRow, int rowCount, const CString& text);
+    void AddOutputGroupLabel(int firstRow, int rowCount, const CString& text);
+    // Appends any graphics object with its entry flags, in the editor run mode only.
+    void AddGraphicsObject(std::unique_ptr<CGraphicsObj> object, std::uint32_t flags);
+
+    // Entries first to last; a shadow pass draws the shadow of every entry without NoShadow and
+    // the other entries themselves.
+    void Draw(Gdiplus::Graphics* graphics, float zoom, float offsetX, float offsetY, bool shadowPass) const;
+
     void AddCategory(const CString& text);
     void SetFlags(std::uint32_t bits) { m_flags |= bits; }
     // Exact, case-sensitive.
@@ -70,6 +97,7 @@ public:
     Gdiplus::RectF m_bodyRect;
     // Ordered byte-wise by name.
     std::map<std::string, Gdiplus::RectF> m_areas;
+    std::vector<SymbolGraphicsEntry> m_graphics;
     std::vector<std::unique_ptr<SymbolConnectorEntry>> m_inputs;
     std::vector<std::unique_ptr<SymbolConnectorEntry>> m_outputs;
     std::vector<CString> m_categories;
@@ -79,5 +107,6 @@ public:
 private:
     void AddEntry(std::vector<std::unique_ptr<SymbolConnectorEntry>>& entries, const char* side, float x, float y,
                   int connectorType, const CString& bodyLabel, const CString& name);
-    void AddLabelled(bool output, int row, int connectorType, std::uint32_t labelId, std::uint32_t nameId);
+    void AddLabelled(bool output, int row, int connectorType, std::uint32_t labelId, std::uint32_t nameId,
+                     float extraWidth);
 };

@@ -6,7 +6,15 @@
 #include <initializer_list>
 #include <memory>
 
+#include "catalogue/CGOArc.h"
+#include "catalogue/CGOEllipse.h"
+#include "catalogue/CGOEllipseFilled.h"
+#include "catalogue/CGOLine.h"
+#include "catalogue/CGOPath.h"
+#include "catalogue/CGOPathFilled.h"
+#include "catalogue/CGORectFilled.h"
 #include "core/ColourGeometry.h"
+#include "platform/gdiplus/GraphicsPath.h"
 
 using Gdiplus::ARGB;
 using Gdiplus::RectF;
@@ -236,7 +244,66 @@ constexpr std::array<std::uint64_t, 16> kTraitSets = {
     kPlainValue,
 };
 
+// The D-shape of the double stream kinds on the ellipse in rect: flat at the left, round at the right.
+Gdiplus::GraphicsPath DShapePath(const RectF& rect) {
+    Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
+    const float left = rect.X + 0.1f, midX = rect.X + rect.Width / 2;
+    path.AddLine(left, rect.Y, midX, rect.Y);
+    path.AddArc(rect, -90, 180);
+    path.AddLine(midX, rect.Y + rect.Height, left, rect.Y + rect.Height);
+    path.CloseFigure();
+    return path;
+}
+
+std::unique_ptr<CGraphicsObj> MakeGlyphObject(const GlyphEntry& e) {
+    constexpr int solid = Gdiplus::DashStyleSolid;
+    switch (e.shape) {
+    case GlyphShape::EllipseFilled:
+        return std::make_unique<CGOEllipseFilled>(e.rect, e.colour);
+    case GlyphShape::Ellipse:
+        return std::make_unique<CGOEllipse>(e.rect, e.colour, e.penWidth, solid);
+    case GlyphShape::Line:
+        return std::make_unique<CGOLine>(e.rect, e.colour, e.penWidth, solid);
+    case GlyphShape::Arc:
+        return std::make_unique<CGOArc>(e.rect, e.colour, e.penWidth, e.startAngle, e.sweepAngle, solid);
+    case GlyphShape::RectFilled:
+        return std::make_unique<CGORectFilled>(e.rect, e.colour);
+    case GlyphShape::Path: {
+        const Gdiplus::GraphicsPath path = DShapePath(e.rect);
+        return std::make_unique<CGOPath>(&path, e.colour, e.penWidth, solid);
+    }
+    case GlyphShape::PathFilled: {
+        const Gdiplus::GraphicsPath path = DShapePath(e.rect);
+        return std::make_unique<CGOPathFilled>(&path, e.colour);
+    }
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+void CConnectorType::AddGlyphEntry(const GlyphEntry& entry) {
+    m_glyph.push_back(entry);
+    m_glyphObjects.push_back(MakeGlyphObject(entry));
+}
+
+void CConnectorType::DrawGlyph(Gdiplus::Graphics* graphics, float zoom, float x, float y, bool shadow) const {
+    const Gdiplus::PointF origin(x, y);
+    for (std::size_t i = 0; i < m_glyph.size(); ++i) {
+        CGraphicsObj* object = m_glyphObjects[i].get();
+        if (!object) continue;
+        if (shadow && m_glyph[i].castsShadow)
+            object->DrawShadow(graphics, zoom, origin);
+        else
+            object->DrawIfVisible(graphics, zoom, origin);
+    }
+}
+
+void CConnectorType::DrawGlyphInRect(Gdiplus::Graphics* graphics, const RectF& rect, bool shadow) const {
+    const float s = 0.5f * std::min(rect.Width, rect.Height);
+    if (!(s > 0)) return;
+    DrawGlyph(graphics, s, (rect.X + rect.Width / 2) / s, (rect.Y + rect.Height / 2) / s, shadow);
+}
 
 CConnectorType::CConnectorType(ConnectorTypeId id, const CString& name, ARGB colour)
     : m_id(id), m_name(name), m_colour(colour) {}

@@ -1,8 +1,10 @@
 #pragma once
 // The connector types: one record per filled id 0 to 51 (name, link colour, glyph), built once per
 // process, and the pure functions that sort ids into families and into the order the user sees.
+#include <memory>
 #include <vector>
 
+#include "catalogue/CGraphicsObj.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
 
@@ -55,7 +57,15 @@ public:
     CString GetName() const { return m_name; }
     Gdiplus::ARGB GetColour() const { return m_colour; }
     const std::vector<GlyphEntry>& GetGlyph() const { return m_glyph; }
-    void AddGlyphEntry(const GlyphEntry& entry) { m_glyph.push_back(entry); }
+    // Also makes the graphics object that draws the entry.
+    void AddGlyphEntry(const GlyphEntry& entry);
+
+    // The glyph with its origin at (x, y) in glyph units, zoom device units per glyph unit. A
+    // shadow pass draws the shadows of the entries that cast one and the other entries themselves.
+    void DrawGlyph(Gdiplus::Graphics* graphics, float zoom, float x, float y, bool shadow) const;
+    // Centred in a device rectangle, one glyph unit being half its smaller side; an empty
+    // rectangle draws nothing.
+    void DrawGlyphInRect(Gdiplus::Graphics* graphics, const Gdiplus::RectF& rect, bool shadow) const;
 
     // The colour of a link leaving a connector of this type; highlight 0 (or less) is the plain colour.
     Gdiplus::ARGB GetDrawColor(float highlight) const;
@@ -64,6 +74,8 @@ private:
     ConnectorTypeId m_id;
     CString m_name;
     std::vector<GlyphEntry> m_glyph;
+    // One per glyph entry, in the same order.
+    std::vector<std::unique_ptr<CGraphicsObj>> m_glyphObjects;
     Gdiplus::ARGB m_colour;
 };
 

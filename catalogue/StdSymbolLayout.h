@@ -6,6 +6,14 @@
 #include <vector>
 
 class CPrimitiveSymbol;
+namespace Gdiplus {
+class Graphics;
+}
+
+// Sizes a standard symbol's body to its title and row labels, measured on the surface, and puts
+// the outputs on its right edge. Does nothing outside the editor run mode or without a surface;
+// throws the int 42 when the symbol does not start with a background and a title.
+void LayoutStdPrimitiveSymbol(Gdiplus::Graphics* surface, CPrimitiveSymbol& symbol);
 
 // The measured label widths of one row (row number minus 1 is its index).
 struct StdLayoutRow {

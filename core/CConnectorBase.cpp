@@ -68,6 +68,10 @@ void CConnectorBase::SetType(ConnectorTypeId id) {
     m_typeRecord = GetConnectorType(id);
 }
 
+void CConnectorBase::Draw(Gdiplus::Graphics* graphics, float zoom, float x, float y, bool shadow) const {
+    if (m_typeRecord) m_typeRecord->DrawGlyph(graphics, zoom, x + m_xOffset, y + m_yOffset, shadow);
+}
+
 Gdiplus::ARGB CConnectorBase::GetDrawColor(float highlight) const {
     return m_typeRecord ? m_typeRecord->GetDrawColor(highlight) : 0x80000000;
 }

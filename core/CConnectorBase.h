@@ -47,6 +47,8 @@ public:
     bool HasType(ConnectorTypeId id) const { return GetType() == id; }
     void SetTypeRecord(const CConnectorType* record) { m_typeRecord = record; }
     const CConnectorType* GetTypeRecord() const { return m_typeRecord; }
+    // The type's glyph at the point (x, y) plus the connector's offset; nothing without a type record.
+    void Draw(Gdiplus::Graphics* graphics, float zoom, float x, float y, bool shadow) const;
     // The type's link colour at that highlight; 0x80000000 without a type record.
     Gdiplus::ARGB GetDrawColor(float highlight) const;
 

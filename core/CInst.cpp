@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "catalogue/CPrimitiveSymbol.h"
 #include "catalogue/SymbolTable.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/ColourGeometry.h"
+#include "core/GdiplusHelpers.h"
+#include "core/ResourceBitmaps.h"
+#include "editor/LabelBadge.h"
 #include "core/CPreferences.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ProcessGlobals.h"
+#include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/win32/MessageSink.h"
 #include "platform/win32/Sync.h"
@@ -216,10 +221,62 @@ void CInst::DrawConnectorsAt(Gdiplus::Graphics* graphics, float zoom) {
     DrawConnectors(graphics, m_x, m_y, zoom, false);
 }
 
-// The symbol, frame, connector glyphs and label are not drawn yet.
-void CInst::Draw(Gdiplus::Graphics*, float, float, float, const RectF*) {}
-void CInst::DrawConnectors(Gdiplus::Graphics*, float, float, float, bool) {}
-void CInst::DrawLabel(Gdiplus::Graphics*, float, float, float) {}
+namespace {
+
+constexpr UINT kFramedBodyBitmap = 6003;
+constexpr UINT kErrorFrameBitmap = 6005;
+
+}  // namespace
+
+std::uint8_t ComponentShadowFlag = 1;
+
+void CInst::Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const RectF*) {
+    if (zoom == 0 || !m_symbol) return;
+    if (ComponentShadowFlag) DrawSymbolAndConnectors(graphics, x, y, zoom);
+    m_symbol->Draw(graphics, zoom, x, y, false);
+    const bool framed = HasFramedBody();
+    if (framed || HasError()) {
+        // Without its bitmap the frame is left out; the body is still drawn.
+        if (Gdiplus::Bitmap* texture = GetResourceBitmap(framed ? kFramedBodyBitmap : kErrorFrameBitmap)) {
+            Gdiplus::TextureBrush brush(texture);
+            brush.ScaleTransform(zoom / 8, zoom / 8);
+            Gdiplus::Pen pen(&brush, zoom / 4);
+            const RectF& body = m_symbol->m_bodyRect;
+            DrawRoundRect(graphics, &pen, ScaleRectF(RectF(x, y, body.Width - 2, body.Height), zoom, true), zoom);
+        }
+    }
+    DrawConnectors(graphics, x, y, zoom, false);
+    DrawLabel(graphics, x, y, zoom);
+}
+
+void CInst::DrawSymbolAndConnectors(Gdiplus::Graphics* graphics, float x, float y, float zoom) {
+    m_symbol->Draw(graphics, zoom, x, y, true);
+    DrawConnectors(graphics, x, y, zoom, true);
+}
+
+void CInst::DrawConnectors(Gdiplus::Graphics* graphics, float x, float y, float zoom, bool shadow) {
+    for (const auto& output : m_outputs) output->Draw(graphics, zoom, x, y, shadow);
+    for (const auto& input : m_inputs) input->Draw(graphics, zoom, x, y, shadow);
+}
+
+void CInst::DrawLabel(Gdiplus::Graphics* graphics, float x, float y, float zoom) {
+    if (m_label.IsEmpty()) return;
+    const RectF rect = GetLabelRect(x, y);
+    DrawLabelBadge(graphics, m_label, Gdiplus::PointF(rect.X, rect.Y), rect.Width, zoom);
+}
+
+void CInst::DrawFitted(Gdiplus::Graphics* graphics, const RectF& target) {
+    if (!m_symbol) return;
+    // The body relative to the component's origin, whatever its position.
+    RectF body = GetBodyRect(1);
+    body.X -= m_x;
+    body.Y -= m_y;
+    const float shadowRoom = ComponentShadowFlag ? 0.5f : 0.0f;
+    const float scale = std::min(target.Width / (body.Width + shadowRoom), target.Height / body.Height);
+    // A body without extent, or a target without room, has no scale to draw at.
+    if (!(scale > 0) || !std::isfinite(scale)) return;
+    Draw(graphics, target.X / scale - body.X, target.Y / scale - body.Y, scale);
+}
 
 void CInst::HandleMouse(MouseMessage*) {}
 HitRecord* CInst::HitTest(float, float) { return nullptr; }

@@ -54,6 +54,10 @@ struct StoredRule;
 // The stamp of one change; also numbers the passes of the stream compiler.
 using TriggerId = std::uint32_t;
 
+// While set (the default), components draw a shadow pass under their symbol and glyphs; toolbox
+// pictures clear it while they paint and put it back afterwards.
+extern std::uint8_t ComponentShadowFlag;
+
 class CInst {
 public:
     // The engine argument is not kept: a component finds its engine through its parent.
@@ -277,6 +281,12 @@ public:
     void UnregisterFromModule();
     bool IsDescendantOf(const CInstCustom* module);
     bool SymbolHasConnectorType(ConnectorTypeId type) const;
+
+    // --- Drawing helpers
+    // The shadow pass of the symbol and the connector glyphs.
+    void DrawSymbolAndConnectors(Gdiplus::Graphics* graphics, float x, float y, float zoom);
+    // Scaled to fit the target (device units) with the body's top-left corner on the target's.
+    void DrawFitted(Gdiplus::Graphics* graphics, const Gdiplus::RectF& target);
 
     // --- Editing and locking
     void PushUndoState(CStateData* before);

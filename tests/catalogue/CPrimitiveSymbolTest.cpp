@@ -5,11 +5,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "catalogue/CGOSingleLineText.h"
+#include "catalogue/CGOStdPrimitiveGroupLabel.h"
+#include "catalogue/CGOStdPrimitiveLabel.h"
 #include "catalogue/ConnectorTypes.h"
 #include "catalogue/SymbolTable.h"
+#include "catalogue/SymbolTemplates.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
+#include "support/ScopedRunMode.h"
+#include "tests/platform/gdiplus/Canvas.h"
 
 namespace {
 
@@ -184,6 +190,77 @@ TEST_F(PrimitiveSymbolTest, ConnectorsFromEntriesAreTruncatedToWholeUnits) {
     EXPECT_EQ(inputs[1]->GetType(), 9);
     EXPECT_FLOAT_EQ(outputs[0]->GetPosition().X, 6);
     EXPECT_EQ(outputs[0]->GetType(), 3);
+}
+
+// Every builder that makes a graphics object, with the kind and entry flags it appends.
+void AddOneOfEach(CPrimitiveSymbol& symbol) {
+    symbol.AddFilledEllipse(Gdiplus::RectF(0, 0, 1, 1), 0xff000000);
+    symbol.AddFilledRect(Gdiplus::RectF(0, 0, 1, 1), 0xff000000);
+    symbol.AddFilledRoundRect(Gdiplus::RectF(0, 0, 1, 1), 0xff000000);
+    symbol.AddLine(Gdiplus::RectF(0, 0, 1, 1), 0xff000000, 0.2f);
+    symbol.AddText(Gdiplus::RectF(0, 0, 1, 1), "t", 1.1f, 0xff000000, 2);
+    symbol.AddLabelledInput(1, 2, 20630, 20629, 0);
+    symbol.AddLabelledOutput(1, 2, 20630, 20629, 1.5f);
+    symbol.AddLabelledInput(2, 2, 100, 0, 0);  // a single text names the connector, no label
+    symbol.AddInputGroupLabel(2, 3, "g");
+    symbol.AddOutputGroupLabel(1, 2, "h");
+}
+
+TEST_F(PrimitiveSymbolTest, BuildersAppendShapesAndLabelsWithTheirFlags) {
+    qm::test::ScopedRunMode editor(0);
+    AddOneOfEach(*symbol);
+    struct Expected {
+        int kind;
+        std::uint32_t flags;
+    };
+    const Expected expected[] = {{4, 0}, {10, 0}, {11, 0}, {5, 1}, {14, 1}, {25, 9}, {26, 17}, {22, 33}, {23, 65}};
+    ASSERT_EQ(symbol->m_graphics.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(symbol->m_graphics[i].object->GetKind(), expected[i].kind) << i;
+        EXPECT_EQ(symbol->m_graphics[i].flags, expected[i].flags) << i;
+    }
+    const auto& text = dynamic_cast<const CGOSingleLineText&>(*symbol->m_graphics[4].object);
+    EXPECT_EQ(text.m_fontIndex, 10);
+    EXPECT_EQ(text.m_horizontalAlignment, 2);
+    const auto& output = dynamic_cast<const CGOStdPrimitiveLabel&>(*symbol->m_graphics[6].object);
+    EXPECT_EQ(output.GetRow(), 0);
+    EXPECT_FLOAT_EQ(output.GetGap(), 1.5f);
+    EXPECT_EQ(output.GetTextObject().GetText(), Resource(20630));
+    const auto& group = dynamic_cast<const CGOStdPrimitiveGroupLabel&>(*symbol->m_graphics[7].object);
+    EXPECT_EQ(group.GetFirstRow(), 1);
+    EXPECT_EQ(group.GetRowCount(), 3);
+}
+
+TEST_F(PrimitiveSymbolTest, OutsideTheEditorOnlyConnectorsAreBuilt) {
+    qm::test::ScopedRunMode plugin(2);
+    InitStdPrimitiveSymbol(*symbol, "Title", true);
+    AddOneOfEach(*symbol);
+    EXPECT_TRUE(symbol->m_graphics.empty());
+    EXPECT_EQ(symbol->m_inputs.size(), 2u);
+    EXPECT_EQ(symbol->m_outputs.size(), 1u);
+    EXPECT_STREQ(symbol->m_caption, "Title");
+}
+
+TEST_F(PrimitiveSymbolTest, ShadowPassShadowsFilledShapesAndDrawsTheRest) {
+    qm::test::ScopedRunMode editor(0);
+    InitStdPrimitiveSymbol(*symbol, "", true);
+    symbol->m_graphics[0].object->SetRect(Gdiplus::RectF(0, 0, 6, 6));
+    symbol->AddLine(Gdiplus::RectF(1, 4, 4, 0), 0xffff0000, 0.5f);
+    gdiplus_test::Canvas shadow(80, 80), normal(80, 80);
+    symbol->Draw(&shadow.graphics, 10, 0.5f, 0.5f, true);
+    symbol->Draw(&normal.graphics, 10, 0.5f, 0.5f, false);
+    // The background's shadow lies 0.4 down and right of it: grey at (6.7, 6.7); the background
+    // itself is not drawn, the white title and the red line are.
+    auto shadowGrey = [](Gdiplus::ARGB c) {
+        return (c >> 24) == 0x7f && gdiplus_test::Red(c) >= 0x7d && gdiplus_test::Red(c) <= 0x82 &&
+               gdiplus_test::Red(c) == gdiplus_test::Green(c) && gdiplus_test::Green(c) == gdiplus_test::Blue(c);
+    };
+    EXPECT_TRUE(shadowGrey(shadow.At(67, 67)));
+    EXPECT_EQ(shadow.At(30, 10), 0xffffffffu);
+    EXPECT_EQ(shadow.At(30, 45), 0xffff0000u);
+    EXPECT_TRUE(shadowGrey(shadow.At(30, 30)));
+    EXPECT_EQ(normal.At(30, 30), 0xff606060u);
+    EXPECT_EQ(normal.At(67, 67), 0u);
 }
 
 }  // namespace

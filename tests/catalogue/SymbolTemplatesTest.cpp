@@ -7,7 +7,9 @@
 
 #include "catalogue/CPrimitiveSymbol.h"
 #include "catalogue/ConnectorTypes.h"
+#include "catalogue/CGOSingleLineText.h"
 #include "catalogue/SymbolTable.h"
+#include "support/ScopedRunMode.h"
 
 namespace {
 
@@ -92,6 +94,85 @@ TEST(SymbolTemplatesTest, StandardSymbolStartsWithANarrowBody) {
     expected.LoadString(20630);
     EXPECT_EQ(symbol.m_caption, expected);
     EXPECT_FALSE(expected.IsEmpty());
+}
+
+std::vector<int> Kinds(const CPrimitiveSymbol& symbol) {
+    std::vector<int> kinds;
+    for (const SymbolGraphicsEntry& entry : symbol.m_graphics) kinds.push_back(entry.object->GetKind());
+    return kinds;
+}
+
+TEST(SymbolTemplatesTest, ShapesOfEachTemplate) {
+    qm::test::ScopedRunMode editor(0);
+    struct Case {
+        const char* name;
+        std::function<void(CPrimitiveSymbol&)> init;
+        std::vector<int> kinds;
+        const char* text;  // of the last shape when it is a text
+    };
+    const Case cases[] = {
+        {"standard", [](CPrimitiveSymbol& s) { InitStdPrimitiveSymbol(s, "Std", true); }, {20, 27}, nullptr},
+        {"edit", [](CPrimitiveSymbol& s) { InitEditAreaSymbol(s, 2, 2, 0xff000000, "Float", 10); }, {10, 10}, nullptr},
+        {"source", [](CPrimitiveSymbol& s) { InitSourceSymbol(s, 9, "Src"); }, {10, 14}, "Src"},
+        {"rising edge", [](CPrimitiveSymbol& s) { InitConverterSymbol(s, 15, 9, "B2T", 7); }, {10, 5, 5, 5}, nullptr},
+        {"falling edge", [](CPrimitiveSymbol& s) { InitConverterSymbol(s, 15, 9, "B2F", 7); }, {10, 5, 5, 5}, nullptr},
+        {"lower-case caption", [](CPrimitiveSymbol& s) { InitConverterSymbol(s, 15, 9, "b2t", 7); }, {10, 14}, "b2t"},
+        {"label bar", [](CPrimitiveSymbol& s) { InitLabelBarSymbol(s, 3, 3, "Lbl"); }, {10, 14}, "Lbl"},
+        {"plain bar", [](CPrimitiveSymbol& s) { InitPlainBarSymbol(s, 2, 3, "Bar"); }, {11}, nullptr},
+        {"operator Add", [](CPrimitiveSymbol& s) { InitOperatorSymbol(s, 3, 3, 3, 0xff404040, 0xffffffff, "Add"); },
+         {4, 5, 5}, nullptr},
+        {"operator Xor", [](CPrimitiveSymbol& s) { InitOperatorSymbol(s, 3, 3, 3, 0xff404040, 0xffffffff, "Xor"); },
+         {4, 4, 4, 5, 5}, nullptr},
+        {"operator Atan2", [](CPrimitiveSymbol& s) { InitOperatorSymbol(s, 2, 2, 2, 0xff404040, 0xffffffff, "Atan2"); },
+         {4, 1, 5, 5}, nullptr},
+        {"operator M", [](CPrimitiveSymbol& s) { InitOperatorSymbol(s, 3, 3, 3, 0xff404040, 0xffffffff, "M"); },
+         {4, 14}, "M"},
+        {"operator m", [](CPrimitiveSymbol& s) { InitOperatorSymbol(s, 3, 3, 3, 0xff404040, 0xffffffff, "m"); },
+         {4, 14}, "m"},
+    };
+    for (const Case& c : cases) {
+        SymbolTable table;
+        CPrimitiveSymbol& symbol = *CreateSymbol(table, 85);
+        c.init(symbol);
+        EXPECT_EQ(Kinds(symbol), c.kinds) << c.name;
+        if (c.text) {
+            const auto* text = dynamic_cast<const CGOSingleLineText*>(symbol.m_graphics.back().object.get());
+            ASSERT_NE(text, nullptr) << c.name;
+            EXPECT_EQ(text->GetText(), CString(c.text)) << c.name;
+            EXPECT_EQ(text->m_horizontalAlignment, 1) << c.name;
+        }
+    }
+}
+
+TEST(SymbolTemplatesTest, OperatorNameLeavesTheCaptionEmpty) {
+    qm::test::ScopedRunMode editor(0);
+    SymbolTable table;
+    CPrimitiveSymbol& symbol = *CreateSymbol(table, 85);
+    InitOperatorSymbol(symbol, 3, 3, 3, 0xff404040, 0xffffffff, "M");
+    EXPECT_TRUE(symbol.m_caption.IsEmpty());
+}
+
+TEST(SymbolTemplatesTest, SourceColourFollowsTheConnectorType) {
+    qm::test::ScopedRunMode editor(0);
+    const std::pair<int, Gdiplus::ARGB> cases[] = {{2, 0xff006000}, {5, 0xff606060}, {16, 0xff606000},
+                                                   {4, 0xff600000}, {6, 0xff404080}, {21, 0xff404040},
+                                                   {39, 0xff000000}};
+    for (const auto& [type, colour] : cases) {
+        SymbolTable table;
+        CPrimitiveSymbol& symbol = *CreateSymbol(table, 85);
+        InitSourceSymbol(symbol, type, "S");
+        EXPECT_EQ(symbol.m_graphics.at(0).object->GetColor(), colour) << type;
+    }
+}
+
+TEST(SymbolTemplatesTest, TemplatesMakeNoShapesOutsideTheEditor) {
+    qm::test::ScopedRunMode plugin(2);
+    SymbolTable table;
+    CPrimitiveSymbol& symbol = *CreateSymbol(table, 85);
+    InitConverterSymbol(symbol, 15, 9, "B2T", 7);
+    EXPECT_TRUE(symbol.m_graphics.empty());
+    EXPECT_EQ(symbol.m_inputs.size(), 1u);
+    EXPECT_TRUE(symbol.FindArea("editArea") == nullptr);
 }
 
 }  // namespace
