@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "catalogue/SymbolDefinitionsPart1.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/ProcessGlobals.h"
@@ -11,7 +12,7 @@
 namespace {
 
 // The definition functions of the catalogue join this list as they are written.
-constexpr std::array<SymbolDefinitionFunction, 0> kSymbolDefinitions{};
+constexpr std::array<SymbolDefinitionFunction, 1> kSymbolDefinitions{DefineSymbolsPart1};
 
 template <typename Connector>
 void CreateConnectors(const std::vector<std::unique_ptr<SymbolConnectorEntry>>& entries, CInst* owner,

@@ -1,0 +1,124 @@
+#pragma once
+// Symbol definitions as data: one row per component type, a list of steps that one loop runs
+// through the builder operations of the symbol, then the row's flags and categories. The step
+// makers below read like the definitions they encode.
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+
+#include "catalogue/SymbolTable.h"
+
+enum class SymbolStepKind : std::uint8_t {
+    // Standard symbols: the start, then labelled rows; the layout runs when the row ends.
+    StdStart,
+    LabelledInput,
+    LabelledOutput,
+    // Templates.
+    EditArea,
+    Source,
+    Sink,
+    Converter,
+    PlainBar,
+    Operator,
+    // Single operations.
+    Caption,
+    Body,
+    Area,
+    Input,
+    Output,
+    FilledRect,
+    FilledEllipse,
+    FilledRoundRect,
+    Line,
+    Text,
+};
+
+struct SymbolStep {
+    SymbolStepKind kind{};
+    float rect[4]{};
+    // Of an Input or Output.
+    float y = 0;
+    // Of a labelled input or output, counted from 1.
+    int row = 0;
+    // Connector types in the order the operation takes them.
+    int types[3]{};
+    // String resources, 0 for none: caption; or label and name of a labelled row; or name.
+    std::uint32_t textIds[2]{};
+    std::uint32_t colours[2]{};
+    // Template width, text size or pen width.
+    float number = 0;
+    // Literal caption, operator name, area name or text.
+    const char* text = "";
+};
+
+struct SymbolRow {
+    int id;
+    std::uint32_t flags;
+    std::initializer_list<std::uint32_t> categories;
+    std::initializer_list<SymbolStep> steps;
+};
+
+// Creates the symbols of the rows in row order. A standard symbol is laid out on the surface after
+// its flags and categories, and also when one of its steps throws.
+void DefineSymbolsFromRows(SymbolTable& table, Gdiplus::Graphics* surface, std::span<const SymbolRow> rows);
+
+namespace symbol_steps {
+
+using K = SymbolStepKind;
+
+constexpr SymbolStep Std(std::uint32_t captionId) { return {.kind = K::StdStart, .textIds = {captionId}}; }
+// A single text names the connector; with two, the first is the body label and the second the name.
+constexpr SymbolStep In(int row, int type, std::uint32_t labelId = 0, std::uint32_t nameId = 0) {
+    return {.kind = K::LabelledInput, .row = row, .types = {type}, .textIds = {labelId, nameId}};
+}
+constexpr SymbolStep Out(int row, int type, std::uint32_t labelId = 0, std::uint32_t nameId = 0) {
+    return {.kind = K::LabelledOutput, .row = row, .types = {type}, .textIds = {labelId, nameId}};
+}
+
+constexpr SymbolStep EditArea(int in, int out, std::uint32_t colour, const char* caption, float width) {
+    return {.kind = K::EditArea, .types = {in, out}, .colours = {colour}, .number = width, .text = caption};
+}
+constexpr SymbolStep Source(int type, const char* caption) {
+    return {.kind = K::Source, .types = {type}, .text = caption};
+}
+constexpr SymbolStep Sink(int type, const char* caption) { return {.kind = K::Sink, .types = {type}, .text = caption}; }
+constexpr SymbolStep Converter(int in, int out, const char* caption, float width) {
+    return {.kind = K::Converter, .types = {in, out}, .number = width, .text = caption};
+}
+constexpr SymbolStep PlainBar(int in, int out, const char* caption) {
+    return {.kind = K::PlainBar, .types = {in, out}, .text = caption};
+}
+constexpr SymbolStep Operator(int in1, int in2, int out, std::uint32_t disc, std::uint32_t glyph, const char* name) {
+    return {.kind = K::Operator, .types = {in1, in2, out}, .colours = {disc, glyph}, .text = name};
+}
+
+constexpr SymbolStep Caption(std::uint32_t id) { return {.kind = K::Caption, .textIds = {id}}; }
+constexpr SymbolStep Body(float x, float y, float w, float h) { return {.kind = K::Body, .rect = {x, y, w, h}}; }
+constexpr SymbolStep Area(float x, float y, float w, float h, const char* name) {
+    return {.kind = K::Area, .rect = {x, y, w, h}, .text = name};
+}
+// Without body label; the name is a string resource.
+constexpr SymbolStep InputAt(float y, int type, std::uint32_t nameId = 0) {
+    return {.kind = K::Input, .y = y, .types = {type}, .textIds = {0, nameId}};
+}
+constexpr SymbolStep OutputAt(float y, int type, std::uint32_t nameId = 0) {
+    return {.kind = K::Output, .y = y, .types = {type}, .textIds = {0, nameId}};
+}
+constexpr SymbolStep FilledRect(float x, float y, float w, float h, std::uint32_t colour) {
+    return {.kind = K::FilledRect, .rect = {x, y, w, h}, .colours = {colour}};
+}
+constexpr SymbolStep FilledEllipse(float x, float y, float w, float h, std::uint32_t colour) {
+    return {.kind = K::FilledEllipse, .rect = {x, y, w, h}, .colours = {colour}};
+}
+constexpr SymbolStep FilledRoundRect(float x, float y, float w, float h, std::uint32_t colour) {
+    return {.kind = K::FilledRoundRect, .rect = {x, y, w, h}, .colours = {colour}};
+}
+constexpr SymbolStep Line(float x, float y, float dx, float dy, std::uint32_t colour, float pen) {
+    return {.kind = K::Line, .rect = {x, y, dx, dy}, .colours = {colour}, .number = pen};
+}
+// Centred.
+constexpr SymbolStep Text(float x, float y, float w, float h, const char* text, float size, std::uint32_t colour) {
+    return {.kind = K::Text, .rect = {x, y, w, h}, .colours = {colour}, .number = size, .text = text};
+}
+
+}  // namespace symbol_steps
