@@ -1,8 +1,11 @@
 # The two commands of the README: `make demo` and `make test`. Both set up the machine first.
 BUILD ?= build
+FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
+# Seconds each fuzz target runs in the smoke run.
+FUZZ_SECONDS ?= 5
 
-.PHONY: setup configure build demo test bench clean
+.PHONY: setup configure build demo test bench fuzz-smoke clean
 
 setup:
 	scripts/setup
@@ -18,6 +21,19 @@ demo: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz-smoke
+
+# Each fuzz/<Name>Fuzz.cpp runs over its seeds in fuzz/corpus/<name-in-dashes>/; what it finds goes
+# to a scratch folder, never into the committed seeds.
+fuzz-smoke: setup
+	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	set -e; for source in fuzz/*Fuzz.cpp; do \
+	  name=$$(basename $$source .cpp); \
+	  seeds=fuzz/corpus/$$(echo $${name%Fuzz} | sed 's/\([a-z]\)\([A-Z]\)/\1-\2/g' | tr A-Z a-z); \
+	  scratch=$(FUZZ_BUILD)/corpus/$$name; mkdir -p $$scratch; \
+	  $(FUZZ_BUILD)/$$name -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_BUILD)/ $$scratch $$seeds; \
+	done
 
 bench: build
 	$(BUILD)/bench/quillmere_bench

@@ -12,8 +12,8 @@
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
 #include "core/CLink.h"
-#include "support/StandInModule.h"
-#include "support/StandInSynth.h"
+#include "core/CSynth.h"
+#include "support/TestModule.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ private:
 // A module of float components; links belong to the module as they do in a schematic.
 struct Schematic {
     CSynth synth;
-    CInstCustom module{&synth};
+    TestModule module{&synth};
     std::vector<std::unique_ptr<FloatComponent>> components;
 
     FloatComponent& Add(bool readsInput) {
@@ -84,7 +84,7 @@ struct Schematic {
         auto* link = new CLink(&module);
         link->SetSource(&from);
         link->SetTarget(&to);
-        module.links.push_back(link);
+        module.GetContents().AddLink(link);
     }
     ~Schematic() {
         // Links go with the connectors; the module must outlive them.

@@ -2,11 +2,13 @@
 #include "catalogue/ComponentTypeRegistry.h"
 #include "catalogue/MakeComponent.h"
 #include "catalogue/PlaceholderComponents.h"
+#include "modules/CInstCustom.h"
 
 namespace {
 
 // A class joins this list when it is written; its ids are in the id -> class list already.
 constexpr ComponentClassFactory kFactories[] = {
+    {"CInstCustom", &MakeComponent<CInstCustom>},
     {"CInstDeprecated", &MakeComponent<CInstDeprecated>},
     {"CInstGaussianBlur", &MakeComponent<CInstGaussianBlur>},
     {"CInstHaarFace", &MakeComponent<CInstHaarFace>},

@@ -1,9 +1,16 @@
 #include "core/CLink.h"
 
+#include <algorithm>
+
 #include "components/frontpanel/MouseMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
+#include "core/CModuleContents.h"
+#include "core/CPreferences.h"
+#include "core/ColourGeometry.h"
 #include "core/ComponentEnvironment.h"
+#include "core/ProcessGlobals.h"
+#include "platform/mfc/CArchive.h"
 #include "platform/win32/MessageSink.h"
 
 // The preference's default (1000) selects the shallow limits.
@@ -29,6 +36,32 @@ R CallEnd(End* end, R (End::*operation)(Params...), Args&&... args) {
     if (!end) return R();
     return (end->*operation)(std::forward<Args>(args)...);
 }
+
+// Load errors: string resources formatted with the arguments the resource text names.
+constexpr UINT kLinkWithoutModule = 19257;
+constexpr UINT kSourceComponentMissing = 19255;
+constexpr UINT kTargetComponentMissing = 19256;
+constexpr UINT kComponentOutsideModule = 19208;
+
+template <typename... Args>
+CString ResourceMessage(UINT id, Args... args) {
+    CString format;
+    format.LoadString(id);
+    if constexpr (sizeof...(Args) == 0) {
+        return format;
+    } else {
+        CString text;
+        text.Format(format.GetString(), args...);
+        return text;
+    }
+}
+
+constexpr std::int16_t kStraightMarker = -999;
+constexpr int kMaxStoredPosition = 1020;
+// The version that brought 16-bit bend points with the straight marker, and the one that brought
+// the position bytes.
+constexpr std::int16_t kWidePointsVersion = 126;
+constexpr std::int16_t kPositionBytesVersion = 62;
 
 }  // namespace
 
@@ -62,6 +95,11 @@ void CLink::SetTarget(CConnectorIn* target) {
     if (m_target) m_target->RemoveLink(this);
     m_target = target;
     if (m_target) m_targetPosition = m_target->AddLink(this, true, false);
+}
+
+CLinkPoints& CLink::MakePoints() {
+    if (!m_points) m_points = std::make_unique<CLinkPoints>();
+    return *m_points;
 }
 
 // --- State
@@ -162,6 +200,98 @@ void CLink::ReattachSource() {
     if (m_parent && (m_flags & (DetachedAtTarget | DetachedAtSource))) ModuleAddLink(*m_parent, *this);
     m_flags &= ~(DetachedAtTarget | DetachedAtSource);
     NotifyEnds();
+}
+
+// --- The record
+
+void CLink::Load(CArchive& ar, std::int16_t version) {
+    if (!m_parent) throw ResourceMessage(kLinkWithoutModule);
+    const bool editor = RunMode == 0;
+    BYTE entries = 0;
+    ar >> entries;
+    if (entries > 0 && !m_points && editor) m_points = std::make_unique<CLinkPoints>();
+    for (int i = 0; i < entries; ++i) {
+        if (version >= kWidePointsVersion) {
+            std::int16_t x = 0, y = 0;
+            ar >> x >> y;
+            if (x == kStraightMarker && y == kStraightMarker) {
+                m_flags |= Straight;
+            } else if (editor && x >= 0 && x <= kMaxStoredPosition && y >= 0 && y <= kMaxStoredPosition) {
+                m_points->Add(x, y);
+            }
+        } else {
+            BYTE x = 0, y = 0;
+            ar >> x >> y;
+            if (editor) m_points->Add(x, y);
+        }
+    }
+
+    std::int16_t sourceIndex = 0, targetIndex = 0;
+    BYTE output = 0, input = 0;
+    ar >> sourceIndex >> output >> targetIndex >> input;
+    const bool positioned = version >= kPositionBytesVersion;
+    BYTE sourcePosition = 0, targetPosition = 0;
+    if (positioned) ar >> sourcePosition >> targetPosition;
+
+    CModuleContents& contents = ModuleContents(*m_parent);
+    const int count = contents.GetComponentCount();
+    const CString& moduleLabel = ModuleAsComponent(*m_parent).GetLabel();
+    if (sourceIndex < 0 || sourceIndex >= count || targetIndex < 0 || targetIndex >= count) {
+        throw ResourceMessage(kComponentOutsideModule, moduleLabel.GetString());
+    }
+    m_source = nullptr;
+    m_target = nullptr;
+    CInst* sourceComponent = contents.GetComponent(sourceIndex);
+    CInst* targetComponent = contents.GetComponent(targetIndex);
+    if (!sourceComponent) {
+        throw ResourceMessage(kSourceComponentMissing, static_cast<int>(sourceIndex), moduleLabel.GetString());
+    }
+    if (!targetComponent) {
+        throw ResourceMessage(kTargetComponentMissing, static_cast<int>(targetIndex), moduleLabel.GetString());
+    }
+    // Null for an index out of range.
+    auto* target = dynamic_cast<CConnectorIn*>(targetComponent->GetInputForLink(input));
+    auto* source = dynamic_cast<CConnectorOut*>(sourceComponent->GetOutputForLink(output));
+    m_source = source;
+    m_target = target;
+    if (!source || !target) return;
+    if (!positioned) {
+        source->AddLink(this, false, false);
+        target->AddLink(this, false, false);
+        return;
+    }
+    // Links come mostly in the order of their positions: appending then needs no sort, which
+    // would cost a sort of the whole list for each link of a connector with many.
+    const auto inOrder = [](const std::vector<CLink*>& listed, int (CLink::*position)() const, int stored) {
+        return listed.empty() || (listed.back()->*position)() <= stored;
+    };
+    const bool sourceInOrder = inOrder(source->GetLinks(), &CLink::GetSourcePosition, sourcePosition);
+    const bool targetInOrder = inOrder(target->GetLinks(), &CLink::GetTargetPosition, targetPosition);
+    m_sourcePosition = sourcePosition;
+    m_targetPosition = targetPosition;
+    source->AddLink(this, false, !sourceInOrder);
+    target->AddLink(this, false, !targetInOrder);
+    m_sourcePosition = sourcePosition;
+    m_targetPosition = targetPosition;
+}
+
+void CLink::Save(CArchive& ar) {
+    const int points = m_points ? std::min(m_points->GetCount(), kMaxStoredPoints - (IsStraight() ? 1 : 0)) : 0;
+    const int entries = m_points ? points + (IsStraight() ? 1 : 0) : 0;
+    ar << static_cast<BYTE>(entries);
+    for (int i = 0; i < points; ++i) ar << m_points->GetX(i) << m_points->GetY(i);
+    if (m_points && IsStraight()) ar << kStraightMarker << kStraightMarker;
+
+    const auto componentIndex = [](const CConnectorBase* end) {
+        CInst* owner = end ? end->GetOwner() : nullptr;
+        return owner ? owner->GetIndex() : std::int16_t{0};
+    };
+    const auto connectorIndex = [](const CConnectorBase* end) { return static_cast<BYTE>(end ? end->GetIndex() : 0); };
+    // A position past the byte's range is stored as 255: those links then keep their reading order
+    // instead of wrapping ahead of the first ones.
+    const auto positionByte = [](int position) { return static_cast<BYTE>(std::clamp(position, 0, 255)); };
+    ar << componentIndex(m_source) << connectorIndex(m_source) << componentIndex(m_target)
+       << connectorIndex(m_target) << positionByte(m_sourcePosition) << positionByte(m_targetPosition);
 }
 
 // --- Toward the target

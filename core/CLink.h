@@ -16,6 +16,8 @@
 #include "core/CInst.h"
 #include "core/CLinkPoints.h"
 
+class CArchive;
+
 class CLink {
 public:
     enum Flag : std::uint8_t {
@@ -64,6 +66,10 @@ public:
     std::int16_t GetPushDepth() const { return m_pushDepth; }
     std::int16_t GetPullDepth() const { return m_pullDepth; }
     CLinkPoints* GetPoints() const { return m_points.get(); }
+    // The bend-point list, created empty when the link has none.
+    CLinkPoints& MakePoints();
+    bool IsStraight() const { return (m_flags & Straight) != 0; }
+    void SetStraight(bool straight) { m_flags = straight ? (m_flags | Straight) : (m_flags & ~Straight); }
     // Sets (hit) or clears the pull or the push limit flag, as a loop component re-entered by
     // its own output does; the module's error mark follows. Returns hit.
     bool SetLimitFlag(bool hit, bool pull);
@@ -85,6 +91,17 @@ public:
     void Reattach();
     void ReattachTarget();
     void ReattachSource();
+
+    // --- The record inside the module contents
+    // Reads the geometry and the two ends, naming the components by their index in the parent's
+    // list. Both ends are attached only when both resolve; a connector index out of range leaves
+    // that end null (the contents reader drops such a link). A missing parent or component throws
+    // a CString.
+    void Load(CArchive& ar, std::int16_t version);
+    // Writes at most kMaxStoredPoints point entries (the straight marker included): the count is
+    // one byte.
+    void Save(CArchive& ar);
+    static constexpr int kMaxStoredPoints = 254;
 
     // --- Toward the target
     void L2R_TriggerId(TriggerId id);

@@ -60,3 +60,22 @@ enum class TimedEventMidiKind { None, MidiEvent, RubyMidiValue };
 MidiMessage* GetTimedEventMidi(CTimedEventBase& event, TimedEventMidiKind& kind);
 // An independent copy, SysEx bytes included.
 std::shared_ptr<MidiMessage> CopyMidiMessage(const MidiMessage& message);
+
+// Module contents: what the contents of a module reach of the module, the engine and the
+// component kinds they treat apart.
+class CModuleContents;
+class CModulePropertiesLink;
+CModuleContents& ModuleContents(CInstCustom& module);
+// The module a component is; null for every other component.
+CInstCustom* ComponentAsModule(CInst& component);
+bool ModuleIsSynced(CInstCustom& module);
+// The module a properties link holds as its panel; null when none.
+CInstCustom* PropertiesLinkPanelModule(CModulePropertiesLink& link);
+// Set by the export writers while they write the root module and the index paths.
+bool SynthExportInProgress(CSynth& synth);
+// True when a load progress is attached and was cancelled; steps nothing.
+bool SynthLoadCancelled(CSynth& synth);
+// A Ruby code component leaves through its own cleanup, which decides when it is deleted.
+void RubyEditCleanupForDelete(std::unique_ptr<CInst> component);
+// A MIDI input selector takes MIDI input device 0 (the PC keyboard).
+void MidiInputSelectorTakeDevice0(CInst& selector);

@@ -17,7 +17,7 @@
 #include "support/ArchiveBytes.h"
 #include "support/CapturingMessageSink.h"
 #include "support/ScriptedComponent.h"
-#include "support/StandInSynth.h"
+#include "core/CSynth.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ public:
 
 struct ConnectorFixture : ::testing::Test {
     CSynth synth;
-    CInstCustom module{&synth};
+    TestModule module{&synth};
     std::unique_ptr<MemSource> source;
     std::unique_ptr<ScriptedComponent> target;
 

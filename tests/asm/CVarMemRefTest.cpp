@@ -11,7 +11,7 @@
 #include "platform/mfc/CArchive.h"
 #include "support/ArchiveBytes.h"
 #include "support/ScriptedComponent.h"
-#include "support/StandInSynth.h"
+#include "core/CSynth.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ public:
 
 struct MemRefFixture : ::testing::Test {
     CSynth synth;
-    CInstCustom module{&synth};
+    TestModule module{&synth};
     MemSource source{&synth, &module};
     ScriptedComponent target{&synth, &module};
 

@@ -8,8 +8,8 @@
 #include "core/ProcessGlobals.h"
 #include "platform/mfc/CArchive.h"
 #include "support/ArchiveBytes.h"
-#include "support/StandInModule.h"
-#include "support/StandInSynth.h"
+#include "core/CSynth.h"
+#include "support/TestModule.h"
 
 using qm::test::ArchiveBytes;
 using qm::test::LoadFromBytes;
@@ -40,13 +40,13 @@ TEST(ComponentCreationTest, ReaderRefusesUnknownIdsWithTheLoadMessage) {
 }
 
 TEST(ComponentCreationTest, CreatesAtThePositionWithoutJoiningTheParent) {
-    CInstCustom module(nullptr);
+    TestModule module(nullptr);
     std::unique_ptr<CInst> component = CreateComponent(597, nullptr, &module, 12, 34);
     ASSERT_NE(component, nullptr);
     EXPECT_NE(dynamic_cast<CInstCamShift*>(component.get()), nullptr);
     EXPECT_EQ(component->GetX(), 12);
     EXPECT_EQ(component->GetY(), 34);
-    EXPECT_TRUE(module.contents.empty());
+    EXPECT_EQ(module.GetContents().GetComponentCount(), 0);
 }
 
 TEST(ComponentCreationTest, LoadOfAnUnknownIdReadsOnlyTheTwoIdBytes) {
@@ -103,7 +103,7 @@ TEST(ComponentCreationTest, CloneCopiesPositionAndLabel) {
 
 TEST(ComponentCreationTest, CloneTakesItsOwnerFromTheParent) {
     CSynth synth;
-    CInstCustom module(&synth);
+    TestModule module(&synth);
     std::unique_ptr<CInst> original = CreateComponent(7, nullptr, nullptr, 5, 6);
     std::unique_ptr<CInst> copy = CloneComponent(original.get(), &module);
     ASSERT_NE(copy, nullptr);

@@ -10,7 +10,7 @@
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
 #include "support/ScriptedComponent.h"
-#include "support/StandInSynth.h"
+#include "core/CSynth.h"
 #include "support/StandInViewWndArea.h"
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 // One target component with one input; sources are added one link each, in link order.
 struct InputMerge : ::testing::Test {
     CSynth synth;
-    CInstCustom module{&synth};
+    TestModule module{&synth};
     ScriptedComponent target{&synth, &module};
     std::vector<std::unique_ptr<ScriptedComponent>> sources;
 
@@ -158,8 +158,8 @@ TEST_F(InputMerge, SeveralFloatArraysMergeUnderTheArrayMutex) {
     first.onGetFloatArray = [&](TriggerId, WORD) {
         // Another thread cannot take the engine's array mutex while the merge runs.
         std::thread probe([&] {
-            heldDuringPull = !synth.arrayMutex.Lock(0);
-            if (!heldDuringPull) synth.arrayMutex.Unlock();
+            heldDuringPull = !synth.ArrayMutex().Lock(0);
+            if (!heldDuringPull) synth.ArrayMutex().Unlock();
         });
         probe.join();
         return &a;
@@ -207,7 +207,7 @@ TEST_F(InputMerge, WindowAreaOfTheMouseTargetWins) {
     }
     views[0]->answers = false;
     EXPECT_EQ(input().R2L_GetWndArea(1, nullptr, 1.0f), &views[1]->area);
-    synth.mouseTarget = views[2].get();
+    synth.MouseTarget() = views[2].get();
     EXPECT_EQ(input().R2L_GetWndArea(2, nullptr, 1.0f), &views[2]->area);
 }
 

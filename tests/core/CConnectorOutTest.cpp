@@ -13,14 +13,14 @@
 #include "core/CConnectorIn.h"
 #include "core/CLink.h"
 #include "support/ScriptedComponent.h"
-#include "support/StandInSynth.h"
+#include "core/CSynth.h"
 
 namespace {
 
 // A source component with one output, linked to an input of each scalar type on a reader, so
 // that every pull crosses a link as it does in a schematic.
 struct ConversionRig {
-    ConversionRig(CSynth& synth, CInstCustom& module, ConnectorTypeId outputType, std::int16_t sourceTypeId = 33)
+    ConversionRig(CSynth& synth, CInstCustom& module, ConnectorTypeId outputType, std::int16_t sourceTypeId = 14)
         : source(&synth, &module, sourceTypeId), reader(&synth, &module) {
         source.AddOutput(outputType);
         for (ConnectorTypeId type : {3, 2, 15, 1}) {
@@ -39,7 +39,7 @@ struct ConversionRig {
 
 struct OutputConversion : ::testing::Test {
     CSynth synth;
-    CInstCustom module{&synth};
+    TestModule module{&synth};
 };
 
 struct ConversionCase {
@@ -238,7 +238,7 @@ const ValueTextCase kValueTexts[] = {
 
 TEST(ConnectorValueText, OutputsShowTheirValueByType) {
     CSynth synth;
-    CInstCustom module{&synth};
+    TestModule module{&synth};
     for (const ValueTextCase& c : kValueTexts) {
         ScriptedComponent component(&synth, &module);
         component.AddOutput(c.type);
@@ -249,7 +249,7 @@ TEST(ConnectorValueText, OutputsShowTheirValueByType) {
 
 TEST(ConnectorValueText, ExactFloatsAndInputsShowTheMergedValue) {
     CSynth synth;
-    CInstCustom module{&synth};
+    TestModule module{&synth};
     ScriptedComponent a(&synth, &module), b(&synth, &module), target(&synth, &module);
     a.AddOutput(2);
     b.AddOutput(2);
@@ -262,14 +262,14 @@ TEST(ConnectorValueText, ExactFloatsAndInputsShowTheMergedValue) {
     ScopedDisplayExactFloats exact(true);
     EXPECT_EQ(std::string(target.In(0).GetValueText().View()), "1.3333334");
     // Each display pulls with a fresh id.
-    EXPECT_EQ(synth.triggerCounter, 2u);
+    EXPECT_EQ(synth.TriggerCounter(), 2u);
 }
 
 // --- Pushes
 
 struct OutputSend : ::testing::Test {
     CSynth synth;
-    CInstCustom module{&synth};
+    TestModule module{&synth};
     ScriptedComponent source{&synth, &module};
     std::vector<std::unique_ptr<ScriptedComponent>> targets;
 
@@ -289,7 +289,7 @@ TEST_F(OutputSend, FanOutIsActiveWhileTwoOrMoreLinksAreServed) {
     }
     source.Out(0).Send(1);
     EXPECT_EQ(seen, (std::vector<bool>{true, true}));
-    EXPECT_EQ(synth.fanOutDepth, 0);
+    EXPECT_EQ(synth.FanOutDepth(), 0);
 
     seen.clear();
     targets.pop_back();
@@ -326,7 +326,7 @@ TEST_F(OutputSend, SendSurvivesATargetThatDestroysALaterLink) {
     source.Out(0).Send(1);
     EXPECT_EQ(b.triggers.size(), 1u);
     EXPECT_TRUE(c.triggers.empty());
-    EXPECT_EQ(synth.fanOutDepth, 0);
+    EXPECT_EQ(synth.FanOutDepth(), 0);
     EXPECT_EQ(source.Out(0).GetLinks().size(), 2u);
 }
 

@@ -6,13 +6,17 @@
 #include <thread>
 
 #include "core/CPreferences.h"
+#include "core/CSynth.h"
+#include "core/CSynthRuntime.h"
+#include "core/CTimedEventQueue.h"
 #include "core/ProcessGlobals.h"
 #include "platform/mfc/CArchive.h"
 #include "support/ArchiveBytes.h"
 #include "support/CapturingMessageSink.h"
 #include "support/RecordingComponent.h"
-#include "support/StandInModule.h"
-#include "support/StandInSynth.h"
+#include "support/SynthDoubles.h"
+#include "support/TestModule.h"
+#include "support/SysexBlock.h"
 
 using qm::test::ArchiveBytes;
 using qm::test::LoadFromBytes;
@@ -27,7 +31,7 @@ std::array<TriggerId, 3> g_firstIdsWithoutEngine{};
 class FirstTriggerIdsEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        RecordingComponent component(33, nullptr, nullptr);
+        RecordingComponent component(7, nullptr, nullptr);
         for (TriggerId& id : g_firstIdsWithoutEngine) id = component.NextTriggerId();
     }
 };
@@ -51,8 +55,8 @@ private:
 // A component in a module of an engine: the smallest fixture in which the component has an engine.
 struct CInstInEngine : ::testing::Test {
     CSynth synth;
-    CInstCustom module{&synth};
-    RecordingComponent component{33, &synth, &module, 3, 250};
+    TestModule module{&synth};
+    RecordingComponent component{7, &synth, &module, 3, 250};
 };
 
 // --- Trigger ids
@@ -62,7 +66,7 @@ TEST(CInstTriggerId, WithoutEngineTheFirstIdsAreZeroOneTwo) {
 }
 
 TEST(CInstTriggerId, WithoutEngineIdsComeFromOneProcessWideCounter) {
-    RecordingComponent a(33, nullptr, nullptr);
+    RecordingComponent a(7, nullptr, nullptr);
     RecordingComponent b(17, nullptr, nullptr);
     const TriggerId first = a.NextTriggerId();
     EXPECT_EQ(b.NextTriggerId(), first + 1);
@@ -72,12 +76,12 @@ TEST(CInstTriggerId, WithoutEngineIdsComeFromOneProcessWideCounter) {
 TEST_F(CInstInEngine, EngineFirstTriggerIdIsOneThenTwo) {
     EXPECT_EQ(component.NextTriggerId(), 1u);
     EXPECT_EQ(component.NextTriggerId(), 2u);
-    EXPECT_EQ(synth.triggerCounter, 2u);
+    EXPECT_EQ(synth.TriggerCounter(), 2u);
 }
 
 TEST_F(CInstInEngine, EngineIsFoundThroughNestedModules) {
-    CInstCustom inner(&synth, &module);
-    RecordingComponent deep(33, nullptr, &inner);
+    TestModule inner(&synth, &module);
+    RecordingComponent deep(7, nullptr, &inner);
     EXPECT_EQ(deep.GetSynth(), &synth);
     EXPECT_EQ(deep.NextTriggerId(), 1u);
     EXPECT_EQ(component.NextTriggerId(), 2u);
@@ -85,9 +89,9 @@ TEST_F(CInstInEngine, EngineIsFoundThroughNestedModules) {
 
 TEST(CInstTriggerId, TriggerCounterWrapsAtTwoToTheThirtyTwo) {
     CSynth synth;
-    CInstCustom module(&synth);
-    RecordingComponent component(33, &synth, &module);
-    synth.triggerCounter = 0xFFFFFFFF;
+    TestModule module(&synth);
+    RecordingComponent component(7, &synth, &module);
+    synth.TriggerCounter() = 0xFFFFFFFF;
     EXPECT_EQ(component.NextTriggerId(), 0u);
 }
 
@@ -98,8 +102,8 @@ TEST_F(CInstInEngine, RefreshTriggerIdKeepsTheStoredIdOnlyInTriggerLimitModeOne)
     };
     for (const Case& c : {Case{1, false}, Case{0, true}, Case{1000, true}, Case{2, true}}) {
         SCOPED_TRACE(c.mode);
-        synth.triggerLimitMode = c.mode;
-        synth.triggerCounter = 40;
+        synth.GetRuntime().SetTriggerLimitMode(c.mode);
+        synth.TriggerCounter() = 40;
         TriggerId stored = 7;
         const TriggerId result = component.RefreshTriggerId(stored);
         EXPECT_EQ(stored, c.fresh ? 41u : 7u);
@@ -108,7 +112,7 @@ TEST_F(CInstInEngine, RefreshTriggerIdKeepsTheStoredIdOnlyInTriggerLimitModeOne)
 }
 
 TEST(CInstTriggerId, RefreshTriggerIdWithoutEngineKeepsTheStoredId) {
-    RecordingComponent component(33, nullptr, nullptr);
+    RecordingComponent component(7, nullptr, nullptr);
     TriggerId stored = 123;
     EXPECT_EQ(component.RefreshTriggerId(stored), 123u);
     EXPECT_EQ(stored, 123u);
@@ -116,12 +120,12 @@ TEST(CInstTriggerId, RefreshTriggerIdWithoutEngineKeepsTheStoredId) {
 
 TEST_F(CInstInEngine, LowTriggerLimitFollowsTheEngineModeOrThePreference) {
     ScopedPreferences restore;
-    synth.triggerLimitMode = 1;
+    synth.GetRuntime().SetTriggerLimitMode(1);
     EXPECT_FALSE(component.UsesLowTriggerLimit());
-    synth.triggerLimitMode = 1000;
+    synth.GetRuntime().SetTriggerLimitMode(1000);
     EXPECT_TRUE(component.UsesLowTriggerLimit());
 
-    RecordingComponent alone(33, nullptr, nullptr);
+    RecordingComponent alone(7, nullptr, nullptr);
     GetPreferences().m_triggerLimit = 1;
     EXPECT_FALSE(alone.UsesLowTriggerLimit());
     GetPreferences().m_triggerLimit = 1000;
@@ -130,9 +134,9 @@ TEST_F(CInstInEngine, LowTriggerLimitFollowsTheEngineModeOrThePreference) {
 
 TEST_F(CInstInEngine, FanOutIsActiveWithoutEngineOrWhileAnOutputSendsToSeveralLinks) {
     EXPECT_FALSE(component.IsFanOutActive());
-    synth.fanOutDepth = 2;
+    synth.FanOutDepth() = 2;
     EXPECT_TRUE(component.IsFanOutActive());
-    RecordingComponent alone(33, nullptr, nullptr);
+    RecordingComponent alone(7, nullptr, nullptr);
     EXPECT_TRUE(alone.IsFanOutActive());
 }
 
@@ -146,7 +150,7 @@ TEST(CInstTriggerId, UpdateIfChangedStoresOnlyNewValues) {
 // --- Common record
 
 TEST(CInstRecord, Version120ReadsPositionsAsBytes) {
-    RecordingComponent component(33, nullptr, nullptr);
+    RecordingComponent component(7, nullptr, nullptr);
     const auto bytes = ArchiveBytes{0x03, 0xFA}.ShortString("ab").I32(77).Get();
     EXPECT_EQ(LoadFromBytes(bytes, [&](CArchive& ar) { component.Load(ar, 120); }), 0u);
     EXPECT_EQ(component.GetX(), 3);
@@ -164,7 +168,7 @@ TEST(CInstRecord, FromVersion121PositionsAreInt16FoldedIntoOneTo1020) {
                           {2040, 1020}, {2050, 10}, {65531, 251}, {65535, 255}, {32767, 127}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        RecordingComponent component(33, nullptr, nullptr);
+        RecordingComponent component(7, nullptr, nullptr);
         const auto bytes = ArchiveBytes{}.U16(c.stored).U16(7).ShortString("").I32(0).Get();
         EXPECT_EQ(LoadFromBytes(bytes, [&](CArchive& ar) { component.Load(ar, 121); }), 0u);
         EXPECT_EQ(component.GetX(), c.read);
@@ -175,11 +179,11 @@ TEST(CInstRecord, FromVersion121PositionsAreInt16FoldedIntoOneTo1020) {
 TEST(CInstRecord, SaveWritesTypeIdPositionsLabelThenClassData) {
     ScopedPreferences restore;
     GetPreferences().m_savePositionsAsBytes = false;
-    RecordingComponent component(33, nullptr, nullptr, 3, 250);
+    RecordingComponent component(7, nullptr, nullptr, 3, 250);
     component.SetLabel("ab");
     component.classData = 0x01020304;
     const auto bytes = StoreToBytes([&](CArchive& ar) { component.Save(ar); });
-    const std::vector<std::uint8_t> expected = {0x21, 0x00, 0x03, 0x00, 0xFA, 0x00, 0x02, 0x61, 0x62,
+    const std::vector<std::uint8_t> expected = {0x07, 0x00, 0x03, 0x00, 0xFA, 0x00, 0x02, 0x61, 0x62,
                                                 0x04, 0x03, 0x02, 0x01};
     EXPECT_EQ(bytes, expected);
 }
@@ -201,7 +205,7 @@ TEST(CInstRecord, ComponentWithoutSymbolWritesItsConstructedTypeId) {
 TEST(CInstRecord, LargePositionsAreSavedAsInt16AndReadBackFolded) {
     ScopedPreferences restore;
     GetPreferences().m_savePositionsAsBytes = false;
-    RecordingComponent component(33, nullptr, nullptr, 2050, 7);
+    RecordingComponent component(7, nullptr, nullptr, 2050, 7);
     const auto bytes = StoreToBytes([&](CArchive& ar) { component.Save(ar); });
     ASSERT_GE(bytes.size(), 6u);
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 2, bytes.begin() + 6),
@@ -209,7 +213,7 @@ TEST(CInstRecord, LargePositionsAreSavedAsInt16AndReadBackFolded) {
 
     // The caller that creates the component consumes the type id.
     const std::vector<std::uint8_t> record(bytes.begin() + 2, bytes.end());
-    RecordingComponent back(33, nullptr, nullptr);
+    RecordingComponent back(7, nullptr, nullptr);
     EXPECT_EQ(LoadFromBytes(record, [&](CArchive& ar) { back.Load(ar, SchematicFormatVersion()); }), 0u);
     EXPECT_EQ(back.GetX(), 10);
     EXPECT_EQ(back.GetY(), 7);
@@ -218,10 +222,10 @@ TEST(CInstRecord, LargePositionsAreSavedAsInt16AndReadBackFolded) {
 TEST(CInstRecord, BytePreferenceWritesTheLowBytesOfThePositions) {
     ScopedPreferences restore;
     GetPreferences().m_savePositionsAsBytes = true;
-    RecordingComponent component(33, nullptr, nullptr, 2050, 7);
+    RecordingComponent component(7, nullptr, nullptr, 2050, 7);
     component.SetLabel("ab");
     const auto bytes = StoreToBytes([&](CArchive& ar) { component.Save(ar); });
-    const std::vector<std::uint8_t> expected = {0x21, 0x00, 0x02, 0x07, 0x02, 0x61, 0x62, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> expected = {0x07, 0x00, 0x02, 0x07, 0x02, 0x61, 0x62, 0, 0, 0, 0};
     EXPECT_EQ(bytes, expected);
 }
 
@@ -238,7 +242,7 @@ TEST(CInstRecord, TruncatedRecordRaisesEndOfData) {
         for (std::size_t length = 0; length < c.record.size(); ++length) {
             SCOPED_TRACE(::testing::Message() << "version " << c.version << ", " << length << " bytes");
             const std::vector<std::uint8_t> cut(c.record.begin(), c.record.begin() + static_cast<long>(length));
-            RecordingComponent component(33, nullptr, nullptr);
+            RecordingComponent component(7, nullptr, nullptr);
             try {
                 LoadFromBytes(cut, [&](CArchive& ar) { component.Load(ar, c.version); });
                 ADD_FAILURE() << "no exception";
@@ -250,28 +254,33 @@ TEST(CInstRecord, TruncatedRecordRaisesEndOfData) {
 }
 
 TEST_F(CInstInEngine, LoadAndSaveStepTheLoadProgress) {
-    synth.hasLoadProgress = true;
+    FakeLoadProgress progress;
+    synth.SetLoadProgress(&progress);
     const auto bytes = StoreToBytes([&](CArchive& ar) { component.Save(ar); });
     const std::vector<std::uint8_t> record(bytes.begin() + 2, bytes.end());
     EXPECT_EQ(LoadFromBytes(record, [&](CArchive& ar) { component.Load(ar, 160); }), 0u);
-    EXPECT_EQ(synth.loadProgressSteps, 2);
+    EXPECT_EQ(progress.steps, 2);
+    EXPECT_EQ(progress.pumpedSteps, 0);
+    synth.SetLoadProgress(nullptr);
 }
 
 TEST_F(CInstInEngine, CancelledProgressMakesLoadReadNothingAndSaveWriteNothing) {
-    synth.hasLoadProgress = true;
-    synth.loadProgressCancelled = true;
+    FakeLoadProgress progress;
+    progress.cancelled = true;
+    synth.SetLoadProgress(&progress);
     const auto record = ArchiveBytes{}.U16(5).U16(6).ShortString("x").I32(1).Get();
     EXPECT_EQ(LoadFromBytes(record, [&](CArchive& ar) { component.Load(ar, 160); }), record.size());
     EXPECT_EQ(component.GetX(), 3);
     EXPECT_EQ(component.classData, 0);
     EXPECT_TRUE(StoreToBytes([&](CArchive& ar) { component.Save(ar); }).empty());
-    EXPECT_EQ(synth.loadProgressSteps, 0);
+    EXPECT_EQ(progress.steps, 0);
+    synth.SetLoadProgress(nullptr);
 }
 
 // --- Without a symbol
 
 TEST(CInstWithoutSymbol, HasNoConnectorsAndPlaceholderRectangles) {
-    RecordingComponent component(33, nullptr, nullptr, 4, 10);
+    RecordingComponent component(14, nullptr, nullptr, 4, 10);
     EXPECT_EQ(component.GetInputCount(), 0u);
     EXPECT_EQ(component.GetOutputCount(), 0u);
     for (float zoom : {0.0f, 1.0f, 8.0f}) {
@@ -286,7 +295,7 @@ TEST(CInstWithoutSymbol, HasNoConnectorsAndPlaceholderRectangles) {
 
 TEST(CInstWithoutSymbol, GetStateDataShowsErrorAndReturnsNull) {
     CapturingMessageSink sink;
-    RecordingComponent component(33, nullptr, nullptr);
+    RecordingComponent component(7, nullptr, nullptr);
     EXPECT_EQ(component.GetStateData(), nullptr);
     const auto boxes = sink.MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -297,7 +306,7 @@ TEST(CInstWithoutSymbol, GetStateDataShowsErrorAndReturnsNull) {
 // --- Connector queries
 
 struct CInstConnectors : ::testing::Test {
-    RecordingComponent component{33, nullptr, nullptr};
+    RecordingComponent component{14, nullptr, nullptr};
     void SetUp() override {
         component.AddInput(20);
         component.AddInput(39);
@@ -362,7 +371,7 @@ TEST_F(CInstConnectors, TypeSettersChangeOnlyExistingConnectors) {
 }
 
 TEST(CInstEditing, MoveByWrapsAtSixteenBits) {
-    RecordingComponent component(33, nullptr, nullptr, 1, 65535);
+    RecordingComponent component(7, nullptr, nullptr, 1, 65535);
     component.MoveBy(-2, 1);
     EXPECT_EQ(component.GetX(), 65535);
     EXPECT_EQ(component.GetY(), 0);
@@ -372,14 +381,15 @@ TEST(CInstEditing, MoveByWrapsAtSixteenBits) {
 
 TEST_F(CInstInEngine, ModuleQueriesNeedAnEngine) {
     EXPECT_FALSE(component.IsInCurrentModule());
-    synth.currentModule = &module;
+    synth.SetCurrentModule(&module);
     EXPECT_TRUE(component.IsInCurrentModule());
 
     EXPECT_FALSE(component.IsInParentModule());
-    module.contents.push_back(&component);
-    EXPECT_TRUE(component.IsInParentModule());
+    CInst* inside = module.GetContents().AddComponent(std::make_unique<RecordingComponent>(33, &synth, &module));
+    EXPECT_TRUE(inside->IsInParentModule());
+    EXPECT_FALSE(component.IsInParentModule());
 
-    RecordingComponent alone(33, nullptr, nullptr);
+    RecordingComponent alone(7, nullptr, nullptr);
     EXPECT_EQ(alone.GetSynth(), nullptr);
     EXPECT_FALSE(alone.IsInCurrentModule());
     EXPECT_FALSE(alone.IsInParentModule());
@@ -387,9 +397,9 @@ TEST_F(CInstInEngine, ModuleQueriesNeedAnEngine) {
 }
 
 TEST_F(CInstInEngine, IsDescendantOfWalksTheParentChain) {
-    CInstCustom inner(&synth, &module);
-    CInstCustom other(&synth, &module);
-    RecordingComponent deep(33, &synth, &inner);
+    TestModule inner(&synth, &module);
+    TestModule other(&synth, &module);
+    RecordingComponent deep(7, &synth, &inner);
     EXPECT_TRUE(deep.IsDescendantOf(&inner));
     EXPECT_TRUE(deep.IsDescendantOf(&module));
     EXPECT_FALSE(deep.IsDescendantOf(&other));
@@ -400,69 +410,77 @@ TEST_F(CInstInEngine, IsDescendantOfWalksTheParentChain) {
 TEST_F(CInstInEngine, StopStartRegistrationOnlyInTheEditingRunMode) {
     const std::int32_t runMode = RunMode;
     component.RegisterWithModule();
-    EXPECT_EQ(module.stopStartChildren, std::vector<CInst*>{&component});
+    EXPECT_EQ(module.GetStartStopList(), std::vector<CInst*>{&component});
     component.UnregisterFromModule();
-    EXPECT_TRUE(module.stopStartChildren.empty());
+    EXPECT_TRUE(module.GetStartStopList().empty());
 
     SetRunMode(2);
     component.RegisterWithModule();
-    EXPECT_TRUE(module.stopStartChildren.empty());
+    EXPECT_TRUE(module.GetStartStopList().empty());
     SetRunMode(runMode);
 
-    CInstCustom orphanModule(nullptr);
-    RecordingComponent withoutEngine(33, nullptr, &orphanModule);
+    TestModule orphanModule(nullptr);
+    RecordingComponent withoutEngine(7, nullptr, &orphanModule);
     withoutEngine.RegisterWithModule();
-    EXPECT_TRUE(orphanModule.stopStartChildren.empty());
+    EXPECT_TRUE(orphanModule.GetStartStopList().empty());
 }
 
 TEST_F(CInstInEngine, StopLeavesTheRedrawQueues) {
+    FakeSchematicWindow window;
+    synth.SetSchematicWindow(&window);
+    synth.QueueRedraw(&component, Gdiplus::RectF(), true);
+    synth.QueueRedraw(&component, Gdiplus::RectF(0, 0, 2, 2), true);
+    ASSERT_EQ(synth.GetWholeComponentRedraws().count(&component), 1u);
     component.Stop();
-    EXPECT_EQ(synth.droppedFromRedrawQueues, std::vector<CInst*>{&component});
+    EXPECT_EQ(synth.GetWholeComponentRedraws().count(&component), 0u);
+    EXPECT_EQ(synth.GetRuntime().m_rectangleRedraws.count(&component), 0u);
+    synth.SetSchematicWindow(nullptr);
 }
 
 TEST_F(CInstInEngine, AfterLoadListOnlyWhileLoading) {
     component.AddToAfterLoadList();
-    EXPECT_TRUE(synth.loadedComponents.empty());
-    synth.loading = true;
+    EXPECT_TRUE(synth.GetLoadedComponents().empty());
+    synth.SetLoading(true);
     component.AddToAfterLoadList();
-    EXPECT_EQ(synth.loadedComponents, std::vector<CInst*>{&component});
+    EXPECT_EQ(synth.GetLoadedComponents(), std::vector<CInst*>{&component});
 }
 
 TEST_F(CInstInEngine, RefreshConnectorsRunsOnLoadedInsideAnUpdate) {
     struct Probe : RecordingComponent {
         using RecordingComponent::RecordingComponent;
         int depthSeen = -1;
-        void OnLoaded() override { depthSeen = GetSynth()->updateDepth; }
+        void OnLoaded() override { depthSeen = GetSynth()->UpdateDepth(); }
     } probe(33, &synth, &module);
     probe.RefreshConnectors();
     EXPECT_EQ(probe.depthSeen, 1);
-    EXPECT_EQ(synth.updateDepth, 0);
+    EXPECT_EQ(synth.UpdateDepth(), 0);
 }
 
 TEST_F(CInstInEngine, PushUndoStateIsRecordedOnlyWithASchematicWindow) {
     auto* before = reinterpret_cast<CStateData*>(0x1234);
     component.PushUndoState(before);
-    EXPECT_TRUE(synth.stateChanges.empty());
-    synth.hasSchematicWindow = true;
+    FakeSchematicWindow window;
+    synth.SetSchematicWindow(&window);
     component.PushUndoState(before);
-    ASSERT_EQ(synth.stateChanges.size(), 1u);
-    EXPECT_EQ(synth.stateChanges[0].component, &component);
-    EXPECT_EQ(synth.stateChanges[0].before, before);
+    ASSERT_EQ(window.stateChanges.size(), 1u);
+    EXPECT_EQ(window.stateChanges[0].component, &component);
+    EXPECT_EQ(window.stateChanges[0].before, before);
+    synth.SetSchematicWindow(nullptr);
 }
 
 TEST_F(CInstInEngine, ArrayMutexIsTheEnginesAndNothingWithoutEngine) {
     component.LockArrayMutex();
     bool otherThreadGotIt = true;
-    std::thread([&] { otherThreadGotIt = synth.arrayMutex.Lock(0); }).join();
+    std::thread([&] { otherThreadGotIt = synth.ArrayMutex().Lock(0); }).join();
     EXPECT_FALSE(otherThreadGotIt);
     component.UnlockArrayMutex();
     std::thread([&] {
-        otherThreadGotIt = synth.arrayMutex.Lock(0);
-        if (otherThreadGotIt) synth.arrayMutex.Unlock();
+        otherThreadGotIt = synth.ArrayMutex().Lock(0);
+        if (otherThreadGotIt) synth.ArrayMutex().Unlock();
     }).join();
     EXPECT_TRUE(otherThreadGotIt);
 
-    RecordingComponent alone(33, nullptr, nullptr);
+    RecordingComponent alone(7, nullptr, nullptr);
     alone.LockArrayMutex();
     alone.UnlockArrayMutex();
 }
@@ -487,22 +505,22 @@ TEST_F(CInstInEngine, ReceiveMidiPushesAtOnceWithAFreshId) {
     EXPECT_EQ(component.midiPushes[0].id, 1u);
     EXPECT_EQ(component.midiPushes[0].pointer, &message);
     EXPECT_EQ(component.midiPushes[0].index, 2);
-    EXPECT_TRUE(synth.guiHeap.empty());
+    EXPECT_EQ(synth.GetTimedEventQueue().PopDueGui(1e9), nullptr);
 }
 
 TEST_F(CInstInEngine, MidiDeferredToTheGuiHeapComesBackThroughIndex99) {
     component.midiOnGuiThread = true;
-    synth.eventTime = 2.5;
     MidiMessage message;
     message.data1 = 61;
-    message.sysex = {0xF0, 0x01, 0xF7};
+    message.InitSysex(SysexBlock({0xF0, 0x01, 0xF7}), 3);
     component.ReceiveMidi(&message, 4);
     EXPECT_TRUE(component.midiPushes.empty());
-    ASSERT_EQ(synth.guiHeap.size(), 1u);
-    CTimedEventMIDI& event = *synth.guiHeap[0];
+    std::unique_ptr<CTimedEventBase> queued = synth.GetTimedEventQueue().PopDueGui(1e9);
+    ASSERT_NE(queued, nullptr);
+    auto& event = dynamic_cast<CTimedEventMIDI&>(*queued);
     EXPECT_EQ(event.target, &component);
     EXPECT_EQ(event.index, 99);
-    EXPECT_EQ(event.time, 2.5);
+    EXPECT_EQ(event.time, synth.GetEventTime());
     EXPECT_EQ(event.message, message);
 
     // Delivered on the GUI thread: pushed on as a copy, whatever the component wants.
@@ -511,11 +529,11 @@ TEST_F(CInstInEngine, MidiDeferredToTheGuiHeapComesBackThroughIndex99) {
     EXPECT_EQ(component.midiPushes[0].index, 99);
     EXPECT_NE(component.midiPushes[0].pointer, &event.message);
     EXPECT_EQ(component.midiPushes[0].message, message);
-    EXPECT_EQ(synth.guiHeap.size(), 1u);
+    EXPECT_EQ(synth.GetTimedEventQueue().PopDueGui(1e9), nullptr);
 }
 
 TEST(CInstMidi, DeferredMidiWithoutEngineIsDropped) {
-    RecordingComponent component(33, nullptr, nullptr);
+    RecordingComponent component(7, nullptr, nullptr);
     component.midiOnGuiThread = true;
     MidiMessage message;
     component.ReceiveMidi(&message, 0);

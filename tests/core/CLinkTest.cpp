@@ -12,13 +12,13 @@
 #include "core/CConnectorOut.h"
 #include "support/CapturingMessageSink.h"
 #include "support/ScriptedComponent.h"
-#include "support/StandInSynth.h"
+#include "core/CSynth.h"
 
 namespace {
 
 struct LinkFixture : ::testing::Test {
     CSynth synth;
-    CInstCustom module{&synth};
+    TestModule module{&synth};
 
     std::unique_ptr<ScriptedComponent> Make(int inputs, int outputs, ConnectorTypeId type = 2) {
         auto component = std::make_unique<ScriptedComponent>(&synth, &module);
@@ -27,7 +27,7 @@ struct LinkFixture : ::testing::Test {
         return component;
     }
     bool ModuleLists(CLink* link) {
-        return std::find(module.links.begin(), module.links.end(), link) != module.links.end();
+        return module.ListsLink(link);
     }
 };
 
@@ -393,7 +393,7 @@ TEST_F(LinkFixture, DetachAtOneEndAndReattachAtTheStoredPosition) {
 
     link->ReattachTarget();
     EXPECT_EQ(target->In(0).GetLinks(), (std::vector<CLink*>{atTarget[0], link, atTarget[1], atTarget[2]}));
-    EXPECT_EQ(module.links.back(), link);
+    EXPECT_EQ(module.Links().back(), link);
     EXPECT_EQ(link->GetFlags(), 0);
 
     link->DetachFromSource();
@@ -402,7 +402,7 @@ TEST_F(LinkFixture, DetachAtOneEndAndReattachAtTheStoredPosition) {
     EXPECT_EQ(link->GetFlags(), CLink::DetachedAtSource);
     link->ReattachSource();
     EXPECT_EQ(source->Out(0).GetLinks(), std::vector<CLink*>{link});
-    EXPECT_EQ(std::count(module.links.begin(), module.links.end(), link), 1);
+    EXPECT_EQ(std::count(module.Links().begin(), module.Links().end(), link), 1);
 }
 
 TEST_F(LinkFixture, ReattachRestoresBothEndsAndTheLimitMark) {
@@ -428,7 +428,7 @@ TEST_F(LinkFixture, ComponentsDetachedAndRestoredInAnyOrderKeepOneListingPerLink
         auto other = Make(0, 1);
         ConnectComponents(module, other->Out(0), b->In(0));
         CLink* link = ConnectComponents(module, a->Out(0), b->In(0));
-        const std::size_t moduleLinks = module.links.size();
+        const std::size_t moduleLinks = module.Links().size();
         ScriptedComponent* detachOrder[] = {order[0] ? b.get() : a.get(), order[0] ? a.get() : b.get()};
         ScriptedComponent* restoreOrder[] = {order[1] ? b.get() : a.get(), order[1] ? a.get() : b.get()};
         for (ScriptedComponent* component : detachOrder) component->DetachLinks();
@@ -437,7 +437,7 @@ TEST_F(LinkFixture, ComponentsDetachedAndRestoredInAnyOrderKeepOneListingPerLink
         EXPECT_EQ(b->In(0).GetLinks().size(), 2u);
         EXPECT_EQ(b->In(0).GetLinks().back(), link);
         EXPECT_EQ(link->GetTargetPosition(), 1);
-        EXPECT_EQ(module.links.size(), moduleLinks);
+        EXPECT_EQ(module.Links().size(), moduleLinks);
         EXPECT_EQ(link->GetFlags(), 0);
     }
 }
@@ -451,10 +451,10 @@ TEST_F(LinkFixture, DestroyedConnectorsTakeTheirLinksAlong) {
     b.reset();
     EXPECT_EQ(a->Out(0).GetLinks(), std::vector<CLink*>{kept});
     EXPECT_EQ(kept->GetSourcePosition(), 0);
-    EXPECT_EQ(module.links, std::vector<CLink*>{kept});
+    EXPECT_EQ(module.Links(), std::vector<CLink*>{kept});
     a.reset();
     EXPECT_TRUE(c->In(0).GetLinks().empty());
-    EXPECT_TRUE(module.links.empty());
+    EXPECT_TRUE(module.Links().empty());
 }
 
 TEST_F(LinkFixture, DestroyLeavesTheListsItWasDetachedFrom) {
@@ -468,7 +468,7 @@ TEST_F(LinkFixture, DestroyLeavesTheListsItWasDetachedFrom) {
     a.reset();                   // the output still lists the detached link and destroys it
     EXPECT_EQ(b->In(0).GetLinks(), std::vector<CLink*>{kept});
     EXPECT_EQ(kept->GetTargetPosition(), 5);
-    EXPECT_EQ(module.links, std::vector<CLink*>{kept});
+    EXPECT_EQ(module.Links(), std::vector<CLink*>{kept});
 }
 
 TEST_F(LinkFixture, SetSourceMovesTheLinkBetweenOutputs) {
@@ -518,13 +518,13 @@ TEST_F(LinkFixture, QueriesOfTheWindowAndTheEditor) {
     EXPECT_FALSE(link->TouchesExcludedModule());
 
     struct ModuleWithInput : CInstCustom {
-        ModuleWithInput(CSynth* synth, CInstCustom* parent) : CInstCustom(synth, parent) {
+        ModuleWithInput(CSynth* synth, CInstCustom* parent) : CInstCustom(1, synth, parent, 10, 10) {
             m_inputs.push_back(std::make_unique<CConnectorIn>(this, 0, 0, 0));
         }
         CConnectorIn& In() { return *m_inputs[0]; }
     };
     ModuleWithInput excluded(&synth, &module);
-    excluded.excludedFromExport = true;
+    excluded.SetExcludedFromExport(true);
     CLink* intoModule = ConnectComponents(module, a->Out(0), excluded.In());
     EXPECT_TRUE(intoModule->TouchesExcludedModule());
     intoModule->Destroy();

@@ -13,7 +13,7 @@
 #include "core/CLink.h"
 #include "core/CPreferences.h"
 #include "support/RecordingComponent.h"
-#include "support/StandInModule.h"
+#include "support/TestModule.h"
 
 class ScriptedComponent : public RecordingComponent {
 public:
@@ -22,7 +22,8 @@ public:
         WORD index;
     };
 
-    ScriptedComponent(CSynth* synth, CInstCustom* parent, std::int16_t typeId = 33)
+    // Type 14 names no type, so the component has no connectors but those a test adds.
+    ScriptedComponent(CSynth* synth, CInstCustom* parent, std::int16_t typeId = 14)
         : RecordingComponent(typeId, synth, parent) {}
 
     CConnectorIn& In(int i) { return *m_inputs.at(i); }
@@ -123,7 +124,7 @@ inline CLink* ConnectComponents(CInstCustom& module, CConnectorOut& from, CConne
     auto* link = new CLink(&module);
     link->SetSource(&from);
     link->SetTarget(&to);
-    module.links.push_back(link);
+    module.GetContents().AddLink(link);
     return link;
 }
 

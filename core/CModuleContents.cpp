@@ -1,0 +1,426 @@
+#include "core/CModuleContents.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "catalogue/CPrimitiveSymbol.h"
+#include "catalogue/ComponentCreation.h"
+#include "core/CConnectorIn.h"
+#include "core/CConnectorOut.h"
+#include "core/CInst.h"
+#include "core/CLink.h"
+#include "core/ComponentEnvironment.h"
+#include "core/ProcessGlobals.h"
+#include "core/StringUtils.h"
+#include "platform/mfc/CArchive.h"
+
+using Gdiplus::RectF;
+
+namespace {
+
+constexpr std::int16_t kRubyEditType = 1110;
+constexpr std::int16_t kMidiInputSelectorType = 144;
+constexpr std::int16_t kPlaceholderType = -1;
+
+// Record versions: below 107 a count byte of 255 means 255; below 78 the link count is one byte.
+constexpr std::int16_t kWideCountVersion = 107;
+constexpr std::int16_t kWideLinkCountVersion = 78;
+// A link record names components by an int16 index and the link count is 16 bits.
+constexpr int kMaxStoredComponents = 32767;
+constexpr int kMaxStoredLinks = 65535;
+// The smallest records: a type id alone, and a link without points or positions.
+constexpr ULONGLONG kMinComponentRecord = 2;
+constexpr ULONGLONG kMinLinkRecord = 7;
+
+CSynth* OwnerSynth(CInstCustom* owner) { return owner ? ModuleAsComponent(*owner).GetSynth() : nullptr; }
+
+// A component without a symbol counts as type 0.
+std::int16_t SymbolTypeId(const CInst& component) {
+    const CPrimitiveSymbol* symbol = component.GetSymbol();
+    return symbol ? symbol->m_typeId : 0;
+}
+
+CModuleContents* InnerContents(CInst& component) {
+    if (!component.IsModule()) return nullptr;
+    CInstCustom* module = ComponentAsModule(component);
+    return module ? &ModuleContents(*module) : nullptr;
+}
+
+bool HasBothEnds(const CLink& link) { return link.GetSource() && link.GetTarget(); }
+
+}  // namespace
+
+CModuleContents::CModuleContents(CInstCustom* owner) : m_owner(owner) {}
+
+CModuleContents::~CModuleContents() = default;
+
+// --- Membership
+
+void CModuleContents::DeleteAll() {
+    // Every deleted component destroys its links, and each of them leaves the link list. Their
+    // order no longer matters, so a link leaves by swapping places with the last one, which keeps
+    // closing a large module linear.
+    std::unordered_map<CLink*, std::size_t> positions;
+    positions.reserve(m_links.size());
+    for (std::size_t i = 0; i < m_links.size(); ++i) positions.emplace(m_links[i], i);
+    m_linkPositions = &positions;
+    for (auto& component : m_components) {
+        if (!component) continue;
+        if (component->GetTypeId() == kRubyEditType) {
+            RubyEditCleanupForDelete(std::move(component));
+        } else {
+            component.reset();
+        }
+    }
+    m_linkPositions = nullptr;
+    m_components.clear();
+    m_components.shrink_to_fit();
+    for (CLink* link : m_links) delete link;
+    m_links.clear();
+    m_links.shrink_to_fit();
+}
+
+CInst* CModuleContents::AddComponent(std::unique_ptr<CInst> component) {
+    CInst* added = component.get();
+    if (!added) return nullptr;
+    added->SetIndex(static_cast<std::int16_t>(m_components.size()));
+    m_components.push_back(std::move(component));
+    return added;
+}
+
+bool CModuleContents::Contains(const CInst* component) const {
+    if (!component) return false;
+    return std::any_of(m_components.begin(), m_components.end(),
+                       [component](const auto& entry) { return entry.get() == component; });
+}
+
+std::unique_ptr<CInst> CModuleContents::RemoveComponent(CInst* component) {
+    auto it = std::find_if(m_components.begin(), m_components.end(),
+                           [component](const auto& entry) { return entry && entry.get() == component; });
+    if (it == m_components.end()) return nullptr;
+    std::unique_ptr<CInst> removed = std::move(*it);
+    m_components.erase(it);
+    removed->DetachLinks();
+    if (CSynth* synth = OwnerSynth(m_owner)) SynthDropFromRedrawQueues(*synth, *removed);
+    Renumber();
+    return removed;
+}
+
+void CModuleContents::InsertComponent(std::unique_ptr<CInst> component) {
+    CInst* inserted = component.get();
+    if (!inserted) return;
+    const int index = inserted->GetIndex();
+    if (index >= 0 && index < GetComponentCount()) {
+        m_components.insert(m_components.begin() + index, std::move(component));
+    } else {
+        m_components.push_back(std::move(component));
+    }
+    inserted->ReattachLinks();
+    Renumber();
+}
+
+void CModuleContents::AddLink(CLink* link) {
+    if (!link) return;
+    if (m_linkPositions) m_linkPositions->emplace(link, m_links.size());
+    m_links.push_back(link);
+}
+
+void CModuleContents::RemoveLink(CLink* link) {
+    if (m_linkPositions) {
+        auto found = m_linkPositions->find(link);
+        if (found == m_linkPositions->end()) return;
+        const std::size_t position = found->second;
+        m_linkPositions->erase(found);
+        if (position + 1 != m_links.size()) {
+            m_links[position] = m_links.back();
+            (*m_linkPositions)[m_links[position]] = position;
+        }
+        m_links.pop_back();
+        return;
+    }
+    if (auto it = std::find(m_links.begin(), m_links.end(), link); it != m_links.end()) m_links.erase(it);
+}
+
+CInst* CModuleContents::GetComponent(int i) const {
+    return i >= 0 && i < GetComponentCount() ? m_components[static_cast<std::size_t>(i)].get() : nullptr;
+}
+
+void CModuleContents::Renumber() {
+    for (std::size_t i = 0; i < m_components.size(); ++i) {
+        if (m_components[i]) m_components[i]->SetIndex(static_cast<std::int16_t>(i));
+    }
+}
+
+
+// --- Searches
+
+void CModuleContents::FindComponentsByType(std::vector<CInst*>& list, std::int16_t typeId) {
+    for (const auto& component : m_components) {
+        if (!component) continue;
+        if (SymbolTypeId(*component) == typeId) {
+            list.push_back(component.get());
+        } else if (CModuleContents* inner = InnerContents(*component)) {
+            inner->FindComponentsByType(list, typeId);
+        }
+    }
+}
+
+Gdiplus::SizeF CModuleContents::GetExtent() {
+    Gdiplus::SizeF extent(0, 0);
+    for (const auto& component : m_components) {
+        if (!component) continue;
+        const RectF body = component->GetBodyRect(1.0f);
+        extent.Width = std::max(extent.Width, body.X + body.Width);
+        extent.Height = std::max(extent.Height, body.Y + body.Height);
+    }
+    return extent;
+}
+
+bool CModuleContents::FindLeftNeighbours(CInst* component, std::vector<CInst*>& list, int proximity) {
+    if (!component) return !list.empty();
+    const RectF r0 = component->GetBodyRect(1.0f);
+    const float reach = static_cast<float>(proximity);
+    for (const auto& entry : m_components) {
+        CInst* other = entry.get();
+        if (!other || other == component) continue;
+        const RectF rq = other->GetBodyRect(1.0f);
+        const bool qualifies = r0.X >= rq.X + rq.Width && rq.Y + rq.Height >= r0.Y && r0.Y + r0.Height >= rq.Y &&
+                               reach > r0.X - (rq.X + rq.Width);
+        if (!qualifies) continue;
+        // Nearest (largest x) first; equal x top first.
+        auto at = std::find_if(list.begin(), list.end(), [&rq](CInst* listed) {
+            const RectF rl = listed->GetBodyRect(1.0f);
+            return rl.X < rq.X || (rl.X == rq.X && rl.Y > rq.Y);
+        });
+        list.insert(at, other);
+    }
+    return !list.empty();
+}
+
+bool CModuleContents::FindRightNeighbours(CInst* component, std::vector<CInst*>& list, int proximity) {
+    if (!component) return !list.empty();
+    const RectF r0 = component->GetBodyRect(1.0f);
+    const float reach = static_cast<float>(proximity);
+    for (const auto& entry : m_components) {
+        CInst* other = entry.get();
+        if (!other || other == component) continue;
+        const RectF rq = other->GetBodyRect(1.0f);
+        const bool qualifies = rq.X >= r0.X + r0.Width && rq.Y + rq.Height >= r0.Y && r0.Y + r0.Height >= rq.Y &&
+                               reach > rq.X - (r0.X + r0.Width);
+        if (!qualifies) continue;
+        // Nearest (smallest x) first; equal x top first.
+        auto at = std::find_if(list.begin(), list.end(), [&rq](CInst* listed) {
+            const RectF rl = listed->GetBodyRect(1.0f);
+            return rl.X > rq.X || (rl.X == rq.X && rl.Y > rq.Y);
+        });
+        list.insert(at, other);
+    }
+    return !list.empty();
+}
+
+void CModuleContents::BuildTabOrder(std::vector<CInst*>& order, bool focusableOnly) {
+    struct Placed {
+        CInst* component;
+        RectF body;
+    };
+    std::vector<Placed> byX;
+    for (const auto& entry : m_components) {
+        CInst* component = entry.get();
+        if (!component || (focusableOnly && !component->IsKeyboardFocusable())) continue;
+        byX.push_back({component, component->GetBodyRect(1.0f)});
+    }
+    std::stable_sort(byX.begin(), byX.end(), [](const Placed& a, const Placed& b) { return a.body.X < b.body.X; });
+
+    // A component goes above the first one of its column (more than 75 % of their mean width in
+    // common) that lies lower.
+    std::vector<Placed> placed;
+    placed.reserve(byX.size());
+    for (const Placed& r : byX) {
+        auto at = std::find_if(placed.begin(), placed.end(), [&r](const Placed& s) {
+            const RectF& a = r.body;
+            const RectF& b = s.body;
+            if (!(a.X < b.X + b.Width && b.X < a.X + a.Width)) return false;
+            const float overlap = std::min(a.X + a.Width, b.X + b.Width) - std::max(a.X, b.X);
+            return overlap > (a.Width + b.Width) * 0.5f * 0.75f && b.Y > a.Y;
+        });
+        placed.insert(at, r);
+    }
+    for (const Placed& p : placed) order.push_back(p.component);
+}
+
+CInst* CModuleContents::NextInTabOrder(CInst* component, bool focusableOnly) {
+    std::vector<CInst*> order;
+    BuildTabOrder(order, focusableOnly);
+    if (order.empty()) return nullptr;
+    if (!component) return order.front();
+    auto it = std::find(order.begin(), order.end(), component);
+    if (it == order.end()) return nullptr;
+    return ++it == order.end() ? order.front() : *it;
+}
+
+CInst* CModuleContents::PrevInTabOrder(CInst* component, bool focusableOnly) {
+    std::vector<CInst*> order;
+    BuildTabOrder(order, focusableOnly);
+    if (order.empty()) return nullptr;
+    if (!component) return order.front();
+    auto it = std::find(order.begin(), order.end(), component);
+    if (it == order.end()) return nullptr;
+    return it == order.begin() ? order.back() : *(it - 1);
+}
+
+bool CModuleContents::SelectPcKeyboardMidiInput() {
+    for (const auto& component : m_components) {
+        if (!component) continue;
+        if (component->IsModule()) {
+            if (CModuleContents* inner = InnerContents(*component); inner && inner->SelectPcKeyboardMidiInput()) {
+                return true;
+            }
+        } else if (component->GetTypeId() == kMidiInputSelectorType) {
+            MidiInputSelectorTakeDevice0(*component);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CModuleContents::CollectStatistics(ModuleStatistics& statistics, bool countModules, bool countPrimitives,
+                                        bool countLinks, bool countSyncedModules) {
+    for (const auto& component : m_components) {
+        if (!component) continue;
+        const bool panel = statistics.panelDepth > 0;
+        if (component->IsModule()) {
+            CInstCustom* module = ComponentAsModule(*component);
+            if (countSyncedModules && module && ModuleIsSynced(*module)) ++statistics.syncedModules;
+            if (countModules) ++(panel ? statistics.modulesInPanels : statistics.modules);
+            if (module) {
+                ModuleContents(*module).CollectStatistics(statistics, countModules, countPrimitives, countLinks,
+                                                          countSyncedModules);
+            }
+        } else if (countPrimitives) {
+            ++(panel ? statistics.primitivesInPanels : statistics.primitives);
+        }
+        if (component->HasPropertiesPanel()) {
+            CModulePropertiesLink* link = component->GetPropertiesLink();
+            if (CInstCustom* panelModule = link ? PropertiesLinkPanelModule(*link) : nullptr) {
+                ++statistics.panelDepth;
+                ModuleContents(*panelModule).CollectStatistics(statistics, countModules, countPrimitives, countLinks,
+                                                               countSyncedModules);
+                --statistics.panelDepth;
+            }
+        }
+    }
+    if (countLinks) (statistics.panelDepth > 0 ? statistics.linksInPanels : statistics.links) += GetLinkCount();
+}
+
+// --- The record
+
+void SaveModuleContents(CModuleContents& contents, CArchive& ar) {
+    const int count = contents.GetComponentCount();
+    if (count > kMaxStoredComponents) {
+        throw FormatString("Schematic Save: a module holds %d components; a module can store at most %d", count,
+                           kMaxStoredComponents);
+    }
+    CSynth* synth = OwnerSynth(contents.GetOwner());
+    const bool exporting = synth && SynthExportInProgress(*synth);
+    const auto excluded = [exporting](CInst& component) {
+        return exporting && component.IsModule() && IsModuleExcludedFromExport(component);
+    };
+    bool placeholders = false;
+    for (const auto& component : contents.GetComponents()) placeholders = placeholders || (component && excluded(*component));
+    const auto written = [placeholders](const CLink& link) {
+        return HasBothEnds(link) && !(placeholders && link.TouchesExcludedModule());
+    };
+    const auto linkCount = std::count_if(contents.GetLinks().begin(), contents.GetLinks().end(),
+                                         [&written](const CLink* link) { return written(*link); });
+    if (linkCount > kMaxStoredLinks) {
+        throw FormatString("Schematic Save: a module holds %d links; a module can store at most %d",
+                           static_cast<int>(linkCount), kMaxStoredLinks);
+    }
+
+    if (count < 255) {
+        ar << static_cast<BYTE>(count);
+    } else {
+        ar << static_cast<BYTE>(0xFF) << static_cast<WORD>(count);
+    }
+    for (const auto& component : contents.GetComponents()) {
+        if (!component) continue;
+        if (excluded(*component)) {
+            // Keeps the indices of the later components, which the link records use.
+            ar << kPlaceholderType;
+        } else {
+            component->Save(ar);
+        }
+    }
+    ar << static_cast<WORD>(linkCount);
+    for (CLink* link : contents.GetLinks()) {
+        if (written(*link)) link->Save(ar);
+    }
+}
+
+void LoadModuleContents(CModuleContents& contents, CArchive& ar, std::int16_t version) {
+    CInstCustom* owner = contents.GetOwner();
+    CSynth* synth = OwnerSynth(owner);
+    auto& components = contents.m_components;
+    const auto removePlaceholders = [&components, &contents] {
+        const auto size = components.size();
+        std::erase(components, nullptr);
+        if (components.size() != size) contents.Renumber();
+    };
+
+    try {
+        BYTE countByte = 0;
+        ar >> countByte;
+        int count = countByte;
+        if (countByte == 0xFF && version >= kWideCountVersion) {
+            WORD wide = 0;
+            ar >> wide;
+            count = wide;
+        }
+        components.reserve(std::min<ULONGLONG>(static_cast<ULONGLONG>(count), ar.GetRemaining() / kMinComponentRecord));
+
+        for (int i = 0; i < count; ++i) {
+            std::int16_t typeId = 0;
+            ar >> typeId;
+            if (typeId == kPlaceholderType) {
+                components.push_back(nullptr);
+                continue;
+            }
+            std::unique_ptr<CInst> component = CreateComponentOrThrow(typeId, synth, owner, 0, 0);
+            if (!component) throw FormatString("Schematic Load: Type (%d) not found", static_cast<int>(typeId));
+            component->Load(ar, version);
+            component->SetIndex(static_cast<std::int16_t>(i));
+            components.push_back(std::move(component));
+            if (synth && SynthLoadCancelled(*synth)) {
+                removePlaceholders();
+                return;
+            }
+        }
+
+        int linkCount = 0;
+        if (version >= kWideLinkCountVersion) {
+            // Written as 16 unsigned bits.
+            WORD wide = 0;
+            ar >> wide;
+            linkCount = wide;
+        } else {
+            BYTE narrow = 0;
+            ar >> narrow;
+            linkCount = narrow;
+        }
+        auto& links = contents.m_links;
+        links.reserve(links.size() + std::min<ULONGLONG>(static_cast<ULONGLONG>(linkCount), ar.GetRemaining() / kMinLinkRecord));
+        for (int i = 0; i < linkCount; ++i) {
+            auto link = std::make_unique<CLink>(owner);
+            link->Load(ar, version);
+            // A connector index that did not resolve: the link is left out.
+            if (!HasBothEnds(*link)) continue;
+            links.push_back(nullptr);
+            links.back() = link.release();
+        }
+        removePlaceholders();
+    } catch (...) {
+        // Nothing half-read stays behind: no placeholder entries, no components without links.
+        contents.DeleteAll();
+        throw;
+    }
+}

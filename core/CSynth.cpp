@@ -1,0 +1,523 @@
+#include "core/CSynth.h"
+
+#include <algorithm>
+#include <bitset>
+#include <limits>
+
+#include "core/CConnectorIn.h"
+#include "core/CPreferences.h"
+#include "core/CSynthRuntime.h"
+#include "core/CTimedEventBase.h"
+#include "core/CTimedEventQueue.h"
+#include "core/FileUtils.h"
+#include "core/ILoadProgress.h"
+#include "core/ISchematicWindow.h"
+#include "core/ListenerRegistry.h"
+#include "core/ProcessGlobals.h"
+#include "core/SynthListeners.h"
+#include "core/SynthOwnerInterface.h"
+#include "modules/CInstCustom.h"
+#include "modules/CInstModuleGui.h"
+#include "platform/win32/MessageQueue.h"
+#include "platform/win32/MessageSink.h"
+#include "platform/win32/Time.h"
+#include "plugin/IVstPlugin.h"
+#include "stream/AudioDeviceSuspension.h"
+#include "stream/IAudioOutputProcessing.h"
+
+namespace {
+
+constexpr UINT WM_NOTIFY = 0x004E;
+constexpr int kMessagesPerClosePass = 10;
+constexpr int kSyncIdLimit = 0x7fff;
+
+bool IsEmptyRedrawArea(const Gdiplus::RectF& area) {
+    const float epsilon = std::numeric_limits<float>::epsilon();
+    return area.Width <= epsilon || area.Height <= epsilon;
+}
+
+bool RectsOverlapF(const Gdiplus::RectF& a, const Gdiplus::RectF& b) {
+    return b.X < a.X + a.Width && b.Y < a.Y + a.Height && a.X < b.X + b.Width && a.Y < b.Y + b.Height;
+}
+
+Gdiplus::RectF CombinedRect(const Gdiplus::RectF& a, const Gdiplus::RectF& b) {
+    const float left = std::min(a.X, b.X);
+    const float top = std::min(a.Y, b.Y);
+    const float right = std::max(a.X + a.Width, b.X + b.Width);
+    const float bottom = std::max(a.Y + a.Height, b.Y + b.Height);
+    return Gdiplus::RectF(left, top, right - left, bottom - top);
+}
+
+// Holds the process-wide audio mutex for a scope.
+class AudioLock {
+public:
+    AudioLock() { LockAudioMutex(); }
+    ~AudioLock() { UnlockAudioMutex(); }
+    AudioLock(const AudioLock&) = delete;
+    AudioLock& operator=(const AudioLock&) = delete;
+};
+
+}  // namespace
+
+// --- Construction and destruction
+
+CSynth::CSynth(SynthOwnerInterface* owner) : m_owner(owner) {
+    m_eventQueue = std::make_unique<CTimedEventQueue>(*this);
+    m_runtime = std::make_unique<CSynthRuntime>(this);
+    // The MIDI tables are filled by the MIDI device layer when it lands; until then every slot
+    // stays free and unnamed.
+    m_rootModule = std::make_unique<CInstCustom>(0, this, nullptr, 10, 10);
+    m_currentModule = m_rootModule.get();
+    RebuildStreamCode();
+}
+
+CSynth::~CSynth() {
+    m_eventQueue->SetStopping();
+    m_destroying = true;
+    {
+        AudioLock lock;
+        ++m_audioStopCounter;
+        ClearAllVoices();
+        m_rootModule.reset();
+        m_currentModule = nullptr;
+    }
+    m_runtime.reset();
+    m_eventQueue.reset();
+}
+
+// --- Timed events
+
+void CSynth::PostTimedEvent(std::unique_ptr<CTimedEventBase> event) { m_eventQueue->Post(std::move(event)); }
+void CSynth::PostGuiTimedEvent(std::unique_ptr<CTimedEventBase> event) { m_eventQueue->PostGui(std::move(event)); }
+
+void CSynth::CancelTimedEvents(const CInst* component, bool force) {
+    m_eventQueue->CancelEventsFor(component, force);
+}
+
+double CSynth::GetEventTime() const { return m_eventQueue->GetClock(); }
+
+// Host rendering, the end-of-block voice step, the Ruby thread and the redraw flush join with
+// their subsystems.
+void CSynth::RenderHostOutput(float**, std::int32_t, std::int32_t, bool) {}
+void CSynth::RetireFinishedVoices() {}
+CMutex& CSynth::GetAudioMutex() { return AudioMutex; }
+void CSynth::SwitchOffRubyComponent(CInst&) {}
+void CSynth::ReleaseTimedEvent(std::unique_ptr<CTimedEventBase> event, bool) { event.reset(); }
+void CSynth::FlushRedrawQueue() {}
+
+// --- Lifecycle
+
+void CSynth::NotifyAboutToClose(DWORD maxWaitMs) {
+    if (m_aboutToCloseListeners.empty()) return;
+    for (IAboutToCloseListener* listener : m_aboutToCloseListeners) listener->OnAboutToClose();
+    const ULONGLONG started = GetTickCount64();
+    for (;;) {
+        const bool busy = std::any_of(m_aboutToCloseListeners.begin(), m_aboutToCloseListeners.end(),
+                                      [](IAboutToCloseListener* listener) { return listener->IsBusy(); });
+        if (!busy) return;
+        // A listener that never finishes must not hang the host's GUI thread.
+        if (GetTickCount64() - started >= maxWaitMs) {
+            OutputDebugString("CSynth::NotifyAboutToClose> a listener stayed busy; closing without it\n");
+            return;
+        }
+        int pumped = 0;
+        MSG msg;
+        while (pumped < kMessagesPerClosePass && PeekMessage(&msg, nullptr, 0, WM_TIMER, PM_NOREMOVE)) {
+            if (!PeekMessage(&msg, nullptr, 0, WM_TIMER, PM_REMOVE)) break;
+            DispatchMessage(&msg);
+            ++pumped;
+        }
+        if (pumped == 0) Sleep(1);
+    }
+}
+
+void CSynth::NotifyAfterLoad() {
+    for (IAfterLoadListener* listener : m_afterLoadListeners) listener->OnAfterLoad();
+}
+
+void CSynth::RunOnLoaded() {
+    for (CInst* component : m_loadedComponents) component->OnLoaded();
+}
+
+void CSynth::SetModified(bool modified) {
+    if (m_owner) m_owner->OnModifiedChanged(modified);
+    m_modified = modified;
+}
+
+// --- Update bracket
+
+void CSynth::BeginUpdate(bool full, bool stopAudio, bool resetVoices) {
+    if (stopAudio) {
+        CSingleLock state(&m_stateMutex, true);
+        SuspendDirectSound();
+        SuspendAsio();
+        if (m_pluginWrapper) m_pluginWrapper->SuspendProcessing();
+    }
+    if (stopAudio) ++m_audioStopCounter;
+    {
+        AudioLock lock;
+        ++m_updateDepth;
+        m_recompileSuspended = true;
+        m_refreshSuspended = true;
+        if (resetVoices) ClearAllVoices();
+    }
+    if (!full) ++m_lightUpdateDepth;
+}
+
+void CSynth::EndUpdate(bool full, bool stopAudio, bool redraw, bool recompile) {
+    {
+        AudioLock lock;
+        --m_updateDepth;
+        // An inner bracket must not let the outer one's recompiles and refreshes through.
+        if (m_updateDepth <= 0) {
+            m_recompileSuspended = false;
+            m_refreshSuspended = false;
+        }
+        if (stopAudio) --m_audioStopCounter;
+    }
+    if (!full) {
+        --m_lightUpdateDepth;
+    } else {
+        if (recompile) {
+            Recompile();
+        } else {
+            const TriggerId passId = ++m_triggerCounter;
+            AudioLock lock;
+            RecompilePolySections(passId);
+            RelinkAudioOutput(passId);
+        }
+        if (redraw && m_schematicWindow && m_updateDepth == 0) {
+            {
+                CSingleLock painting(&m_redrawMutex, true);
+                if (m_schematicWindow->IsVisible()) {
+                    m_schematicWindow->RedrawNow();
+                    const int navigatorUpdates = GetPreferences().m_navigatorUpdates;
+                    if (navigatorUpdates == 0) m_schematicWindow->RefreshNavStrip(false);
+                    else if (navigatorUpdates == 1) m_schematicWindow->RefreshNavStrip(true);
+                }
+            }
+            if (m_pluginWrapper) m_pluginWrapper->UpdateDisplay();
+        }
+    }
+    if (stopAudio) {
+        CSingleLock state(&m_stateMutex, true);
+        ResumeDirectSound();
+        ResumeAsio();
+        if (m_pluginWrapper) m_pluginWrapper->ResumeProcessing();
+    }
+}
+
+// --- Stream code
+
+void CSynth::RebuildStreamCode() {
+    if (m_recompileSuspended) return;
+    IAudioOutputProcessing* output = GetActiveOutputProcessing();
+    if (!output) return;
+    {
+        AudioLock lock;
+        ClearAllVoices();
+        RebuildPolySections(m_triggerCounter);
+        output->Rebuild(m_triggerCounter);
+    }
+    ++m_triggerCounter;
+    m_codeBuilt = true;
+}
+
+void CSynth::Recompile() {
+    for (IPreCompileListener* listener : m_preCompileListeners) listener->OnPreCompile();
+    RebuildStreamCode();
+}
+
+void CSynth::RefreshEngine(bool recompile, bool, bool refreshComponents) {
+    if (m_refreshSuspended) return;
+    AudioLock lock;
+    // Re-matching wireless links joins with the wireless outputs.
+    if (recompile) Recompile();
+    if (refreshComponents && m_currentModule) {
+        for (const auto& component : m_currentModule->GetContents().GetComponents())
+            if (component && !component->IsModule()) component->RefreshConnectors();
+    }
+}
+
+void CSynth::RelinkAudioOutput(TriggerId passId) {
+    if (!m_codeBuilt) return;
+    if (CInst* output = GetActiveAudioOutput()) output->L2R_StreamReLink(passId, 0);
+}
+
+void CSynth::ClearAllVoices() {
+    AudioLock lock;
+    for (IPolySectionOwner* component : m_voicesToPoly) component->ClearVoices();
+}
+
+void CSynth::RebuildPolySections(TriggerId passId) {
+    for (IPolySectionOwner* component : m_voicesToPoly) component->RebuildPolySection(passId);
+}
+
+void CSynth::RecompilePolySections(TriggerId passId) {
+    for (IPolySectionOwner* component : m_voicesToPoly) component->RecompilePolySection(passId);
+}
+
+void CSynth::SetHostAudioOutput(CInst* component, IAudioOutputProcessing* processing) {
+    m_hostAudioOutput = component;
+    m_hostAudioProcessing = processing;
+}
+
+CInst* CSynth::GetActiveAudioOutput() { return m_hostAudioOutput; }
+IAudioOutputProcessing* CSynth::GetActiveOutputProcessing() { return m_hostAudioProcessing; }
+
+// --- Modules
+
+void CSynth::SwitchToModule(CInstCustom* module) {
+    if (m_currentModule) m_currentModule->ArrangeConnectors();
+    SetCurrentModule(module);
+}
+
+void CSynth::SetCurrentModule(CInstCustom* module) {
+    if (module && m_schematicWindow && m_schematicWindow->IsVisible()) {
+        m_schematicWindow->TakeFocus();
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, WM_NOTIFY, WM_NOTIFY, PM_REMOVE)) DispatchMessage(&msg);
+    }
+    m_currentModule = module;
+}
+
+std::uint16_t CSynth::NextModuleSyncId() {
+    if (m_nextSyncId < kSyncIdLimit && !m_syncIdsWrapped) return static_cast<std::uint16_t>(m_nextSyncId++);
+    if (m_nextSyncId >= kSyncIdLimit) m_nextSyncId = 1;
+    m_syncIdsWrapped = true;
+    // One walk of the tree collects the ids in use, so a search over the whole range stays linear.
+    std::bitset<kSyncIdLimit> used;
+    m_rootModule->CollectSyncIds(used);
+    int found = 0;
+    for (int id = m_nextSyncId; id < kSyncIdLimit && !found; ++id)
+        if (!used[static_cast<std::size_t>(id)]) found = id;
+    for (int id = 1; id < m_nextSyncId && !found; ++id)
+        if (!used[static_cast<std::size_t>(id)]) found = id;
+    m_nextSyncId = found + 1;
+    return static_cast<std::uint16_t>(found);
+}
+
+void CSynth::ClearAllModuleSyncIds() { m_rootModule->ClearSyncIdsRecursive(); }
+
+ModuleStatistics CSynth::CollectStatistics(bool modules, bool primitives, bool links, bool wireless,
+                                           bool syncedModules) {
+    ModuleStatistics statistics;
+    if (modules || primitives || links || syncedModules)
+        m_rootModule->GetContents().CollectStatistics(statistics, modules, primitives, links, syncedModules);
+    if (wireless) {
+        // The wireless outputs add the inputs they serve once that component class exists.
+        m_runtime->m_propertyPanelFlag = true;
+        statistics.wirelessConnections = 0;
+        m_runtime->m_propertyPanelFlag = false;
+    }
+    return statistics;
+}
+
+// --- Per-module export settings
+
+CSynth::ExeExportSettingsPair* CSynth::FindExeExportSettings(CInstCustom* module) {
+    auto entry = m_exeExportSettings.find(module);
+    return entry == m_exeExportSettings.end() ? nullptr : &entry->second;
+}
+
+void CSynth::StoreExeExportSettings(CInstCustom* module, const ExeExportSettingsPair& settings) {
+    m_exeExportSettings[module] = settings;
+}
+
+void CSynth::ForgetExeExportSettings(CInstCustom* module) { m_exeExportSettings.erase(module); }
+
+CVstExportSettingsSet* CSynth::FindVstExportSettings(CInstCustom* module) {
+    auto entry = m_vstExportSettings.find(module);
+    return entry == m_vstExportSettings.end() ? nullptr : &entry->second;
+}
+
+void CSynth::StoreVstExportSettings(CInstCustom* module, const CVstExportSettingsSet& settings) {
+    m_vstExportSettings[module] = settings;
+}
+
+void CSynth::ForgetVstExportSettings(CInstCustom* module) { m_vstExportSettings.erase(module); }
+
+// --- Host wrapper
+
+void CSynth::HostParameterEdit(int parameter, bool begin) {
+    if (m_pluginWrapper) m_pluginWrapper->EditGesture(parameter, begin);
+}
+
+void CSynth::AutomateHostParameter(int parameter, float value) {
+    if (m_pluginWrapper) m_pluginWrapper->AutomateParameter(parameter, value);
+}
+
+void CSynth::NotifyLatencyChanged(int samples) {
+    if (m_pluginWrapper) m_pluginWrapper->SetLatency(samples);
+}
+
+void CSynth::OnModuleGuiResized(CInstModuleGui* gui) {
+    if (!gui || !gui->GetParent()) return;
+    CInstCustom* module = gui->GetParent();
+    // Only a top-level front panel sizes the host's editor.
+    if (module->GetParent() != m_rootModule.get()) return;
+    if (m_pluginWrapper) m_pluginWrapper->ResizeEditor(gui);
+}
+
+// --- Window, mouse and redraws
+
+void CSynth::CaptureMouse() {
+    if (m_schematicWindow) m_schematicWindow->CaptureMouse();
+}
+
+void CSynth::ReleaseMouseCaptures() {
+    for (CInst* component : m_mouseCaptureComponents) {
+        if (auto* input = dynamic_cast<CConnectorIn*>(component->GetInputConnector(0)))
+            input->R2L_ReleaseMouseCapture(component->NextTriggerId());
+    }
+    m_mouseCaptureHolder = nullptr;
+    m_mouseCaptureComponents.clear();
+}
+
+void CSynth::QueueRedraw(CInst* component, const Gdiplus::RectF& area, bool merge) {
+    if (!m_schematicWindow || !m_schematicWindow->IsVisible() || m_runtime->m_reading) return;
+    CSingleLock queue(&m_runtime->m_redrawMutex, true);
+    if (IsEmptyRedrawArea(area)) {
+        m_wholeComponentRedraws.insert(component);
+        return;
+    }
+    std::vector<Gdiplus::RectF>& rects = m_runtime->m_rectangleRedraws[component];
+    if (merge) {
+        bool merged = false;
+        for (Gdiplus::RectF& stored : rects) {
+            if (!RectsOverlapF(stored, area)) continue;
+            stored = CombinedRect(stored, area);
+            merged = true;
+        }
+        if (merged) return;
+    }
+    rects.push_back(area);
+}
+
+void CSynth::DropFromRedrawQueues(CInst* component) {
+    CSingleLock queue(&m_runtime->m_redrawMutex, true);
+    m_wholeComponentRedraws.erase(component);
+    m_runtime->m_rectangleRedraws.erase(component);
+}
+
+// --- Folders
+
+CString CSynth::GetSchematicFolder() {
+    if (RunMode >= 1 && RunMode <= 3) return GetOwnModuleFolder();
+    if (!m_schematicPath.IsEmpty()) return GetFolderPart(m_schematicPath);
+    return GetApplicationFolder();
+}
+
+// --- Registries
+
+void CSynth::AddAboutToCloseListener(IAboutToCloseListener* listener) { AddOnce(m_aboutToCloseListeners, listener); }
+void CSynth::RemoveAboutToCloseListener(IAboutToCloseListener* listener) {
+    RemoveFirst(m_aboutToCloseListeners, listener);
+}
+void CSynth::AddAfterLoadListener(IAfterLoadListener* listener) { AddOnce(m_afterLoadListeners, listener); }
+void CSynth::RemoveAfterLoadListener(IAfterLoadListener* listener) { RemoveFirst(m_afterLoadListeners, listener); }
+void CSynth::AddAudioDeviceListener(IAudioDeviceListener* listener) { AddOnce(m_audioDeviceListeners, listener); }
+void CSynth::RemoveAudioDeviceListener(IAudioDeviceListener* listener) {
+    RemoveFirst(m_audioDeviceListeners, listener);
+}
+
+void CSynth::NotifyAudioDeviceListChanged() {
+    for (IAudioDeviceListener* listener : m_audioDeviceListeners) listener->OnDeviceListChanged();
+}
+
+void CSynth::AddSampleRateListener(ISampleRateListener* listener) { AddOnce(m_sampleRateListeners, listener); }
+void CSynth::RemoveSampleRateListener(ISampleRateListener* listener) { RemoveFirst(m_sampleRateListeners, listener); }
+void CSynth::AddMainSoundProcessListener(IMainSoundProcessListener* listener) {
+    AddOnce(m_mainSoundProcessListeners, listener);
+}
+void CSynth::RemoveMainSoundProcessListener(IMainSoundProcessListener* listener) {
+    RemoveFirst(m_mainSoundProcessListeners, listener);
+}
+
+void CSynth::NotifyMainSoundProcessListeners() {
+    for (IMainSoundProcessListener* listener : m_mainSoundProcessListeners) listener->OnMainSoundProcessChanged();
+}
+
+void CSynth::AddStreamEndPoint(IStreamEndPoint* endPoint) {
+    AudioLock lock;
+    AddOnce(m_streamEndPoints, endPoint);
+}
+
+void CSynth::RemoveStreamEndPoint(IStreamEndPoint* endPoint) {
+    AudioLock lock;
+    RemoveFirst(m_streamEndPoints, endPoint);
+}
+
+void CSynth::AddBufferedInput(IBufferedInput* input) {
+    AudioLock lock;
+    AddOnce(m_bufferedInputs, input);
+}
+
+void CSynth::RemoveBufferedInput(IBufferedInput* input) {
+    AudioLock lock;
+    RemoveFirst(m_bufferedInputs, input);
+}
+
+void CSynth::AddPreCompileListener(IPreCompileListener* listener) { AddOnce(m_preCompileListeners, listener); }
+void CSynth::RemovePreCompileListener(IPreCompileListener* listener) { RemoveFirst(m_preCompileListeners, listener); }
+
+void CSynth::AddRedrawTimerListener(IRedrawTimerListener* listener) {
+    CSingleLock lock(&m_redrawTimerMutex, true);
+    AddOnce(m_redrawTimerListeners, listener);
+}
+
+void CSynth::RemoveRedrawTimerListener(IRedrawTimerListener* listener) {
+    CSingleLock lock(&m_redrawTimerMutex, true);
+    RemoveFirst(m_redrawTimerListeners, listener);
+}
+
+void CSynth::TickRedrawTimerListeners() {
+    CSingleLock lock(&m_redrawTimerMutex, true);
+    for (std::size_t i = 0; i < m_redrawTimerListeners.size();) {
+        if (m_redrawTimerListeners[i]->OnRedrawTimer())
+            m_redrawTimerListeners.erase(m_redrawTimerListeners.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+}
+
+void CSynth::AddMidiInputListener(IMidiInputListener* listener) { AddOnce(m_midiInputListeners, listener); }
+void CSynth::RemoveMidiInputListener(IMidiInputListener* listener) { RemoveFirst(m_midiInputListeners, listener); }
+void CSynth::AddMidiOutputListener(IMidiOutputListener* listener) { AddOnce(m_midiOutputListeners, listener); }
+void CSynth::RemoveMidiOutputListener(IMidiOutputListener* listener) { RemoveFirst(m_midiOutputListeners, listener); }
+void CSynth::AddKeyDownComponent(CInstKeyDown* component) { AddOnce(m_keyDownComponents, component); }
+void CSynth::RemoveKeyDownComponent(CInstKeyDown* component) { RemoveFirst(m_keyDownComponents, component); }
+void CSynth::AddKeyUpComponent(CInstKeyUp* component) { AddOnce(m_keyUpComponents, component); }
+void CSynth::RemoveKeyUpComponent(CInstKeyUp* component) { RemoveFirst(m_keyUpComponents, component); }
+
+bool CSynth::AddPresetManager(CInstPresetManager* manager) {
+    if (!manager) return false;
+    m_presetManagers.push_back(manager);
+    return true;
+}
+
+bool CSynth::RemovePresetManager(CInstPresetManager* manager) {
+    if (!manager) return false;
+    m_presetManagers.remove(manager);
+    return true;
+}
+
+void CSynth::AddWirelessOut(CInstWirelessOut* output) { AddOnce(m_wirelessOuts, output); }
+void CSynth::RemoveWirelessOut(CInstWirelessOut* output) { RemoveFirst(m_wirelessOuts, output); }
+
+void CSynth::AddVoicesToPoly(IPolySectionOwner* component) {
+    AudioLock lock;
+    m_voicesToPoly.insert(component);
+}
+
+void CSynth::RemoveVoicesToPoly(IPolySectionOwner* component) {
+    AudioLock lock;
+    m_voicesToPoly.erase(component);
+}
+
+bool CSynth::IsVoicesToPolyRegistered(IPolySectionOwner* component) const {
+    return m_voicesToPoly.count(component) != 0;
+}
+
+void CSynth::AddTeachingGoal(CInstAllTeachingGoal* goal) { m_teachingGoals.push_back(goal); }
+void CSynth::RemoveTeachingGoal(CInstAllTeachingGoal* goal) { RemoveFirst(m_teachingGoals, goal); }

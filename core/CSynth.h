@@ -1,0 +1,335 @@
+#pragma once
+// The engine object: one loaded schematic and everything that lives as long as it. It owns the
+// root module (and through it every component), the run-time object, the bitmap pool, the CPU
+// load meter and its registries; it owns none of the components or listeners registered with it.
+//
+// Locks, always taken in this order: the state mutex, then the process-wide audio mutex. The
+// redraw mutex (painting) is never taken while the audio mutex is held; the run-time object's
+// redraw-queue mutex and the redraw-timer mutex are leaves: nothing else is taken inside them.
+// Registries that the audio thread walks (buffered inputs, stream end points, voices-to-poly
+// components) change only under the audio mutex.
+#include <atomic>
+#include <array>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "core/CBitmapPool.h"
+#include "core/CCpuLoadMeter.h"
+#include "core/CExeExportSettings.h"
+#include "core/CInst.h"
+#include "core/CModuleContents.h"
+#include "core/CVstExportSettingsSet.h"
+#include "core/ITimedEventQueueHost.h"
+#include "platform/gdiplus/GdiplusTypes.h"
+#include "platform/mfc/CString.h"
+#include "platform/win32/Sync.h"
+
+class CInstAllTeachingGoal;
+class CInstKeyDown;
+class CInstKeyUp;
+class CInstPresetManager;
+class CSynthRuntime;
+class CTimedEventBase;
+class CTimedEventQueue;
+class IAboutToCloseListener;
+class IAfterLoadListener;
+class IAudioDeviceListener;
+class IAudioOutputProcessing;
+class IBufferedInput;
+class ILoadProgress;
+class IMainSoundProcessListener;
+class IMidiInputListener;
+class IMidiOutputListener;
+class IPolySectionOwner;
+class IPreCompileListener;
+class IRedrawTimerListener;
+class ISampleRateListener;
+class ISchematicWindow;
+class IStreamEndPoint;
+class IVstPlugin;
+class SynthOwnerInterface;
+
+// One entry of the engine's MIDI input or output table.
+template <typename Listener>
+struct MidiDeviceSlot {
+    CString name;
+    Listener* listener = nullptr;  // the listener holding the device; not owned
+    bool available = false;
+};
+
+class CSynth : public ITimedEventQueueHost {
+public:
+    using ExeExportSettingsPair = std::pair<CExeExportSettings, CExeExportSettings>;
+    static constexpr int kMidiSlotCount = 101;
+    // How long closing waits for listeners that stay busy.
+    static constexpr DWORD kAboutToCloseWaitMs = 5000;
+
+    explicit CSynth(SynthOwnerInterface* owner = nullptr);
+    virtual ~CSynth();
+    CSynth(const CSynth&) = delete;
+    CSynth& operator=(const CSynth&) = delete;
+
+    // --- Lifecycle
+    // Tells the about-to-close listeners, then pumps the thread's timer messages (at most 10 per
+    // pass) while one of them is busy; gives up after maxWaitMs and says so on the debug output.
+    void NotifyAboutToClose(DWORD maxWaitMs = kAboutToCloseWaitMs);
+    void NotifyAfterLoad();
+    // OnLoaded of every component created while loading; the caller empties the list.
+    void RunOnLoaded();
+    std::vector<CInst*>& GetLoadedComponents() { return m_loadedComponents; }
+    void SetModified(bool modified);
+    bool IsModified() const { return m_modified; }
+
+    // --- Timed events: the queue takes the event
+    void PostTimedEvent(std::unique_ptr<CTimedEventBase> event);
+    void PostGuiTimedEvent(std::unique_ptr<CTimedEventBase> event);
+    void CancelTimedEvents(const CInst* component, bool force);
+    // The event clock, seconds; new events are stamped with it.
+    double GetEventTime() const;
+    CTimedEventQueue& GetTimedEventQueue() { return *m_eventQueue; }
+
+    // --- Update bracket: audio may be silenced, recompiles and refreshes wait until the
+    // outermost EndUpdate, and one repaint follows. Both ends get the same full and stopAudio.
+    void BeginUpdate(bool full, bool stopAudio, bool resetVoices);
+    void EndUpdate(bool full, bool stopAudio, bool redraw, bool recompile);
+    int& UpdateDepth() { return m_updateDepth; }
+    int GetLightUpdateDepth() const { return m_lightUpdateDepth; }
+    bool IsRecompileSuspended() const { return m_recompileSuspended; }
+    bool IsRefreshSuspended() const { return m_refreshSuspended; }
+    void SetRecompileSuspended(bool suspended) { m_recompileSuspended = suspended; }
+
+    // --- Stream code
+    void RebuildStreamCode();
+    void Recompile();
+    void RefreshEngine(bool recompile, bool rematchWireless, bool refreshComponents);
+    // The active audio output receives L2R_StreamReLink(pass id, 0) once code has been built.
+    void RelinkAudioOutput(TriggerId passId);
+    void ClearAllVoices();
+    void RebuildPolySections(TriggerId passId);
+    void RecompilePolySections(TriggerId passId);
+    // The host audio output; the ASIO and DirectSound outputs join with their components.
+    void SetHostAudioOutput(CInst* component, IAudioOutputProcessing* processing);
+    CInst* GetActiveAudioOutput();
+    IAudioOutputProcessing* GetActiveOutputProcessing();
+    bool IsCodeBuilt() const { return m_codeBuilt; }
+
+    // --- Modules
+    CInstCustom* GetRootModule() const { return m_rootModule.get(); }
+    CInstCustom* GetCurrentModule() const { return m_currentModule; }
+    void SwitchToModule(CInstCustom* module);
+    void SetCurrentModule(CInstCustom* module);
+    // The module the window showed before; a stopping module clears it when it names it.
+    CInstCustom*& PreviousModule() { return m_previousModule; }
+    // 1, 2, 3 ...; after 0x7fff the lowest id no module uses; 0 when 1 to 0x7ffe are all taken.
+    std::uint16_t NextModuleSyncId();
+    void ClearAllModuleSyncIds();
+    ModuleStatistics CollectStatistics(bool modules, bool primitives, bool links, bool wireless, bool syncedModules);
+
+    // --- Per-module export settings (copies)
+    ExeExportSettingsPair* FindExeExportSettings(CInstCustom* module);
+    void StoreExeExportSettings(CInstCustom* module, const ExeExportSettingsPair& settings);
+    void ForgetExeExportSettings(CInstCustom* module);
+    CVstExportSettingsSet* FindVstExportSettings(CInstCustom* module);
+    void StoreVstExportSettings(CInstCustom* module, const CVstExportSettingsSet& settings);
+    void ForgetVstExportSettings(CInstCustom* module);
+
+    // --- Host wrapper (each does nothing without one)
+    void SetPluginWrapper(IVstPlugin* wrapper) { m_pluginWrapper = wrapper; }
+    IVstPlugin* GetPluginWrapper() const { return m_pluginWrapper; }
+    void HostParameterEdit(int parameter, bool begin);
+    void AutomateHostParameter(int parameter, float value);
+    void NotifyLatencyChanged(int samples);
+    void OnModuleGuiResized(CInstModuleGui* gui);
+
+    // --- Window, mouse and redraws
+    void SetSchematicWindow(ISchematicWindow* window) { m_schematicWindow = window; }
+    ISchematicWindow* GetSchematicWindow() const { return m_schematicWindow; }
+    CMutex& RedrawMutex() { return m_redrawMutex; }
+    void CaptureMouse();
+    void AddMouseCaptureComponent(CInst* component) { m_mouseCaptureComponents.push_back(component); }
+    // Every listed component's first input releases the capture; then the holder and list clear.
+    void ReleaseMouseCaptures();
+    CInst*& MouseCaptureHolder() { return m_mouseCaptureHolder; }
+    CInst*& MouseTarget() { return m_mouseTarget; }
+    // An empty rectangle (width or height at most the float epsilon) stands for the whole component.
+    void QueueRedraw(CInst* component, const Gdiplus::RectF& area, bool merge);
+    void DropFromRedrawQueues(CInst* component);
+    const std::set<CInst*>& GetWholeComponentRedraws() const { return m_wholeComponentRedraws; }
+
+    // --- Folders
+    void SetSchematicPath(const CString& path) { m_schematicPath = path; }
+    const CString& GetSchematicPath() const { return m_schematicPath; }
+    // Exported run modes: this library's folder; otherwise the schematic's, else the application's.
+    CString GetSchematicFolder();
+
+    // --- Registries
+    void AddAboutToCloseListener(IAboutToCloseListener* listener);
+    void RemoveAboutToCloseListener(IAboutToCloseListener* listener);
+    void AddAfterLoadListener(IAfterLoadListener* listener);
+    void RemoveAfterLoadListener(IAfterLoadListener* listener);
+    void AddAudioDeviceListener(IAudioDeviceListener* listener);
+    void RemoveAudioDeviceListener(IAudioDeviceListener* listener);
+    void NotifyAudioDeviceListChanged();
+    void AddSampleRateListener(ISampleRateListener* listener);
+    void RemoveSampleRateListener(ISampleRateListener* listener);
+    void AddMainSoundProcessListener(IMainSoundProcessListener* listener);
+    void RemoveMainSoundProcessListener(IMainSoundProcessListener* listener);
+    void NotifyMainSoundProcessListeners();
+    void AddStreamEndPoint(IStreamEndPoint* endPoint);
+    void RemoveStreamEndPoint(IStreamEndPoint* endPoint);
+    void AddBufferedInput(IBufferedInput* input);
+    void RemoveBufferedInput(IBufferedInput* input);
+    void AddPreCompileListener(IPreCompileListener* listener);
+    void RemovePreCompileListener(IPreCompileListener* listener);
+    void AddRedrawTimerListener(IRedrawTimerListener* listener);
+    void RemoveRedrawTimerListener(IRedrawTimerListener* listener);
+    // A listener that answers true is removed at once; the walk goes on with the next one.
+    void TickRedrawTimerListeners();
+    void AddMidiInputListener(IMidiInputListener* listener);
+    void RemoveMidiInputListener(IMidiInputListener* listener);
+    void AddMidiOutputListener(IMidiOutputListener* listener);
+    void RemoveMidiOutputListener(IMidiOutputListener* listener);
+    void AddKeyDownComponent(CInstKeyDown* component);
+    void RemoveKeyDownComponent(CInstKeyDown* component);
+    void AddKeyUpComponent(CInstKeyUp* component);
+    void RemoveKeyUpComponent(CInstKeyUp* component);
+    // Preset managers may be listed twice; a removal takes every entry. False for null.
+    bool AddPresetManager(CInstPresetManager* manager);
+    bool RemovePresetManager(CInstPresetManager* manager);
+    void AddWirelessOut(CInstWirelessOut* output);
+    void RemoveWirelessOut(CInstWirelessOut* output);
+    void AddVoicesToPoly(IPolySectionOwner* component);
+    void RemoveVoicesToPoly(IPolySectionOwner* component);
+    bool IsVoicesToPolyRegistered(IPolySectionOwner* component) const;
+    void AddTeachingGoal(CInstAllTeachingGoal* goal);
+    void RemoveTeachingGoal(CInstAllTeachingGoal* goal);
+
+    const std::vector<IAboutToCloseListener*>& GetAboutToCloseListeners() const { return m_aboutToCloseListeners; }
+    const std::vector<IAfterLoadListener*>& GetAfterLoadListeners() const { return m_afterLoadListeners; }
+    const std::vector<IAudioDeviceListener*>& GetAudioDeviceListeners() const { return m_audioDeviceListeners; }
+    const std::vector<ISampleRateListener*>& GetSampleRateListeners() const { return m_sampleRateListeners; }
+    const std::vector<IMainSoundProcessListener*>& GetMainSoundProcessListeners() const {
+        return m_mainSoundProcessListeners;
+    }
+    const std::vector<IStreamEndPoint*>& GetStreamEndPoints() const { return m_streamEndPoints; }
+    const std::vector<IBufferedInput*>& GetBufferedInputs() const { return m_bufferedInputs; }
+    const std::list<IPreCompileListener*>& GetPreCompileListeners() const { return m_preCompileListeners; }
+    const std::vector<IRedrawTimerListener*>& GetRedrawTimerListeners() const { return m_redrawTimerListeners; }
+    const std::vector<IMidiInputListener*>& GetMidiInputListeners() const { return m_midiInputListeners; }
+    const std::vector<IMidiOutputListener*>& GetMidiOutputListeners() const { return m_midiOutputListeners; }
+    const std::vector<CInstKeyDown*>& GetKeyDownComponents() const { return m_keyDownComponents; }
+    const std::vector<CInstKeyUp*>& GetKeyUpComponents() const { return m_keyUpComponents; }
+    const std::list<CInstPresetManager*>& GetPresetManagers() const { return m_presetManagers; }
+    const std::list<CInstWirelessOut*>& GetWirelessOuts() const { return m_wirelessOuts; }
+    const std::set<IPolySectionOwner*>& GetVoicesToPoly() const { return m_voicesToPoly; }
+    const std::list<CInstAllTeachingGoal*>& GetTeachingGoals() const { return m_teachingGoals; }
+
+    // --- State the components share
+    CSynthRuntime& GetRuntime() { return *m_runtime; }
+    CBitmapPool& GetBitmapPool() { return m_bitmapPool; }
+    CCpuLoadMeter& GetCpuLoadMeter() { return m_cpuLoadMeter; }
+    CMutex& StateMutex() { return m_stateMutex; }
+    CMutex& ArrayMutex() { return m_arrayMutex; }
+    TriggerId& TriggerCounter() { return m_triggerCounter; }
+    int& FanOutDepth() { return m_fanOutDepth; }
+    const CString& GetCrashText() const { return m_crashText; }
+    bool IsDestroying() const { return m_destroying; }
+    bool IsLoading() const { return m_loading; }
+    void SetLoading(bool loading) { m_loading = loading; }
+    bool IsExporting() const { return m_exporting; }
+    void SetExporting(bool exporting) { m_exporting = exporting; }
+    // Set by the export writers: the contents writer leaves out modules excluded from export.
+    bool IsExportSaving() const { return m_exportSaving; }
+    void SetExportSaving(bool saving) { m_exportSaving = saving; }
+    void SetLoadProgress(ILoadProgress* progress) { m_loadProgress = progress; }
+    ILoadProgress* GetLoadProgress() const { return m_loadProgress; }
+    bool& GuiLayoutTriggers() { return m_guiLayoutTriggers; }
+    bool& GuiCacheFlag() { return m_guiCacheFlag; }
+    bool& EditorOpen() { return m_editorOpen; }
+    using MidiInputSlots = std::array<MidiDeviceSlot<IMidiInputListener>, kMidiSlotCount>;
+    using MidiOutputSlots = std::array<MidiDeviceSlot<IMidiOutputListener>, kMidiSlotCount>;
+    const MidiInputSlots& GetMidiInputSlots() const { return m_midiInputSlots; }
+    const MidiOutputSlots& GetMidiOutputSlots() const { return m_midiOutputSlots; }
+
+    // --- What the timed-event queue asks of its engine
+    float GetSampleRate() override { return m_sampleRate; }
+    // While above 0 every audio block is silent.
+    std::int32_t GetAudioStopCount() override { return m_audioStopCounter.load(); }
+    void RenderHostOutput(float** outputs, std::int32_t start, std::int32_t frames, bool replace) override;
+    void RetireFinishedVoices() override;
+    CMutex& GetAudioMutex() override;
+    void SwitchOffRubyComponent(CInst& component) override;
+    void ReleaseTimedEvent(std::unique_ptr<CTimedEventBase> event, bool force) override;
+    void FlushRedrawQueue() override;
+
+private:
+    SynthOwnerInterface* m_owner;
+    CMutex m_stateMutex;
+    CMutex m_redrawMutex;
+    CMutex m_arrayMutex;
+    std::map<CInstCustom*, ExeExportSettingsPair> m_exeExportSettings;
+    std::map<CInstCustom*, CVstExportSettingsSet> m_vstExportSettings;
+    std::unique_ptr<CInstCustom> m_rootModule;
+    CInstCustom* m_currentModule = nullptr;
+    CInstCustom* m_previousModule = nullptr;
+    bool m_guiCacheFlag = true;
+    IVstPlugin* m_pluginWrapper = nullptr;
+    int m_nextSyncId = 1;
+    bool m_syncIdsWrapped = false;
+    std::list<CInstWirelessOut*> m_wirelessOuts;
+    CCpuLoadMeter m_cpuLoadMeter;
+    std::set<CInst*> m_wholeComponentRedraws;
+    std::unique_ptr<CTimedEventQueue> m_eventQueue;
+    std::unique_ptr<CSynthRuntime> m_runtime;
+    bool m_exporting = false;
+    bool m_loading = false;
+    bool m_editorOpen = true;
+    bool m_modified = false;
+    bool m_destroying = false;
+    std::vector<CInst*> m_loadedComponents;
+    std::vector<CInst*> m_mouseCaptureComponents;
+    std::list<CInstPresetManager*> m_presetManagers;
+    std::atomic<int> m_audioStopCounter{0};
+    bool m_guiLayoutTriggers = true;
+    std::vector<CInstKeyUp*> m_keyUpComponents;
+    std::vector<CInstKeyDown*> m_keyDownComponents;
+    float m_sampleRate = 44100.0f;
+    ISchematicWindow* m_schematicWindow = nullptr;
+    CInst* m_mouseCaptureHolder = nullptr;
+    CInst* m_mouseTarget = nullptr;
+    bool m_recompileSuspended = false;
+    bool m_refreshSuspended = false;
+    int m_updateDepth = 0;
+    int m_lightUpdateDepth = 0;
+    int m_fanOutDepth = 0;
+    CBitmapPool m_bitmapPool;
+    bool m_exportSaving = false;
+    CString m_schematicPath;
+    ILoadProgress* m_loadProgress = nullptr;
+    TriggerId m_triggerCounter = 0;
+    bool m_codeBuilt = false;
+    CInst* m_hostAudioOutput = nullptr;
+    IAudioOutputProcessing* m_hostAudioProcessing = nullptr;
+    std::vector<IBufferedInput*> m_bufferedInputs;
+    std::list<IPreCompileListener*> m_preCompileListeners;
+    std::list<CInstAllTeachingGoal*> m_teachingGoals;
+    std::vector<IAboutToCloseListener*> m_aboutToCloseListeners;
+    std::vector<IAfterLoadListener*> m_afterLoadListeners;
+    CMutex m_redrawTimerMutex;
+    std::vector<IRedrawTimerListener*> m_redrawTimerListeners;
+    std::vector<IAudioDeviceListener*> m_audioDeviceListeners;
+    std::vector<ISampleRateListener*> m_sampleRateListeners;
+    std::vector<IMainSoundProcessListener*> m_mainSoundProcessListeners;
+    std::vector<IStreamEndPoint*> m_streamEndPoints;
+    std::set<IPolySectionOwner*> m_voicesToPoly;
+    std::vector<IMidiInputListener*> m_midiInputListeners;
+    std::vector<IMidiOutputListener*> m_midiOutputListeners;
+    MidiInputSlots m_midiInputSlots;
+    MidiOutputSlots m_midiOutputSlots;
+    CString m_crashText;
+};

@@ -1,0 +1,53 @@
+#include "core/CSynthRuntime.h"
+
+#include <ctime>
+
+#include "core/CLink.h"
+#include "core/CPreferences.h"
+#include "core/CSynth.h"
+#include "core/ProcessGlobals.h"
+
+CSynthRuntime::CSynthRuntime(CSynth* synth) : m_startTime(std::time(nullptr)), m_synth(synth) {
+    SetTriggerLimitMode(GetPreferences().m_triggerLimit);
+}
+
+CSynthRuntime::~CSynthRuntime() = default;
+
+void CSynthRuntime::SetTriggerLimitMode(int mode) {
+    m_triggerLimitMode = mode;
+    CLink::ApplyTriggerLimitMode(mode);
+}
+
+void* CSynthRuntime::GetExternalDllFunction(const CString& path, const CString& function, bool& loaded) {
+    auto entry = m_dllCache.find(path);
+    if (entry == m_dllCache.end()) {
+        const CString schematicFolder = m_synth ? m_synth->GetSchematicFolder() : CString();
+        if (void* library = OpenExternalDiskLibrary(path, schematicFolder)) {
+            ExternalLibraryHandle handle;
+            handle.kind = ExternalLibraryHandle::Kind::DiskLibrary;
+            handle.diskLibrary = library;
+            entry = m_dllCache.emplace(path, handle).first;
+        }
+    }
+    loaded = entry != m_dllCache.end();
+    return loaded ? FindExternalLibraryFunction(entry->second, function) : nullptr;
+}
+
+void CSynthRuntime::UnloadExternalDll(const CString& path, CSynth*) {
+    if (RunMode >= 1 && RunMode <= 3) return;
+    auto entry = m_dllCache.find(path);
+    if (entry == m_dllCache.end()) return;
+    // Images from memory belong to the memory loader.
+    if (entry->second.kind == ExternalLibraryHandle::Kind::DiskLibrary)
+        CloseExternalDiskLibrary(entry->second.diskLibrary);
+    m_dllCache.erase(entry);
+    // The external-DLL components that name the path look their functions up again once that
+    // component class exists.
+}
+
+void CSynthRuntime::AddMappedModule(const CString& path, IMappedModule* image) {
+    ExternalLibraryHandle handle;
+    handle.kind = ExternalLibraryHandle::Kind::MappedImage;
+    handle.mappedImage = image;
+    m_dllCache[path] = handle;
+}

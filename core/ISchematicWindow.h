@@ -1,0 +1,19 @@
+#pragma once
+// What the engine asks of the schematic window that shows it. The window registers itself with
+// the engine while it shows it (CSynth::SetSchematicWindow) and unregisters before it goes away.
+class CInst;
+class CStateData;
+
+class ISchematicWindow {
+public:
+    virtual ~ISchematicWindow() = default;
+    virtual bool IsVisible() = 0;
+    // Repaints the whole window at once.
+    virtual void RedrawNow() = 0;
+    // The module navigator's thumbnails: all of them, or only the current item's.
+    virtual void RefreshNavStrip(bool currentOnly) = 0;
+    virtual void TakeFocus() = 0;
+    virtual void CaptureMouse() = 0;
+    // Records an undoable change of the component from the state before to its current state.
+    virtual void RecordStateChange(CInst& component, CStateData* before) = 0;
+};

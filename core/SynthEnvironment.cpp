@@ -1,0 +1,47 @@
+// The engine's half of the component environment.
+#include "core/CSynth.h"
+#include "core/CSynthRuntime.h"
+#include "core/CTimedEventMIDI.h"
+#include "core/ComponentEnvironment.h"
+#include "core/ILoadProgress.h"
+#include "core/ISchematicWindow.h"
+
+TriggerId& SynthTriggerCounter(CSynth& synth) { return synth.TriggerCounter(); }
+int SynthTriggerLimitMode(CSynth& synth) { return synth.GetRuntime().GetTriggerLimitMode(); }
+
+bool StepSynthLoadProgress(CSynth& synth) {
+    ILoadProgress* progress = synth.GetLoadProgress();
+    if (!progress) return true;
+    if (progress->IsCancelled()) return false;
+    progress->Step(false);
+    return true;
+}
+
+int& SynthUpdateDepth(CSynth& synth) { return synth.UpdateDepth(); }
+int& SynthFanOutDepth(CSynth& synth) { return synth.FanOutDepth(); }
+CInstCustom* SynthCurrentModule(CSynth& synth) { return synth.GetCurrentModule(); }
+bool SynthIsDestroying(CSynth& synth) { return synth.IsDestroying(); }
+bool SynthIsLoading(CSynth& synth) { return synth.IsLoading(); }
+void SynthAddLoadedComponent(CSynth& synth, CInst& component) { synth.GetLoadedComponents().push_back(&component); }
+void SynthDropFromRedrawQueues(CSynth& synth, CInst& component) { synth.DropFromRedrawQueues(&component); }
+CMutex& SynthArrayMutex(CSynth& synth) { return synth.ArrayMutex(); }
+
+void SynthRecordStateChange(CSynth& synth, CInst& component, CStateData* before) {
+    if (ISchematicWindow* window = synth.GetSchematicWindow()) window->RecordStateChange(component, before);
+}
+
+void SynthPostGuiMidi(CSynth& synth, CInst& target, const MidiMessage& message) {
+    auto event = std::make_unique<CTimedEventMIDI>(&target);
+    event->index = 99;
+    event->time = synth.GetEventTime();
+    event->message = message;
+    synth.PostGuiTimedEvent(std::move(event));
+}
+
+CInst* SynthMouseTarget(CSynth& synth) { return synth.MouseTarget(); }
+bool SynthExportInProgress(CSynth& synth) { return synth.IsExportSaving(); }
+
+bool SynthLoadCancelled(CSynth& synth) {
+    ILoadProgress* progress = synth.GetLoadProgress();
+    return progress && progress->IsCancelled();
+}

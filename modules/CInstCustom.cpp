@@ -1,0 +1,547 @@
+#include "modules/CInstCustom.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/CConnectorIn.h"
+#include "core/CConnectorOut.h"
+#include "core/CLink.h"
+#include "core/ColourGeometry.h"
+#include "core/CPreferences.h"
+#include "core/CSynth.h"
+#include "core/ILoadProgress.h"
+#include "core/ListenerRegistry.h"
+#include "core/ProcessGlobals.h"
+#include "modules/CInstModuleGui.h"
+#include "platform/ResourceTable.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CException.h"
+#include "platform/mfc/CFile.h"
+
+namespace {
+
+constexpr std::int16_t kModuleTypeId = 1;
+constexpr std::size_t kModuleResourceHeaderSize = 8;
+constexpr UINT kModuleNotFoundText = 19258;
+constexpr UINT kModuleNotLoadableText = 19259;
+
+// Values read from a file are limited before use: a damaged record must not make a module
+// unusably large, negative or NaN-sized.
+constexpr float kMinZoom = 1.0f;
+constexpr float kMaxZoom = 256.0f;
+constexpr float kMaxViewOffset = 1.0e6f;
+constexpr std::int32_t kMaxModuleSize = 10000;
+
+float ClampedFloat(float value, float low, float high, float fallback) {
+    if (!std::isfinite(value)) return fallback;
+    return std::clamp(value, low, high);
+}
+
+// The module's requested size in grid units, made safe for ceil and the int conversion.
+int CeilToGrid(float value) {
+    if (!std::isfinite(value)) return 0;
+    return static_cast<int>(std::ceil(std::clamp(value, -1.0f, static_cast<float>(kMaxModuleSize))));
+}
+
+int TruncToGrid(float value) {
+    if (!std::isfinite(value)) return 0;
+    return static_cast<int>(std::clamp(value, 0.0f, static_cast<float>(kMaxModuleSize)));
+}
+
+// Stored positions above 1020, taken as unsigned 16-bit values, are reduced by 1020 until they
+// are at most 1020.
+WORD ReducePosition(WORD value) {
+    while (value > 1020) value = static_cast<WORD>(value - 1020);
+    return value;
+}
+
+CString ResourceErrorText(UINT textId, UINT resourceId) {
+    CString format;
+    format.LoadString(textId);
+    CString text;
+    text.Format(format, resourceId);
+    return text;
+}
+
+// A built-in module loads as if pasted: the engine's loading flag is off for its duration and
+// comes back on every way out.
+class LoadingFlagOff {
+public:
+    explicit LoadingFlagOff(CSynth* synth) : m_synth(synth), m_saved(synth && synth->IsLoading()) {
+        if (m_synth) m_synth->SetLoading(false);
+    }
+    ~LoadingFlagOff() {
+        if (m_synth) m_synth->SetLoading(m_saved);
+    }
+    LoadingFlagOff(const LoadingFlagOff&) = delete;
+    LoadingFlagOff& operator=(const LoadingFlagOff&) = delete;
+
+private:
+    CSynth* m_synth;
+    bool m_saved;
+};
+
+bool IsFrontPanel(const CInstModuleGui* gui) { return gui && !gui->IsPropertiesPanel(); }
+bool IsPropertiesPanel(const CInstModuleGui* gui) { return gui && gui->IsPropertiesPanel(); }
+
+}  // namespace
+
+// --- Construction and destruction
+
+CInstCustom::CInstCustom(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
+    : CInst(typeId == 542 || typeId == 543 ? kModuleTypeId : typeId, synth, parent, x, y),
+      m_synth(synth),
+      m_contents(std::make_unique<CModuleContents>(this)),
+      m_zoom(GetPreferences().m_defaultZoom),
+      m_formatVersion(SchematicFormatVersion()) {
+    RegisterWithModule();
+}
+
+CInstCustom::~CInstCustom() {
+    if (CSynth* synth = GetSynth()) {
+        synth->ForgetExeExportSettings(this);
+        synth->ForgetVstExportSettings(this);
+    }
+    if (!IsSynthBeingDestroyed()) {
+        StopModule();
+        UnregisterFromModule();
+    }
+    m_contents->DeleteAll();
+    m_contents.reset();
+}
+
+// --- Record
+
+CString CInstCustom::GetCaption() {
+    CString text;
+    text.LoadString(21167);
+    return text;
+}
+
+CString CInstCustom::GetDescription() {
+    CString text;
+    text.LoadString(21166);
+    return text;
+}
+
+void CInstCustom::Save(CArchive& ar) {
+    CSynth* synth = GetSynth();
+    if (synth && synth->GetLoadProgress()) {
+        if (synth->GetLoadProgress()->IsCancelled()) return;
+        synth->GetLoadProgress()->Step(true);
+    }
+    ar << kModuleTypeId << m_zoom << m_viewOffset.X << m_viewOffset.Y << m_label;
+    if (GetPreferences().m_savePositionsAsBytes)
+        ar << static_cast<BYTE>(m_x) << static_cast<BYTE>(m_y);
+    else
+        ar << static_cast<std::int16_t>(m_x) << static_cast<std::int16_t>(m_y);
+    SaveModuleContents(*m_contents, ar);
+    ar << m_width << m_height;
+    const BYTE flags = (m_syncId != 0 ? 1 : 0) | (m_errorInside ? 2 : 0);
+    ar << flags;
+    if (m_syncId != 0) ar << m_syncId;
+    ar << static_cast<BYTE>(GetPanelMode());
+    // The automatic front and properties panels are not stored yet: both are off.
+    ar << static_cast<BYTE>(0) << static_cast<BYTE>(0);
+    const BYTE options = (m_propertiesPinned ? 1 : 0) | (m_excluded ? 2 : 0);
+    ar << options;
+    const bool propertiesShown = IsPropertiesPanel(m_displayedPanel);
+    if (propertiesShown) ar << m_shiftX << m_shiftY;
+    const bool afterLoad = (synth && HasFixedPolyMonoInputPort()) || propertiesShown;
+    ar << static_cast<BYTE>(afterLoad ? 1 : 0);
+}
+
+void CInstCustom::Load(CArchive& ar, std::int16_t version) {
+    CSynth* synth = GetSynth();
+    ILoadProgress* progress = synth ? synth->GetLoadProgress() : nullptr;
+    if (progress) {
+        if (progress->IsCancelled()) return;
+        progress->Step(true);
+    }
+    float zoom = 0;
+    Gdiplus::PointF offset;
+    ar >> zoom >> offset.X >> offset.Y >> m_label;
+    m_zoom = ClampedFloat(zoom, kMinZoom, kMaxZoom, GetPreferences().m_defaultZoom);
+    m_viewOffset.X = ClampedFloat(offset.X, -kMaxViewOffset, kMaxViewOffset, 0);
+    m_viewOffset.Y = ClampedFloat(offset.Y, -kMaxViewOffset, kMaxViewOffset, 0);
+    WORD x = 0, y = 0;
+    if (version < 121) {
+        BYTE bx = 0, by = 0;
+        ar >> bx >> by;
+        x = bx;
+        y = by;
+    } else {
+        ar >> x >> y;
+    }
+    m_x = ReducePosition(x);
+    m_y = ReducePosition(y);
+    LoadModuleContents(*m_contents, ar, version);
+    if (progress && progress->IsCancelled()) return;
+
+    std::int32_t width = 0, height = 0;
+    ar >> width >> height;
+    m_width = std::clamp(width, 0, kMaxModuleSize);
+    m_height = std::clamp(height, 0, kMaxModuleSize);
+    BYTE flags = 0;
+    ar >> flags;
+    m_errorInside = (flags & 2) ? 1 : 0;
+    if (flags & 1) ar >> m_syncId;
+    BYTE panelMode = 0;
+    ar >> panelMode;
+    BYTE autoFrontPanel = 0, autoPropertiesPanel = 0;
+    ar >> autoFrontPanel;
+    // The automatic panels' records come with those panels; without them the fields after them
+    // cannot be found, so such a record is refused rather than misread.
+    if (autoFrontPanel) throw CArchiveException(CArchiveException::badSchema);
+    ar >> autoPropertiesPanel;
+    if (autoPropertiesPanel) throw CArchiveException(CArchiveException::badSchema);
+
+    m_rememberedFrontPanel = nullptr;
+    switch (panelMode) {
+    case PanelNone:
+        m_displayedPanel = nullptr;
+        break;
+    case PanelProperties:
+        m_displayedPanel = FindPropertiesGui();
+        break;
+    case PanelPropertiesOverFront:
+        m_displayedPanel = FindPropertiesGui();
+        m_rememberedFrontPanel = FindFrontPanelGui();
+        break;
+    default:  // 254, and 2 of older files
+        m_displayedPanel = FindFrontPanelGui();
+        m_rememberedFrontPanel = m_displayedPanel;
+        break;
+    }
+    BYTE options = 0;
+    ar >> options;
+    m_propertiesPinned = (options & 1) ? 1 : 0;
+    m_excluded = (options & 2) ? 1 : 0;
+    if (IsPropertiesPanel(m_displayedPanel)) ar >> m_shiftX >> m_shiftY;
+    ArrangeConnectors();
+    // Re-typing the connectors across the border comes with border typing.
+    Resize(static_cast<float>(GetWidth() + 2), static_cast<float>(GetHeight()));
+    if (version < 101) return;
+    BYTE afterLoad = 0;
+    ar >> afterLoad;
+    if (afterLoad && synth) AddToAfterLoadList();
+}
+
+void CInstCustom::LoadModuleResource(UINT id) {
+    const auto bytes = qm::resources::FindResourceData("MODULE", id);
+    if (!bytes) throw ResourceErrorText(kModuleNotFoundText, id);
+    if (bytes->size < kModuleResourceHeaderSize) throw ResourceErrorText(kModuleNotLoadableText, id);
+    LoadModuleResourceData(bytes->data, bytes->size);
+}
+
+void CInstCustom::LoadModuleResourceData(const unsigned char* data, std::size_t size) {
+    LoadingFlagOff pasted(GetSynth());
+    // Only read: the memory file never writes to the resource's bytes.
+    CMemFile file(const_cast<BYTE*>(data), static_cast<UINT>(size));
+    CArchive ar(&file, CArchive::load, 4096);
+    DWORD length = 0;
+    WORD version = 0, typeId = 0;
+    ar >> length >> version >> typeId;
+    if (version < static_cast<WORD>(MinSchematicFormatVersion()) || version > static_cast<WORD>(SchematicFormatVersion()))
+        throw CArchiveException(CArchiveException::badSchema);
+    CInstCustom::Load(ar, static_cast<std::int16_t>(version));
+    ar.Close();
+    m_syncId = 0;
+    OnLoadedModule();
+}
+
+// --- Running
+
+void CInstCustom::ReattachLinks() {
+    CInst::ReattachLinks();
+    StartModule();
+    RegisterWithModule();
+}
+
+void CInstCustom::Stop() { StopModule(); }
+void CInstCustom::Start() { StartModule(); }
+void CInstCustom::OnLoaded() { OnLoadedModule(); }
+
+void CInstCustom::StopModule() {
+    CSynth* synth = GetSynth();
+    if (synth && synth->PreviousModule() == this) synth->PreviousModule() = nullptr;
+    // A module left in a redraw queue would be painted after it is gone.
+    CInst::Stop();
+    if (synth && !(RunMode >= 1 && RunMode <= 3)) {
+        const std::vector<CInst*> children = m_startStopList;
+        for (CInst* child : children) child->Stop();
+    }
+    if (HasError() && m_parent) m_parent->ClearErrorInside();
+}
+
+void CInstCustom::StartModule() {
+    if (GetSynth() && !(RunMode >= 1 && RunMode <= 3)) {
+        const std::vector<CInst*> children = m_startStopList;
+        for (CInst* child : children) child->Start();
+    }
+    if (HasError() && m_parent) m_parent->MarkErrorInside();
+}
+
+void CInstCustom::OnLoadedModule() {
+    CSynth* synth = GetSynth();
+    // While a schematic loads, the engine's after-load list reaches the components that need it.
+    if (!synth || !synth->IsLoading()) {
+        for (const auto& component : m_contents->GetComponents())
+            if (component) component->OnLoaded();
+    }
+    if (synth) RelinkFixedPolyMonoInputs();
+    // Refreshing the property panels of a shown properties panel comes with panel switching.
+}
+
+void CInstCustom::RefreshConnectors() {
+    CSynth* synth = GetSynth();
+    if (synth) ++synth->UpdateDepth();
+    for (const auto& component : m_contents->GetComponents())
+        if (component) component->RefreshConnectors();
+    RelinkFixedPolyMonoInputs();
+    if (synth) --synth->UpdateDepth();
+}
+
+CSynth* CInstCustom::GetSynth() { return m_synth; }
+
+void CInstCustom::RelinkFixedPolyMonoInputs() {
+    for (std::size_t i = 0; i < GetInputCount(); ++i) {
+        const WORD index = static_cast<WORD>(i);
+        if (IsFixedPolyMonoInputPort(index)) L2R_ReLink(NextTriggerId(), index);
+    }
+}
+
+bool CInstCustom::HasFixedPolyMonoInputPort() {
+    for (std::size_t i = 0; i < GetInputCount(); ++i)
+        if (IsFixedPolyMonoInputPort(static_cast<WORD>(i))) return true;
+    return false;
+}
+
+// The port classes answer whether their type is fixed to poly or mono.
+bool CInstCustom::IsFixedPolyMonoInputPort(WORD) { return false; }
+
+// --- Geometry and kind
+
+Gdiplus::RectF CInstCustom::GetBodyRect(float zoom) {
+    const Gdiplus::RectF body(static_cast<float>(m_x) - 2, static_cast<float>(m_y),
+                              static_cast<float>(GetWidth() + 2), static_cast<float>(GetHeight()));
+    return ScaleRectF(body, zoom, true);
+}
+
+Gdiplus::RectF CInstCustom::GetLabelRect(float x, float y) {
+    return Gdiplus::RectF(x - 1, y - 1.5f, static_cast<float>(GetWidth()), 2);
+}
+
+bool CInstCustom::IsModule() { return true; }
+bool CInstCustom::IsEnterableModule() { return true; }
+bool CInstCustom::HasError() { return m_errorInside != 0; }
+void CInstCustom::Resize(float width, float height) { SetSize(width, height); }
+bool CInstCustom::IsResizable() { return true; }
+
+HitRecord* CInstCustom::HitTest(float x, float y) {
+    if (!m_displayedPanel) return nullptr;
+    const Gdiplus::RectF& place = m_displayedPanel->m_placement;
+    if (x < place.X || y < place.Y || x >= place.X + place.Width || y >= place.Y + place.Height) return nullptr;
+    return m_displayedPanel->QueryMousePositionInfo(x - place.X, y - place.Y);
+}
+
+bool CInstCustom::HitFrontPanel(float x, float y) {
+    return m_displayedPanel && m_displayedPanel->HitPanelView(x, y);
+}
+
+std::int32_t CInstCustom::GetWidth() {
+    return m_displayedPanel ? TruncToGrid(m_displayedPanel->m_width) : m_width;
+}
+
+std::int32_t CInstCustom::GetHeight() {
+    return m_displayedPanel ? TruncToGrid(m_displayedPanel->m_height) : m_height;
+}
+
+void CInstCustom::SetSize(float width, float height) {
+    const int newWidth = CeilToGrid(width) - 2;
+    const int newHeight = m_displayedPanel ? CeilToGrid(height) : 3;
+    const int minHeight = 2 * static_cast<int>(std::max(GetInputCount(), GetOutputCount())) + 2;
+    const int finalWidth = std::max(newWidth, 2);
+    const int finalHeight = std::max(newHeight, minHeight);
+    if (m_displayedPanel) {
+        m_displayedPanel->m_width = static_cast<float>(finalWidth);
+        m_displayedPanel->m_height = static_cast<float>(finalHeight);
+        m_displayedPanel->Relayout();
+    } else {
+        m_width = finalWidth;
+        m_height = finalHeight;
+    }
+    ArrangeConnectors();
+}
+
+// --- Answered through the ports
+
+CInst* CInstCustom::InputPort(WORD index) const {
+    const auto i = static_cast<std::int16_t>(index);
+    return i >= 0 && static_cast<std::size_t>(i) < m_inPorts.size() ? m_inPorts[static_cast<std::size_t>(i)] : nullptr;
+}
+
+CInst* CInstCustom::OutputPort(WORD index) const {
+    const auto i = static_cast<std::int16_t>(index);
+    return i >= 0 && static_cast<std::size_t>(i) < m_outPorts.size() ? m_outPorts[static_cast<std::size_t>(i)]
+                                                                      : nullptr;
+}
+
+bool CInstCustom::IsInputTemplate(WORD index) {
+    CInst* port = InputPort(index);
+    return port && port->IsOutputTemplate(0);
+}
+
+bool CInstCustom::IsInputStream(WORD index) {
+    CInst* port = InputPort(index);
+    return port && port->IsOutputStream(0);
+}
+
+bool CInstCustom::IsOutputTemplate(WORD index) {
+    CInst* port = OutputPort(index);
+    return port && port->IsInputTemplate(0);
+}
+
+bool CInstCustom::IsOutputStream(WORD index) {
+    CInst* port = OutputPort(index);
+    return port && port->IsInputStream(0);
+}
+
+bool CInstCustom::InputUsesSoundProcess(CMonoSoundProcess* process, WORD index, bool isDouble) {
+    CInst* port = InputPort(index);
+    return port && port->OutputUsesSoundProcess(process, 0, isDouble);
+}
+
+bool CInstCustom::OutputUsesSoundProcess(CMonoSoundProcess* process, WORD index, bool isDouble) {
+    CInst* port = OutputPort(index);
+    return port && port->InputUsesSoundProcess(process, 0, isDouble);
+}
+
+CConnectorIn* CInstCustom::FindInputForPort(CInst* port) {
+    const auto it = std::find(m_inPorts.begin(), m_inPorts.end(), port);
+    return it == m_inPorts.end() ? nullptr : InputAt(static_cast<int>(it - m_inPorts.begin()));
+}
+
+CConnectorOut* CInstCustom::FindOutputForPort(CInst* port) {
+    const auto it = std::find(m_outPorts.begin(), m_outPorts.end(), port);
+    return it == m_outPorts.end() ? nullptr : OutputAt(static_cast<int>(it - m_outPorts.begin()));
+}
+
+// The connectors follow the ports once the port classes exist.
+void CInstCustom::ArrangeConnectors() {}
+
+// --- Contents and links made by code
+
+CLink* CInstCustom::AddLink(CConnectorOut* from, CConnectorIn* to) {
+    auto link = std::make_unique<CLink>(this);
+    link->SetTarget(to);
+    link->SetSource(from);
+    CLink* made = link.release();
+    m_contents->AddLink(made);
+    return made;
+}
+
+void CInstCustom::LinkPins(CInst* source, CInst* target, int outputIndex, int inputIndex) {
+    if (!source || !target || outputIndex < 0 || inputIndex < 0) return;
+    if (static_cast<std::size_t>(outputIndex) >= source->GetOutputCount()) return;
+    if (static_cast<std::size_t>(inputIndex) >= target->GetInputCount()) return;
+    auto* output = dynamic_cast<CConnectorOut*>(source->GetOutputForLink(static_cast<std::int16_t>(outputIndex)));
+    auto* input = dynamic_cast<CConnectorIn*>(target->GetInputForLink(static_cast<std::int16_t>(inputIndex)));
+    if (output && input) AddLink(output, input);
+}
+
+// --- Panels
+
+void CInstCustom::AddModuleGui(CInstModuleGui* gui) {
+    if (!gui) {
+        m_displayedPanel = nullptr;
+        m_rememberedFrontPanel = nullptr;
+        ArrangeConnectors();
+        return;
+    }
+    // Switching the automatic panels off for a user panel comes with the automatic panels.
+    m_guis.push_back(gui);
+    if (gui->IsPropertiesPanel()) return;
+    m_displayedPanel = gui;
+    m_rememberedFrontPanel = gui;
+    m_displayedPanel->Relayout();
+    ArrangeConnectors();
+}
+
+void CInstCustom::RemoveModuleGui(CInstModuleGui* gui) {
+    if (gui == m_displayedPanel) m_displayedPanel = nullptr;
+    m_guis.erase(std::remove(m_guis.begin(), m_guis.end(), gui), m_guis.end());
+    if (gui == m_rememberedFrontPanel)
+        m_rememberedFrontPanel = nullptr;
+    else
+        m_displayedPanel = m_rememberedFrontPanel;
+}
+
+CInstModuleGui* CInstCustom::FindFrontPanelGui() const {
+    const auto it = std::find_if(m_guis.begin(), m_guis.end(), IsFrontPanel);
+    return it == m_guis.end() ? nullptr : *it;
+}
+
+CInstModuleGui* CInstCustom::FindPropertiesGui() const {
+    const auto it = std::find_if(m_guis.begin(), m_guis.end(), IsPropertiesPanel);
+    return it == m_guis.end() ? nullptr : *it;
+}
+
+void CInstCustom::RefreshLayout() {
+    if (m_displayedPanel) m_displayedPanel->Relayout();
+    ArrangeConnectors();
+}
+
+CInstCustom::PanelMode CInstCustom::GetPanelMode() const {
+    if (!m_displayedPanel) return PanelNone;
+    if (!m_displayedPanel->IsPropertiesPanel()) return PanelFront;
+    return m_rememberedFrontPanel ? PanelPropertiesOverFront : PanelProperties;
+}
+
+// --- Error inside
+
+void CInstCustom::MarkErrorInside() {
+    if (m_errorInside) return;
+    m_errorInside = 1;
+    if (m_parent) m_parent->MarkErrorInside();
+    if (IsInCurrentModule()) GetSynth()->QueueRedraw(this, Gdiplus::RectF(), true);
+}
+
+void CInstCustom::ClearErrorInside() {
+    if (!m_errorInside) return;
+    const auto& links = m_contents->GetLinks();
+    if (std::any_of(links.begin(), links.end(), [](CLink* link) { return link && link->HasLimitFlag(); })) return;
+    for (const auto& component : m_contents->GetComponents())
+        if (component && component->HasError()) return;
+    m_errorInside = 0;
+    if (m_parent) m_parent->ClearErrorInside();
+    if (IsInCurrentModule()) GetSynth()->QueueRedraw(this, Gdiplus::RectF(), true);
+}
+
+// --- Sync ids
+
+bool CInstCustom::IsSynced() {
+    CSynth* synth = GetSynth();
+    return synth && m_syncId > 0 && HasOtherModuleWithSyncId(m_syncId, synth->GetRootModule(), this);
+}
+
+void CInstCustom::ClearSyncIdsRecursive() {
+    m_syncId = 0;
+    for (const auto& component : m_contents->GetComponents())
+        if (auto* module = dynamic_cast<CInstCustom*>(component.get())) module->ClearSyncIdsRecursive();
+}
+
+void CInstCustom::CollectSyncIds(std::bitset<0x7fff>& used) {
+    if (m_syncId > 0) used.set(static_cast<std::size_t>(m_syncId));
+    for (const auto& component : m_contents->GetComponents())
+        if (auto* module = dynamic_cast<CInstCustom*>(component.get())) module->CollectSyncIds(used);
+}
+
+bool HasOtherModuleWithSyncId(std::int16_t id, CInst* node, const CInstCustom* except) {
+    auto* module = dynamic_cast<CInstCustom*>(node);
+    if (id < 1 || !module || module == except) return false;
+    if (module->GetSyncId() == id) return true;
+    for (const auto& component : module->GetContents().GetComponents())
+        if (HasOtherModuleWithSyncId(id, component.get(), except)) return true;
+    return false;
+}

@@ -1,0 +1,164 @@
+#pragma once
+// The module component: a component that holds a sub-schematic of its own components and links.
+// The root of every schematic is one (type id 0, made by the engine); user modules are type 1.
+// Its connectors stand for the port components inside it, and it can show one of its panels (a
+// module GUI placed inside it) instead of its plain symbol.
+//
+// A module writes its whole record itself, type id 1 included, so every class built on it is
+// stored as a plain module.
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/CInst.h"
+#include "core/CModuleContents.h"
+#include "platform/gdiplus/GdiplusTypes.h"
+
+class CInstPresetManager;
+
+class CInstCustom : public CInst {
+public:
+    // What the panel mode byte of the record says.
+    enum PanelMode : BYTE {
+        PanelNone = 0,
+        PanelProperties = 1,
+        PanelPropertiesOverFront = 3,
+        PanelFront = 254,
+    };
+
+    // 542 and 543 are built as type 1; every other id stays.
+    CInstCustom(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
+    ~CInstCustom() override;
+
+    // --- Record
+    CString GetCaption() override;
+    CString GetDescription() override;
+    void Load(CArchive& ar, std::int16_t version) override;
+    void Save(CArchive& ar) override;
+    // Loads the built-in module (a "MODULE" resource) with that id into this module, as if it were
+    // pasted: the engine's loading flag is cleared meanwhile and restored on every way out.
+    void LoadModuleResource(UINT id);
+    // The same from the bytes of such a resource: u32 length, u16 version, u16 type id, record.
+    void LoadModuleResourceData(const unsigned char* data, std::size_t size);
+
+    // --- Running
+    void ReattachLinks() override;
+    void Stop() override;
+    void Start() override;
+    void OnLoaded() override;
+    void RefreshConnectors() override;
+    CSynth* GetSynth() override;
+
+    // --- Geometry and kind
+    Gdiplus::RectF GetBodyRect(float zoom) override;
+    Gdiplus::RectF GetLabelRect(float x, float y) override;
+    bool IsModule() override;
+    bool IsEnterableModule() override;
+    bool HasError() override;
+    void Resize(float width, float height) override;
+    bool IsResizable() override;
+    HitRecord* HitTest(float x, float y) override;
+    bool HitFrontPanel(float x, float y) override;
+    // The displayed size: the displayed panel's, truncated, else the module's own.
+    std::int32_t GetWidth();
+    std::int32_t GetHeight();
+    // Both include the two units of the body left of the module position.
+    void SetSize(float width, float height);
+
+    // --- Answered through the ports
+    bool IsInputTemplate(WORD index) override;
+    bool IsOutputTemplate(WORD index) override;
+    bool IsInputStream(WORD index) override;
+    bool IsOutputStream(WORD index) override;
+    bool InputUsesSoundProcess(CMonoSoundProcess* process, WORD index, bool isDouble) override;
+    bool OutputUsesSoundProcess(CMonoSoundProcess* process, WORD index, bool isDouble) override;
+    CConnectorIn* FindInputForPort(CInst* port);
+    CConnectorOut* FindOutputForPort(CInst* port);
+    // Lays the module's connectors out from its ports.
+    virtual void ArrangeConnectors();
+
+    // --- Contents and links made by code
+    CModuleContents& GetContents() { return *m_contents; }
+    CLink* AddLink(CConnectorOut* from, CConnectorIn* to);
+    // Nothing when an index is beyond the connector lists.
+    void LinkPins(CInst* source, CInst* target, int outputIndex, int inputIndex);
+    std::vector<CInst*>& GetStartStopList() { return m_startStopList; }
+
+    // --- Panels
+    void AddModuleGui(CInstModuleGui* gui);
+    void RemoveModuleGui(CInstModuleGui* gui);
+    CInstModuleGui* FindFrontPanelGui() const;
+    CInstModuleGui* FindPropertiesGui() const;
+    CInstModuleGui* GetDisplayedPanel() const { return m_displayedPanel; }
+    CInstModuleGui* GetRememberedFrontPanel() const { return m_rememberedFrontPanel; }
+    const std::vector<CInstModuleGui*>& GetGuis() const { return m_guis; }
+    // The panel's Relayout when one is displayed, then ArrangeConnectors.
+    void RefreshLayout();
+    PanelMode GetPanelMode() const;
+
+    // --- Error inside: rises through every enclosing module to the root
+    virtual void MarkErrorInside();
+    // Clears the mark when no link inside is at its limit and no component inside has an error.
+    virtual void ClearErrorInside();
+
+    // --- Sync ids
+    std::int16_t GetSyncId() const { return m_syncId; }
+    void SetSyncId(std::int16_t id) { m_syncId = id; }
+    bool IsSynced();
+    void ClearSyncIdsRecursive();
+    // Marks the positive ids of this module and every module below it.
+    void CollectSyncIds(std::bitset<0x7fff>& used);
+
+    float GetZoom() const { return m_zoom; }
+    void SetZoom(float zoom) { m_zoom = zoom; }
+    Gdiplus::PointF GetViewOffset() const { return m_viewOffset; }
+    void SetViewOffset(Gdiplus::PointF offset) { m_viewOffset = offset; }
+    bool IsExcludedFromExport() const { return m_excluded != 0; }
+    void SetExcludedFromExport(bool excluded) { m_excluded = excluded ? 1 : 0; }
+    bool IsPropertiesPinned() const { return m_propertiesPinned != 0; }
+    CInstPresetManager*& PresetManager() { return m_presetManager; }
+    std::int32_t GetOwnWidth() const { return m_width; }
+    std::int32_t GetOwnHeight() const { return m_height; }
+
+protected:
+    // The module's own Stop, Start and OnLoaded, called directly where the interface must not
+    // reach a subclass.
+    void StopModule();
+    void StartModule();
+    void OnLoadedModule();
+    // For each input port that is a fixed poly/mono port, the module relinks that input.
+    void RelinkFixedPolyMonoInputs();
+    bool HasFixedPolyMonoInputPort();
+    // Whether input port i is fixed to a poly or mono stream type; the port classes answer.
+    virtual bool IsFixedPolyMonoInputPort(WORD index);
+    CInst* InputPort(WORD index) const;
+    CInst* OutputPort(WORD index) const;
+
+    std::vector<CInstModuleGui*> m_guis;
+    std::int32_t m_width = 6;
+    std::int32_t m_height = 3;
+    CSynth* m_synth;
+    std::int32_t m_lastRelinkId = -1;
+    std::vector<CInst*> m_startStopList;
+    // The port components, parallel to the connector lists; the port classes fill them.
+    std::vector<CInst*> m_outPorts;
+    std::vector<CInst*> m_inPorts;
+    Gdiplus::PointF m_viewOffset;
+    CInstPresetManager* m_presetManager = nullptr;
+    CInstModuleGui* m_displayedPanel = nullptr;
+    CInstModuleGui* m_rememberedFrontPanel = nullptr;
+    std::unique_ptr<CModuleContents> m_contents;
+    float m_zoom;
+    std::int16_t m_formatVersion;
+    BYTE m_shiftX = 0;
+    BYTE m_shiftY = 0;
+    std::int16_t m_syncId = 0;
+    BYTE m_propertiesPinned = 0;
+    BYTE m_excluded = 0;
+    BYTE m_dragging = 0;
+    BYTE m_errorInside = 0;
+};
+
+// True when a module at or below node, other than except and not inside it, carries the id.
+bool HasOtherModuleWithSyncId(std::int16_t id, CInst* node, const CInstCustom* except);

@@ -1,0 +1,16 @@
+#pragma once
+// What the engine asks of the plug-in object that hosts it; the plug-in shell hands it to the
+// engine before the schematic is read (CSynth::SetPluginWrapper).
+class CInstModuleGui;
+
+class IVstPlugin {
+public:
+    virtual ~IVstPlugin() = default;
+    virtual void SuspendProcessing() = 0;
+    virtual void ResumeProcessing() = 0;
+    virtual void UpdateDisplay() = 0;
+    virtual void EditGesture(int parameter, bool begin) = 0;
+    virtual void AutomateParameter(int parameter, float value) = 0;
+    virtual void SetLatency(int samples) = 0;
+    virtual void ResizeEditor(CInstModuleGui* frontPanel) = 0;
+};

@@ -1,0 +1,278 @@
+#include "core/CModuleContents.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/CConnectorIn.h"
+#include "core/CConnectorOut.h"
+#include "core/CLink.h"
+#include "core/CSynth.h"
+#include "support/RecordingComponent.h"
+#include "support/StandInComponents.h"
+#include "support/TestModule.h"
+
+using Gdiplus::RectF;
+
+namespace {
+
+// A type whose symbol has five inputs and three outputs.
+constexpr std::int16_t kNodeType = 16;
+
+// A component at a chosen body rectangle (zoom 1), optionally focusable or with a property panel.
+class PlacedComponent : public RecordingComponent {
+public:
+    PlacedComponent(CInstCustom* parent, RectF body, std::int16_t typeId = kNodeType)
+        : RecordingComponent(typeId, nullptr, parent), m_body(body) {}
+    ~PlacedComponent() override {
+        if (deleted) *deleted = true;
+    }
+
+    RectF GetBodyRect(float zoom) override {
+        return RectF(m_body.X * zoom, m_body.Y * zoom, m_body.Width * zoom, m_body.Height * zoom);
+    }
+    bool IsKeyboardFocusable() override { return focusable; }
+    bool HasPropertiesPanel() override { return panel.panel != nullptr; }
+    CModulePropertiesLink* GetPropertiesLink() override { return &panel; }
+
+    bool focusable = true;
+    CModulePropertiesLink panel;
+    bool* deleted = nullptr;
+
+private:
+    RectF m_body;
+};
+
+class ContentsFixture : public ::testing::Test {
+protected:
+    PlacedComponent* Place(CModuleContents& into, RectF body, std::int16_t typeId = kNodeType) {
+        return static_cast<PlacedComponent*>(
+            into.AddComponent(std::make_unique<PlacedComponent>(into.GetOwner(), body, typeId)));
+    }
+    PlacedComponent* Place(RectF body, std::int16_t typeId = kNodeType) { return Place(contents, body, typeId); }
+    TestModule* AddModule(CModuleContents& into) {
+        return static_cast<TestModule*>(into.AddComponent(std::make_unique<TestModule>(&synth, into.GetOwner())));
+    }
+    CLink* Connect(CInst* from, CInst* to, int input = 0) {
+        auto* module = from->GetParent();
+        return module->AddLink(dynamic_cast<CConnectorOut*>(from->GetOutputForLink(0)),
+                               dynamic_cast<CConnectorIn*>(to->GetInputForLink(static_cast<std::int16_t>(input))));
+    }
+    std::vector<int> Indices() {
+        std::vector<int> indices;
+        for (const auto& component : contents.GetComponents()) indices.push_back(component->GetIndex());
+        return indices;
+    }
+
+    CSynth synth;
+    TestModule module{&synth};
+    CModuleContents& contents = module.GetContents();
+};
+
+TEST_F(ContentsFixture, RemovedComponentKeepsItsIndexAndComesBackWithItsLinks) {
+    CInst* a = Place({0, 0, 4, 4});
+    CInst* b = Place({10, 0, 4, 4});
+    CInst* c = Place({20, 0, 4, 4});
+    CLink* ab = Connect(a, b);
+    CLink* bc = Connect(b, c);
+    ASSERT_EQ(contents.GetLinks(), (std::vector<CLink*>{ab, bc}));
+
+    std::unique_ptr<CInst> removed = contents.RemoveComponent(b);
+    ASSERT_EQ(removed.get(), b);
+    EXPECT_FALSE(contents.Contains(b));
+    EXPECT_EQ(Indices(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(b->GetIndex(), 1);
+    EXPECT_TRUE(contents.GetLinks().empty());
+    EXPECT_EQ(contents.RemoveComponent(b), nullptr);
+
+    contents.InsertComponent(std::move(removed));
+    EXPECT_EQ(contents.GetComponent(1), b);
+    EXPECT_EQ(Indices(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(contents.GetLinkCount(), 2);
+    EXPECT_EQ(a->GetOutputForLink(0)->GetLinks(), (std::vector<CLink*>{ab}));
+    EXPECT_EQ(c->GetInputForLink(0)->GetLinks(), (std::vector<CLink*>{bc}));
+}
+
+TEST_F(ContentsFixture, InsertOutsideTheListAppends) {
+    Place({0, 0, 4, 4});
+    auto stray = std::make_unique<PlacedComponent>(&module, RectF(0, 0, 4, 4));
+    CInst* raw = stray.get();
+    stray->SetIndex(7);
+    contents.InsertComponent(std::move(stray));
+    EXPECT_EQ(contents.GetComponent(1), raw);
+    EXPECT_EQ(raw->GetIndex(), 1);
+}
+
+TEST_F(ContentsFixture, DeleteAllHandsRubyCodeToItsCleanupAndFreesTheRest) {
+    bool firstDeleted = false, lastDeleted = false;
+    PlacedComponent* first = Place({0, 0, 4, 4});
+    PlacedComponent* ruby = Place({10, 0, 4, 4}, 1110);
+    PlacedComponent* last = Place({20, 0, 4, 4});
+    first->deleted = &firstDeleted;
+    last->deleted = &lastDeleted;
+    Connect(first, last);
+
+    contents.DeleteAll();
+    EXPECT_TRUE(firstDeleted);
+    EXPECT_TRUE(lastDeleted);
+    EXPECT_EQ(contents.GetComponentCount(), 0);
+    EXPECT_EQ(contents.GetLinkCount(), 0);
+    ASSERT_EQ(StandInRubyCleanups().size(), 1u);
+    EXPECT_EQ(StandInRubyCleanups()[0].get(), ruby);
+    StandInRubyCleanups().clear();
+}
+
+TEST_F(ContentsFixture, FindByTypeSearchesModulesThatDoNotMatch) {
+    CInst* top = Place({0, 0, 4, 4});
+    TestModule* outer = AddModule(contents);
+    CInst* inOuter = Place(outer->GetContents(), {0, 0, 4, 4});
+    TestModule* inner = AddModule(outer->GetContents());
+    CInst* inInner = Place(inner->GetContents(), {0, 0, 4, 4});
+    CInst* noSymbol = Place({0, 0, 4, 4}, 14);
+
+    std::vector<CInst*> found;
+    contents.FindComponentsByType(found, kNodeType);
+    EXPECT_EQ(found, (std::vector<CInst*>{top, inOuter, inInner}));
+
+    // The outer module matches, so the module inside it is not reached.
+    found.clear();
+    contents.FindComponentsByType(found, 1);
+    EXPECT_EQ(found, (std::vector<CInst*>{outer}));
+
+    found.clear();
+    contents.FindComponentsByType(found, 0);
+    EXPECT_EQ(found, (std::vector<CInst*>{noSymbol}));
+}
+
+TEST_F(ContentsFixture, ExtentIsTheFarthestBodyEdgeFromTheOrigin) {
+    EXPECT_EQ(contents.GetExtent().Width, 0);
+    Place({-20, -20, 5, 5});
+    EXPECT_EQ(contents.GetExtent().Width, 0);
+    EXPECT_EQ(contents.GetExtent().Height, 0);
+    Place({2, 3, 6, 4});
+    Place({10, 1, 4, 20});
+    EXPECT_EQ(contents.GetExtent().Width, 14);
+    EXPECT_EQ(contents.GetExtent().Height, 21);
+}
+
+TEST_F(ContentsFixture, TabOrderRunsDownEachColumnFromTheLeft) {
+    // Added out of order: right bottom, left bottom, right top, left top.
+    CInst* rightBottom = Place({20, 10, 6, 4});
+    CInst* leftBottom = Place({0, 10, 6, 4});
+    CInst* rightTop = Place({20, 0, 6, 4});
+    CInst* leftTop = Place({0, 0, 6, 4});
+    std::vector<CInst*> order;
+    contents.BuildTabOrder(order, false);
+    EXPECT_EQ(order, (std::vector<CInst*>{leftTop, leftBottom, rightTop, rightBottom}));
+
+    EXPECT_EQ(contents.NextInTabOrder(nullptr, false), leftTop);
+    EXPECT_EQ(contents.NextInTabOrder(leftBottom, false), rightTop);
+    EXPECT_EQ(contents.NextInTabOrder(rightBottom, false), leftTop);
+    EXPECT_EQ(contents.PrevInTabOrder(leftTop, false), rightBottom);
+    EXPECT_EQ(contents.PrevInTabOrder(rightTop, false), leftBottom);
+
+    // Only focusable components take part; one outside the order has no neighbour.
+    static_cast<PlacedComponent*>(leftBottom)->focusable = false;
+    EXPECT_EQ(contents.NextInTabOrder(leftTop, true), rightTop);
+    EXPECT_EQ(contents.NextInTabOrder(leftBottom, true), nullptr);
+    EXPECT_EQ(contents.PrevInTabOrder(leftBottom, true), nullptr);
+}
+
+TEST_F(ContentsFixture, TabOrderColumnsNeedMoreThanThreeQuartersOfTheMeanWidth) {
+    struct Case {
+        float offset;  // of the upper component, both 8 wide: overlap = 8 - offset
+        bool sameColumn;
+    };
+    const Case cases[] = {{2, false}, {1.5f, true}, {0, true}, {8, false}};
+    for (const Case& c : cases) {
+        CInst* lower = Place({0, 10, 8, 4});
+        CInst* upper = Place({c.offset, 0, 8, 4});
+        std::vector<CInst*> order;
+        contents.BuildTabOrder(order, false);
+        const std::vector<CInst*> expected =
+            c.sameColumn ? std::vector<CInst*>{upper, lower} : std::vector<CInst*>{lower, upper};
+        EXPECT_EQ(order, expected) << c.offset;
+        contents.DeleteAll();
+    }
+    EXPECT_EQ(contents.NextInTabOrder(nullptr, false), nullptr);
+    EXPECT_EQ(contents.PrevInTabOrder(nullptr, false), nullptr);
+}
+
+TEST_F(ContentsFixture, NeighboursCloserThanTheProximityNearestFirstThenTopFirst) {
+    CInst* centre = Place({50, 10, 6, 4});
+    // Left: right edges at 44 (two, at y 12 and 8), 36, and exactly 20 away (30); one too low.
+    CInst* nearLow = Place({38, 12, 6, 4});
+    CInst* farther = Place({30, 10, 6, 4});
+    CInst* nearHigh = Place({38, 8, 6, 4});
+    Place({24, 10, 6, 4});
+    Place({40, 30, 6, 4});
+    // Right: left edges at 60 (y 13), 56 (touching, y 6 overlapping at 10), exactly 20 away (76).
+    CInst* rightFar = Place({60, 13, 6, 4});
+    CInst* rightNear = Place({56, 6, 6, 4});
+    Place({76, 10, 6, 4});
+
+    std::vector<CInst*> left;
+    EXPECT_TRUE(contents.FindLeftNeighbours(centre, left, 20));
+    EXPECT_EQ(left, (std::vector<CInst*>{nearHigh, nearLow, farther}));
+
+    std::vector<CInst*> right;
+    EXPECT_TRUE(contents.FindRightNeighbours(centre, right, 20));
+    EXPECT_EQ(right, (std::vector<CInst*>{rightNear, rightFar}));
+
+    std::vector<CInst*> none;
+    EXPECT_FALSE(contents.FindRightNeighbours(centre, none, 0));
+}
+
+TEST_F(ContentsFixture, StatisticsCountPanelContentsApart) {
+    // Root: two primitives and a module with one primitive; one primitive has a property panel
+    // holding a module with a primitive, and a primitive of its own.
+    PlacedComponent* a = Place({0, 0, 4, 4});
+    PlacedComponent* b = Place({10, 0, 4, 4});
+    Connect(a, b);
+    TestModule* inner = AddModule(contents);
+    Place(inner->GetContents(), {0, 0, 4, 4});
+
+    TestModule panel{&synth};
+    Place(panel.GetContents(), {0, 0, 4, 4});
+    PlacedComponent* p1 = Place(panel.GetContents(), {10, 0, 4, 4});
+    PlacedComponent* p2 = Place(panel.GetContents(), {20, 0, 4, 4});
+    Connect(p1, p2);
+    Place(AddModule(panel.GetContents())->GetContents(), {0, 0, 4, 4});
+    b->panel.panel = &panel;
+
+    ModuleStatistics statistics;
+    contents.CollectStatistics(statistics, true, true, true, true);
+    EXPECT_EQ(statistics.primitives, 3);
+    EXPECT_EQ(statistics.modules, 1);
+    EXPECT_EQ(statistics.links, 1);
+    EXPECT_EQ(statistics.primitivesInPanels, 4);
+    EXPECT_EQ(statistics.modulesInPanels, 1);
+    EXPECT_EQ(statistics.linksInPanels, 1);
+    EXPECT_EQ(statistics.panelDepth, 0);
+    EXPECT_EQ(statistics.syncedModules, 0);
+
+    ModuleStatistics linksOnly;
+    contents.CollectStatistics(linksOnly, false, false, true, false);
+    EXPECT_EQ(linksOnly.primitives + linksOnly.modules + linksOnly.primitivesInPanels, 0);
+    EXPECT_EQ(linksOnly.links, 1);
+    EXPECT_EQ(linksOnly.linksInPanels, 1);
+    b->panel.panel = nullptr;
+}
+
+TEST_F(ContentsFixture, PcKeyboardGoesToTheFirstMidiInputSelectorDepthFirst) {
+    StandInPcKeyboardSelectors().clear();
+    EXPECT_FALSE(contents.SelectPcKeyboardMidiInput());
+
+    TestModule* empty = AddModule(contents);
+    Place(empty->GetContents(), {0, 0, 4, 4});
+    TestModule* holder = AddModule(contents);
+    CInst* inner = Place(holder->GetContents(), {0, 0, 4, 4}, 144);
+    Place({0, 0, 4, 4}, 144);
+
+    EXPECT_TRUE(contents.SelectPcKeyboardMidiInput());
+    EXPECT_EQ(StandInPcKeyboardSelectors(), (std::vector<CInst*>{inner}));
+    StandInPcKeyboardSelectors().clear();
+}
+
+}  // namespace

@@ -1,0 +1,620 @@
+#include "core/CSynth.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "core/CPreferences.h"
+#include "core/CSynthRuntime.h"
+#include "core/FileUtils.h"
+#include "core/ProcessGlobals.h"
+#include "core/SynthListeners.h"
+#include "core/SynthOwnerInterface.h"
+#include "modules/CInstCustom.h"
+#include "platform/win32/MessageQueue.h"
+#include "stream/AudioDeviceSuspension.h"
+#include "stream/IAudioOutputProcessing.h"
+#include "support/CapturingMessageSink.h"
+#include "support/MessagePump.h"
+#include "support/RecordingComponent.h"
+#include "support/ScopedRunMode.h"
+#include "support/SynthDoubles.h"
+
+namespace {
+
+bool OtherThreadCanTake(CMutex& mutex) {
+    bool taken = false;
+    std::thread([&] {
+        taken = mutex.Lock(0);
+        if (taken) mutex.Unlock();
+    }).join();
+    return taken;
+}
+
+// --- Construction and destruction
+
+TEST(CSynthLifecycle, FreshEngineHasItsRootModuleCurrentAndTheInitialValues) {
+    CSynth synth;
+    CInstCustom* root = synth.GetRootModule();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(synth.GetCurrentModule(), root);
+    EXPECT_EQ(root->GetTypeId(), 0);
+    EXPECT_EQ(root->GetX(), 10);
+    EXPECT_EQ(root->GetY(), 10);
+    EXPECT_EQ(root->GetParent(), nullptr);
+    EXPECT_EQ(root->GetSynth(), &synth);
+    EXPECT_EQ(synth.GetSampleRate(), 44100.0f);
+    EXPECT_EQ(synth.TriggerCounter(), 0u);
+    EXPECT_TRUE(synth.GetCrashText().IsEmpty());
+    EXPECT_EQ(synth.GetAudioStopCount(), 0);
+    EXPECT_EQ(synth.UpdateDepth(), 0);
+    EXPECT_FALSE(synth.IsLoading());
+    EXPECT_FALSE(synth.IsDestroying());
+    EXPECT_FALSE(synth.IsCodeBuilt());
+    EXPECT_EQ(synth.GetRuntime().GetTriggerLimitMode(), GetPreferences().m_triggerLimit);
+    EXPECT_EQ(synth.GetEventTime(), 0.0);
+    for (const auto& slot : synth.GetMidiInputSlots()) EXPECT_EQ(slot.listener, nullptr);
+    EXPECT_EQ(synth.GetMidiOutputSlots().size(), 101u);
+}
+
+// Records what it finds of its engine while the engine deletes the schematic.
+class TeardownProbe : public RecordingComponent {
+public:
+    struct Seen {
+        bool destroying = false;
+        bool audioMutexHeld = false;
+        int audioStopCount = 0;
+        bool runtimeReachable = false;
+    };
+    TeardownProbe(CSynth* synth, CInstCustom* parent, Seen& seen)
+        : RecordingComponent(33, synth, parent), m_seen(seen) {}
+    ~TeardownProbe() override {
+        CSynth* synth = GetSynth();
+        m_seen.destroying = synth->IsDestroying();
+        m_seen.audioMutexHeld = !OtherThreadCanTake(AudioMutex);
+        m_seen.audioStopCount = synth->GetAudioStopCount();
+        m_seen.runtimeReachable = synth->GetRuntime().GetTriggerLimitMode() == GetPreferences().m_triggerLimit;
+    }
+
+private:
+    Seen& m_seen;
+};
+
+class ClearCounter : public IPolySectionOwner {
+public:
+    void ClearVoices() override { ++clears; }
+    int clears = 0;
+};
+
+TEST(CSynthLifecycle, DestructionSilencesAndLocksBeforeTheSchematicGoes) {
+    TeardownProbe::Seen seen;
+    ClearCounter voices;
+    {
+        CSynth synth;
+        synth.GetRootModule()->GetContents().AddComponent(
+            std::make_unique<TeardownProbe>(&synth, synth.GetRootModule(), seen));
+        synth.AddVoicesToPoly(&voices);
+    }
+    EXPECT_TRUE(seen.destroying);
+    EXPECT_TRUE(seen.audioMutexHeld);
+    EXPECT_EQ(seen.audioStopCount, 1);
+    EXPECT_TRUE(seen.runtimeReachable);
+    EXPECT_EQ(voices.clears, 1);
+    EXPECT_TRUE(OtherThreadCanTake(AudioMutex));
+}
+
+// --- Module sync ids
+
+TEST(CSynthSyncIds, CountUpThenFindTheLowestFreeIdAfterWrapping) {
+    CSynth synth;
+    EXPECT_EQ(synth.NextModuleSyncId(), 1);
+    EXPECT_EQ(synth.NextModuleSyncId(), 2);
+    EXPECT_EQ(synth.NextModuleSyncId(), 3);
+    for (int id = 4; id <= 0x7ffe; ++id) ASSERT_EQ(synth.NextModuleSyncId(), id);
+
+    CModuleContents& contents = synth.GetRootModule()->GetContents();
+    for (std::int16_t id : {1, 2, 4}) {
+        CInst* module = contents.AddComponent(std::make_unique<CInstCustom>(1, &synth, synth.GetRootModule(), 0, 0));
+        static_cast<CInstCustom*>(module)->SetSyncId(id);
+    }
+    EXPECT_EQ(synth.NextModuleSyncId(), 3);
+    EXPECT_EQ(synth.NextModuleSyncId(), 5);
+    // Ids nested deeper count as well.
+    auto* outer = static_cast<CInstCustom*>(contents.GetComponent(0));
+    auto* inner = static_cast<CInstCustom*>(
+        outer->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, outer, 0, 0)));
+    inner->SetSyncId(6);
+    EXPECT_EQ(synth.NextModuleSyncId(), 7);
+
+    synth.ClearAllModuleSyncIds();
+    EXPECT_EQ(inner->GetSyncId(), 0);
+    EXPECT_EQ(outer->GetSyncId(), 0);
+}
+
+TEST(CSynthSyncIds, ZeroWhenEveryIdIsTaken) {
+    CSynth synth;
+    for (int id = 1; id <= 0x7ffe; ++id) synth.NextModuleSyncId();
+    CInstCustom* root = synth.GetRootModule();
+    for (int id = 1; id <= 0x7ffe; ++id) {
+        CInst* module = root->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, root, 0, 0));
+        static_cast<CInstCustom*>(module)->SetSyncId(static_cast<std::int16_t>(id));
+    }
+    EXPECT_EQ(synth.NextModuleSyncId(), 0);
+    // Once an id is free again it is found.
+    static_cast<CInstCustom*>(root->GetContents().GetComponent(99))->SetSyncId(0);
+    EXPECT_EQ(synth.NextModuleSyncId(), 100);
+}
+
+// --- Closing
+
+// Busy for a number of scans; records how many test messages had been dispatched at each scan.
+class BusyListener : public IAboutToCloseListener {
+public:
+    explicit BusyListener(int busyScans) : m_busyScans(busyScans) {}
+    void OnAboutToClose() override { ++closes; }
+    bool IsBusy() override {
+        dispatchedAtScan.push_back(s_dispatched);
+        return m_busyScans < 0 || static_cast<int>(dispatchedAtScan.size()) <= m_busyScans;
+    }
+    int closes = 0;
+    std::vector<int> dispatchedAtScan;
+    static inline int s_dispatched = 0;
+
+private:
+    int m_busyScans;
+};
+
+LRESULT CountDispatch(const MSG&) {
+    ++BusyListener::s_dispatched;
+    return 0;
+}
+
+class ScopedDispatcher {
+public:
+    ScopedDispatcher() {
+        BusyListener::s_dispatched = 0;
+        SetWindowDispatcher(&CountDispatch);
+    }
+    ~ScopedDispatcher() {
+        PumpPendingMessages();
+        SetWindowDispatcher(nullptr);
+    }
+};
+
+HWND TestWindow() { return reinterpret_cast<HWND>(0x1000); }
+
+TEST(CSynthClose, WithoutListenersReturnsAtOnceAndPumpsNothing) {
+    ScopedDispatcher dispatcher;
+    PostMessage(TestWindow(), 0x100, 0, 0);
+    CSynth synth;
+    synth.NotifyAboutToClose();
+    EXPECT_EQ(BusyListener::s_dispatched, 0);
+}
+
+TEST(CSynthClose, BusyListenerGetsTimerRangeMessagesPumpedTenAtATime) {
+    ScopedDispatcher dispatcher;
+    for (int i = 0; i < 25; ++i) PostMessage(TestWindow(), 0x100, 0, 0);
+    PostMessage(TestWindow(), WM_USER, 0, 0);  // above WM_TIMER: never pumped by closing
+    CSynth synth;
+    BusyListener busyTwice(2);
+    BusyListener idle(0);
+    synth.AddAboutToCloseListener(&idle);
+    synth.AddAboutToCloseListener(&busyTwice);
+    synth.NotifyAboutToClose();
+    EXPECT_EQ(busyTwice.closes, 1);
+    EXPECT_EQ(idle.closes, 1);
+    EXPECT_EQ(busyTwice.dispatchedAtScan, (std::vector<int>{0, 10, 20}));
+    EXPECT_EQ(BusyListener::s_dispatched, 20);
+    // What is left: five in range and the one above it.
+    EXPECT_EQ(PumpPendingMessages(), 6);
+}
+
+TEST(CSynthClose, AListenerThatStaysBusyIsGivenUpAfterTheWait) {
+    CapturingMessageSink sink;
+    CSynth synth;
+    BusyListener forever(-1);
+    synth.AddAboutToCloseListener(&forever);
+    synth.NotifyAboutToClose(30);
+    EXPECT_GT(forever.dispatchedAtScan.size(), 1u);
+    EXPECT_NE(sink.DebugText().find("stayed busy"), std::string::npos);
+}
+
+// --- Update bracket
+
+class RelinkRecorder : public RecordingComponent {
+public:
+    using RecordingComponent::RecordingComponent;
+    std::vector<std::pair<TriggerId, WORD>> relinks;
+    void L2R_StreamReLink(TriggerId passId, WORD index) override { relinks.push_back({passId, index}); }
+};
+
+class RebuildCounter : public IAudioOutputProcessing {
+public:
+    void Rebuild(TriggerId) override { ++rebuilds; }
+    int rebuilds = 0;
+};
+
+class PreCompileCounter : public IPreCompileListener {
+public:
+    void OnPreCompile() override { ++calls; }
+    int calls = 0;
+};
+
+struct UpdateBracket : ::testing::Test {
+    CSynth synth;
+    RelinkRecorder output{33, nullptr, nullptr};
+    RebuildCounter processing;
+    PreCompileCounter preCompile;
+    FakeSchematicWindow window;
+    FakeVstPlugin plugin;
+
+    void SetUp() override {
+        synth.SetHostAudioOutput(&output, &processing);
+        synth.AddPreCompileListener(&preCompile);
+        synth.SetSchematicWindow(&window);
+        synth.SetPluginWrapper(&plugin);
+        synth.RebuildStreamCode();
+        processing.rebuilds = 0;
+    }
+};
+
+TEST_F(UpdateBracket, StopAudioSilencesAndSuspendsTheDevicesUntilTheEnd) {
+    const int directSound = GetDirectSoundSuspendCount();
+    const int asio = GetAsioSuspendCount();
+    synth.BeginUpdate(true, true, false);
+    EXPECT_EQ(synth.GetAudioStopCount(), 1);
+    EXPECT_EQ(GetDirectSoundSuspendCount(), directSound + 1);
+    EXPECT_EQ(GetAsioSuspendCount(), asio + 1);
+    EXPECT_EQ(plugin.suspends, 1);
+    synth.EndUpdate(true, true, true, false);
+    EXPECT_EQ(synth.GetAudioStopCount(), 0);
+    EXPECT_EQ(GetDirectSoundSuspendCount(), directSound);
+    EXPECT_EQ(GetAsioSuspendCount(), asio);
+    EXPECT_EQ(plugin.resumes, 1);
+}
+
+TEST_F(UpdateBracket, WithoutStopAudioTheDevicesAndAudioAreUntouched) {
+    const int directSound = GetDirectSoundSuspendCount();
+    const int asio = GetAsioSuspendCount();
+    synth.BeginUpdate(true, false, false);
+    EXPECT_EQ(synth.GetAudioStopCount(), 0);
+    EXPECT_EQ(GetDirectSoundSuspendCount(), directSound);
+    EXPECT_EQ(GetAsioSuspendCount(), asio);
+    synth.EndUpdate(true, false, false, false);
+    EXPECT_EQ(plugin.suspends + plugin.resumes, 0);
+}
+
+TEST_F(UpdateBracket, EndWithoutRecompileRelinksWithAFreshPassId) {
+    output.relinks.clear();
+    const TriggerId before = synth.TriggerCounter();
+    synth.BeginUpdate(true, false, false);
+    synth.EndUpdate(true, false, false, false);
+    ASSERT_EQ(output.relinks.size(), 1u);
+    EXPECT_EQ(output.relinks[0].first, before + 1);
+    EXPECT_EQ(output.relinks[0].second, 0);
+    EXPECT_EQ(processing.rebuilds, 0);
+    EXPECT_EQ(preCompile.calls, 0);
+
+    synth.BeginUpdate(true, false, false);
+    synth.EndUpdate(true, false, false, true);
+    EXPECT_EQ(processing.rebuilds, 1);
+    EXPECT_EQ(preCompile.calls, 1);
+}
+
+TEST_F(UpdateBracket, NestedBracketsKeepRecompileAndRepaintForTheOutermostEnd) {
+    synth.BeginUpdate(true, false, false);
+    synth.BeginUpdate(true, false, false);
+    synth.EndUpdate(true, false, true, true);
+    EXPECT_TRUE(synth.IsRecompileSuspended());
+    EXPECT_TRUE(synth.IsRefreshSuspended());
+    EXPECT_EQ(processing.rebuilds, 0);
+    EXPECT_EQ(window.redraws, 0);
+    synth.EndUpdate(true, false, true, true);
+    EXPECT_FALSE(synth.IsRecompileSuspended());
+    EXPECT_EQ(processing.rebuilds, 1);
+    EXPECT_EQ(window.redraws, 1);
+    EXPECT_EQ(plugin.displayUpdates, 1);
+
+    window.visible = false;
+    synth.BeginUpdate(true, false, false);
+    synth.EndUpdate(true, false, true, false);
+    EXPECT_EQ(window.redraws, 1);
+}
+
+TEST_F(UpdateBracket, LightBracketNeitherRecompilesNorRedraws) {
+    output.relinks.clear();
+    synth.BeginUpdate(false, false, false);
+    EXPECT_EQ(synth.GetLightUpdateDepth(), 1);
+    EXPECT_EQ(synth.UpdateDepth(), 1);
+    synth.EndUpdate(false, false, true, true);
+    EXPECT_EQ(synth.GetLightUpdateDepth(), 0);
+    EXPECT_EQ(synth.UpdateDepth(), 0);
+    EXPECT_TRUE(output.relinks.empty());
+    EXPECT_EQ(processing.rebuilds, 0);
+    EXPECT_EQ(window.redraws, 0);
+}
+
+TEST_F(UpdateBracket, ResetVoicesClearsThemUnderTheBracket) {
+    ClearCounter voices;
+    synth.AddVoicesToPoly(&voices);
+    synth.BeginUpdate(true, false, true);
+    synth.EndUpdate(true, false, false, false);
+    EXPECT_EQ(voices.clears, 1);
+    synth.RemoveVoicesToPoly(&voices);
+}
+
+// --- Export settings, folders and the host
+
+TEST(CSynthExportSettings, FindStoreAndForgetCopies) {
+    CSynth synth;
+    CInstCustom* module = synth.GetRootModule();
+    EXPECT_EQ(synth.FindExeExportSettings(module), nullptr);
+    CSynth::ExeExportSettingsPair exe;
+    exe.second.m_name = "sixty-four";
+    synth.StoreExeExportSettings(module, exe);
+    exe.second.m_name = "changed";
+    ASSERT_NE(synth.FindExeExportSettings(module), nullptr);
+    EXPECT_EQ(synth.FindExeExportSettings(module)->second.m_name, "sixty-four");
+    synth.ForgetExeExportSettings(module);
+    EXPECT_EQ(synth.FindExeExportSettings(module), nullptr);
+    synth.ForgetExeExportSettings(module);
+
+    CVstExportSettingsSet vst;
+    vst.vst3x64.m_name = "three";
+    synth.StoreVstExportSettings(module, vst);
+    ASSERT_NE(synth.FindVstExportSettings(module), nullptr);
+    EXPECT_EQ(synth.FindVstExportSettings(module)->vst3x64.m_name, "three");
+    synth.ForgetVstExportSettings(module);
+    EXPECT_EQ(synth.FindVstExportSettings(module), nullptr);
+}
+
+TEST(CSynthExportSettings, AModuleForgetsItsSettingsWhenItGoes) {
+    CSynth synth;
+    auto module = std::make_unique<CInstCustom>(1, &synth, synth.GetRootModule(), 0, 0);
+    CInstCustom* key = module.get();
+    synth.StoreExeExportSettings(key, {});
+    synth.StoreVstExportSettings(key, {});
+    module.reset();
+    EXPECT_EQ(synth.FindExeExportSettings(key), nullptr);
+    EXPECT_EQ(synth.FindVstExportSettings(key), nullptr);
+}
+
+TEST(CSynthFolders, SchematicFolderByRunModeAndPath) {
+    const CString savedOwnPath = GetOwnModulePath();
+    SetOwnModulePath("/opt/plugins/effect.so");
+    CSynth synth;
+    {
+        qm::test::ScopedRunMode mode(2);
+        synth.SetSchematicPath("/home/user/song.qms");
+        EXPECT_EQ(synth.GetSchematicFolder(), GetOwnModuleFolder());
+        EXPECT_EQ(synth.GetSchematicFolder(), "/opt/plugins");
+    }
+    qm::test::ScopedRunMode editing(0);
+    synth.SetSchematicPath("/home/user\\songs\\song.qms");
+    EXPECT_EQ(synth.GetSchematicFolder(), "/home/user\\songs");
+    synth.SetSchematicPath("");
+    EXPECT_EQ(synth.GetSchematicFolder(), GetApplicationFolder());
+    SetOwnModulePath(savedOwnPath);
+}
+
+TEST(CSynthHost, WrapperCallsReachThePluginAndNothingWithoutOne) {
+    CSynth synth;
+    synth.HostParameterEdit(3, true);
+    synth.AutomateHostParameter(3, 0.5f);
+    synth.NotifyLatencyChanged(64);
+    synth.OnModuleGuiResized(nullptr);
+    synth.CaptureMouse();
+    FakeVstPlugin plugin;
+    synth.SetPluginWrapper(&plugin);
+    synth.HostParameterEdit(3, true);
+    synth.AutomateHostParameter(4, 0.5f);
+    synth.NotifyLatencyChanged(64);
+    EXPECT_EQ(plugin.gestures, (std::vector<std::pair<int, bool>>{{3, true}}));
+    EXPECT_EQ(plugin.automation, (std::vector<std::pair<int, float>>{{4, 0.5f}}));
+    EXPECT_EQ(plugin.latency, 64);
+}
+
+TEST(CSynthHost, SetModifiedTellsTheOwnerFirst) {
+    struct Owner : SynthOwnerInterface {
+        void OnModifiedChanged(bool modified) override { told.push_back(modified); }
+        std::vector<bool> told;
+    } owner;
+    CSynth synth(&owner);
+    synth.SetModified(true);
+    EXPECT_EQ(owner.told, std::vector<bool>{true});
+    EXPECT_TRUE(synth.IsModified());
+}
+
+TEST(CSynthWindow, SwitchingModulesTakesTheFocusOnlyWithAVisibleWindow) {
+    CSynth synth;
+    auto* inner = static_cast<CInstCustom*>(synth.GetRootModule()->GetContents().AddComponent(
+        std::make_unique<CInstCustom>(1, &synth, synth.GetRootModule(), 0, 0)));
+    synth.SwitchToModule(inner);
+    EXPECT_EQ(synth.GetCurrentModule(), inner);
+    FakeSchematicWindow window;
+    synth.SetSchematicWindow(&window);
+    synth.SetCurrentModule(synth.GetRootModule());
+    EXPECT_EQ(window.focusTaken, 1);
+    window.visible = false;
+    synth.SetCurrentModule(inner);
+    synth.SetCurrentModule(nullptr);
+    EXPECT_EQ(window.focusTaken, 1);
+    EXPECT_EQ(synth.GetCurrentModule(), nullptr);
+    synth.CaptureMouse();
+    EXPECT_EQ(window.mouseCaptures, 1);
+    synth.SetSchematicWindow(nullptr);
+}
+
+TEST(CSynthWindow, ReleasingTheMouseCapturesAsksEveryHolderOnce) {
+    struct Source : RecordingComponent {
+        using RecordingComponent::RecordingComponent;
+        void R2L_ReleaseMouseCapture(TriggerId, WORD) override { ++releases; }
+        int releases = 0;
+    };
+    CSynth synth;
+    CInstCustom* root = synth.GetRootModule();
+    // Type 14 names no type, so the components have only the connectors made here.
+    auto* source = static_cast<Source*>(root->GetContents().AddComponent(std::make_unique<Source>(14, &synth, root)));
+    auto* holder = static_cast<RecordingComponent*>(
+        root->GetContents().AddComponent(std::make_unique<RecordingComponent>(14, &synth, root)));
+    source->AddOutput(9);
+    holder->AddInput(9);
+    root->LinkPins(source, holder, 0, 0);
+    synth.AddMouseCaptureComponent(holder);
+    synth.MouseCaptureHolder() = holder;
+    synth.ReleaseMouseCaptures();
+    EXPECT_EQ(source->releases, 1);
+    EXPECT_EQ(synth.MouseCaptureHolder(), nullptr);
+    synth.ReleaseMouseCaptures();
+    EXPECT_EQ(source->releases, 1);
+}
+
+TEST(CSynthStatistics, ModulesAndComponentsBelowTheRootAreCounted) {
+    CSynth synth;
+    CInstCustom* root = synth.GetRootModule();
+    auto* module = static_cast<CInstCustom*>(
+        root->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, root, 0, 0)));
+    module->GetContents().AddComponent(std::make_unique<RecordingComponent>(33, &synth, module));
+    const ModuleStatistics counted = synth.CollectStatistics(true, true, false, true, false);
+    EXPECT_EQ(counted.modules, 1);
+    EXPECT_EQ(counted.primitives, 1);
+    EXPECT_EQ(counted.wirelessConnections, 0);
+    EXPECT_FALSE(synth.GetRuntime().m_propertyPanelFlag);
+    const ModuleStatistics none = synth.CollectStatistics(false, false, false, false, false);
+    EXPECT_EQ(none.modules, 0);
+}
+
+// --- Registries
+
+TEST(CSynthRegistries, VectorRegistriesKeepOneEntryAndRemoveTheFirst) {
+    CSynth synth;
+    ISampleRateListener a, b;
+    synth.AddSampleRateListener(&a);
+    synth.AddSampleRateListener(&b);
+    synth.AddSampleRateListener(&a);
+    EXPECT_EQ(synth.GetSampleRateListeners(), (std::vector<ISampleRateListener*>{&a, &b}));
+    synth.RemoveSampleRateListener(&a);
+    EXPECT_EQ(synth.GetSampleRateListeners(), (std::vector<ISampleRateListener*>{&b}));
+    synth.RemoveSampleRateListener(&a);
+    EXPECT_EQ(synth.GetSampleRateListeners().size(), 1u);
+
+    IBufferedInput input;
+    synth.AddBufferedInput(&input);
+    synth.AddBufferedInput(&input);
+    EXPECT_EQ(synth.GetBufferedInputs().size(), 1u);
+    synth.RemoveBufferedInput(&input);
+    EXPECT_TRUE(synth.GetBufferedInputs().empty());
+}
+
+TEST(CSynthRegistries, AudioThreadRegistriesChangeUnderTheAudioMutex) {
+    CSynth synth;
+    IStreamEndPoint endPoint;
+    // Held by another thread, as by an audio block: the change has to wait for it.
+    std::atomic<bool> holding{false}, release{false}, added{false};
+    std::thread audio([&] {
+        LockAudioMutex();
+        holding = true;
+        while (!release) std::this_thread::yield();
+        UnlockAudioMutex();
+    });
+    while (!holding) std::this_thread::yield();
+    std::thread gui([&] {
+        synth.AddStreamEndPoint(&endPoint);
+        added = true;
+    });
+    Sleep(20);
+    EXPECT_FALSE(added);
+    release = true;
+    audio.join();
+    gui.join();
+    EXPECT_TRUE(added);
+    EXPECT_EQ(synth.GetStreamEndPoints().size(), 1u);
+}
+
+TEST(CSynthRegistries, PresetManagersKeepDuplicatesAndOneRemovalTakesAll) {
+    CSynth synth;
+    auto* manager = reinterpret_cast<CInstPresetManager*>(0x40);
+    EXPECT_FALSE(synth.AddPresetManager(nullptr));
+    EXPECT_TRUE(synth.AddPresetManager(manager));
+    EXPECT_TRUE(synth.AddPresetManager(manager));
+    EXPECT_EQ(synth.GetPresetManagers().size(), 2u);
+    EXPECT_TRUE(synth.RemovePresetManager(manager));
+    EXPECT_TRUE(synth.GetPresetManagers().empty());
+    EXPECT_FALSE(synth.RemovePresetManager(nullptr));
+}
+
+TEST(CSynthRegistries, RedrawTimerListenerThatAnswersTrueLeavesAndTheNextStillTicks) {
+    struct Ticker : IRedrawTimerListener {
+        explicit Ticker(bool leave) : leave(leave) {}
+        bool OnRedrawTimer() override {
+            ++ticks;
+            return leave;
+        }
+        bool leave;
+        int ticks = 0;
+    };
+    CSynth synth;
+    Ticker once(true), next(false), last(false);
+    synth.AddRedrawTimerListener(&once);
+    synth.AddRedrawTimerListener(&next);
+    synth.AddRedrawTimerListener(&last);
+    synth.TickRedrawTimerListeners();
+    EXPECT_EQ(once.ticks, 1);
+    EXPECT_EQ(next.ticks, 1);
+    EXPECT_EQ(last.ticks, 1);
+    EXPECT_EQ(synth.GetRedrawTimerListeners(), (std::vector<IRedrawTimerListener*>{&next, &last}));
+    synth.TickRedrawTimerListeners();
+    EXPECT_EQ(once.ticks, 1);
+    EXPECT_EQ(next.ticks, 2);
+}
+
+TEST(CSynthRegistries, AfterLoadAndLoadedComponentsRunInOrder) {
+    CSynth synth;
+    struct Loaded : IAfterLoadListener {
+        void OnAfterLoad() override { ++calls; }
+        int calls = 0;
+    } listener;
+    synth.AddAfterLoadListener(&listener);
+    synth.AddAfterLoadListener(&listener);
+    synth.NotifyAfterLoad();
+    EXPECT_EQ(listener.calls, 1);
+}
+
+// --- Redraw queue entries
+
+TEST(CSynthRedraws, NothingIsQueuedWithoutAVisibleWindowOrWhileReading) {
+    CSynth synth;
+    RecordingComponent component(33, nullptr, nullptr);
+    synth.QueueRedraw(&component, Gdiplus::RectF(), true);
+    EXPECT_TRUE(synth.GetWholeComponentRedraws().empty());
+    FakeSchematicWindow window;
+    window.visible = false;
+    synth.SetSchematicWindow(&window);
+    synth.QueueRedraw(&component, Gdiplus::RectF(), true);
+    EXPECT_TRUE(synth.GetWholeComponentRedraws().empty());
+    window.visible = true;
+    synth.GetRuntime().m_reading = true;
+    synth.QueueRedraw(&component, Gdiplus::RectF(), true);
+    EXPECT_TRUE(synth.GetWholeComponentRedraws().empty());
+    synth.GetRuntime().m_reading = false;
+    synth.QueueRedraw(&component, Gdiplus::RectF(0, 0, 0, 5), true);
+    EXPECT_EQ(synth.GetWholeComponentRedraws().count(&component), 1u);
+}
+
+TEST(CSynthRedraws, OverlappingRectanglesMergeOnlyWhenAsked) {
+    CSynth synth;
+    FakeSchematicWindow window;
+    synth.SetSchematicWindow(&window);
+    RecordingComponent merged(33, nullptr, nullptr), separate(33, nullptr, nullptr);
+    synth.QueueRedraw(&merged, Gdiplus::RectF(0, 0, 4, 4), true);
+    synth.QueueRedraw(&merged, Gdiplus::RectF(2, 2, 4, 4), true);
+    synth.QueueRedraw(&separate, Gdiplus::RectF(0, 0, 4, 4), false);
+    synth.QueueRedraw(&separate, Gdiplus::RectF(2, 2, 4, 4), false);
+    const auto& rects = synth.GetRuntime().m_rectangleRedraws;
+    ASSERT_EQ(rects.at(&merged).size(), 1u);
+    EXPECT_TRUE(rects.at(&merged)[0].Equals(Gdiplus::RectF(0, 0, 6, 6)));
+    EXPECT_EQ(rects.at(&separate).size(), 2u);
+}
+
+}  // namespace

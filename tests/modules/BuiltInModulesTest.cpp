@@ -1,0 +1,53 @@
+#include "modules/BuiltInModules.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+TEST(BuiltInModules, NinetyThreeIdsInOrderWithTheirLabels) {
+    const auto modules = BuiltInModules();
+    ASSERT_EQ(modules.size(), 93u);
+    std::vector<UINT> expected;
+    for (UINT id = 4000; id <= 4009; ++id) expected.push_back(id);
+    for (UINT id = 4500; id <= 4582; ++id) expected.push_back(id);
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+        EXPECT_EQ(modules[i].id, expected[i]);
+        EXPECT_NE(modules[i].missingReason, nullptr);
+    }
+    EXPECT_STREQ(modules[3].label, "checkbox");
+    EXPECT_STREQ(modules[5].label, "");
+    EXPECT_STREQ(modules[10].label, "Dummy");
+    EXPECT_STREQ(modules[10 + 49].label, "");
+    EXPECT_STREQ(modules[10 + 40].label, "MemAddress (32Bit ONLY)");
+    EXPECT_STREQ(modules.back().label, "Fonts");
+}
+
+TEST(BuiltInModules, GeneratorWritesTheModulesItCanAndListsTheRest) {
+    qm::test::TempFolder resources;
+    const std::string tool = QM_BINARY_DIR "/tools/qm-modules";
+    const int code = qm::test::RunInChildProcess([&] {
+        execl(tool.c_str(), tool.c_str(), resources.Path().c_str(), static_cast<char*>(nullptr));
+        return 127;
+    });
+    ASSERT_EQ(code, 0);
+    std::ifstream readme(resources.Path() + "/modules/README.md");
+    ASSERT_TRUE(readme.good());
+    std::stringstream text;
+    text << readme.rdbuf();
+    for (const BuiltInModule& module : BuiltInModules()) {
+        const bool listed = text.str().find("| " + std::to_string(module.id) + " |") != std::string::npos;
+        std::ifstream written(resources.Path() + "/MODULE/" + std::to_string(module.id) + ".bin");
+        EXPECT_EQ(listed, module.build == nullptr) << module.id;
+        EXPECT_EQ(written.good(), module.build != nullptr) << module.id;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+// Doubles of what the engine talks to: the schematic window, a load progress counter and the
+// plug-in object, each recording what reached it.
+#include <vector>
+
+#include "core/ILoadProgress.h"
+#include "core/ISchematicWindow.h"
+#include "plugin/IVstPlugin.h"
+
+class FakeSchematicWindow : public ISchematicWindow {
+public:
+    struct StateChange {
+        CInst* component;
+        CStateData* before;
+    };
+
+    bool IsVisible() override { return visible; }
+    void RedrawNow() override { ++redraws; }
+    void RefreshNavStrip(bool currentOnly) override { navigatorRefreshes.push_back(currentOnly); }
+    void TakeFocus() override { ++focusTaken; }
+    void CaptureMouse() override { ++mouseCaptures; }
+    void RecordStateChange(CInst& component, CStateData* before) override {
+        stateChanges.push_back({&component, before});
+    }
+
+    bool visible = true;
+    int redraws = 0;
+    std::vector<bool> navigatorRefreshes;
+    int focusTaken = 0;
+    int mouseCaptures = 0;
+    std::vector<StateChange> stateChanges;
+};
+
+class FakeLoadProgress : public ILoadProgress {
+public:
+    bool IsCancelled() override { return cancelled; }
+    void Step(bool pumpMessages) override {
+        ++steps;
+        if (pumpMessages) ++pumpedSteps;
+    }
+
+    bool cancelled = false;
+    int steps = 0;
+    int pumpedSteps = 0;
+};
+
+class FakeVstPlugin : public IVstPlugin {
+public:
+    void SuspendProcessing() override { ++suspends; }
+    void ResumeProcessing() override { ++resumes; }
+    void UpdateDisplay() override { ++displayUpdates; }
+    void EditGesture(int parameter, bool begin) override { gestures.push_back({parameter, begin}); }
+    void AutomateParameter(int parameter, float value) override { automation.push_back({parameter, value}); }
+    void SetLatency(int samples) override { latency = samples; }
+    void ResizeEditor(CInstModuleGui* frontPanel) override { resized.push_back(frontPanel); }
+
+    int suspends = 0;
+    int resumes = 0;
+    int displayUpdates = 0;
+    std::vector<std::pair<int, bool>> gestures;
+    std::vector<std::pair<int, float>> automation;
+    int latency = -1;
+    std::vector<CInstModuleGui*> resized;
+};
