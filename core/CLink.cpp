@@ -9,6 +9,7 @@
 #include "core/CPreferences.h"
 #include "core/ColourGeometry.h"
 #include "core/ComponentEnvironment.h"
+#include "core/LinkDrawing.h"
 #include "core/ProcessGlobals.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/win32/MessageSink.h"
@@ -142,6 +143,54 @@ bool CLink::TouchesExcludedModule() const {
     return excluded(m_target) || excluded(m_source);
 }
 
+// --- Drawing
+
+namespace {
+
+constexpr Gdiplus::ARGB kPreviewColour = 0x64000000;
+constexpr Gdiplus::ARGB kLimitColour = 0x80FF0000;
+
+// How many links stand before this one in the connector's list.
+int LinksBefore(const std::vector<CLink*>& links, const CLink* link) {
+    const auto at = std::find(links.begin(), links.end(), link);
+    return at == links.end() ? 0 : static_cast<int>(at - links.begin());
+}
+
+}  // namespace
+
+void CLink::Draw(Gdiplus::Graphics* graphics, float zoom, bool preview, const Gdiplus::PointF* dragPoint,
+                 float blend) const {
+    if (!graphics || !m_source || !m_target) return;
+    LinkPicture picture;
+    picture.zoom = zoom;
+    picture.source = ScalePointF(m_source->GetPosition(), zoom);
+    picture.target = ScalePointF(m_target->GetPosition(), zoom);
+    if (preview && dragPoint && dragPoint->X > 0 && dragPoint->Y > 0) picture.target = *dragPoint;
+    if (picture.source.Equals(picture.target)) return;
+    if (m_points) {
+        for (int i = 0; i < m_points->GetCount(); ++i) picture.bends.emplace_back(m_points->GetX(i), m_points->GetY(i));
+    }
+    picture.tension = IsStraight() ? 0 : GetPreferences().m_linkCurvature;
+
+    const bool pushHit = (m_flags & PushLimitHit) != 0;
+    const bool pullHit = (m_flags & PullLimitHit) != 0;
+    picture.wireWidth = 0.3f * zoom;
+    if (preview) {
+        picture.colour = kPreviewColour;
+        picture.dash = Gdiplus::DashStyleDash;
+        picture.wireWidth = 0.25f * zoom;
+    } else {
+        picture.colour = HasLimitFlag() ? kLimitColour : GetColor(blend);
+        picture.dash = pushHit && pullHit ? Gdiplus::DashStyleDashDot
+                       : pushHit          ? Gdiplus::DashStyleDash
+                       : pullHit          ? Gdiplus::DashStyleDot
+                                          : Gdiplus::DashStyleSolid;
+    }
+    picture.sourceTicks = LinksBefore(m_source->GetLinks(), this);
+    picture.targetTicks = LinksBefore(m_target->GetLinks(), this);
+    DrawLinkPicture(*graphics, picture);
+}
+
 // --- Taking the link out and putting it back
 
 void CLink::NotifyEnds() {
@@ -271,6 +320,7 @@ void CLink::Load(CArchive& ar, std::int16_t version) {
     m_targetPosition = targetPosition;
     source->AddLink(this, false, !sourceInOrder);
     target->AddLink(this, false, !targetInOrder);
+    // An unsorted append numbers the link by its place; it keeps the stored positions.
     m_sourcePosition = sourcePosition;
     m_targetPosition = targetPosition;
 }

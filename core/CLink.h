@@ -84,6 +84,13 @@ public:
     Gdiplus::ARGB GetColor(float blend) const;
     bool TouchesExcludedModule() const;
 
+    // --- Drawing
+    // The wire from the source connector to the target at the zoom (pixels per grid unit). A
+    // preview (the link being made or edited) is grey and dashed, and a drag point with both
+    // coordinates above 0 stands in for its target; a link at its depth limit is red and dashed.
+    void Draw(Gdiplus::Graphics* graphics, float zoom, bool preview, const Gdiplus::PointF* dragPoint,
+              float blend) const;
+
     // --- Taking the link out and putting it back (deleting a component, and undoing that)
     void Disconnect(bool notify);
     void DetachFromTarget();

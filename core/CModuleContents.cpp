@@ -151,6 +151,71 @@ void CModuleContents::Renumber() {
     }
 }
 
+// --- Drawing
+
+namespace {
+
+bool Lists(const std::vector<CInst*>& list, const CInst* component) {
+    return std::find(list.begin(), list.end(), component) != list.end();
+}
+
+CInst* EndOwner(const CConnectorBase* end) { return end ? end->GetOwner() : nullptr; }
+
+}  // namespace
+
+void CModuleContents::Draw(Gdiplus::Graphics* graphics, float zoom, const std::vector<CInst*>& include,
+                           const std::vector<CInst*>& exclude, bool linksTouchingOnly, const RectF* clip,
+                           bool /*panelMode*/, bool linksOnTop, bool noLinks) {
+    // Panel mode is not told apart yet: it needs the module's query whether its panel keeps the
+    // module frame, which modules do not offer so far.
+    if (!graphics) return;
+    // An exported program or plug-in shows only the modules (their panels), never the wiring.
+    if (RunMode >= 1 && RunMode <= 3) {
+        const auto drawModule = [&](CInst* component) {
+            if (component && component->IsModule()) component->DrawAt(graphics, zoom, clip);
+        };
+        if (!include.empty()) {
+            for (CInst* component : include) drawModule(component);
+        } else {
+            for (const auto& component : m_components) drawModule(component.get());
+        }
+        return;
+    }
+
+    const auto drawComponents = [&] {
+        if (!include.empty()) {
+            for (CInst* component : include) {
+                if (component) component->DrawAt(graphics, zoom, clip);
+            }
+            return;
+        }
+        for (const auto& component : m_components) {
+            if (component && !Lists(exclude, component.get())) component->DrawAt(graphics, zoom, clip);
+        }
+    };
+    const auto drawLinks = [&] {
+        if (noLinks) return;
+        for (CLink* link : m_links) {
+            if (linksTouchingOnly) {
+                const CInst* source = EndOwner(link->GetSource());
+                const CInst* target = EndOwner(link->GetTarget());
+                if (!include.empty()) {
+                    if (!Lists(include, source) && !Lists(include, target)) continue;
+                } else if (!exclude.empty()) {
+                    if (Lists(exclude, source) || Lists(exclude, target)) continue;
+                }
+            }
+            link->Draw(graphics, zoom, false, nullptr, 0);
+        }
+    };
+    if (linksOnTop) {
+        drawComponents();
+        drawLinks();
+    } else {
+        drawLinks();
+        drawComponents();
+    }
+}
 
 // --- Searches
 
