@@ -11,7 +11,8 @@ class CompiledCodeUnit;
 class CodeUnitSoundProcess {
 public:
     virtual ~CodeUnitSoundProcess() = default;
-    virtual void AddCodeUnit(CompiledCodeUnit* unit) = 0;
+    // True when the unit was not registered yet.
+    virtual bool AddCodeUnit(CompiledCodeUnit* unit) = 0;
     virtual void RemoveCodeUnit(CompiledCodeUnit* unit) = 0;
     // The data area the unit's code runs on.
     virtual std::uint8_t* GetDataArea() = 0;

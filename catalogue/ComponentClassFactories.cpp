@@ -2,6 +2,9 @@
 #include "catalogue/ComponentTypeRegistry.h"
 #include "catalogue/MakeComponent.h"
 #include "catalogue/PlaceholderComponents.h"
+#include "components/midiaudio/CInstMidiVstInput.h"
+#include "core/CInstKeyDown.h"
+#include "core/CInstKeyUp.h"
 #include "modules/CInstCustom.h"
 
 namespace {
@@ -10,6 +13,9 @@ namespace {
 constexpr ComponentClassFactory kFactories[] = {
     {"CInstCustom", &MakeComponent<CInstCustom>},
     {"CInstDeprecated", &MakeComponent<CInstDeprecated>},
+    {"CInstMidiVstInput", &MakeComponent<CInstMidiVstInput>},
+    {"CInstKeyDown", &MakeComponent<CInstKeyDown>},
+    {"CInstKeyUp", &MakeComponent<CInstKeyUp>},
     {"CInstGaussianBlur", &MakeComponent<CInstGaussianBlur>},
     {"CInstHaarFace", &MakeComponent<CInstHaarFace>},
     {"CInstCamShift", &MakeComponent<CInstCamShift>},

@@ -32,6 +32,13 @@ public:
     // The owner's position plus the offset, in grid units; (0, 0) stands in for a missing owner.
     Gdiplus::PointF GetPosition() const;
     Gdiplus::RectF GetRect() const;
+    // Relative to the owner's position, in grid units.
+    void SetOffset(std::int16_t x, std::int16_t y) {
+        m_xOffset = x;
+        m_yOffset = y;
+    }
+    std::int16_t GetXOffset() const { return m_xOffset; }
+    std::int16_t GetYOffset() const { return m_yOffset; }
 
     CInst* GetOwner() const { return m_owner; }
     bool IsOwnedBy(const CInst* component) const { return m_owner == component; }
@@ -61,6 +68,18 @@ public:
     CString GetValueText();
 
     virtual bool UsesSoundProcess(CMonoSoundProcess* process, bool isDouble) = 0;
+
+    // The connector's data offset in the stream pass; 0 where it takes no part.
+    virtual int R2L_GetOffset(TriggerId passId) = 0;
+
+    // --- Stream probes: the main sound process records one probed location while editing.
+    // The record at the data area's probe field, or null: not this process's connector, offset
+    // outside the area, or nothing recorded yet. A new location or kind restarts the capture.
+    std::uint8_t* GetProbeRecord(CMonoSoundProcess* process, bool isDouble);
+    // The 256 samples of each lane, oldest first, and the running minimum and maximum (either may
+    // be null). Under the audio mutex; false without engine, main process or record.
+    bool GetProbeSamples(float out[4][256], float minimum[4], float maximum[4]);
+    bool GetProbeSamplesDouble(double out[4][256], double minimum[4], double maximum[4]);
 
     // The owner's fresh id; 0 without owner.
     TriggerId NextTriggerId() const;

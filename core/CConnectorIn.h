@@ -6,12 +6,14 @@
 // A merged array belongs to the input until its next pull of that kind; with one link the
 // source's own array is handed through. Pushes arriving from the links go to the owner with the
 // input's index.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <vector>
 
 #include "core/CConnectorBase.h"
+#include "core/CBusMemberCache.h"
 #include "core/InputMergeCache.h"
 
 class CConnectorOut;
@@ -85,6 +87,24 @@ public:
     float* R2L_BusGetColorMatrix(const CString& member, TriggerId id);
     Gdiplus::Pen* R2L_BusGetPen(const CString& member, TriggerId id, float zoom);
 
+    // --- Stream compiler passes. Only stream inputs (and Template or untyped ones) take part. An
+    // input mixes when several links meet or one link's value kind differs: it then keeps a
+    // 64-byte area (the result at the mix offset, scratch 32 bytes on) and emits the conversion
+    // code after its sources' code. Each pass visits the input once.
+    void R2L_AllocateOffsets(TriggerId passId, int* offset);
+    // Conversion pairs without a snippet throw std::runtime_error.
+    void R2L_Compile(TriggerId passId, int stage, char* code, int* writePosition);
+    int R2L_GetOffset(TriggerId passId) override;
+    void R2L_InitData(TriggerId passId, CMonoSoundProcess* process);
+    void R2L_InitSound(TriggerId passId, PolySectionContext* context);
+    bool IsMixing() const;
+    // Bus inputs where two or more links meet keep a 32-byte slot per member.
+    void R2L_BusAllocateOffsets(const CString& member, TriggerId passId, int* offset);
+    void R2L_BusCompile(const CString& member, TriggerId passId, int stage, char* code, int* writePosition);
+    int R2L_BusGetOffset(const CString& member, TriggerId passId);
+    void R2L_BusInitData(const CString& member, TriggerId passId, CMonoSoundProcess* process);
+    void R2L_BusInitSound(const CString& member, TriggerId passId, PolySectionContext* context);
+
     // --- Requests toward the sources, to every link in list order
     void R2L_SetInOutType(TriggerId id, ConnectorTypeId type);
     void R2L_BusSetInOutType(const CString& member, TriggerId id, ConnectorTypeId type);
@@ -145,5 +165,13 @@ private:
     CConnectorOut* FirstSource() const;
     InputMergeCache& MergeCache();
 
+    bool TakesPartInStreamPasses() const;
+    CBusMemberCache& BusMemberCache();
+
+    std::unique_ptr<CBusMemberCache> m_busMemberCache;
     std::unique_ptr<InputMergeCache> m_mergeCache;
+    TriggerId m_allocationPass = 0xFFFFFFFF;
+    std::array<TriggerId, 4> m_compilePasses{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    TriggerId m_offsetPass = 0xFFFFFFFF;
+    int m_offset = 0;
 };

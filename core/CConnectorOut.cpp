@@ -45,7 +45,10 @@ CString ArrayLines(const std::vector<T>* array, Format format) {
 CConnectorOut::CConnectorOut(CInst* owner, int index, std::int16_t xOffset, std::int16_t yOffset)
     : CConnectorBase(owner, index, xOffset, yOffset) {}
 
-CConnectorOut::~CConnectorOut() { DestroyLinks(); }
+CConnectorOut::~CConnectorOut() {
+    DropStreamBinding();
+    DestroyLinks();
+}
 
 CString CConnectorOut::GetName() const {
     if (!m_label.IsEmpty()) return m_label;
@@ -71,6 +74,8 @@ int CConnectorOut::AddLink(CLink* link, bool renumber, bool sort) { return Appen
 
 void CConnectorOut::RemoveLink(CLink* link) {
     m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end());
+    // The next stream pass binds the output afresh.
+    DropStreamBinding();
     RenumberLinks();
 }
 
@@ -111,8 +116,6 @@ void CConnectorOut::T_Event(CTimedEventBase* event) {
     CallEachLink(m_links, &CLink::T_Event, event);
     if (m_owner && GetType() == kValue) WriteValueToStreamData(NextTriggerId());
 }
-
-void CConnectorOut::WriteValueToStreamData(TriggerId) {}
 
 void CConnectorOut::L2R_ReLink(TriggerId id) { CallEachLink(m_links, &CLink::L2R_ReLink, id); }
 

@@ -3,13 +3,17 @@
 // any other operation goes to every link in list order, depth first. Right to left, a pull asks
 // the owner for this output's value and converts it to the type the puller asked for, by the
 // output's own type: the rules by which a text, a number or an array reads as another type.
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "core/CConnectorBase.h"
+#include "core/IRemoveListener.h"
+#include "core/StreamValueBinding.h"
 
-class CConnectorOut final : public CConnectorBase {
+class CConnectorOut final : public CConnectorBase, public IRemoveListener<CMonoSoundProcess> {
 public:
     CConnectorOut(CInst* owner, int index, std::int16_t xOffset, std::int16_t yOffset);
     ~CConnectorOut() override;
@@ -35,8 +39,28 @@ public:
     void Send(TriggerId id);
     void T_Event(CTimedEventBase* event);
     // Value outputs keep their value in the compiled stream data; nothing while no stream pass
-    // has bound the output.
+    // has bound the output. Writes the mono slot and, while the poly owner is registered with the
+    // engine, the slot of every voice.
     void WriteValueToStreamData(TriggerId id);
+    // The bound value into the poly or mono slot of that data area; nothing without a binding.
+    void WriteValueToData(std::uint8_t* dataArea, bool poly);
+
+    // --- Stream compiler passes. A value output (String, Float, Int, Boolean, Value) reserves a
+    // 16-byte slot holding its float value in four lanes; every other output asks its owner.
+    // Each pass visits the output once.
+    void R2L_AllocateOffsets(TriggerId passId, int* offset);
+    void R2L_Compile(TriggerId passId, int stage, char* code, int* writePosition);
+    int R2L_GetOffset(TriggerId passId) override;
+    void R2L_InitData(TriggerId passId, CMonoSoundProcess* process);
+    void R2L_InitSound(TriggerId passId, PolySectionContext* context);
+    void R2L_BusAllocateOffsets(const CString& member, TriggerId passId, int* offset);
+    void R2L_BusCompile(const CString& member, TriggerId passId, int stage, char* code, int* writePosition);
+    int R2L_BusGetOffset(const CString& member, TriggerId passId);
+    void R2L_BusInitData(const CString& member, TriggerId passId, CMonoSoundProcess* process);
+    void R2L_BusInitSound(const CString& member, TriggerId passId, PolySectionContext* context);
+    // The process goes away: the binding forgets it, so the next R2L_InitData binds afresh.
+    void OnRemove(CMonoSoundProcess* process) override;
+    const StreamValueBinding* GetStreamBinding() const { return m_streamBinding.get(); }
 
     void L2R_ReLink(TriggerId id);
     void L2R_StreamReLink(TriggerId passId);
@@ -135,6 +159,18 @@ public:
 private:
     int StoredPosition(const CLink& link) const override;
     void StorePosition(CLink& link, int position) const override;
+
+    StreamValueBinding& StreamBinding();
+    // Withdraws from the bound process first; while the engine is being destroyed the process may
+    // already be gone and is not touched.
+    void DropStreamBinding();
+    bool IsPolyPass() const;
+
+    std::unique_ptr<StreamValueBinding> m_streamBinding;
+    TriggerId m_allocationPass = 0xFFFFFFFF;
+    std::array<TriggerId, 4> m_compilePasses{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    TriggerId m_offsetPass = 0xFFFFFFFF;
+    int m_offset = 0;
 };
 
 // String, Float, Int, Boolean and Value: the output types that keep a slot in stream data.

@@ -117,9 +117,6 @@ void CInst::Stop() {
 
 void CInst::Start() {}
 
-// Relinking mono and poly inputs is part of the stream type adaptation, not built yet.
-void CInst::OnLoaded() {}
-
 void CInst::RefreshConnectors() {
     CSynth* synth = GetSynth();
     if (synth) ++SynthUpdateDepth(*synth);
@@ -172,9 +169,6 @@ void CInst::SetInPortIndex(std::int16_t) {}
 // --- Connectors
 
 void CInst::OnInputLinksChanged(WORD) {}
-
-// Restoring a declared stream type is part of the stream type adaptation, not built yet.
-void CInst::OnOutputLinksChanged(WORD) {}
 
 void CInst::SetInputType(int i, ConnectorTypeId type) {
     if (CConnectorIn* input = InputAt(i)) input->SetType(type);
@@ -401,11 +395,9 @@ StoredRule* CInst::L2R_GetRule(TriggerId, WORD) { return nullptr; }
 
 void CInst::L2R_StreamReLink(TriggerId, WORD) {}
 void CInst::L2R_OffsetChange(TriggerId, CInst*, WORD) {}
-// Relinking and adopting mono and poly stream types are part of the stream type adaptation, not built yet.
-void CInst::L2R_ReLink(TriggerId, WORD) {}
+// Relinking and adopting stream types: core/StreamTypeAdaptation.cpp.
 void CInst::L2R_BusReLink(const CString&, TriggerId, WORD) {}
 void CInst::L2R_BusOffsetChange(TriggerId, const CString&, int, WORD) {}
-void CInst::R2L_SetInOutType(TriggerId, ConnectorTypeId, WORD) {}
 void CInst::L2R_GetWirelessOuts(TriggerId, std::vector<CInstWirelessOut*>&, WORD) {}
 
 // --- Views, buses and voices

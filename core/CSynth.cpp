@@ -13,7 +13,9 @@
 #include "core/ILoadProgress.h"
 #include "core/ISchematicWindow.h"
 #include "core/ListenerRegistry.h"
+#include "core/MidiDeviceLayer.h"
 #include "core/ProcessGlobals.h"
+#include "core/RedrawQueue.h"
 #include "core/SynthListeners.h"
 #include "core/SynthOwnerInterface.h"
 #include "modules/CInstCustom.h"
@@ -30,11 +32,6 @@ namespace {
 constexpr UINT WM_NOTIFY = 0x004E;
 constexpr int kMessagesPerClosePass = 10;
 constexpr int kSyncIdLimit = 0x7fff;
-
-bool IsEmptyRedrawArea(const Gdiplus::RectF& area) {
-    const float epsilon = std::numeric_limits<float>::epsilon();
-    return area.Width <= epsilon || area.Height <= epsilon;
-}
 
 bool RectsOverlapF(const Gdiplus::RectF& a, const Gdiplus::RectF& b) {
     return b.X < a.X + a.Width && b.Y < a.Y + a.Height && a.X < b.X + b.Width && a.Y < b.Y + b.Height;
@@ -64,14 +61,15 @@ public:
 CSynth::CSynth(SynthOwnerInterface* owner) : m_owner(owner) {
     m_eventQueue = std::make_unique<CTimedEventQueue>(*this);
     m_runtime = std::make_unique<CSynthRuntime>(this);
-    // The MIDI tables are filled by the MIDI device layer when it lands; until then every slot
-    // stays free and unnamed.
+    FillMidiInputTable();
+    FillMidiOutputTable();
     m_rootModule = std::make_unique<CInstCustom>(0, this, nullptr, 10, 10);
     m_currentModule = m_rootModule.get();
     RebuildStreamCode();
 }
 
 CSynth::~CSynth() {
+    DetachMidiReceiver(this);
     m_eventQueue->SetStopping();
     m_destroying = true;
     {
@@ -96,14 +94,12 @@ void CSynth::CancelTimedEvents(const CInst* component, bool force) {
 
 double CSynth::GetEventTime() const { return m_eventQueue->GetClock(); }
 
-// Host rendering, the end-of-block voice step, the Ruby thread and the redraw flush join with
-// their subsystems.
+// Host rendering, the end-of-block voice step and the Ruby thread join with their subsystems.
 void CSynth::RenderHostOutput(float**, std::int32_t, std::int32_t, bool) {}
 void CSynth::RetireFinishedVoices() {}
 CMutex& CSynth::GetAudioMutex() { return AudioMutex; }
 void CSynth::SwitchOffRubyComponent(CInst&) {}
 void CSynth::ReleaseTimedEvent(std::unique_ptr<CTimedEventBase> event, bool) { event.reset(); }
-void CSynth::FlushRedrawQueue() {}
 
 // --- Lifecycle
 
@@ -191,9 +187,7 @@ void CSynth::EndUpdate(bool full, bool stopAudio, bool redraw, bool recompile) {
                 CSingleLock painting(&m_redrawMutex, true);
                 if (m_schematicWindow->IsVisible()) {
                     m_schematicWindow->RedrawNow();
-                    const int navigatorUpdates = GetPreferences().m_navigatorUpdates;
-                    if (navigatorUpdates == 0) m_schematicWindow->RefreshNavStrip(false);
-                    else if (navigatorUpdates == 1) m_schematicWindow->RefreshNavStrip(true);
+                    RefreshNavigatorAfterRepaint();
                 }
             }
             if (m_pluginWrapper) m_pluginWrapper->UpdateDisplay();
@@ -264,6 +258,9 @@ void CSynth::SetHostAudioOutput(CInst* component, IAudioOutputProcessing* proces
 
 CInst* CSynth::GetActiveAudioOutput() { return m_hostAudioOutput; }
 IAudioOutputProcessing* CSynth::GetActiveOutputProcessing() { return m_hostAudioProcessing; }
+CMonoSoundProcess* CSynth::GetMainSoundProcess() {
+    return m_hostAudioOutput ? m_hostAudioOutput->GetSoundProcess() : nullptr;
+}
 
 // --- Modules
 

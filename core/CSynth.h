@@ -4,7 +4,8 @@
 // load meter and its registries; it owns none of the components or listeners registered with it.
 //
 // Locks, always taken in this order: the state mutex, then the process-wide audio mutex. The
-// redraw mutex (painting) is never taken while the audio mutex is held; the run-time object's
+// redraw mutex (painting) is never waited for while the audio mutex is held: immediate
+// invalidation only tries it and otherwise queues the repaint. The run-time object's
 // redraw-queue mutex and the redraw-timer mutex are leaves: nothing else is taken inside them.
 // Registries that the audio thread walks (buffered inputs, stream end points, voices-to-poly
 // components) change only under the audio mutex.
@@ -25,12 +26,15 @@
 #include "core/CModuleContents.h"
 #include "core/CVstExportSettingsSet.h"
 #include "core/ITimedEventQueueHost.h"
+#include "core/MidiDeviceLayer.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/Sync.h"
+#include "platform/win32/WindowTypes.h"
 
 class CInstAllTeachingGoal;
 class CInstKeyDown;
+class CInstMidiVstInput;
 class CInstKeyUp;
 class CInstPresetManager;
 class CSynthRuntime;
@@ -62,7 +66,7 @@ struct MidiDeviceSlot {
     bool available = false;
 };
 
-class CSynth : public ITimedEventQueueHost {
+class CSynth : public ITimedEventQueueHost, public IMIDIInReceiver {
 public:
     using ExeExportSettingsPair = std::pair<CExeExportSettings, CExeExportSettings>;
     static constexpr int kMidiSlotCount = 101;
@@ -105,6 +109,9 @@ public:
 
     // --- Stream code
     void RebuildStreamCode();
+    // False, doing nothing, while the latch of an earlier reset is set.
+    bool AllSoundOff();
+    void RearmAllSoundOff();
     void Recompile();
     void RefreshEngine(bool recompile, bool rematchWireless, bool refreshComponents);
     // The active audio output receives L2R_StreamReLink(pass id, 0) once code has been built.
@@ -117,6 +124,11 @@ public:
     CInst* GetActiveAudioOutput();
     IAudioOutputProcessing* GetActiveOutputProcessing();
     bool IsCodeBuilt() const { return m_codeBuilt; }
+    // The active audio output's sound process; null without an output or before its first build.
+    CMonoSoundProcess* GetMainSoundProcess();
+    // Set while a voices-to-poly component rebuilds its poly section: value outputs then report
+    // their offset inside the voice data.
+    bool& PolyPass() { return m_polyPass; }
 
     // --- Modules
     CInstCustom* GetRootModule() const { return m_rootModule.get(); }
@@ -159,6 +171,15 @@ public:
     // An empty rectangle (width or height at most the float epsilon) stands for the whole component.
     void QueueRedraw(CInst* component, const Gdiplus::RectF& area, bool merge);
     void DropFromRedrawQueues(CInst* component);
+    // Dropped without a visible window or inside an update bracket; null repaints the window.
+    void RedrawQueuedArea(CInst* component, const Gdiplus::RectF& area);
+    // Repaints at once; the rectangle is in window pixels before the view origin is taken off.
+    void InvalidateComponent(CInst* component, bool rectangleGiven, const RECT* rectangle, bool refreshNavigator,
+                             bool refreshWholeNavigator);
+    // GUI thread only; no lock and no visibility test.
+    void RedrawComponentNow(CInst* component, bool flag, bool refreshNavigator);
+    // Navigator thumbnails after a repaint, as "Navigator Updates" says: 0 all, 1 the current, 2 none.
+    void RefreshNavigatorAfterRepaint();
     const std::set<CInst*>& GetWholeComponentRedraws() const { return m_wholeComponentRedraws; }
 
     // --- Folders
@@ -229,6 +250,53 @@ public:
     const std::set<IPolySectionOwner*>& GetVoicesToPoly() const { return m_voicesToPoly; }
     const std::list<CInstAllTeachingGoal*>& GetTeachingGoals() const { return m_teachingGoals; }
 
+    // --- MIDI devices: tables filled once at construction from the devices present then. Outside
+    // the plug-in run modes input slot 0 is the PC keyboard and slot s is device s - 1.
+    void FillMidiInputTable();
+    void FillMidiOutputTable();
+    int GetMidiInputCount() const { return m_midiInputCount; }
+    int GetMidiOutputCount() const { return m_midiOutputCount; }
+    // One entry per slot below the count; a slot without a device name lists as "<not available>".
+    void GetMidiInputNames(std::vector<CString>& names) const;
+    void GetMidiOutputNames(std::vector<CString>& names) const;
+    bool IsMidiInputFree(int slot) const;
+    bool IsMidiOutputFree(int slot) const;
+    // True also when the listener holds the slot already (then nobody is notified again).
+    bool AttachMidiInputListener(int slot, IMidiInputListener* listener);
+    bool AttachMidiOutputListener(int slot, IMidiOutputListener* listener);
+    // The device stays open.
+    bool DetachMidiInputListener(int slot, IMidiInputListener* listener);
+    bool DetachMidiOutputListener(int slot, IMidiOutputListener* listener);
+    bool DetachMidiInputListenerAll(IMidiInputListener* listener);
+    bool DetachMidiOutputListenerAll(IMidiOutputListener* listener);
+    void NotifyMidiInputListeners();
+    void NotifyMidiOutputListeners();
+    // Plug-in start: a listener whose device does not open is told to release its slot.
+    void OpenAttachedMidiDevices();
+    bool SendMidiOut(int slot, const MidiMessage& message);
+    // On the device layer's thread; a device beyond the table is ignored.
+    void ReceiveMidi(int device, MidiMessage* message) override;
+
+    // --- PC keyboard: the schematic window's letter keys play slot 0's listener
+    bool IsPcKeyboardMidiActive() const;
+    void TogglePcKeyboardMidi();
+    void OnKeyDown(UINT virtualKey, UINT repeatCount, UINT flags);
+    void OnKeyUp(UINT virtualKey, UINT repeatCount, UINT flags);
+
+    // --- Host MIDI (plug-in): the pin is a MIDI connector of the top module
+    void ConnectHostMidiInput(CConnectorBase* pin, const CString& name);
+    void ConnectHostMidiOutput(CConnectorBase* pin, const CString& name);
+    bool HasVstMidiInput() const { return m_hostMidiInput != nullptr; }
+    bool HasVstMidiOutput() const { return m_hostMidiOutput != nullptr; }
+    CInstMidiVstInput* GetVstMidiInput() const { return m_hostMidiInput; }
+    CInst* GetVstMidiOutput() const { return m_hostMidiOutput; }
+    // Forget the component only when it is the one held.
+    void ClearVstMidiInput(CInst* component);
+    void ClearVstMidiOutput(CInst* component);
+    // On the host's audio thread.
+    void ReceiveHostMidi(const MidiMessage& message);
+    void SendMidiToHost(const MidiMessage& message);
+
     // --- State the components share
     CSynthRuntime& GetRuntime() { return *m_runtime; }
     CBitmapPool& GetBitmapPool() { return m_bitmapPool; }
@@ -298,6 +366,8 @@ private:
     bool m_guiLayoutTriggers = true;
     std::vector<CInstKeyUp*> m_keyUpComponents;
     std::vector<CInstKeyDown*> m_keyDownComponents;
+    // By virtual-key code: a key held down plays no further note until it is released.
+    std::array<bool, 256> m_keysDown{};
     float m_sampleRate = 44100.0f;
     ISchematicWindow* m_schematicWindow = nullptr;
     CInst* m_mouseCaptureHolder = nullptr;
@@ -313,6 +383,7 @@ private:
     ILoadProgress* m_loadProgress = nullptr;
     TriggerId m_triggerCounter = 0;
     bool m_codeBuilt = false;
+    bool m_polyPass = false;
     CInst* m_hostAudioOutput = nullptr;
     IAudioOutputProcessing* m_hostAudioProcessing = nullptr;
     std::vector<IBufferedInput*> m_bufferedInputs;
@@ -331,5 +402,9 @@ private:
     std::vector<IMidiOutputListener*> m_midiOutputListeners;
     MidiInputSlots m_midiInputSlots;
     MidiOutputSlots m_midiOutputSlots;
+    int m_midiInputCount = 0;
+    int m_midiOutputCount = 0;
+    CInstMidiVstInput* m_hostMidiInput = nullptr;
+    CInst* m_hostMidiOutput = nullptr;  // a CInstMidiVstOutput
     CString m_crashText;
 };

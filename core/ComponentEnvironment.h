@@ -7,6 +7,7 @@
 #include "core/CInst.h"
 
 class CMutex;
+class IPolySectionOwner;
 class CViewWndArea;
 
 // Engine object.
@@ -32,6 +33,12 @@ void SynthRecordStateChange(CSynth& synth, CInst& component, CStateData* before)
 void SynthPostGuiMidi(CSynth& synth, CInst& target, const MidiMessage& message);
 // The view component that last took mouse input; null when none.
 CInst* SynthMouseTarget(CSynth& synth);
+// Set while a poly section is being built: value outputs report their offset inside the voice data.
+bool SynthIsPolyPass(CSynth& synth);
+bool SynthIsVoicesToPolyRegistered(CSynth& synth, IPolySectionOwner* owner);
+// The active audio output's sound process; null when none.
+CMonoSoundProcess* SynthMainSoundProcess(CSynth& synth);
+CMutex& SynthAudioMutex(CSynth& synth);
 
 // Module component.
 CInst& ModuleAsComponent(CInstCustom& module);

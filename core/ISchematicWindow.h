@@ -1,6 +1,8 @@
 #pragma once
 // What the engine asks of the schematic window that shows it. The window registers itself with
 // the engine while it shows it (CSynth::SetSchematicWindow) and unregisters before it goes away.
+#include "platform/win32/WindowTypes.h"
+
 class CInst;
 class CStateData;
 
@@ -10,6 +12,11 @@ public:
     virtual bool IsVisible() = 0;
     // Repaints the whole window at once.
     virtual void RedrawNow() = 0;
+    // Repaints one component: all of it, or the part inside a rectangle in window pixels.
+    virtual void RedrawComponent(CInst* component) = 0;
+    virtual void RedrawComponentRect(CInst* component, const RECT& rectangle) = 0;
+    // Draws the component straight onto the window, outside the paint cycle.
+    virtual void PaintComponentDirect(CInst* component, bool flag) = 0;
     // The module navigator's thumbnails: all of them, or only the current item's.
     virtual void RefreshNavStrip(bool currentOnly) = 0;
     virtual void TakeFocus() = 0;

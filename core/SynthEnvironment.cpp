@@ -25,6 +25,12 @@ bool SynthIsLoading(CSynth& synth) { return synth.IsLoading(); }
 void SynthAddLoadedComponent(CSynth& synth, CInst& component) { synth.GetLoadedComponents().push_back(&component); }
 void SynthDropFromRedrawQueues(CSynth& synth, CInst& component) { synth.DropFromRedrawQueues(&component); }
 CMutex& SynthArrayMutex(CSynth& synth) { return synth.ArrayMutex(); }
+bool SynthIsPolyPass(CSynth& synth) { return synth.PolyPass(); }
+bool SynthIsVoicesToPolyRegistered(CSynth& synth, IPolySectionOwner* owner) {
+    return synth.IsVoicesToPolyRegistered(owner);
+}
+CMonoSoundProcess* SynthMainSoundProcess(CSynth& synth) { return synth.GetMainSoundProcess(); }
+CMutex& SynthAudioMutex(CSynth& synth) { return synth.GetAudioMutex(); }
 
 void SynthRecordStateChange(CSynth& synth, CInst& component, CStateData* before) {
     if (ISchematicWindow* window = synth.GetSchematicWindow()) window->RecordStateChange(component, before);

@@ -2,6 +2,7 @@
 // What the engine asks of the plug-in object that hosts it; the plug-in shell hands it to the
 // engine before the schematic is read (CSynth::SetPluginWrapper).
 class CInstModuleGui;
+class MidiMessage;
 
 class IVstPlugin {
 public:
@@ -13,4 +14,6 @@ public:
     virtual void AutomateParameter(int parameter, float value) = 0;
     virtual void SetLatency(int samples) = 0;
     virtual void ResizeEditor(CInstModuleGui* frontPanel) = 0;
+    // Queued for the host after the current block.
+    virtual void SendMidi(const MidiMessage& message) = 0;
 };

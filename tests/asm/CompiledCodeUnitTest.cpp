@@ -27,7 +27,7 @@ public:
     ~FakeSoundProcess() override {
         for (CompiledCodeUnit* unit : std::set<CompiledCodeUnit*>(units)) unit->RemoveSoundProcess(this);
     }
-    void AddCodeUnit(CompiledCodeUnit* unit) override { units.insert(unit); }
+    bool AddCodeUnit(CompiledCodeUnit* unit) override { return units.insert(unit).second; }
     void RemoveCodeUnit(CompiledCodeUnit* unit) override { units.erase(unit); }
     std::uint8_t* GetDataArea() override { return data; }
 

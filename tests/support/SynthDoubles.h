@@ -1,8 +1,10 @@
 #pragma once
 // Doubles of what the engine talks to: the schematic window, a load progress counter and the
 // plug-in object, each recording what reached it.
+#include <utility>
 #include <vector>
 
+#include "components/midiaudio/MidiMessage.h"
 #include "core/ILoadProgress.h"
 #include "core/ISchematicWindow.h"
 #include "plugin/IVstPlugin.h"
@@ -16,6 +18,11 @@ public:
 
     bool IsVisible() override { return visible; }
     void RedrawNow() override { ++redraws; }
+    void RedrawComponent(CInst* component) override { componentRedraws.push_back(component); }
+    void RedrawComponentRect(CInst* component, const RECT& rectangle) override {
+        rectangleRedraws.push_back({component, rectangle});
+    }
+    void PaintComponentDirect(CInst* component, bool flag) override { directPaints.push_back({component, flag}); }
     void RefreshNavStrip(bool currentOnly) override { navigatorRefreshes.push_back(currentOnly); }
     void TakeFocus() override { ++focusTaken; }
     void CaptureMouse() override { ++mouseCaptures; }
@@ -25,6 +32,9 @@ public:
 
     bool visible = true;
     int redraws = 0;
+    std::vector<CInst*> componentRedraws;
+    std::vector<std::pair<CInst*, RECT>> rectangleRedraws;
+    std::vector<std::pair<CInst*, bool>> directPaints;
     std::vector<bool> navigatorRefreshes;
     int focusTaken = 0;
     int mouseCaptures = 0;
@@ -53,6 +63,7 @@ public:
     void AutomateParameter(int parameter, float value) override { automation.push_back({parameter, value}); }
     void SetLatency(int samples) override { latency = samples; }
     void ResizeEditor(CInstModuleGui* frontPanel) override { resized.push_back(frontPanel); }
+    void SendMidi(const MidiMessage& message) override { sentMidi.push_back(message); }
 
     int suspends = 0;
     int resumes = 0;
@@ -61,4 +72,5 @@ public:
     std::vector<std::pair<int, float>> automation;
     int latency = -1;
     std::vector<CInstModuleGui*> resized;
+    std::vector<MidiMessage> sentMidi;
 };

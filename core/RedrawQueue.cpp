@@ -1,0 +1,123 @@
+#include "core/RedrawQueue.h"
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "core/CPreferences.h"
+#include "core/CSynth.h"
+#include "core/CSynthRuntime.h"
+#include "core/ISchematicWindow.h"
+#include "modules/CInstCustom.h"
+
+namespace {
+
+// Truncates towards zero; a value beyond the pixel range (a runaway zoom or origin) is held at
+// its end instead of being undefined.
+LONG TruncateToPixel(double value) {
+    if (std::isnan(value)) return 0;
+    constexpr double low = std::numeric_limits<LONG>::min();
+    constexpr double high = std::numeric_limits<LONG>::max();
+    if (value <= low) return std::numeric_limits<LONG>::min();
+    if (value >= high) return std::numeric_limits<LONG>::max();
+    return static_cast<LONG>(value);
+}
+
+}  // namespace
+
+bool IsEmptyRedrawArea(const Gdiplus::RectF& area) {
+    const float epsilon = std::numeric_limits<float>::epsilon();
+    return area.Width <= epsilon || area.Height <= epsilon;
+}
+
+RECT RedrawAreaToWindowRect(const Gdiplus::RectF& area, std::uint16_t x, std::uint16_t y, float zoom,
+                            const Gdiplus::PointF& viewOrigin) {
+    const float cx = x;
+    const float cy = y;
+    RECT rectangle;
+    rectangle.left = TruncateToPixel((area.X + cx) * zoom - viewOrigin.X);
+    rectangle.top = TruncateToPixel((area.Y + cy) * zoom - viewOrigin.Y);
+    rectangle.right = TruncateToPixel((area.X + area.Width + cx) * zoom - viewOrigin.X + 0.9999);
+    rectangle.bottom = TruncateToPixel((area.Y + area.Height + cy) * zoom - viewOrigin.Y + 0.9999);
+    return rectangle;
+}
+
+void CSynth::FlushRedrawQueue() {
+    if (!m_runtime) return;
+    std::set<CInst*> wholeComponents;
+    std::map<CInst*, std::vector<Gdiplus::RectF>> rectangles;
+    {
+        CSingleLock queue(&m_runtime->m_redrawMutex, true);
+        wholeComponents.swap(m_wholeComponentRedraws);
+        rectangles.swap(m_runtime->m_rectangleRedraws);
+    }
+    // Painting happens outside the queue mutex, so other threads can queue meanwhile.
+    for (CInst* component : wholeComponents) RedrawQueuedArea(component, Gdiplus::RectF());
+    for (const auto& [component, areas] : rectangles)
+        for (const Gdiplus::RectF& area : areas) RedrawQueuedArea(component, area);
+}
+
+void CSynth::RedrawQueuedArea(CInst* component, const Gdiplus::RectF& area) {
+    if (!m_schematicWindow || !m_schematicWindow->IsVisible() || m_updateDepth > 0) return;
+    if (!component) {
+        m_schematicWindow->RedrawNow();
+    } else {
+        if (!component->IsInCurrentModule()) return;
+        CInstCustom* parent = component->GetParent();
+        if (IsEmptyRedrawArea(area) || !parent) {
+            m_schematicWindow->RedrawComponent(component);
+        } else {
+            const RECT window = RedrawAreaToWindowRect(area, component->GetX(), component->GetY(), parent->GetZoom(),
+                                                       parent->GetViewOffset());
+            m_schematicWindow->RedrawComponentRect(component, window);
+        }
+    }
+    RefreshNavigatorAfterRepaint();
+}
+
+void CSynth::InvalidateComponent(CInst* component, bool rectangleGiven, const RECT* rectangle, bool refreshNavigator,
+                                 bool refreshWholeNavigator) {
+    if (!m_schematicWindow || m_updateDepth > 0) return;
+    // Code inside an audio block may get here holding the audio mutex, while a central ticker holds
+    // the painting mutex and waits for the audio mutex. So this never waits for the painting
+    // mutex: when it is busy, the repaint goes to the queue for the next tick instead.
+    CSingleLock painting(&m_redrawMutex);
+    if (!painting.Lock(0)) {
+        QueueRedraw(component, Gdiplus::RectF(), false);
+        return;
+    }
+    if (m_schematicWindow->IsVisible()) {
+        if (rectangleGiven && rectangle) {
+            const Gdiplus::PointF origin = m_currentModule ? m_currentModule->GetViewOffset() : Gdiplus::PointF();
+            const double dx = TruncateToPixel(origin.X + 0.5);
+            const double dy = TruncateToPixel(origin.Y + 0.5);
+            RECT moved;
+            moved.left = TruncateToPixel(rectangle->left - dx);
+            moved.right = TruncateToPixel(rectangle->right - dx);
+            moved.top = TruncateToPixel(rectangle->top - dy);
+            moved.bottom = TruncateToPixel(rectangle->bottom - dy);
+            m_schematicWindow->RedrawComponentRect(component, moved);
+        } else if (component) {
+            m_schematicWindow->RedrawComponent(component);
+        } else {
+            m_schematicWindow->RedrawNow();
+        }
+    }
+    if (refreshWholeNavigator) m_schematicWindow->RefreshNavStrip(false);
+    else if (refreshNavigator) RefreshNavigatorAfterRepaint();
+}
+
+void CSynth::RedrawComponentNow(CInst* component, bool flag, bool refreshNavigator) {
+    if (!m_schematicWindow) return;
+    if (component) m_schematicWindow->PaintComponentDirect(component, flag);
+    if (refreshNavigator) RefreshNavigatorAfterRepaint();
+}
+
+void CSynth::RefreshNavigatorAfterRepaint() {
+    if (!m_schematicWindow) return;
+    const std::int32_t navigatorUpdates = GetPreferences().m_navigatorUpdates;
+    if (navigatorUpdates == 0) m_schematicWindow->RefreshNavStrip(false);
+    else if (navigatorUpdates == 1) m_schematicWindow->RefreshNavStrip(true);
+}

@@ -1,0 +1,255 @@
+// The engine's MIDI device tables, the listeners attached to their slots, MIDI from devices and
+// the host, and the host MIDI components.
+#include <algorithm>
+
+#include "catalogue/ComponentCreation.h"
+#include "components/midiaudio/CInstMidiVstInput.h"
+#include "components/midiaudio/MidiMessage.h"
+#include "core/CConnectorBase.h"
+#include "core/CSynth.h"
+#include "core/ExternalEventScope.h"
+#include "core/MidiDeviceLayer.h"
+#include "core/ProcessGlobals.h"
+#include "core/SynthListeners.h"
+#include "modules/CInstCustom.h"
+#include "plugin/IVstPlugin.h"
+
+namespace {
+
+constexpr int kHostMidiInputType = 6;
+constexpr int kHostMidiOutputType = 331;
+constexpr WORD kHostMidiX = 1;
+constexpr WORD kHostMidiY = 10;
+
+bool InPluginRunMode() { return RunMode == 2 || RunMode == 3; }
+
+// Outside the plug-in run modes slot 0 is the PC keyboard and devices start at slot 1.
+int FirstInputDeviceSlot() { return InPluginRunMode() ? 0 : 1; }
+
+int CappedSlotCount(int firstDeviceSlot, int devices) {
+    return firstDeviceSlot + std::clamp(devices, 0, CSynth::kMidiSlotCount - firstDeviceSlot);
+}
+
+template <typename Slots, typename NameOf>
+void FillDeviceSlots(Slots& slots, int firstDeviceSlot, int count, NameOf nameOf) {
+    for (int s = firstDeviceSlot; s < CSynth::kMidiSlotCount; ++s) {
+        auto& slot = slots[static_cast<std::size_t>(s)];
+        slot.name = s < count ? nameOf(s - firstDeviceSlot) : CString();
+        slot.listener = nullptr;
+        slot.available = !slot.name.IsEmpty();
+    }
+}
+
+template <typename Slots>
+void ListSlotNames(const Slots& slots, int count, std::vector<CString>& names) {
+    names.clear();
+    for (int s = 0; s < count; ++s) {
+        const auto& slot = slots[static_cast<std::size_t>(s)];
+        names.push_back(slot.available ? slot.name : CString("<not available>"));
+    }
+}
+
+template <typename Slots>
+bool SlotIsFree(const Slots& slots, int count, int slot) {
+    if (slot < 0 || slot >= count) return false;
+    const auto& entry = slots[static_cast<std::size_t>(slot)];
+    return !entry.listener && entry.available;
+}
+
+template <typename Slots, typename Listener>
+bool ClearListenerEverywhere(Slots& slots, int count, Listener* listener) {
+    bool cleared = false;
+    for (int s = 0; s < count; ++s) {
+        auto& entry = slots[static_cast<std::size_t>(s)];
+        if (entry.listener != listener) continue;
+        entry.listener = nullptr;
+        cleared = true;
+    }
+    return cleared;
+}
+
+// Controller 120 on any channel, whatever its value.
+bool IsAllSoundOffMessage(const MidiMessage& message) {
+    return message.status == 0xB0 && message.data1 == 120 && !message.sysex;
+}
+
+}  // namespace
+
+// --- Tables
+
+void CSynth::FillMidiInputTable() {
+    m_hostMidiInput = nullptr;
+    const int first = FirstInputDeviceSlot();
+    if (first == 1) {
+        auto& keyboard = m_midiInputSlots[0];
+        keyboard.name = "PC Keyboard";
+        keyboard.listener = nullptr;
+        keyboard.available = true;
+    }
+    m_midiInputCount = CappedSlotCount(first, GetMidiInputDeviceCount());
+    FillDeviceSlots(m_midiInputSlots, first, m_midiInputCount, &GetMidiInputDeviceName);
+}
+
+void CSynth::FillMidiOutputTable() {
+    m_hostMidiOutput = nullptr;
+    m_midiOutputCount = CappedSlotCount(0, GetMidiOutputDeviceCount());
+    FillDeviceSlots(m_midiOutputSlots, 0, m_midiOutputCount, &GetMidiOutputDeviceName);
+}
+
+void CSynth::GetMidiInputNames(std::vector<CString>& names) const {
+    ListSlotNames(m_midiInputSlots, m_midiInputCount, names);
+}
+
+void CSynth::GetMidiOutputNames(std::vector<CString>& names) const {
+    ListSlotNames(m_midiOutputSlots, m_midiOutputCount, names);
+}
+
+bool CSynth::IsMidiInputFree(int slot) const { return SlotIsFree(m_midiInputSlots, m_midiInputCount, slot); }
+bool CSynth::IsMidiOutputFree(int slot) const { return SlotIsFree(m_midiOutputSlots, m_midiOutputCount, slot); }
+
+// --- Attachment
+
+bool CSynth::AttachMidiInputListener(int slot, IMidiInputListener* listener) {
+    if (!listener || slot < 0 || slot >= m_midiInputCount) return false;
+    auto& entry = m_midiInputSlots[static_cast<std::size_t>(slot)];
+    if (entry.listener == listener) return true;
+    if (entry.listener || !entry.available) return false;
+    const int first = FirstInputDeviceSlot();
+    // The PC keyboard opens no device.
+    if (slot >= first && !OpenMidiInput(this, slot - first)) return false;
+    entry.listener = listener;
+    NotifyMidiInputListeners();
+    return true;
+}
+
+bool CSynth::AttachMidiOutputListener(int slot, IMidiOutputListener* listener) {
+    if (!listener || slot < 0 || slot >= m_midiOutputCount) return false;
+    auto& entry = m_midiOutputSlots[static_cast<std::size_t>(slot)];
+    if (entry.listener == listener) return true;
+    if (entry.listener || !entry.available) return false;
+    if (!OpenMidiOutput(slot)) return false;
+    entry.listener = listener;
+    NotifyMidiOutputListeners();
+    return true;
+}
+
+bool CSynth::DetachMidiInputListener(int slot, IMidiInputListener* listener) {
+    if (!listener || slot < 0 || slot >= m_midiInputCount) return false;
+    auto& entry = m_midiInputSlots[static_cast<std::size_t>(slot)];
+    if (entry.listener != listener) return false;
+    entry.listener = nullptr;
+    NotifyMidiInputListeners();
+    return true;
+}
+
+bool CSynth::DetachMidiOutputListener(int slot, IMidiOutputListener* listener) {
+    if (!listener || slot < 0 || slot >= m_midiOutputCount) return false;
+    auto& entry = m_midiOutputSlots[static_cast<std::size_t>(slot)];
+    if (entry.listener != listener) return false;
+    entry.listener = nullptr;
+    NotifyMidiOutputListeners();
+    return true;
+}
+
+bool CSynth::DetachMidiInputListenerAll(IMidiInputListener* listener) {
+    if (!listener || !ClearListenerEverywhere(m_midiInputSlots, m_midiInputCount, listener)) return false;
+    NotifyMidiInputListeners();
+    return true;
+}
+
+bool CSynth::DetachMidiOutputListenerAll(IMidiOutputListener* listener) {
+    if (!listener || !ClearListenerEverywhere(m_midiOutputSlots, m_midiOutputCount, listener)) return false;
+    NotifyMidiOutputListeners();
+    return true;
+}
+
+void CSynth::NotifyMidiInputListeners() {
+    for (IMidiInputListener* listener : m_midiInputListeners) listener->OnDeviceListChanged();
+}
+
+void CSynth::NotifyMidiOutputListeners() {
+    for (IMidiOutputListener* listener : m_midiOutputListeners) listener->OnDeviceListChanged();
+}
+
+void CSynth::OpenAttachedMidiDevices() {
+    const int first = FirstInputDeviceSlot();
+    for (int s = first; s < m_midiInputCount; ++s) {
+        auto& entry = m_midiInputSlots[static_cast<std::size_t>(s)];
+        if (!entry.listener || OpenMidiInput(this, s - first)) continue;
+        IMidiInputListener* listener = entry.listener;
+        listener->ReleaseDevice(s);
+        // A slot whose device did not open stays free, whatever the listener did.
+        if (entry.listener == listener) entry.listener = nullptr;
+    }
+    for (int s = 0; s < m_midiOutputCount; ++s) {
+        auto& entry = m_midiOutputSlots[static_cast<std::size_t>(s)];
+        if (!entry.listener || OpenMidiOutput(s)) continue;
+        IMidiOutputListener* listener = entry.listener;
+        listener->ReleaseDevice(s);
+        if (entry.listener == listener) entry.listener = nullptr;
+    }
+}
+
+// --- Sending and receiving
+
+bool CSynth::SendMidiOut(int slot, const MidiMessage& message) {
+    if (slot < 0 || slot >= m_midiOutputCount) return false;
+    SendMidiOutput(slot, message);
+    return true;
+}
+
+void CSynth::ReceiveMidi(int device, MidiMessage* message) {
+    // A negative device would otherwise land on the PC keyboard's slot.
+    if (!message || device < 0 || device >= m_midiInputCount) return;
+    const int slot = device + FirstInputDeviceSlot();
+    if (slot >= m_midiInputCount) return;
+    ExternalEventScope delivery(true);
+    if (IsAllSoundOffMessage(*message)) AllSoundOff();
+    if (IMidiInputListener* listener = m_midiInputSlots[static_cast<std::size_t>(slot)].listener)
+        listener->OnMidiMessage(message);
+}
+
+// --- Host MIDI
+
+void CSynth::ConnectHostMidiInput(CConnectorBase* pin, const CString& name) {
+    CInstCustom* root = m_rootModule.get();
+    if (!m_hostMidiInput) {
+        std::unique_ptr<CInst> made = CreateComponent(kHostMidiInputType, this, root, kHostMidiX, kHostMidiY);
+        auto* input = dynamic_cast<CInstMidiVstInput*>(made.get());
+        if (!input) return;
+        input->SetLabel(name);
+        m_hostMidiInput = input;
+        root->GetContents().AddComponent(std::move(made));
+    }
+    if (pin) root->LinkPins(m_hostMidiInput, pin->GetOwner(), 0, pin->GetIndex());
+}
+
+void CSynth::ConnectHostMidiOutput(CConnectorBase* pin, const CString& name) {
+    CInstCustom* root = m_rootModule.get();
+    if (!m_hostMidiOutput) {
+        std::unique_ptr<CInst> made = CreateComponent(kHostMidiOutputType, this, root, kHostMidiX, kHostMidiY);
+        if (!made) return;
+        made->SetLabel(name);
+        m_hostMidiOutput = made.get();
+        root->GetContents().AddComponent(std::move(made));
+    }
+    if (pin) root->LinkPins(pin->GetOwner(), m_hostMidiOutput, pin->GetIndex(), 0);
+}
+
+void CSynth::ClearVstMidiInput(CInst* component) {
+    if (component && static_cast<CInst*>(m_hostMidiInput) == component) m_hostMidiInput = nullptr;
+}
+
+void CSynth::ClearVstMidiOutput(CInst* component) {
+    if (component && m_hostMidiOutput == component) m_hostMidiOutput = nullptr;
+}
+
+void CSynth::ReceiveHostMidi(const MidiMessage& message) {
+    ExternalEventScope delivery(false);
+    if (IsAllSoundOffMessage(message)) AllSoundOff();
+    if (m_hostMidiInput) m_hostMidiInput->PostHostMidi(message);
+}
+
+void CSynth::SendMidiToHost(const MidiMessage& message) {
+    if (m_pluginWrapper) m_pluginWrapper->SendMidi(message);
+}
