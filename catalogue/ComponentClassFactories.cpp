@@ -5,13 +5,28 @@
 #include "components/midiaudio/CInstMidiVstInput.h"
 #include "core/CInstKeyDown.h"
 #include "core/CInstKeyUp.h"
+#include "modules/CInstAllIn.h"
+#include "modules/CInstAllOut.h"
 #include "modules/CInstCustom.h"
 
 namespace {
 
+// Ports register with their parent module as they are made.
+std::unique_ptr<CInst> MakeModuleInputPort(int typeId, CSynth* owner, CInstCustom* parent, std::int16_t x,
+                                           std::int16_t y) {
+    return CreateModuleInputPort(typeId, owner, parent, x, y);
+}
+
+std::unique_ptr<CInst> MakeModuleOutputPort(int typeId, CSynth* owner, CInstCustom* parent, std::int16_t x,
+                                            std::int16_t y) {
+    return CreateModuleOutputPort(typeId, owner, parent, x, y);
+}
+
 // A class joins this list when it is written; its ids are in the id -> class list already.
 constexpr ComponentClassFactory kFactories[] = {
     {"CInstCustom", &MakeComponent<CInstCustom>},
+    {"CInstAllIn", &MakeModuleInputPort},
+    {"CInstAllOut", &MakeModuleOutputPort},
     {"CInstDeprecated", &MakeComponent<CInstDeprecated>},
     {"CInstMidiVstInput", &MakeComponent<CInstMidiVstInput>},
     {"CInstKeyDown", &MakeComponent<CInstKeyDown>},

@@ -29,18 +29,17 @@ std::atomic<TriggerId> s_triggerCounterWithoutEngine{0};
 
 constexpr WORD kMidiOnGuiThreadIndex = 99;
 
-// Stored positions above 1020 fold back into 1 to 1020.
-WORD FoldPosition(WORD value) {
-    if (value <= 1020) return value;
-    return static_cast<WORD>((value - 1) % 1020 + 1);
-}
-
 template <typename Connector>
 bool ConnectorHasType(const std::vector<std::unique_ptr<Connector>>& connectors, WORD index, ConnectorTypeId type) {
     return index < connectors.size() && connectors[index]->GetType() == type;
 }
 
 }  // namespace
+
+WORD FoldPosition(WORD value) {
+    if (value <= 1020) return value;
+    return static_cast<WORD>((value - 1) % 1020 + 1);
+}
 
 CInst::CInst(std::int16_t typeId, CSynth*, CInstCustom* parent, WORD x, WORD y)
     : m_parent(parent), m_symbol(::GetSymbol(typeId)), m_x(x), m_y(y), m_constructedTypeId(typeId) {

@@ -58,6 +58,9 @@ using TriggerId = std::uint32_t;
 // pictures clear it while they paint and put it back afterwards.
 extern std::uint8_t ComponentShadowFlag;
 
+// A stored position above 1020 folds back into 1 to 1020 (2040 gives 1020, 1030 gives 10).
+WORD FoldPosition(WORD value);
+
 class CInst {
 public:
     // The engine argument is not kept: a component finds its engine through its parent.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/AudioThread.h"
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
 #include "core/CTimedEventBase.h"
@@ -200,6 +201,8 @@ void CTimedEventQueue::DispatchGuiEvents() {
 
 // Absolute deadlines, so the period does not drift by the time each tick takes.
 void CTimedEventQueue::RunTimerThread() {
+    // Events run here in place of audio blocks: nothing they reach may wait for a user.
+    const AudioThreadScope audioThread;
     auto next = std::chrono::steady_clock::now() + kTimerPeriod;
     std::unique_lock<std::mutex> lock(m_timerMutex);
     while (!m_timerWake.wait_until(lock, next, [this] { return m_stopRequest.load(); })) {

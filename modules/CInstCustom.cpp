@@ -12,6 +12,9 @@
 #include "core/ILoadProgress.h"
 #include "core/ListenerRegistry.h"
 #include "core/ProcessGlobals.h"
+#include "modules/BorderForwarding.h"
+#include "modules/CInstAllIn.h"
+#include "modules/CInstAllOut.h"
 #include "modules/CInstModuleGui.h"
 #include "platform/ResourceTable.h"
 #include "platform/mfc/CArchive.h"
@@ -46,13 +49,6 @@ int CeilToGrid(float value) {
 int TruncToGrid(float value) {
     if (!std::isfinite(value)) return 0;
     return static_cast<int>(std::clamp(value, 0.0f, static_cast<float>(kMaxModuleSize)));
-}
-
-// Stored positions above 1020, taken as unsigned 16-bit values, are reduced by 1020 until they
-// are at most 1020.
-WORD ReducePosition(WORD value) {
-    while (value > 1020) value = static_cast<WORD>(value - 1020);
-    return value;
 }
 
 CString ResourceErrorText(UINT textId, UINT resourceId) {
@@ -173,8 +169,8 @@ void CInstCustom::Load(CArchive& ar, std::int16_t version) {
     } else {
         ar >> x >> y;
     }
-    m_x = ReducePosition(x);
-    m_y = ReducePosition(y);
+    m_x = FoldPosition(x);
+    m_y = FoldPosition(y);
     LoadModuleContents(*m_contents, ar, version);
     if (progress && progress->IsCancelled()) return;
 
@@ -376,12 +372,12 @@ void CInstCustom::SetSize(float width, float height) {
 
 // --- Answered through the ports
 
-CInst* CInstCustom::InputPort(WORD index) const {
+CInstAllIn* CInstCustom::InputPort(WORD index) const {
     const auto i = static_cast<std::int16_t>(index);
     return i >= 0 && static_cast<std::size_t>(i) < m_inPorts.size() ? m_inPorts[static_cast<std::size_t>(i)] : nullptr;
 }
 
-CInst* CInstCustom::OutputPort(WORD index) const {
+CInstAllOut* CInstCustom::OutputPort(WORD index) const {
     const auto i = static_cast<std::int16_t>(index);
     return i >= 0 && static_cast<std::size_t>(i) < m_outPorts.size() ? m_outPorts[static_cast<std::size_t>(i)]
                                                                       : nullptr;
@@ -427,8 +423,131 @@ CConnectorOut* CInstCustom::FindOutputForPort(CInst* port) {
     return it == m_outPorts.end() ? nullptr : OutputAt(static_cast<int>(it - m_outPorts.begin()));
 }
 
-// The connectors follow the ports once the port classes exist.
-void CInstCustom::ArrangeConnectors() {}
+namespace {
+
+// One side of the border: drops null entries, orders the ports by their body's top, then left
+// (insertion keeps ties in their old order), and moves each connector with the port it stood
+// beside. Entries beyond the shorter list keep their order at the end.
+template <typename Port, typename Connector>
+void OrderByPortPosition(std::vector<Port*>& ports, std::vector<std::unique_ptr<Connector>>& connectors) {
+    std::erase(ports, nullptr);
+    std::erase_if(connectors, [](const std::unique_ptr<Connector>& connector) { return !connector; });
+    const std::size_t paired = std::min(ports.size(), connectors.size());
+    std::vector<Port*> orderedPorts;
+    std::vector<std::unique_ptr<Connector>> orderedConnectors;
+    std::vector<Gdiplus::RectF> bodies;
+    for (std::size_t i = 0; i < paired; ++i) {
+        const Gdiplus::RectF body = ports[i]->GetBodyRect(1.0f);
+        std::size_t at = 0;
+        while (at < bodies.size() && !(bodies[at].Y > body.Y || (bodies[at].Y == body.Y && bodies[at].X > body.X)))
+            ++at;
+        orderedPorts.insert(orderedPorts.begin() + static_cast<std::ptrdiff_t>(at), ports[i]);
+        orderedConnectors.insert(orderedConnectors.begin() + static_cast<std::ptrdiff_t>(at), std::move(connectors[i]));
+        bodies.insert(bodies.begin() + static_cast<std::ptrdiff_t>(at), body);
+    }
+    for (std::size_t i = paired; i < ports.size(); ++i) orderedPorts.push_back(ports[i]);
+    for (std::size_t i = paired; i < connectors.size(); ++i) orderedConnectors.push_back(std::move(connectors[i]));
+    ports = std::move(orderedPorts);
+    connectors = std::move(orderedConnectors);
+}
+
+template <typename Connector>
+void PlaceConnectors(std::vector<std::unique_ptr<Connector>>& connectors, int x) {
+    for (std::size_t i = 0; i < connectors.size(); ++i) {
+        connectors[i]->SetIndex(static_cast<int>(i));
+        connectors[i]->SetOffset(static_cast<std::int16_t>(x), static_cast<std::int16_t>(2 * i + 2));
+    }
+}
+
+// Inserts at the index, or appends when the index is not below the list's length.
+template <typename Item>
+void InsertOrAppend(std::vector<Item>& list, int index, Item item) {
+    if (index >= 0 && static_cast<std::size_t>(index) < list.size())
+        list.insert(list.begin() + index, std::move(item));
+    else
+        list.push_back(std::move(item));
+}
+
+template <typename Port, typename Connector>
+std::unique_ptr<Connector> TakeEntry(std::vector<Port*>& ports, std::vector<std::unique_ptr<Connector>>& connectors,
+                                     int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= ports.size() ||
+        static_cast<std::size_t>(index) >= connectors.size())
+        return nullptr;
+    std::unique_ptr<Connector> taken = std::move(connectors[static_cast<std::size_t>(index)]);
+    connectors.erase(connectors.begin() + index);
+    ports.erase(ports.begin() + index);
+    return taken;
+}
+
+}  // namespace
+
+void CInstCustom::ArrangeConnectors() {
+    OrderByPortPosition(m_inPorts, m_inputs);
+    PlaceConnectors(m_inputs, -1);
+    for (std::size_t i = 0; i < m_inPorts.size(); ++i) m_inPorts[i]->SetInPortIndex(static_cast<std::int16_t>(i));
+    OrderByPortPosition(m_outPorts, m_outputs);
+    PlaceConnectors(m_outputs, GetWidth() - 1);
+    for (std::size_t i = 0; i < m_outPorts.size(); ++i) m_outPorts[i]->SetOutPortIndex(static_cast<std::int16_t>(i));
+
+    const int required = 2 * static_cast<int>(std::max(m_inputs.size(), m_outputs.size())) + 2;
+    const int current = GetHeight();
+    const int height = std::max(current, required);
+    if (m_displayedPanel) {
+        m_displayedPanel->m_height = static_cast<float>(height);
+        if (height != current) m_displayedPanel->Relayout();
+    } else {
+        m_height = height;
+    }
+}
+
+// --- Ports
+
+void CInstCustom::RegisterInputPort(CInstAllIn& port) {
+    const int index = static_cast<int>(m_inPorts.size());
+    auto connector = std::make_unique<CConnectorIn>(this, index, -1, static_cast<std::int16_t>(2 * index + 2));
+    if (const CConnectorOut* own = port.GetPortConnector()) connector->SetType(own->GetType());
+    port.SetInPortIndex(static_cast<std::int16_t>(index));
+    m_inputs.push_back(std::move(connector));
+    m_inPorts.push_back(&port);
+}
+
+void CInstCustom::RegisterOutputPort(CInstAllOut& port) {
+    const int index = static_cast<int>(m_outPorts.size());
+    // x 5: the right edge of a module of the default width, until the connectors are arranged.
+    auto connector = std::make_unique<CConnectorOut>(this, index, 5, static_cast<std::int16_t>(2 * index + 2));
+    if (const CConnectorIn* own = port.GetPortConnector()) connector->SetType(own->GetType());
+    port.SetOutPortIndex(static_cast<std::int16_t>(index));
+    m_outputs.push_back(std::move(connector));
+    m_outPorts.push_back(&port);
+}
+
+std::unique_ptr<CConnectorIn> CInstCustom::TakeInputPort(int index) { return TakeEntry(m_inPorts, m_inputs, index); }
+
+std::unique_ptr<CConnectorOut> CInstCustom::TakeOutputPort(int index) {
+    return TakeEntry(m_outPorts, m_outputs, index);
+}
+
+void CInstCustom::RestoreInputPort(int index, CInstAllIn& port, std::unique_ptr<CConnectorIn> connector) {
+    InsertOrAppend(m_inputs, index, std::move(connector));
+    InsertOrAppend(m_inPorts, index, &port);
+    ArrangeConnectors();
+}
+
+void CInstCustom::RestoreOutputPort(int index, CInstAllOut& port, std::unique_ptr<CConnectorOut> connector) {
+    InsertOrAppend(m_outputs, index, std::move(connector));
+    InsertOrAppend(m_outPorts, index, &port);
+    ArrangeConnectors();
+}
+
+void CInstCustom::ForgetPort(const CInst* port) {
+    const auto isPort = [port](const CInst* entry) { return entry == port; };
+    std::replace_if(m_inPorts.begin(), m_inPorts.end(), isPort, nullptr);
+    std::replace_if(m_outPorts.begin(), m_outPorts.end(), isPort, nullptr);
+}
+
+CConnectorIn* CInstCustom::GetModuleInput(int index) const { return InputAt(index); }
+CConnectorOut* CInstCustom::GetModuleOutput(int index) const { return OutputAt(index); }
 
 // --- Contents and links made by code
 
@@ -544,4 +663,268 @@ bool HasOtherModuleWithSyncId(std::int16_t id, CInst* node, const CInstCustom* e
     for (const auto& component : module->GetContents().GetComponents())
         if (HasOtherModuleWithSyncId(id, component.get(), except)) return true;
     return false;
+}
+
+// --- Border forwarding
+
+template <typename R, typename... Params, typename... Args>
+R CInstCustom::PullThroughOutputPort(WORD index, R (CConnectorIn::*call)(Params...), Args&&... args) {
+    CInstAllOut* port = OutputPort(index);
+    return ForwardToConnector(port ? port->GetPortConnector() : nullptr, call, std::forward<Args>(args)...);
+}
+
+template <typename R, typename... Params, typename... Args>
+R CInstCustom::PushThroughInputPort(WORD index, R (CConnectorOut::*call)(Params...), Args&&... args) {
+    CInstAllIn* port = InputPort(index);
+    return ForwardToConnector(port ? port->GetPortConnector() : nullptr, call, std::forward<Args>(args)...);
+}
+
+void CInstCustom::R2L_AllocateOffsets(TriggerId passId, int* offset, WORD index) {
+    PullThroughOutputPort(index, &CConnectorIn::R2L_AllocateOffsets, passId, offset);
+}
+void CInstCustom::R2L_BusAllocateOffsets(const CString& member, TriggerId passId, int* offset, WORD index) {
+    PullThroughOutputPort(index, &CConnectorIn::R2L_BusAllocateOffsets, member, passId, offset);
+}
+void CInstCustom::R2L_Compile(TriggerId passId, int stage, char* code, int* writePosition, WORD index) {
+    PullThroughOutputPort(index, &CConnectorIn::R2L_Compile, passId, stage, code, writePosition);
+}
+void CInstCustom::R2L_BusCompile(const CString& member, TriggerId passId, int stage, char* code, int* writePosition,
+                                 WORD index) {
+    PullThroughOutputPort(index, &CConnectorIn::R2L_BusCompile, member, passId, stage, code, writePosition);
+}
+void CInstCustom::R2L_InitSound(TriggerId passId, PolySectionContext* context, WORD index) {
+    PullThroughOutputPort(index, &CConnectorIn::R2L_InitSound, passId, context);
+}
+void CInstCustom::R2L_InitData(TriggerId passId, CMonoSoundProcess* process, WORD index) {
+    if (CInstAllOut* port = OutputPort(index)) port->SetSoundProcess(process);
+    PullThroughOutputPort(index, &CConnectorIn::R2L_InitData, passId, process);
+}
+void CInstCustom::R2L_BusInitData(const CString& member, TriggerId passId, CMonoSoundProcess* process, WORD index) {
+    PullThroughOutputPort(index, &CConnectorIn::R2L_BusInitData, member, passId, process);
+}
+void CInstCustom::R2L_BusInitSound(const CString& member, TriggerId passId, PolySectionContext* context,
+                                   WORD index) {
+    PullThroughOutputPort(index, &CConnectorIn::R2L_BusInitSound, member, passId, context);
+}
+int CInstCustom::R2L_GetOffset(TriggerId passId, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetOffset, passId);
+}
+int CInstCustom::R2L_BusGetOffset(const CString& member, TriggerId passId, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetOffset, member, passId);
+}
+
+void CInstCustom::R2L_SetMouseCapture(TriggerId id, CLink*, WORD index) {
+    PullThroughOutputPort(index, &CConnectorIn::R2L_SetMouseCapture, id);
+}
+void CInstCustom::R2L_ReleaseMouseCapture(TriggerId id, WORD index) {
+    PullThroughOutputPort(index, &CConnectorIn::R2L_ReleaseMouseCapture, id);
+}
+bool CInstCustom::R2L_GetBoolean(TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetBoolean, id);
+}
+std::int32_t CInstCustom::R2L_GetInt(TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetInt, id);
+}
+float CInstCustom::R2L_GetFloat(TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetFloat, id);
+}
+CString CInstCustom::R2L_GetString(TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetString, id);
+}
+const Gdiplus::RectF* CInstCustom::R2L_GetArea(TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetArea, id);
+}
+Gdiplus::StringFormat* CInstCustom::R2L_GetStringFormat(TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetStringFormat, id);
+}
+const Gdiplus::ARGB* CInstCustom::R2L_GetColor(TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetColor, id);
+}
+Gdiplus::Pen* CInstCustom::R2L_GetPen(TriggerId id, float zoom, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetPen, id, zoom);
+}
+Gdiplus::Font* CInstCustom::R2L_GetFont(TriggerId id, float zoom, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetFont, id, zoom);
+}
+Gdiplus::Bitmap* CInstCustom::R2L_GetBitmap(TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetBitmap, id);
+}
+MemData* CInstCustom::R2L_GetMem(TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetMem, id);
+}
+std::vector<std::int32_t>* CInstCustom::R2L_GetIntArray(TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetIntArray, id);
+}
+std::vector<float>* CInstCustom::R2L_GetFloatArray(TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetFloatArray, id);
+}
+std::vector<CString>* CInstCustom::R2L_GetStringArray(TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetStringArray, id);
+}
+std::vector<Gdiplus::Bitmap*>* CInstCustom::R2L_GetBitmapArray(TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetBitmapArray, id);
+}
+std::vector<MemData*>* CInstCustom::R2L_GetMemArray(TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetMemArray, id);
+}
+float CInstCustom::R2L_BusGetFloat(const CString& member, TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetFloat, member, id);
+}
+std::int32_t CInstCustom::R2L_BusGetInt(const CString& member, TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetInt, member, id);
+}
+CString CInstCustom::R2L_BusGetString(const CString& member, TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetString, member, id);
+}
+const Gdiplus::RectF* CInstCustom::R2L_BusGetArea(const CString& member, TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetArea, member, id);
+}
+const Gdiplus::ARGB* CInstCustom::R2L_BusGetColor(const CString& member, TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetColor, member, id);
+}
+Gdiplus::Pen* CInstCustom::R2L_BusGetPen(const CString& member, TriggerId id, float zoom, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetPen, member, id, zoom);
+}
+std::vector<std::int32_t>* CInstCustom::R2L_BusGetIntArray(const CString& member, TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetIntArray, member, id);
+}
+std::vector<float>* CInstCustom::R2L_BusGetFloatArray(const CString& member, TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetFloatArray, member, id);
+}
+std::vector<CString>* CInstCustom::R2L_BusGetStringArray(const CString& member, TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetStringArray, member, id);
+}
+CInstCustom* CInstCustom::R2L_GetInstCustom(TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetInstCustom, id);
+}
+void CInstCustom::R2L_Redraw(TriggerId id, WORD index) { PullThroughOutputPort(index, &CConnectorIn::R2L_Redraw, id); }
+void CInstCustom::R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area, WORD index) {
+    PullThroughOutputPort(index, &CConnectorIn::R2L_RedrawArea, id, area);
+}
+void CInstCustom::R2L_PresetFloatAutomation(TriggerId id, float value, WORD index) {
+    PullThroughOutputPort(index, &CConnectorIn::R2L_PresetFloatAutomation, id, value);
+}
+void CInstCustom::R2L_PresetFloatAutomationRecording(TriggerId id, bool on, WORD index) {
+    PullThroughOutputPort(index, &CConnectorIn::R2L_PresetFloatAutomationRecording, id, on);
+}
+CViewWndArea* CInstCustom::R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetWndArea, id, area, zoom);
+}
+Gdiplus::RectF* CInstCustom::R2L_GetViewArea(TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetViewArea, id);
+}
+void CInstCustom::R2L_BusSetInOutType(const CString& member, TriggerId id, ConnectorTypeId type, WORD index) {
+    PullThroughOutputPort(index, &CConnectorIn::R2L_BusSetInOutType, member, id, type);
+}
+float* CInstCustom::R2L_GetColorMatrix(TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetColorMatrix, id);
+}
+float* CInstCustom::R2L_BusGetColorMatrix(const CString& member, TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetColorMatrix, member, id);
+}
+void CInstCustom::R2L_BusGetNames(TriggerId id, std::set<CString>& names, WORD index) {
+    PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetNames, id, names);
+}
+CInstModuleGui* CInstCustom::R2L_GetView(TriggerId id, WORD index) {
+    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetView, id);
+}
+void CInstCustom::R2L_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints, WORD index) {
+    PullThroughOutputPort(index, &CConnectorIn::R2L_GetPolyStreamEndPoints, passId, endPoints);
+}
+void CInstCustom::R2L_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
+                                                std::set<IPolyStreamEndPoint*>& endPoints, WORD index) {
+    PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetPolyStreamEndPoints, member, passId, endPoints);
+}
+
+int* CInstCustom::L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info, WORD index) {
+    return PushThroughInputPort(index, &CConnectorOut::L2R_GetMousePositionInfo, id, info);
+}
+void CInstCustom::L2R_TriggerId(TriggerId id, WORD index) { PushThroughInputPort(index, &CConnectorOut::Send, id); }
+void CInstCustom::L2R_BusTriggerId(const CString& member, TriggerId id, WORD index) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_BusTriggerId, member, id);
+}
+void CInstCustom::L2R_Midi(TriggerId id, MidiMessage* message, WORD index) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_Midi, id, message);
+}
+void CInstCustom::L2R_MidiAllNotesOff(TriggerId id, WORD index) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_MidiAllNotesOff, id);
+}
+void CInstCustom::L2R_GetGuiItems(TriggerId id, std::vector<GuiViewTransformChain>& items, WORD index) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_GetGuiItems, id, items);
+}
+void CInstCustom::L2R_GetPresetInsts(std::vector<CInst*>& components, WORD index) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_GetPresetInsts, components);
+}
+void CInstCustom::L2R_MouseEvent(TriggerId id, MouseMessage* message, WORD index) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_MouseEvent, id, message);
+}
+void CInstCustom::L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float zoom, float dx, float dy, WORD index,
+                           const Gdiplus::RectF* clip) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_Draw, id, graphics, zoom, dx, dy, clip);
+}
+void CInstCustom::L2R_SetVstParameter(TriggerId id, int parameter, float value, WORD index) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_SetVstParameter, id, parameter, value);
+}
+void CInstCustom::L2R_SetNProgs(TriggerId id, WORD index, BYTE count) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_SetNProgs, id, count);
+}
+void CInstCustom::L2R_SetCurrentProg(TriggerId id, WORD index, BYTE program) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_SetCurrentProg, id, program);
+}
+void CInstCustom::L2R_ClearCurrentProg(WORD index, BYTE value) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_ClearCurrentProg, value);
+}
+void CInstCustom::L2R_SaveCurrentProg(WORD index) { PushThroughInputPort(index, &CConnectorOut::L2R_SaveCurrentProg); }
+void CInstCustom::L2R_SetLock(BYTE lock, WORD index) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_SetLock, lock);
+}
+StoredRule* CInstCustom::L2R_GetRule(TriggerId id, WORD index) {
+    return PushThroughInputPort(index, &CConnectorOut::L2R_GetRule, id);
+}
+void CInstCustom::L2R_StreamReLink(TriggerId passId, WORD index) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_StreamReLink, passId);
+}
+void CInstCustom::L2R_OffsetChange(TriggerId passId, CInst* source, WORD index) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_OffsetChange, passId, source);
+}
+void CInstCustom::L2R_BusReLink(const CString& member, TriggerId id, WORD index) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_BusReLink, member, id);
+}
+void CInstCustom::L2R_BusOffsetChange(TriggerId passId, const CString& member, int offset, WORD index) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_BusOffsetChange, passId, member, offset);
+}
+void CInstCustom::L2R_GetWirelessOuts(TriggerId id, std::vector<CInstWirelessOut*>& outputs, WORD index) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_GetWirelessOuts, id, outputs);
+}
+void CInstCustom::L2R_ViewAreaChanged(TriggerId id, WORD index) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_ViewAreaChanged, id);
+}
+void CInstCustom::L2R_VoiceNew(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, IVoices* voices,
+                               WORD index) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_VoiceNew, id, voice, note, velocity, layer, voices);
+}
+void CInstCustom::L2R_VoiceAttack(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, WORD index) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_VoiceAttack, id, voice, note, velocity, layer);
+}
+void CInstCustom::L2R_VoiceUpdate(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, WORD index) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_VoiceUpdate, id, voice, note, velocity, layer);
+}
+void CInstCustom::L2R_VoiceRelease(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, WORD index) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_VoiceRelease, id, voice, note, velocity, layer);
+}
+ConnectorTypeId CInstCustom::L2R_BusGetInputType(const CString& member, TriggerId id, WORD index) {
+    return PushThroughInputPort(index, &CConnectorOut::L2R_BusGetInputType, member, id);
+}
+void CInstCustom::T_Event(CTimedEventBase* event, WORD index) {
+    PushThroughInputPort(index, &CConnectorOut::T_Event, event);
+}
+bool CInstCustom::L2R_StreamIsActive(TriggerId passId, WORD index) {
+    return PushThroughInputPort(index, &CConnectorOut::L2R_StreamIsActive, passId);
+}
+void CInstCustom::L2R_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints, WORD index) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_GetPolyStreamEndPoints, passId, endPoints);
+}
+void CInstCustom::L2R_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
+                                                std::set<IPolyStreamEndPoint*>& endPoints, WORD index) {
+    PushThroughInputPort(index, &CConnectorOut::L2R_BusGetPolyStreamEndPoints, member, passId, endPoints);
 }

@@ -9,12 +9,15 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "core/CInst.h"
 #include "core/CModuleContents.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
+class CInstAllIn;
+class CInstAllOut;
 class CInstPresetManager;
 
 class CInstCustom : public CInst {
@@ -75,8 +78,119 @@ public:
     bool OutputUsesSoundProcess(CMonoSoundProcess* process, WORD index, bool isDouble) override;
     CConnectorIn* FindInputForPort(CInst* port);
     CConnectorOut* FindOutputForPort(CInst* port);
-    // Lays the module's connectors out from its ports.
+    // Orders the module's connectors by the positions of their ports (top, then left; ties keep
+    // their order), renumbers and places them, and grows the module to fit them.
     virtual void ArrangeConnectors();
+
+    // --- Ports (the port classes call these)
+    // Appends a module connector at the next index, typed as the port's own connector.
+    void RegisterInputPort(CInstAllIn& port);
+    void RegisterOutputPort(CInstAllOut& port);
+    // Takes the entry at the index out of the port and connector lists; null when not listed.
+    std::unique_ptr<CConnectorIn> TakeInputPort(int index);
+    std::unique_ptr<CConnectorOut> TakeOutputPort(int index);
+    // Puts both back at the index, or at the end when the index is past it, and re-orders.
+    void RestoreInputPort(int index, CInstAllIn& port, std::unique_ptr<CConnectorIn> connector);
+    void RestoreOutputPort(int index, CInstAllOut& port, std::unique_ptr<CConnectorOut> connector);
+    // A port destroyed while listed leaves a null entry, which forwards nothing.
+    void ForgetPort(const CInst* port);
+    // Null when the index is outside the connector list.
+    CConnectorIn* GetModuleInput(int index) const;
+    CConnectorOut* GetModuleOutput(int index) const;
+    const std::vector<CInstAllIn*>& GetInputPorts() const { return m_inPorts; }
+    const std::vector<CInstAllOut*>& GetOutputPorts() const { return m_outPorts; }
+
+    // --- Border forwarding: pulls at output i go to output port i, pushes at input i to input
+    // port i, and on through the port's links inside
+    void R2L_AllocateOffsets(TriggerId passId, int* offset, WORD index) override;
+    void R2L_BusAllocateOffsets(const CString& member, TriggerId passId, int* offset, WORD index) override;
+    void R2L_Compile(TriggerId passId, int stage, char* code, int* writePosition, WORD index) override;
+    void R2L_BusCompile(const CString& member, TriggerId passId, int stage, char* code, int* writePosition,
+                        WORD index) override;
+    void R2L_InitSound(TriggerId passId, PolySectionContext* context, WORD index) override;
+    // Also leaves the process with the output port it passes.
+    void R2L_InitData(TriggerId passId, CMonoSoundProcess* process, WORD index) override;
+    void R2L_BusInitData(const CString& member, TriggerId passId, CMonoSoundProcess* process, WORD index) override;
+    void R2L_BusInitSound(const CString& member, TriggerId passId, PolySectionContext* context, WORD index) override;
+    int R2L_GetOffset(TriggerId passId, WORD index) override;
+    int R2L_BusGetOffset(const CString& member, TriggerId passId, WORD index) override;
+    void R2L_SetMouseCapture(TriggerId id, CLink* link, WORD index) override;
+    void R2L_ReleaseMouseCapture(TriggerId id, WORD index) override;
+    bool R2L_GetBoolean(TriggerId id, WORD index) override;
+    std::int32_t R2L_GetInt(TriggerId id, WORD index) override;
+    float R2L_GetFloat(TriggerId id, WORD index) override;
+    CString R2L_GetString(TriggerId id, WORD index) override;
+    const Gdiplus::RectF* R2L_GetArea(TriggerId id, WORD index) override;
+    Gdiplus::StringFormat* R2L_GetStringFormat(TriggerId id, WORD index) override;
+    const Gdiplus::ARGB* R2L_GetColor(TriggerId id, WORD index) override;
+    Gdiplus::Pen* R2L_GetPen(TriggerId id, float zoom, WORD index) override;
+    Gdiplus::Font* R2L_GetFont(TriggerId id, float zoom, WORD index) override;
+    Gdiplus::Bitmap* R2L_GetBitmap(TriggerId id, WORD index) override;
+    MemData* R2L_GetMem(TriggerId id, WORD index) override;
+    std::vector<std::int32_t>* R2L_GetIntArray(TriggerId id, WORD index) override;
+    std::vector<float>* R2L_GetFloatArray(TriggerId id, WORD index) override;
+    std::vector<CString>* R2L_GetStringArray(TriggerId id, WORD index) override;
+    std::vector<Gdiplus::Bitmap*>* R2L_GetBitmapArray(TriggerId id, WORD index) override;
+    std::vector<MemData*>* R2L_GetMemArray(TriggerId id, WORD index) override;
+    float R2L_BusGetFloat(const CString& member, TriggerId id, WORD index) override;
+    std::int32_t R2L_BusGetInt(const CString& member, TriggerId id, WORD index) override;
+    CString R2L_BusGetString(const CString& member, TriggerId id, WORD index) override;
+    const Gdiplus::RectF* R2L_BusGetArea(const CString& member, TriggerId id, WORD index) override;
+    const Gdiplus::ARGB* R2L_BusGetColor(const CString& member, TriggerId id, WORD index) override;
+    Gdiplus::Pen* R2L_BusGetPen(const CString& member, TriggerId id, float zoom, WORD index) override;
+    std::vector<std::int32_t>* R2L_BusGetIntArray(const CString& member, TriggerId id, WORD index) override;
+    std::vector<float>* R2L_BusGetFloatArray(const CString& member, TriggerId id, WORD index) override;
+    std::vector<CString>* R2L_BusGetStringArray(const CString& member, TriggerId id, WORD index) override;
+    CInstCustom* R2L_GetInstCustom(TriggerId id, WORD index) override;
+    void R2L_Redraw(TriggerId id, WORD index) override;
+    void R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area, WORD index) override;
+    void R2L_PresetFloatAutomation(TriggerId id, float value, WORD index) override;
+    void R2L_PresetFloatAutomationRecording(TriggerId id, bool on, WORD index) override;
+    CViewWndArea* R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom, WORD index) override;
+    Gdiplus::RectF* R2L_GetViewArea(TriggerId id, WORD index) override;
+    void R2L_BusSetInOutType(const CString& member, TriggerId id, ConnectorTypeId type, WORD index) override;
+    float* R2L_GetColorMatrix(TriggerId id, WORD index) override;
+    float* R2L_BusGetColorMatrix(const CString& member, TriggerId id, WORD index) override;
+    void R2L_BusGetNames(TriggerId id, std::set<CString>& names, WORD index) override;
+    CInstModuleGui* R2L_GetView(TriggerId id, WORD index) override;
+    void R2L_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints, WORD index) override;
+    void R2L_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
+                                       std::set<IPolyStreamEndPoint*>& endPoints, WORD index) override;
+
+    int* L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info, WORD index) override;
+    void L2R_TriggerId(TriggerId id, WORD index) override;
+    void L2R_BusTriggerId(const CString& member, TriggerId id, WORD index) override;
+    void L2R_Midi(TriggerId id, MidiMessage* message, WORD index) override;
+    void L2R_MidiAllNotesOff(TriggerId id, WORD index) override;
+    void L2R_GetGuiItems(TriggerId id, std::vector<GuiViewTransformChain>& items, WORD index) override;
+    void L2R_GetPresetInsts(std::vector<CInst*>& components, WORD index) override;
+    void L2R_MouseEvent(TriggerId id, MouseMessage* message, WORD index) override;
+    void L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float zoom, float dx, float dy, WORD index,
+                  const Gdiplus::RectF* clip) override;
+    void L2R_SetVstParameter(TriggerId id, int parameter, float value, WORD index) override;
+    void L2R_SetNProgs(TriggerId id, WORD index, BYTE count) override;
+    void L2R_SetCurrentProg(TriggerId id, WORD index, BYTE program) override;
+    void L2R_ClearCurrentProg(WORD index, BYTE value) override;
+    void L2R_SaveCurrentProg(WORD index) override;
+    void L2R_SetLock(BYTE lock, WORD index) override;
+    StoredRule* L2R_GetRule(TriggerId id, WORD index) override;
+    void L2R_StreamReLink(TriggerId passId, WORD index) override;
+    void L2R_OffsetChange(TriggerId passId, CInst* source, WORD index) override;
+    void L2R_BusReLink(const CString& member, TriggerId id, WORD index) override;
+    void L2R_BusOffsetChange(TriggerId passId, const CString& member, int offset, WORD index) override;
+    void L2R_GetWirelessOuts(TriggerId id, std::vector<CInstWirelessOut*>& outputs, WORD index) override;
+    void L2R_ViewAreaChanged(TriggerId id, WORD index) override;
+    void L2R_VoiceNew(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, IVoices* voices,
+                      WORD index) override;
+    void L2R_VoiceAttack(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, WORD index) override;
+    void L2R_VoiceUpdate(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, WORD index) override;
+    void L2R_VoiceRelease(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, WORD index) override;
+    ConnectorTypeId L2R_BusGetInputType(const CString& member, TriggerId id, WORD index) override;
+    void T_Event(CTimedEventBase* event, WORD index) override;
+    bool L2R_StreamIsActive(TriggerId passId, WORD index) override;
+    void L2R_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints, WORD index) override;
+    void L2R_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
+                                       std::set<IPolyStreamEndPoint*>& endPoints, WORD index) override;
 
     // --- Contents and links made by code
     CModuleContents& GetContents() { return *m_contents; }
@@ -132,8 +246,15 @@ protected:
     bool HasFixedPolyMonoInputPort();
     // Whether input port i is fixed to a poly or mono stream type; the port classes answer.
     virtual bool IsFixedPolyMonoInputPort(WORD index);
-    CInst* InputPort(WORD index) const;
-    CInst* OutputPort(WORD index) const;
+    // Null when the index (taken as signed 16-bit) is outside the list or the entry is null.
+    CInstAllIn* InputPort(WORD index) const;
+    CInstAllOut* OutputPort(WORD index) const;
+    // The connector inside that serves a pull at output i (output port i's input) or a push at
+    // input i (input port i's output), with the operation's neutral result when there is none.
+    template <typename R, typename... Params, typename... Args>
+    R PullThroughOutputPort(WORD index, R (CConnectorIn::*call)(Params...), Args&&... args);
+    template <typename R, typename... Params, typename... Args>
+    R PushThroughInputPort(WORD index, R (CConnectorOut::*call)(Params...), Args&&... args);
 
     std::vector<CInstModuleGui*> m_guis;
     std::int32_t m_width = 6;
@@ -142,8 +263,8 @@ protected:
     std::int32_t m_lastRelinkId = -1;
     std::vector<CInst*> m_startStopList;
     // The port components, parallel to the connector lists; the port classes fill them.
-    std::vector<CInst*> m_outPorts;
-    std::vector<CInst*> m_inPorts;
+    std::vector<CInstAllOut*> m_outPorts;
+    std::vector<CInstAllIn*> m_inPorts;
     Gdiplus::PointF m_viewOffset;
     CInstPresetManager* m_presetManager = nullptr;
     CInstModuleGui* m_displayedPanel = nullptr;
