@@ -5,6 +5,12 @@
 #include "components/midiaudio/CInstMidiVstInput.h"
 #include "core/CInstKeyDown.h"
 #include "core/CInstKeyUp.h"
+#include "core/CInstGoalProgress.h"
+#include "core/CInstIsPlayingBool.h"
+#include "core/CInstTicker10.h"
+#include "core/CInstTicker25.h"
+#include "core/CInstTicker40.h"
+#include "core/CInstVSTEditorOpen.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
 #include "modules/CInstCustom.h"
@@ -31,6 +37,12 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstMidiVstInput", &MakeComponent<CInstMidiVstInput>},
     {"CInstKeyDown", &MakeComponent<CInstKeyDown>},
     {"CInstKeyUp", &MakeComponent<CInstKeyUp>},
+    {"CInstTicker10", &MakeComponent<CInstTicker10>},
+    {"CInstTicker25", &MakeComponent<CInstTicker25>},
+    {"CInstTicker40", &MakeComponent<CInstTicker40>},
+    {"CInstVSTEditorOpen", &MakeComponent<CInstVSTEditorOpen>},
+    {"CInstIsPlayingBool", &MakeComponent<CInstIsPlayingBool>},
+    {"CInstGoalProgress", &MakeComponent<CInstGoalProgress>},
     {"CInstGaussianBlur", &MakeComponent<CInstGaussianBlur>},
     {"CInstHaarFace", &MakeComponent<CInstHaarFace>},
     {"CInstCamShift", &MakeComponent<CInstCamShift>},

@@ -25,6 +25,7 @@
 #include "platform/win32/Time.h"
 #include "plugin/IVstPlugin.h"
 #include "stream/AudioDeviceSuspension.h"
+#include "stream/CMonoSoundProcess.h"
 #include "stream/IAudioOutputProcessing.h"
 
 namespace {
@@ -94,9 +95,7 @@ void CSynth::CancelTimedEvents(const CInst* component, bool force) {
 
 double CSynth::GetEventTime() const { return m_eventQueue->GetClock(); }
 
-// Host rendering, the end-of-block voice step and the Ruby thread join with their subsystems.
-void CSynth::RenderHostOutput(float**, std::int32_t, std::int32_t, bool) {}
-void CSynth::RetireFinishedVoices() {}
+// The Ruby thread joins with its subsystem.
 CMutex& CSynth::GetAudioMutex() { return AudioMutex; }
 void CSynth::SwitchOffRubyComponent(CInst&) {}
 void CSynth::ReleaseTimedEvent(std::unique_ptr<CTimedEventBase> event, bool) { event.reset(); }
@@ -209,6 +208,7 @@ void CSynth::RebuildStreamCode() {
     if (!output) return;
     {
         AudioLock lock;
+        if (CMonoSoundProcess* process = output->GetSoundProcess()) process->Reset();
         ClearAllVoices();
         RebuildPolySections(m_triggerCounter);
         output->Rebuild(m_triggerCounter);
@@ -516,5 +516,3 @@ bool CSynth::IsVoicesToPolyRegistered(IPolySectionOwner* component) const {
     return m_voicesToPoly.count(component) != 0;
 }
 
-void CSynth::AddTeachingGoal(CInstAllTeachingGoal* goal) { m_teachingGoals.push_back(goal); }
-void CSynth::RemoveTeachingGoal(CInstAllTeachingGoal* goal) { RemoveFirst(m_teachingGoals, goal); }

@@ -33,6 +33,8 @@
 #include "platform/win32/WindowTypes.h"
 
 class CInstAllTeachingGoal;
+class CInstGoalProgress;
+class CInstVSTEditorOpen;
 class CInstKeyDown;
 class CInstMidiVstInput;
 class CInstKeyUp;
@@ -44,6 +46,8 @@ class IAboutToCloseListener;
 class IAfterLoadListener;
 class IAudioDeviceListener;
 class IAudioOutputProcessing;
+class IHostAudioInput;
+class IHostAudioOutput;
 class IBufferedInput;
 class ILoadProgress;
 class IMainSoundProcessListener;
@@ -57,6 +61,7 @@ class ISchematicWindow;
 class IStreamEndPoint;
 class IVstPlugin;
 class SynthOwnerInterface;
+struct PolySectionContext;
 
 // One entry of the engine's MIDI input or output table.
 template <typename Listener>
@@ -129,6 +134,48 @@ public:
     // Set while a voices-to-poly component rebuilds its poly section: value outputs then report
     // their offset inside the voice data.
     bool& PolyPass() { return m_polyPass; }
+    // The active output's running sample counter; 0 without an output.
+    std::uint32_t GetSampleCounter();
+    // Each registered stream end point in turn, with the same arguments.
+    void AllocateStreamEndPointOffsets(TriggerId passId, int* offset);
+    void CompileStreamEndPoints(TriggerId passId, int stage, char* code, PolySectionContext* context);
+    void InitStreamEndPointData(TriggerId passId, CMonoSoundProcess* process);
+    void NotifyStreamEndPointsBlockStart(int frames);
+    void NotifyStreamEndPointsBlockEnd(int frames);
+    void TickBufferedInputs(int frames);
+
+    // --- Host audio (the host's audio thread)
+    // Frames offset .. offset + frames - 1 of every host output channel.
+    void RenderBlock(float** inputs, float** outputs, std::int32_t offset, std::int32_t frames, bool replace);
+    int GetVstOutputChannelCount();
+    void SetVstInputChannelCount(int count);
+    // The host's output buffer count, used to silence a replacing block while no host audio
+    // output component exists.
+    void SetVstOutputBufferCount(int count) { m_hostOutputBufferCount = count; }
+    // The pin is an audio connector of the top module; the host audio component is made once.
+    void ConnectHostAudioInput(CConnectorBase* pin, const CString& name);
+    void ConnectHostAudioOutput(CConnectorBase* pin, const CString& name);
+    void SetVstInputStream(IHostAudioInput* stream);
+    void SetVstOutputStream(IHostAudioOutput* stream);
+    // Forget the stream only when it is the one held.
+    void ClearVstInputStream(IHostAudioInput* stream);
+    void ClearVstOutputStream(IHostAudioOutput* stream);
+    IHostAudioInput* GetVstInputStream() const { return m_hostInputStream; }
+    IHostAudioOutput* GetVstOutputStream() const { return m_hostOutputStream; }
+
+    // --- Sample rate and host time
+    // False, doing nothing, when force is clear and the rate is the current one.
+    bool SetSampleRate(float rate, bool force);
+    bool UpdateSampleRateFromDevice(bool force);
+    void SetBeatsPerSample(double beatsPerSample) { m_beatsPerSample = beatsPerSample; }
+    double GetBeatsPerSample() const { return m_beatsPerSample; }
+    std::int32_t& SamplePosition() { return m_samplePosition; }
+
+    // --- Stream-code faults: reported once, until a device start clears the text
+    void ReportStreamCodeCrash();
+    void ClearCrashText() { m_crashText.Empty(); }
+    CInst*& DirectSoundOutputSelector() { return m_directSoundOutputSelector; }
+    CInst*& AsioOutputSelector() { return m_asioOutputSelector; }
 
     // --- Modules
     CInstCustom* GetRootModule() const { return m_rootModule.get(); }
@@ -229,6 +276,16 @@ public:
     bool IsVoicesToPolyRegistered(IPolySectionOwner* component) const;
     void AddTeachingGoal(CInstAllTeachingGoal* goal);
     void RemoveTeachingGoal(CInstAllTeachingGoal* goal);
+    // One goal-progress component at a time: a later one replaces it; clearing needs the holder.
+    void SetGoalProgress(CInstGoalProgress* component) { m_goalProgress = component; }
+    void ClearGoalProgress(CInstGoalProgress* component);
+    CInstGoalProgress* GetGoalProgress() const { return m_goalProgress; }
+    // Not while the root module is being read.
+    void RefreshGoalProgress();
+    int CountCompletedGoals() const;
+    void ResetGoalCompletion();
+    // "Goal%d" for an unnamed goal; completed ones end in ", Completed in hh:mm:ss".
+    std::vector<CString> GetGoalList() const;
 
     const std::vector<IAboutToCloseListener*>& GetAboutToCloseListeners() const { return m_aboutToCloseListeners; }
     const std::vector<IAfterLoadListener*>& GetAfterLoadListeners() const { return m_afterLoadListeners; }
@@ -319,6 +376,8 @@ public:
     bool& GuiLayoutTriggers() { return m_guiLayoutTriggers; }
     bool& GuiCacheFlag() { return m_guiCacheFlag; }
     bool& EditorOpen() { return m_editorOpen; }
+    // The started editor-state components; one started twice is listed twice.
+    std::vector<CInstVSTEditorOpen*>& EditorOpenComponents() { return m_editorOpenComponents; }
     using MidiInputSlots = std::array<MidiDeviceSlot<IMidiInputListener>, kMidiSlotCount>;
     using MidiOutputSlots = std::array<MidiDeviceSlot<IMidiOutputListener>, kMidiSlotCount>;
     const MidiInputSlots& GetMidiInputSlots() const { return m_midiInputSlots; }
@@ -389,6 +448,8 @@ private:
     std::vector<IBufferedInput*> m_bufferedInputs;
     std::list<IPreCompileListener*> m_preCompileListeners;
     std::list<CInstAllTeachingGoal*> m_teachingGoals;
+    CInstGoalProgress* m_goalProgress = nullptr;
+    std::vector<CInstVSTEditorOpen*> m_editorOpenComponents;
     std::vector<IAboutToCloseListener*> m_aboutToCloseListeners;
     std::vector<IAfterLoadListener*> m_afterLoadListeners;
     CMutex m_redrawTimerMutex;
@@ -407,4 +468,11 @@ private:
     CInstMidiVstInput* m_hostMidiInput = nullptr;
     CInst* m_hostMidiOutput = nullptr;  // a CInstMidiVstOutput
     CString m_crashText;
+    IHostAudioInput* m_hostInputStream = nullptr;
+    IHostAudioOutput* m_hostOutputStream = nullptr;
+    int m_hostOutputBufferCount = 0;
+    double m_beatsPerSample = 0.0;
+    std::int32_t m_samplePosition = 0;
+    CInst* m_directSoundOutputSelector = nullptr;
+    CInst* m_asioOutputSelector = nullptr;
 };

@@ -41,6 +41,13 @@ public:
     void AddMappedModule(const CString& path, IMappedModule* image);
     bool IsExternalDllCached(const CString& path) const { return m_dllCache.count(path) != 0; }
 
+    // --- Host transport
+    // Under the audio mutex. A change clears the all-sound-off latch, marks every play-state
+    // component and posts each one with an engine a value event for output 1 (2 playing, 0 stopped).
+    void SetPlayState(bool playing);
+    // Under the audio mutex: every play-state component's OnAllSoundOff.
+    void FireAllSoundOff();
+
     bool m_presetChange = false;
     CMutex m_redrawMutex;
     // Set while the plug-in shell reads the root module: nothing is queued for redraw meanwhile.

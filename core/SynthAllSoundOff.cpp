@@ -2,13 +2,19 @@
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
 #include "core/ProcessGlobals.h"
+#include "stream/IAudioOutputProcessing.h"
 
 bool CSynth::AllSoundOff() {
     if (m_runtime->m_allSoundOffLatch) return false;
     {
         CSingleLock audio(&AudioMutex, true);
-        // The play-state components and the re-initialised stream data join with the audio engine.
+        m_runtime->FireAllSoundOff();
         ClearAllVoices();
+        if (IAudioOutputProcessing* output = GetActiveOutputProcessing()) {
+            const TriggerId passId = ++m_triggerCounter;
+            output->InitData(passId);
+            output->RunInitCode();
+        }
     }
     m_runtime->m_allSoundOffLatch = true;
     return true;

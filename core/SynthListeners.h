@@ -98,6 +98,8 @@ public:
     virtual void RebuildPolySection(TriggerId passId) { (void)passId; }
     virtual void RecompilePolySection(TriggerId passId) { (void)passId; }
     virtual void ClearVoices() {}
+    // After every audio block: voices that have finished sounding go.
+    virtual void RetireFinishedVoices() {}
     // The float into the four lanes at the offset of every voice's data area, and of the template
     // area when the offset lies inside it.
     virtual void WritePolyValue(std::int32_t polyOffset, float value) {

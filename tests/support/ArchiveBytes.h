@@ -33,7 +33,8 @@ public:
         U8(static_cast<std::uint8_t>(s.size()));
         return Raw(s.data(), s.size());
     }
-    ArchiveBytes& Raw(const void* p, std::size_t n) {
+    // Out of line: inlined into long chains, g++ 12 reports false buffer overflows in insert.
+    [[gnu::noinline]] ArchiveBytes& Raw(const void* p, std::size_t n) {
         const auto* b = static_cast<const std::uint8_t*>(p);
         m_bytes.insert(m_bytes.end(), b, b + n);
         return *this;

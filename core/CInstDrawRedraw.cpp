@@ -1,0 +1,58 @@
+#include "core/CInstDrawRedraw.h"
+
+#include "core/CConnectorIn.h"
+#include "core/CConnectorOut.h"
+#include "core/CSynth.h"
+#include "core/ProcessGlobals.h"
+
+CInstDrawRedraw::CInstDrawRedraw(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
+    : CInstTicker10(typeId, synth, parent, x, y) {}
+
+void CInstDrawRedraw::RequestRedraw() {
+    CSynth* synth = GetSynth();
+    if (!synth || synth->UpdateDepth() > 0) {
+        m_redrawPending = false;
+        return;
+    }
+    if (ExternalEventInProgress) {
+        m_redrawPending = true;
+        return;
+    }
+    m_redrawPending = false;
+    Redraw();
+}
+
+void CInstDrawRedraw::Tick() {
+    if (!m_redrawPending) return;
+    m_redrawPending = false;
+    CSynth* synth = GetSynth();
+    // A plug-in whose editor is closed has nothing to draw on.
+    if (synth && synth->UpdateDepth() == 0 && (RunMode == 0 || RunMode == 1 || synth->EditorOpen())) Redraw();
+}
+
+int* CInstDrawRedraw::L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info, WORD) {
+    CConnectorOut* output = OutputAt(0);
+    return output ? output->L2R_GetMousePositionInfo(id, info) : nullptr;
+}
+
+void CInstDrawRedraw::L2R_GetGuiItems(TriggerId id, std::vector<GuiViewTransformChain>& items, WORD) {
+    if (CConnectorOut* output = OutputAt(0)) output->L2R_GetGuiItems(id, items);
+}
+
+void CInstDrawRedraw::L2R_GetWirelessOuts(TriggerId id, std::vector<CInstWirelessOut*>& outputs, WORD) {
+    if (CConnectorOut* output = OutputAt(0)) output->L2R_GetWirelessOuts(id, outputs);
+}
+
+void CInstDrawRedraw::L2R_ViewAreaChanged(TriggerId id, WORD) {
+    if (CConnectorOut* output = OutputAt(0)) output->L2R_ViewAreaChanged(id);
+}
+
+CViewWndArea* CInstDrawRedraw::R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom, WORD) {
+    CConnectorIn* input = InputAt(0);
+    return input ? input->R2L_GetWndArea(id, area, zoom) : nullptr;
+}
+
+CInstModuleGui* CInstDrawRedraw::R2L_GetView(TriggerId id, WORD) {
+    CConnectorIn* input = InputAt(0);
+    return input ? input->R2L_GetView(id) : nullptr;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The goal list stored at the head of a schematic, read without loading the schematic: one
+// "name,0" or "name,1,seconds" text per goal.
+#include <vector>
+
+#include "platform/mfc/CString.h"
+
+class CArchive;
+
+// Empty below format version 136. A truncated list raises the archive error.
+std::vector<CString> ReadGoalDataFromArchive(CArchive& ar);
+// Empty for a file that is missing or cannot be opened.
+std::vector<CString> ReadSchematicGoalData(const CString& path);

@@ -1,0 +1,190 @@
+// The engine's audio side: host blocks, the host's audio pins, the sample rate and the calls
+// that stream code builds and audio blocks make on the registered end points.
+#include <cstring>
+
+#include "catalogue/ComponentCreation.h"
+#include "core/AudioThread.h"
+#include "core/CConnectorBase.h"
+#include "core/CSynth.h"
+#include "core/CTimedEventQueue.h"
+#include "core/ProcessGlobals.h"
+#include "core/SynthListeners.h"
+#include "modules/CInstCustom.h"
+#include "stream/HostAudioStreams.h"
+#include "stream/IAudioOutputProcessing.h"
+
+namespace {
+
+constexpr int kHostAudioInputType = 207;
+constexpr int kHostAudioInputX = 1;
+constexpr int kHostAudioOutputType = 332;
+constexpr int kHostAudioOutputX = 200;
+constexpr int kHostAudioY = 10;
+constexpr float kDefaultSampleRate = 44100.0f;
+
+void ZeroHostRange(float** outputs, int channels, std::int32_t offset, std::int32_t frames) {
+    if (!outputs || frames <= 0) return;
+    for (int c = 0; c < channels; ++c)
+        if (outputs[c]) std::memset(outputs[c] + offset, 0, static_cast<std::size_t>(frames) * sizeof(float));
+}
+
+}  // namespace
+
+// --- Host blocks
+
+void CSynth::RenderBlock(float** inputs, float** outputs, std::int32_t offset, std::int32_t frames, bool replace) {
+    AudioThreadScope audioThread;
+    CSingleLock audio(&AudioMutex, true);
+    IHostAudioOutput* output = m_hostOutputStream;
+    if (!output) {
+        // A replacing host would otherwise play whatever its buffers held.
+        if (replace) ZeroHostRange(outputs, m_hostOutputBufferCount, offset, frames);
+        return;
+    }
+    const int channels = GetVstOutputChannelCount();
+    if (m_audioStopCounter.load() > 0) {
+        ZeroHostRange(outputs, channels, offset, frames);
+        return;
+    }
+    if (m_hostInputStream) m_hostInputStream->ReceiveInput(inputs, offset, frames);
+    IAudioOutputProcessing* processing = output->GetOutputProcessing();
+    audio.Unlock();
+
+    TickBufferedInputs(frames);
+    const bool codeReady = processing && processing->IsCodeReady();
+    if (codeReady) {
+        audio.Lock();
+        m_eventQueue->SetAudioRunning(true);
+        m_eventQueue->DispatchHostBlock(outputs, offset, frames, replace);
+        audio.Unlock();
+    }
+    for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->OnBlockEnd(frames);
+    if (m_audioStopCounter.load() > 0 || !codeReady) ZeroHostRange(outputs, channels, offset, frames);
+}
+
+void CSynth::RenderHostOutput(float** outputs, std::int32_t start, std::int32_t frames, bool replace) {
+    IHostAudioOutput* output = m_hostOutputStream;
+    if (!output) return;
+    IAudioOutputProcessing* processing = output->GetOutputProcessing();
+    if (!processing) return;
+    output->SetHostBuffers(outputs, replace);
+    processing->ProcessSamples(start, frames, GetVstOutputChannelCount(), replace);
+}
+
+void CSynth::RetireFinishedVoices() {
+    for (IPolySectionOwner* component : m_voicesToPoly) component->RetireFinishedVoices();
+}
+
+int CSynth::GetVstOutputChannelCount() {
+    CInst* component = m_hostOutputStream ? m_hostOutputStream->GetComponent() : nullptr;
+    return component ? static_cast<int>(component->GetInputCount()) : 0;
+}
+
+void CSynth::SetVstInputChannelCount(int count) {
+    if (m_hostInputStream) m_hostInputStream->SetInputChannelCount(count);
+}
+
+// --- Host audio pins
+
+void CSynth::ConnectHostAudioInput(CConnectorBase* pin, const CString& name) {
+    CInstCustom* root = m_rootModule.get();
+    // The component registers itself when it is constructed.
+    if (!m_hostInputStream) {
+        std::unique_ptr<CInst> made = CreateComponent(kHostAudioInputType, this, root, kHostAudioInputX, kHostAudioY);
+        if (!made) return;
+        root->GetContents().AddComponent(std::move(made));
+    }
+    if (!m_hostInputStream) return;
+    CConnectorBase* channel = m_hostInputStream->AddChannel();
+    if (!channel) return;
+    channel->SetName(name);
+    if (pin) root->LinkPins(m_hostInputStream->GetComponent(), pin->GetOwner(), channel->GetIndex(), pin->GetIndex());
+}
+
+void CSynth::ConnectHostAudioOutput(CConnectorBase* pin, const CString& name) {
+    CInstCustom* root = m_rootModule.get();
+    if (!m_hostOutputStream) {
+        std::unique_ptr<CInst> made =
+            CreateComponent(kHostAudioOutputType, this, root, kHostAudioOutputX, kHostAudioY);
+        if (!made) return;
+        root->GetContents().AddComponent(std::move(made));
+    }
+    if (!m_hostOutputStream) return;
+    CConnectorBase* channel = m_hostOutputStream->AddChannel();
+    if (!channel) return;
+    channel->SetName(name);
+    if (pin) root->LinkPins(pin->GetOwner(), m_hostOutputStream->GetComponent(), pin->GetIndex(), channel->GetIndex());
+}
+
+void CSynth::SetVstInputStream(IHostAudioInput* stream) {
+    CSingleLock audio(&AudioMutex, true);
+    m_hostInputStream = stream;
+}
+
+void CSynth::SetVstOutputStream(IHostAudioOutput* stream) {
+    CSingleLock audio(&AudioMutex, true);
+    m_hostOutputStream = stream;
+    if (stream) SetHostAudioOutput(stream->GetComponent(), stream->GetOutputProcessing());
+    else SetHostAudioOutput(nullptr, nullptr);
+}
+
+void CSynth::ClearVstInputStream(IHostAudioInput* stream) {
+    CSingleLock audio(&AudioMutex, true);
+    if (stream && m_hostInputStream == stream) m_hostInputStream = nullptr;
+}
+
+void CSynth::ClearVstOutputStream(IHostAudioOutput* stream) {
+    CSingleLock audio(&AudioMutex, true);
+    if (!stream || m_hostOutputStream != stream) return;
+    m_hostOutputStream = nullptr;
+    SetHostAudioOutput(nullptr, nullptr);
+}
+
+// --- Sample rate
+
+bool CSynth::SetSampleRate(float rate, bool force) {
+    if (!force && rate == m_sampleRate) return false;
+    m_sampleRate = rate;
+    // Restarting a running ASIO or DirectSound device at the new rate joins with those devices.
+    const bool result = true;
+    for (ISampleRateListener* listener : m_sampleRateListeners) listener->OnSampleRateChanged();
+    return result;
+}
+
+bool CSynth::UpdateSampleRateFromDevice(bool force) {
+    // The running device's own rate joins with the ASIO and DirectSound devices.
+    float rate = m_sampleRate;
+    if (rate == 0.0f) rate = kDefaultSampleRate;
+    return SetSampleRate(rate, force);
+}
+
+// --- Stream end points, buffered inputs and the sample counter
+
+std::uint32_t CSynth::GetSampleCounter() {
+    IAudioOutputProcessing* output = GetActiveOutputProcessing();
+    return output ? output->GetSampleCounter() : 0;
+}
+
+void CSynth::AllocateStreamEndPointOffsets(TriggerId passId, int* offset) {
+    for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->AllocateOffsets(passId, offset);
+}
+
+void CSynth::CompileStreamEndPoints(TriggerId passId, int stage, char* code, PolySectionContext* context) {
+    for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->Compile(passId, stage, code, context);
+}
+
+void CSynth::InitStreamEndPointData(TriggerId passId, CMonoSoundProcess* process) {
+    for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->InitData(passId, process);
+}
+
+void CSynth::NotifyStreamEndPointsBlockStart(int frames) {
+    for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->OnAsioBlockStart(frames);
+}
+
+void CSynth::NotifyStreamEndPointsBlockEnd(int frames) {
+    for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->OnAsioBlockEnd(frames);
+}
+
+void CSynth::TickBufferedInputs(int frames) {
+    for (IBufferedInput* input : m_bufferedInputs) input->OnBlockStart(frames);
+}

@@ -1,0 +1,471 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "asm/CodeFaultRecord.h"
+#include "asm/CodeListing.h"
+#include "core/AudioThread.h"
+#include "core/CSynth.h"
+#include "core/CSynthRuntime.h"
+#include "core/SynthListeners.h"
+#include "stream/CMonoSoundProcess.h"
+#include "support/CapturingMessageSink.h"
+#include "support/FakeHostAudioStreams.h"
+#include "support/ScopedComponentFactory.h"
+#include "support/ScriptedComponent.h"
+
+using qm::test::FakeHostAudioInput;
+using qm::test::FakeHostAudioOutput;
+using qm::test::kMonoConnectorType;
+using qm::test::MakeFakeHostAudio;
+using qm::test::ScopedComponentFactory;
+
+namespace {
+
+constexpr float kHostContent = 7.0f;
+constexpr int kBufferFrames = 32;
+
+// The host's buffers, filled with what the host left in them.
+struct HostBuffers {
+    explicit HostBuffers(int channels) : data(static_cast<std::size_t>(channels)) {
+        for (auto& channel : data) {
+            channel.fill(kHostContent);
+            pointers.push_back(channel.data());
+        }
+    }
+    float** get() { return pointers.data(); }
+    std::vector<std::array<float, kBufferFrames>> data;
+    std::vector<float*> pointers;
+};
+
+class RecordingVoices : public IPolySectionOwner {
+public:
+    explicit RecordingVoices(const FakeHostAudioOutput*& output) : m_output(output) {}
+    void RebuildPolySection(TriggerId passId) override { rebuilds.push_back(passId); }
+    void ClearVoices() override { ++clears; }
+    void RetireFinishedVoices() override {
+        retiredAfterSamples.push_back(m_output ? m_output->processCalls : -1);
+        retiredOnAudioThread = IsAudioThread();
+    }
+    std::vector<TriggerId> rebuilds;
+    int clears = 0;
+    std::vector<int> retiredAfterSamples;
+    bool retiredOnAudioThread = false;
+
+private:
+    const FakeHostAudioOutput*& m_output;
+};
+
+class BlockCounter : public IBufferedInput, public IStreamEndPoint {
+public:
+    void OnBlockStart(int frames) override { starts.push_back(frames); }
+    void OnBlockEnd(int frames) override { ends.push_back(frames); }
+    std::vector<int> starts;
+    std::vector<int> ends;
+};
+
+class SampleRateCounter : public ISampleRateListener {
+public:
+    void OnSampleRateChanged() override { ++calls; }
+    int calls = 0;
+};
+
+class HostAudio : public ::testing::Test {
+protected:
+    HostAudio() {
+        pins = static_cast<ScriptedComponent*>(
+            root()->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, root())));
+        for (int i = 0; i < 2; ++i) {
+            pins->AddInput(kMonoConnectorType);
+            pins->AddOutput(kMonoConnectorType);
+        }
+        synth.AddVoicesToPoly(&voices);
+    }
+    ~HostAudio() override {
+        synth.RemoveVoicesToPoly(&voices);
+        synth.RemoveBufferedInput(&blocks);
+        synth.RemoveStreamEndPoint(&blocks);
+    }
+    CInstCustom* root() { return synth.GetRootModule(); }
+
+    // A stereo host output, its channels fed from the pins' outputs.
+    FakeHostAudioOutput* MakeStereoOutput() {
+        synth.ConnectHostAudioOutput(&pins->Out(0), "Left");
+        synth.ConnectHostAudioOutput(&pins->Out(1), "Right");
+        output = dynamic_cast<FakeHostAudioOutput*>(synth.GetVstOutputStream());
+        return const_cast<FakeHostAudioOutput*>(output);
+    }
+
+    // The audio-stop counter above 0 for the fixture's lifetime from the call on.
+    void StopAudio() {
+        synth.BeginUpdate(false, true, false);
+        m_audioStopped = true;
+    }
+    void TearDown() override {
+        if (m_audioStopped) synth.EndUpdate(false, true, false, false);
+    }
+
+    ScopedComponentFactory inputFactory{207, &MakeFakeHostAudio<FakeHostAudioInput>};
+    ScopedComponentFactory outputFactory{332, &MakeFakeHostAudio<FakeHostAudioOutput>};
+    CSynth synth;
+    ScriptedComponent* pins = nullptr;
+    const FakeHostAudioOutput* output = nullptr;
+    RecordingVoices voices{output};
+    BlockCounter blocks;
+
+private:
+    bool m_audioStopped = false;
+};
+
+// What a block left in one channel: the host's content outside [offset, offset + frames), the
+// expected value inside.
+void ExpectChannel(const std::array<float, kBufferFrames>& channel, int offset, int frames, float inside) {
+    for (int i = 0; i < kBufferFrames; ++i) {
+        const bool rendered = i >= offset && i < offset + frames;
+        EXPECT_EQ(channel[static_cast<std::size_t>(i)], rendered ? inside : kHostContent) << "frame " << i;
+    }
+}
+
+// --- Host blocks
+
+TEST_F(HostAudio, RenderBlock_AudioStopWritesExactlyFramesZerosFromOffsetInEachChannel) {
+    FakeHostAudioOutput* fake = MakeStereoOutput();
+    ASSERT_NE(fake, nullptr);
+    // A third host buffer beyond the output's two inputs stays as the host left it.
+    HostBuffers buffers(3);
+    StopAudio();
+    synth.RenderBlock(nullptr, buffers.get(), 5, 11, true);
+    ExpectChannel(buffers.data[0], 5, 11, 0.0f);
+    ExpectChannel(buffers.data[1], 5, 11, 0.0f);
+    ExpectChannel(buffers.data[2], 0, 0, 0.0f);
+    EXPECT_EQ(fake->processCalls, 0);
+}
+
+TEST_F(HostAudio, RenderBlock_WithoutHostOutputZerosOnlyWhenReplacing) {
+    synth.SetVstOutputBufferCount(2);
+    for (const bool replace : {true, false}) {
+        HostBuffers buffers(2);
+        synth.RenderBlock(nullptr, buffers.get(), 3, 8, replace);
+        for (const auto& channel : buffers.data) ExpectChannel(channel, 3, replace ? 8 : 0, 0.0f);
+    }
+    // Before the shell has told the buffer count nothing is touched.
+    synth.SetVstOutputBufferCount(0);
+    HostBuffers buffers(2);
+    synth.RenderBlock(nullptr, buffers.get(), 0, kBufferFrames, true);
+    for (const auto& channel : buffers.data) ExpectChannel(channel, 0, 0, 0.0f);
+}
+
+TEST_F(HostAudio, RenderBlock_CodeNotReadyZerosTheRangeAndRendersNothing) {
+    FakeHostAudioOutput* fake = MakeStereoOutput();
+    fake->codeReady = false;
+    HostBuffers buffers(2);
+    synth.RenderBlock(nullptr, buffers.get(), 4, 20, false);
+    for (const auto& channel : buffers.data) ExpectChannel(channel, 4, 20, 0.0f);
+    EXPECT_EQ(fake->processCalls, 0);
+    EXPECT_TRUE(voices.retiredAfterSamples.empty());
+}
+
+TEST_F(HostAudio, RenderBlock_RendersUnderTheAudioMutexThenRetiresVoices) {
+    struct Case {
+        bool replace;
+        float inside;
+    };
+    for (const Case& c : {Case{true, FakeHostAudioOutput::kSample},
+                          Case{false, kHostContent + FakeHostAudioOutput::kSample}}) {
+        SCOPED_TRACE(c.replace);
+        FakeHostAudioOutput* fake = output ? const_cast<FakeHostAudioOutput*>(output) : MakeStereoOutput();
+        fake->checkAudioMutex = true;
+        fake->processCalls = 0;
+        voices.retiredAfterSamples.clear();
+        HostBuffers buffers(2);
+        synth.RenderBlock(nullptr, buffers.get(), 2, 16, c.replace);
+        for (const auto& channel : buffers.data) ExpectChannel(channel, 2, 16, c.inside);
+        EXPECT_TRUE(fake->heldAudioMutex);
+        ASSERT_EQ(voices.retiredAfterSamples.size(), 1u);
+        EXPECT_EQ(voices.retiredAfterSamples[0], fake->processCalls);
+        EXPECT_GE(fake->processCalls, 1);
+        EXPECT_TRUE(voices.retiredOnAudioThread);
+    }
+    EXPECT_FALSE(IsAudioThread());
+}
+
+TEST_F(HostAudio, RenderBlock_FeedsHostInputAndTellsBufferedInputsAndEndPoints) {
+    MakeStereoOutput();
+    synth.ConnectHostAudioInput(&pins->In(0), "In");
+    auto* input = dynamic_cast<FakeHostAudioInput*>(synth.GetVstInputStream());
+    ASSERT_NE(input, nullptr);
+    synth.AddBufferedInput(&blocks);
+    synth.AddStreamEndPoint(&blocks);
+    HostBuffers inputs(1), outputs(2);
+    synth.RenderBlock(inputs.get(), outputs.get(), 6, 9, true);
+    ASSERT_EQ(input->received.size(), 1u);
+    EXPECT_EQ(input->received[0].inputs, inputs.get());
+    EXPECT_EQ(input->received[0].offset, 6);
+    EXPECT_EQ(input->received[0].frames, 9);
+    EXPECT_EQ(blocks.starts, std::vector<int>{9});
+    EXPECT_EQ(blocks.ends, std::vector<int>{9});
+
+    // A stopped block reads no input and tells nobody.
+    StopAudio();
+    synth.RenderBlock(inputs.get(), outputs.get(), 0, 9, true);
+    EXPECT_EQ(input->received.size(), 1u);
+    EXPECT_EQ(blocks.starts.size(), 1u);
+}
+
+// --- Host audio pins
+
+TEST_F(HostAudio, ConnectHostAudio_MakesEachComponentOnceAndLinksANamedChannelPerPin) {
+    synth.ConnectHostAudioInput(&pins->In(0), "In L");
+    synth.ConnectHostAudioInput(&pins->In(1), "In R");
+    MakeStereoOutput();
+    ASSERT_NE(synth.GetVstInputStream(), nullptr);
+    ASSERT_NE(synth.GetVstOutputStream(), nullptr);
+    CInst* input = synth.GetVstInputStream()->GetComponent();
+    CInst* hostOutput = synth.GetVstOutputStream()->GetComponent();
+    const struct {
+        CInst* component;
+        int typeId;
+        int x;
+    } sides[] = {{input, 207, 1}, {hostOutput, 332, 200}};
+    for (const auto& side : sides) {
+        EXPECT_EQ(side.component->GetTypeId(), side.typeId);
+        EXPECT_EQ(side.component->GetX(), side.x);
+        EXPECT_EQ(side.component->GetY(), 10);
+        EXPECT_EQ(side.component->GetParent(), root());
+    }
+    // The pins' component, then one of each host component.
+    EXPECT_EQ(root()->GetContents().GetComponents().size(), 3u);
+    ASSERT_EQ(input->GetOutputCount(), 2u);
+    ASSERT_EQ(hostOutput->GetInputCount(), 2u);
+    EXPECT_EQ(synth.GetVstOutputChannelCount(), 2);
+
+    const char* inputNames[] = {"In L", "In R"};
+    const char* outputNames[] = {"Left", "Right"};
+    for (int i = 0; i < 2; ++i) {
+        CConnectorBase* channel = input->GetOutputForLink(static_cast<std::int16_t>(i));
+        EXPECT_EQ(channel->GetName(), CString(inputNames[i]));
+        ASSERT_EQ(pins->In(i).GetLinks().size(), 1u);
+        EXPECT_EQ(pins->In(i).GetLinks()[0]->GetSource(), channel);
+        CConnectorBase* sink = hostOutput->GetInputForLink(static_cast<std::int16_t>(i));
+        EXPECT_EQ(sink->GetName(), CString(outputNames[i]));
+        ASSERT_EQ(pins->Out(i).GetLinks().size(), 1u);
+        EXPECT_EQ(pins->Out(i).GetLinks()[0]->GetTarget(), sink);
+    }
+
+    synth.SetVstInputChannelCount(2);
+    EXPECT_EQ(dynamic_cast<FakeHostAudioInput*>(synth.GetVstInputStream())->channelCount, 2);
+
+    // The components withdraw when they go.
+    root()->GetContents().RemoveComponent(input).reset();
+    root()->GetContents().RemoveComponent(hostOutput).reset();
+    EXPECT_EQ(synth.GetVstInputStream(), nullptr);
+    EXPECT_EQ(synth.GetVstOutputStream(), nullptr);
+    EXPECT_EQ(synth.GetActiveAudioOutput(), nullptr);
+    EXPECT_EQ(synth.GetVstOutputChannelCount(), 0);
+}
+
+TEST(HostAudioPins, WithoutTheComponentClassesNothingIsMadeOrLinked) {
+    ScopedComponentFactory inputFactory(207, nullptr);
+    ScopedComponentFactory outputFactory(332, nullptr);
+    CSynth synth;
+    CInstCustom* root = synth.GetRootModule();
+    auto* pins = static_cast<ScriptedComponent*>(
+        root->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, root)));
+    pins->AddInput(kMonoConnectorType);
+    pins->AddOutput(kMonoConnectorType);
+    synth.ConnectHostAudioInput(&pins->In(0), "In");
+    synth.ConnectHostAudioOutput(&pins->Out(0), "Out");
+    EXPECT_EQ(synth.GetVstInputStream(), nullptr);
+    EXPECT_EQ(synth.GetVstOutputStream(), nullptr);
+    EXPECT_EQ(root->GetContents().GetComponents().size(), 1u);
+    EXPECT_TRUE(pins->In(0).GetLinks().empty());
+    EXPECT_TRUE(pins->Out(0).GetLinks().empty());
+}
+
+// --- Sample rate
+
+TEST(SynthSampleRate, SetSampleRateNotifiesOnlyOnAChangeOrWhenForced) {
+    struct Case {
+        float rate;
+        bool force;
+        bool result;
+        int notified;
+    };
+    const Case cases[] = {{44100.0f, false, false, 0}, {44100.0f, true, true, 1}, {48000.0f, false, true, 1}};
+    for (const Case& c : cases) {
+        CSynth synth;
+        SampleRateCounter first, second;
+        synth.AddSampleRateListener(&first);
+        synth.AddSampleRateListener(&second);
+        EXPECT_EQ(synth.SetSampleRate(c.rate, c.force), c.result) << c.rate << " " << c.force;
+        EXPECT_EQ(first.calls, c.notified);
+        EXPECT_EQ(second.calls, c.notified);
+        EXPECT_EQ(synth.GetSampleRate(), c.rate);
+    }
+}
+
+TEST(SynthSampleRate, UpdateFromDeviceKeepsTheRateAndTurnsZeroInto44100) {
+    CSynth synth;
+    synth.SetSampleRate(96000.0f, false);
+    EXPECT_FALSE(synth.UpdateSampleRateFromDevice(false));
+    EXPECT_EQ(synth.GetSampleRate(), 96000.0f);
+    synth.SetSampleRate(0.0f, false);
+    EXPECT_TRUE(synth.UpdateSampleRateFromDevice(false));
+    EXPECT_EQ(synth.GetSampleRate(), 44100.0f);
+}
+
+// --- Stream code rebuild
+
+class ResetWatcher : public IRemoveListener<CMonoSoundProcess> {
+public:
+    void OnRemove(CMonoSoundProcess*) override { ++resets; }
+    int resets = 0;
+};
+
+TEST_F(HostAudio, Rebuild_ResetsTheProcessClearsVoicesAndBuildsWithTheCurrentCounter) {
+    FakeHostAudioOutput* fake = MakeStereoOutput();
+    auto process = std::make_unique<CMonoSoundProcess>(&synth, 16384);
+    ResetWatcher watcher;
+    process->AddRemoveListener(&watcher);
+    fake->soundProcess = process.get();
+    voices.rebuilds.clear();
+    voices.clears = 0;
+    fake->rebuilds.clear();
+
+    synth.TriggerCounter() = 41;
+    synth.RebuildStreamCode();
+    EXPECT_EQ(watcher.resets, 1);
+    EXPECT_EQ(voices.clears, 1);
+    EXPECT_EQ(voices.rebuilds, std::vector<TriggerId>{41});
+    EXPECT_EQ(fake->rebuilds, std::vector<TriggerId>{41});
+    EXPECT_EQ(synth.TriggerCounter(), 42u);
+    EXPECT_TRUE(synth.IsCodeBuilt());
+    fake->soundProcess = nullptr;
+}
+
+TEST(SynthRebuild, WithoutAnActiveOutputNothingHappens) {
+    CSynth synth;
+    synth.TriggerCounter() = 7;
+    synth.RebuildStreamCode();
+    EXPECT_EQ(synth.TriggerCounter(), 7u);
+    EXPECT_FALSE(synth.IsCodeBuilt());
+}
+
+// --- All sound off
+
+TEST_F(HostAudio, AllSoundOff_ResetsOnceUntilRearmed) {
+    FakeHostAudioOutput* fake = MakeStereoOutput();
+    voices.clears = 0;
+    synth.TriggerCounter() = 10;
+    EXPECT_TRUE(synth.AllSoundOff());
+    EXPECT_FALSE(synth.AllSoundOff());
+    EXPECT_EQ(voices.clears, 1);
+    EXPECT_EQ(fake->initPasses, std::vector<TriggerId>{11});
+    EXPECT_EQ(fake->initCodeRuns, 1);
+    synth.RearmAllSoundOff();
+    EXPECT_TRUE(synth.AllSoundOff());
+    EXPECT_EQ(fake->initPasses, (std::vector<TriggerId>{11, 12}));
+    EXPECT_EQ(fake->initCodeRuns, 2);
+}
+
+// --- Stream-code fault report
+
+constexpr char kCrashHeading[] = "Stream assmembler code caused a crash\r\n";
+
+class CrashReport : public ::testing::Test {
+protected:
+    CrashReport() {
+        // xor eax,eax throughout: two bytes an instruction.
+        for (std::size_t i = 0; i < code.size(); i += 2) {
+            code[i] = 0x31;
+            code[i + 1] = 0xC0;
+        }
+        ClearCodeFault();
+    }
+    ~CrashReport() override { ClearCodeFault(); }
+    void Fault(std::ptrdiff_t at) { RecordCodeFault(code.data(), kLength, code.data() + at); }
+    CString Listing(std::int32_t length, std::int32_t start, std::int32_t lines) {
+        return DisassembleCode(code.data(), length, start, lines);
+    }
+
+    static constexpr std::int32_t kLength = 400;
+    std::array<std::uint8_t, kLength> code{};
+    CapturingMessageSink sink;
+    CSynth synth;
+};
+
+TEST_F(CrashReport, ListingPlacesTheFaultAfterUpToAHundredBytesBeforeIt) {
+    struct Case {
+        std::int32_t k;
+        std::int32_t beforeStart;
+    };
+    for (const Case& c : {Case{0, -1}, Case{6, 0}, Case{150, 50}}) {
+        SCOPED_TRACE(c.k);
+        synth.ClearCrashText();
+        Fault(c.k);
+        synth.ReportStreamCodeCrash();
+        CString expected = kCrashHeading;
+        if (c.beforeStart >= 0) expected += Listing(c.k, c.beforeStart, 400);
+        expected += ">>>  ";
+        expected += Listing(kLength, c.k, 60);
+        EXPECT_EQ(synth.GetCrashText(), expected);
+    }
+}
+
+TEST_F(CrashReport, FaultOutsideTheCodeGivesOnlyTheHeading) {
+    for (const std::ptrdiff_t at : {std::ptrdiff_t{kLength}, std::ptrdiff_t{-1}}) {
+        synth.ClearCrashText();
+        Fault(at);
+        synth.ReportStreamCodeCrash();
+        EXPECT_EQ(synth.GetCrashText(), CString(kCrashHeading));
+    }
+}
+
+TEST_F(CrashReport, NoFaultNoText) {
+    synth.ReportStreamCodeCrash();
+    EXPECT_TRUE(synth.GetCrashText().IsEmpty());
+}
+
+TEST_F(CrashReport, ReportedOnceUntilClearedAndPublishedDirectSoundFirst) {
+    constexpr ConnectorTypeId kTrigger = 9;
+    CInstCustom* root = synth.GetRootModule();
+    auto add = [&] {
+        return static_cast<ScriptedComponent*>(
+            root->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, root)));
+    };
+    ScriptedComponent* directSound = add();
+    ScriptedComponent* asio = add();
+    ScriptedComponent* listener = add();
+    directSound->AddOutput(kTrigger);
+    asio->AddOutput(kTrigger);
+    listener->AddInput(kTrigger);
+    listener->AddInput(kTrigger);
+    root->LinkPins(directSound, listener, 0, 0);
+    root->LinkPins(asio, listener, 0, 1);
+    synth.DirectSoundOutputSelector() = directSound;
+    synth.AsioOutputSelector() = asio;
+
+    Fault(8);
+    synth.TriggerCounter() = 100;
+    synth.ReportStreamCodeCrash();
+    ASSERT_EQ(listener->triggers.size(), 2u);
+    EXPECT_EQ(listener->triggers[0].index, 0);
+    EXPECT_EQ(listener->triggers[0].id, 101u);
+    EXPECT_EQ(listener->triggers[1].index, 1);
+    EXPECT_EQ(listener->triggers[1].id, 102u);
+
+    // A second fault while the text stands is not reported.
+    const CString first = synth.GetCrashText();
+    Fault(20);
+    synth.ReportStreamCodeCrash();
+    EXPECT_EQ(synth.GetCrashText(), first);
+    EXPECT_EQ(listener->triggers.size(), 2u);
+
+    synth.ClearCrashText();
+    synth.ReportStreamCodeCrash();
+    EXPECT_NE(synth.GetCrashText(), first);
+    EXPECT_EQ(listener->triggers.size(), 4u);
+}
+
+}  // namespace
