@@ -23,7 +23,7 @@ public:
     void L2R_TriggerId(TriggerId id, WORD index) override;
 
     // Takes the counts from the engine and sends them.
-    void Refresh();
+    void Refresh() override;
     // Clears every goal's completion and sends the counts.
     void Reset();
 
