@@ -1,7 +1,8 @@
 #pragma once
 // What a component asks of the objects around it: its engine, its module, and the timed events and
-// MIDI messages that reach it. Each function is defined by the subsystem that owns the object; a
-// program that builds components without those subsystems supplies its own.
+// MIDI messages that reach it. Each function is defined by the subsystem that owns the object, in
+// the engine: where the owner is not built yet, by a neutral definition or an injected interface
+// (ruby/RubyEditCleanup.h, components/midiaudio/MidiInputSelectors.h).
 #include <memory>
 
 #include "core/CInst.h"

@@ -2,6 +2,7 @@
 #include "core/ComponentEnvironment.h"
 #include "core/ListenerRegistry.h"
 #include "modules/CInstCustom.h"
+#include "modules/CViewWndArea.h"
 
 CInst& ModuleAsComponent(CInstCustom& module) { return module; }
 bool ModuleContains(CInstCustom& module, const CInst& component) { return module.GetContents().Contains(&component); }
@@ -22,3 +23,5 @@ bool IsModuleExcludedFromExport(CInst& component) {
 CModuleContents& ModuleContents(CInstCustom& module) { return module.GetContents(); }
 CInstCustom* ComponentAsModule(CInst& component) { return dynamic_cast<CInstCustom*>(&component); }
 bool ModuleIsSynced(CInstCustom& module) { return module.IsSynced(); }
+
+CInst* WndAreaComponent(CViewWndArea& area) { return area.component; }

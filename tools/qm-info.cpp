@@ -1,14 +1,37 @@
-// Prints what this build of the engine is: its version and what it has registered.
+// Prints what this build of the engine is: its version and what it has registered. With
+// --self-check it also runs a schematic through the engine: built in one engine, saved, read into
+// a second engine and saved again; the two records must be the same bytes.
 #include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <vector>
 
 #include "Version.h"
+#include "catalogue/ComponentCreation.h"
 #include "catalogue/ComponentTypeRegistry.h"
 #include "catalogue/SymbolTable.h"
+#include "core/CInst.h"
+#include "core/CModuleContents.h"
+#include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
+#include "core/StringUtils.h"
+#include "modules/CInstCustom.h"
 #include "platform/Codepage.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CException.h"
+#include "platform/mfc/CFile.h"
 #include "platform/mfc/CString.h"
 
-int main() {
+namespace {
+
+constexpr int kModuleType = 1;
+constexpr int kInputPortType = 138;
+constexpr int kOutputPortType = 139;
+constexpr int kTicker40Type = 181;
+constexpr int kKeyDownType = 210;
+
+void PrintRegistrations() {
     CString product;
     if (!product.LoadString(1)) product = "Quillmere";
     std::printf("%s %s\n", qm::Cp1252ToUtf8(product.View()).c_str(), QUILLMERE_VERSION_TEXT);
@@ -24,5 +47,80 @@ int main() {
     }
     std::printf("component types: %d of %d ids can be created, %d have a symbol\n", withFactory,
                 kComponentTypeCount - 1, withSymbol);
+}
+
+CInst* Add(CInstCustom& module, int typeId, int x, int y, const char* label) {
+    std::unique_ptr<CInst> component = CreateComponent(typeId, module.GetSynth(), &module, x, y);
+    if (!component) throw FormatString("type %d cannot be created", typeId);
+    component->SetLabel(label);
+    return module.GetContents().AddComponent(std::move(component));
+}
+
+// A root holding a ticker and a module with ports, a key event and links inside and outside.
+void BuildSchematic(CInstCustom& root) {
+    CInst* ticker = Add(root, kTicker40Type, 4, 4, "pulse");
+    auto* module = static_cast<CInstCustom*>(Add(root, kModuleType, 20, 6, "inner"));
+    CInst* in = Add(*module, kInputPortType, 2, 2, "in");
+    CInst* keys = Add(*module, kKeyDownType, 10, 4, "");
+    CInst* out = Add(*module, kOutputPortType, 20, 2, "out");
+    module->ArrangeConnectors();
+    module->LinkPins(in, out, 0, 0);
+    module->LinkPins(keys, out, 0, 0);
+    root.LinkPins(ticker, module, 0, 0);
+}
+
+std::vector<BYTE> SaveContents(CInstCustom& root) {
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    SaveModuleContents(root.GetContents(), ar);
+    ar.Close();
+    return std::vector<BYTE>(file.GetData(), file.GetData() + file.GetLength());
+}
+
+void LoadContents(CSynth& synth, std::vector<BYTE> bytes) {
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    synth.SetLoading(true);
+    LoadModuleContents(synth.GetRootModule()->GetContents(), ar, static_cast<std::int16_t>(SchematicFormatVersion()));
+    synth.SetLoading(false);
+    synth.RunOnLoaded();
+    synth.GetLoadedComponents().clear();
+    if (ar.GetRemaining() != 0) throw FormatString("%d bytes of the record were left unread", int(ar.GetRemaining()));
+}
+
+int SelfCheck() {
+    CSynth original;
+    BuildSchematic(*original.GetRootModule());
+    const std::vector<BYTE> saved = SaveContents(*original.GetRootModule());
+
+    CSynth copy;
+    LoadContents(copy, saved);
+    const std::vector<BYTE> again = SaveContents(*copy.GetRootModule());
+    if (again != saved) {
+        std::fprintf(stderr, "self-check: the schematic read back saves %zu bytes, not the %zu it was read from\n",
+                     again.size(), saved.size());
+        return 1;
+    }
+    ModuleStatistics statistics;
+    copy.GetRootModule()->GetContents().CollectStatistics(statistics, true, true, true, false);
+    std::printf("self-check: %d components and %d links saved, read back and saved again as the same %zu bytes\n",
+                statistics.modules + statistics.primitives, statistics.links, saved.size());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    PrintRegistrations();
+    if (argc > 1 && std::strcmp(argv[1], "--self-check") == 0) {
+        try {
+            return SelfCheck();
+        } catch (const CString& text) {
+            std::fprintf(stderr, "self-check: %s\n", qm::Cp1252ToUtf8(text.View()).c_str());
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "self-check: %s\n", error.what());
+        }
+        return 1;
+    }
     return 0;
 }

@@ -11,7 +11,7 @@
 #include "core/CLink.h"
 #include "support/ScriptedComponent.h"
 #include "core/CSynth.h"
-#include "support/StandInViewWndArea.h"
+#include "modules/CViewWndArea.h"
 
 namespace {
 

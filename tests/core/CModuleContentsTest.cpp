@@ -9,8 +9,10 @@
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
 #include "core/CSynth.h"
+#include "components/frontpanel/CModulePropertiesLink.h"
 #include "support/RecordingComponent.h"
-#include "support/StandInComponents.h"
+#include "support/RecordingMidiInputSelectors.h"
+#include "support/RecordingRubyCleanup.h"
 #include "support/TestModule.h"
 
 using Gdiplus::RectF;
@@ -113,14 +115,14 @@ TEST_F(ContentsFixture, DeleteAllHandsRubyCodeToItsCleanupAndFreesTheRest) {
     last->deleted = &lastDeleted;
     Connect(first, last);
 
+    RecordingRubyCleanup cleanup;
     contents.DeleteAll();
     EXPECT_TRUE(firstDeleted);
     EXPECT_TRUE(lastDeleted);
     EXPECT_EQ(contents.GetComponentCount(), 0);
     EXPECT_EQ(contents.GetLinkCount(), 0);
-    ASSERT_EQ(StandInRubyCleanups().size(), 1u);
-    EXPECT_EQ(StandInRubyCleanups()[0].get(), ruby);
-    StandInRubyCleanups().clear();
+    ASSERT_EQ(cleanup.taken.size(), 1u);
+    EXPECT_EQ(cleanup.taken[0].get(), ruby);
 }
 
 TEST_F(ContentsFixture, FindByTypeSearchesModulesThatDoNotMatch) {
@@ -261,7 +263,7 @@ TEST_F(ContentsFixture, StatisticsCountPanelContentsApart) {
 }
 
 TEST_F(ContentsFixture, PcKeyboardGoesToTheFirstMidiInputSelectorDepthFirst) {
-    StandInPcKeyboardSelectors().clear();
+    RecordingMidiInputSelectors selectors;
     EXPECT_FALSE(contents.SelectPcKeyboardMidiInput());
 
     TestModule* empty = AddModule(contents);
@@ -271,8 +273,7 @@ TEST_F(ContentsFixture, PcKeyboardGoesToTheFirstMidiInputSelectorDepthFirst) {
     Place({0, 0, 4, 4}, 144);
 
     EXPECT_TRUE(contents.SelectPcKeyboardMidiInput());
-    EXPECT_EQ(StandInPcKeyboardSelectors(), (std::vector<CInst*>{inner}));
-    StandInPcKeyboardSelectors().clear();
+    EXPECT_EQ(selectors.tookDevice0, (std::vector<CInst*>{inner}));
 }
 
 }  // namespace
