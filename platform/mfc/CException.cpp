@@ -3,6 +3,7 @@
 #include <cerrno>
 
 const char* CArchiveException::what() const noexcept {
+    if (!m_description.IsEmpty()) return m_description;
     switch (m_cause) {
     case readOnly: return "archive: writing to an archive opened for reading";
     case endOfFile: return "archive: unexpected end of data";

@@ -20,10 +20,14 @@ public:
 
     explicit CArchiveException(int cause = none, const CString& fileName = CString())
         : m_cause(cause), m_strFileName(fileName) {}
+    // With a text that says what in the data was refused; what() answers it.
+    CArchiveException(int cause, const CString& fileName, const CString& description)
+        : m_cause(cause), m_strFileName(fileName), m_description(description) {}
     const char* what() const noexcept override;
 
     int m_cause;
     CString m_strFileName;
+    CString m_description;
 };
 
 class CFileException : public CException {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "catalogue/CInstDeprecated.h"
+#include <string>
+#include <string_view>
+
+#include "catalogue/ComponentTypeRegistry.h"
 #include "catalogue/PlaceholderComponents.h"
 #include "catalogue/SymbolTable.h"
 #include "core/ProcessGlobals.h"
@@ -65,18 +68,25 @@ TEST(ComponentCreationTest, LoadOfAnUnknownIdReadsOnlyTheTwoIdBytes) {
     }
 }
 
-TEST(ComponentCreationTest, LoadReadsTheRecordOfARetiredType) {
-    ArchiveBytes record;
-    record.U16(7).U16(40).U16(1100).ShortString("old").U8(0xAB);
-    std::unique_ptr<CInst> component;
-    const std::size_t left = LoadFromBytes(record.Get(), [&](CArchive& ar) {
-        component = LoadComponent(ar, 160, nullptr, nullptr);
-    });
-    ASSERT_NE(dynamic_cast<CInstDeprecated*>(component.get()), nullptr);
-    EXPECT_EQ(left, 1u);
-    EXPECT_EQ(component->GetX(), 40);
-    EXPECT_NE(component->GetY(), 1100);  // folded back into the grid
-    EXPECT_STREQ(component->GetLabel(), "old");
+// A retired type's own data has no known length, so its record is refused, not half-read.
+TEST(ComponentCreationTest, LoadRefusesTheRecordOfEveryRetiredType) {
+    std::vector<int> retired;
+    for (const ComponentTypeClass& line : ComponentTypeClasses()) {
+        if (std::string_view(line.className) == "CInstDeprecated") retired = ExpandTypeIdList(line.ids);
+    }
+    ASSERT_EQ(retired.size(), 91u);
+    for (int id : retired) {
+        ArchiveBytes record;
+        record.U16(static_cast<std::uint16_t>(id)).U16(40).U16(1100).ShortString("old").U8(0xAB);
+        try {
+            LoadFromBytes(record.Get(), [&](CArchive& ar) { LoadComponent(ar, 160, nullptr, nullptr); });
+            ADD_FAILURE() << id;
+        } catch (const CArchiveException& error) {
+            EXPECT_EQ(error.m_cause, CArchiveException::badSchema) << id;
+            EXPECT_EQ(std::string(error.what()),
+                      "Schematic Load: Type (" + std::to_string(id) + ") is a retired type whose record cannot be read");
+        }
+    }
 }
 
 TEST(ComponentCreationTest, LoadOfAClosedRecordPassesTheArchiveErrorOn) {
@@ -104,7 +114,7 @@ TEST(ComponentCreationTest, CloneCopiesPositionAndLabel) {
 TEST(ComponentCreationTest, CloneTakesItsOwnerFromTheParent) {
     CSynth synth;
     TestModule module(&synth);
-    std::unique_ptr<CInst> original = CreateComponent(7, nullptr, nullptr, 5, 6);
+    std::unique_ptr<CInst> original = CreateComponent(597, nullptr, nullptr, 5, 6);
     std::unique_ptr<CInst> copy = CloneComponent(original.get(), &module);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetParent(), &module);
