@@ -3,8 +3,6 @@
 #include <cstdio>
 
 #include "core/ProcessGlobals.h"
-#include "platform/CodeFaultGuard.h"
-#include "platform/GeneratedCodeCall.h"
 #include "platform/win32/MessageSink.h"
 
 namespace {
@@ -27,12 +25,21 @@ void ClearCodeFault() { FaultRecord = CodeFaultRecord{}; }
 
 const CodeFaultRecord* GetCodeFaultRecord() { return &FaultRecord; }
 
-void RunGeneratedCode(const void* codeStart, std::int32_t codeLength, std::int32_t sampleCounter, void* dataArea) {
-    if (RunMode != 0) {
-        qm::CallGeneratedCode(codeStart, sampleCounter, dataArea);
+GeneratedCodeRun::GeneratedCodeRun()
+    : m_guarded(RunMode == 0), m_scope(m_guarded ? qm::FaultGuard::Armed : qm::FaultGuard::Off) {}
+
+void GeneratedCodeRun::Call(const void* codeStart, std::int32_t codeLength, std::int32_t sampleCounter,
+                            void* dataArea) {
+    if (!m_guarded) {
+        m_scope.Call(codeStart, sampleCounter, dataArea);
         return;
     }
     if (FaultRecord.faultAddress != nullptr) return;
-    if (const void* fault = qm::CallGeneratedCodeGuarded(codeStart, sampleCounter, dataArea))
+    if (const void* fault = m_scope.Call(codeStart, sampleCounter, dataArea))
         RecordCodeFault(codeStart, codeLength, fault);
+}
+
+void RunGeneratedCode(const void* codeStart, std::int32_t codeLength, std::int32_t sampleCounter, void* dataArea) {
+    GeneratedCodeRun run;
+    run.Call(codeStart, codeLength, sampleCounter, dataArea);
 }

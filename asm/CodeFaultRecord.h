@@ -3,6 +3,8 @@
 // faultAddress of zero means no fault; readers test that field alone and never write the record.
 #include <cstdint>
 
+#include "platform/GeneratedCodeCall.h"
+
 struct CodeFaultRecord {
     const void* codeStart;
     std::int32_t codeLength;
@@ -19,3 +21,16 @@ const CodeFaultRecord* GetCodeFaultRecord();
 // directly; in it, a call is skipped while a fault is recorded and otherwise runs guarded, a fault
 // being recorded with the block's start and length.
 void RunGeneratedCode(const void* codeStart, std::int32_t codeLength, std::int32_t sampleCounter, void* dataArea);
+
+// The same protocol for a piece of calls, such as one per sample of a block: the processor state
+// is set, and in the editing run mode the guard armed, once for the piece. After a fault the
+// piece goes on; in the editing run mode its later calls are skipped like every other call.
+class GeneratedCodeRun {
+public:
+    GeneratedCodeRun();
+    void Call(const void* codeStart, std::int32_t codeLength, std::int32_t sampleCounter, void* dataArea);
+
+private:
+    bool m_guarded;
+    qm::GeneratedCodeScope m_scope;
+};

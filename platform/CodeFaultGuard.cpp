@@ -1,7 +1,5 @@
 #include "platform/CodeFaultGuard.h"
 
-#include <pthread.h>
-#include <setjmp.h>
 #include <signal.h>
 #include <ucontext.h>
 
@@ -11,6 +9,11 @@
 #include <mutex>
 
 #include "platform/GeneratedCodeCall.h"
+
+// Labels of the trampoline (GeneratedCodeCall.cpp): where it picks up after a fault, and its
+// emms, which raises an x87 exception the code left pending.
+extern "C" __attribute__((visibility("hidden"))) void QmResumeGeneratedCodeAfterFault();
+extern "C" __attribute__((visibility("hidden"))) void QmGeneratedCodeX87Cleanup();
 
 namespace qm {
 namespace {
@@ -24,14 +27,6 @@ PreviousHandlers& Previous() {
     static PreviousHandlers handlers;
     return handlers;
 }
-
-// Touched by the guarding thread before the code runs, so the handler never allocates it.
-struct ThreadGuard {
-    sigjmp_buf jump;
-    volatile sig_atomic_t active = 0;
-    const void* volatile faultAddress = nullptr;
-};
-thread_local ThreadGuard CurrentGuard;
 
 // A fault from a stack overflow needs a stack of its own. Each thread that guards a call gets one;
 // it is switched off before its memory goes away with the thread.
@@ -83,20 +78,31 @@ void ChainToPrevious(int signal, siginfo_t* info, void* context) {
 }
 
 void OnFault(int signal, siginfo_t* info, void* context) {
-    ThreadGuard& guard = CurrentGuard;
-    if (!guard.active) {
+    FaultGuardThread& guard = CurrentFaultGuardThread;
+    GeneratedCodeFrame* frame = guard.innermost;
+    while (frame != nullptr && frame->resumeStack == nullptr) frame = frame->outer;
+    if (frame == nullptr) {
         ChainToPrevious(signal, info, context);
         return;
     }
-    guard.active = 0;
-    const auto* machine = static_cast<const ucontext_t*>(context);
+    auto* machine = static_cast<ucontext_t*>(context);
     auto instruction = static_cast<std::uintptr_t>(machine->uc_mcontext.gregs[REG_RIP]);
     // A call through a null pointer faults at address 0, which would read as "no fault"; the
     // return address it pushed says where the call came from.
     auto stack = static_cast<std::uintptr_t>(machine->uc_mcontext.gregs[REG_RSP]);
     if (instruction == 0 && stack != 0) instruction = *reinterpret_cast<const std::uintptr_t*>(stack);
-    guard.faultAddress = reinterpret_cast<const void*>(instruction);
-    siglongjmp(guard.jump, 1);
+    // The x87 unit remembers the code's instruction that raised what the trampoline ran into.
+    if (instruction == reinterpret_cast<std::uintptr_t>(&QmGeneratedCodeX87Cleanup) &&
+        machine->uc_mcontext.fpregs != nullptr && machine->uc_mcontext.fpregs->rip != 0)
+        instruction = static_cast<std::uintptr_t>(machine->uc_mcontext.fpregs->rip);
+    frame->faultAddress = reinterpret_cast<const void*>(instruction);
+    // Scopes opened inside the call that faulted are left behind with their stack.
+    guard.innermost = frame;
+    // Returning from the handler restores the signal mask and lands in the trampoline, which
+    // resets the floating-point state and unwinds its own frame.
+    machine->uc_mcontext.gregs[REG_RSP] = static_cast<greg_t>(reinterpret_cast<std::uintptr_t>(frame->resumeStack));
+    machine->uc_mcontext.gregs[REG_RIP] =
+        static_cast<greg_t>(reinterpret_cast<std::uintptr_t>(&QmResumeGeneratedCodeAfterFault));
 }
 
 void InstallHandlers() {
@@ -111,39 +117,22 @@ void InstallHandlers() {
     });
 }
 
-// The code may have left the x87 stack full and its exceptions unmasked; the caller gets its own
-// control words back on a clean unit.
-void ResetFloatingPointState(std::uint16_t controlWord, std::uint32_t mxcsr) {
-    asm volatile("fninit\n\tfldcw %0\n\tldmxcsr %1" : : "m"(controlWord), "m"(mxcsr));
-}
-
 }  // namespace
 
-const void* CallGeneratedCodeGuarded(const void* code, std::int32_t sampleCounter, void* dataArea) {
+// Constant-initialised, so the handler reads it without running or allocating anything; the
+// arming thread touches it before any code runs.
+thread_local constinit FaultGuardThread CurrentFaultGuardThread;
+
+void PrepareFaultGuardThread() {
     InstallHandlers();
     thread_local AlternateStack alternateStack;
     (void)alternateStack;
+    CurrentFaultGuardThread.prepared = true;
+}
 
-    std::uint16_t controlWord = 0;
-    std::uint32_t mxcsr = 0;
-    asm volatile("fnstcw %0\n\tstmxcsr %1" : "=m"(controlWord), "=m"(mxcsr));
-
-    ThreadGuard& guard = CurrentGuard;
-    guard.faultAddress = nullptr;
-    // Saving the signal mask would cost a system call on every sample; only the fault path needs
-    // the mask back, and there the handler's own blocking is all that has to be undone.
-    if (sigsetjmp(guard.jump, 0) == 0) {
-        guard.active = 1;
-        CallGeneratedCode(code, sampleCounter, dataArea);
-        guard.active = 0;
-        return nullptr;
-    }
-    sigset_t guarded;
-    sigemptyset(&guarded);
-    for (int signal : GuardedSignals) sigaddset(&guarded, signal);
-    ::pthread_sigmask(SIG_UNBLOCK, &guarded, nullptr);
-    ResetFloatingPointState(controlWord, mxcsr);
-    return guard.faultAddress;
+const void* CallGeneratedCodeGuarded(const void* code, std::int32_t sampleCounter, void* dataArea) {
+    GeneratedCodeScope scope(FaultGuard::Armed);
+    return scope.Call(code, sampleCounter, dataArea);
 }
 
 }  // namespace qm

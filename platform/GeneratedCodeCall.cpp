@@ -1,19 +1,33 @@
 #include "platform/GeneratedCodeCall.h"
 
-// System V arguments: rdi = code, esi = sample counter, rdx = data area. The frame keeps rsp
-// 16-byte aligned at the call and leaves the 32-byte home area the Windows convention expects.
-// Frame below the saved registers: [rsp] home area, [rsp+32] xmm6..xmm15, [rsp+192] x87 control
-// word, [rsp+194] control word for the code, [rsp+196] MXCSR.
-extern "C" void QmEnterGeneratedCode(const void* code, std::int32_t sampleCounter, void* dataArea);
+#include <cstddef>
 
+static_assert(offsetof(qm::GeneratedCodeFrame, resumeStack) == 0);
+static_assert(offsetof(qm::GeneratedCodeFrame, faultAddress) == 8);
+static_assert(offsetof(qm::GeneratedCodeFrame, mxcsr) == 16);
+static_assert(offsetof(qm::GeneratedCodeFrame, x87ControlWord) == 20);
+
+// System V arguments: rdi = code, esi = sample counter, rdx = data area, rcx = frame. The frame
+// keeps rsp 16-byte aligned at the call and leaves the 32-byte home area the Windows convention
+// expects. Below the saved registers: [rsp] home area, [rsp+32] xmm6..xmm15, [rsp+192] the frame.
+// The frame's resumeStack holds rsp exactly while the code runs; the fault handler continues at
+// QmResumeGeneratedCodeAfterFault on that stack, which unwinds like a normal return.
+// emms empties the x87 stack the code may have left full. It is still inside the guarded call,
+// because it raises a pending x87 exception that the code unmasked and left behind; reading the
+// status word first would cost as much as the rest of the call.
 asm(R"(
     .text
     .p2align 4
-    .globl QmEnterGeneratedCode
-    .hidden QmEnterGeneratedCode
-    .type QmEnterGeneratedCode, @function
-QmEnterGeneratedCode:
+    .globl QmCallGeneratedCodeInFrame
+    .hidden QmCallGeneratedCodeInFrame
+    .type QmCallGeneratedCodeInFrame, @function
+    .globl QmResumeGeneratedCodeAfterFault
+    .hidden QmResumeGeneratedCodeAfterFault
+    .type QmResumeGeneratedCodeAfterFault, @function
+    .globl QmGeneratedCodeX87Cleanup
+    .hidden QmGeneratedCodeX87Cleanup
     .intel_syntax noprefix
+QmCallGeneratedCodeInFrame:
     push rbp
     mov rbp, rsp
     push rbx
@@ -24,36 +38,37 @@ QmEnterGeneratedCode:
     push r14
     push r15
     sub rsp, 200
-    movdqu [rsp+32], xmm6
-    movdqu [rsp+48], xmm7
-    movdqu [rsp+64], xmm8
-    movdqu [rsp+80], xmm9
-    movdqu [rsp+96], xmm10
-    movdqu [rsp+112], xmm11
-    movdqu [rsp+128], xmm12
-    movdqu [rsp+144], xmm13
-    movdqu [rsp+160], xmm14
-    movdqu [rsp+176], xmm15
-    fnstcw [rsp+192]
-    stmxcsr [rsp+196]
-    mov word ptr [rsp+194], 0x027F
-    fldcw [rsp+194]
+    movaps [rsp+32], xmm6
+    movaps [rsp+48], xmm7
+    movaps [rsp+64], xmm8
+    movaps [rsp+80], xmm9
+    movaps [rsp+96], xmm10
+    movaps [rsp+112], xmm11
+    movaps [rsp+128], xmm12
+    movaps [rsp+144], xmm13
+    movaps [rsp+160], xmm14
+    movaps [rsp+176], xmm15
+    mov [rsp+192], rcx
     mov rax, rdi
+    mov [rcx], rsp
     mov ecx, esi
     call rax
-    fninit
-    fldcw [rsp+192]
-    ldmxcsr [rsp+196]
-    movdqu xmm6, [rsp+32]
-    movdqu xmm7, [rsp+48]
-    movdqu xmm8, [rsp+64]
-    movdqu xmm9, [rsp+80]
-    movdqu xmm10, [rsp+96]
-    movdqu xmm11, [rsp+112]
-    movdqu xmm12, [rsp+128]
-    movdqu xmm13, [rsp+144]
-    movdqu xmm14, [rsp+160]
-    movdqu xmm15, [rsp+176]
+    mov rcx, [rsp+192]
+QmGeneratedCodeX87Cleanup:
+    emms
+    mov qword ptr [rcx], 0
+    xor eax, eax
+.Lrestore_registers:
+    movaps xmm6, [rsp+32]
+    movaps xmm7, [rsp+48]
+    movaps xmm8, [rsp+64]
+    movaps xmm9, [rsp+80]
+    movaps xmm10, [rsp+96]
+    movaps xmm11, [rsp+112]
+    movaps xmm12, [rsp+128]
+    movaps xmm13, [rsp+144]
+    movaps xmm14, [rsp+160]
+    movaps xmm15, [rsp+176]
     add rsp, 200
     pop r15
     pop r14
@@ -64,14 +79,26 @@ QmEnterGeneratedCode:
     pop rbx
     pop rbp
     ret
+    .size QmCallGeneratedCodeInFrame, .-QmCallGeneratedCodeInFrame
+QmResumeGeneratedCodeAfterFault:
+    cld
+    mov rcx, [rsp+192]
+    mov qword ptr [rcx], 0
+    fnclex
+    emms
+    fldcw word ptr [rcx+20]
+    ldmxcsr dword ptr [rcx+16]
+    mov rax, [rcx+8]
+    jmp .Lrestore_registers
+    .size QmResumeGeneratedCodeAfterFault, .-QmResumeGeneratedCodeAfterFault
     .att_syntax prefix
-    .size QmEnterGeneratedCode, .-QmEnterGeneratedCode
 )");
 
 namespace qm {
 
 void CallGeneratedCode(const void* code, std::int32_t sampleCounter, void* dataArea) {
-    QmEnterGeneratedCode(code, sampleCounter, dataArea);
+    GeneratedCodeScope scope(FaultGuard::Off);
+    scope.Call(code, sampleCounter, dataArea);
 }
 
 }  // namespace qm
