@@ -12,6 +12,7 @@
 #include "tests/platform/ExecutableBlock.h"
 #include "tests/support/CapturingMessageSink.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FloatingPointState.h"
 
 using qm::test::ExecutableBlock;
 
@@ -122,6 +123,54 @@ TEST_F(CodeFaultRecordTest, FaultOutsideAGuardedCallStillEndsTheProcess) {
     int status = 0;
     pid_t child = qm::test::StartChildProcess([this] {
         qm::CallGeneratedCode(m_nullRead.Code(), 0, nullptr);
+        return 0;
+    });
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+}
+
+TEST_F(CodeFaultRecordTest, FaultInAPieceIsRecordedOnceAndThePieceGoesOnSkippingTheCodeUntilCleared) {
+    alignas(16) std::int32_t counter = 0;
+    int samples = 0;
+    qm::test::ScopedFloatingPointState caller;
+    {
+        GeneratedCodeRun run;
+        for (int sample = 0; sample < 6; ++sample, ++samples) {
+            if (sample == 2) run.Call(m_nullRead.Code(), m_nullRead.Length(), sample, &counter);
+            run.Call(m_count.Code(), m_count.Length(), sample, &counter);
+        }
+        EXPECT_EQ(samples, 6);
+        EXPECT_EQ(counter, 2);
+        const CodeFaultRecord* record = GetCodeFaultRecord();
+        EXPECT_EQ(record->codeStart, m_nullRead.Code());
+        EXPECT_EQ(record->codeLength, 5);
+        EXPECT_EQ(record->faultAddress, m_nullRead.Code() + 2);
+        EXPECT_EQ(m_sink.DebugOutputs().size(), 1u);
+
+        ClearCodeFault();
+        run.Call(m_count.Code(), m_count.Length(), 6, &counter);
+        EXPECT_EQ(counter, 3);
+    }
+    EXPECT_EQ(qm::test::CurrentX87ControlWord(), qm::test::UnusualX87ControlWord);
+    EXPECT_EQ(qm::test::CurrentMxcsr(), qm::test::UnusualMxcsr);
+}
+
+TEST_F(CodeFaultRecordTest, OutsideTheEditingRunModeAPieceEntersWhileFaultedAndIsNotGuarded) {
+    alignas(16) std::int32_t counter = 0;
+    RunGeneratedCode(m_nullRead.Code(), m_nullRead.Length(), 0, &counter);
+    ASSERT_NE(GetCodeFaultRecord()->faultAddress, nullptr);
+    SetRunMode(2);
+    {
+        GeneratedCodeRun run;
+        run.Call(m_count.Code(), m_count.Length(), 0, &counter);
+        run.Call(m_count.Code(), m_count.Length(), 1, &counter);
+    }
+    EXPECT_EQ(counter, 2);
+    int status = 0;
+    pid_t child = qm::test::StartChildProcess([this] {
+        GeneratedCodeRun run;
+        run.Call(m_nullRead.Code(), m_nullRead.Length(), 0, nullptr);
         return 0;
     });
     ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -5,23 +5,18 @@
 #include <cstdint>
 
 #include "tests/platform/ExecutableBlock.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FloatingPointState.h"
 
 using qm::CallGeneratedCode;
+using qm::GeneratedCodeScope;
+using qm::test::CurrentMxcsr;
+using qm::test::CurrentX87ControlWord;
 using qm::test::ExecutableBlock;
+using qm::test::ScopedFloatingPointState;
+using qm::test::StateSeen;
 
 namespace {
-
-std::uint16_t CurrentX87ControlWord() {
-    std::uint16_t word = 0;
-    asm volatile("fnstcw %0" : "=m"(word));
-    return word;
-}
-
-std::uint32_t CurrentMxcsr() {
-    std::uint32_t value = 0;
-    asm volatile("stmxcsr %0" : "=m"(value));
-    return value;
-}
 
 TEST(GeneratedCodeCallTest, PassesCounterInEcxAndDataAreaInRdx) {
     // mov [rdx],ecx; mov [rdx+8],rdx; ret
@@ -72,6 +67,90 @@ TEST(GeneratedCodeCallTest, CodeThatWritesNonVolatileRegistersDoesNotCorruptTheC
                              0x76, 0xFF, 0xC3});
     ExecutableBlock nothing({0xC3});
     EXPECT_EQ(RunWithManyLiveValues(clobber), RunWithManyLiveValues(nothing));
+}
+
+TEST(GeneratedCodeCallTest, ScopeRunsEveryCallAt53BitPrecisionOnTheCallersMxcsr) {
+    ScopedFloatingPointState caller;
+    ExecutableBlock probe(qm::test::StateProbeCode());
+    for (qm::FaultGuard guard : {qm::FaultGuard::Armed, qm::FaultGuard::Off}) {
+        GeneratedCodeScope scope(guard);
+        for (int i = 0; i < 3; ++i) {
+            StateSeen seen{};
+            EXPECT_EQ(scope.Call(probe.Code(), i, &seen), nullptr);
+            EXPECT_EQ(seen.controlWord, 0x027F);
+            EXPECT_EQ(seen.mxcsr, qm::test::UnusualMxcsr);
+            EXPECT_TRUE(seen.X87StackEmpty());
+            EXPECT_EQ(seen.onePlusOne, 2.0f);
+        }
+    }
+}
+
+TEST(GeneratedCodeCallTest, EveryCallInAScopeStartsOnAnEmptyX87Stack) {
+    // fld1; fld1; faddp; fstp dword [rdx]; fld1; fld1; ret  (two values left behind each time, so
+    // the fifth call would overflow the stack and store a NaN)
+    ExecutableBlock leaky({0xD9, 0xE8, 0xD9, 0xE8, 0xDE, 0xC1, 0xD9, 0x1A, 0xD9, 0xE8, 0xD9, 0xE8, 0xC3});
+    GeneratedCodeScope scope;
+    for (int i = 0; i < 12; ++i) {
+        alignas(16) float sum = 0;
+        scope.Call(leaky.Code(), i, &sum);
+        ASSERT_EQ(sum, 2.0f) << "call " << i;
+    }
+}
+
+TEST(GeneratedCodeCallTest, CallerGetsItsControlWordAndMxcsrBackWhateverTheScopesCodeSet) {
+    // ldmxcsr [rdx]; fldcw [rdx+4]; fld1; fld1; ret
+    ExecutableBlock changer({0x0F, 0xAE, 0x12, 0xD9, 0x6A, 0x04, 0xD9, 0xE8, 0xD9, 0xE8, 0xC3});
+    alignas(16) std::uint32_t states[2] = {0x7F80, 0x0C7F};
+    ScopedFloatingPointState caller;
+    {
+        GeneratedCodeScope scope;
+        scope.Call(changer.Code(), 0, states);
+    }
+    EXPECT_EQ(CurrentX87ControlWord(), qm::test::UnusualX87ControlWord);
+    EXPECT_EQ(CurrentMxcsr(), qm::test::UnusualMxcsr);
+    volatile long double a = 1.5L;
+    EXPECT_EQ(a * 2, 3.0L);
+}
+
+TEST(GeneratedCodeCallTest, NestedScopesEachGiveTheirCallerItsOwnStateBack) {
+    ExecutableBlock probe(qm::test::StateProbeCode());
+    ScopedFloatingPointState caller;
+    {
+        GeneratedCodeScope outer;
+        {
+            GeneratedCodeScope inner(qm::FaultGuard::Off);
+            StateSeen seen{};
+            inner.Call(probe.Code(), 0, &seen);
+            EXPECT_EQ(seen.controlWord, 0x027F);
+            EXPECT_EQ(seen.mxcsr, qm::test::UnusualMxcsr);
+        }
+        // The inner scope's caller is the outer scope, whose code runs at 53-bit precision.
+        EXPECT_EQ(CurrentX87ControlWord(), 0x027F);
+        StateSeen seen{};
+        outer.Call(probe.Code(), 1, &seen);
+        EXPECT_EQ(seen.controlWord, 0x027F);
+        EXPECT_EQ(seen.mxcsr, qm::test::UnusualMxcsr);
+    }
+    EXPECT_EQ(CurrentX87ControlWord(), qm::test::UnusualX87ControlWord);
+    EXPECT_EQ(CurrentMxcsr(), qm::test::UnusualMxcsr);
+}
+
+TEST(GeneratedCodeCallTest, CallerWhoseControlWordUnmasksAnExceptionFindsNonePendingFromTheCode) {
+    // fld1; fchs; fsqrt; fstp st(0); ret  (an invalid operation, masked while the code runs)
+    ExecutableBlock invalid({0xD9, 0xE8, 0xD9, 0xE0, 0xD9, 0xFA, 0xDD, 0xD8, 0xC3});
+    int exitCode = qm::test::RunInChildProcess([&] {
+        ScopedFloatingPointState caller(0x037E, 0x1F80);
+        qm::CallGeneratedCode(invalid.Code(), 0, nullptr);
+        {
+            GeneratedCodeScope scope;
+            scope.Call(invalid.Code(), 0, nullptr);
+        }
+        asm volatile("fwait");  // would raise the invalid operation if it were pending
+        std::uint16_t status = 0;
+        asm volatile("fnstsw %0" : "=a"(status));
+        return (status & 0x3F) == 0 ? 0 : 1;
+    });
+    EXPECT_EQ(exitCode, 0);
 }
 
 }  // namespace
