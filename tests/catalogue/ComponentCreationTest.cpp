@@ -122,11 +122,15 @@ TEST(ComponentCreationTest, CloneTakesItsOwnerFromTheParent) {
     EXPECT_TRUE(copy->GetInputCount() == 0 && copy->GetOutputCount() == 0);
 }
 
-// Puts a symbol into the process's table for one test and takes it out again.
+// Puts a symbol into the process's table for one test and the defined one back afterwards.
 class ToolboxTest : public ::testing::Test {
 protected:
-    void SetUp() override { CreateSymbol(GetSymbolTable(), 597); }
-    void TearDown() override { GetSymbolTable()[597].reset(); }
+    void SetUp() override {
+        m_defined = std::move(GetSymbolTable()[597]);
+        CreateSymbol(GetSymbolTable(), 597);
+    }
+    void TearDown() override { GetSymbolTable()[597] = std::move(m_defined); }
+    std::unique_ptr<CPrimitiveSymbol> m_defined;
 };
 
 TEST_F(ToolboxTest, PrototypesOnlyForSymbolsThatAllowThem) {
