@@ -23,10 +23,10 @@ void RunStep(CPrimitiveSymbol& symbol, const SymbolStep& step) {
         InitStdPrimitiveSymbol(symbol, SymbolCaption(UINT{step.textIds[0]}), step.kind == K::StdStart);
         break;
     case K::LabelledInput:
-        symbol.AddLabelledInput(step.row, step.types[0], step.textIds[0], step.textIds[1], 0);
+        symbol.AddLabelledInput(step.row, step.types[0], step.textIds[0], step.textIds[1], step.number);
         break;
     case K::LabelledOutput:
-        symbol.AddLabelledOutput(step.row, step.types[0], step.textIds[0], step.textIds[1], 0);
+        symbol.AddLabelledOutput(step.row, step.types[0], step.textIds[0], step.textIds[1], step.number);
         break;
     case K::InputGroupLabel:
         symbol.AddInputGroupLabel(step.row, step.rowCount, LiteralOrResource(step));
@@ -49,12 +49,15 @@ void RunStep(CPrimitiveSymbol& symbol, const SymbolStep& step) {
     case K::PlainBar:
         InitPlainBarSymbol(symbol, step.types[0], step.types[1], step.text);
         break;
+    case K::LabelBar:
+        InitLabelBarSymbol(symbol, step.types[0], step.types[1], step.text);
+        break;
     case K::Operator:
         InitOperatorSymbol(symbol, step.types[0], step.types[1], step.types[2], step.colours[0], step.colours[1],
                            step.text);
         break;
     case K::Caption:
-        symbol.SetCaption(ResourceText(step.textIds[0]));
+        symbol.SetCaption(LiteralOrResource(step));
         break;
     case K::Body:
         symbol.SetBodyRect(step.rect[0], step.rect[1], step.rect[2], step.rect[3]);

@@ -23,6 +23,7 @@ enum class SymbolStepKind : std::uint8_t {
     Sink,
     Converter,
     PlainBar,
+    LabelBar,
     Operator,
     // Single operations.
     Caption,
@@ -52,7 +53,7 @@ struct SymbolStep {
     // text of a group label.
     std::uint32_t textIds[2]{};
     std::uint32_t colours[2]{};
-    // Template width, text size or pen width.
+    // Template width, text size, pen width, or the gap of a labelled input.
     float number = 0;
     // Literal caption, operator name, area name, text or group label text.
     const char* text = "";
@@ -79,8 +80,9 @@ using K = SymbolStepKind;
 constexpr SymbolStep Std(std::uint32_t captionId) { return {.kind = K::StdStart, .textIds = {captionId}}; }
 constexpr SymbolStep Std32(std::uint32_t captionId) { return {.kind = K::Std32Start, .textIds = {captionId}}; }
 // A single text names the connector; with two, the first is the body label and the second the name.
-constexpr SymbolStep In(int row, int type, std::uint32_t labelId = 0, std::uint32_t nameId = 0) {
-    return {.kind = K::LabelledInput, .row = row, .types = {type}, .textIds = {labelId, nameId}};
+// A row with a gap is laid out at least twice its wider label plus the gap and 2 wide.
+constexpr SymbolStep In(int row, int type, std::uint32_t labelId = 0, std::uint32_t nameId = 0, float gap = 0) {
+    return {.kind = K::LabelledInput, .row = row, .types = {type}, .textIds = {labelId, nameId}, .number = gap};
 }
 constexpr SymbolStep Out(int row, int type, std::uint32_t labelId = 0, std::uint32_t nameId = 0) {
     return {.kind = K::LabelledOutput, .row = row, .types = {type}, .textIds = {labelId, nameId}};
@@ -113,11 +115,15 @@ constexpr SymbolStep Converter(int in, int out, const char* caption, float width
 constexpr SymbolStep PlainBar(int in, int out, const char* caption) {
     return {.kind = K::PlainBar, .types = {in, out}, .text = caption};
 }
+constexpr SymbolStep LabelBar(int in, int out, const char* caption) {
+    return {.kind = K::LabelBar, .types = {in, out}, .text = caption};
+}
 constexpr SymbolStep Operator(int in1, int in2, int out, std::uint32_t disc, std::uint32_t glyph, const char* name) {
     return {.kind = K::Operator, .types = {in1, in2, out}, .colours = {disc, glyph}, .text = name};
 }
 
 constexpr SymbolStep Caption(std::uint32_t id) { return {.kind = K::Caption, .textIds = {id}}; }
+constexpr SymbolStep Caption(const char* text) { return {.kind = K::Caption, .text = text}; }
 constexpr SymbolStep Body(float x, float y, float w, float h) { return {.kind = K::Body, .rect = {x, y, w, h}}; }
 constexpr SymbolStep Area(float x, float y, float w, float h, const char* name) {
     return {.kind = K::Area, .rect = {x, y, w, h}, .text = name};

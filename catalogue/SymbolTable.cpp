@@ -4,6 +4,7 @@
 
 #include "catalogue/SymbolDefinitionsPart1.h"
 #include "catalogue/SymbolDefinitionsPart2.h"
+#include "catalogue/SymbolDefinitionsPart3.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/ProcessGlobals.h"
@@ -12,8 +13,8 @@
 
 namespace {
 
-// The definition functions of the catalogue join this list as they are written.
-constexpr std::array<SymbolDefinitionFunction, 2> kSymbolDefinitions{DefineSymbolsPart1, DefineSymbolsPart2};
+constexpr std::array<SymbolDefinitionFunction, 3> kSymbolDefinitions{DefineSymbolsPart1, DefineSymbolsPart2,
+                                                                     DefineSymbolsPart3};
 
 template <typename Connector>
 void CreateConnectors(const std::vector<std::unique_ptr<SymbolConnectorEntry>>& entries, CInst* owner,

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "catalogue/CGOStdPrimitiveTitle.h"
@@ -19,6 +18,7 @@
 #include "support/FakeTextMeasurer.h"
 #include "support/ScopedComponentFactory.h"
 #include "support/ScopedRunMode.h"
+#include "support/SymbolTableChecks.h"
 
 namespace {
 
@@ -28,22 +28,7 @@ CString Resource(UINT id) {
     return text;
 }
 
-// "type(x,y)" per entry, in connector order.
-std::string Describe(const std::vector<std::unique_ptr<SymbolConnectorEntry>>& entries) {
-    std::string text;
-    for (const auto& entry : entries) {
-        if (!text.empty()) text += ' ';
-        text += std::to_string(entry->type->GetId()) + '(' + std::to_string(int(entry->x)) + ',' +
-                std::to_string(int(entry->y)) + ')';
-    }
-    return text;
-}
-
-bool HasBodyStep(const SymbolRow& row) {
-    for (const SymbolStep& step : row.steps)
-        if (step.kind == SymbolStepKind::Body) return true;
-    return false;
-}
+using qm::test::DescribeEntries;
 
 // Tables of their own, built from both definition parts in one run mode.
 class SymbolDefinitionsPart2Test : public ::testing::Test {
@@ -83,42 +68,11 @@ TEST_F(SymbolDefinitionsPart2Test, TheIds303To663Hold231SymbolsWithRowsGoingDown
     for (int id = 664; id < kSymbolTableSize; ++id) EXPECT_EQ(table[id], nullptr) << id;
 }
 
-// Captions, entries, flags, categories and areas do not depend on the run mode; graphics and the
-// layout of standard bodies do.
 TEST_F(SymbolDefinitionsPart2Test, OutsideTheEditorEverySymbolIsTheEditorsWithoutGraphicsOrLayout) {
     SymbolTable editor;
     Build(editor, 0);
     Build(2);
-    for (const SymbolRow& row : SymbolRowsPart2()) {
-        SCOPED_TRACE(row.id);
-        const CPrimitiveSymbol& plain = Symbol(row.id);
-        const CPrimitiveSymbol& drawn = Symbol(editor, row.id);
-        EXPECT_TRUE(plain.m_graphics.empty());
-        EXPECT_EQ(plain.m_caption, drawn.m_caption);
-        EXPECT_EQ(plain.m_flags, drawn.m_flags);
-        EXPECT_EQ(plain.m_categories, drawn.m_categories);
-        EXPECT_EQ(plain.m_areas.size(), drawn.m_areas.size());
-        const bool standard = IsStandardRow(row);
-        if (standard && !HasBodyStep(row)) {
-            EXPECT_TRUE(plain.m_bodyRect.Equals(Gdiplus::RectF(-1, 0, 0, 2)));
-        } else if (!standard) {
-            EXPECT_TRUE(plain.m_bodyRect.Equals(drawn.m_bodyRect));
-        }
-        for (const auto& [plainSide, drawnSide, outputs] :
-             {std::tuple{&plain.m_inputs, &drawn.m_inputs, false}, {&plain.m_outputs, &drawn.m_outputs, true}}) {
-            ASSERT_EQ(plainSide->size(), drawnSide->size());
-            for (std::size_t i = 0; i < plainSide->size(); ++i) {
-                const SymbolConnectorEntry& a = *(*plainSide)[i];
-                const SymbolConnectorEntry& b = *(*drawnSide)[i];
-                EXPECT_EQ(a.type, b.type) << i;
-                EXPECT_FLOAT_EQ(a.y, b.y) << i;
-                EXPECT_EQ(a.name, b.name) << i;
-                EXPECT_EQ(a.bodyLabel, b.bodyLabel) << i;
-                const float plainX = standard && outputs ? -2 : b.x;
-                EXPECT_FLOAT_EQ(a.x, plainX) << i;
-            }
-        }
-    }
+    qm::test::ExpectEditorSymbolsWithoutGraphicsOrLayout(table, editor, SymbolRowsPart2());
 }
 
 // The connector lists that stored links address, where a slip would move a link: pins that skip
@@ -156,8 +110,8 @@ TEST_F(SymbolDefinitionsPart2Test, ConnectorListsWhereASlipWouldMisrouteStoredLi
     Build(2);
     for (const Case& c : cases) {
         const CPrimitiveSymbol& symbol = Symbol(c.id);
-        EXPECT_EQ(Describe(symbol.m_inputs), c.inputs) << c.id;
-        EXPECT_EQ(Describe(symbol.m_outputs), c.outputs) << c.id;
+        EXPECT_EQ(DescribeEntries(symbol.m_inputs), c.inputs) << c.id;
+        EXPECT_EQ(DescribeEntries(symbol.m_outputs), c.outputs) << c.id;
     }
 
     const SymbolConnectorEntry& counted = *Symbol(326).m_outputs[0];
@@ -187,7 +141,7 @@ TEST_F(SymbolDefinitionsPart2Test, HostMidiOutputIsADarkRedBarWithItsCaption) {
     Build(0);
     const CPrimitiveSymbol& symbol = Symbol(331);
     EXPECT_TRUE(symbol.m_bodyRect.Equals(Gdiplus::RectF(-1, 0, 9, 2)));
-    EXPECT_EQ(Describe(symbol.m_inputs), "4(0,1)");
+    EXPECT_EQ(DescribeEntries(symbol.m_inputs), "4(0,1)");
     EXPECT_TRUE(symbol.m_outputs.empty());
     EXPECT_EQ(symbol.m_flags, 8u);
     EXPECT_EQ(symbol.m_categories, std::vector<CString>{Resource(19100)});
