@@ -119,7 +119,10 @@ TEST(ComponentCreationTest, CloneTakesItsOwnerFromTheParent) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetParent(), &module);
     EXPECT_EQ(copy->GetSynth(), &synth);
-    EXPECT_TRUE(copy->GetInputCount() == 0 && copy->GetOutputCount() == 0);
+    // The copy's connectors come from its type's symbol, as the original's did.
+    EXPECT_EQ(copy->GetInputCount(), original->GetInputCount());
+    EXPECT_EQ(copy->GetOutputCount(), original->GetOutputCount());
+    EXPECT_EQ(copy->GetInputCount(), GetSymbol(597)->m_inputs.size());
 }
 
 // Puts a symbol into the process's table for one test and the defined one back afterwards.
