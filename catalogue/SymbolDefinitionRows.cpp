@@ -7,6 +7,10 @@ namespace {
 
 CString ResourceText(std::uint32_t id) { return id == 0 ? CString() : SymbolCaption(UINT{id}).Text(); }
 
+CString LiteralOrResource(const SymbolStep& step) {
+    return step.textIds[0] != 0 ? ResourceText(step.textIds[0]) : CString(step.text);
+}
+
 Gdiplus::RectF Rect(const SymbolStep& step) {
     return Gdiplus::RectF(step.rect[0], step.rect[1], step.rect[2], step.rect[3]);
 }
@@ -15,13 +19,20 @@ void RunStep(CPrimitiveSymbol& symbol, const SymbolStep& step) {
     using K = SymbolStepKind;
     switch (step.kind) {
     case K::StdStart:
-        InitStdPrimitiveSymbol(symbol, SymbolCaption(UINT{step.textIds[0]}), true);
+    case K::Std32Start:
+        InitStdPrimitiveSymbol(symbol, SymbolCaption(UINT{step.textIds[0]}), step.kind == K::StdStart);
         break;
     case K::LabelledInput:
-        symbol.AddLabelledInput(step.row, step.types[0], step.textIds[0], step.textIds[1], 0);
+        symbol.AddLabelledInput(step.row, step.types[0], step.textIds[0], step.textIds[1], step.number);
         break;
     case K::LabelledOutput:
-        symbol.AddLabelledOutput(step.row, step.types[0], step.textIds[0], step.textIds[1], 0);
+        symbol.AddLabelledOutput(step.row, step.types[0], step.textIds[0], step.textIds[1], step.number);
+        break;
+    case K::InputGroupLabel:
+        symbol.AddInputGroupLabel(step.row, step.rowCount, LiteralOrResource(step));
+        break;
+    case K::OutputGroupLabel:
+        symbol.AddOutputGroupLabel(step.row, step.rowCount, LiteralOrResource(step));
         break;
     case K::EditArea:
         InitEditAreaSymbol(symbol, step.types[0], step.types[1], step.colours[0], step.text, step.number);
@@ -38,12 +49,15 @@ void RunStep(CPrimitiveSymbol& symbol, const SymbolStep& step) {
     case K::PlainBar:
         InitPlainBarSymbol(symbol, step.types[0], step.types[1], step.text);
         break;
+    case K::LabelBar:
+        InitLabelBarSymbol(symbol, step.types[0], step.types[1], step.text);
+        break;
     case K::Operator:
         InitOperatorSymbol(symbol, step.types[0], step.types[1], step.types[2], step.colours[0], step.colours[1],
                            step.text);
         break;
     case K::Caption:
-        symbol.SetCaption(ResourceText(step.textIds[0]));
+        symbol.SetCaption(LiteralOrResource(step));
         break;
     case K::Body:
         symbol.SetBodyRect(step.rect[0], step.rect[1], step.rect[2], step.rect[3]);
@@ -72,6 +86,9 @@ void RunStep(CPrimitiveSymbol& symbol, const SymbolStep& step) {
     case K::Text:
         symbol.AddText(Rect(step), step.text, step.number, step.colours[0], 1);
         break;
+    case K::CaptionText:
+        symbol.AddText(Rect(step), symbol.m_caption, step.number, step.colours[0], 1);
+        break;
     }
 }
 
@@ -83,11 +100,16 @@ void RunSteps(CPrimitiveSymbol& symbol, const SymbolRow& row) {
 
 }  // namespace
 
+bool IsStandardRow(const SymbolRow& row) {
+    if (row.steps.size() == 0) return false;
+    const SymbolStepKind first = row.steps.begin()->kind;
+    return first == SymbolStepKind::StdStart || first == SymbolStepKind::Std32Start;
+}
+
 void DefineSymbolsFromRows(SymbolTable& table, Gdiplus::Graphics* surface, std::span<const SymbolRow> rows) {
     for (const SymbolRow& row : rows) {
         CPrimitiveSymbol& symbol = *CreateSymbol(table, row.id);
-        const bool standard = row.steps.size() > 0 && row.steps.begin()->kind == SymbolStepKind::StdStart;
-        if (!standard) {
+        if (!IsStandardRow(row)) {
             RunSteps(symbol, row);
             continue;
         }

@@ -9,16 +9,21 @@
 #include "catalogue/SymbolTable.h"
 
 enum class SymbolStepKind : std::uint8_t {
-    // Standard symbols: the start, then labelled rows; the layout runs when the row ends.
+    // Standard symbols: the start (Std32Start adds the "32" badge to the title), then labelled
+    // rows and group labels; the layout runs when the row ends.
     StdStart,
+    Std32Start,
     LabelledInput,
     LabelledOutput,
+    InputGroupLabel,
+    OutputGroupLabel,
     // Templates.
     EditArea,
     Source,
     Sink,
     Converter,
     PlainBar,
+    LabelBar,
     Operator,
     // Single operations.
     Caption,
@@ -31,6 +36,7 @@ enum class SymbolStepKind : std::uint8_t {
     FilledRoundRect,
     Line,
     Text,
+    CaptionText,
 };
 
 struct SymbolStep {
@@ -38,16 +44,18 @@ struct SymbolStep {
     float rect[4]{};
     // Of an Input or Output.
     float y = 0;
-    // Of a labelled input or output, counted from 1.
+    // Of a labelled input or output, counted from 1; the first row of a group label.
     int row = 0;
+    int rowCount = 0;
     // Connector types in the order the operation takes them.
     int types[3]{};
-    // String resources, 0 for none: caption; or label and name of a labelled row; or name.
+    // String resources, 0 for none: caption; or label and name of a labelled row; or name; or the
+    // text of a group label.
     std::uint32_t textIds[2]{};
     std::uint32_t colours[2]{};
-    // Template width, text size or pen width.
+    // Template width, text size, pen width, or the gap of a labelled input.
     float number = 0;
-    // Literal caption, operator name, area name or text.
+    // Literal caption, operator name, area name, text or group label text.
     const char* text = "";
 };
 
@@ -58,6 +66,9 @@ struct SymbolRow {
     std::initializer_list<SymbolStep> steps;
 };
 
+// A row that starts with Std or Std32.
+bool IsStandardRow(const SymbolRow& row);
+
 // Creates the symbols of the rows in row order. A standard symbol is laid out on the surface after
 // its flags and categories, and also when one of its steps throws.
 void DefineSymbolsFromRows(SymbolTable& table, Gdiplus::Graphics* surface, std::span<const SymbolRow> rows);
@@ -67,12 +78,28 @@ namespace symbol_steps {
 using K = SymbolStepKind;
 
 constexpr SymbolStep Std(std::uint32_t captionId) { return {.kind = K::StdStart, .textIds = {captionId}}; }
+constexpr SymbolStep Std32(std::uint32_t captionId) { return {.kind = K::Std32Start, .textIds = {captionId}}; }
 // A single text names the connector; with two, the first is the body label and the second the name.
-constexpr SymbolStep In(int row, int type, std::uint32_t labelId = 0, std::uint32_t nameId = 0) {
-    return {.kind = K::LabelledInput, .row = row, .types = {type}, .textIds = {labelId, nameId}};
+// A row with a gap is laid out at least twice its wider label plus the gap and 2 wide.
+constexpr SymbolStep In(int row, int type, std::uint32_t labelId = 0, std::uint32_t nameId = 0, float gap = 0) {
+    return {.kind = K::LabelledInput, .row = row, .types = {type}, .textIds = {labelId, nameId}, .number = gap};
 }
 constexpr SymbolStep Out(int row, int type, std::uint32_t labelId = 0, std::uint32_t nameId = 0) {
     return {.kind = K::LabelledOutput, .row = row, .types = {type}, .textIds = {labelId, nameId}};
+}
+// Over rows firstRow to firstRow + rowCount - 1; placed before the first pin of those rows. The
+// text is a literal or a string resource.
+constexpr SymbolStep InGroup(int firstRow, int rowCount, const char* text) {
+    return {.kind = K::InputGroupLabel, .row = firstRow, .rowCount = rowCount, .text = text};
+}
+constexpr SymbolStep InGroup(int firstRow, int rowCount, std::uint32_t textId) {
+    return {.kind = K::InputGroupLabel, .row = firstRow, .rowCount = rowCount, .textIds = {textId}};
+}
+constexpr SymbolStep OutGroup(int firstRow, int rowCount, const char* text) {
+    return {.kind = K::OutputGroupLabel, .row = firstRow, .rowCount = rowCount, .text = text};
+}
+constexpr SymbolStep OutGroup(int firstRow, int rowCount, std::uint32_t textId) {
+    return {.kind = K::OutputGroupLabel, .row = firstRow, .rowCount = rowCount, .textIds = {textId}};
 }
 
 constexpr SymbolStep EditArea(int in, int out, std::uint32_t colour, const char* caption, float width) {
@@ -88,11 +115,15 @@ constexpr SymbolStep Converter(int in, int out, const char* caption, float width
 constexpr SymbolStep PlainBar(int in, int out, const char* caption) {
     return {.kind = K::PlainBar, .types = {in, out}, .text = caption};
 }
+constexpr SymbolStep LabelBar(int in, int out, const char* caption) {
+    return {.kind = K::LabelBar, .types = {in, out}, .text = caption};
+}
 constexpr SymbolStep Operator(int in1, int in2, int out, std::uint32_t disc, std::uint32_t glyph, const char* name) {
     return {.kind = K::Operator, .types = {in1, in2, out}, .colours = {disc, glyph}, .text = name};
 }
 
 constexpr SymbolStep Caption(std::uint32_t id) { return {.kind = K::Caption, .textIds = {id}}; }
+constexpr SymbolStep Caption(const char* text) { return {.kind = K::Caption, .text = text}; }
 constexpr SymbolStep Body(float x, float y, float w, float h) { return {.kind = K::Body, .rect = {x, y, w, h}}; }
 constexpr SymbolStep Area(float x, float y, float w, float h, const char* name) {
     return {.kind = K::Area, .rect = {x, y, w, h}, .text = name};
@@ -119,6 +150,10 @@ constexpr SymbolStep Line(float x, float y, float dx, float dy, std::uint32_t co
 // Centred.
 constexpr SymbolStep Text(float x, float y, float w, float h, const char* text, float size, std::uint32_t colour) {
     return {.kind = K::Text, .rect = {x, y, w, h}, .colours = {colour}, .number = size, .text = text};
+}
+// The symbol's caption as it stands when the step runs, centred.
+constexpr SymbolStep CaptionText(float x, float y, float w, float h, float size, std::uint32_t colour) {
+    return {.kind = K::CaptionText, .rect = {x, y, w, h}, .colours = {colour}, .number = size};
 }
 
 }  // namespace symbol_steps

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "catalogue/SymbolDefinitionsPart1.h"
+#include "catalogue/SymbolDefinitionsPart2.h"
+#include "catalogue/SymbolDefinitionsPart3.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/ProcessGlobals.h"
@@ -11,8 +13,8 @@
 
 namespace {
 
-// The definition functions of the catalogue join this list as they are written.
-constexpr std::array<SymbolDefinitionFunction, 1> kSymbolDefinitions{DefineSymbolsPart1};
+constexpr std::array<SymbolDefinitionFunction, 3> kSymbolDefinitions{DefineSymbolsPart1, DefineSymbolsPart2,
+                                                                     DefineSymbolsPart3};
 
 template <typename Connector>
 void CreateConnectors(const std::vector<std::unique_ptr<SymbolConnectorEntry>>& entries, CInst* owner,

@@ -26,7 +26,7 @@ CString Resource(UINT id) {
 }
 
 TEST(SymbolTableTest, LookupOutsideTheTableOrWithoutDefinitionIsNull) {
-    for (int id : {0, -5, 1200, 7, 429}) EXPECT_EQ(GetSymbol(id), nullptr) << id;
+    for (int id : {0, -5, 1200, 7, 304}) EXPECT_EQ(GetSymbol(id), nullptr) << id;
 }
 
 TEST(SymbolTableTest, CreateSymbolFillsItsSlotUpToTheLastId) {

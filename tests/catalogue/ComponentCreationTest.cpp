@@ -119,14 +119,21 @@ TEST(ComponentCreationTest, CloneTakesItsOwnerFromTheParent) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetParent(), &module);
     EXPECT_EQ(copy->GetSynth(), &synth);
-    EXPECT_TRUE(copy->GetInputCount() == 0 && copy->GetOutputCount() == 0);
+    // The copy's connectors come from its type's symbol, as the original's did.
+    EXPECT_EQ(copy->GetInputCount(), original->GetInputCount());
+    EXPECT_EQ(copy->GetOutputCount(), original->GetOutputCount());
+    EXPECT_EQ(copy->GetInputCount(), GetSymbol(597)->m_inputs.size());
 }
 
-// Puts a symbol into the process's table for one test and takes it out again.
+// Puts a symbol into the process's table for one test and the defined one back afterwards.
 class ToolboxTest : public ::testing::Test {
 protected:
-    void SetUp() override { CreateSymbol(GetSymbolTable(), 597); }
-    void TearDown() override { GetSymbolTable()[597].reset(); }
+    void SetUp() override {
+        m_defined = std::move(GetSymbolTable()[597]);
+        CreateSymbol(GetSymbolTable(), 597);
+    }
+    void TearDown() override { GetSymbolTable()[597] = std::move(m_defined); }
+    std::unique_ptr<CPrimitiveSymbol> m_defined;
 };
 
 TEST_F(ToolboxTest, PrototypesOnlyForSymbolsThatAllowThem) {

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr ConnectorTypeId kTriggerType = 9;
-constexpr ConnectorTypeId kBooleanType = 15;
 
 DWORD s_now = 0;
 DWORD TestClock() { return s_now; }
@@ -36,9 +35,8 @@ protected:
         auto* component = static_cast<PlayingBool*>(
             root()->GetContents().AddComponent(std::make_unique<PlayingBool>(475, &synth, root(), 0, 0)));
         component->SetClock(&TestClock);
-        ConnectComponents(*root(), component->AddOut(kTriggerType), sink->In(0));
-        component->AddOut(kBooleanType);
-        ConnectComponents(*root(), component->AddOut(kTriggerType), sink->In(2));
+        ConnectComponents(*root(), component->Out(0), sink->In(0));
+        ConnectComponents(*root(), component->Out(2), sink->In(2));
         return component;
     }
     std::vector<std::unique_ptr<CTimedEventBase>> DrainEngineEvents() {

@@ -190,7 +190,7 @@ TEST(CInstRecord, SaveWritesTypeIdPositionsLabelThenClassData) {
 
 // A type without a symbol writes the id it was constructed with, so its record reads back.
 TEST(CInstRecord, ComponentWithoutSymbolWritesItsConstructedTypeId) {
-    for (std::int16_t typeId : {std::int16_t{486}, std::int16_t{500}, std::int16_t{1199}, std::int16_t{1200},
+    for (std::int16_t typeId : {std::int16_t{486}, std::int16_t{500}, std::int16_t{1190}, std::int16_t{1200},
                                 std::int16_t{-1}}) {
         SCOPED_TRACE(typeId);
         RecordingComponent component(typeId, nullptr, nullptr, 1, 2);

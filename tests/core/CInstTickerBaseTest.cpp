@@ -43,7 +43,7 @@ protected:
     }
     Ticker10* AddWired10() {
         Ticker10* ticker = Add<Ticker10>(460);
-        ConnectComponents(*root(), ticker->AddOut(kTriggerType), sink->In(0));
+        ConnectComponents(*root(), ticker->Out(0), sink->In(0));
         return ticker;
     }
     bool TicksArrive(std::size_t count = 3) {

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr ConnectorTypeId kIntType = 3;
-constexpr ConnectorTypeId kStringType = 4;
 
 using GoalProgress = AddedConnectors<CInstGoalProgress>;
 
@@ -41,7 +40,7 @@ protected:
         auto* progress = static_cast<GoalProgress*>(
             root()->GetContents().AddComponent(std::make_unique<GoalProgress>(1072, &synth, root(), 0, 0)));
         for (int i = 0; i < outputs; ++i)
-            ConnectComponents(*root(), progress->AddOut(i < 2 ? kIntType : kStringType), sink->In(i));
+            ConnectComponents(*root(), progress->Out(i), sink->In(i));
         return progress;
     }
 
