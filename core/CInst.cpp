@@ -14,6 +14,7 @@
 #include "editor/LabelBadge.h"
 #include "core/CPreferences.h"
 #include "core/ComponentEnvironment.h"
+#include "core/ComponentProtocol.h"
 #include "core/ProcessGlobals.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
@@ -94,9 +95,6 @@ void CInst::Save(CArchive& ar) {
     SaveData(ar);
 }
 
-void CInst::LoadData(CArchive&, std::int16_t) {}
-void CInst::SaveData(CArchive&) {}
-
 // --- Membership and running
 
 // The links leave the far connectors and the module but stay listed here, so that they can return.
@@ -113,8 +111,6 @@ void CInst::ReattachLinks() {
 void CInst::Stop() {
     if (CSynth* synth = GetSynth()) SynthDropFromRedrawQueues(*synth, *this);
 }
-
-void CInst::Start() {}
 
 void CInst::RefreshConnectors() {
     CSynth* synth = GetSynth();
@@ -150,24 +146,7 @@ bool CInst::IsInParentModule() { return GetSynth() && m_parent && ModuleContains
 
 bool CInst::HasFramedBody() { return m_symbol && (m_symbol->m_flags & FramedBody); }
 
-bool CInst::IsModule() { return false; }
-bool CInst::IsEnterableModule() { return false; }
-bool CInst::HasPropertiesPanel() { return false; }
-bool CInst::IsWirelessIn() { return false; }
-bool CInst::IsWirelessOut() { return false; }
-bool CInst::IsComPort() { return false; }
-bool CInst::IsIOComponent() { return false; }
-bool CInst::IsKeyboardFocusable() { return false; }
-bool CInst::IsEditFamily() { return false; }
-bool CInst::HasError() { return false; }
-bool CInst::HasUserConnectors() { return false; }
-std::uint32_t CInst::GetDriverDllMask() { return 0; }
-void CInst::SetOutPortIndex(std::int16_t) {}
-void CInst::SetInPortIndex(std::int16_t) {}
-
 // --- Connectors
-
-void CInst::OnInputLinksChanged(WORD) {}
 
 void CInst::SetInputType(int i, ConnectorTypeId type) {
     if (CConnectorIn* input = InputAt(i)) input->SetType(type);
@@ -194,17 +173,6 @@ bool CInst::TriggersOnLinkChange(WORD index) {
     const CConnectorIn* input = InputAt(index);
     return input && !input->GetLinks().empty();
 }
-
-bool CInst::CanSetOutputType(WORD) { return false; }
-bool CInst::CanSetInputType(WORD) { return false; }
-std::vector<ConnectorTypeId> CInst::GetAllowedInputTypes(WORD) { return {}; }
-std::vector<ConnectorTypeId> CInst::GetAllowedOutputTypes(WORD) { return {}; }
-void CInst::OnInputDeleted(WORD) {}
-void CInst::OnInputInserted(WORD) {}
-void CInst::OnInputMoved(WORD, bool) {}
-void CInst::OnOutputDeleted(WORD) {}
-void CInst::OnOutputInserted(WORD) {}
-void CInst::OnOutputMoved(WORD, bool) {}
 
 // --- Drawing and the editor
 
@@ -271,11 +239,6 @@ void CInst::DrawFitted(Gdiplus::Graphics* graphics, const RectF& target) {
     Draw(graphics, target.X / scale - body.X, target.Y / scale - body.Y, scale);
 }
 
-void CInst::HandleMouse(MouseMessage*) {}
-HitRecord* CInst::HitTest(float, float) { return nullptr; }
-bool CInst::HitFrontPanel(float, float) { return false; }
-void CInst::SetStateData(CStateData*) {}
-
 CStateData* CInst::GetStateData() {
     AfxMessageBox("Error: GetData", MB_OK);
     return nullptr;
@@ -289,26 +252,12 @@ bool CInst::OutputUsesSoundProcess(CMonoSoundProcess* process, WORD, bool) {
     return m_soundProcess && m_soundProcess == process;
 }
 
-CModulePropertiesLink* CInst::GetPropertiesLink() { return nullptr; }
-void CInst::TogglePanel() {}
-void CInst::OnPanelChanged(TriggerId) {}
-void CInst::CreatePanelModule() {}
-void CInst::RefreshPanel() {}
-void CInst::DeletePanelModule() {}
-
 void CInst::MoveBy(std::int16_t dx, std::int16_t dy) {
     m_x = static_cast<WORD>(m_x + dx);
     m_y = static_cast<WORD>(m_y + dy);
 }
 
-void CInst::Resize(float, float) {}
-bool CInst::IsResizable() { return false; }
-void CInst::OnSelected() {}
-void CInst::Refresh() {}
-
 // --- MIDI from devices
-
-bool CInst::WantsMidiOnGuiThread(MidiMessage*, WORD) { return false; }
 
 // Runs on the thread that delivered the MIDI.
 void CInst::ReceiveMidi(MidiMessage* message, WORD index) {
@@ -321,101 +270,8 @@ void CInst::ReceiveMidi(MidiMessage* message, WORD index) {
     L2R_Midi(NextTriggerId(), message, index);
 }
 
-// --- Stream compiler passes
-
-void CInst::R2L_AllocateOffsets(TriggerId, int*, WORD) {}
-void CInst::R2L_BusAllocateOffsets(const CString&, TriggerId, int*, WORD) {}
-void CInst::R2L_Compile(TriggerId, int, char*, int*, WORD) {}
-void CInst::R2L_BusCompile(const CString&, TriggerId, int, char*, int*, WORD) {}
-void CInst::R2L_InitSound(TriggerId, PolySectionContext*, WORD) {}
-void CInst::R2L_InitData(TriggerId, CMonoSoundProcess*, WORD) {}
-void CInst::R2L_BusInitData(const CString&, TriggerId, CMonoSoundProcess*, WORD) {}
-void CInst::R2L_BusInitSound(const CString&, TriggerId, PolySectionContext*, WORD) {}
-int CInst::R2L_GetOffset(TriggerId, WORD) { return 0; }
-int CInst::R2L_BusGetOffset(const CString&, TriggerId, WORD) { return 0; }
-
-// --- Pulls
-
-void CInst::R2L_SetMouseCapture(TriggerId, CLink*, WORD) {}
-void CInst::R2L_ReleaseMouseCapture(TriggerId, WORD) {}
-bool CInst::R2L_GetBoolean(TriggerId, WORD) { return false; }
-std::int32_t CInst::R2L_GetInt(TriggerId, WORD) { return 0; }
-float CInst::R2L_GetFloat(TriggerId, WORD) { return 0.0f; }
-CString CInst::R2L_GetString(TriggerId, WORD) { return CString(); }
-const RectF* CInst::R2L_GetArea(TriggerId, WORD) { return nullptr; }
-Gdiplus::StringFormat* CInst::R2L_GetStringFormat(TriggerId, WORD) { return nullptr; }
-std::vector<Gdiplus::PointF>* CInst::R2L_GetPointArray(TriggerId, WORD) { return nullptr; }
-const Gdiplus::ARGB* CInst::R2L_GetColor(TriggerId, WORD) { return nullptr; }
-Gdiplus::Pen* CInst::R2L_GetPen(TriggerId, float, WORD) { return nullptr; }
-Gdiplus::Font* CInst::R2L_GetFont(TriggerId, float, WORD) { return nullptr; }
-Gdiplus::Bitmap* CInst::R2L_GetBitmap(TriggerId, WORD) { return nullptr; }
-MemData* CInst::R2L_GetMem(TriggerId, WORD) { return nullptr; }
-std::vector<std::int32_t>* CInst::R2L_GetIntArray(TriggerId, WORD) { return nullptr; }
-std::vector<float>* CInst::R2L_GetFloatArray(TriggerId, WORD) { return nullptr; }
-std::vector<CString>* CInst::R2L_GetStringArray(TriggerId, WORD) { return nullptr; }
-std::vector<Gdiplus::Bitmap*>* CInst::R2L_GetBitmapArray(TriggerId, WORD) { return nullptr; }
-std::vector<MemData*>* CInst::R2L_GetMemArray(TriggerId, WORD) { return nullptr; }
-float CInst::R2L_BusGetFloat(const CString&, TriggerId, WORD) { return 0.0f; }
-std::int32_t CInst::R2L_BusGetInt(const CString&, TriggerId, WORD) { return 0; }
-CString CInst::R2L_BusGetString(const CString&, TriggerId, WORD) { return CString(); }
-const RectF* CInst::R2L_BusGetArea(const CString&, TriggerId, WORD) { return nullptr; }
-const Gdiplus::ARGB* CInst::R2L_BusGetColor(const CString&, TriggerId, WORD) { return nullptr; }
-Gdiplus::Pen* CInst::R2L_BusGetPen(const CString&, TriggerId, float, WORD) { return nullptr; }
-std::vector<std::int32_t>* CInst::R2L_BusGetIntArray(const CString&, TriggerId, WORD) { return nullptr; }
-std::vector<float>* CInst::R2L_BusGetFloatArray(const CString&, TriggerId, WORD) { return nullptr; }
-std::vector<CString>* CInst::R2L_BusGetStringArray(const CString&, TriggerId, WORD) { return nullptr; }
-int* CInst::L2R_GetMousePositionInfo(TriggerId, MousePositionInfo*, WORD) { return nullptr; }
-CInstCustom* CInst::R2L_GetInstCustom(TriggerId, WORD) { return nullptr; }
-void CInst::R2L_Redraw(TriggerId, WORD) {}
-void CInst::R2L_RedrawArea(TriggerId, RectF*, WORD) {}
-void CInst::R2L_PresetFloatAutomation(TriggerId, float, WORD) {}
-void CInst::R2L_PresetFloatAutomationRecording(TriggerId, bool, WORD) {}
-
-// --- Pushes
-
-void CInst::L2R_TriggerId(TriggerId, WORD) {}
-void CInst::L2R_BusTriggerId(const CString&, TriggerId, WORD) {}
-void CInst::L2R_Midi(TriggerId, MidiMessage*, WORD) {}
-void CInst::L2R_MidiAllNotesOff(TriggerId, WORD) {}
-void CInst::L2R_GetGuiItems(TriggerId, std::vector<GuiViewTransformChain>&, WORD) {}
-void CInst::L2R_GetPresetInsts(std::vector<CInst*>&, WORD) {}
-void CInst::L2R_MouseEvent(TriggerId, MouseMessage*, WORD) {}
-void CInst::L2R_Draw(TriggerId, Gdiplus::Graphics*, float, float, float, WORD, const RectF*) {}
-ConnectorTypeId CInst::L2R_GetInputType(TriggerId, WORD) { return 0; }
-void CInst::L2R_SetVstParameter(TriggerId, int, float, WORD) {}
-void CInst::L2R_SetNProgs(TriggerId, WORD, BYTE) {}
-void CInst::L2R_SetCurrentProg(TriggerId, WORD, BYTE) {}
-void CInst::L2R_ClearCurrentProg(WORD, BYTE) {}
-void CInst::L2R_SaveCurrentProg(WORD) {}
-void CInst::L2R_SetLock(BYTE, WORD) {}
-StoredRule* CInst::L2R_GetRule(TriggerId, WORD) { return nullptr; }
-
-// --- Stream links and types
-
-void CInst::L2R_StreamReLink(TriggerId, WORD) {}
-void CInst::L2R_OffsetChange(TriggerId, CInst*, WORD) {}
+// --- Timed events
 // Relinking and adopting stream types: core/StreamTypeAdaptation.cpp.
-void CInst::L2R_BusReLink(const CString&, TriggerId, WORD) {}
-void CInst::L2R_BusOffsetChange(TriggerId, const CString&, int, WORD) {}
-void CInst::L2R_GetWirelessOuts(TriggerId, std::vector<CInstWirelessOut*>&, WORD) {}
-
-// --- Views, buses and voices
-
-CViewWndArea* CInst::R2L_GetWndArea(TriggerId, RectF*, float, WORD) { return nullptr; }
-RectF* CInst::R2L_GetViewArea(TriggerId, WORD) { return nullptr; }
-void CInst::L2R_ViewAreaChanged(TriggerId, WORD) {}
-void CInst::R2L_BusSetInOutType(const CString&, TriggerId, ConnectorTypeId, WORD) {}
-float* CInst::R2L_GetColorMatrix(TriggerId, WORD) { return nullptr; }
-float* CInst::R2L_BusGetColorMatrix(const CString&, TriggerId, WORD) { return nullptr; }
-void CInst::L2R_VoiceNew(TriggerId, int, BYTE, BYTE, int, IVoices*, WORD) {}
-void CInst::L2R_VoiceAttack(TriggerId, int, BYTE, BYTE, int, WORD) {}
-void CInst::L2R_VoiceUpdate(TriggerId, int, BYTE, BYTE, int, WORD) {}
-void CInst::L2R_VoiceRelease(TriggerId, int, BYTE, BYTE, int, WORD) {}
-void CInst::R2L_BusGetNames(TriggerId, std::set<CString>&, WORD) {}
-ConnectorTypeId CInst::L2R_BusGetInputType(const CString&, TriggerId, WORD) { return 0; }
-CInstModuleGui* CInst::R2L_GetView(TriggerId, WORD) { return nullptr; }
-
-// --- Timed events and poly stream end points
 
 void CInst::T_Event(CTimedEventBase* event, WORD index) {
     if (!event) return;
@@ -432,11 +288,18 @@ void CInst::T_Event(CTimedEventBase* event, WORD index) {
     ReceiveMidi(message, index);
 }
 
-bool CInst::L2R_StreamIsActive(TriggerId, WORD) { return false; }
-void CInst::L2R_GetPolyStreamEndPoints(TriggerId, std::set<IPolyStreamEndPoint*>&, WORD) {}
-void CInst::L2R_BusGetPolyStreamEndPoints(const CString&, TriggerId, std::set<IPolyStreamEndPoint*>&, WORD) {}
-void CInst::R2L_GetPolyStreamEndPoints(TriggerId, std::set<IPolyStreamEndPoint*>&, WORD) {}
-void CInst::R2L_BusGetPolyStreamEndPoints(const CString&, TriggerId, std::set<IPolyStreamEndPoint*>&, WORD) {}
+// --- The neutral base behaviours, from the rows whose base is Neutral
+
+// They ignore their arguments.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define QM_NEUTRAL_BASE(name, result, params, neutral, base, ...) \
+    QM_IF_NEUTRAL_##base(result CInst::name params { return neutral; })
+#define QM_OPERATION QM_NEUTRAL_BASE
+#define QM_PROTOCOL QM_NEUTRAL_BASE
+#include "core/ComponentOperations.def"
+#undef QM_NEUTRAL_BASE
+#pragma GCC diagnostic pop
 
 // --- Trigger ids and limits
 
