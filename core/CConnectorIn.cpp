@@ -124,6 +124,8 @@ ConnectorTypeId CConnectorIn::GetSourceType() const { return m_links.empty() ? 0
 
 CConnectorOut* CConnectorIn::FirstSource() const { return m_links.empty() ? nullptr : m_links[0]->GetSource(); }
 
+CLink* CConnectorIn::FirstLink() const { return m_links.empty() ? nullptr : m_links[0]; }
+
 InputMergeCache& CConnectorIn::MergeCache() {
     if (!m_mergeCache) m_mergeCache = std::make_unique<InputMergeCache>();
     return *m_mergeCache;
@@ -177,76 +179,6 @@ std::vector<CString>* CConnectorIn::R2L_GetStringArray(TriggerId id) {
     if (m_links.size() == 1) return m_links[0]->R2L_GetStringArray(id);
     return MergeLinkArrays(m_links, MergeCache().stringArray,
                            [id](CLink& link) { return link.R2L_GetStringArray(id); });
-}
-
-// --- Pulls answered by the first link's source
-
-const Gdiplus::ARGB* CConnectorIn::R2L_GetColor(TriggerId id) {
-    CConnectorOut* source = FirstSource();
-    return source ? source->R2L_GetColor(id) : nullptr;
-}
-
-Gdiplus::Bitmap* CConnectorIn::R2L_GetBitmap(TriggerId id) {
-    CConnectorOut* source = FirstSource();
-    return source ? source->R2L_GetBitmap(id) : nullptr;
-}
-
-const Gdiplus::RectF* CConnectorIn::R2L_GetArea(TriggerId id) {
-    CConnectorOut* source = FirstSource();
-    return source ? source->R2L_GetArea(id) : nullptr;
-}
-
-Gdiplus::StringFormat* CConnectorIn::R2L_GetStringFormat(TriggerId id) {
-    CConnectorOut* source = FirstSource();
-    return source ? source->R2L_GetStringFormat(id) : nullptr;
-}
-
-std::vector<Gdiplus::PointF>* CConnectorIn::R2L_GetPointArray(TriggerId id) {
-    CConnectorOut* source = FirstSource();
-    return source ? source->R2L_GetPointArray(id) : nullptr;
-}
-
-Gdiplus::Pen* CConnectorIn::R2L_GetPen(TriggerId id, float zoom) {
-    CConnectorOut* source = FirstSource();
-    return source ? source->R2L_GetPen(id, zoom) : nullptr;
-}
-
-Gdiplus::Font* CConnectorIn::R2L_GetFont(TriggerId id, float zoom) {
-    return m_links.empty() ? nullptr : m_links[0]->R2L_GetFont(id, zoom);
-}
-
-MemData* CConnectorIn::R2L_GetMem(TriggerId id) {
-    CConnectorOut* source = FirstSource();
-    return source ? source->R2L_GetMem(id) : nullptr;
-}
-
-std::vector<Gdiplus::Bitmap*>* CConnectorIn::R2L_GetBitmapArray(TriggerId id) {
-    CConnectorOut* source = FirstSource();
-    return source ? source->R2L_GetBitmapArray(id) : nullptr;
-}
-
-std::vector<MemData*>* CConnectorIn::R2L_GetMemArray(TriggerId id) {
-    CConnectorOut* source = FirstSource();
-    return source ? source->R2L_GetMemArray(id) : nullptr;
-}
-
-CInstCustom* CConnectorIn::R2L_GetInstCustom(TriggerId id) {
-    return m_links.empty() ? nullptr : m_links[0]->R2L_GetInstCustom(id);
-}
-
-float* CConnectorIn::R2L_GetColorMatrix(TriggerId id) {
-    CConnectorOut* source = FirstSource();
-    return source ? source->R2L_GetColorMatrix(id) : nullptr;
-}
-
-CInstModuleGui* CConnectorIn::R2L_GetView(TriggerId id) {
-    CConnectorOut* source = FirstSource();
-    return source ? source->R2L_GetView(id) : nullptr;
-}
-
-Gdiplus::RectF* CConnectorIn::R2L_GetViewArea(TriggerId id) {
-    CConnectorOut* source = FirstSource();
-    return source ? source->R2L_GetViewArea(id) : nullptr;
 }
 
 CViewWndArea* CConnectorIn::R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom) {
@@ -305,69 +237,6 @@ std::vector<CString>* CConnectorIn::R2L_BusGetStringArray(const CString& member,
                            [&member, id](CLink& link) { return link.R2L_BusGetStringArray(member, id); });
 }
 
-const Gdiplus::RectF* CConnectorIn::R2L_BusGetArea(const CString& member, TriggerId id) {
-    CConnectorOut* source = FirstSource();
-    return source ? source->R2L_BusGetArea(member, id) : nullptr;
-}
-
-const Gdiplus::ARGB* CConnectorIn::R2L_BusGetColor(const CString& member, TriggerId id) {
-    CConnectorOut* source = FirstSource();
-    return source ? source->R2L_BusGetColor(member, id) : nullptr;
-}
-
-float* CConnectorIn::R2L_BusGetColorMatrix(const CString& member, TriggerId id) {
-    CConnectorOut* source = FirstSource();
-    return source ? source->R2L_BusGetColorMatrix(member, id) : nullptr;
-}
-
-Gdiplus::Pen* CConnectorIn::R2L_BusGetPen(const CString& member, TriggerId id, float zoom) {
-    CConnectorOut* source = FirstSource();
-    return source ? source->R2L_BusGetPen(member, id, zoom) : nullptr;
-}
-
-// --- Requests toward the sources
-
-void CConnectorIn::R2L_SetInOutType(TriggerId id, ConnectorTypeId type) {
-    CallEachLink(m_links, &CLink::R2L_SetInOutType, id, type);
-}
-
-void CConnectorIn::R2L_BusSetInOutType(const CString& member, TriggerId id, ConnectorTypeId type) {
-    CallEachLink(m_links, &CLink::R2L_BusSetInOutType, member, id, type);
-}
-
-void CConnectorIn::R2L_BusGetNames(TriggerId id, std::set<CString>& names) {
-    CallEachLink(m_links, &CLink::R2L_BusGetNames, id, names);
-}
-
-void CConnectorIn::R2L_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
-                                                 std::set<IPolyStreamEndPoint*>& endPoints) {
-    CallEachLink(m_links, &CLink::R2L_BusGetPolyStreamEndPoints, member, passId, endPoints);
-}
-
-void CConnectorIn::R2L_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints) {
-    CallEachLink(m_links, &CLink::R2L_GetPolyStreamEndPoints, passId, endPoints);
-}
-
-void CConnectorIn::R2L_SetMouseCapture(TriggerId id) { CallEachLink(m_links, &CLink::R2L_SetMouseCapture, id); }
-
-void CConnectorIn::R2L_ReleaseMouseCapture(TriggerId id) {
-    CallEachLink(m_links, &CLink::R2L_ReleaseMouseCapture, id);
-}
-
-void CConnectorIn::R2L_Redraw(TriggerId id) { CallEachLink(m_links, &CLink::R2L_Redraw, id); }
-
-void CConnectorIn::R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area) {
-    CallEachLink(m_links, &CLink::R2L_RedrawArea, id, area);
-}
-
-void CConnectorIn::R2L_PresetFloatAutomation(TriggerId id, float value) {
-    CallEachLink(m_links, &CLink::R2L_PresetFloatAutomation, id, value);
-}
-
-void CConnectorIn::R2L_PresetFloatAutomationRecording(TriggerId id, bool on) {
-    CallEachLink(m_links, &CLink::R2L_PresetFloatAutomationRecording, id, on);
-}
-
 // --- From the links
 
 void CConnectorIn::L2R_TriggerId(TriggerId id) {
@@ -378,129 +247,35 @@ void CConnectorIn::L2R_TriggerId(TriggerId id) {
 ConnectorTypeId CConnectorIn::L2R_GetInputType(TriggerId id) {
     const ConnectorTypeId type = GetType();
     if (type != 0 && type != 20) return type;
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_GetInputType, id);
+    return CallIfPresent(m_owner, &CInst::L2R_GetInputType, id, OwnerIndexArgument());
 }
 
 void CConnectorIn::L2R_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints) {
     if (!ConnectorTypeHasTrait(GetType(), AnyStream)) return;
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_GetPolyStreamEndPoints, passId, endPoints);
+    CallIfPresent(m_owner, &CInst::L2R_GetPolyStreamEndPoints, passId, endPoints, OwnerIndexArgument());
     R2L_GetPolyStreamEndPoints(passId, endPoints);
 }
 
-ConnectorTypeId CConnectorIn::L2R_BusGetInputType(const CString& member, TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_BusGetInputType, member, id);
-}
+// --- The rest of the protocol, from its table
 
-void CConnectorIn::L2R_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
-                                                 std::set<IPolyStreamEndPoint*>& endPoints) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_BusGetPolyStreamEndPoints, member, passId, endPoints);
-}
-
-void CConnectorIn::L2R_BusOffsetChange(TriggerId passId, const CString& member, int offset) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_BusOffsetChange, passId, member, offset);
-}
-
-void CConnectorIn::L2R_BusReLink(const CString& member, TriggerId id) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_BusReLink, member, id);
-}
-
-void CConnectorIn::L2R_BusTriggerId(const CString& member, TriggerId id) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_BusTriggerId, member, id);
-}
-
-void CConnectorIn::L2R_ClearCurrentProg(BYTE value) {
-    if (m_owner) m_owner->L2R_ClearCurrentProg(OwnerIndexArgument(), value);
-}
-
-void CConnectorIn::L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float zoom, float dx, float dy,
-                            const Gdiplus::RectF* clip) {
-    if (m_owner) m_owner->L2R_Draw(id, graphics, zoom, dx, dy, OwnerIndexArgument(), clip);
-}
-
-void CConnectorIn::L2R_GetGuiItems(TriggerId id, std::vector<GuiViewTransformChain>& items) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_GetGuiItems, id, items);
-}
-
-int* CConnectorIn::L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_GetMousePositionInfo, id, info);
-}
-
-void CConnectorIn::L2R_GetPresetInsts(std::vector<CInst*>& components) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_GetPresetInsts, components);
-}
-
-StoredRule* CConnectorIn::L2R_GetRule(TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_GetRule, id);
-}
-
-void CConnectorIn::L2R_GetWirelessOuts(TriggerId id, std::vector<CInstWirelessOut*>& outputs) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_GetWirelessOuts, id, outputs);
-}
-
-void CConnectorIn::L2R_MidiAllNotesOff(TriggerId id) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_MidiAllNotesOff, id);
-}
-
-void CConnectorIn::L2R_Midi(TriggerId id, MidiMessage* message) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_Midi, id, message);
-}
-
-void CConnectorIn::L2R_MouseEvent(TriggerId id, MouseMessage* message) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_MouseEvent, id, message);
-}
-
-void CConnectorIn::L2R_OffsetChange(TriggerId passId, CInst* source) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_OffsetChange, passId, source);
-}
-
-void CConnectorIn::L2R_StreamReLink(TriggerId passId) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_StreamReLink, passId);
-}
-
-void CConnectorIn::L2R_SaveCurrentProg() {
-    if (m_owner) m_owner->L2R_SaveCurrentProg(OwnerIndexArgument());
-}
-
-void CConnectorIn::L2R_SetCurrentProg(TriggerId id, BYTE program) {
-    if (m_owner) m_owner->L2R_SetCurrentProg(id, OwnerIndexArgument(), program);
-}
-
-void CConnectorIn::L2R_SetLock(BYTE lock) { CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_SetLock, lock); }
-
-void CConnectorIn::L2R_SetNProgs(TriggerId id, BYTE count) {
-    if (m_owner) m_owner->L2R_SetNProgs(id, OwnerIndexArgument(), count);
-}
-
-void CConnectorIn::L2R_SetVstParameter(TriggerId id, int parameter, float value) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_SetVstParameter, id, parameter, value);
-}
-
-bool CConnectorIn::L2R_StreamIsActive(TriggerId passId) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_StreamIsActive, passId);
-}
-
-void CConnectorIn::L2R_ReLink(TriggerId id) { CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_ReLink, id); }
-
-void CConnectorIn::L2R_ViewAreaChanged(TriggerId id) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_ViewAreaChanged, id);
-}
-
-void CConnectorIn::L2R_VoiceAttack(TriggerId id, int voice, BYTE note, BYTE velocity, int layer) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_VoiceAttack, id, voice, note, velocity, layer);
-}
-
-void CConnectorIn::L2R_VoiceNew(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, IVoices* voices) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_VoiceNew, id, voice, note, velocity, layer, voices);
-}
-
-void CConnectorIn::L2R_VoiceRelease(TriggerId id, int voice, BYTE note, BYTE velocity, int layer) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_VoiceRelease, id, voice, note, velocity, layer);
-}
-
-void CConnectorIn::L2R_VoiceUpdate(TriggerId id, int voice, BYTE note, BYTE velocity, int layer) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::L2R_VoiceUpdate, id, voice, note, velocity, layer);
-}
-
-void CConnectorIn::T_Event(CTimedEventBase* event) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::T_Event, event);
-}
+#define QM_INPUT_ToOwner(result, name, args, carrier, carrierParams, carrierArgs) \
+    result CConnectorIn::carrier carrierParams {                                    \
+        const WORD index = OwnerIndexArgument();                                    \
+        return CallIfPresent(m_owner, &CInst::name, QM_ARGS args);                 \
+    }
+#define QM_INPUT_FirstSource(result, name, args, carrier, carrierParams, carrierArgs) \
+    result CConnectorIn::carrier carrierParams {                                        \
+        return CallIfPresent(FirstSource(), &CConnectorOut::carrier QM_AND_ARGS carrierArgs); \
+    }
+#define QM_INPUT_FirstLink(result, name, args, carrier, carrierParams, carrierArgs) \
+    result CConnectorIn::carrier carrierParams { return CallIfPresent(FirstLink(), &CLink::carrier QM_AND_ARGS carrierArgs); }
+#define QM_INPUT_EachLink(result, name, args, carrier, carrierParams, carrierArgs) \
+    result CConnectorIn::carrier carrierParams { CallEachLink(m_links, &CLink::carrier QM_AND_ARGS carrierArgs); }
+#define QM_PROTOCOL(name, result, params, neutral, base, args, direction, border, message, carrier, carrierParams, \
+                    carrierArgs, input, ...)                                                                        \
+    QM_IF_CARRIED_##input(QM_INPUT_##input(result, name, args, carrier, carrierParams, carrierArgs))
+#include "core/ComponentOperations.def"
+#undef QM_INPUT_ToOwner
+#undef QM_INPUT_FirstSource
+#undef QM_INPUT_FirstLink
+#undef QM_INPUT_EachLink

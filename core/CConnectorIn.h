@@ -14,6 +14,7 @@
 
 #include "core/CConnectorBase.h"
 #include "core/CBusMemberCache.h"
+#include "core/ComponentProtocol.h"
 #include "core/InputMergeCache.h"
 
 class CConnectorOut;
@@ -56,22 +57,6 @@ public:
     // Merging several links holds the engine's array mutex.
     std::vector<float>* R2L_GetFloatArray(TriggerId id) override;
     std::vector<CString>* R2L_GetStringArray(TriggerId id) override;
-
-    // --- Pulls answered by the first link's source
-    const Gdiplus::ARGB* R2L_GetColor(TriggerId id);
-    Gdiplus::Bitmap* R2L_GetBitmap(TriggerId id);
-    const Gdiplus::RectF* R2L_GetArea(TriggerId id);
-    Gdiplus::StringFormat* R2L_GetStringFormat(TriggerId id);
-    std::vector<Gdiplus::PointF>* R2L_GetPointArray(TriggerId id);
-    Gdiplus::Pen* R2L_GetPen(TriggerId id, float zoom);
-    Gdiplus::Font* R2L_GetFont(TriggerId id, float zoom);
-    MemData* R2L_GetMem(TriggerId id);
-    std::vector<Gdiplus::Bitmap*>* R2L_GetBitmapArray(TriggerId id);
-    std::vector<MemData*>* R2L_GetMemArray(TriggerId id);
-    CInstCustom* R2L_GetInstCustom(TriggerId id);
-    float* R2L_GetColorMatrix(TriggerId id);
-    CInstModuleGui* R2L_GetView(TriggerId id);
-    Gdiplus::RectF* R2L_GetViewArea(TriggerId id);
     // Every link is asked; the answer of the engine's mouse target wins, else the first answer.
     CViewWndArea* R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom);
 
@@ -82,10 +67,6 @@ public:
     std::vector<std::int32_t>* R2L_BusGetIntArray(const CString& member, TriggerId id);
     std::vector<float>* R2L_BusGetFloatArray(const CString& member, TriggerId id);
     std::vector<CString>* R2L_BusGetStringArray(const CString& member, TriggerId id);
-    const Gdiplus::RectF* R2L_BusGetArea(const CString& member, TriggerId id);
-    const Gdiplus::ARGB* R2L_BusGetColor(const CString& member, TriggerId id);
-    float* R2L_BusGetColorMatrix(const CString& member, TriggerId id);
-    Gdiplus::Pen* R2L_BusGetPen(const CString& member, TriggerId id, float zoom);
 
     // --- Stream compiler passes. Only stream inputs (and Template or untyped ones) take part. An
     // input mixes when several links meet or one link's value kind differs: it then keeps a
@@ -105,64 +86,27 @@ public:
     void R2L_BusInitData(const CString& member, TriggerId passId, CMonoSoundProcess* process);
     void R2L_BusInitSound(const CString& member, TriggerId passId, PolySectionContext* context);
 
-    // --- Requests toward the sources, to every link in list order
-    void R2L_SetInOutType(TriggerId id, ConnectorTypeId type);
-    void R2L_BusSetInOutType(const CString& member, TriggerId id, ConnectorTypeId type);
-    void R2L_BusGetNames(TriggerId id, std::set<CString>& names);
-    void R2L_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
-                                       std::set<IPolyStreamEndPoint*>& endPoints);
-    void R2L_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints);
-    void R2L_SetMouseCapture(TriggerId id);
-    void R2L_ReleaseMouseCapture(TriggerId id);
-    void R2L_Redraw(TriggerId id);
-    void R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area);
-    void R2L_PresetFloatAutomation(TriggerId id, float value);
-    void R2L_PresetFloatAutomationRecording(TriggerId id, bool on);
-
-    // --- From the links, handed to the owner with the input's index
+    // --- From the links, to the owner with the input's index
     void L2R_TriggerId(TriggerId id);
     // The input's own type unless it is 0 or Template; then the owner's answer.
     ConnectorTypeId L2R_GetInputType(TriggerId id);
     // Stream inputs only: the owner, then on toward the sources.
     void L2R_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints);
-    ConnectorTypeId L2R_BusGetInputType(const CString& member, TriggerId id);
-    void L2R_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
-                                       std::set<IPolyStreamEndPoint*>& endPoints);
-    void L2R_BusOffsetChange(TriggerId passId, const CString& member, int offset);
-    void L2R_BusReLink(const CString& member, TriggerId id);
-    void L2R_BusTriggerId(const CString& member, TriggerId id);
-    void L2R_ClearCurrentProg(BYTE value);
-    void L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float zoom, float dx, float dy,
-                  const Gdiplus::RectF* clip);
-    void L2R_GetGuiItems(TriggerId id, std::vector<GuiViewTransformChain>& items);
-    int* L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info);
-    void L2R_GetPresetInsts(std::vector<CInst*>& components);
-    StoredRule* L2R_GetRule(TriggerId id);
-    void L2R_GetWirelessOuts(TriggerId id, std::vector<CInstWirelessOut*>& outputs);
-    void L2R_MidiAllNotesOff(TriggerId id);
-    void L2R_Midi(TriggerId id, MidiMessage* message);
-    void L2R_MouseEvent(TriggerId id, MouseMessage* message);
-    void L2R_OffsetChange(TriggerId passId, CInst* source);
-    void L2R_StreamReLink(TriggerId passId);
-    void L2R_SaveCurrentProg();
-    void L2R_SetCurrentProg(TriggerId id, BYTE program);
-    void L2R_SetLock(BYTE lock);
-    void L2R_SetNProgs(TriggerId id, BYTE count);
-    void L2R_SetVstParameter(TriggerId id, int parameter, float value);
-    bool L2R_StreamIsActive(TriggerId passId);
-    void L2R_ReLink(TriggerId id);
-    void L2R_ViewAreaChanged(TriggerId id);
-    void L2R_VoiceAttack(TriggerId id, int voice, BYTE note, BYTE velocity, int layer);
-    void L2R_VoiceNew(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, IVoices* voices);
-    void L2R_VoiceRelease(TriggerId id, int voice, BYTE note, BYTE velocity, int layer);
-    void L2R_VoiceUpdate(TriggerId id, int voice, BYTE note, BYTE velocity, int layer);
-    void T_Event(CTimedEventBase* event);
+
+    // --- The rest of the protocol, as its table says (core/ComponentOperations.def): other pulls
+    // from the first link's source or the first link, requests to every link in list order, and
+    // pushes from the links to the owner with the input's index
+#define QM_PROTOCOL(name, result, params, neutral, base, args, direction, border, message, carrier, carrierParams, \
+                    carrierArgs, input, ...)                                                                        \
+    QM_IF_CARRIED_##input(result carrier carrierParams;)
+#include "core/ComponentOperations.def"
 
 private:
     int StoredPosition(const CLink& link) const override;
     void StorePosition(CLink& link, int position) const override;
 
     CConnectorOut* FirstSource() const;
+    CLink* FirstLink() const;
     InputMergeCache& MergeCache();
 
     bool TakesPartInStreamPasses() const;

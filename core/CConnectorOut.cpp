@@ -117,83 +117,6 @@ void CConnectorOut::T_Event(CTimedEventBase* event) {
     if (m_owner && GetType() == kValue) WriteValueToStreamData(NextTriggerId());
 }
 
-void CConnectorOut::L2R_ReLink(TriggerId id) { CallEachLink(m_links, &CLink::L2R_ReLink, id); }
-
-void CConnectorOut::L2R_StreamReLink(TriggerId passId) { CallEachLink(m_links, &CLink::L2R_StreamReLink, passId); }
-
-void CConnectorOut::L2R_OffsetChange(TriggerId passId, CInst* source) {
-    CallEachLink(m_links, &CLink::L2R_OffsetChange, passId, source);
-}
-
-void CConnectorOut::L2R_BusReLink(const CString& member, TriggerId id) {
-    CallEachLink(m_links, &CLink::L2R_BusReLink, member, id);
-}
-
-void CConnectorOut::L2R_BusOffsetChange(TriggerId passId, const CString& member, int offset) {
-    CallEachLink(m_links, &CLink::L2R_BusOffsetChange, passId, member, offset);
-}
-
-void CConnectorOut::L2R_BusTriggerId(const CString& member, TriggerId id) {
-    CallEachLink(m_links, &CLink::L2R_BusTriggerId, member, id);
-}
-
-void CConnectorOut::L2R_Midi(TriggerId id, MidiMessage* message) {
-    CallEachLink(m_links, &CLink::L2R_Midi, id, message);
-}
-
-void CConnectorOut::L2R_MidiAllNotesOff(TriggerId id) { CallEachLink(m_links, &CLink::L2R_MidiAllNotesOff, id); }
-
-void CConnectorOut::L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float zoom, float dx, float dy,
-                             const Gdiplus::RectF* clip) {
-    CallEachLink(m_links, &CLink::L2R_Draw, id, graphics, zoom, dx, dy, clip);
-}
-
-void CConnectorOut::L2R_GetGuiItems(TriggerId id, std::vector<GuiViewTransformChain>& items) {
-    CallEachLink(m_links, &CLink::L2R_GetGuiItems, id, items);
-}
-
-void CConnectorOut::L2R_GetPresetInsts(std::vector<CInst*>& components) {
-    CallEachLink(m_links, &CLink::L2R_GetPresetInsts, components);
-}
-
-void CConnectorOut::L2R_GetWirelessOuts(TriggerId id, std::vector<CInstWirelessOut*>& outputs) {
-    CallEachLink(m_links, &CLink::L2R_GetWirelessOuts, id, outputs);
-}
-
-void CConnectorOut::L2R_ViewAreaChanged(TriggerId id) { CallEachLink(m_links, &CLink::L2R_ViewAreaChanged, id); }
-
-void CConnectorOut::L2R_SetVstParameter(TriggerId id, int parameter, float value) {
-    CallEachLink(m_links, &CLink::L2R_SetVstParameter, id, parameter, value);
-}
-
-void CConnectorOut::L2R_SetNProgs(TriggerId id, BYTE count) { CallEachLink(m_links, &CLink::L2R_SetNProgs, id, count); }
-
-void CConnectorOut::L2R_SetCurrentProg(TriggerId id, BYTE program) {
-    CallEachLink(m_links, &CLink::L2R_SetCurrentProg, id, program);
-}
-
-void CConnectorOut::L2R_ClearCurrentProg(BYTE value) { CallEachLink(m_links, &CLink::L2R_ClearCurrentProg, value); }
-
-void CConnectorOut::L2R_SaveCurrentProg() { CallEachLink(m_links, &CLink::L2R_SaveCurrentProg); }
-
-void CConnectorOut::L2R_SetLock(BYTE lock) { CallEachLink(m_links, &CLink::L2R_SetLock, lock); }
-
-void CConnectorOut::L2R_VoiceNew(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, IVoices* voices) {
-    CallEachLink(m_links, &CLink::L2R_VoiceNew, id, voice, note, velocity, layer, voices);
-}
-
-void CConnectorOut::L2R_VoiceAttack(TriggerId id, int voice, BYTE note, BYTE velocity, int layer) {
-    CallEachLink(m_links, &CLink::L2R_VoiceAttack, id, voice, note, velocity, layer);
-}
-
-void CConnectorOut::L2R_VoiceUpdate(TriggerId id, int voice, BYTE note, BYTE velocity, int layer) {
-    CallEachLink(m_links, &CLink::L2R_VoiceUpdate, id, voice, note, velocity, layer);
-}
-
-void CConnectorOut::L2R_VoiceRelease(TriggerId id, int voice, BYTE note, BYTE velocity, int layer) {
-    CallEachLink(m_links, &CLink::L2R_VoiceRelease, id, voice, note, velocity, layer);
-}
-
 ConnectorTypeId CConnectorOut::L2R_GetInputType(TriggerId id) {
     for (std::size_t i = 0; i < m_links.size(); ++i) {
         const ConnectorTypeId type = m_links[i]->L2R_GetInputType(id);
@@ -358,163 +281,53 @@ CString CConnectorOut::R2L_GetString(TriggerId id) {
 // --- Pulls the owner answers unchanged
 
 std::vector<std::int32_t>* CConnectorOut::R2L_GetIntArray(TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_GetIntArray, id);
+    return CallIfPresent(m_owner, &CInst::R2L_GetIntArray, id, OwnerIndexArgument());
 }
 
 std::vector<float>* CConnectorOut::R2L_GetFloatArray(TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_GetFloatArray, id);
+    return CallIfPresent(m_owner, &CInst::R2L_GetFloatArray, id, OwnerIndexArgument());
 }
 
 std::vector<CString>* CConnectorOut::R2L_GetStringArray(TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_GetStringArray, id);
+    return CallIfPresent(m_owner, &CInst::R2L_GetStringArray, id, OwnerIndexArgument());
 }
 
-const Gdiplus::ARGB* CConnectorOut::R2L_GetColor(TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_GetColor, id);
-}
-
-Gdiplus::Bitmap* CConnectorOut::R2L_GetBitmap(TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_GetBitmap, id);
-}
-
-const Gdiplus::RectF* CConnectorOut::R2L_GetArea(TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_GetArea, id);
-}
-
-Gdiplus::StringFormat* CConnectorOut::R2L_GetStringFormat(TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_GetStringFormat, id);
-}
-
-std::vector<Gdiplus::PointF>* CConnectorOut::R2L_GetPointArray(TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_GetPointArray, id);
-}
-
-Gdiplus::Pen* CConnectorOut::R2L_GetPen(TriggerId id, float zoom) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_GetPen, id, zoom);
-}
-
-Gdiplus::Font* CConnectorOut::R2L_GetFont(TriggerId id, float zoom) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_GetFont, id, zoom);
-}
-
-MemData* CConnectorOut::R2L_GetMem(TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_GetMem, id);
-}
-
-std::vector<Gdiplus::Bitmap*>* CConnectorOut::R2L_GetBitmapArray(TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_GetBitmapArray, id);
-}
-
-std::vector<MemData*>* CConnectorOut::R2L_GetMemArray(TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_GetMemArray, id);
-}
-
-CInstCustom* CConnectorOut::R2L_GetInstCustom(TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_GetInstCustom, id);
-}
-
-float* CConnectorOut::R2L_GetColorMatrix(TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_GetColorMatrix, id);
-}
-
-CInstModuleGui* CConnectorOut::R2L_GetView(TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_GetView, id);
-}
-
-Gdiplus::RectF* CConnectorOut::R2L_GetViewArea(TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_GetViewArea, id);
-}
-
-CViewWndArea* CConnectorOut::R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_GetWndArea, id, area, zoom);
-}
-
-// --- Bus pulls and requests
-
-std::int32_t CConnectorOut::R2L_BusGetInt(const CString& member, TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_BusGetInt, member, id);
-}
-
-float CConnectorOut::R2L_BusGetFloat(const CString& member, TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_BusGetFloat, member, id);
-}
-
-CString CConnectorOut::R2L_BusGetString(const CString& member, TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_BusGetString, member, id);
-}
-
-std::vector<std::int32_t>* CConnectorOut::R2L_BusGetIntArray(const CString& member, TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_BusGetIntArray, member, id);
-}
-
-std::vector<float>* CConnectorOut::R2L_BusGetFloatArray(const CString& member, TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_BusGetFloatArray, member, id);
-}
-
-std::vector<CString>* CConnectorOut::R2L_BusGetStringArray(const CString& member, TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_BusGetStringArray, member, id);
-}
-
-const Gdiplus::RectF* CConnectorOut::R2L_BusGetArea(const CString& member, TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_BusGetArea, member, id);
-}
-
-const Gdiplus::ARGB* CConnectorOut::R2L_BusGetColor(const CString& member, TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_BusGetColor, member, id);
-}
-
-float* CConnectorOut::R2L_BusGetColorMatrix(const CString& member, TriggerId id) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_BusGetColorMatrix, member, id);
-}
-
-Gdiplus::Pen* CConnectorOut::R2L_BusGetPen(const CString& member, TriggerId id, float zoom) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_BusGetPen, member, id, zoom);
-}
-
-void CConnectorOut::R2L_BusGetNames(TriggerId id, std::set<CString>& names) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_BusGetNames, id, names);
-}
-
-void CConnectorOut::R2L_BusSetInOutType(const CString& member, TriggerId id, ConnectorTypeId type) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_BusSetInOutType, member, id, type);
-}
+// --- Requests
 
 void CConnectorOut::R2L_SetInOutType(TriggerId id, ConnectorTypeId type) {
     if (m_links.empty()) return;
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_SetInOutType, id, type);
+    CallIfPresent(m_owner, &CInst::R2L_SetInOutType, id, type, OwnerIndexArgument());
 }
 
 void CConnectorOut::R2L_SetMouseCapture(TriggerId id, CLink* link) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_SetMouseCapture, id, link);
-}
-
-void CConnectorOut::R2L_ReleaseMouseCapture(TriggerId id) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_ReleaseMouseCapture, id);
-}
-
-void CConnectorOut::R2L_Redraw(TriggerId id) { CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_Redraw, id); }
-
-void CConnectorOut::R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_RedrawArea, id, area);
-}
-
-void CConnectorOut::R2L_PresetFloatAutomation(TriggerId id, float value) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_PresetFloatAutomation, id, value);
-}
-
-void CConnectorOut::R2L_PresetFloatAutomationRecording(TriggerId id, bool on) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_PresetFloatAutomationRecording, id, on);
+    CallIfPresent(m_owner, &CInst::R2L_SetMouseCapture, id, link, OwnerIndexArgument());
 }
 
 void CConnectorOut::R2L_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints) {
     if (!ConnectorTypeHasTrait(GetType(), AnyStream)) return;
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_GetPolyStreamEndPoints, passId, endPoints);
+    CallIfPresent(m_owner, &CInst::R2L_GetPolyStreamEndPoints, passId, endPoints, OwnerIndexArgument());
     L2R_GetPolyStreamEndPoints(passId, endPoints);
 }
 
 void CConnectorOut::R2L_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
                                                   std::set<IPolyStreamEndPoint*>& endPoints) {
     if (GetType() != kBus) return;
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_BusGetPolyStreamEndPoints, member, passId, endPoints);
+    CallIfPresent(m_owner, &CInst::R2L_BusGetPolyStreamEndPoints, member, passId, endPoints, OwnerIndexArgument());
     L2R_BusGetPolyStreamEndPoints(member, passId, endPoints);
 }
+
+// --- The rest of the protocol, from its table
+
+#define QM_OUTPUT_ToOwner(result, name, args, carrier, carrierParams, carrierArgs) \
+    result CConnectorOut::carrier carrierParams {                                    \
+        const WORD index = OwnerIndexArgument();                                     \
+        return CallIfPresent(m_owner, &CInst::name, QM_ARGS args);                  \
+    }
+#define QM_OUTPUT_EachLink(result, name, args, carrier, carrierParams, carrierArgs) \
+    result CConnectorOut::carrier carrierParams { CallEachLink(m_links, &CLink::carrier QM_AND_ARGS carrierArgs); }
+#define QM_PROTOCOL(name, result, params, neutral, base, args, direction, border, message, carrier, carrierParams, \
+                    carrierArgs, input, output, ...)                                                                \
+    QM_IF_CARRIED_##output(QM_OUTPUT_##output(result, name, args, carrier, carrierParams, carrierArgs))
+#include "core/ComponentOperations.def"
+#undef QM_OUTPUT_ToOwner
+#undef QM_OUTPUT_EachLink

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/CConnectorBase.h"
+#include "core/ComponentProtocol.h"
 #include "core/IRemoveListener.h"
 #include "core/StreamValueBinding.h"
 
@@ -62,30 +63,7 @@ public:
     void OnRemove(CMonoSoundProcess* process) override;
     const StreamValueBinding* GetStreamBinding() const { return m_streamBinding.get(); }
 
-    void L2R_ReLink(TriggerId id);
-    void L2R_StreamReLink(TriggerId passId);
-    void L2R_OffsetChange(TriggerId passId, CInst* source);
-    void L2R_BusReLink(const CString& member, TriggerId id);
-    void L2R_BusOffsetChange(TriggerId passId, const CString& member, int offset);
-    void L2R_BusTriggerId(const CString& member, TriggerId id);
-    void L2R_Midi(TriggerId id, MidiMessage* message);
-    void L2R_MidiAllNotesOff(TriggerId id);
-    void L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float zoom, float dx, float dy,
-                  const Gdiplus::RectF* clip);
-    void L2R_GetGuiItems(TriggerId id, std::vector<GuiViewTransformChain>& items);
-    void L2R_GetPresetInsts(std::vector<CInst*>& components);
-    void L2R_GetWirelessOuts(TriggerId id, std::vector<CInstWirelessOut*>& outputs);
-    void L2R_ViewAreaChanged(TriggerId id);
-    void L2R_SetVstParameter(TriggerId id, int parameter, float value);
-    void L2R_SetNProgs(TriggerId id, BYTE count);
-    void L2R_SetCurrentProg(TriggerId id, BYTE program);
-    void L2R_ClearCurrentProg(BYTE value);
-    void L2R_SaveCurrentProg();
-    void L2R_SetLock(BYTE lock);
-    void L2R_VoiceNew(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, IVoices* voices);
-    void L2R_VoiceAttack(TriggerId id, int voice, BYTE note, BYTE velocity, int layer);
-    void L2R_VoiceUpdate(TriggerId id, int voice, BYTE note, BYTE velocity, int layer);
-    void L2R_VoiceRelease(TriggerId id, int voice, BYTE note, BYTE velocity, int layer);
+    // --- Pushes that gather answers or pick their links
     // The first answer that is neither 0 nor Template; 0 when none.
     ConnectorTypeId L2R_GetInputType(TriggerId id);
     ConnectorTypeId L2R_BusGetInputType(const CString& member, TriggerId id);
@@ -109,52 +87,26 @@ public:
     bool R2L_GetBoolean(TriggerId id) override;
     CString R2L_GetString(TriggerId id) override;
 
-    // --- Pulls the owner answers unchanged; null without owner
+    // --- Pulls and requests the owner answers unchanged, with the output's index; null without
+    // owner
     std::vector<std::int32_t>* R2L_GetIntArray(TriggerId id) override;
     std::vector<float>* R2L_GetFloatArray(TriggerId id) override;
     std::vector<CString>* R2L_GetStringArray(TriggerId id) override;
-    const Gdiplus::ARGB* R2L_GetColor(TriggerId id);
-    Gdiplus::Bitmap* R2L_GetBitmap(TriggerId id);
-    const Gdiplus::RectF* R2L_GetArea(TriggerId id);
-    Gdiplus::StringFormat* R2L_GetStringFormat(TriggerId id);
-    std::vector<Gdiplus::PointF>* R2L_GetPointArray(TriggerId id);
-    Gdiplus::Pen* R2L_GetPen(TriggerId id, float zoom);
-    Gdiplus::Font* R2L_GetFont(TriggerId id, float zoom);
-    MemData* R2L_GetMem(TriggerId id);
-    std::vector<Gdiplus::Bitmap*>* R2L_GetBitmapArray(TriggerId id);
-    std::vector<MemData*>* R2L_GetMemArray(TriggerId id);
-    CInstCustom* R2L_GetInstCustom(TriggerId id);
-    float* R2L_GetColorMatrix(TriggerId id);
-    CInstModuleGui* R2L_GetView(TriggerId id);
-    Gdiplus::RectF* R2L_GetViewArea(TriggerId id);
-    CViewWndArea* R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom);
-
-    // --- Bus pulls and requests, asked of the owner with the output's index
-    std::int32_t R2L_BusGetInt(const CString& member, TriggerId id);
-    float R2L_BusGetFloat(const CString& member, TriggerId id);
-    CString R2L_BusGetString(const CString& member, TriggerId id);
-    std::vector<std::int32_t>* R2L_BusGetIntArray(const CString& member, TriggerId id);
-    std::vector<float>* R2L_BusGetFloatArray(const CString& member, TriggerId id);
-    std::vector<CString>* R2L_BusGetStringArray(const CString& member, TriggerId id);
-    const Gdiplus::RectF* R2L_BusGetArea(const CString& member, TriggerId id);
-    const Gdiplus::ARGB* R2L_BusGetColor(const CString& member, TriggerId id);
-    float* R2L_BusGetColorMatrix(const CString& member, TriggerId id);
-    Gdiplus::Pen* R2L_BusGetPen(const CString& member, TriggerId id, float zoom);
-    void R2L_BusGetNames(TriggerId id, std::set<CString>& names);
-    void R2L_BusSetInOutType(const CString& member, TriggerId id, ConnectorTypeId type);
     // Only while the output has at least one link.
     void R2L_SetInOutType(TriggerId id, ConnectorTypeId type);
     void R2L_SetMouseCapture(TriggerId id, CLink* link);
-    void R2L_ReleaseMouseCapture(TriggerId id);
-    void R2L_Redraw(TriggerId id);
-    void R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area);
-    void R2L_PresetFloatAutomation(TriggerId id, float value);
-    void R2L_PresetFloatAutomationRecording(TriggerId id, bool on);
     // Stream outputs only: the owner, then on toward the targets.
     void R2L_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints);
     // Bus outputs only.
     void R2L_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
                                        std::set<IPolyStreamEndPoint*>& endPoints);
+
+    // --- The rest of the protocol, as its table says (core/ComponentOperations.def): pushes to
+    // every link, pulls and requests to the owner
+#define QM_PROTOCOL(name, result, params, neutral, base, args, direction, border, message, carrier, carrierParams, \
+                    carrierArgs, input, output, ...)                                                                \
+    QM_IF_CARRIED_##output(result carrier carrierParams;)
+#include "core/ComponentOperations.def"
 
 private:
     int StoredPosition(const CLink& link) const override;

@@ -9,6 +9,7 @@
 #include "core/CPreferences.h"
 #include "core/ColourGeometry.h"
 #include "core/ComponentEnvironment.h"
+#include "core/ConnectorCalls.h"
 #include "core/LinkDrawing.h"
 #include "core/ProcessGlobals.h"
 #include "platform/mfc/CArchive.h"
@@ -31,12 +32,6 @@ public:
 private:
     std::int16_t& m_depth;
 };
-
-template <typename End, typename R, typename... Params, typename... Args>
-R CallEnd(End* end, R (End::*operation)(Params...), Args&&... args) {
-    if (!end) return R();
-    return (end->*operation)(std::forward<Args>(args)...);
-}
 
 // Load errors: string resources formatted with the arguments the resource text names.
 constexpr UINT kLinkWithoutModule = 19257;
@@ -355,79 +350,6 @@ void CLink::L2R_TriggerId(TriggerId id) {
     if (!hit || m_pushDepth < limit + GetDepthMargin()) m_target->L2R_TriggerId(id);
 }
 
-void CLink::L2R_ReLink(TriggerId id) { CallEnd(m_target, &CConnectorIn::L2R_ReLink, id); }
-void CLink::L2R_StreamReLink(TriggerId passId) { CallEnd(m_target, &CConnectorIn::L2R_StreamReLink, passId); }
-
-void CLink::L2R_OffsetChange(TriggerId passId, CInst* source) {
-    CallEnd(m_target, &CConnectorIn::L2R_OffsetChange, passId, source);
-}
-
-void CLink::L2R_ViewAreaChanged(TriggerId id) { CallEnd(m_target, &CConnectorIn::L2R_ViewAreaChanged, id); }
-
-bool CLink::L2R_StreamIsActive(TriggerId passId) {
-    return CallEnd(m_target, &CConnectorIn::L2R_StreamIsActive, passId);
-}
-
-void CLink::L2R_Midi(TriggerId id, MidiMessage* message) { CallEnd(m_target, &CConnectorIn::L2R_Midi, id, message); }
-void CLink::L2R_MidiAllNotesOff(TriggerId id) { CallEnd(m_target, &CConnectorIn::L2R_MidiAllNotesOff, id); }
-
-void CLink::L2R_VoiceNew(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, IVoices* voices) {
-    CallEnd(m_target, &CConnectorIn::L2R_VoiceNew, id, voice, note, velocity, layer, voices);
-}
-
-void CLink::L2R_VoiceAttack(TriggerId id, int voice, BYTE note, BYTE velocity, int layer) {
-    CallEnd(m_target, &CConnectorIn::L2R_VoiceAttack, id, voice, note, velocity, layer);
-}
-
-void CLink::L2R_VoiceUpdate(TriggerId id, int voice, BYTE note, BYTE velocity, int layer) {
-    CallEnd(m_target, &CConnectorIn::L2R_VoiceUpdate, id, voice, note, velocity, layer);
-}
-
-void CLink::L2R_VoiceRelease(TriggerId id, int voice, BYTE note, BYTE velocity, int layer) {
-    CallEnd(m_target, &CConnectorIn::L2R_VoiceRelease, id, voice, note, velocity, layer);
-}
-
-void CLink::L2R_SetVstParameter(TriggerId id, int parameter, float value) {
-    CallEnd(m_target, &CConnectorIn::L2R_SetVstParameter, id, parameter, value);
-}
-
-void CLink::L2R_SetNProgs(TriggerId id, BYTE count) { CallEnd(m_target, &CConnectorIn::L2R_SetNProgs, id, count); }
-
-void CLink::L2R_SetCurrentProg(TriggerId id, BYTE program) {
-    CallEnd(m_target, &CConnectorIn::L2R_SetCurrentProg, id, program);
-}
-
-void CLink::L2R_ClearCurrentProg(BYTE value) { CallEnd(m_target, &CConnectorIn::L2R_ClearCurrentProg, value); }
-void CLink::L2R_SaveCurrentProg() { CallEnd(m_target, &CConnectorIn::L2R_SaveCurrentProg); }
-void CLink::L2R_SetLock(BYTE lock) { CallEnd(m_target, &CConnectorIn::L2R_SetLock, lock); }
-
-void CLink::L2R_GetPresetInsts(std::vector<CInst*>& components) {
-    CallEnd(m_target, &CConnectorIn::L2R_GetPresetInsts, components);
-}
-
-StoredRule* CLink::L2R_GetRule(TriggerId id) { return CallEnd(m_target, &CConnectorIn::L2R_GetRule, id); }
-
-void CLink::L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float zoom, float dx, float dy,
-                     const Gdiplus::RectF* clip) {
-    CallEnd(m_target, &CConnectorIn::L2R_Draw, id, graphics, zoom, dx, dy, clip);
-}
-
-void CLink::L2R_GetGuiItems(TriggerId id, std::vector<GuiViewTransformChain>& items) {
-    CallEnd(m_target, &CConnectorIn::L2R_GetGuiItems, id, items);
-}
-
-int* CLink::L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info) {
-    return CallEnd(m_target, &CConnectorIn::L2R_GetMousePositionInfo, id, info);
-}
-
-void CLink::L2R_GetWirelessOuts(TriggerId id, std::vector<CInstWirelessOut*>& outputs) {
-    CallEnd(m_target, &CConnectorIn::L2R_GetWirelessOuts, id, outputs);
-}
-
-ConnectorTypeId CLink::L2R_GetInputType(TriggerId id) {
-    return CallEnd(m_target, &CConnectorIn::L2R_GetInputType, id);
-}
-
 void CLink::L2R_MouseEvent(TriggerId id, MouseMessage* message) {
     if (!m_target) return;
     if (message) {
@@ -440,34 +362,11 @@ void CLink::L2R_MouseEvent(TriggerId id, MouseMessage* message) {
     m_target->L2R_MouseEvent(id, message);
 }
 
-void CLink::L2R_BusTriggerId(const CString& member, TriggerId id) {
-    CallEnd(m_target, &CConnectorIn::L2R_BusTriggerId, member, id);
-}
-
-void CLink::L2R_BusReLink(const CString& member, TriggerId id) {
-    CallEnd(m_target, &CConnectorIn::L2R_BusReLink, member, id);
-}
-
-void CLink::L2R_BusOffsetChange(TriggerId passId, const CString& member, int offset) {
-    CallEnd(m_target, &CConnectorIn::L2R_BusOffsetChange, passId, member, offset);
-}
-
-ConnectorTypeId CLink::L2R_BusGetInputType(const CString& member, TriggerId id) {
-    return CallEnd(m_target, &CConnectorIn::L2R_BusGetInputType, member, id);
-}
-
-void CLink::L2R_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
-                                          std::set<IPolyStreamEndPoint*>& endPoints) {
-    CallEnd(m_target, &CConnectorIn::L2R_BusGetPolyStreamEndPoints, member, passId, endPoints);
-}
-
 void CLink::L2R_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints) {
     if (!m_target || passId == m_passId) return;
     m_passId = passId;
     m_target->L2R_GetPolyStreamEndPoints(passId, endPoints);
 }
-
-void CLink::T_Event(CTimedEventBase* event) { CallEnd(m_target, &CConnectorIn::T_Event, event); }
 
 // --- Toward the source
 
@@ -531,71 +430,6 @@ std::vector<CString>* CLink::R2L_GetStringArray(TriggerId id) {
         [id](CConnectorOut& source) { return source.R2L_GetStringArray(id); });
 }
 
-Gdiplus::Font* CLink::R2L_GetFont(TriggerId id, float zoom) {
-    return CallEnd(m_source, &CConnectorOut::R2L_GetFont, id, zoom);
-}
-
-CInstCustom* CLink::R2L_GetInstCustom(TriggerId id) { return CallEnd(m_source, &CConnectorOut::R2L_GetInstCustom, id); }
-
-CViewWndArea* CLink::R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom) {
-    return CallEnd(m_source, &CConnectorOut::R2L_GetWndArea, id, area, zoom);
-}
-
-void CLink::R2L_SetInOutType(TriggerId id, ConnectorTypeId type) {
-    CallEnd(m_source, &CConnectorOut::R2L_SetInOutType, id, type);
-}
-
-void CLink::R2L_BusSetInOutType(const CString& member, TriggerId id, ConnectorTypeId type) {
-    CallEnd(m_source, &CConnectorOut::R2L_BusSetInOutType, member, id, type);
-}
-
-void CLink::R2L_BusGetNames(TriggerId id, std::set<CString>& names) {
-    CallEnd(m_source, &CConnectorOut::R2L_BusGetNames, id, names);
-}
-
-void CLink::R2L_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
-                                          std::set<IPolyStreamEndPoint*>& endPoints) {
-    CallEnd(m_source, &CConnectorOut::R2L_BusGetPolyStreamEndPoints, member, passId, endPoints);
-}
-
-std::int32_t CLink::R2L_BusGetInt(const CString& member, TriggerId id) {
-    return CallEnd(m_source, &CConnectorOut::R2L_BusGetInt, member, id);
-}
-
-float CLink::R2L_BusGetFloat(const CString& member, TriggerId id) {
-    return CallEnd(m_source, &CConnectorOut::R2L_BusGetFloat, member, id);
-}
-
-CString CLink::R2L_BusGetString(const CString& member, TriggerId id) {
-    return CallEnd(m_source, &CConnectorOut::R2L_BusGetString, member, id);
-}
-
-std::vector<std::int32_t>* CLink::R2L_BusGetIntArray(const CString& member, TriggerId id) {
-    return CallEnd(m_source, &CConnectorOut::R2L_BusGetIntArray, member, id);
-}
-
-std::vector<float>* CLink::R2L_BusGetFloatArray(const CString& member, TriggerId id) {
-    return CallEnd(m_source, &CConnectorOut::R2L_BusGetFloatArray, member, id);
-}
-
-std::vector<CString>* CLink::R2L_BusGetStringArray(const CString& member, TriggerId id) {
-    return CallEnd(m_source, &CConnectorOut::R2L_BusGetStringArray, member, id);
-}
-
-void CLink::R2L_Redraw(TriggerId id) { CallEnd(m_source, &CConnectorOut::R2L_Redraw, id); }
-
-void CLink::R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area) {
-    CallEnd(m_source, &CConnectorOut::R2L_RedrawArea, id, area);
-}
-
-void CLink::R2L_PresetFloatAutomation(TriggerId id, float value) {
-    CallEnd(m_source, &CConnectorOut::R2L_PresetFloatAutomation, id, value);
-}
-
-void CLink::R2L_PresetFloatAutomationRecording(TriggerId id, bool on) {
-    CallEnd(m_source, &CConnectorOut::R2L_PresetFloatAutomationRecording, id, on);
-}
-
 void CLink::R2L_SetMouseCapture(TriggerId id) {
     m_flags |= OnCaptureRoute;
     if (m_source) m_source->R2L_SetMouseCapture(id, this);
@@ -611,3 +445,16 @@ void CLink::R2L_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEnd
     m_passId = passId;
     m_source->R2L_GetPolyStreamEndPoints(passId, endPoints);
 }
+
+// --- The rest of the protocol, from its table
+
+#define QM_LINK_ToTarget(result, carrier, carrierParams, carrierArgs) \
+    result CLink::carrier carrierParams { return CallIfPresent(m_target, &CConnectorIn::carrier QM_AND_ARGS carrierArgs); }
+#define QM_LINK_ToSource(result, carrier, carrierParams, carrierArgs) \
+    result CLink::carrier carrierParams { return CallIfPresent(m_source, &CConnectorOut::carrier QM_AND_ARGS carrierArgs); }
+#define QM_PROTOCOL(name, result, params, neutral, base, args, direction, border, message, carrier, carrierParams, \
+                    carrierArgs, input, output, link)                                                               \
+    QM_IF_CARRIED_##link(QM_LINK_##link(result, carrier, carrierParams, carrierArgs))
+#include "core/ComponentOperations.def"
+#undef QM_LINK_ToTarget
+#undef QM_LINK_ToSource

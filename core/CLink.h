@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/CInst.h"
+#include "core/ComponentProtocol.h"
 #include "core/CLinkPoints.h"
 
 class CArchive;
@@ -112,42 +113,10 @@ public:
 
     // --- Toward the target
     void L2R_TriggerId(TriggerId id);
-    void L2R_ReLink(TriggerId id);
-    void L2R_StreamReLink(TriggerId passId);
-    void L2R_OffsetChange(TriggerId passId, CInst* source);
-    void L2R_ViewAreaChanged(TriggerId id);
-    bool L2R_StreamIsActive(TriggerId passId);
-    void L2R_Midi(TriggerId id, MidiMessage* message);
-    void L2R_MidiAllNotesOff(TriggerId id);
-    void L2R_VoiceNew(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, IVoices* voices);
-    void L2R_VoiceAttack(TriggerId id, int voice, BYTE note, BYTE velocity, int layer);
-    void L2R_VoiceUpdate(TriggerId id, int voice, BYTE note, BYTE velocity, int layer);
-    void L2R_VoiceRelease(TriggerId id, int voice, BYTE note, BYTE velocity, int layer);
-    void L2R_SetVstParameter(TriggerId id, int parameter, float value);
-    void L2R_SetNProgs(TriggerId id, BYTE count);
-    void L2R_SetCurrentProg(TriggerId id, BYTE program);
-    void L2R_ClearCurrentProg(BYTE value);
-    void L2R_SaveCurrentProg();
-    void L2R_SetLock(BYTE lock);
-    void L2R_GetPresetInsts(std::vector<CInst*>& components);
-    StoredRule* L2R_GetRule(TriggerId id);
-    void L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float zoom, float dx, float dy,
-                  const Gdiplus::RectF* clip);
-    void L2R_GetGuiItems(TriggerId id, std::vector<GuiViewTransformChain>& items);
-    int* L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info);
-    void L2R_GetWirelessOuts(TriggerId id, std::vector<CInstWirelessOut*>& outputs);
-    ConnectorTypeId L2R_GetInputType(TriggerId id);
     // Captured button-up and move messages follow only the route a capture request took.
     void L2R_MouseEvent(TriggerId id, MouseMessage* message);
-    void L2R_BusTriggerId(const CString& member, TriggerId id);
-    void L2R_BusReLink(const CString& member, TriggerId id);
-    void L2R_BusOffsetChange(TriggerId passId, const CString& member, int offset);
-    ConnectorTypeId L2R_BusGetInputType(const CString& member, TriggerId id);
-    void L2R_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
-                                       std::set<IPolyStreamEndPoint*>& endPoints);
     // Crosses the link once per pass id, in either direction.
     void L2R_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints);
-    void T_Event(CTimedEventBase* event);
 
     // --- Toward the source
     bool R2L_GetBoolean(TriggerId id);
@@ -157,28 +126,16 @@ public:
     std::vector<std::int32_t>* R2L_GetIntArray(TriggerId id);
     std::vector<float>* R2L_GetFloatArray(TriggerId id);
     std::vector<CString>* R2L_GetStringArray(TriggerId id);
-    Gdiplus::Font* R2L_GetFont(TriggerId id, float zoom);
-    CInstCustom* R2L_GetInstCustom(TriggerId id);
-    CViewWndArea* R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom);
-    void R2L_SetInOutType(TriggerId id, ConnectorTypeId type);
-    void R2L_BusSetInOutType(const CString& member, TriggerId id, ConnectorTypeId type);
-    void R2L_BusGetNames(TriggerId id, std::set<CString>& names);
-    void R2L_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
-                                       std::set<IPolyStreamEndPoint*>& endPoints);
-    std::int32_t R2L_BusGetInt(const CString& member, TriggerId id);
-    float R2L_BusGetFloat(const CString& member, TriggerId id);
-    CString R2L_BusGetString(const CString& member, TriggerId id);
-    std::vector<std::int32_t>* R2L_BusGetIntArray(const CString& member, TriggerId id);
-    std::vector<float>* R2L_BusGetFloatArray(const CString& member, TriggerId id);
-    std::vector<CString>* R2L_BusGetStringArray(const CString& member, TriggerId id);
-    void R2L_Redraw(TriggerId id);
-    void R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area);
-    void R2L_PresetFloatAutomation(TriggerId id, float value);
-    void R2L_PresetFloatAutomationRecording(TriggerId id, bool on);
     // Puts the link on, or takes it off, the capture route before passing the request on.
     void R2L_SetMouseCapture(TriggerId id);
     void R2L_ReleaseMouseCapture(TriggerId id);
     void R2L_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints);
+
+    // --- The rest of the protocol, handed to the end its table names (core/ComponentOperations.def)
+#define QM_PROTOCOL(name, result, params, neutral, base, args, direction, border, message, carrier, carrierParams, \
+                    carrierArgs, input, output, link)                                                               \
+    QM_IF_CARRIED_##link(result carrier carrierParams;)
+#include "core/ComponentOperations.def"
 
 private:
     template <typename T, typename Ask>

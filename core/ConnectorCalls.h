@@ -1,18 +1,17 @@
 #pragma once
-// How a connector hands a call to its owner or to each of its links: the owner receives the
-// connector's index where the component operation takes it last, and a connector without owner
-// answers 0, null, empty or false.
+// How a connector, a link or a module border hands a call on: to an end that may be missing, or
+// to each link of a list. A missing end gives the operation's neutral result: 0, 0.0, false,
+// null, an empty string or nothing.
 #include <cstddef>
 #include <utility>
 #include <vector>
 
-#include "core/CInst.h"
 #include "core/CLink.h"
 
-template <typename R, typename... Params, typename... Args>
-R CallOwner(CInst* owner, WORD index, R (CInst::*operation)(Params...), Args&&... args) {
-    if (!owner) return R();
-    return (owner->*operation)(std::forward<Args>(args)..., index);
+template <typename End, typename R, typename... Params, typename... Args>
+R CallIfPresent(End* end, R (End::*operation)(Params...), Args&&... args) {
+    if (!end) return R();
+    return (end->*operation)(std::forward<Args>(args)...);
 }
 
 // By position, so that a link list changed by a call in progress is never read past its end.

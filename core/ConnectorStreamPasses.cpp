@@ -234,7 +234,7 @@ void CConnectorOut::R2L_AllocateOffsets(TriggerId passId, int* offset) {
 void CConnectorOut::R2L_Compile(TriggerId passId, int stage, char* code, int* writePosition) {
     if (static_cast<unsigned>(stage) >= m_compilePasses.size()) return;
     if (!FirstVisit(m_compilePasses[static_cast<std::size_t>(stage)], passId)) return;
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_Compile, passId, stage, code, writePosition);
+    CallIfPresent(m_owner, &CInst::R2L_Compile, passId, stage, code, writePosition, OwnerIndexArgument());
 }
 
 int CConnectorOut::R2L_GetOffset(TriggerId passId) {
@@ -253,7 +253,7 @@ int CConnectorOut::R2L_GetOffset(TriggerId passId) {
 
 void CConnectorOut::R2L_InitData(TriggerId passId, CMonoSoundProcess* process) {
     if (!IsValueOutputType(GetType())) {
-        CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_InitData, passId, process);
+        CallIfPresent(m_owner, &CInst::R2L_InitData, passId, process, OwnerIndexArgument());
         return;
     }
     if (!m_streamBinding || !FirstVisit(m_streamBinding->passId, passId)) return;
@@ -270,7 +270,7 @@ void CConnectorOut::R2L_InitData(TriggerId passId, CMonoSoundProcess* process) {
 
 void CConnectorOut::R2L_InitSound(TriggerId passId, PolySectionContext* context) {
     if (!IsValueOutputType(GetType())) {
-        CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_InitSound, passId, context);
+        CallIfPresent(m_owner, &CInst::R2L_InitSound, passId, context, OwnerIndexArgument());
         return;
     }
     StreamValueBinding& binding = StreamBinding();
@@ -300,22 +300,22 @@ void CConnectorOut::WriteValueToData(std::uint8_t* dataArea, bool poly) {
 
 void CConnectorOut::R2L_BusAllocateOffsets(const CString& member, TriggerId passId, int* offset) {
     if (!FirstVisit(m_allocationPass, passId)) return;
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_BusAllocateOffsets, member, passId, offset);
+    CallIfPresent(m_owner, &CInst::R2L_BusAllocateOffsets, member, passId, offset, OwnerIndexArgument());
 }
 
 void CConnectorOut::R2L_BusCompile(const CString& member, TriggerId passId, int stage, char* code,
                                    int* writePosition) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_BusCompile, member, passId, stage, code, writePosition);
+    CallIfPresent(m_owner, &CInst::R2L_BusCompile, member, passId, stage, code, writePosition, OwnerIndexArgument());
 }
 
 int CConnectorOut::R2L_BusGetOffset(const CString& member, TriggerId passId) {
-    return CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_BusGetOffset, member, passId);
+    return CallIfPresent(m_owner, &CInst::R2L_BusGetOffset, member, passId, OwnerIndexArgument());
 }
 
 void CConnectorOut::R2L_BusInitData(const CString& member, TriggerId passId, CMonoSoundProcess* process) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_BusInitData, member, passId, process);
+    CallIfPresent(m_owner, &CInst::R2L_BusInitData, member, passId, process, OwnerIndexArgument());
 }
 
 void CConnectorOut::R2L_BusInitSound(const CString& member, TriggerId passId, PolySectionContext* context) {
-    CallOwner(m_owner, OwnerIndexArgument(), &CInst::R2L_BusInitSound, member, passId, context);
+    CallIfPresent(m_owner, &CInst::R2L_BusInitSound, member, passId, context, OwnerIndexArgument());
 }
