@@ -4,7 +4,7 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "modules/BorderForwarding.h"
+#include "core/ConnectorCalls.h"
 #include "modules/CInstCustom.h"
 #include "modules/PortRecord.h"
 #include "platform/mfc/CArchive.h"
@@ -129,156 +129,24 @@ bool CInstAllIn::IsRegistered(const char* operation) {
 template <typename R, typename... Params, typename... Args>
 R CInstAllIn::Pull(const char* operation, R (CConnectorIn::*call)(Params...), Args&&... args) {
     if (!IsRegistered(operation)) return R();
-    return ForwardToConnector(ModuleInput(), call, std::forward<Args>(args)...);
+    return CallIfPresent(ModuleInput(), call, std::forward<Args>(args)...);
 }
 
-// Several pulls report under the name of another: the texts are the ones users have always seen.
-
-void CInstAllIn::R2L_AllocateOffsets(TriggerId passId, int* offset, WORD) {
-    Pull("R2L_AllocateOffsets", &CConnectorIn::R2L_AllocateOffsets, passId, offset);
-}
-void CInstAllIn::R2L_BusAllocateOffsets(const CString& member, TriggerId passId, int* offset, WORD) {
-    Pull("R2L_AllocateOffsets", &CConnectorIn::R2L_BusAllocateOffsets, member, passId, offset);
-}
-void CInstAllIn::R2L_Compile(TriggerId passId, int stage, char* code, int* writePosition, WORD) {
-    Pull("R2L_Compile", &CConnectorIn::R2L_Compile, passId, stage, code, writePosition);
-}
-void CInstAllIn::R2L_BusCompile(const CString& member, TriggerId passId, int stage, char* code, int* writePosition,
-                                WORD) {
-    Pull("R2L_Compile", &CConnectorIn::R2L_BusCompile, member, passId, stage, code, writePosition);
-}
-void CInstAllIn::R2L_InitSound(TriggerId passId, PolySectionContext* context, WORD) {
-    Pull("R2L_InitSound", &CConnectorIn::R2L_InitSound, passId, context);
-}
+// The port keeps the process it passes.
 void CInstAllIn::R2L_InitData(TriggerId passId, CMonoSoundProcess* process, WORD) {
     if (!IsRegistered("R2L_InitData")) return;
     SetSoundProcess(process);
-    ForwardToConnector(ModuleInput(), &CConnectorIn::R2L_InitData, passId, process);
+    CallIfPresent(ModuleInput(), &CConnectorIn::R2L_InitData, passId, process);
 }
-void CInstAllIn::R2L_BusInitData(const CString& member, TriggerId passId, CMonoSoundProcess* process, WORD) {
-    Pull("R2L_BusInitData", &CConnectorIn::R2L_BusInitData, member, passId, process);
-}
-void CInstAllIn::R2L_BusInitSound(const CString& member, TriggerId passId, PolySectionContext* context, WORD) {
-    Pull("R2L_BusInitSound", &CConnectorIn::R2L_BusInitSound, member, passId, context);
-}
-int CInstAllIn::R2L_GetOffset(TriggerId passId, WORD) {
-    return Pull("R2L_GetOffset", &CConnectorIn::R2L_GetOffset, passId);
-}
-int CInstAllIn::R2L_BusGetOffset(const CString& member, TriggerId passId, WORD) {
-    return Pull("R2L_GetOffset", &CConnectorIn::R2L_BusGetOffset, member, passId);
-}
-void CInstAllIn::R2L_SetMouseCapture(TriggerId id, CLink*, WORD) {
-    Pull("R2L_Compile", &CConnectorIn::R2L_SetMouseCapture, id);
-}
-void CInstAllIn::R2L_ReleaseMouseCapture(TriggerId id, WORD) {
-    Pull("R2L_Compile", &CConnectorIn::R2L_ReleaseMouseCapture, id);
-}
-bool CInstAllIn::R2L_GetBoolean(TriggerId id, WORD) {
-    return Pull("R2L_GetBoolean", &CConnectorIn::R2L_GetBoolean, id);
-}
-std::int32_t CInstAllIn::R2L_GetInt(TriggerId id, WORD) { return Pull("R2L_GetFloat", &CConnectorIn::R2L_GetInt, id); }
-float CInstAllIn::R2L_GetFloat(TriggerId id, WORD) { return Pull("R2L_GetFloat", &CConnectorIn::R2L_GetFloat, id); }
-CString CInstAllIn::R2L_GetString(TriggerId id, WORD) {
-    return Pull("R2L_GetString", &CConnectorIn::R2L_GetString, id);
-}
-const Gdiplus::RectF* CInstAllIn::R2L_GetArea(TriggerId id, WORD) {
-    return Pull("R2L_GetArea", &CConnectorIn::R2L_GetArea, id);
-}
-Gdiplus::StringFormat* CInstAllIn::R2L_GetStringFormat(TriggerId id, WORD) {
-    return Pull("R2L_BusGetArea", &CConnectorIn::R2L_GetStringFormat, id);
-}
-const Gdiplus::ARGB* CInstAllIn::R2L_GetColor(TriggerId id, WORD) {
-    return Pull("R2L_GetColor", &CConnectorIn::R2L_GetColor, id);
-}
-Gdiplus::Pen* CInstAllIn::R2L_GetPen(TriggerId id, float zoom, WORD) {
-    return Pull("R2L_GetPen", &CConnectorIn::R2L_GetPen, id, zoom);
-}
-Gdiplus::Font* CInstAllIn::R2L_GetFont(TriggerId id, float zoom, WORD) {
-    return Pull("R2L_GetFloat", &CConnectorIn::R2L_GetFont, id, zoom);
-}
-Gdiplus::Bitmap* CInstAllIn::R2L_GetBitmap(TriggerId id, WORD) {
-    return Pull("R2L_GetBitmap", &CConnectorIn::R2L_GetBitmap, id);
-}
-MemData* CInstAllIn::R2L_GetMem(TriggerId id, WORD) { return Pull("R2L_GetMemArray", &CConnectorIn::R2L_GetMem, id); }
-std::vector<std::int32_t>* CInstAllIn::R2L_GetIntArray(TriggerId id, WORD) {
-    return Pull("R2L_GetIntArray", &CConnectorIn::R2L_GetIntArray, id);
-}
-std::vector<float>* CInstAllIn::R2L_GetFloatArray(TriggerId id, WORD) {
-    return Pull("R2L_GetFloatArray", &CConnectorIn::R2L_GetFloatArray, id);
-}
-std::vector<CString>* CInstAllIn::R2L_GetStringArray(TriggerId id, WORD) {
-    return Pull("R2L_GetStringArray", &CConnectorIn::R2L_GetStringArray, id);
-}
-std::vector<Gdiplus::Bitmap*>* CInstAllIn::R2L_GetBitmapArray(TriggerId id, WORD) {
-    return Pull("R2L_GetBitmapArray", &CConnectorIn::R2L_GetBitmapArray, id);
-}
-std::vector<MemData*>* CInstAllIn::R2L_GetMemArray(TriggerId id, WORD) {
-    return Pull("R2L_GetMemArray", &CConnectorIn::R2L_GetMemArray, id);
-}
-float CInstAllIn::R2L_BusGetFloat(const CString& member, TriggerId id, WORD) {
-    return Pull("R2L_BusGetFloat", &CConnectorIn::R2L_BusGetFloat, member, id);
-}
-std::int32_t CInstAllIn::R2L_BusGetInt(const CString& member, TriggerId id, WORD) {
-    return Pull("R2L_BusGetInt", &CConnectorIn::R2L_BusGetInt, member, id);
-}
-CString CInstAllIn::R2L_BusGetString(const CString& member, TriggerId id, WORD) {
-    return Pull("R2L_BusGetString", &CConnectorIn::R2L_BusGetString, member, id);
-}
-const Gdiplus::RectF* CInstAllIn::R2L_BusGetArea(const CString& member, TriggerId id, WORD) {
-    return Pull("R2L_BusGetArea", &CConnectorIn::R2L_BusGetArea, member, id);
-}
-const Gdiplus::ARGB* CInstAllIn::R2L_BusGetColor(const CString& member, TriggerId id, WORD) {
-    return Pull("R2L_BusGetArea", &CConnectorIn::R2L_BusGetColor, member, id);
-}
-Gdiplus::Pen* CInstAllIn::R2L_BusGetPen(const CString& member, TriggerId id, float zoom, WORD) {
-    return Pull("R2L_BusGetPen", &CConnectorIn::R2L_BusGetPen, member, id, zoom);
-}
-std::vector<std::int32_t>* CInstAllIn::R2L_BusGetIntArray(const CString& member, TriggerId id, WORD) {
-    return Pull("R2L_BusGetIntArray", &CConnectorIn::R2L_BusGetIntArray, member, id);
-}
-std::vector<float>* CInstAllIn::R2L_BusGetFloatArray(const CString& member, TriggerId id, WORD) {
-    return Pull("R2L_BusGetFloatArray", &CConnectorIn::R2L_BusGetFloatArray, member, id);
-}
-std::vector<CString>* CInstAllIn::R2L_BusGetStringArray(const CString& member, TriggerId id, WORD) {
-    return Pull("R2L_BusGetStringArray", &CConnectorIn::R2L_BusGetStringArray, member, id);
-}
-CInstCustom* CInstAllIn::R2L_GetInstCustom(TriggerId id, WORD) {
-    return Pull("R2L_GetInstCustom", &CConnectorIn::R2L_GetInstCustom, id);
-}
-void CInstAllIn::R2L_Redraw(TriggerId id, WORD) { Pull("R2L_GetFloat", &CConnectorIn::R2L_Redraw, id); }
-void CInstAllIn::R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area, WORD) {
-    Pull("R2L_GetFloat", &CConnectorIn::R2L_RedrawArea, id, area);
-}
-void CInstAllIn::R2L_PresetFloatAutomation(TriggerId id, float value, WORD) {
-    Pull("]R2L_PresetFloatAutomation", &CConnectorIn::R2L_PresetFloatAutomation, id, value);
-}
-void CInstAllIn::R2L_PresetFloatAutomationRecording(TriggerId id, bool on, WORD) {
-    Pull("]R2L_PresetFloatAutomationRecording", &CConnectorIn::R2L_PresetFloatAutomationRecording, id, on);
-}
-CViewWndArea* CInstAllIn::R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom, WORD) {
-    return Pull("R2L_GetWndArea", &CConnectorIn::R2L_GetWndArea, id, area, zoom);
-}
-Gdiplus::RectF* CInstAllIn::R2L_GetViewArea(TriggerId id, WORD) {
-    return Pull("R2L_GetViewArea", &CConnectorIn::R2L_GetViewArea, id);
-}
-void CInstAllIn::R2L_BusSetInOutType(const CString& member, TriggerId id, ConnectorTypeId type, WORD) {
-    Pull("R2L_BusSetInOutType", &CConnectorIn::R2L_BusSetInOutType, member, id, type);
-}
-float* CInstAllIn::R2L_GetColorMatrix(TriggerId id, WORD) {
-    return Pull("R2L_GetColor", &CConnectorIn::R2L_GetColorMatrix, id);
-}
-float* CInstAllIn::R2L_BusGetColorMatrix(const CString& member, TriggerId id, WORD) {
-    return Pull("R2L_BusGetArea", &CConnectorIn::R2L_BusGetColorMatrix, member, id);
-}
-void CInstAllIn::R2L_BusGetNames(TriggerId id, std::set<CString>& names, WORD) {
-    Pull("R2L_BusGetNames", &CConnectorIn::R2L_BusGetNames, id, names);
-}
-// A view asked of an unregistered port is simply not there: no message.
-CInstModuleGui* CInstAllIn::R2L_GetView(TriggerId id, WORD) { return Pull(nullptr, &CConnectorIn::R2L_GetView, id); }
-void CInstAllIn::R2L_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints, WORD) {
-    Pull("R2L_GetPolyStreamEndPoints", &CConnectorIn::R2L_GetPolyStreamEndPoints, passId, endPoints);
-}
-void CInstAllIn::R2L_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
-                                               std::set<IPolyStreamEndPoint*>& endPoints, WORD) {
-    Pull("R2L_AllocateOffsets", &CConnectorIn::R2L_BusGetPolyStreamEndPoints, member, passId, endPoints);
-}
+
+// Every pull reaches the one module input, whatever the index.
+#define QM_PORT_PULL(result, name, params, message, carrier, carrierArgs)   \
+    result CInstAllIn::name params {                                        \
+        static_cast<void>(index);                                           \
+        return Pull(message, &CConnectorIn::carrier QM_AND_ARGS carrierArgs); \
+    }
+#define QM_PROTOCOL(name, result, params, neutral, base, args, direction, border, message, carrier, carrierParams, \
+                    carrierArgs, ...)                                                                               \
+    QM_IF_PULL_##direction(QM_IF_FORWARDED_##border(QM_PORT_PULL(result, name, params, message, carrier, carrierArgs)))
+#include "core/ComponentOperations.def"
+#undef QM_PORT_PULL

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/CInst.h"
+#include "core/ComponentProtocol.h"
 #include "modules/PortErrorMessage.h"
 
 class CInstAllIn : public CInst {
@@ -29,60 +30,11 @@ public:
     bool CanSetOutputType(WORD index) override;
     std::vector<ConnectorTypeId> GetAllowedOutputTypes(WORD index) override;
 
-    // --- Pulls from inside, forwarded to the module input
-    void R2L_AllocateOffsets(TriggerId passId, int* offset, WORD index) override;
-    void R2L_BusAllocateOffsets(const CString& member, TriggerId passId, int* offset, WORD index) override;
-    void R2L_Compile(TriggerId passId, int stage, char* code, int* writePosition, WORD index) override;
-    void R2L_BusCompile(const CString& member, TriggerId passId, int stage, char* code, int* writePosition,
-                        WORD index) override;
-    void R2L_InitSound(TriggerId passId, PolySectionContext* context, WORD index) override;
-    void R2L_InitData(TriggerId passId, CMonoSoundProcess* process, WORD index) override;
-    void R2L_BusInitData(const CString& member, TriggerId passId, CMonoSoundProcess* process, WORD index) override;
-    void R2L_BusInitSound(const CString& member, TriggerId passId, PolySectionContext* context, WORD index) override;
-    int R2L_GetOffset(TriggerId passId, WORD index) override;
-    int R2L_BusGetOffset(const CString& member, TriggerId passId, WORD index) override;
-    void R2L_SetMouseCapture(TriggerId id, CLink* link, WORD index) override;
-    void R2L_ReleaseMouseCapture(TriggerId id, WORD index) override;
-    bool R2L_GetBoolean(TriggerId id, WORD index) override;
-    std::int32_t R2L_GetInt(TriggerId id, WORD index) override;
-    float R2L_GetFloat(TriggerId id, WORD index) override;
-    CString R2L_GetString(TriggerId id, WORD index) override;
-    const Gdiplus::RectF* R2L_GetArea(TriggerId id, WORD index) override;
-    Gdiplus::StringFormat* R2L_GetStringFormat(TriggerId id, WORD index) override;
-    const Gdiplus::ARGB* R2L_GetColor(TriggerId id, WORD index) override;
-    Gdiplus::Pen* R2L_GetPen(TriggerId id, float zoom, WORD index) override;
-    Gdiplus::Font* R2L_GetFont(TriggerId id, float zoom, WORD index) override;
-    Gdiplus::Bitmap* R2L_GetBitmap(TriggerId id, WORD index) override;
-    MemData* R2L_GetMem(TriggerId id, WORD index) override;
-    std::vector<std::int32_t>* R2L_GetIntArray(TriggerId id, WORD index) override;
-    std::vector<float>* R2L_GetFloatArray(TriggerId id, WORD index) override;
-    std::vector<CString>* R2L_GetStringArray(TriggerId id, WORD index) override;
-    std::vector<Gdiplus::Bitmap*>* R2L_GetBitmapArray(TriggerId id, WORD index) override;
-    std::vector<MemData*>* R2L_GetMemArray(TriggerId id, WORD index) override;
-    float R2L_BusGetFloat(const CString& member, TriggerId id, WORD index) override;
-    std::int32_t R2L_BusGetInt(const CString& member, TriggerId id, WORD index) override;
-    CString R2L_BusGetString(const CString& member, TriggerId id, WORD index) override;
-    const Gdiplus::RectF* R2L_BusGetArea(const CString& member, TriggerId id, WORD index) override;
-    const Gdiplus::ARGB* R2L_BusGetColor(const CString& member, TriggerId id, WORD index) override;
-    Gdiplus::Pen* R2L_BusGetPen(const CString& member, TriggerId id, float zoom, WORD index) override;
-    std::vector<std::int32_t>* R2L_BusGetIntArray(const CString& member, TriggerId id, WORD index) override;
-    std::vector<float>* R2L_BusGetFloatArray(const CString& member, TriggerId id, WORD index) override;
-    std::vector<CString>* R2L_BusGetStringArray(const CString& member, TriggerId id, WORD index) override;
-    CInstCustom* R2L_GetInstCustom(TriggerId id, WORD index) override;
-    void R2L_Redraw(TriggerId id, WORD index) override;
-    void R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area, WORD index) override;
-    void R2L_PresetFloatAutomation(TriggerId id, float value, WORD index) override;
-    void R2L_PresetFloatAutomationRecording(TriggerId id, bool on, WORD index) override;
-    CViewWndArea* R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom, WORD index) override;
-    Gdiplus::RectF* R2L_GetViewArea(TriggerId id, WORD index) override;
-    void R2L_BusSetInOutType(const CString& member, TriggerId id, ConnectorTypeId type, WORD index) override;
-    float* R2L_GetColorMatrix(TriggerId id, WORD index) override;
-    float* R2L_BusGetColorMatrix(const CString& member, TriggerId id, WORD index) override;
-    void R2L_BusGetNames(TriggerId id, std::set<CString>& names, WORD index) override;
-    CInstModuleGui* R2L_GetView(TriggerId id, WORD index) override;
-    void R2L_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints, WORD index) override;
-    void R2L_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
-                                       std::set<IPolyStreamEndPoint*>& endPoints, WORD index) override;
+    // --- Pulls from inside, forwarded to the module input: the pulls of
+    // core/ComponentOperations.def that cross a module border
+#define QM_PROTOCOL(name, result, params, neutral, base, args, direction, border, ...) \
+    QM_IF_PULL_##direction(QM_IF_CROSSES_##border(result name params override;))
+#include "core/ComponentOperations.def"
 
     // The property-panel ports answer true.
     virtual bool IsPropertyPort();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/CInst.h"
+#include "core/ComponentProtocol.h"
 #include "modules/PortErrorMessage.h"
 
 class CInstAllOut : public CInst {
@@ -28,42 +29,12 @@ public:
     bool CanSetInputType(WORD index) override;
     std::vector<ConnectorTypeId> GetAllowedInputTypes(WORD index) override;
 
-    // --- Pushes from inside, forwarded to the module output
-    int* L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info, WORD index) override;
-    void L2R_TriggerId(TriggerId id, WORD index) override;
-    void L2R_BusTriggerId(const CString& member, TriggerId id, WORD index) override;
-    void L2R_Midi(TriggerId id, MidiMessage* message, WORD index) override;
-    void L2R_MidiAllNotesOff(TriggerId id, WORD index) override;
-    void L2R_GetGuiItems(TriggerId id, std::vector<GuiViewTransformChain>& items, WORD index) override;
-    void L2R_GetPresetInsts(std::vector<CInst*>& components, WORD index) override;
-    void L2R_MouseEvent(TriggerId id, MouseMessage* message, WORD index) override;
-    void L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float zoom, float dx, float dy, WORD index,
-                  const Gdiplus::RectF* clip) override;
-    void L2R_SetVstParameter(TriggerId id, int parameter, float value, WORD index) override;
-    void L2R_SetNProgs(TriggerId id, WORD index, BYTE count) override;
-    void L2R_SetCurrentProg(TriggerId id, WORD index, BYTE program) override;
-    void L2R_ClearCurrentProg(WORD index, BYTE value) override;
-    void L2R_SaveCurrentProg(WORD index) override;
-    void L2R_SetLock(BYTE lock, WORD index) override;
-    StoredRule* L2R_GetRule(TriggerId id, WORD index) override;
-    void L2R_StreamReLink(TriggerId passId, WORD index) override;
-    void L2R_OffsetChange(TriggerId passId, CInst* source, WORD index) override;
-    void L2R_BusReLink(const CString& member, TriggerId id, WORD index) override;
-    void L2R_BusOffsetChange(TriggerId passId, const CString& member, int offset, WORD index) override;
-    void L2R_GetWirelessOuts(TriggerId id, std::vector<CInstWirelessOut*>& outputs, WORD index) override;
-    void L2R_ViewAreaChanged(TriggerId id, WORD index) override;
-    void L2R_VoiceNew(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, IVoices* voices,
-                      WORD index) override;
-    void L2R_VoiceAttack(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, WORD index) override;
-    void L2R_VoiceUpdate(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, WORD index) override;
-    void L2R_VoiceRelease(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, WORD index) override;
-    ConnectorTypeId L2R_BusGetInputType(const CString& member, TriggerId id, WORD index) override;
-    void T_Event(CTimedEventBase* event, WORD index) override;
-    // Asks outside once per pass id and answers repeats of that id from memory.
-    bool L2R_StreamIsActive(TriggerId passId, WORD index) override;
-    void L2R_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints, WORD index) override;
-    void L2R_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
-                                       std::set<IPolyStreamEndPoint*>& endPoints, WORD index) override;
+    // --- Pushes from inside, forwarded to the module output: the pushes of
+    // core/ComponentOperations.def that cross a module border. L2R_StreamIsActive asks outside
+    // once per pass id and answers repeats of that id from memory.
+#define QM_PROTOCOL(name, result, params, neutral, base, args, direction, border, ...) \
+    QM_IF_PUSH_##direction(QM_IF_CROSSES_##border(result name params override;))
+#include "core/ComponentOperations.def"
 
     // The property-panel ports answer true.
     virtual bool IsPropertyPort();

@@ -9,10 +9,10 @@
 #include "core/ColourGeometry.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
+#include "core/ConnectorCalls.h"
 #include "core/ILoadProgress.h"
 #include "core/ListenerRegistry.h"
 #include "core/ProcessGlobals.h"
-#include "modules/BorderForwarding.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
 #include "modules/CInstModuleGui.h"
@@ -667,264 +667,37 @@ bool HasOtherModuleWithSyncId(std::int16_t id, CInst* node, const CInstCustom* e
 
 // --- Border forwarding
 
-template <typename R, typename... Params, typename... Args>
-R CInstCustom::PullThroughOutputPort(WORD index, R (CConnectorIn::*call)(Params...), Args&&... args) {
+CConnectorIn* CInstCustom::OutputPortConnector(WORD index) const {
     CInstAllOut* port = OutputPort(index);
-    return ForwardToConnector(port ? port->GetPortConnector() : nullptr, call, std::forward<Args>(args)...);
+    return port ? port->GetPortConnector() : nullptr;
 }
 
-template <typename R, typename... Params, typename... Args>
-R CInstCustom::PushThroughInputPort(WORD index, R (CConnectorOut::*call)(Params...), Args&&... args) {
+CConnectorOut* CInstCustom::InputPortConnector(WORD index) const {
     CInstAllIn* port = InputPort(index);
-    return ForwardToConnector(port ? port->GetPortConnector() : nullptr, call, std::forward<Args>(args)...);
+    return port ? port->GetPortConnector() : nullptr;
 }
 
-void CInstCustom::R2L_AllocateOffsets(TriggerId passId, int* offset, WORD index) {
-    PullThroughOutputPort(index, &CConnectorIn::R2L_AllocateOffsets, passId, offset);
-}
-void CInstCustom::R2L_BusAllocateOffsets(const CString& member, TriggerId passId, int* offset, WORD index) {
-    PullThroughOutputPort(index, &CConnectorIn::R2L_BusAllocateOffsets, member, passId, offset);
-}
-void CInstCustom::R2L_Compile(TriggerId passId, int stage, char* code, int* writePosition, WORD index) {
-    PullThroughOutputPort(index, &CConnectorIn::R2L_Compile, passId, stage, code, writePosition);
-}
-void CInstCustom::R2L_BusCompile(const CString& member, TriggerId passId, int stage, char* code, int* writePosition,
-                                 WORD index) {
-    PullThroughOutputPort(index, &CConnectorIn::R2L_BusCompile, member, passId, stage, code, writePosition);
-}
-void CInstCustom::R2L_InitSound(TriggerId passId, PolySectionContext* context, WORD index) {
-    PullThroughOutputPort(index, &CConnectorIn::R2L_InitSound, passId, context);
-}
+// Also leaves the process with the output port it passes.
 void CInstCustom::R2L_InitData(TriggerId passId, CMonoSoundProcess* process, WORD index) {
     if (CInstAllOut* port = OutputPort(index)) port->SetSoundProcess(process);
-    PullThroughOutputPort(index, &CConnectorIn::R2L_InitData, passId, process);
-}
-void CInstCustom::R2L_BusInitData(const CString& member, TriggerId passId, CMonoSoundProcess* process, WORD index) {
-    PullThroughOutputPort(index, &CConnectorIn::R2L_BusInitData, member, passId, process);
-}
-void CInstCustom::R2L_BusInitSound(const CString& member, TriggerId passId, PolySectionContext* context,
-                                   WORD index) {
-    PullThroughOutputPort(index, &CConnectorIn::R2L_BusInitSound, member, passId, context);
-}
-int CInstCustom::R2L_GetOffset(TriggerId passId, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetOffset, passId);
-}
-int CInstCustom::R2L_BusGetOffset(const CString& member, TriggerId passId, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetOffset, member, passId);
+    CallIfPresent(OutputPortConnector(index), &CConnectorIn::R2L_InitData, passId, process);
 }
 
-void CInstCustom::R2L_SetMouseCapture(TriggerId id, CLink*, WORD index) {
-    PullThroughOutputPort(index, &CConnectorIn::R2L_SetMouseCapture, id);
-}
-void CInstCustom::R2L_ReleaseMouseCapture(TriggerId id, WORD index) {
-    PullThroughOutputPort(index, &CConnectorIn::R2L_ReleaseMouseCapture, id);
-}
-bool CInstCustom::R2L_GetBoolean(TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetBoolean, id);
-}
-std::int32_t CInstCustom::R2L_GetInt(TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetInt, id);
-}
-float CInstCustom::R2L_GetFloat(TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetFloat, id);
-}
-CString CInstCustom::R2L_GetString(TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetString, id);
-}
-const Gdiplus::RectF* CInstCustom::R2L_GetArea(TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetArea, id);
-}
-Gdiplus::StringFormat* CInstCustom::R2L_GetStringFormat(TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetStringFormat, id);
-}
-const Gdiplus::ARGB* CInstCustom::R2L_GetColor(TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetColor, id);
-}
-Gdiplus::Pen* CInstCustom::R2L_GetPen(TriggerId id, float zoom, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetPen, id, zoom);
-}
-Gdiplus::Font* CInstCustom::R2L_GetFont(TriggerId id, float zoom, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetFont, id, zoom);
-}
-Gdiplus::Bitmap* CInstCustom::R2L_GetBitmap(TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetBitmap, id);
-}
-MemData* CInstCustom::R2L_GetMem(TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetMem, id);
-}
-std::vector<std::int32_t>* CInstCustom::R2L_GetIntArray(TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetIntArray, id);
-}
-std::vector<float>* CInstCustom::R2L_GetFloatArray(TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetFloatArray, id);
-}
-std::vector<CString>* CInstCustom::R2L_GetStringArray(TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetStringArray, id);
-}
-std::vector<Gdiplus::Bitmap*>* CInstCustom::R2L_GetBitmapArray(TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetBitmapArray, id);
-}
-std::vector<MemData*>* CInstCustom::R2L_GetMemArray(TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetMemArray, id);
-}
-float CInstCustom::R2L_BusGetFloat(const CString& member, TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetFloat, member, id);
-}
-std::int32_t CInstCustom::R2L_BusGetInt(const CString& member, TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetInt, member, id);
-}
-CString CInstCustom::R2L_BusGetString(const CString& member, TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetString, member, id);
-}
-const Gdiplus::RectF* CInstCustom::R2L_BusGetArea(const CString& member, TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetArea, member, id);
-}
-const Gdiplus::ARGB* CInstCustom::R2L_BusGetColor(const CString& member, TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetColor, member, id);
-}
-Gdiplus::Pen* CInstCustom::R2L_BusGetPen(const CString& member, TriggerId id, float zoom, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetPen, member, id, zoom);
-}
-std::vector<std::int32_t>* CInstCustom::R2L_BusGetIntArray(const CString& member, TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetIntArray, member, id);
-}
-std::vector<float>* CInstCustom::R2L_BusGetFloatArray(const CString& member, TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetFloatArray, member, id);
-}
-std::vector<CString>* CInstCustom::R2L_BusGetStringArray(const CString& member, TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetStringArray, member, id);
-}
-CInstCustom* CInstCustom::R2L_GetInstCustom(TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetInstCustom, id);
-}
-void CInstCustom::R2L_Redraw(TriggerId id, WORD index) { PullThroughOutputPort(index, &CConnectorIn::R2L_Redraw, id); }
-void CInstCustom::R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area, WORD index) {
-    PullThroughOutputPort(index, &CConnectorIn::R2L_RedrawArea, id, area);
-}
-void CInstCustom::R2L_PresetFloatAutomation(TriggerId id, float value, WORD index) {
-    PullThroughOutputPort(index, &CConnectorIn::R2L_PresetFloatAutomation, id, value);
-}
-void CInstCustom::R2L_PresetFloatAutomationRecording(TriggerId id, bool on, WORD index) {
-    PullThroughOutputPort(index, &CConnectorIn::R2L_PresetFloatAutomationRecording, id, on);
-}
-CViewWndArea* CInstCustom::R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetWndArea, id, area, zoom);
-}
-Gdiplus::RectF* CInstCustom::R2L_GetViewArea(TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetViewArea, id);
-}
-void CInstCustom::R2L_BusSetInOutType(const CString& member, TriggerId id, ConnectorTypeId type, WORD index) {
-    PullThroughOutputPort(index, &CConnectorIn::R2L_BusSetInOutType, member, id, type);
-}
-float* CInstCustom::R2L_GetColorMatrix(TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetColorMatrix, id);
-}
-float* CInstCustom::R2L_BusGetColorMatrix(const CString& member, TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetColorMatrix, member, id);
-}
-void CInstCustom::R2L_BusGetNames(TriggerId id, std::set<CString>& names, WORD index) {
-    PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetNames, id, names);
-}
-CInstModuleGui* CInstCustom::R2L_GetView(TriggerId id, WORD index) {
-    return PullThroughOutputPort(index, &CConnectorIn::R2L_GetView, id);
-}
-void CInstCustom::R2L_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints, WORD index) {
-    PullThroughOutputPort(index, &CConnectorIn::R2L_GetPolyStreamEndPoints, passId, endPoints);
-}
-void CInstCustom::R2L_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
-                                                std::set<IPolyStreamEndPoint*>& endPoints, WORD index) {
-    PullThroughOutputPort(index, &CConnectorIn::R2L_BusGetPolyStreamEndPoints, member, passId, endPoints);
-}
-
-int* CInstCustom::L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info, WORD index) {
-    return PushThroughInputPort(index, &CConnectorOut::L2R_GetMousePositionInfo, id, info);
-}
-void CInstCustom::L2R_TriggerId(TriggerId id, WORD index) { PushThroughInputPort(index, &CConnectorOut::Send, id); }
-void CInstCustom::L2R_BusTriggerId(const CString& member, TriggerId id, WORD index) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_BusTriggerId, member, id);
-}
-void CInstCustom::L2R_Midi(TriggerId id, MidiMessage* message, WORD index) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_Midi, id, message);
-}
-void CInstCustom::L2R_MidiAllNotesOff(TriggerId id, WORD index) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_MidiAllNotesOff, id);
-}
-void CInstCustom::L2R_GetGuiItems(TriggerId id, std::vector<GuiViewTransformChain>& items, WORD index) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_GetGuiItems, id, items);
-}
-void CInstCustom::L2R_GetPresetInsts(std::vector<CInst*>& components, WORD index) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_GetPresetInsts, components);
-}
-void CInstCustom::L2R_MouseEvent(TriggerId id, MouseMessage* message, WORD index) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_MouseEvent, id, message);
-}
-void CInstCustom::L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float zoom, float dx, float dy, WORD index,
-                           const Gdiplus::RectF* clip) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_Draw, id, graphics, zoom, dx, dy, clip);
-}
-void CInstCustom::L2R_SetVstParameter(TriggerId id, int parameter, float value, WORD index) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_SetVstParameter, id, parameter, value);
-}
-void CInstCustom::L2R_SetNProgs(TriggerId id, WORD index, BYTE count) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_SetNProgs, id, count);
-}
-void CInstCustom::L2R_SetCurrentProg(TriggerId id, WORD index, BYTE program) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_SetCurrentProg, id, program);
-}
-void CInstCustom::L2R_ClearCurrentProg(WORD index, BYTE value) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_ClearCurrentProg, value);
-}
-void CInstCustom::L2R_SaveCurrentProg(WORD index) { PushThroughInputPort(index, &CConnectorOut::L2R_SaveCurrentProg); }
-void CInstCustom::L2R_SetLock(BYTE lock, WORD index) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_SetLock, lock);
-}
-StoredRule* CInstCustom::L2R_GetRule(TriggerId id, WORD index) {
-    return PushThroughInputPort(index, &CConnectorOut::L2R_GetRule, id);
-}
-void CInstCustom::L2R_StreamReLink(TriggerId passId, WORD index) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_StreamReLink, passId);
-}
-void CInstCustom::L2R_OffsetChange(TriggerId passId, CInst* source, WORD index) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_OffsetChange, passId, source);
-}
-void CInstCustom::L2R_BusReLink(const CString& member, TriggerId id, WORD index) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_BusReLink, member, id);
-}
-void CInstCustom::L2R_BusOffsetChange(TriggerId passId, const CString& member, int offset, WORD index) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_BusOffsetChange, passId, member, offset);
-}
-void CInstCustom::L2R_GetWirelessOuts(TriggerId id, std::vector<CInstWirelessOut*>& outputs, WORD index) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_GetWirelessOuts, id, outputs);
-}
-void CInstCustom::L2R_ViewAreaChanged(TriggerId id, WORD index) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_ViewAreaChanged, id);
-}
-void CInstCustom::L2R_VoiceNew(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, IVoices* voices,
-                               WORD index) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_VoiceNew, id, voice, note, velocity, layer, voices);
-}
-void CInstCustom::L2R_VoiceAttack(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, WORD index) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_VoiceAttack, id, voice, note, velocity, layer);
-}
-void CInstCustom::L2R_VoiceUpdate(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, WORD index) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_VoiceUpdate, id, voice, note, velocity, layer);
-}
-void CInstCustom::L2R_VoiceRelease(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, WORD index) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_VoiceRelease, id, voice, note, velocity, layer);
-}
-ConnectorTypeId CInstCustom::L2R_BusGetInputType(const CString& member, TriggerId id, WORD index) {
-    return PushThroughInputPort(index, &CConnectorOut::L2R_BusGetInputType, member, id);
-}
-void CInstCustom::T_Event(CTimedEventBase* event, WORD index) {
-    PushThroughInputPort(index, &CConnectorOut::T_Event, event);
-}
 bool CInstCustom::L2R_StreamIsActive(TriggerId passId, WORD index) {
-    return PushThroughInputPort(index, &CConnectorOut::L2R_StreamIsActive, passId);
+    return CallIfPresent(InputPortConnector(index), &CConnectorOut::L2R_StreamIsActive, passId);
 }
-void CInstCustom::L2R_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints, WORD index) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_GetPolyStreamEndPoints, passId, endPoints);
-}
-void CInstCustom::L2R_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
-                                                std::set<IPolyStreamEndPoint*>& endPoints, WORD index) {
-    PushThroughInputPort(index, &CConnectorOut::L2R_BusGetPolyStreamEndPoints, member, passId, endPoints);
-}
+
+#define QM_BORDER_Pull(result, name, params, carrier, carrierArgs)                                   \
+    result CInstCustom::name params {                                                                \
+        return CallIfPresent(OutputPortConnector(index), &CConnectorIn::carrier QM_AND_ARGS carrierArgs); \
+    }
+#define QM_BORDER_Push(result, name, params, carrier, carrierArgs)                                   \
+    result CInstCustom::name params {                                                                \
+        return CallIfPresent(InputPortConnector(index), &CConnectorOut::carrier QM_AND_ARGS carrierArgs); \
+    }
+#define QM_PROTOCOL(name, result, params, neutral, base, args, direction, border, message, carrier, carrierParams, \
+                    carrierArgs, ...)                                                                               \
+    QM_IF_FORWARDED_##border(QM_BORDER_##direction(result, name, params, carrier, carrierArgs))
+#include "core/ComponentOperations.def"
+#undef QM_BORDER_Pull
+#undef QM_BORDER_Push

@@ -14,6 +14,7 @@
 
 #include "core/CInst.h"
 #include "core/CModuleContents.h"
+#include "core/ComponentProtocol.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
 class CInstAllIn;
@@ -101,96 +102,11 @@ public:
     const std::vector<CInstAllOut*>& GetOutputPorts() const { return m_outPorts; }
 
     // --- Border forwarding: pulls at output i go to output port i, pushes at input i to input
-    // port i, and on through the port's links inside
-    void R2L_AllocateOffsets(TriggerId passId, int* offset, WORD index) override;
-    void R2L_BusAllocateOffsets(const CString& member, TriggerId passId, int* offset, WORD index) override;
-    void R2L_Compile(TriggerId passId, int stage, char* code, int* writePosition, WORD index) override;
-    void R2L_BusCompile(const CString& member, TriggerId passId, int stage, char* code, int* writePosition,
-                        WORD index) override;
-    void R2L_InitSound(TriggerId passId, PolySectionContext* context, WORD index) override;
-    // Also leaves the process with the output port it passes.
-    void R2L_InitData(TriggerId passId, CMonoSoundProcess* process, WORD index) override;
-    void R2L_BusInitData(const CString& member, TriggerId passId, CMonoSoundProcess* process, WORD index) override;
-    void R2L_BusInitSound(const CString& member, TriggerId passId, PolySectionContext* context, WORD index) override;
-    int R2L_GetOffset(TriggerId passId, WORD index) override;
-    int R2L_BusGetOffset(const CString& member, TriggerId passId, WORD index) override;
-    void R2L_SetMouseCapture(TriggerId id, CLink* link, WORD index) override;
-    void R2L_ReleaseMouseCapture(TriggerId id, WORD index) override;
-    bool R2L_GetBoolean(TriggerId id, WORD index) override;
-    std::int32_t R2L_GetInt(TriggerId id, WORD index) override;
-    float R2L_GetFloat(TriggerId id, WORD index) override;
-    CString R2L_GetString(TriggerId id, WORD index) override;
-    const Gdiplus::RectF* R2L_GetArea(TriggerId id, WORD index) override;
-    Gdiplus::StringFormat* R2L_GetStringFormat(TriggerId id, WORD index) override;
-    const Gdiplus::ARGB* R2L_GetColor(TriggerId id, WORD index) override;
-    Gdiplus::Pen* R2L_GetPen(TriggerId id, float zoom, WORD index) override;
-    Gdiplus::Font* R2L_GetFont(TriggerId id, float zoom, WORD index) override;
-    Gdiplus::Bitmap* R2L_GetBitmap(TriggerId id, WORD index) override;
-    MemData* R2L_GetMem(TriggerId id, WORD index) override;
-    std::vector<std::int32_t>* R2L_GetIntArray(TriggerId id, WORD index) override;
-    std::vector<float>* R2L_GetFloatArray(TriggerId id, WORD index) override;
-    std::vector<CString>* R2L_GetStringArray(TriggerId id, WORD index) override;
-    std::vector<Gdiplus::Bitmap*>* R2L_GetBitmapArray(TriggerId id, WORD index) override;
-    std::vector<MemData*>* R2L_GetMemArray(TriggerId id, WORD index) override;
-    float R2L_BusGetFloat(const CString& member, TriggerId id, WORD index) override;
-    std::int32_t R2L_BusGetInt(const CString& member, TriggerId id, WORD index) override;
-    CString R2L_BusGetString(const CString& member, TriggerId id, WORD index) override;
-    const Gdiplus::RectF* R2L_BusGetArea(const CString& member, TriggerId id, WORD index) override;
-    const Gdiplus::ARGB* R2L_BusGetColor(const CString& member, TriggerId id, WORD index) override;
-    Gdiplus::Pen* R2L_BusGetPen(const CString& member, TriggerId id, float zoom, WORD index) override;
-    std::vector<std::int32_t>* R2L_BusGetIntArray(const CString& member, TriggerId id, WORD index) override;
-    std::vector<float>* R2L_BusGetFloatArray(const CString& member, TriggerId id, WORD index) override;
-    std::vector<CString>* R2L_BusGetStringArray(const CString& member, TriggerId id, WORD index) override;
-    CInstCustom* R2L_GetInstCustom(TriggerId id, WORD index) override;
-    void R2L_Redraw(TriggerId id, WORD index) override;
-    void R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area, WORD index) override;
-    void R2L_PresetFloatAutomation(TriggerId id, float value, WORD index) override;
-    void R2L_PresetFloatAutomationRecording(TriggerId id, bool on, WORD index) override;
-    CViewWndArea* R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom, WORD index) override;
-    Gdiplus::RectF* R2L_GetViewArea(TriggerId id, WORD index) override;
-    void R2L_BusSetInOutType(const CString& member, TriggerId id, ConnectorTypeId type, WORD index) override;
-    float* R2L_GetColorMatrix(TriggerId id, WORD index) override;
-    float* R2L_BusGetColorMatrix(const CString& member, TriggerId id, WORD index) override;
-    void R2L_BusGetNames(TriggerId id, std::set<CString>& names, WORD index) override;
-    CInstModuleGui* R2L_GetView(TriggerId id, WORD index) override;
-    void R2L_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints, WORD index) override;
-    void R2L_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
-                                       std::set<IPolyStreamEndPoint*>& endPoints, WORD index) override;
-
-    int* L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info, WORD index) override;
-    void L2R_TriggerId(TriggerId id, WORD index) override;
-    void L2R_BusTriggerId(const CString& member, TriggerId id, WORD index) override;
-    void L2R_Midi(TriggerId id, MidiMessage* message, WORD index) override;
-    void L2R_MidiAllNotesOff(TriggerId id, WORD index) override;
-    void L2R_GetGuiItems(TriggerId id, std::vector<GuiViewTransformChain>& items, WORD index) override;
-    void L2R_GetPresetInsts(std::vector<CInst*>& components, WORD index) override;
-    void L2R_MouseEvent(TriggerId id, MouseMessage* message, WORD index) override;
-    void L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float zoom, float dx, float dy, WORD index,
-                  const Gdiplus::RectF* clip) override;
-    void L2R_SetVstParameter(TriggerId id, int parameter, float value, WORD index) override;
-    void L2R_SetNProgs(TriggerId id, WORD index, BYTE count) override;
-    void L2R_SetCurrentProg(TriggerId id, WORD index, BYTE program) override;
-    void L2R_ClearCurrentProg(WORD index, BYTE value) override;
-    void L2R_SaveCurrentProg(WORD index) override;
-    void L2R_SetLock(BYTE lock, WORD index) override;
-    StoredRule* L2R_GetRule(TriggerId id, WORD index) override;
-    void L2R_StreamReLink(TriggerId passId, WORD index) override;
-    void L2R_OffsetChange(TriggerId passId, CInst* source, WORD index) override;
-    void L2R_BusReLink(const CString& member, TriggerId id, WORD index) override;
-    void L2R_BusOffsetChange(TriggerId passId, const CString& member, int offset, WORD index) override;
-    void L2R_GetWirelessOuts(TriggerId id, std::vector<CInstWirelessOut*>& outputs, WORD index) override;
-    void L2R_ViewAreaChanged(TriggerId id, WORD index) override;
-    void L2R_VoiceNew(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, IVoices* voices,
-                      WORD index) override;
-    void L2R_VoiceAttack(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, WORD index) override;
-    void L2R_VoiceUpdate(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, WORD index) override;
-    void L2R_VoiceRelease(TriggerId id, int voice, BYTE note, BYTE velocity, int layer, WORD index) override;
-    ConnectorTypeId L2R_BusGetInputType(const CString& member, TriggerId id, WORD index) override;
-    void T_Event(CTimedEventBase* event, WORD index) override;
-    bool L2R_StreamIsActive(TriggerId passId, WORD index) override;
-    void L2R_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints, WORD index) override;
-    void L2R_BusGetPolyStreamEndPoints(const CString& member, TriggerId passId,
-                                       std::set<IPolyStreamEndPoint*>& endPoints, WORD index) override;
+    // port i, and on through the port's links inside; the operations that cross are the rows of
+    // core/ComponentOperations.def whose border is Forwarded or ForwardedOwn
+#define QM_PROTOCOL(name, result, params, neutral, base, args, direction, border, ...) \
+    QM_IF_CROSSES_##border(result name params override;)
+#include "core/ComponentOperations.def"
 
     // --- Contents and links made by code
     CModuleContents& GetContents() { return *m_contents; }
@@ -250,11 +166,9 @@ protected:
     CInstAllIn* InputPort(WORD index) const;
     CInstAllOut* OutputPort(WORD index) const;
     // The connector inside that serves a pull at output i (output port i's input) or a push at
-    // input i (input port i's output), with the operation's neutral result when there is none.
-    template <typename R, typename... Params, typename... Args>
-    R PullThroughOutputPort(WORD index, R (CConnectorIn::*call)(Params...), Args&&... args);
-    template <typename R, typename... Params, typename... Args>
-    R PushThroughInputPort(WORD index, R (CConnectorOut::*call)(Params...), Args&&... args);
+    // input i (input port i's output); null when there is none.
+    CConnectorIn* OutputPortConnector(WORD index) const;
+    CConnectorOut* InputPortConnector(WORD index) const;
 
     std::vector<CInstModuleGui*> m_guis;
     std::int32_t m_width = 6;

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "core/AudioThread.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
+#include "core/ComponentProtocol.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
 #include "support/CapturingMessageSink.h"
@@ -15,343 +20,200 @@
 
 namespace {
 
-// One forwarded operation: what the unregistered port shows (null: nothing), and a call that
-// answers whether the result was the operation's neutral one.
+const CString kMember("m");
+
+// An argument of a forwarded call, and whether the call left it as it was. The index is the one
+// under test; out-parameters start empty or at a known value; other pointers are null.
+template <typename P>
+struct Argument {
+    P value{};
+    P Get(WORD) { return value; }
+    bool Unchanged() const { return true; }
+};
+template <>
+struct Argument<WORD> {
+    WORD Get(WORD index) { return index; }
+    bool Unchanged() const { return true; }
+};
+template <typename T>
+struct Argument<T*> {
+    T* Get(WORD) { return nullptr; }
+    bool Unchanged() const { return true; }
+};
+template <>
+struct Argument<int*> {
+    int offset = 5;
+    int* Get(WORD) { return &offset; }
+    bool Unchanged() const { return offset == 5; }
+};
+template <>
+struct Argument<char*> {
+    char code[4] = {};
+    char* Get(WORD) { return code; }
+    bool Unchanged() const { return code[0] == 0; }
+};
+template <>
+struct Argument<Gdiplus::RectF*> {
+    Gdiplus::RectF area{1, 2, 3, 4};
+    Gdiplus::RectF* Get(WORD) { return &area; }
+    bool Unchanged() const { return area.X == 1 && area.Width == 3; }
+};
+template <>
+struct Argument<const CString&> {
+    const CString& Get(WORD) { return kMember; }
+    bool Unchanged() const { return true; }
+};
+template <typename T>
+struct Argument<std::set<T>&> {
+    std::set<T> items;
+    std::set<T>& Get(WORD) { return items; }
+    bool Unchanged() const { return items.empty(); }
+};
+template <typename T>
+struct Argument<std::vector<T>&> {
+    std::vector<T> items;
+    std::vector<T>& Get(WORD) { return items; }
+    bool Unchanged() const { return items.empty(); }
+};
+// The chain type is only declared so far; the list is never touched on these paths.
+template <>
+struct Argument<std::vector<GuiViewTransformChain>&> {
+    std::vector<int> storage;
+    std::vector<GuiViewTransformChain>& Get(WORD) {
+        return reinterpret_cast<std::vector<GuiViewTransformChain>&>(storage);
+    }
+    bool Unchanged() const { return storage.empty(); }
+};
+
+// Calls the operation at the index and answers whether its result was the neutral one and its
+// out-parameters were left alone.
+template <typename R, typename... Params>
+bool AnswersNeutrally(CInst& component, WORD index, R (CInst::*operation)(Params...)) {
+    std::tuple<Argument<Params>...> arguments;
+    const auto call = [&](auto&... argument) { return (component.*operation)(argument.Get(index)...); };
+    bool neutral = true;
+    if constexpr (std::is_void_v<R>) {
+        std::apply(call, arguments);
+    } else {
+        neutral = std::apply(call, arguments) == R();
+    }
+    return neutral && std::apply([](const auto&... argument) { return (argument.Unchanged() && ...); }, arguments);
+}
+
+template <auto Operation>
+bool CallNeutrally(CInst& component, WORD index) {
+    return AnswersNeutrally(component, index, Operation);
+}
+
+enum class Side { Pull, Push };
+
 struct ForwardCase {
     const char* operation;
-    const char* message;
+    Side side;
     bool (*call)(CInst& component, WORD index);
 };
 
-const CString kMember("m");
-
-const ForwardCase kPulls[] = {
-    {"R2L_AllocateOffsets", "CInstAllIn::R2L_AllocateOffsets> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         int offset = 5;
-         c.R2L_AllocateOffsets(1, &offset, i);
-         return offset == 5;
-     }},
-    {"R2L_BusAllocateOffsets", "CInstAllIn::R2L_AllocateOffsets> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         int offset = 5;
-         c.R2L_BusAllocateOffsets(kMember, 1, &offset, i);
-         return offset == 5;
-     }},
-    {"R2L_Compile", "CInstAllIn::R2L_Compile> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         char code[4] = {};
-         int at = 0;
-         c.R2L_Compile(1, 0, code, &at, i);
-         return at == 0;
-     }},
-    {"R2L_BusCompile", "CInstAllIn::R2L_Compile> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         char code[4] = {};
-         int at = 0;
-         c.R2L_BusCompile(kMember, 1, 0, code, &at, i);
-         return at == 0;
-     }},
-    {"R2L_InitSound", "CInstAllIn::R2L_InitSound> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.R2L_InitSound(1, nullptr, i);
-         return true;
-     }},
-    {"R2L_InitData", "CInstAllIn::R2L_InitData> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.R2L_InitData(1, nullptr, i);
-         return c.GetSoundProcess() == nullptr;
-     }},
-    {"R2L_BusInitData", "CInstAllIn::R2L_BusInitData> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.R2L_BusInitData(kMember, 1, nullptr, i);
-         return true;
-     }},
-    {"R2L_BusInitSound", "CInstAllIn::R2L_BusInitSound> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.R2L_BusInitSound(kMember, 1, nullptr, i);
-         return true;
-     }},
-    {"R2L_GetOffset", "CInstAllIn::R2L_GetOffset> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_GetOffset(1, i) == 0; }},
-    {"R2L_BusGetOffset", "CInstAllIn::R2L_GetOffset> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_BusGetOffset(kMember, 1, i) == 0; }},
-    {"R2L_SetMouseCapture", "CInstAllIn::R2L_Compile> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.R2L_SetMouseCapture(1, nullptr, i);
-         return true;
-     }},
-    {"R2L_ReleaseMouseCapture", "CInstAllIn::R2L_Compile> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.R2L_ReleaseMouseCapture(1, i);
-         return true;
-     }},
-    {"R2L_GetBoolean", "CInstAllIn::R2L_GetBoolean> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return !c.R2L_GetBoolean(1, i); }},
-    {"R2L_GetInt", "CInstAllIn::R2L_GetFloat> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_GetInt(1, i) == 0; }},
-    {"R2L_GetFloat", "CInstAllIn::R2L_GetFloat> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_GetFloat(1, i) == 0.0f; }},
-    {"R2L_GetString", "CInstAllIn::R2L_GetString> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_GetString(1, i).IsEmpty(); }},
-    {"R2L_GetArea", "CInstAllIn::R2L_GetArea> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_GetArea(1, i) == nullptr; }},
-    {"R2L_GetStringFormat", "CInstAllIn::R2L_BusGetArea> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_GetStringFormat(1, i) == nullptr; }},
-    {"R2L_GetColor", "CInstAllIn::R2L_GetColor> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_GetColor(1, i) == nullptr; }},
-    {"R2L_GetPen", "CInstAllIn::R2L_GetPen> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_GetPen(1, 8, i) == nullptr; }},
-    {"R2L_GetFont", "CInstAllIn::R2L_GetFloat> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_GetFont(1, 8, i) == nullptr; }},
-    {"R2L_GetBitmap", "CInstAllIn::R2L_GetBitmap> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_GetBitmap(1, i) == nullptr; }},
-    {"R2L_GetMem", "CInstAllIn::R2L_GetMemArray> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_GetMem(1, i) == nullptr; }},
-    {"R2L_GetIntArray", "CInstAllIn::R2L_GetIntArray> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_GetIntArray(1, i) == nullptr; }},
-    {"R2L_GetFloatArray", "CInstAllIn::R2L_GetFloatArray> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_GetFloatArray(1, i) == nullptr; }},
-    {"R2L_GetStringArray", "CInstAllIn::R2L_GetStringArray> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_GetStringArray(1, i) == nullptr; }},
-    {"R2L_GetBitmapArray", "CInstAllIn::R2L_GetBitmapArray> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_GetBitmapArray(1, i) == nullptr; }},
-    {"R2L_GetMemArray", "CInstAllIn::R2L_GetMemArray> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_GetMemArray(1, i) == nullptr; }},
-    {"R2L_BusGetFloat", "CInstAllIn::R2L_BusGetFloat> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_BusGetFloat(kMember, 1, i) == 0.0f; }},
-    {"R2L_BusGetInt", "CInstAllIn::R2L_BusGetInt> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_BusGetInt(kMember, 1, i) == 0; }},
-    {"R2L_BusGetString", "CInstAllIn::R2L_BusGetString> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_BusGetString(kMember, 1, i).IsEmpty(); }},
-    {"R2L_BusGetArea", "CInstAllIn::R2L_BusGetArea> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_BusGetArea(kMember, 1, i) == nullptr; }},
-    {"R2L_BusGetColor", "CInstAllIn::R2L_BusGetArea> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_BusGetColor(kMember, 1, i) == nullptr; }},
-    {"R2L_BusGetPen", "CInstAllIn::R2L_BusGetPen> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_BusGetPen(kMember, 1, 8, i) == nullptr; }},
-    {"R2L_BusGetIntArray", "CInstAllIn::R2L_BusGetIntArray> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_BusGetIntArray(kMember, 1, i) == nullptr; }},
-    {"R2L_BusGetFloatArray", "CInstAllIn::R2L_BusGetFloatArray> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_BusGetFloatArray(kMember, 1, i) == nullptr; }},
-    {"R2L_BusGetStringArray", "CInstAllIn::R2L_BusGetStringArray> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_BusGetStringArray(kMember, 1, i) == nullptr; }},
-    {"R2L_GetInstCustom", "CInstAllIn::R2L_GetInstCustom> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_GetInstCustom(1, i) == nullptr; }},
-    {"R2L_Redraw", "CInstAllIn::R2L_GetFloat> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.R2L_Redraw(1, i);
-         return true;
-     }},
-    {"R2L_RedrawArea", "CInstAllIn::R2L_GetFloat> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         Gdiplus::RectF area(1, 2, 3, 4);
-         c.R2L_RedrawArea(1, &area, i);
-         return area.X == 1;
-     }},
-    {"R2L_PresetFloatAutomation", "CInstAllIn::]R2L_PresetFloatAutomation> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.R2L_PresetFloatAutomation(1, 0.5f, i);
-         return true;
-     }},
-    {"R2L_PresetFloatAutomationRecording", "CInstAllIn::]R2L_PresetFloatAutomationRecording> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.R2L_PresetFloatAutomationRecording(1, true, i);
-         return true;
-     }},
-    {"R2L_GetWndArea", "CInstAllIn::R2L_GetWndArea> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         Gdiplus::RectF area;
-         return c.R2L_GetWndArea(1, &area, 8, i) == nullptr;
-     }},
-    {"R2L_GetViewArea", "CInstAllIn::R2L_GetViewArea> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_GetViewArea(1, i) == nullptr; }},
-    {"R2L_BusSetInOutType", "CInstAllIn::R2L_BusSetInOutType> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.R2L_BusSetInOutType(kMember, 1, 2, i);
-         return true;
-     }},
-    {"R2L_GetColorMatrix", "CInstAllIn::R2L_GetColor> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_GetColorMatrix(1, i) == nullptr; }},
-    {"R2L_BusGetColorMatrix", "CInstAllIn::R2L_BusGetArea> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.R2L_BusGetColorMatrix(kMember, 1, i) == nullptr; }},
-    {"R2L_BusGetNames", "CInstAllIn::R2L_BusGetNames> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         std::set<CString> names;
-         c.R2L_BusGetNames(1, names, i);
-         return names.empty();
-     }},
-    {"R2L_GetView", nullptr, [](CInst& c, WORD i) -> bool { return c.R2L_GetView(1, i) == nullptr; }},
-    {"R2L_GetPolyStreamEndPoints", "CInstAllIn::R2L_GetPolyStreamEndPoints> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         std::set<IPolyStreamEndPoint*> points;
-         c.R2L_GetPolyStreamEndPoints(1, points, i);
-         return points.empty();
-     }},
-    {"R2L_BusGetPolyStreamEndPoints", "CInstAllIn::R2L_AllocateOffsets> m_inIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         std::set<IPolyStreamEndPoint*> points;
-         c.R2L_BusGetPolyStreamEndPoints(kMember, 1, points, i);
-         return points.empty();
-     }},
+// Every operation that crosses a module border, from the protocol table.
+const ForwardCase kForwarded[] = {
+#define QM_PROTOCOL(name, result, params, neutral, base, args, direction, border, ...) \
+    QM_IF_CROSSES_##border({#name, Side::direction, &CallNeutrally<&CInst::name>}, )
+#include "core/ComponentOperations.def"
 };
 
-const ForwardCase kPushes[] = {
-    {"L2R_GetMousePositionInfo", "CInstAllOut::L2R_GetMousePositionInfo> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.L2R_GetMousePositionInfo(1, nullptr, i) == nullptr; }},
-    {"L2R_TriggerId", "CInstAllOut::L2R_TriggerId> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.L2R_TriggerId(1, i);
-         return true;
-     }},
-    {"L2R_BusTriggerId", "CInstAllOut::L2R_BusTriggerId> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.L2R_BusTriggerId(kMember, 1, i);
-         return true;
-     }},
-    {"L2R_Midi", "CInstAllOut::L2R_TriggerId> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.L2R_Midi(1, nullptr, i);
-         return true;
-     }},
-    {"L2R_MidiAllNotesOff", "CInstAllOut::L2R_MidiAllNotesOff> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.L2R_MidiAllNotesOff(1, i);
-         return true;
-     }},
-    {"L2R_GetGuiItems", "CInstAllOut::L2R_GetGuiItems> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         // The chain type is only declared so far; the list is never touched on these paths.
-         std::vector<int> storage;
-         auto& items = reinterpret_cast<std::vector<GuiViewTransformChain>&>(storage);
-         c.L2R_GetGuiItems(1, items, i);
-         return storage.empty();
-     }},
-    {"L2R_GetPresetInsts", "CInstAllOut::L2R_GetPresetInsts> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         std::vector<CInst*> found;
-         c.L2R_GetPresetInsts(found, i);
-         return found.empty();
-     }},
-    {"L2R_MouseEvent", "CInstAllOut::L2R_TriggerId> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.L2R_MouseEvent(1, nullptr, i);
-         return true;
-     }},
-    {"L2R_Draw", "CInstAllOut::L2R_TriggerId> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.L2R_Draw(1, nullptr, 8, 0, 0, i, nullptr);
-         return true;
-     }},
-    {"L2R_SetVstParameter", "CInstAllOut::L2R_SetVstParameter> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.L2R_SetVstParameter(1, 2, 0.5f, i);
-         return true;
-     }},
-    {"L2R_SetNProgs", "CInstAllOut::L2R_SetNProgs> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.L2R_SetNProgs(1, i, 4);
-         return true;
-     }},
-    {"L2R_SetCurrentProg", "CInstAllOut::L2R_SetCurrentProg> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.L2R_SetCurrentProg(1, i, 2);
-         return true;
-     }},
-    {"L2R_ClearCurrentProg", "CInstAllOut::L2R_ClearCurrentProg> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.L2R_ClearCurrentProg(i, 1);
-         return true;
-     }},
-    {"L2R_SaveCurrentProg", "CInstAllOut::L2R_SaveCurrentProg> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.L2R_SaveCurrentProg(i);
-         return true;
-     }},
-    {"L2R_SetLock", "CInstAllOut::L2R_SetLock> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.L2R_SetLock(1, i);
-         return true;
-     }},
-    {"L2R_GetRule", "CInstAllOut::L2R_GetRule> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.L2R_GetRule(1, i) == nullptr; }},
-    {"L2R_StreamReLink", "CInstAllOut::L2R_ReLink> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.L2R_StreamReLink(1, i);
-         return true;
-     }},
-    {"L2R_OffsetChange", "CInstAllOut::L2R_OffsetChange> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.L2R_OffsetChange(1, &c, i);
-         return true;
-     }},
-    {"L2R_BusReLink", "CInstAllOut::L2R_BusReLink> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.L2R_BusReLink(kMember, 1, i);
-         return true;
-     }},
-    {"L2R_BusOffsetChange", "CInstAllOut::L2R_BusOffsetChange> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.L2R_BusOffsetChange(1, kMember, 64, i);
-         return true;
-     }},
-    {"L2R_GetWirelessOuts", "CInstAllOut::L2R_GetWirelessOuts> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         std::vector<CInstWirelessOut*> outs;
-         c.L2R_GetWirelessOuts(1, outs, i);
-         return outs.empty();
-     }},
-    {"L2R_ViewAreaChanged", "CInstAllOut::L2R_ViewAreaChanged> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.L2R_ViewAreaChanged(1, i);
-         return true;
-     }},
-    {"L2R_VoiceNew", "CInstAllOut::L2R_VoiceNew> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.L2R_VoiceNew(1, 0, 60, 100, 0, nullptr, i);
-         return true;
-     }},
-    {"L2R_VoiceAttack", "CInstAllOut::L2R_VoiceAttack> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.L2R_VoiceAttack(1, 0, 60, 100, 0, i);
-         return true;
-     }},
-    {"L2R_VoiceUpdate", "CInstAllOut::L2R_VoiceUpdate> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.L2R_VoiceUpdate(1, 0, 60, 100, 0, i);
-         return true;
-     }},
-    {"L2R_VoiceRelease", "CInstAllOut::L2R_VoiceRelease> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.L2R_VoiceRelease(1, 0, 60, 100, 0, i);
-         return true;
-     }},
-    {"L2R_BusGetInputType", "CInstAllOut::L2R_BusGetInputType> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool { return c.L2R_BusGetInputType(kMember, 1, i) == 0; }},
-    {"T_Event", "CInstAllOut::T_Event> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         c.T_Event(nullptr, i);
-         return true;
-     }},
-    {"L2R_StreamIsActive", "CInstAllOut::L2R_StreamIsActive> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool { return !c.L2R_StreamIsActive(1, i); }},
-    {"L2R_GetPolyStreamEndPoints", "CInstAllOut::L2R_GetPolyStreamEndPoints> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         std::set<IPolyStreamEndPoint*> points;
-         c.L2R_GetPolyStreamEndPoints(1, points, i);
-         return points.empty();
-     }},
-    {"L2R_BusGetPolyStreamEndPoints", "CInstAllOut::L2R_BusGetPolyStreamEndPoints> m_outIndex==-1",
-     [](CInst& c, WORD i) -> bool {
-         std::set<IPolyStreamEndPoint*> points;
-         c.L2R_BusGetPolyStreamEndPoints(kMember, 1, points, i);
-         return points.empty();
-     }},
+// What a port that serves no module connector shows, verbatim; several texts name another
+// operation, as users have always seen them. nullptr: nothing is shown.
+const std::map<std::string, const char*> kPortMessages = {
+    {"R2L_AllocateOffsets", "CInstAllIn::R2L_AllocateOffsets> m_inIndex==-1"},
+    {"R2L_BusAllocateOffsets", "CInstAllIn::R2L_AllocateOffsets> m_inIndex==-1"},
+    {"R2L_Compile", "CInstAllIn::R2L_Compile> m_inIndex==-1"},
+    {"R2L_BusCompile", "CInstAllIn::R2L_Compile> m_inIndex==-1"},
+    {"R2L_InitSound", "CInstAllIn::R2L_InitSound> m_inIndex==-1"},
+    {"R2L_InitData", "CInstAllIn::R2L_InitData> m_inIndex==-1"},
+    {"R2L_BusInitData", "CInstAllIn::R2L_BusInitData> m_inIndex==-1"},
+    {"R2L_BusInitSound", "CInstAllIn::R2L_BusInitSound> m_inIndex==-1"},
+    {"R2L_GetOffset", "CInstAllIn::R2L_GetOffset> m_inIndex==-1"},
+    {"R2L_BusGetOffset", "CInstAllIn::R2L_GetOffset> m_inIndex==-1"},
+    {"R2L_SetMouseCapture", "CInstAllIn::R2L_Compile> m_inIndex==-1"},
+    {"R2L_ReleaseMouseCapture", "CInstAllIn::R2L_Compile> m_inIndex==-1"},
+    {"R2L_GetBoolean", "CInstAllIn::R2L_GetBoolean> m_inIndex==-1"},
+    {"R2L_GetInt", "CInstAllIn::R2L_GetFloat> m_inIndex==-1"},
+    {"R2L_GetFloat", "CInstAllIn::R2L_GetFloat> m_inIndex==-1"},
+    {"R2L_GetString", "CInstAllIn::R2L_GetString> m_inIndex==-1"},
+    {"R2L_GetArea", "CInstAllIn::R2L_GetArea> m_inIndex==-1"},
+    {"R2L_GetStringFormat", "CInstAllIn::R2L_BusGetArea> m_inIndex==-1"},
+    {"R2L_GetColor", "CInstAllIn::R2L_GetColor> m_inIndex==-1"},
+    {"R2L_GetPen", "CInstAllIn::R2L_GetPen> m_inIndex==-1"},
+    {"R2L_GetFont", "CInstAllIn::R2L_GetFloat> m_inIndex==-1"},
+    {"R2L_GetBitmap", "CInstAllIn::R2L_GetBitmap> m_inIndex==-1"},
+    {"R2L_GetMem", "CInstAllIn::R2L_GetMemArray> m_inIndex==-1"},
+    {"R2L_GetIntArray", "CInstAllIn::R2L_GetIntArray> m_inIndex==-1"},
+    {"R2L_GetFloatArray", "CInstAllIn::R2L_GetFloatArray> m_inIndex==-1"},
+    {"R2L_GetStringArray", "CInstAllIn::R2L_GetStringArray> m_inIndex==-1"},
+    {"R2L_GetBitmapArray", "CInstAllIn::R2L_GetBitmapArray> m_inIndex==-1"},
+    {"R2L_GetMemArray", "CInstAllIn::R2L_GetMemArray> m_inIndex==-1"},
+    {"R2L_BusGetFloat", "CInstAllIn::R2L_BusGetFloat> m_inIndex==-1"},
+    {"R2L_BusGetInt", "CInstAllIn::R2L_BusGetInt> m_inIndex==-1"},
+    {"R2L_BusGetString", "CInstAllIn::R2L_BusGetString> m_inIndex==-1"},
+    {"R2L_BusGetArea", "CInstAllIn::R2L_BusGetArea> m_inIndex==-1"},
+    {"R2L_BusGetColor", "CInstAllIn::R2L_BusGetArea> m_inIndex==-1"},
+    {"R2L_BusGetPen", "CInstAllIn::R2L_BusGetPen> m_inIndex==-1"},
+    {"R2L_BusGetIntArray", "CInstAllIn::R2L_BusGetIntArray> m_inIndex==-1"},
+    {"R2L_BusGetFloatArray", "CInstAllIn::R2L_BusGetFloatArray> m_inIndex==-1"},
+    {"R2L_BusGetStringArray", "CInstAllIn::R2L_BusGetStringArray> m_inIndex==-1"},
+    {"R2L_GetInstCustom", "CInstAllIn::R2L_GetInstCustom> m_inIndex==-1"},
+    {"R2L_Redraw", "CInstAllIn::R2L_GetFloat> m_inIndex==-1"},
+    {"R2L_RedrawArea", "CInstAllIn::R2L_GetFloat> m_inIndex==-1"},
+    {"R2L_PresetFloatAutomation", "CInstAllIn::]R2L_PresetFloatAutomation> m_inIndex==-1"},
+    {"R2L_PresetFloatAutomationRecording", "CInstAllIn::]R2L_PresetFloatAutomationRecording> m_inIndex==-1"},
+    {"R2L_GetWndArea", "CInstAllIn::R2L_GetWndArea> m_inIndex==-1"},
+    {"R2L_GetViewArea", "CInstAllIn::R2L_GetViewArea> m_inIndex==-1"},
+    {"R2L_BusSetInOutType", "CInstAllIn::R2L_BusSetInOutType> m_inIndex==-1"},
+    {"R2L_GetColorMatrix", "CInstAllIn::R2L_GetColor> m_inIndex==-1"},
+    {"R2L_BusGetColorMatrix", "CInstAllIn::R2L_BusGetArea> m_inIndex==-1"},
+    {"R2L_BusGetNames", "CInstAllIn::R2L_BusGetNames> m_inIndex==-1"},
+    {"R2L_GetView", nullptr},
+    {"R2L_GetPolyStreamEndPoints", "CInstAllIn::R2L_GetPolyStreamEndPoints> m_inIndex==-1"},
+    {"R2L_BusGetPolyStreamEndPoints", "CInstAllIn::R2L_AllocateOffsets> m_inIndex==-1"},
+    {"L2R_GetMousePositionInfo", "CInstAllOut::L2R_GetMousePositionInfo> m_outIndex==-1"},
+    {"L2R_TriggerId", "CInstAllOut::L2R_TriggerId> m_outIndex==-1"},
+    {"L2R_BusTriggerId", "CInstAllOut::L2R_BusTriggerId> m_outIndex==-1"},
+    {"L2R_Midi", "CInstAllOut::L2R_TriggerId> m_outIndex==-1"},
+    {"L2R_MidiAllNotesOff", "CInstAllOut::L2R_MidiAllNotesOff> m_outIndex==-1"},
+    {"L2R_GetGuiItems", "CInstAllOut::L2R_GetGuiItems> m_outIndex==-1"},
+    {"L2R_GetPresetInsts", "CInstAllOut::L2R_GetPresetInsts> m_outIndex==-1"},
+    {"L2R_MouseEvent", "CInstAllOut::L2R_TriggerId> m_outIndex==-1"},
+    {"L2R_Draw", "CInstAllOut::L2R_TriggerId> m_outIndex==-1"},
+    {"L2R_SetVstParameter", "CInstAllOut::L2R_SetVstParameter> m_outIndex==-1"},
+    {"L2R_SetNProgs", "CInstAllOut::L2R_SetNProgs> m_outIndex==-1"},
+    {"L2R_SetCurrentProg", "CInstAllOut::L2R_SetCurrentProg> m_outIndex==-1"},
+    {"L2R_ClearCurrentProg", "CInstAllOut::L2R_ClearCurrentProg> m_outIndex==-1"},
+    {"L2R_SaveCurrentProg", "CInstAllOut::L2R_SaveCurrentProg> m_outIndex==-1"},
+    {"L2R_SetLock", "CInstAllOut::L2R_SetLock> m_outIndex==-1"},
+    {"L2R_GetRule", "CInstAllOut::L2R_GetRule> m_outIndex==-1"},
+    {"L2R_StreamReLink", "CInstAllOut::L2R_ReLink> m_outIndex==-1"},
+    {"L2R_OffsetChange", "CInstAllOut::L2R_OffsetChange> m_outIndex==-1"},
+    {"L2R_BusReLink", "CInstAllOut::L2R_BusReLink> m_outIndex==-1"},
+    {"L2R_BusOffsetChange", "CInstAllOut::L2R_BusOffsetChange> m_outIndex==-1"},
+    {"L2R_GetWirelessOuts", "CInstAllOut::L2R_GetWirelessOuts> m_outIndex==-1"},
+    {"L2R_ViewAreaChanged", "CInstAllOut::L2R_ViewAreaChanged> m_outIndex==-1"},
+    {"L2R_VoiceNew", "CInstAllOut::L2R_VoiceNew> m_outIndex==-1"},
+    {"L2R_VoiceAttack", "CInstAllOut::L2R_VoiceAttack> m_outIndex==-1"},
+    {"L2R_VoiceUpdate", "CInstAllOut::L2R_VoiceUpdate> m_outIndex==-1"},
+    {"L2R_VoiceRelease", "CInstAllOut::L2R_VoiceRelease> m_outIndex==-1"},
+    {"L2R_BusGetInputType", "CInstAllOut::L2R_BusGetInputType> m_outIndex==-1"},
+    {"T_Event", "CInstAllOut::T_Event> m_outIndex==-1"},
+    {"L2R_StreamIsActive", "CInstAllOut::L2R_StreamIsActive> m_outIndex==-1"},
+    {"L2R_GetPolyStreamEndPoints", "CInstAllOut::L2R_GetPolyStreamEndPoints> m_outIndex==-1"},
+    {"L2R_BusGetPolyStreamEndPoints", "CInstAllOut::L2R_BusGetPolyStreamEndPoints> m_outIndex==-1"},
 };
 
 TEST(BorderForwarding, TheTablesHoldEveryForwardedOperation) {
-    EXPECT_EQ(std::size(kPulls), 51u);
-    EXPECT_EQ(std::size(kPushes), 31u);
+    const auto pulls = static_cast<std::size_t>(std::count_if(
+        std::begin(kForwarded), std::end(kForwarded), [](const ForwardCase& c) { return c.side == Side::Pull; }));
+    EXPECT_EQ(pulls, 51u);
+    EXPECT_EQ(std::size(kForwarded) - pulls, 31u);
+    EXPECT_EQ(kPortMessages.size(), std::size(kForwarded));
+    for (const ForwardCase& c : kForwarded) EXPECT_EQ(kPortMessages.count(c.operation), 1u) << c.operation;
 }
 
 // Unregistered ports: neutral results and the message of the operation, and the module with an
@@ -364,30 +226,23 @@ TEST(BorderForwarding, UnregisteredPortsShowTheirTextAndBadIndexesGiveNeutralRes
         f.AddOut(0, 2 * i);
     }
     const WORD badIndexes[] = {2, 0xFFFF};
-    const struct {
-        const ForwardCase* begin;
-        const ForwardCase* end;
-        bool input;
-    } sides[] = {{std::begin(kPulls), std::end(kPulls), true}, {std::begin(kPushes), std::end(kPushes), false}};
-    for (const auto& side : sides) {
-        for (const ForwardCase* c = side.begin; c != side.end; ++c) {
-            SCOPED_TRACE(c->operation);
-            sink.Clear();
-            std::unique_ptr<CInst> port = side.input ? CreateComponent(138, &f.synth, nullptr, 0, 0)
-                                                     : CreateComponent(139, &f.synth, nullptr, 0, 0);
-            EXPECT_TRUE(c->call(*port, 0));
-            const auto boxes = sink.MessageBoxes();
-            if (c->message) {
-                ASSERT_EQ(boxes.size(), 1u);
-                EXPECT_EQ(std::string(boxes[0].text.View()), c->message);
-                EXPECT_EQ(boxes[0].type & MB_TYPEMASK, MB_OK);
-            } else {
-                EXPECT_TRUE(boxes.empty());
-            }
-            sink.Clear();
-            for (WORD index : badIndexes) EXPECT_TRUE(c->call(*f.module, index)) << index;
-            EXPECT_TRUE(sink.MessageBoxes().empty());
+    for (const ForwardCase& c : kForwarded) {
+        SCOPED_TRACE(c.operation);
+        sink.Clear();
+        std::unique_ptr<CInst> port = c.side == Side::Pull ? CreateComponent(138, &f.synth, nullptr, 0, 0)
+                                                           : CreateComponent(139, &f.synth, nullptr, 0, 0);
+        EXPECT_TRUE(c.call(*port, 0));
+        const auto boxes = sink.MessageBoxes();
+        if (const char* message = kPortMessages.at(c.operation)) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(std::string(boxes[0].text.View()), message);
+            EXPECT_EQ(boxes[0].type & MB_TYPEMASK, MB_OK);
+        } else {
+            EXPECT_TRUE(boxes.empty());
         }
+        sink.Clear();
+        for (WORD index : badIndexes) EXPECT_TRUE(c.call(*f.module, index)) << index;
+        EXPECT_TRUE(sink.MessageBoxes().empty());
     }
 }
 
