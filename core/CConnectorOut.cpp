@@ -8,6 +8,7 @@
 #include "core/CLink.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
+#include "core/ScopeGuards.h"
 #include "core/StringUtils.h"
 #include "core/ValueConversion.h"
 
@@ -99,16 +100,12 @@ void CConnectorOut::NotifyLinksChanged() {
 
 void CConnectorOut::Send(TriggerId id) {
     ++m_activityCount;
-    // Remembered, so that a link list changed by the send cannot unbalance the depth.
-    int* fanOutDepth = nullptr;
-    if (m_links.size() >= 2 && m_owner) {
-        if (CSynth* synth = m_owner->GetSynth()) {
-            fanOutDepth = &SynthFanOutDepth(*synth);
-            ++*fanOutDepth;
-        }
+    {
+        // Decided once, so that a link list changed by the send cannot unbalance the depth.
+        CSynth* synth = m_links.size() >= 2 && m_owner ? m_owner->GetSynth() : nullptr;
+        DepthScope fanOut(synth ? &SynthFanOutDepth(*synth) : nullptr);
+        for (std::size_t i = 0; i < m_links.size(); ++i) m_links[i]->L2R_TriggerId(id);
     }
-    for (std::size_t i = 0; i < m_links.size(); ++i) m_links[i]->L2R_TriggerId(id);
-    if (fanOutDepth && *fanOutDepth > 0) --*fanOutDepth;
     if (m_owner && IsValueOutputType(GetType())) WriteValueToStreamData(id);
 }
 

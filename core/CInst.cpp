@@ -16,6 +16,7 @@
 #include "core/ComponentEnvironment.h"
 #include "core/ComponentProtocol.h"
 #include "core/ProcessGlobals.h"
+#include "core/ScopeGuards.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/win32/MessageSink.h"
@@ -114,9 +115,8 @@ void CInst::Stop() {
 
 void CInst::RefreshConnectors() {
     CSynth* synth = GetSynth();
-    if (synth) ++SynthUpdateDepth(*synth);
+    DepthScope update(synth ? &SynthUpdateDepth(*synth) : nullptr);
     OnLoaded();
-    if (synth) --SynthUpdateDepth(*synth);
 }
 
 CSynth* CInst::GetSynth() { return m_parent ? ModuleAsComponent(*m_parent).GetSynth() : nullptr; }

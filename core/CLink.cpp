@@ -12,6 +12,7 @@
 #include "core/ConnectorCalls.h"
 #include "core/LinkDrawing.h"
 #include "core/ProcessGlobals.h"
+#include "core/ScopeGuards.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/win32/MessageSink.h"
 
@@ -20,18 +21,6 @@ std::atomic<int> CLink::s_depthLimit{20};
 std::atomic<int> CLink::s_depthMargin{1};
 
 namespace {
-
-// Keeps a depth counter raised for one nested call, also when the call throws.
-class DepthScope {
-public:
-    explicit DepthScope(std::int16_t& depth) : m_depth(depth) { ++m_depth; }
-    ~DepthScope() { --m_depth; }
-    DepthScope(const DepthScope&) = delete;
-    DepthScope& operator=(const DepthScope&) = delete;
-
-private:
-    std::int16_t& m_depth;
-};
 
 // Load errors: string resources formatted with the arguments the resource text names.
 constexpr UINT kLinkWithoutModule = 19257;
@@ -343,7 +332,7 @@ void CLink::Save(CArchive& ar) {
 
 void CLink::L2R_TriggerId(TriggerId id) {
     if (!m_target) return;
-    DepthScope depth(m_pushDepth);
+    DepthScope depth(&m_pushDepth);
     const int limit = GetDepthLimit();
     const bool hit = m_pushDepth >= limit;
     UpdateLimitFlag(PushLimitHit, hit);
@@ -373,7 +362,7 @@ void CLink::L2R_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEnd
 template <typename T, typename Ask>
 T CLink::GuardedPull(Ask ask) {
     if (!m_source) return T();
-    DepthScope depth(m_pullDepth);
+    DepthScope depth(&m_pullDepth);
     const int limit = GetDepthLimit();
     const bool hit = m_pullDepth >= limit;
     UpdateLimitFlag(PullLimitHit, hit);
@@ -391,7 +380,13 @@ T* CLink::GuardedArrayPull(Ask ask) {
     m_pullDepth = static_cast<std::int16_t>(entered + 1);
     T* array = nullptr;
     if (entered < limit + GetDepthMargin()) {
-        array = ask(*m_source);
+        try {
+            array = ask(*m_source);
+        } catch (...) {
+            // A pull that fails leaves the depth as it found it.
+            m_pullDepth = static_cast<std::int16_t>(entered);
+            throw;
+        }
         if (entered < limit) --m_pullDepth;
     }
     if (entered != 0) return array;

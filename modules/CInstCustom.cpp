@@ -13,6 +13,7 @@
 #include "core/ILoadProgress.h"
 #include "core/ListenerRegistry.h"
 #include "core/ProcessGlobals.h"
+#include "core/ScopeGuards.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
 #include "modules/CInstModuleGui.h"
@@ -58,24 +59,6 @@ CString ResourceErrorText(UINT textId, UINT resourceId) {
     text.Format(format, resourceId);
     return text;
 }
-
-// A built-in module loads as if pasted: the engine's loading flag is off for its duration and
-// comes back on every way out.
-class LoadingFlagOff {
-public:
-    explicit LoadingFlagOff(CSynth* synth) : m_synth(synth), m_saved(synth && synth->IsLoading()) {
-        if (m_synth) m_synth->SetLoading(false);
-    }
-    ~LoadingFlagOff() {
-        if (m_synth) m_synth->SetLoading(m_saved);
-    }
-    LoadingFlagOff(const LoadingFlagOff&) = delete;
-    LoadingFlagOff& operator=(const LoadingFlagOff&) = delete;
-
-private:
-    CSynth* m_synth;
-    bool m_saved;
-};
 
 bool IsFrontPanel(const CInstModuleGui* gui) { return gui && !gui->IsPropertiesPanel(); }
 bool IsPropertiesPanel(const CInstModuleGui* gui) { return gui && gui->IsPropertiesPanel(); }
@@ -231,7 +214,8 @@ void CInstCustom::LoadModuleResource(UINT id) {
 }
 
 void CInstCustom::LoadModuleResourceData(const unsigned char* data, std::size_t size) {
-    LoadingFlagOff pasted(GetSynth());
+    // A built-in module loads as if pasted.
+    LoadingFlagScope pasted(GetSynth(), false);
     // Only read: the memory file never writes to the resource's bytes.
     CMemFile file(const_cast<BYTE*>(data), static_cast<UINT>(size));
     CArchive ar(&file, CArchive::load, 4096);
@@ -291,11 +275,10 @@ void CInstCustom::OnLoadedModule() {
 
 void CInstCustom::RefreshConnectors() {
     CSynth* synth = GetSynth();
-    if (synth) ++synth->UpdateDepth();
+    DepthScope update(synth ? &synth->UpdateDepth() : nullptr);
     for (const auto& component : m_contents->GetComponents())
         if (component) component->RefreshConnectors();
     RelinkFixedPolyMonoInputs();
-    if (synth) --synth->UpdateDepth();
 }
 
 CSynth* CInstCustom::GetSynth() { return m_synth; }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <locale.h>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,24 @@ TEST_F(OutputSend, SendSurvivesATargetThatDestroysALaterLink) {
     EXPECT_TRUE(c.triggers.empty());
     EXPECT_EQ(synth.FanOutDepth(), 0);
     EXPECT_EQ(source.Out(0).GetLinks().size(), 2u);
+}
+
+// The fan-out depth and the links' push depths come back down when a push throws part way, so
+// the next push is counted from zero.
+TEST_F(OutputSend, AnExceptionInsideAPushLeavesEveryDepthAsItWas) {
+    ScriptedComponent& first = AddTarget();
+    AddTarget();
+    ScriptedComponent downstream(&synth, &module);
+    first.AddOutput(2);
+    downstream.AddInput(2);
+    CLink* inner = ConnectComponents(module, first.Out(0), downstream.In(0));
+    first.onTrigger = [&](TriggerId id, WORD) { first.Out(0).Send(id); };
+    downstream.onTrigger = [](TriggerId, WORD) { throw std::runtime_error("inside"); };
+    EXPECT_THROW(source.Out(0).Send(1), std::runtime_error);
+    EXPECT_EQ(synth.FanOutDepth(), 0);
+    EXPECT_FALSE(source.IsFanOutActive());
+    for (CLink* link : source.Out(0).GetLinks()) EXPECT_EQ(link->GetPushDepth(), 0);
+    EXPECT_EQ(inner->GetPushDepth(), 0);
 }
 
 TEST_F(OutputSend, MouseEventsGoLastLinkFirstUntilHandled) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <stdexcept>
 #include <thread>
 
 #include "core/CPreferences.h"
@@ -453,6 +454,15 @@ TEST_F(CInstInEngine, RefreshConnectorsRunsOnLoadedInsideAnUpdate) {
     } probe(33, &synth, &module);
     probe.RefreshConnectors();
     EXPECT_EQ(probe.depthSeen, 1);
+    EXPECT_EQ(synth.UpdateDepth(), 0);
+}
+
+TEST_F(CInstInEngine, RefreshConnectorsThatThrowsLeavesTheUpdateDepthAsItWas) {
+    struct Failing : RecordingComponent {
+        using RecordingComponent::RecordingComponent;
+        void OnLoaded() override { throw std::runtime_error("relink"); }
+    } failing(33, &synth, &module);
+    EXPECT_THROW(failing.RefreshConnectors(), std::runtime_error);
     EXPECT_EQ(synth.UpdateDepth(), 0);
 }
 

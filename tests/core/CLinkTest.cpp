@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,56 @@ TEST_F(LinkFixture, ArrayPullLoopResetsDepthAndFlagsOnlyWhenTheLimitWasReached) 
     c.In(0).R2L_GetFloatArray(5);
     EXPECT_FALSE(link->GetFlags() & CLink::PullLimitHit);
     EXPECT_EQ(module.errorClears, 1);
+}
+
+// A pull loop that throws part way leaves the link's pull depth where it found it: the next loop
+// still gets the whole limit.
+TEST_F(LinkFixture, APullThatThrowsLeavesThePullDepthAsItFoundIt) {
+    ScopedTriggerLimitMode mode(0);
+    for (ConnectorTypeId type : {2, 23}) {
+        SCOPED_TRACE(type);
+        auto component = Make(1, 1, type);
+        CLink* link = ConnectComponents(module, component->Out(0), component->In(0));
+        ScriptedComponent& c = *component;
+        std::vector<float> own{1};
+        int levels = 0;
+        const auto nested = [&](TriggerId id) {
+            if (++levels == 5) throw std::runtime_error("source");
+            if (type == 2) c.In(0).R2L_GetFloat(id);
+            else c.In(0).R2L_GetFloatArray(id);
+        };
+        c.onGetFloat = [&](TriggerId id, WORD) {
+            nested(id);
+            return 1.0f;
+        };
+        c.onGetFloatArray = [&](TriggerId id, WORD) {
+            nested(id);
+            return &own;
+        };
+        const auto pull = [&](TriggerId id) {
+            if (type == 2) c.In(0).R2L_GetFloat(id);
+            else c.In(0).R2L_GetFloatArray(id);
+        };
+        EXPECT_THROW(pull(1), std::runtime_error);
+        EXPECT_EQ(link->GetPullDepth(), 0);
+
+        // The deepest loop below the limit: a scalar pull counts the call it is in, an array pull
+        // the calls around it.
+        const int belowLimit = type == 2 ? 19 : 20;
+        levels = 0;
+        c.onGetFloat = [&](TriggerId id, WORD) {
+            if (++levels < belowLimit) c.In(0).R2L_GetFloat(id);
+            return 1.0f;
+        };
+        c.onGetFloatArray = [&](TriggerId id, WORD) {
+            if (++levels < belowLimit) c.In(0).R2L_GetFloatArray(id);
+            return &own;
+        };
+        pull(2);
+        EXPECT_FALSE(link->GetFlags() & CLink::PullLimitHit);
+        EXPECT_EQ(link->GetPullDepth(), 0);
+        link->Destroy();
+    }
 }
 
 TEST_F(LinkFixture, SetLimitFlagSetsAndClearsOneFlagAndAnswersHit) {
