@@ -19,7 +19,7 @@ constexpr std::int16_t kLabelNameSwapVersion = 127;
 }  // namespace
 
 CInstAllIn::CInstAllIn(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
-    : CInst(kGenericInputPortTypeId, synth, parent, x, y), m_typeId(typeId) {
+    : CInstPortBase(kGenericInputPortTypeId, typeId, synth, parent, x, y) {
     if (const auto type = FixedTypeOfInputPortId(typeId)) {
         CInst::SetOutputType(0, *type);
         m_portFlags = kPortFixedType;
@@ -113,8 +113,6 @@ std::vector<ConnectorTypeId> CInstAllIn::GetAllowedOutputTypes(WORD index) {
     if (index != 0) return {};
     return GetConnectorTypeDisplayOrder();
 }
-
-bool CInstAllIn::IsPropertyPort() { return false; }
 
 // --- Pulls from inside
 

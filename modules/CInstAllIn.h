@@ -8,11 +8,10 @@
 #include <set>
 #include <vector>
 
-#include "core/CInst.h"
 #include "core/ComponentProtocol.h"
-#include "modules/PortErrorMessage.h"
+#include "modules/CInstPortBase.h"
 
-class CInstAllIn : public CInst {
+class CInstAllIn : public CInstPortBase {
 public:
     CInstAllIn(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
     ~CInstAllIn() override;
@@ -36,14 +35,7 @@ public:
     QM_IF_PULL_##direction(QM_IF_CROSSES_##border(result name params override;))
 #include "core/ComponentOperations.def"
 
-    // The property-panel ports answer true.
-    virtual bool IsPropertyPort();
-
-    std::int16_t GetPortTypeId() const { return m_typeId; }
-    const CString& GetConnectorName() const { return m_connectorName; }
-    void SetConnectorName(const CString& name) { m_connectorName = name; }
     std::int32_t GetInIndex() const { return m_inIndex; }
-    BYTE GetPortFlags() const { return m_portFlags; }
     // The port's own connector: output 0.
     CConnectorOut* GetPortConnector() const { return OutputAt(0); }
     bool HasSavedConnector() const { return m_savedConnector != nullptr; }
@@ -57,12 +49,8 @@ private:
     // False, after reporting the operation (null: silently), while the port serves no module input.
     bool IsRegistered(const char* operation);
 
-    std::int16_t m_typeId;
-    CString m_connectorName;
     std::unique_ptr<CConnectorIn> m_savedConnector;
     std::int32_t m_inIndex = -1;
-    BYTE m_portFlags = 0;
-    PortErrorMessage m_message;
 };
 
 // The factory of the input port ids: the port, registered with the parent module when there is one.

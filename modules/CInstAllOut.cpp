@@ -20,7 +20,7 @@ constexpr int kNameMarkerLength = 6;
 }  // namespace
 
 CInstAllOut::CInstAllOut(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
-    : CInst(kGenericOutputPortTypeId, synth, parent, x, y), m_typeId(typeId) {
+    : CInstPortBase(kGenericOutputPortTypeId, typeId, synth, parent, x, y) {
     if (const auto type = FixedTypeOfOutputPortId(typeId)) {
         CInst::SetInputType(0, *type);
         m_portFlags = kPortFixedType;
@@ -118,8 +118,6 @@ std::vector<ConnectorTypeId> CInstAllOut::GetAllowedInputTypes(WORD index) {
     if (index != 0) return {};
     return GetConnectorTypeDisplayOrder();
 }
-
-bool CInstAllOut::IsPropertyPort() { return false; }
 
 // --- Pushes from inside
 

@@ -8,11 +8,10 @@
 #include <set>
 #include <vector>
 
-#include "core/CInst.h"
 #include "core/ComponentProtocol.h"
-#include "modules/PortErrorMessage.h"
+#include "modules/CInstPortBase.h"
 
-class CInstAllOut : public CInst {
+class CInstAllOut : public CInstPortBase {
 public:
     CInstAllOut(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
     ~CInstAllOut() override;
@@ -36,14 +35,7 @@ public:
     QM_IF_PUSH_##direction(QM_IF_CROSSES_##border(result name params override;))
 #include "core/ComponentOperations.def"
 
-    // The property-panel ports answer true.
-    virtual bool IsPropertyPort();
-
-    std::int16_t GetPortTypeId() const { return m_typeId; }
-    const CString& GetConnectorName() const { return m_connectorName; }
-    void SetConnectorName(const CString& name) { m_connectorName = name; }
     std::int32_t GetOutIndex() const { return m_outIndex; }
-    BYTE GetPortFlags() const { return m_portFlags; }
     // The port's own connector: input 0.
     CConnectorIn* GetPortConnector() const { return InputAt(0); }
     bool HasSavedConnector() const { return m_savedConnector != nullptr; }
@@ -57,14 +49,10 @@ private:
     // False, after reporting the operation, while the port serves no module output.
     bool IsRegistered(const char* operation);
 
-    std::int16_t m_typeId;
     std::int32_t m_streamActiveId = -1;
     BYTE m_streamActive = 0;
-    CString m_connectorName;
-    BYTE m_portFlags = 0;
     std::unique_ptr<CConnectorOut> m_savedConnector;
     std::int32_t m_outIndex = -1;
-    PortErrorMessage m_message;
 };
 
 // The factory of the output port ids: the port, registered with the parent module when there is one.
