@@ -139,7 +139,7 @@ void CompiledCodeUnit::Reset() {
         if (stage.capacity() < 1024) stage.reserve(1024);
     }
     m_currentBuffer = 1;
-    m_variableIndex.clear();
+    m_variableIndex.Clear();
     m_variables.clear();
     UnregisterAllUsers();
     m_inputs.clear();
@@ -207,14 +207,11 @@ const std::uint8_t* CompiledCodeUnit::GetStageData(int n) const {
     return m_stages[static_cast<std::size_t>(n)].data();
 }
 
-CVar* CompiledCodeUnit::FindVariable(std::string_view name) const {
-    auto found = m_variableIndex.find(name);
-    return found == m_variableIndex.end() ? nullptr : found->second;
-}
+CVar* CompiledCodeUnit::FindVariable(std::string_view name) const { return m_variableIndex.Find(name); }
 
 CVar* CompiledCodeUnit::AddVariable(std::unique_ptr<CVar> variable) {
     CVar* added = m_variables.emplace_back(std::move(variable)).get();
-    m_variableIndex.try_emplace(added->GetName().View(), added);  // an earlier one of the name stays found
+    m_variableIndex.Insert(added->GetName().View(), added);
     return added;
 }
 
@@ -223,8 +220,8 @@ void CompiledCodeUnit::OnVariableRenamed() {
 }
 
 void CompiledCodeUnit::RebuildVariableIndex() {
-    m_variableIndex.clear();
-    for (const auto& variable : m_variables) m_variableIndex.try_emplace(variable->GetName().View(), variable.get());
+    m_variableIndex.Clear();
+    for (const auto& variable : m_variables) m_variableIndex.Insert(variable->GetName().View(), variable.get());
 }
 
 std::unique_ptr<CompiledCodeUnit> CompiledCodeUnit::Clone() const {

@@ -9,9 +9,9 @@
 #include <memory>
 #include <set>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "asm/VariableNameIndex.h"
 #include "platform/mfc/CString.h"
 
 class CArchive;
@@ -124,9 +124,9 @@ private:
     void RebuildVariableIndex();
 
     std::vector<std::unique_ptr<CVar>> m_variables;
-    // The first variable of each name, keyed by the variable's own name; the list keeps the
-    // order, which the record and the data layout follow.
-    std::unordered_map<std::string_view, CVar*> m_variableIndex;
+    // Keyed by the variables' own names; the list keeps the order, which the record and the data
+    // layout follow.
+    VariableNameIndex m_variableIndex;
     // Set while a record's variables are read: each takes its name before the unit lists it.
     bool m_readingVariables = false;
     std::vector<CodeIoEntry> m_inputs;
