@@ -20,7 +20,8 @@ TEST(VariableNameIndex, FindsTheFirstVariableOfEveryNameThroughGrowthAndNothingE
     EXPECT_EQ(index.Find("v0"), nullptr);
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 5000; ++i) {
-            const std::string name = "v" + std::to_string(i);
+            std::string name = "v";
+            name += std::to_string(i);
             variables.push_back(std::make_unique<CVarFloat>(nullptr, CString(name.c_str()), 0.f, 0.f, 0.f, 0.f));
             index.Insert(variables.back()->GetName().View(), variables.back().get());
             first.try_emplace(name, variables.back().get());
