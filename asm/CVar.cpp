@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "asm/CompiledCodeUnit.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
 
@@ -98,4 +99,7 @@ CString CVar::GetReferencesText() const {
 
 void CVar::SaveKindAndName(CArchive& ar) const { ar << static_cast<BYTE>(m_kind) << m_name; }
 
-void CVar::LoadName(CArchive& ar) { ar >> m_name; }
+void CVar::LoadName(CArchive& ar) {
+    ar >> m_name;
+    if (m_owner) m_owner->OnVariableRenamed();
+}

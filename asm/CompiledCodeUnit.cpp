@@ -109,6 +109,18 @@ void LoadOldRelocationList(CArchive& ar, CompiledCodeUnit& unit, bool stageFromC
     }
 }
 
+// Raises a flag for its lifetime, also when an exception leaves the scope.
+class RaisedFlag {
+public:
+    explicit RaisedFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~RaisedFlag() { m_flag = false; }
+    RaisedFlag(const RaisedFlag&) = delete;
+    RaisedFlag& operator=(const RaisedFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
+
 void WriteLittleEndian(std::uint8_t* at, std::uint64_t value, int size) {
     for (int i = 0; i < size; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
@@ -127,6 +139,7 @@ void CompiledCodeUnit::Reset() {
         if (stage.capacity() < 1024) stage.reserve(1024);
     }
     m_currentBuffer = 1;
+    m_variableIndex.Clear();
     m_variables.clear();
     UnregisterAllUsers();
     m_inputs.clear();
@@ -194,16 +207,21 @@ const std::uint8_t* CompiledCodeUnit::GetStageData(int n) const {
     return m_stages[static_cast<std::size_t>(n)].data();
 }
 
-CVar* CompiledCodeUnit::FindVariable(std::string_view name) const {
-    for (const auto& variable : m_variables) {
-        if (variable->GetName().View() == name) return variable.get();
-    }
-    return nullptr;
-}
+CVar* CompiledCodeUnit::FindVariable(std::string_view name) const { return m_variableIndex.Find(name); }
 
 CVar* CompiledCodeUnit::AddVariable(std::unique_ptr<CVar> variable) {
-    m_variables.push_back(std::move(variable));
-    return m_variables.back().get();
+    CVar* added = m_variables.emplace_back(std::move(variable)).get();
+    m_variableIndex.Insert(added->GetName().View(), added);
+    return added;
+}
+
+void CompiledCodeUnit::OnVariableRenamed() {
+    if (!m_readingVariables) RebuildVariableIndex();
+}
+
+void CompiledCodeUnit::RebuildVariableIndex() {
+    m_variableIndex.Clear();
+    for (const auto& variable : m_variables) m_variableIndex.Insert(variable->GetName().View(), variable.get());
 }
 
 std::unique_ptr<CompiledCodeUnit> CompiledCodeUnit::Clone() const {
@@ -315,12 +333,15 @@ void CompiledCodeUnit::Load(CArchive& ar, int version) {
 
     short variableCount = 0;
     ar >> variableCount;
-    for (int i = 0; i < variableCount; ++i) {
-        BYTE kind = 0;
-        ar >> kind;
-        std::unique_ptr<CVar> variable = CreateVariableOfKind(this, kind);
-        variable->Load(ar, version);
-        AddVariable(std::move(variable));
+    {
+        RaisedFlag reading(m_readingVariables);
+        for (int i = 0; i < variableCount; ++i) {
+            BYTE kind = 0;
+            ar >> kind;
+            std::unique_ptr<CVar> variable = CreateVariableOfKind(this, kind);
+            variable->Load(ar, version);
+            AddVariable(std::move(variable));
+        }
     }
 
     for (int n = version >= 37 ? 0 : 1; n < kStageCount; ++n) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "asm/VariableNameIndex.h"
 #include "platform/mfc/CString.h"
 
 class CArchive;
@@ -81,6 +82,8 @@ public:
     CVar* FindVariable(std::string_view name) const;
     // The unit takes the variable; it keeps the order of adding.
     CVar* AddVariable(std::unique_ptr<CVar> variable);
+    // A variable whose owner this unit is took another name (its record was read).
+    void OnVariableRenamed();
     int GetVariableCount() const { return static_cast<int>(m_variables.size()); }
     CVar* GetVariable(int index) const { return m_variables[static_cast<std::size_t>(index)].get(); }
 
@@ -118,8 +121,14 @@ public:
 private:
     // Whether a field of size bytes at the offset lies inside stage buffer `stage`.
     bool FieldFits(std::int32_t stage, std::int32_t codeOffset, int size) const;
+    void RebuildVariableIndex();
 
     std::vector<std::unique_ptr<CVar>> m_variables;
+    // Keyed by the variables' own names; the list keeps the order, which the record and the data
+    // layout follow.
+    VariableNameIndex m_variableIndex;
+    // Set while a record's variables are read: each takes its name before the unit lists it.
+    bool m_readingVariables = false;
     std::vector<CodeIoEntry> m_inputs;
     std::vector<CodeIoEntry> m_outputs;
     std::vector<CodeRelocation> m_relocations;

@@ -1,5 +1,6 @@
 // The assembler on a 100,000-instruction text of general-purpose code, and GNU as on the same
-// program after a mechanical conversion to its Intel syntax, as the reference for the ratio.
+// program after a mechanical conversion to its Intel syntax, as the reference for the ratio; and
+// texts with many variables at two sizes.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -157,6 +158,31 @@ void BM_AssembleSnippet(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 6);
 }
 BENCHMARK(BM_AssembleSnippet);
+
+// Many variables, each declared in a statement of its own and then used by one instruction: the
+// cost per variable must not grow with their number.
+std::string MakeVariablesText(int variables) {
+    std::string text;
+    for (int v = 0; v < variables; ++v) text += "int v" + std::to_string(v) + ";\n";
+    for (int v = 0; v < variables; ++v) text += "mov eax, v" + std::to_string(v) + ";\n";
+    return text;
+}
+
+void BM_AssembleDeclaredVariables(benchmark::State& state) {
+    const int variables = static_cast<int>(state.range(0));
+    const std::string source = MakeVariablesText(variables);
+    const CString text{std::string_view(source)};
+    for (auto _ : state) {
+        std::unique_ptr<CompiledCodeUnit> unit = Assemble(text, AsmTargetX86_64);
+        if (unit->IsFailed() || unit->GetVariableCount() != variables) {
+            state.SkipWithError("the variables text did not assemble");
+            break;
+        }
+        benchmark::DoNotOptimize(unit->GetStageLength(1));
+    }
+    state.SetItemsProcessed(state.iterations() * variables);
+}
+BENCHMARK(BM_AssembleDeclaredVariables)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GnuAs100kInstructions(benchmark::State& state) {
     namespace fs = std::filesystem;

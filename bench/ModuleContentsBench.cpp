@@ -1,7 +1,8 @@
 // Saving and loading a schematic body: components of a type with five inputs and three outputs,
 // each the source of two links. A module body names components by a 16-bit signed index, so the
 // flat bodies stop at 30,000 components; the nested form (modules of 1,000 components each inside
-// one body) reaches 100,000. Figures are per iteration; items are components.
+// one body) reaches 100,000. Figures are per iteration; items are components. Also the
+// destruction of a chain of nested modules.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -110,11 +111,32 @@ void Load(benchmark::State& state, bool nested) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
+// Destroying a chain of modules, each inside the one before and holding one component, as
+// closing a deeply nested schematic does; the building is outside the timing. Items are modules.
+void BM_DestroyNestedModules(benchmark::State& state) {
+    CSynth synth;
+    const int depth = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto top = std::make_unique<CInstCustom>(1, &synth, nullptr, 0, 0);
+        CInstCustom* module = top.get();
+        for (int level = 1; level < depth; ++level) {
+            module->GetContents().AddComponent(std::make_unique<BenchNode>(kNodeType, &synth, module, 0, 0));
+            module = static_cast<CInstCustom*>(
+                module->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, module, 0, 0)));
+        }
+        state.ResumeTiming();
+        top.reset();
+    }
+    state.SetItemsProcessed(state.iterations() * depth);
+}
+
 void BM_ModuleContentsSave(benchmark::State& state) { Save(state, false); }
 void BM_ModuleContentsLoad(benchmark::State& state) { Load(state, false); }
 void BM_ModuleContentsSaveNested(benchmark::State& state) { Save(state, true); }
 void BM_ModuleContentsLoadNested(benchmark::State& state) { Load(state, true); }
 
+BENCHMARK(BM_DestroyNestedModules)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModuleContentsSave)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModuleContentsLoad)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModuleContentsSaveNested)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
@@ -60,6 +62,31 @@ CString ResourceErrorText(UINT textId, UINT resourceId) {
     return text;
 }
 
+// Destroying a module stops its whole subtree once, then deletes it. Each destruction that stops
+// opens a teardown with a new number; every module whose stop runs meanwhile keeps that number, so
+// its own destructor, run while the same teardown deletes it, does not stop its subtree again
+// (which made deleting deeply nested modules quadratic).
+thread_local std::uint64_t t_teardownCount = 0;
+thread_local std::uint64_t t_currentTeardown = 0;
+
+class TeardownScope {
+public:
+    TeardownScope() : m_saved(t_currentTeardown) { t_currentTeardown = ++t_teardownCount; }
+    ~TeardownScope() { t_currentTeardown = m_saved; }
+    TeardownScope(const TeardownScope&) = delete;
+    TeardownScope& operator=(const TeardownScope&) = delete;
+
+private:
+    std::uint64_t m_saved;
+};
+
+// What a module's stop does for the module itself: the engine forgets it as the previous module
+// and drops it from the redraw queues, where it would be painted after it is gone.
+void LeaveEngine(CInstCustom& module, CSynth* synth) {
+    if (synth && synth->PreviousModule() == &module) synth->PreviousModule() = nullptr;
+    module.CInst::Stop();
+}
+
 bool IsFrontPanel(const CInstModuleGui* gui) { return gui && !gui->IsPropertiesPanel(); }
 bool IsPropertiesPanel(const CInstModuleGui* gui) { return gui && gui->IsPropertiesPanel(); }
 
@@ -81,8 +108,15 @@ CInstCustom::~CInstCustom() {
         synth->ForgetExeExportSettings(this);
         synth->ForgetVstExportSettings(this);
     }
+    const bool stoppedByEnclosingTeardown = m_stoppedInTeardown != 0 && m_stoppedInTeardown == t_currentTeardown;
+    std::optional<TeardownScope> teardown;
+    if (!stoppedByEnclosingTeardown) teardown.emplace();
     if (!IsSynthBeingDestroyed()) {
-        StopModule();
+        if (stoppedByEnclosingTeardown) {
+            LeaveEngine(*this, GetSynth());
+        } else {
+            StopModule();
+        }
         UnregisterFromModule();
     }
     m_contents->DeleteAll();
@@ -244,9 +278,8 @@ void CInstCustom::OnLoaded() { OnLoadedModule(); }
 
 void CInstCustom::StopModule() {
     CSynth* synth = GetSynth();
-    if (synth && synth->PreviousModule() == this) synth->PreviousModule() = nullptr;
-    // A module left in a redraw queue would be painted after it is gone.
-    CInst::Stop();
+    LeaveEngine(*this, synth);
+    m_stoppedInTeardown = t_currentTeardown;
     if (synth && !(RunMode >= 1 && RunMode <= 3)) {
         const std::vector<CInst*> children = m_startStopList;
         for (CInst* child : children) child->Stop();

@@ -193,6 +193,8 @@ protected:
     BYTE m_excluded = 0;
     BYTE m_dragging = 0;
     BYTE m_errorInside = 0;
+    // The teardown during which this module's stop last ran; 0 outside any.
+    std::uint64_t m_stoppedInTeardown = 0;
 };
 
 // True when a module at or below node, other than except and not inside it, carries the id.

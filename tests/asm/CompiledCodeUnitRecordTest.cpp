@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 #include "asm/Assembler.h"
@@ -217,6 +218,97 @@ TEST(CompiledCodeUnitRecord, UnknownVariableKindStopsTheLoad) {
     }
     ASSERT_EQ(unit.GetVariableCount(), 1);
     EXPECT_EQ(unit.GetVariable(0)->GetName(), "f");
+}
+
+// Lookups answer what a walk of the list in order answers, whatever filled, emptied, copied or
+// renamed the unit's variables.
+TEST(CompiledCodeUnitRecord, LookupFindsTheFirstListedVariableOfANameOnEveryPath) {
+    auto add = [](CompiledCodeUnit& unit, const char* name) {
+        unit.AddVariable(std::make_unique<CVarFloat>(&unit, name, 0.f, 0.f, 0.f, 0.f));
+    };
+    // The variable record without its kind byte, as a listed variable reads it.
+    auto rename = [](CVar& variable, const char* name) {
+        ArchiveBytes b;
+        b.ShortString(name).F32(0).F32(0).F32(0).F32(0).I32(0).U16(0);
+        LoadFromBytes(b.Get(), [&](CArchive& ar) { variable.Load(ar, kVersion); });
+    };
+    // Two "load" variables, the name every record's variable has until its own name is read.
+    auto record = [] {
+        ArchiveBytes b;
+        b.U8(2).U8(0).U8(0).U16(4);
+        FloatVar(b, "load", 0, 1);
+        FloatVar(b, "x", 0, 1);
+        FloatVar(b, "load", 0, 1);
+        FloatVar(b, "y", 0, 1);
+        return Buffers(b, {0, 4, 0, 0}).I32(0);
+    };
+    struct Case {
+        const char* what;
+        int count;
+        std::function<std::unique_ptr<CompiledCodeUnit>()> make;
+    };
+    const Case cases[] = {
+        {"added with a repeated name", 4,
+         [&] {
+             auto unit = std::make_unique<CompiledCodeUnit>();
+             for (const char* name : {"a", "b", "a", "c"}) add(*unit, name);
+             return unit;
+         }},
+        {"created on first use", 2,
+         [&] {
+             auto unit = std::make_unique<CompiledCodeUnit>();
+             unit->EmitVariableOperand("_PI", 0);
+             unit->EmitVariableOperand("a", 0);
+             unit->EmitVariableOperand("a", 4);
+             return unit;
+         }},
+        {"cloned", 3,
+         [&] {
+             CompiledCodeUnit source;
+             for (const char* name : {"b", "a", "b"}) add(source, name);
+             return source.Clone();
+         }},
+        {"read from a record", 4, [&] {
+             auto unit = std::make_unique<CompiledCodeUnit>();
+             add(*unit, "stale");
+             LoadUnit(*unit, record(), kVersion);
+             return unit;
+         }},
+        {"reset", 1, [&] {
+             auto unit = std::make_unique<CompiledCodeUnit>();
+             for (const char* name : {"a", "b"}) add(*unit, name);
+             unit->Reset();
+             add(*unit, "c");
+             return unit;
+         }},
+        {"renamed while listed", 4, [&] {
+             auto unit = std::make_unique<CompiledCodeUnit>();
+             for (const char* name : {"a", "b", "a", "c"}) add(*unit, name);
+             rename(*unit->GetVariable(0), "c");
+             rename(*unit->GetVariable(3), "d");
+             return unit;
+         }},
+        {"renamed after a record that ended early", 2, [&] {
+             auto unit = std::make_unique<CompiledCodeUnit>();
+             ArchiveBytes b;
+             b.U8(2).U8(0).U8(0).U16(3);
+             FloatVar(b, "a", 0, 1);
+             FloatVar(b, "b", 0, 1);
+             EXPECT_THROW(LoadUnit(*unit, b, kVersion), CArchiveException);
+             rename(*unit->GetVariable(1), "c");
+             return unit;
+         }},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CompiledCodeUnit> unit = c.make();
+        EXPECT_EQ(unit->GetVariableCount(), c.count) << c.what;
+        for (const char* name : {"a", "b", "c", "d", "x", "y", "load", "stale", "_PI", ""}) {
+            const CVar* first = nullptr;
+            for (int i = 0; i < unit->GetVariableCount() && !first; ++i)
+                if (unit->GetVariable(i)->GetName() == name) first = unit->GetVariable(i);
+            EXPECT_EQ(unit->FindVariable(name), first) << c.what << ": " << name;
+        }
+    }
 }
 
 TEST(CompiledCodeUnitRecord, EntriesOutsideTheirBuffersAreRefused) {

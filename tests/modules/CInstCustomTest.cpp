@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "catalogue/ComponentCreation.h"
@@ -207,6 +208,72 @@ TEST(CInstCustomError, StopMakesTheParentReEvaluateAndStartMarksItAgain) {
         EXPECT_EQ(probe->stops, 1);
     }
     probe->UnregisterFromModule();
+}
+
+// --- Destruction
+
+// Logs its stops and its destruction; it joins its module's stop list and leaves it when
+// destroyed, as the components that need stopping do.
+class TeardownProbe : public CInst {
+public:
+    TeardownProbe(CSynth* synth, CInstCustom* parent, std::string name, std::vector<std::string>& log)
+        : CInst(33, synth, parent, 0, 0), m_name(std::move(name)), m_log(log) {
+        RegisterWithModule();
+    }
+    ~TeardownProbe() override {
+        m_log.push_back("delete " + m_name);
+        UnregisterFromModule();
+    }
+    void Stop() override { m_log.push_back("stop " + m_name); }
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_log;
+};
+
+// A module class with a stop of its own that does not pass the stop on to its contents.
+class OwnStopModule : public CInstCustom {
+public:
+    OwnStopModule(CSynth* synth, CInstCustom* parent, std::vector<std::string>& log)
+        : CInstCustom(1, synth, parent, 0, 0), m_log(log) {}
+    void Stop() override { m_log.push_back("stop own"); }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+TEST(CInstCustomDestruction, StopsEveryComponentOfTheTreeOnceThenDeletesInListOrder) {
+    CSynth synth;
+    std::vector<std::string> log;
+    auto top = std::make_unique<CInstCustom>(1, &synth, synth.GetRootModule(), 0, 0);
+    const CInst* topPointer = top.get();
+    auto probe = [&](CInstCustom& module, const char* name) {
+        module.GetContents().AddComponent(std::make_unique<TeardownProbe>(&synth, &module, name, log));
+    };
+    probe(*top, "p1");
+    CInstCustom* a = AddModule(*top, synth);
+    probe(*a, "p2");
+    CInstCustom* b = AddModule(*a, synth);
+    probe(*b, "p3");
+    auto* own = static_cast<CInstCustom*>(
+        top->GetContents().AddComponent(std::make_unique<OwnStopModule>(&synth, top.get(), log)));
+    probe(*own, "p5");
+    probe(*top, "p4");
+
+    // A stop outside a destruction does not count as the destruction's stop.
+    top->Stop();
+    const std::vector<std::string> stops = {"stop p1", "stop p2", "stop p3", "stop own", "stop p4"};
+    EXPECT_EQ(log, stops);
+    log.clear();
+
+    top.reset();
+    std::vector<std::string> expected = stops;
+    // The module that does not pass its stop on stops its contents when it is destroyed itself.
+    for (const char* entry : {"delete p1", "delete p2", "delete p3", "stop p5", "delete p5", "delete p4"})
+        expected.push_back(entry);
+    EXPECT_EQ(log, expected);
+    const auto& rootList = synth.GetRootModule()->GetStartStopList();
+    EXPECT_EQ(std::count(rootList.begin(), rootList.end(), topPointer), 0);
 }
 
 TEST(CInstCustomLoading, OnLoadedWhileLoadingCallsNoChildButStillRelinksFixedPorts) {
