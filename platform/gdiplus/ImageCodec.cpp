@@ -197,8 +197,17 @@ bool HeaderFitsData(const char* loader, const BYTE* data, std::size_t size) {
     if (std::strcmp(loader, "bmp") == 0) {
         // File header: pixel data offset at 10; the info header after it begins with its own size.
         if (size < 18) return false;
-        const std::uint64_t headerEnd = 14 + std::uint64_t(LittleEndian32(data + 14));
-        return headerEnd <= size && LittleEndian32(data + 10) <= size;
+        const std::uint32_t infoSize = LittleEndian32(data + 14);
+        const std::uint64_t headerEnd = 14 + std::uint64_t(infoSize);
+        if (headerEnd > size || LittleEndian32(data + 10) > size) return false;
+        // Up to 8 bits per pixel a palette follows, of the stored colour count (4 bytes each) when
+        // the header has one.
+        if (infoSize >= 40) {
+            const unsigned depth = unsigned(data[28]) | (unsigned(data[29]) << 8);
+            const std::uint64_t colours = LittleEndian32(data + 46);
+            if (depth <= 8 && headerEnd + 4 * colours > size) return false;
+        }
+        return true;
     }
     if (std::strcmp(loader, "ico") == 0) {
         // The directory (16 bytes per image) and the image header each entry points to.

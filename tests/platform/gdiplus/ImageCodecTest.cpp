@@ -97,6 +97,9 @@ TEST(ImageCodec, HeaderSizesBeyondTheDataAreRefusedBeforeDecoding) {
     const std::vector<BYTE> bmp = Encoded(u"image/bmp");
     std::vector<BYTE> hugeInfoHeader = bmp;
     Put32(hugeInfoHeader, 14, 0x32610028);
+    std::vector<BYTE> hugePalette = bmp;
+    hugePalette[28] = 8;  // 8 bits per pixel, with a colour count the file cannot hold
+    Put32(hugePalette, 46, 0xF5000000);
     std::vector<BYTE> pixelsPastTheEnd = bmp;
     Put32(pixelsPastTheEnd, 10, std::uint32_t(bmp.size() + 1));
     const std::vector<BYTE> icon = Icon();
@@ -112,6 +115,7 @@ TEST(ImageCodec, HeaderSizesBeyondTheDataAreRefusedBeforeDecoding) {
         {"bmp", "bmp", bmp, true},
         {"bmp info header larger than the file", "bmp", hugeInfoHeader, false},
         {"bmp pixels past the end", "bmp", pixelsPastTheEnd, false},
+        {"bmp palette larger than the file", "bmp", hugePalette, false},
         {"bmp cut inside its headers", "bmp", std::vector<BYTE>(bmp.begin(), bmp.begin() + 17), false},
         {"icon", "ico", icon, true},
         {"icon image past the end", "ico", imagePastTheEnd, false},
