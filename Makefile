@@ -23,16 +23,19 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz-smoke
 
-# Each fuzz/<Name>Fuzz.cpp runs over its seeds in fuzz/corpus/<name-in-dashes>/; what it finds goes
-# to a scratch folder, never into the committed seeds.
+# Each fuzz/<Name>Fuzz.cpp runs over its seeds in fuzz/corpus/<name-in-dashes>/, with the words of
+# fuzz/dictionaries/<name-in-dashes>.dict when there is one; what it finds goes to a scratch folder,
+# never into the committed seeds. An input that runs longer than 10 s counts as a hang.
 fuzz-smoke: setup
 	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	set -e; for source in fuzz/*Fuzz.cpp; do \
 	  name=$$(basename $$source .cpp); \
-	  seeds=fuzz/corpus/$$(echo $${name%Fuzz} | sed 's/\([a-z]\)\([A-Z]\)/\1-\2/g' | tr A-Z a-z); \
+	  dashed=$$(echo $${name%Fuzz} | sed 's/\([a-z]\)\([A-Z]\)/\1-\2/g' | tr A-Z a-z); \
+	  dict=; [ -f fuzz/dictionaries/$$dashed.dict ] && dict=-dict=fuzz/dictionaries/$$dashed.dict; \
 	  scratch=$(FUZZ_BUILD)/corpus/$$name; mkdir -p $$scratch; \
-	  $(FUZZ_BUILD)/$$name -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_BUILD)/ $$scratch $$seeds; \
+	  $(FUZZ_BUILD)/$$name -max_total_time=$(FUZZ_SECONDS) -timeout=10 $$dict -artifact_prefix=$(FUZZ_BUILD)/ \
+	    $$scratch fuzz/corpus/$$dashed; \
 	done
 
 bench: build

@@ -11,10 +11,10 @@
 #include "core/CInst.h"
 #include "core/CModuleContents.h"
 #include "core/CSynth.h"
+#include "fuzz/FuzzSupport.h"
 #include "modules/CInstCustom.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFile.h"
-#include "platform/win32/MessageSink.h"
 #include "support/ScopedComponentFactory.h"
 
 namespace {
@@ -31,13 +31,6 @@ public:
 
 private:
     std::int32_t m_data = 0;
-};
-
-// Message boxes (a link without a module reports one) answer at once and print nothing.
-class SilentSink : public IMessageSink {
-public:
-    int OnMessageBox(const CString&, const CString&, UINT) override { return IDOK; }
-    void OnDebugOutput(const CString&) override {}
 };
 
 bool Load(CInstCustom& module, const std::uint8_t* data, std::size_t size, std::int16_t version) {
@@ -70,9 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static qm::test::ScopedComponentFactory nodes16{16, &MakeComponent<FuzzNode>};
     static qm::test::ScopedComponentFactory nodes8{8, &MakeComponent<FuzzNode>};
     static qm::test::ScopedComponentFactory nodes12{12, &MakeComponent<FuzzNode>};
-    static SilentSink sink;
-    static IMessageSink* previous = SetMessageSink(&sink);
-    (void)previous;
+    // Message boxes (a link without a module reports one) answer at once and print nothing.
+    qm::fuzz::PrepareEngine();
 
     if (size < 1) return 0;
     const std::int16_t version = kVersions[data[0] % (sizeof(kVersions) / sizeof(kVersions[0]))];

@@ -40,12 +40,8 @@ const EncoderEntry kEncoders[] = {
     {Encoder::Png, MakeClsid(5), u"Built-in PNG Codec", u"PNG", u"*.PNG", u"image/png", nullptr},
 };
 
-// The formats a file may be decoded from; gdk-pixbuf's other loaders are not offered.
-bool IsAcceptedFormat(const char* name) {
-    static constexpr std::string_view kAccepted[] = {"png", "jpeg", "gif", "bmp", "tiff", "ico"};
-    for (auto a : kAccepted)
-        if (name && a == name) return true;
-    return false;
+std::uint32_t LittleEndian32(const BYTE* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
 struct SizeCheck {
@@ -179,9 +175,58 @@ Status GetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo* encoders) {
 
 namespace detail {
 
+const char* AcceptedLoaderFor(const BYTE* data, std::size_t size) {
+    if (!data) return nullptr;
+    auto startsWith = [&](std::string_view signature) {
+        return size >= signature.size() && std::memcmp(data, signature.data(), signature.size()) == 0;
+    };
+    using namespace std::string_view_literals;
+    if (startsWith("\x89PNG\r\n\x1a\n"sv)) return "png";
+    if (startsWith("\xFF\xD8"sv)) return "jpeg";
+    if (startsWith("GIF8"sv)) return "gif";
+    if (startsWith("BM"sv)) return "bmp";
+    if (startsWith("MM\0*"sv) || startsWith("II*\0"sv)) return "tiff";
+    // Icons and cursors: reserved 0, type 1 or 2, then a count of 1 to 255.
+    if (size >= 6 && data[0] == 0 && data[1] == 0 && (data[2] == 1 || data[2] == 2) && data[3] == 0 && data[4] != 0 &&
+        data[5] == 0)
+        return "ico";
+    return nullptr;
+}
+
+bool HeaderFitsData(const char* loader, const BYTE* data, std::size_t size) {
+    if (std::strcmp(loader, "bmp") == 0) {
+        // File header: pixel data offset at 10; the info header after it begins with its own size.
+        if (size < 18) return false;
+        const std::uint32_t infoSize = LittleEndian32(data + 14);
+        const std::uint64_t headerEnd = 14 + std::uint64_t(infoSize);
+        if (headerEnd > size || LittleEndian32(data + 10) > size) return false;
+        // Up to 8 bits per pixel a palette follows, of the stored colour count (4 bytes each) when
+        // the header has one.
+        if (infoSize >= 40) {
+            const unsigned depth = unsigned(data[28]) | (unsigned(data[29]) << 8);
+            const std::uint64_t colours = LittleEndian32(data + 46);
+            if (depth <= 8 && headerEnd + 4 * colours > size) return false;
+        }
+        return true;
+    }
+    if (std::strcmp(loader, "ico") == 0) {
+        // The directory (16 bytes per image) and the image header each entry points to.
+        const std::size_t count = data[4];
+        if (6 + 16 * count > size) return false;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (std::uint64_t(LittleEndian32(data + 6 + 16 * i + 12)) + 40 > size) return false;
+        }
+    }
+    return true;
+}
+
 Status DecodeImage(const BYTE* data, std::size_t size, DecodedImage& out) {
-    if (!data || size == 0) return UnknownImageFormat;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    const char* loaderName = AcceptedLoaderFor(data, size);
+    if (!loaderName) return UnknownImageFormat;
+    // These decoders allocate what the header asks for before they find the data too short.
+    if (!HeaderFitsData(loaderName, data, size)) return GenericError;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(loaderName, nullptr);
+    if (!loader) return UnknownImageFormat;
     SizeCheck check;
     g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &check);
     g_signal_connect(loader, "area-updated", G_CALLBACK(OnAreaUpdated), &check);
@@ -196,18 +241,12 @@ Status DecodeImage(const BYTE* data, std::size_t size, DecodedImage& out) {
     }
     if (!gdk_pixbuf_loader_close(loader, failed ? nullptr : &error)) failed = true;
     if (error) g_error_free(error);
-    GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader);
-    gchar* formatName = format ? gdk_pixbuf_format_get_name(format) : nullptr;
-    const bool accepted = IsAcceptedFormat(formatName);
     GdkPixbuf* pb = gdk_pixbuf_loader_get_pixbuf(loader);
     Status result = Ok;
     if (check.tooBig)
         result = ValueOverflow;
-    else if (!format || !accepted)
-        result = UnknownImageFormat;
-    else if (failed || !pb || LooksTruncated(data, size, formatName, check, gdk_pixbuf_get_height(pb)))
+    else if (failed || !pb || LooksTruncated(data, size, loaderName, check, gdk_pixbuf_get_height(pb)))
         result = GenericError;
-    g_free(formatName);
     if (result != Ok) {
         g_object_unref(loader);
         return result;

@@ -45,6 +45,12 @@ struct DecodedImage {
     std::optional<std::uint16_t> orientation;
 };
 
+// The gdk-pixbuf loader of the data's format, told by its signature: "png", "jpeg", "gif", "bmp",
+// "tiff" or "ico" (cursors too); null for any other data, which no loader ever sees.
+const char* AcceptedLoaderFor(const BYTE* data, std::size_t size);
+// False when a size in the BMP or ICO header reaches past the data (the file is cut off or damaged).
+bool HeaderFitsData(const char* loader, const BYTE* data, std::size_t size);
+
 // Decodes PNG, JPEG, GIF (first frame), BMP, TIFF or ICO data. Sizes beyond the image limits are
 // refused from the header, before any pixels are allocated.
 Status DecodeImage(const BYTE* data, std::size_t size, DecodedImage& out);
