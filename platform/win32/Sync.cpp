@@ -1,6 +1,16 @@
 #include "platform/win32/Sync.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+
+#include "platform/win32/MessageSink.h"
+
+namespace {
+
+std::atomic<LockCheckHandler> InstalledLockCheckHandler{nullptr};
+
+}  // namespace
 
 CSyncObject::~CSyncObject() = default;
 
@@ -15,8 +25,20 @@ CRecursiveLock::CRecursiveLock() {
 CRecursiveLock::~CRecursiveLock() { pthread_mutex_destroy(&m_mutex); }
 
 bool CRecursiveLock::Lock(DWORD timeout) {
-    if (timeout == INFINITE) return pthread_mutex_lock(&m_mutex) == 0;
-    if (timeout == 0) return pthread_mutex_trylock(&m_mutex) == 0;
+    int result;
+    if (timeout == INFINITE) {
+        result = pthread_mutex_lock(&m_mutex);
+    } else if (timeout == 0) {
+        result = pthread_mutex_trylock(&m_mutex);
+    } else {
+        result = TimedLock(timeout);
+    }
+    if (result != 0) return false;
+    if (m_depth++ == 0) m_owner.store(pthread_self(), std::memory_order_relaxed);
+    return true;
+}
+
+int CRecursiveLock::TimedLock(DWORD timeout) {
     // Against the monotonic clock, so a change of the wall clock cannot stretch the wait.
     timespec deadline;
     clock_gettime(CLOCK_MONOTONIC, &deadline);
@@ -26,11 +48,34 @@ bool CRecursiveLock::Lock(DWORD timeout) {
         deadline.tv_sec += 1;
         deadline.tv_nsec -= 1000000000L;
     }
-    return pthread_mutex_clocklock(&m_mutex, CLOCK_MONOTONIC, &deadline) == 0;
+    return pthread_mutex_clocklock(&m_mutex, CLOCK_MONOTONIC, &deadline);
 }
 
-// A recursive mutex refuses (EPERM) an unlock by a thread that does not hold it.
-bool CRecursiveLock::Unlock() { return pthread_mutex_unlock(&m_mutex) == 0; }
+bool CRecursiveLock::Unlock() {
+    // The mutex itself would refuse (EPERM) an unlock by a thread that does not hold it; the
+    // record must not be touched then.
+    if (!IsHeldByCurrentThread()) return false;
+    if (--m_depth == 0) m_owner.store(kNoOwner, std::memory_order_relaxed);
+    return pthread_mutex_unlock(&m_mutex) == 0;
+}
+
+bool CRecursiveLock::IsHeldByCurrentThread() const {
+    return pthread_equal(m_owner.load(std::memory_order_relaxed), pthread_self()) != 0;
+}
+
+LockCheckHandler SetLockCheckHandler(LockCheckHandler handler) { return InstalledLockCheckHandler.exchange(handler); }
+
+void ReportLockNotHeld(const std::source_location& where) {
+    if (LockCheckHandler handler = InstalledLockCheckHandler.load()) {
+        handler(where);
+        return;
+    }
+    char text[512];
+    std::snprintf(text, sizeof text, "Lock not held: %s:%u in %s\r\n", where.file_name(),
+                  static_cast<unsigned>(where.line()), where.function_name());
+    OutputDebugString(text);
+    std::abort();
+}
 
 CSingleLock::CSingleLock(CSyncObject* object, bool initialLock) : m_object(object) {
     if (initialLock) Lock();
