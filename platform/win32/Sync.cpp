@@ -6,6 +6,10 @@
 
 #include "platform/win32/MessageSink.h"
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace {
 
 std::atomic<LockCheckHandler> InstalledLockCheckHandler{nullptr};
@@ -48,7 +52,16 @@ int CRecursiveLock::TimedLock(DWORD timeout) {
         deadline.tv_sec += 1;
         deadline.tv_nsec -= 1000000000L;
     }
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer of this compiler does not intercept clocklock: without the annotation
+    // it would miss the acquisition and report the unlock.
+    __tsan_mutex_pre_lock(&m_mutex, __tsan_mutex_try_lock);
+    const int result = pthread_mutex_clocklock(&m_mutex, CLOCK_MONOTONIC, &deadline);
+    __tsan_mutex_post_lock(&m_mutex, __tsan_mutex_try_lock | (result != 0 ? __tsan_mutex_try_lock_failed : 0), 0);
+    return result;
+#else
     return pthread_mutex_clocklock(&m_mutex, CLOCK_MONOTONIC, &deadline);
+#endif
 }
 
 bool CRecursiveLock::Unlock() {
