@@ -1,11 +1,12 @@
 # The two commands of the README: `make demo` and `make test`. Both set up the machine first.
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
+TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 # Seconds each fuzz target runs in the smoke run.
 FUZZ_SECONDS ?= 5
 
-.PHONY: setup configure build demo test bench fuzz-smoke clean
+.PHONY: setup configure build demo test bench fuzz-smoke test-tsan clean
 
 setup:
 	scripts/setup
@@ -22,6 +23,7 @@ demo: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz-smoke
+	$(MAKE) test-tsan
 
 # Each fuzz/<Name>Fuzz.cpp runs over its seeds in fuzz/corpus/<name-in-dashes>/, with the words of
 # fuzz/dictionaries/<name-in-dashes>.dict when there is one; what it finds goes to a scratch folder,
@@ -37,6 +39,15 @@ fuzz-smoke: setup
 	  $(FUZZ_BUILD)/$$name -max_total_time=$(FUZZ_SECONDS) -timeout=10 $$dict -artifact_prefix=$(FUZZ_BUILD)/ \
 	    $$scratch fuzz/corpus/$$dashed; \
 	done
+
+# The threaded tests under ThreadSanitizer. Only their executable and the engine are built, at -O1
+# with line tables only, which keeps this build well below the main one. Address randomisation is
+# switched off for the run: this compiler's sanitizer refuses the wider layouts of newer kernels.
+test-tsan: setup
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DQM_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target quillmere_threads_tests
+	setarch $$(uname -m) -R $(TSAN_BUILD)/tests/quillmere_threads_tests --gtest_brief=1
 
 bench: build
 	$(BUILD)/bench/quillmere_bench

@@ -1,7 +1,5 @@
 #include "asm/AsmDeclaration.h"
 
-AsmDeclaration CurrentDeclaration;
-
 void AsmDeclaration::Reset() {
     name.Empty();
     for (CString& lane : laneValues) lane = "0";

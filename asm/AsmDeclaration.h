@@ -1,6 +1,6 @@
 #pragma once
 // The pieces of the name being declared, collected by the declaration hooks and read by the
-// declaring hook at the end of each name. One record per process.
+// declaring hook at the end of each name. The assembler holds one per assembly.
 #include <array>
 #include <cstdint>
 
@@ -19,5 +19,3 @@ struct AsmDeclaration {
     CString randHigh;
     std::int32_t initMode;  // 0 none, 1 values, 2 rand
 };
-
-extern AsmDeclaration CurrentDeclaration;

@@ -1,7 +1,5 @@
 #include "asm/AsmOperandState.h"
 
-AsmOperandState OperandState;
-
 void AsmOperandState::Reset() {
     operand.Clear();
     firstRegister = AsmOperand::kNoRegister;

@@ -1,7 +1,7 @@
 #pragma once
 // Everything an instruction form captures while it is parsed: the memory operand, the register of
 // each operand position, the x87 index, the immediate and the names standing for it or a jump
-// target. One record per process; each form the parser tries starts by resetting it.
+// target. The assembler holds one per assembly; each form the parser tries starts by resetting it.
 #include <cstdint>
 #include <string>
 
@@ -19,5 +19,3 @@ struct AsmOperandState {
     std::string immediateSymbol;
     std::string jumpLabel;
 };
-
-extern AsmOperandState OperandState;

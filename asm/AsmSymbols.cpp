@@ -2,21 +2,16 @@
 
 #include "core/ProcessGlobals.h"
 
-AsmNameTable ConstNameTable;
-AsmNameTable VariableNameTable;
-std::int32_t SectionMode = 3;
-CompatibilityMode CompatibilityFlag = CompatibilityNone;
-
-void ResetAsmSymbols() {
-    SectionMode = 3;
-    CompatibilityFlag = CompatibilityNone;
+void AsmSymbols::Reset() {
+    sectionMode = 3;
+    compatibility = CompatibilityNone;
     // The grammar's rules hold the tables by reference, so they are emptied in place.
-    ConstNameTable = AsmNameTable();
-    VariableNameTable = AsmNameTable();
-    for (const char* name : WaveTableNames) ConstNameTable.add(name);
+    constNames = AsmNameTable();
+    variableNames = AsmNameTable();
+    for (const char* name : WaveTableNames) constNames.add(name);
 }
 
-void AddBuiltInNames() {
-    if (CompatibilityFlag == Compatibility_3_0_8) return;
-    for (const char* name : PredefinedCodeNames) VariableNameTable.add(name);
+void AsmSymbols::AddBuiltInNames() {
+    if (compatibility == Compatibility_3_0_8) return;
+    for (const char* name : PredefinedCodeNames) variableNames.add(name);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The assembler grammar's process-wide state: the two name tables, the section mode and the
-// compatibility flag. Emptied and refilled around every parse; one parse runs at a time.
+// The name tables, section mode and compatibility flag that the assembler grammar fills while it
+// parses one text. Each grammar instance owns one; it is emptied and refilled around every parse.
 #include <cstdint>
 
 #include <boost/spirit/include/classic_symbols.hpp>
@@ -8,21 +8,26 @@
 // Longest-match tables of the parsing library; the stored integers are never read.
 using AsmNameTable = boost::spirit::classic::symbols<int, char>;
 
-// Wave-table names and every "__const" name.
-extern AsmNameTable ConstNameTable;
-// Built-in names (outside compatibility mode) and every declared variable, input and output.
-extern AsmNameTable VariableNameTable;
-
 enum CompatibilityMode : std::int32_t {
     CompatibilityNone = 0,
     Compatibility_3_0_8 = 1,
 };
 
-// Targets the following statements are for: 1 x86-32 only, 2 x86-64 only, 3 both.
-extern std::int32_t SectionMode;
-extern CompatibilityMode CompatibilityFlag;
+struct AsmSymbols {
+    AsmSymbols() { Reset(); }
+    AsmSymbols(const AsmSymbols&) = delete;
+    AsmSymbols& operator=(const AsmSymbols&) = delete;
 
-// Section mode 3, flag 0, both tables emptied, then the wave-table names into ConstNameTable.
-void ResetAsmSymbols();
-// The thirteen built-in names into VariableNameTable, unless in compatibility mode.
-void AddBuiltInNames();
+    // Section mode 3, flag 0, both tables emptied, then the wave-table names into constNames.
+    void Reset();
+    // The thirteen built-in names into variableNames, unless in compatibility mode.
+    void AddBuiltInNames();
+
+    // Wave-table names and every "__const" name.
+    AsmNameTable constNames;
+    // Built-in names (outside compatibility mode) and every declared variable, input and output.
+    AsmNameTable variableNames;
+    // Targets the following statements are for: 1 x86-32 only, 2 x86-64 only, 3 both.
+    std::int32_t sectionMode;
+    CompatibilityMode compatibility;
+};

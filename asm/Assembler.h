@@ -1,6 +1,6 @@
 #pragma once
-// Assembler text to machine code. One assembly runs at a time in the process (the grammar and its
-// state are process-wide); callers that can race with audio rendering hold the audio mutex.
+// Assembler text to machine code. Every assembly has parse state of its own (an assembler taken
+// from a pool for its length), so any number of threads may assemble at once.
 #include <cstdint>
 #include <memory>
 

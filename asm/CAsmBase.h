@@ -9,8 +9,13 @@
 //
 // Policy requirements: the hook member functions named below (void, taking the matched text, except
 // SetStageNumber (char), SetDeclLaneValue (lane, text) and EmitInstruction (form, text)), and the
-// predicates Allows64BitForms, InTargetSection, InCompatibilityMode and DeclaredArrayFits (bool, no
-// arguments).
+// predicates Allows64BitForms and InTargetSection (bool, taking the section mode) and
+// DeclaredArrayFits (bool, no arguments).
+//
+// An instance owns everything a parse changes: its rules, the name tables and section state
+// (AsmSymbols) and the policy's own state. It parses one text at a time; separate instances may
+// parse on separate threads at once. The rules are built here for the one scanner type the parse
+// uses, not through the parsing library's grammar registry, which is process-wide and unlocked.
 #include <cstdint>
 #include <string_view>
 #include <initializer_list>
@@ -30,22 +35,37 @@ template <class Policy>
 class CAsmBase : public Policy {
 public:
     CAsmBase() : m_grammar(*this) {}
+    // Building the rules is the expensive part: keep an instance and parse many texts with it.
     CAsmBase(const CAsmBase&) = delete;
     CAsmBase& operator=(const CAsmBase&) = delete;
 
-    // Parses the text and skips white space and comments once more; returns where that stopped.
-    // The text matched completely when the result is last.
+    // Parses the text with fresh name tables and skips white space and comments once more; returns
+    // where that stopped. The text matched completely when the result is last.
     const char* Parse(const char* first, const char* last) {
         namespace sp = boost::spirit::classic;
+        struct FreshSymbols {
+            AsmSymbols& symbols;
+            explicit FreshSymbols(AsmSymbols& s) : symbols(s) { symbols.Reset(); }
+            // Also after a throwing hook, so no name of this text leaks into the next parse.
+            ~FreshSymbols() { symbols.Reset(); }
+        } fresh(m_symbols);
         m_hooksOn = true;
-        const char* stop = sp::parse(first, last, m_grammar, m_skipper).stop;
+        const char* position = first;
+        Scanner scan(position, last, ScanPolicies(SkipPolicy(m_skipper)));
+        m_grammar.Program.parse(scan);
+        const char* stop = position;
         sp::parse_info<const char*> skipped = sp::parse(stop, last, m_skipper);
         return skipped.hit ? skipped.stop : stop;
     }
 
     bool HooksOn() const { return m_hooksOn; }
+    const AsmSymbols& Symbols() const { return m_symbols; }
 
 private:
+    using SkipPolicy = boost::spirit::classic::skip_parser_iteration_policy<skip_grammar>;
+    using ScanPolicies = boost::spirit::classic::scanner_policies<SkipPolicy>;
+    using Scanner = boost::spirit::classic::scanner<const char*, ScanPolicies>;
+
     template <auto Method>
     struct Hook {
         CAsmBase* self;
@@ -75,11 +95,17 @@ private:
 
     // Grammar-level actions: they run whatever the hooks do.
     struct SetSection {
+        CAsmBase* self;
         std::int32_t mode;
-        void operator()(const char*, const char*) const { SectionMode = mode; }
+        void operator()(const char*, const char*) const { self->m_symbols.sectionMode = mode; }
     };
     struct SetCompatibility {
-        void operator()(const char*, const char*) const { CompatibilityFlag = Compatibility_3_0_8; }
+        CAsmBase* self;
+        void operator()(const char*, const char*) const { self->m_symbols.compatibility = Compatibility_3_0_8; }
+    };
+    struct AddBuiltInNames {
+        CAsmBase* self;
+        void operator()(const char*, const char*) const { self->m_symbols.AddBuiltInNames(); }
     };
     // A declared name enters its table before the declaration's own hook sees it.
     struct InsertName {
@@ -205,54 +231,56 @@ private:
     bool FormAllowed(AsmFormCondition condition) {
         switch (condition) {
             case AsmFormCondition::Always: return true;
-            case AsmFormCondition::With64BitForms: return this->Allows64BitForms();
-            case AsmFormCondition::Without64BitForms: return !this->Allows64BitForms();
+            case AsmFormCondition::With64BitForms: return SectionAllows64BitForms();
+            case AsmFormCondition::Without64BitForms: return !SectionAllows64BitForms();
         }
         return false;
     }
 
-    struct AsmGrammer : boost::spirit::classic::grammar<AsmGrammer> {
-        explicit AsmGrammer(CAsmBase& s) : self(s) {}
-        CAsmBase& self;
+    bool SectionAllows64BitForms() { return this->Allows64BitForms(m_symbols.sectionMode); }
+    bool SectionIsForTarget() { return this->InTargetSection(m_symbols.sectionMode); }
+    bool InCompatibilityMode() { return m_symbols.compatibility == Compatibility_3_0_8; }
 
-        template <typename ScannerT>
-        struct definition {
-            using R = boost::spirit::classic::rule<ScannerT>;
-            using P = Policy;
+    // The rules of the language, for the scanner of Parse.
+    struct AsmGrammer {
+        using R = boost::spirit::classic::rule<Scanner>;
+        using P = Policy;
 
-            explicit definition(const AsmGrammer& g);
-            const R& start() const { return Program; }
+        explicit AsmGrammer(CAsmBase& self);
+        AsmGrammer(const AsmGrammer&) = delete;
+        AsmGrammer& operator=(const AsmGrammer&) = delete;
 
-            boost::spirit::classic::chset<char> letter{"a-zA-Z"};
-            boost::spirit::classic::chset<char> tail{"a-zA-Z0-9_"};
-            boost::spirit::classic::symbols<int, char> reg32, reg64, baseRegs, indexRegs;
-            std::unordered_map<std::string_view, const AsmMnemonic*> mnemonics;
+        boost::spirit::classic::chset<char> letter{"a-zA-Z"};
+        boost::spirit::classic::chset<char> tail{"a-zA-Z0-9_"};
+        boost::spirit::classic::symbols<int, char> reg32, reg64, baseRegs, indexRegs;
+        std::unordered_map<std::string_view, const AsmMnemonic*> mnemonics;
 
-            R Identifier, Register32, Register64, Xmm, StDigit, StReg, St0, ConstName, WaveTableKeyword, ReservedName,
-                FreeName, LabelName, VariableName;
-            R FloatConstant, DoubleConstant, IntConstant, Int64Constant, ArraySize, ByteConstant;
-            R Program, CompatibilityPragma, ModeDirective, Statement, Instruction, StageDirective, LabelDefinition;
-            R Declaration, ScalarName, ArrayName, StreamInKeyword, ArrayInKeyword, StreamOutKeyword, ArrayDeclarator;
-            R FloatInit, DoubleInit, IntInit, FloatRand, DoubleRand, IntRand;
-            R InstructionStart, R32First, R32Second, R64First, R64Second, R32R64First, R32R64Second, XmmFirst,
-                XmmSecond, ClFirst, ClSecond;
-            R Immediate, Immediate64, Imm8, PredicateImm, LabelRef;
-            R MemoryOperand, LaneIndex, Address, Begin, BaseReg, IndexReg, Scale, ScaledIndex, Displacement,
-                SignedDisplacement, AddressSymbol, PlusI, PlusS, PlusR, OptD, PlusY;
-            R forms[static_cast<std::size_t>(AsmOperandForm::Count)];
-        };
+        R Identifier, Register32, Register64, Xmm, StDigit, StReg, St0, ConstName, WaveTableKeyword, ReservedName,
+            FreeName, LabelName, VariableName;
+        R FloatConstant, DoubleConstant, IntConstant, Int64Constant, ArraySize, ByteConstant;
+        R Program, CompatibilityPragma, ModeDirective, Statement, Instruction, StageDirective, LabelDefinition;
+        R Declaration, ScalarName, ArrayName, StreamInKeyword, ArrayInKeyword, StreamOutKeyword, ArrayDeclarator;
+        R FloatInit, DoubleInit, IntInit, FloatRand, DoubleRand, IntRand;
+        R InstructionStart, R32First, R32Second, R64First, R64Second, R32R64First, R32R64Second, XmmFirst,
+            XmmSecond, ClFirst, ClSecond;
+        R Immediate, Immediate64, Imm8, PredicateImm, LabelRef;
+        R MemoryOperand, LaneIndex, Address, Begin, BaseReg, IndexReg, Scale, ScaledIndex, Displacement,
+            SignedDisplacement, AddressSymbol, PlusI, PlusS, PlusR, OptD, PlusY;
+        R forms[static_cast<std::size_t>(AsmOperandForm::Count)];
     };
 
+    // Before the rules, which hold its tables by reference.
+    AsmSymbols m_symbols;
     AsmGrammer m_grammar;
     skip_grammar m_skipper;
     bool m_hooksOn = true;
 };
 
 template <class Policy>
-template <typename ScannerT>
-CAsmBase<Policy>::AsmGrammer::template definition<ScannerT>::definition(const AsmGrammer& g) {
+CAsmBase<Policy>::AsmGrammer::AsmGrammer(CAsmBase& self) {
     using namespace boost::spirit::classic;
-    CAsmBase* s = &g.self;
+    CAsmBase* s = &self;
+    AsmSymbols& symbols = self.m_symbols;
     auto kw = [this](const char* word) { return lexeme_d[str_p(word) >> ~eps_p(tail)]; };
     auto form = [this](AsmOperandForm f) -> R& { return forms[static_cast<std::size_t>(f)]; };
     auto lane = [s](int k) { return LaneHook{s, k}; };
@@ -283,14 +311,14 @@ CAsmBase<Policy>::AsmGrammer::template definition<ScannerT>::definition(const As
     StDigit = range_p('0', '7');
     StReg = (kw("st") >> '(' >> StDigit[Hook<&P::SetStIndex>{s}] >> ')')[Hook<&P::OnStRegister>{s}];
     St0 = (kw("st") >> '(' >> '0' >> ')')[Hook<&P::OnStRegister>{s}];
-    ConstName = ConstNameTable;
+    ConstName = symbols.constNames;
     WaveTableKeyword = kw("sine") | kw("dsine") | kw("cosine") | kw("dcosine") | kw("sawtooth") | kw("dsawtooth") |
                        kw("triangle") | kw("dtriangle");
     ReservedName = (Register32 | Register64 | Xmm | ConstName | (kw("st") >> eps_p('('))) -
-                   if_p(Predicate<&P::InCompatibilityMode>{s})[WaveTableKeyword];
+                   if_p(Predicate<&CAsmBase::InCompatibilityMode>{s})[WaveTableKeyword];
     FreeName = Identifier - ReservedName;
-    LabelName = Identifier - (Register32 | Register64 | Xmm | ConstName | VariableNameTable);
-    VariableName = VariableNameTable >> ~eps_p(tail);
+    LabelName = Identifier - (Register32 | Register64 | Xmm | ConstName | symbols.variableNames);
+    VariableName = symbols.variableNames >> ~eps_p(tail);
 
     // Constants. A hex constant stops after its maximum count of digits; what follows is left to
     // the enclosing rule, which then fails.
@@ -303,23 +331,23 @@ CAsmBase<Policy>::AsmGrammer::template definition<ScannerT>::definition(const As
     ByteConstant = lexeme_d[str_p("0x") >> hex2] | dec8;
 
     // Program structure.
-    Program = *CompatibilityPragma >> eps_p[Hook<&P::AddBuiltInNames>{s}] >>
+    Program = *CompatibilityPragma >> eps_p[AddBuiltInNames{s}] >>
               *(ModeDirective | Declaration |
-                if_p(Predicate<&P::InTargetSection>{s})[Statement]
+                if_p(Predicate<&CAsmBase::SectionIsForTarget>{s})[Statement]
                     .else_p[Quiet<R>(Statement, &s->m_hooksOn)[Hook<&P::OnInactiveStatement>{s}]]);
     CompatibilityPragma =
-        (ch_p('#') >> kw("COMPATIBILITY_3_0_8"))[SetCompatibility{}][Hook<&P::OnCompatibilityPragma>{s}];
+        (ch_p('#') >> kw("COMPATIBILITY_3_0_8"))[SetCompatibility{s}][Hook<&P::OnCompatibilityPragma>{s}];
     ModeDirective = WordGuard({"x86_32", "x86_64", "x86", "x86_32_64", "x86_64_32"}) >>
-                    ((kw("x86_32") >> ';')[SetSection{1}] | (kw("x86_64") >> ';')[SetSection{2}] |
-                     ((kw("x86") | kw("x86_32_64") | kw("x86_64_32")) >> ';')[SetSection{3}])[Hook<&P::OnModeDirective>{s}];
+                    ((kw("x86_32") >> ';')[SetSection{s, 1}] | (kw("x86_64") >> ';')[SetSection{s, 2}] |
+                     ((kw("x86") | kw("x86_32_64") | kw("x86_64_32")) >> ';')[SetSection{s, 3}])[Hook<&P::OnModeDirective>{s}];
     Statement = Instruction | StageDirective | LabelDefinition;
-    Instruction = InstructionParser<definition>(this, s);
+    Instruction = InstructionParser<AsmGrammer>(this, s);
     StageDirective = (str_p("stage") >> range_p('0', '3')[CharHook<&P::SetStageNumber>{s}] >> ';')[Hook<&P::SelectStage>{s}];
     LabelDefinition = (LabelName[Hook<&P::SetLabelName>{s}] >> ':')[Hook<&P::DefineLabel>{s}];
 
     // Declarations.
-    ScalarName = ((FreeName - VariableNameTable) >> ~eps_p('['))[InsertName{s, &VariableNameTable, true}];
-    ArrayName = ((FreeName - VariableNameTable) >> eps_p('['))[InsertName{s, &VariableNameTable, true}];
+    ScalarName = ((FreeName - symbols.variableNames) >> ~eps_p('['))[InsertName{s, &symbols.variableNames, true}];
+    ArrayName = ((FreeName - symbols.variableNames) >> eps_p('['))[InsertName{s, &symbols.variableNames, true}];
     // A size whose bytes do not fit an int32 is refused like any other malformed declaration.
     ArrayDeclarator = ArrayName >> '[' >> ArraySize[Hook<&P::SetDeclArraySize>{s}] >> ']' >>
                       eps_p(Predicate<&P::DeclaredArrayFits>{s});
@@ -379,7 +407,7 @@ CAsmBase<Policy>::AsmGrammer::template definition<ScannerT>::definition(const As
           ',') >>
          ';') |
         (kw("__const")[keyword] >>
-         (LabelName[InsertName{s, &ConstNameTable, false}][Hook<&P::OnConstName>{s}] % ',') >> ';'));
+         (LabelName[InsertName{s, &symbols.constNames, false}][Hook<&P::OnConstName>{s}] % ',') >> ';'));
 
     // Operands.
     InstructionStart = eps_p[Hook<&P::ResetOperandState>{s}];
@@ -398,7 +426,7 @@ CAsmBase<Policy>::AsmGrammer::template definition<ScannerT>::definition(const As
     const Hook<&P::SetImmediateSymbol> setImmediateSymbol{s};
     // A number after a symbol carries its own sign and is decimal ("sine-8"); one before it may be
     // hexadecimal ("0x10+sine").
-    Immediate = if_p(Predicate<&P::Allows64BitForms>{s})[IntConstant[setImmediate]].else_p
+    Immediate = if_p(Predicate<&CAsmBase::SectionAllows64BitForms>{s})[IntConstant[setImmediate]].else_p
         [(IntConstant[setImmediate] >> !('+' >> ConstName[setImmediateSymbol])) |
          (ConstName[setImmediateSymbol] >> !(eps_p(ch_p('+') | '-') >> IntConstant[setImmediate]))];
     // Nine to sixteen hex digits are a 64-bit constant here; the 32-bit rule would stop at eight.
@@ -434,7 +462,7 @@ CAsmBase<Policy>::AsmGrammer::template definition<ScannerT>::definition(const As
     // At most one base, one index, one displacement and (outside 64-bit code) one symbol, in any
     // order; each order is tried from "[" with the address cleared.
     Address = ch_p('[') >>
-              if_p(Predicate<&P::Allows64BitForms>{s})
+              if_p(Predicate<&CAsmBase::SectionAllows64BitForms>{s})
                   [(Begin >> BaseReg >> PlusI >> OptD >> ']') | (Begin >> BaseReg >> OptD >> PlusI >> ']') |
                    (Begin >> ScaledIndex >> PlusR >> OptD >> ']') | (Begin >> ScaledIndex >> OptD >> PlusR >> ']') |
                    (Begin >> Displacement >> PlusR >> PlusI >> ']') | (Begin >> Displacement >> PlusS >> PlusR >> ']')]

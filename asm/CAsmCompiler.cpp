@@ -7,9 +7,6 @@
 #include <string_view>
 #include <type_traits>
 
-#include "asm/AsmDeclaration.h"
-#include "asm/AsmOperandState.h"
-#include "asm/AsmSymbols.h"
 #include "asm/CVar.h"
 #include "asm/CVarDouble.h"
 #include "asm/CVarFloat.h"
@@ -72,6 +69,8 @@ constexpr StreamKeyword kStreamKeywords[] = {
 
 void CAsmCompiler::BeginAssembly(CompiledCodeUnit* unit) {
     m_unit = unit;
+    m_operand.Reset();
+    m_declaration = AsmDeclaration();
     FreeLabels();
 }
 
@@ -80,48 +79,44 @@ void CAsmCompiler::FreeLabels() {
     m_references.clear();
 }
 
-bool CAsmCompiler::Allows64BitForms() const {
+bool CAsmCompiler::Allows64BitForms(std::int32_t sectionMode) const {
     const std::int32_t target = m_unit->GetTargetMode();
-    return SectionMode == 2 || (SectionMode & target) == 2;
+    return sectionMode == 2 || (sectionMode & target) == 2;
 }
 
-bool CAsmCompiler::InTargetSection() const {
+bool CAsmCompiler::InTargetSection(std::int32_t sectionMode) const {
     const std::int32_t target = m_unit->GetTargetMode();
-    return (SectionMode & target) == target;
+    return (sectionMode & target) == target;
 }
 
-bool CAsmCompiler::InCompatibilityMode() const { return CompatibilityFlag == Compatibility_3_0_8; }
-
-void CAsmCompiler::AddBuiltInNames(const char*, const char*) { ::AddBuiltInNames(); }
-
-void CAsmCompiler::ResetOperandState(const char*, const char*) { OperandState.Reset(); }
+void CAsmCompiler::ResetOperandState(const char*, const char*) { m_operand.Reset(); }
 
 void CAsmCompiler::SetFirstRegister(const char* first, const char* last) {
-    OperandState.firstRegister = RegisterNumber(Text(first, last));
+    m_operand.firstRegister = RegisterNumber(Text(first, last));
 }
 
 void CAsmCompiler::SetSecondRegister(const char* first, const char* last) {
-    OperandState.secondRegister = RegisterNumber(Text(first, last));
+    m_operand.secondRegister = RegisterNumber(Text(first, last));
 }
 
-void CAsmCompiler::SetOperandName(const char* first, const char* last) { OperandState.operand.name.assign(first, last); }
+void CAsmCompiler::SetOperandName(const char* first, const char* last) { m_operand.operand.name.assign(first, last); }
 
 void CAsmCompiler::BeginAddress(const char*, const char*) {
-    OperandState.operand.ResetAddress();
+    m_operand.operand.ResetAddress();
     m_byteDisplacement = false;
 }
 
 void CAsmCompiler::SetBaseRegister(const char* first, const char* last) {
-    OperandState.operand.base = RegisterNumber(Text(first, last));
+    m_operand.operand.base = RegisterNumber(Text(first, last));
 }
 
 void CAsmCompiler::SetIndexRegister(const char* first, const char* last) {
-    OperandState.operand.index = RegisterNumber(Text(first, last));
+    m_operand.operand.index = RegisterNumber(Text(first, last));
 }
 
 void CAsmCompiler::SetScale(const char* first, const char* last) {
     std::string_view text = Text(first, last);
-    OperandState.operand.scale = IsHexText(text) ? text[2] : text[0];
+    m_operand.operand.scale = IsHexText(text) ? text[2] : text[0];
 }
 
 void CAsmCompiler::SetByteDisplacement(const char*, const char*) { m_byteDisplacement = true; }
@@ -131,7 +126,7 @@ void CAsmCompiler::SetDisplacement(const char* first, const char* last) {
     std::string_view text = Text(first, last);
     std::int64_t value = IsHexText(text) ? static_cast<std::int64_t>(ReadHex(text.substr(2))) : ReadDecimal(text);
     std::int32_t displacement = Low32(value);
-    AsmOperand& operand = OperandState.operand;
+    AsmOperand& operand = m_operand.operand;
     if (!operand.name.empty() && !m_byteDisplacement) {
         // A lane index counts elements of the named variable; 4 bytes when it is not known yet.
         const CVar* variable = m_unit->FindVariable(operand.name);
@@ -141,20 +136,20 @@ void CAsmCompiler::SetDisplacement(const char* first, const char* last) {
     operand.displacement = displacement;
 }
 
-void CAsmCompiler::SetAddressSymbol(const char* first, const char* last) { OperandState.operand.label.assign(first, last); }
+void CAsmCompiler::SetAddressSymbol(const char* first, const char* last) { m_operand.operand.label.assign(first, last); }
 
 void CAsmCompiler::SetImmediate(const char* first, const char* last) {
-    OperandState.immediate = ReadImmediate(Text(first, last));
+    m_operand.immediate = ReadImmediate(Text(first, last));
 }
 
 void CAsmCompiler::SetImmediateSymbol(const char* first, const char* last) {
-    OperandState.immediateSymbol.assign(first, last);
+    m_operand.immediateSymbol.assign(first, last);
 }
 
-void CAsmCompiler::SetJumpLabel(const char* first, const char* last) { OperandState.jumpLabel.assign(first, last); }
+void CAsmCompiler::SetJumpLabel(const char* first, const char* last) { m_operand.jumpLabel.assign(first, last); }
 
 void CAsmCompiler::SetStIndex(const char* first, const char*) {
-    OperandState.stIndex = static_cast<std::uint8_t>(*first - '0');
+    m_operand.stIndex = static_cast<std::uint8_t>(*first - '0');
 }
 
 void CAsmCompiler::SetLabelName(const char* first, const char* last) { m_pendingLabel.assign(first, last); }
@@ -175,7 +170,7 @@ void CAsmCompiler::SelectStage(const char*, const char*) {
 
 void CAsmCompiler::AddLabelReference() {
     const int buffer = m_unit->GetCurrentBuffer();
-    m_references.push_back({OperandState.jumpLabel, m_unit->GetStageLength(buffer), buffer});
+    m_references.push_back({m_operand.jumpLabel, m_unit->GetStageLength(buffer), buffer});
     m_unit->EmitInt32(0);
 }
 
@@ -209,7 +204,7 @@ void CAsmCompiler::EmitModRM(std::uint8_t reg, std::uint8_t rm) {
         m_unit->EmitByte(static_cast<std::uint8_t>(0xC0 + 8 * reg + rm));
         return;
     }
-    const AsmOperand& operand = OperandState.operand;
+    const AsmOperand& operand = m_operand.operand;
     const bool named = !operand.name.empty();
     // Variables live at fixed offsets from rbp, the data area; a base written with a name is ignored.
     const std::uint8_t base = named ? 5 : operand.base;
@@ -243,7 +238,7 @@ void CAsmCompiler::EmitModRM(std::uint8_t reg, std::uint8_t rm) {
 }
 
 void CAsmCompiler::EmitImmediate32() {
-    const AsmOperandState& state = OperandState;
+    const AsmOperandState& state = m_operand;
     if (state.immediateSymbol.empty())
         m_unit->EmitInt32(Low32(state.immediate));
     else
@@ -251,7 +246,7 @@ void CAsmCompiler::EmitImmediate32() {
 }
 
 void CAsmCompiler::EmitInstruction(const AsmInstructionForm& form, const char*, const char*) {
-    const AsmOperandState& state = OperandState;
+    const AsmOperandState& state = m_operand;
     if (form.prefix) m_unit->EmitByte(form.prefix);
     if (form.rexW) m_unit->EmitByte(0x48);
     const int lastOpcode = form.opcodeLength - 1;
@@ -305,44 +300,44 @@ void CAsmCompiler::EmitInstruction(const AsmInstructionForm& form, const char*, 
 // variable and io entry.
 
 void CAsmCompiler::SetDeclKeyword(const char* first, const char* last) {
-    CurrentDeclaration.keyword = CString(Text(first, last));
+    m_declaration.keyword = CString(Text(first, last));
 }
 
 void CAsmCompiler::SetDeclName(const char* first, const char* last) {
-    CurrentDeclaration.Reset();
-    CurrentDeclaration.name = CString(Text(first, last));
+    m_declaration.Reset();
+    m_declaration.name = CString(Text(first, last));
 }
 
 void CAsmCompiler::SetDeclArraySize(const char* first, const char* last) {
-    CurrentDeclaration.arraySize = CString(Text(first, last));
+    m_declaration.arraySize = CString(Text(first, last));
 }
 
 void CAsmCompiler::SetDeclValue(const char* first, const char* last) {
-    CurrentDeclaration.initMode = 1;
-    for (CString& lane : CurrentDeclaration.laneValues) lane = CString(Text(first, last));
+    m_declaration.initMode = 1;
+    for (CString& lane : m_declaration.laneValues) lane = CString(Text(first, last));
 }
 
 void CAsmCompiler::SetDeclLaneValue(int lane, const char* first, const char* last) {
-    CurrentDeclaration.initMode = 1;
-    CurrentDeclaration.laneValues[static_cast<std::size_t>(lane & 3)] = CString(Text(first, last));
+    m_declaration.initMode = 1;
+    m_declaration.laneValues[static_cast<std::size_t>(lane & 3)] = CString(Text(first, last));
 }
 
-void CAsmCompiler::SetDeclRand(const char*, const char*) { CurrentDeclaration.initMode = 2; }
+void CAsmCompiler::SetDeclRand(const char*, const char*) { m_declaration.initMode = 2; }
 
 void CAsmCompiler::SetDeclRandLow(const char* first, const char* last) {
-    CurrentDeclaration.randLow = CString(Text(first, last));
+    m_declaration.randLow = CString(Text(first, last));
 }
 
 void CAsmCompiler::SetDeclRandHigh(const char* first, const char* last) {
-    CurrentDeclaration.randHigh = CString(Text(first, last));
+    m_declaration.randHigh = CString(Text(first, last));
 }
 
 void CAsmCompiler::DeclareStream(bool input) {
-    std::string_view keyword = CurrentDeclaration.keyword.View();
+    std::string_view keyword = m_declaration.keyword.View();
     keyword.remove_suffix(input ? 2 : 3);
     for (const StreamKeyword& entry : kStreamKeywords) {
         if (keyword != entry.kind) continue;
-        const CString& name = CurrentDeclaration.name;
+        const CString& name = m_declaration.name;
         if (entry.isDouble)
             m_unit->AddVariable(std::make_unique<CVarDouble>(m_unit, name, 0.0, 0.0, 0.0, 0.0));
         else
@@ -361,7 +356,7 @@ void CAsmCompiler::DeclareStreamOutput(const char*, const char*) { DeclareStream
 
 namespace {
 
-std::int32_t DeclaredLength() { return ParseValueTextInt(CurrentDeclaration.arraySize.View()); }
+std::int32_t DeclaredLength(const AsmDeclaration& d) { return ParseValueTextInt(d.arraySize.View()); }
 
 std::int32_t BoolLane(const CString& text) { return ParseValueTextInt(text.View()) != 0 ? -1 : 0; }
 
@@ -381,8 +376,7 @@ T RandValue(const CString& text) {
 // Mode, rand range and lane values of a declared array. Without numbers rand gives 0 to 1, with
 // one number a the range 0 to a, with two a to b.
 template <typename T>
-void ConfigureArray(CVarArray<T>& array, bool isBool) {
-    const AsmDeclaration& d = CurrentDeclaration;
+void ConfigureArray(CVarArray<T>& array, const AsmDeclaration& d, bool isBool) {
     array.SetMode(d.initMode);
     if (!isBool) {
         T low = T(1);
@@ -402,12 +396,12 @@ void ConfigureArray(CVarArray<T>& array, bool isBool) {
 }  // namespace
 
 bool CAsmCompiler::DeclaredArrayFits() const {
-    const std::int32_t elementSize = CurrentDeclaration.keyword == "double" ? 8 : 4;
-    return IsAcceptedArrayLength(DeclaredLength(), elementSize);
+    const std::int32_t elementSize = m_declaration.keyword == "double" ? 8 : 4;
+    return IsAcceptedArrayLength(DeclaredLength(m_declaration), elementSize);
 }
 
 void CAsmCompiler::DeclareScalar(int kind) {
-    const AsmDeclaration& d = CurrentDeclaration;
+    const AsmDeclaration& d = m_declaration;
     const CString& name = d.name;
     const auto& v = d.laneValues;
     switch (kind) {
@@ -438,18 +432,18 @@ void CAsmCompiler::DeclareInt(const char*, const char*) { DeclareScalar(CVarKind
 void CAsmCompiler::DeclareBool(const char*, const char*) { DeclareScalar(CVarKindInt); }
 
 void CAsmCompiler::DeclareArrayInput(const char*, const char*) {
-    const CString& name = CurrentDeclaration.name;
-    const std::string_view keyword = CurrentDeclaration.keyword.View();
+    const CString& name = m_declaration.name;
+    const std::string_view keyword = m_declaration.keyword.View();
     const auto inputIndex = static_cast<std::int32_t>(m_unit->GetInputs().size());
     std::int32_t type;
     if (keyword == "intarrayin") {
-        auto array = std::make_unique<CVarIntArray>(m_unit, name, DeclaredLength());
+        auto array = std::make_unique<CVarIntArray>(m_unit, name, DeclaredLength(m_declaration));
         array->SetMode(CVarInitConnector);
         array->SetInputIndex(inputIndex);
         m_unit->AddVariable(std::move(array));
         type = 24;
     } else {
-        auto array = std::make_unique<CVarFloatArray>(m_unit, name, DeclaredLength());
+        auto array = std::make_unique<CVarFloatArray>(m_unit, name, DeclaredLength(m_declaration));
         array->SetMode(CVarInitConnector);
         array->SetInputIndex(inputIndex);
         m_unit->AddVariable(std::move(array));
@@ -459,7 +453,7 @@ void CAsmCompiler::DeclareArrayInput(const char*, const char*) {
 }
 
 void CAsmCompiler::DeclareMemRefInput(const char*, const char*) {
-    const CString& name = CurrentDeclaration.name;
+    const CString& name = m_declaration.name;
     auto variable = std::make_unique<CVarMemRef>(m_unit, name);
     variable->SetInputIndex(static_cast<std::int32_t>(m_unit->GetInputs().size()));
     m_unit->AddVariable(std::move(variable));
@@ -467,7 +461,7 @@ void CAsmCompiler::DeclareMemRefInput(const char*, const char*) {
 }
 
 void CAsmCompiler::DeclareMemArrayRefInput(const char*, const char*) {
-    const CString& name = CurrentDeclaration.name;
+    const CString& name = m_declaration.name;
     auto variable = std::make_unique<CVarMemArrayRef>(m_unit, name);
     variable->SetInputIndex(static_cast<std::int32_t>(m_unit->GetInputs().size()));
     m_unit->AddVariable(std::move(variable));
@@ -475,26 +469,26 @@ void CAsmCompiler::DeclareMemArrayRefInput(const char*, const char*) {
 }
 
 void CAsmCompiler::DeclareFloatArray(const char*, const char*) {
-    auto array = std::make_unique<CVarFloatArray>(m_unit, CurrentDeclaration.name, DeclaredLength());
-    ConfigureArray(*array, false);
+    auto array = std::make_unique<CVarFloatArray>(m_unit, m_declaration.name, DeclaredLength(m_declaration));
+    ConfigureArray(*array, m_declaration, false);
     m_unit->AddVariable(std::move(array));
 }
 
 void CAsmCompiler::DeclareDoubleArray(const char*, const char*) {
-    auto array = std::make_unique<CVarDoubleArray>(m_unit, CurrentDeclaration.name, DeclaredLength());
-    ConfigureArray(*array, false);
+    auto array = std::make_unique<CVarDoubleArray>(m_unit, m_declaration.name, DeclaredLength(m_declaration));
+    ConfigureArray(*array, m_declaration, false);
     m_unit->AddVariable(std::move(array));
 }
 
 void CAsmCompiler::DeclareIntArray(const char*, const char*) {
-    auto array = std::make_unique<CVarIntArray>(m_unit, CurrentDeclaration.name, DeclaredLength());
-    ConfigureArray(*array, false);
+    auto array = std::make_unique<CVarIntArray>(m_unit, m_declaration.name, DeclaredLength(m_declaration));
+    ConfigureArray(*array, m_declaration, false);
     m_unit->AddVariable(std::move(array));
 }
 
 // The grammar has no rand for bool: the range stays as the array constructor sets it.
 void CAsmCompiler::DeclareBoolArray(const char*, const char*) {
-    auto array = std::make_unique<CVarIntArray>(m_unit, CurrentDeclaration.name, DeclaredLength());
-    ConfigureArray(*array, true);
+    auto array = std::make_unique<CVarIntArray>(m_unit, m_declaration.name, DeclaredLength(m_declaration));
+    ConfigureArray(*array, m_declaration, true);
     m_unit->AddVariable(std::move(array));
 }

@@ -1,13 +1,16 @@
 #pragma once
-// The code-emitting policy of the assembler grammar: its hooks capture operands into the
-// process-wide operand state, define and reference labels, select stage buffers, declare
-// variables, and encode each matched instruction form from its row of the form table into the
-// current unit. The grammar (CAsmBase) calls the hooks; Assemble drives one text through it.
+// The code-emitting policy of the assembler grammar: its hooks capture operands into its operand
+// state, define and reference labels, select stage buffers, declare variables, and encode each
+// matched instruction form from its row of the form table into the current unit. The grammar
+// (CAsmBase) calls the hooks; Assemble drives one text through it. All of it belongs to one
+// assembly at a time.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "asm/AsmDeclaration.h"
 #include "asm/AsmInstructionTable.h"
+#include "asm/AsmOperandState.h"
 
 class CompiledCodeUnit;
 
@@ -20,22 +23,21 @@ struct AsmLabel {
 
 class CAsmCompiler {
 public:
-    // The unit every hook writes to; set for the length of one assembly.
+    // The unit every hook writes to; set for the length of one assembly, with the operand state,
+    // the declaration and the labels emptied.
     void BeginAssembly(CompiledCodeUnit* unit);
     // Patches every label reference; false (unit reset and marked failed, message written) when a
     // reference has no definition in its own stage buffer.
     bool ResolveLabelReferences();
     void FreeLabels();
 
-    // Predicates.
-    bool Allows64BitForms() const;
-    bool InTargetSection() const;
-    bool InCompatibilityMode() const;
+    // Predicates. The section mode is the grammar's: 1 x86-32 only, 2 x86-64 only, 3 both.
+    bool Allows64BitForms(std::int32_t sectionMode) const;
+    bool InTargetSection(std::int32_t sectionMode) const;
     // The array being declared can be laid out: its byte size fits an int32.
     bool DeclaredArrayFits() const;
 
     // Capture hooks.
-    void AddBuiltInNames(const char* first, const char* last);
     void ResetOperandState(const char* first, const char* last);
     void SetFirstRegister(const char* first, const char* last);
     void SetSecondRegister(const char* first, const char* last);
@@ -106,6 +108,8 @@ private:
     void DeclareStream(bool input);
 
     CompiledCodeUnit* m_unit = nullptr;
+    AsmOperandState m_operand;
+    AsmDeclaration m_declaration;
     bool m_byteDisplacement = false;
     std::string m_pendingLabel;
     int m_stageNumber = 2;

@@ -1,9 +1,11 @@
 #pragma once
 // Units assembled once per process and kept until it ends: the glue snippets under their own texts
 // and the built-in stream primitives under their class names. Keys compare as byte strings; entries
-// are never removed. No lock of its own: users hold the audio mutex.
+// are never removed, so a unit found stays valid. Its lock is a leaf: engines on several threads
+// may look up and fill it at once.
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -15,9 +17,10 @@ public:
     CompiledCodeUnit* Find(std::string_view key) const;
     // Takes the unit; a unit already under the key is kept and returned instead.
     CompiledCodeUnit* Add(std::string_view key, std::unique_ptr<CompiledCodeUnit> unit);
-    std::size_t GetCount() const { return m_units.size(); }
+    std::size_t GetCount() const;
 
 private:
+    mutable std::mutex m_mutex;
     std::map<std::string, std::unique_ptr<CompiledCodeUnit>, std::less<>> m_units;
 };
 

@@ -244,10 +244,12 @@ void CSynth::ClearAllVoices() {
 }
 
 void CSynth::RebuildPolySections(TriggerId passId) {
+    AssertHeld(AudioMutex);
     for (IPolySectionOwner* component : m_voicesToPoly) component->RebuildPolySection(passId);
 }
 
 void CSynth::RecompilePolySections(TriggerId passId) {
+    AssertHeld(AudioMutex);
     for (IPolySectionOwner* component : m_voicesToPoly) component->RecompilePolySection(passId);
 }
 
@@ -513,6 +515,8 @@ void CSynth::RemoveVoicesToPoly(IPolySectionOwner* component) {
 }
 
 bool CSynth::IsVoicesToPolyRegistered(IPolySectionOwner* component) const {
+    // Asked by value outputs on whichever thread sends them.
+    AudioLock lock;
     return m_voicesToPoly.count(component) != 0;
 }
 

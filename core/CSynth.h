@@ -8,7 +8,7 @@
 // invalidation only tries it and otherwise queues the repaint. The run-time object's
 // redraw-queue mutex and the redraw-timer mutex are leaves: nothing else is taken inside them.
 // Registries that the audio thread walks (buffered inputs, stream end points, voices-to-poly
-// components) change only under the audio mutex.
+// components) change only under the audio mutex, and every walk over them holds it (AssertHeld).
 #include <atomic>
 #include <array>
 #include <cstdint>
@@ -121,7 +121,9 @@ public:
     void RefreshEngine(bool recompile, bool rematchWireless, bool refreshComponents);
     // The active audio output receives L2R_StreamReLink(pass id, 0) once code has been built.
     void RelinkAudioOutput(TriggerId passId);
+    // Takes the audio mutex itself.
     void ClearAllVoices();
+    // With the audio mutex held.
     void RebuildPolySections(TriggerId passId);
     void RecompilePolySections(TriggerId passId);
     // The host audio output; the ASIO and DirectSound outputs join with their components.
@@ -136,7 +138,8 @@ public:
     bool& PolyPass() { return m_polyPass; }
     // The active output's running sample counter; 0 without an output.
     std::uint32_t GetSampleCounter();
-    // Each registered stream end point in turn, with the same arguments.
+    // Each registered stream end point in turn, with the same arguments. These walks and the
+    // poly-section ones need the audio mutex held.
     void AllocateStreamEndPointOffsets(TriggerId passId, int* offset);
     void CompileStreamEndPoints(TriggerId passId, int stage, char* code, PolySectionContext* context);
     void InitStreamEndPointData(TriggerId passId, CMonoSoundProcess* process);
@@ -273,6 +276,7 @@ public:
     void RemoveWirelessOut(CInstWirelessOut* output);
     void AddVoicesToPoly(IPolySectionOwner* component);
     void RemoveVoicesToPoly(IPolySectionOwner* component);
+    // Takes the audio mutex itself.
     bool IsVoicesToPolyRegistered(IPolySectionOwner* component) const;
     void AddTeachingGoal(CInstAllTeachingGoal* goal);
     void RemoveTeachingGoal(CInstAllTeachingGoal* goal);
@@ -383,7 +387,7 @@ public:
     const MidiInputSlots& GetMidiInputSlots() const { return m_midiInputSlots; }
     const MidiOutputSlots& GetMidiOutputSlots() const { return m_midiOutputSlots; }
 
-    // --- What the timed-event queue asks of its engine
+    // --- What the timed-event queue asks of its engine (the block calls with the audio mutex held)
     float GetSampleRate() override { return m_sampleRate; }
     // While above 0 every audio block is silent.
     std::int32_t GetAudioStopCount() override { return m_audioStopCounter.load(); }

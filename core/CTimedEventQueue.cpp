@@ -140,6 +140,7 @@ void CTimedEventQueue::RenderHostFrames(float** outputs, std::int32_t start, std
 }
 
 void CTimedEventQueue::DispatchHostBlock(float** outputs, std::int32_t first, std::int32_t frames, bool replace) {
+    AssertHeld(m_host.GetAudioMutex());
     if (m_stopping) return;
     m_lastAudioTime = timeGetTime();
     const double dt = 1.0 / m_host.GetSampleRate();

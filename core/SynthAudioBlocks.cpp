@@ -34,6 +34,8 @@ void ZeroHostRange(float** outputs, int channels, std::int32_t offset, std::int3
 
 void CSynth::RenderBlock(float** inputs, float** outputs, std::int32_t offset, std::int32_t frames, bool replace) {
     AudioThreadScope audioThread;
+    // Held for the whole block: the host streams, the buffered inputs and the stream end points
+    // change only under it, and whatever leaves them may be freed as soon as it is free.
     CSingleLock audio(&AudioMutex, true);
     IHostAudioOutput* output = m_hostOutputStream;
     if (!output) {
@@ -48,21 +50,19 @@ void CSynth::RenderBlock(float** inputs, float** outputs, std::int32_t offset, s
     }
     if (m_hostInputStream) m_hostInputStream->ReceiveInput(inputs, offset, frames);
     IAudioOutputProcessing* processing = output->GetOutputProcessing();
-    audio.Unlock();
 
     TickBufferedInputs(frames);
     const bool codeReady = processing && processing->IsCodeReady();
     if (codeReady) {
-        audio.Lock();
         m_eventQueue->SetAudioRunning(true);
         m_eventQueue->DispatchHostBlock(outputs, offset, frames, replace);
-        audio.Unlock();
     }
     for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->OnBlockEnd(frames);
     if (m_audioStopCounter.load() > 0 || !codeReady) ZeroHostRange(outputs, channels, offset, frames);
 }
 
 void CSynth::RenderHostOutput(float** outputs, std::int32_t start, std::int32_t frames, bool replace) {
+    AssertHeld(AudioMutex);
     IHostAudioOutput* output = m_hostOutputStream;
     if (!output) return;
     IAudioOutputProcessing* processing = output->GetOutputProcessing();
@@ -72,6 +72,7 @@ void CSynth::RenderHostOutput(float** outputs, std::int32_t start, std::int32_t 
 }
 
 void CSynth::RetireFinishedVoices() {
+    AssertHeld(AudioMutex);
     for (IPolySectionOwner* component : m_voicesToPoly) component->RetireFinishedVoices();
 }
 
@@ -166,25 +167,31 @@ std::uint32_t CSynth::GetSampleCounter() {
 }
 
 void CSynth::AllocateStreamEndPointOffsets(TriggerId passId, int* offset) {
+    AssertHeld(AudioMutex);
     for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->AllocateOffsets(passId, offset);
 }
 
 void CSynth::CompileStreamEndPoints(TriggerId passId, int stage, char* code, PolySectionContext* context) {
+    AssertHeld(AudioMutex);
     for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->Compile(passId, stage, code, context);
 }
 
 void CSynth::InitStreamEndPointData(TriggerId passId, CMonoSoundProcess* process) {
+    AssertHeld(AudioMutex);
     for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->InitData(passId, process);
 }
 
 void CSynth::NotifyStreamEndPointsBlockStart(int frames) {
+    AssertHeld(AudioMutex);
     for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->OnAsioBlockStart(frames);
 }
 
 void CSynth::NotifyStreamEndPointsBlockEnd(int frames) {
+    AssertHeld(AudioMutex);
     for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->OnAsioBlockEnd(frames);
 }
 
 void CSynth::TickBufferedInputs(int frames) {
+    AssertHeld(AudioMutex);
     for (IBufferedInput* input : m_bufferedInputs) input->OnBlockStart(frames);
 }

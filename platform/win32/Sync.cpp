@@ -1,6 +1,20 @@
 #include "platform/win32/Sync.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+
+#include "platform/win32/MessageSink.h"
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
+namespace {
+
+std::atomic<LockCheckHandler> InstalledLockCheckHandler{nullptr};
+
+}  // namespace
 
 CSyncObject::~CSyncObject() = default;
 
@@ -15,8 +29,20 @@ CRecursiveLock::CRecursiveLock() {
 CRecursiveLock::~CRecursiveLock() { pthread_mutex_destroy(&m_mutex); }
 
 bool CRecursiveLock::Lock(DWORD timeout) {
-    if (timeout == INFINITE) return pthread_mutex_lock(&m_mutex) == 0;
-    if (timeout == 0) return pthread_mutex_trylock(&m_mutex) == 0;
+    int result;
+    if (timeout == INFINITE) {
+        result = pthread_mutex_lock(&m_mutex);
+    } else if (timeout == 0) {
+        result = pthread_mutex_trylock(&m_mutex);
+    } else {
+        result = TimedLock(timeout);
+    }
+    if (result != 0) return false;
+    if (m_depth++ == 0) m_owner.store(pthread_self(), std::memory_order_relaxed);
+    return true;
+}
+
+int CRecursiveLock::TimedLock(DWORD timeout) {
     // Against the monotonic clock, so a change of the wall clock cannot stretch the wait.
     timespec deadline;
     clock_gettime(CLOCK_MONOTONIC, &deadline);
@@ -26,11 +52,43 @@ bool CRecursiveLock::Lock(DWORD timeout) {
         deadline.tv_sec += 1;
         deadline.tv_nsec -= 1000000000L;
     }
-    return pthread_mutex_clocklock(&m_mutex, CLOCK_MONOTONIC, &deadline) == 0;
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer of this compiler does not intercept clocklock: without the annotation
+    // it would miss the acquisition and report the unlock.
+    __tsan_mutex_pre_lock(&m_mutex, __tsan_mutex_try_lock);
+    const int result = pthread_mutex_clocklock(&m_mutex, CLOCK_MONOTONIC, &deadline);
+    __tsan_mutex_post_lock(&m_mutex, __tsan_mutex_try_lock | (result != 0 ? __tsan_mutex_try_lock_failed : 0), 0);
+    return result;
+#else
+    return pthread_mutex_clocklock(&m_mutex, CLOCK_MONOTONIC, &deadline);
+#endif
 }
 
-// A recursive mutex refuses (EPERM) an unlock by a thread that does not hold it.
-bool CRecursiveLock::Unlock() { return pthread_mutex_unlock(&m_mutex) == 0; }
+bool CRecursiveLock::Unlock() {
+    // The mutex itself would refuse (EPERM) an unlock by a thread that does not hold it; the
+    // record must not be touched then.
+    if (!IsHeldByCurrentThread()) return false;
+    if (--m_depth == 0) m_owner.store(kNoOwner, std::memory_order_relaxed);
+    return pthread_mutex_unlock(&m_mutex) == 0;
+}
+
+bool CRecursiveLock::IsHeldByCurrentThread() const {
+    return pthread_equal(m_owner.load(std::memory_order_relaxed), pthread_self()) != 0;
+}
+
+LockCheckHandler SetLockCheckHandler(LockCheckHandler handler) { return InstalledLockCheckHandler.exchange(handler); }
+
+void ReportLockNotHeld(const std::source_location& where) {
+    if (LockCheckHandler handler = InstalledLockCheckHandler.load()) {
+        handler(where);
+        return;
+    }
+    char text[512];
+    std::snprintf(text, sizeof text, "Lock not held: %s:%u in %s\r\n", where.file_name(),
+                  static_cast<unsigned>(where.line()), where.function_name());
+    OutputDebugString(text);
+    std::abort();
+}
 
 CSingleLock::CSingleLock(CSyncObject* object, bool initialLock) : m_object(object) {
     if (initialLock) Lock();

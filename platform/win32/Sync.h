@@ -1,7 +1,15 @@
 #pragma once
 // Locks of the MFC-like layer. Both lock kinds are recursive: the owning thread may lock again and
 // must unlock as often as it locked.
+//
+// Thread rules are checked: code that needs a lock held by its caller says AssertHeld(lock). A miss
+// goes to the installed handler; the default writes the place to the debug output and aborts. The
+// check is compiled out where QM_THREAD_CHECKS is 0 (Release builds); the owner record it reads is
+// kept always, at the cost of one relaxed store per outermost lock and unlock.
 #include <pthread.h>
+
+#include <atomic>
+#include <source_location>
 
 #include "platform/win32/Types.h"
 
@@ -26,9 +34,18 @@ public:
 
     bool Lock(DWORD timeout = INFINITE) override;
     bool Unlock() override;
+    // Whether the calling thread holds the lock, however often.
+    bool IsHeldByCurrentThread() const;
 
 private:
+    int TimedLock(DWORD timeout);
+
     pthread_mutex_t m_mutex;
+    // The holding thread, or kNoOwner. Written only by the holder, so a thread that reads its own
+    // id knows it holds the lock.
+    static constexpr pthread_t kNoOwner = 0;
+    std::atomic<pthread_t> m_owner{kNoOwner};
+    int m_depth = 0;  // only the holder touches it
 };
 
 class CMutex : public CRecursiveLock {
@@ -57,3 +74,23 @@ private:
     CSyncObject* m_object;
     bool m_locked = false;
 };
+
+#ifndef QM_THREAD_CHECKS
+#define QM_THREAD_CHECKS 1
+#endif
+
+// Called with the place of an AssertHeld that found its lock free. Process-wide; tests install
+// one that records. Returns the handler it replaces; null restores the default.
+using LockCheckHandler = void (*)(const std::source_location& where);
+LockCheckHandler SetLockCheckHandler(LockCheckHandler handler);
+void ReportLockNotHeld(const std::source_location& where);
+
+inline void AssertHeld(const CRecursiveLock& lock,
+                       const std::source_location& where = std::source_location::current()) {
+    if constexpr (QM_THREAD_CHECKS) {
+        if (!lock.IsHeldByCurrentThread()) ReportLockNotHeld(where);
+    } else {
+        (void)lock;
+        (void)where;
+    }
+}

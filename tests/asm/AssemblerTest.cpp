@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <string>
+#include <thread>
 
 #include "asm/Assembler.h"
 #include "asm/CVar.h"
@@ -341,4 +343,48 @@ TEST(Assembler, MegabyteTexts) {
     unit = Assemble(comment.c_str(), k64);
     EXPECT_TRUE(unit->IsFailed());
     EXPECT_EQ(sink.DebugText().size(), comment.size() + 23);
+}
+
+namespace {
+
+// What a unit holds, as one text: io lists, variables, the four stages, relocations and the flag.
+std::string UnitFingerprint(const CompiledCodeUnit& unit) {
+    return std::string(unit.Dump().GetString()) + "\r\nrelocations=" + std::to_string(unit.GetRelocations().size()) +
+           (unit.IsFailed() ? " failed" : "");
+}
+
+}  // namespace
+
+// Each text parses only with its own name tables and section state: a variable of one would be a
+// reserved name in the other, and the compatibility mode of one refuses the other's declaration.
+TEST(Assembler, TwoThreadsAssemblingAtOnceGiveTheBytesEachGivesAlone) {
+    const CString texts[2] = {
+        "#COMPATIBILITY_3_0_8\nstreamin in1; streamout out1; float sine = 2.5; int n[8] = rand(1, 9);\n"
+        "x86_32; ret; x86;\nstage 2; movaps xmm0, in1; addps xmm0, sine; movaps out1, xmm0;\n"
+        "mov eax, n[2]; back: dec ecx; jnz back;",
+        "streamin a; monoout b; double d = 0.5; __const k;\nstage 0; mov eax, 7;\n"
+        "stage 2; in1: mov eax, a; add eax, [esi+ecx*4+16]; dec eax; jnz in1; mov rax, 0x123456789;\n"
+        "cvtps2pd xmm1, a; movapd d, xmm1; x86_64; movsxd rax, ecx;",
+    };
+    std::string alone[2];
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<CompiledCodeUnit> unit = Assemble(texts[i], k64);
+        ASSERT_FALSE(unit->IsFailed()) << texts[i].GetString();
+        alone[i] = UnitFingerprint(*unit);
+    }
+
+    constexpr int kRounds = 200;
+    std::latch start(2);
+    int mismatches[2] = {0, 0};
+    std::thread threads[2];
+    for (int i = 0; i < 2; ++i) {
+        threads[i] = std::thread([&, i] {
+            start.arrive_and_wait();
+            for (int round = 0; round < kRounds; ++round)
+                if (UnitFingerprint(*Assemble(texts[i], k64)) != alone[i]) ++mismatches[i];
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(mismatches[0], 0);
+    EXPECT_EQ(mismatches[1], 0);
 }

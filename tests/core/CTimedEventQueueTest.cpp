@@ -13,6 +13,7 @@
 
 #include "core/CConnectorOut.h"
 #include "support/FakeTimedEventQueueHost.h"
+#include "support/LockCheckRecorder.h"
 #include "support/RecordingComponent.h"
 
 namespace {
@@ -42,6 +43,19 @@ protected:
 };
 
 }  // namespace
+
+TEST(TimedEventQueueLocks, HostBlockWithoutTheAudioMutexIsReported) {
+    if (!QM_THREAD_CHECKS) GTEST_SKIP() << "thread checks compiled out";
+    FakeTimedEventQueueHost host;
+    CTimedEventQueue queue{host};
+    qm::test::LockCheckRecorder recorder;
+    queue.DispatchHostBlock(nullptr, 0, kBlock, true);
+    EXPECT_EQ(recorder.Misses(), 1);
+    EXPECT_NE(recorder.LastFunction().find("DispatchHostBlock"), std::string::npos) << recorder.LastFunction();
+    CSingleLock hold(&host.audioMutex, true);
+    queue.DispatchHostBlock(nullptr, 0, kBlock, true);
+    EXPECT_EQ(recorder.Misses(), 1);
+}
 
 TEST_F(TimedEventQueue, EqualTimesRunInPostingOrder) {
     Post("later", 20.5 / kRate);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "asm/CodeFaultRecord.h"
@@ -8,10 +12,12 @@
 #include "core/AudioThread.h"
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
+#include "core/ProcessGlobals.h"
 #include "core/SynthListeners.h"
 #include "stream/CMonoSoundProcess.h"
 #include "support/CapturingMessageSink.h"
 #include "support/FakeHostAudioStreams.h"
+#include "support/LockCheckRecorder.h"
 #include "support/ScopedComponentFactory.h"
 #include "support/ScriptedComponent.h"
 
@@ -211,6 +217,83 @@ TEST_F(HostAudio, RenderBlock_FeedsHostInputAndTellsBufferedInputsAndEndPoints) 
     synth.RenderBlock(inputs.get(), outputs.get(), 0, 9, true);
     EXPECT_EQ(input->received.size(), 1u);
     EXPECT_EQ(blocks.starts.size(), 1u);
+}
+
+// A writer keeps registering and freeing parties of every block-time registry while blocks
+// render; each party sees only whole blocks, and none is called once it has gone.
+TEST_F(HostAudio, RenderBlock_RegistriesChangedOnAnotherThreadWhileBlocksRender) {
+    struct Party : IBufferedInput, IStreamEndPoint, IPolySectionOwner {
+        void OnBlockStart(int frames) override { wrongFrames += frames != 16; ++calls; }
+        void OnBlockEnd(int frames) override { wrongFrames += frames != 16; ++calls; }
+        void RetireFinishedVoices() override { ++calls; }
+        int wrongFrames = 0;
+        int calls = 0;
+    };
+    FakeHostAudioOutput* fake = MakeStereoOutput();
+    ASSERT_NE(fake, nullptr);
+    constexpr int kRounds = 300;
+    std::atomic<bool> done{false};
+    std::atomic<int> wrongFrames{0};
+    std::thread writer([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            auto party = std::make_unique<Party>();
+            synth.AddBufferedInput(party.get());
+            synth.AddStreamEndPoint(party.get());
+            synth.AddVoicesToPoly(party.get());
+            std::this_thread::yield();
+            synth.RemoveStreamEndPoint(party.get());
+            synth.RemoveVoicesToPoly(party.get());
+            synth.RemoveBufferedInput(party.get());
+            wrongFrames += party->wrongFrames;
+        }
+        done = true;
+    });
+    HostBuffers buffers(2);
+    int blocks = 0;
+    while (!done || blocks == 0) {
+        synth.RenderBlock(nullptr, buffers.get(), 0, 16, true);
+        ++blocks;
+    }
+    writer.join();
+    EXPECT_EQ(wrongFrames.load(), 0);
+    EXPECT_EQ(voices.retiredAfterSamples.size(), static_cast<std::size_t>(blocks));
+    EXPECT_TRUE(synth.GetBufferedInputs().empty());
+    EXPECT_TRUE(synth.GetStreamEndPoints().empty());
+}
+
+// Each walk over a block-time registry needs the audio mutex held by its caller.
+TEST_F(HostAudio, RegistryWalksOutsideTheAudioMutexAreReported) {
+    if (!QM_THREAD_CHECKS) GTEST_SKIP() << "thread checks compiled out";
+    MakeStereoOutput();
+    HostBuffers buffers(2);
+    int offset = 0;
+    const std::function<void()> walks[] = {
+        [&] { synth.TickBufferedInputs(8); },
+        [&] { synth.NotifyStreamEndPointsBlockStart(8); },
+        [&] { synth.NotifyStreamEndPointsBlockEnd(8); },
+        [&] { synth.AllocateStreamEndPointOffsets(1, &offset); },
+        [&] { synth.CompileStreamEndPoints(1, 2, nullptr, nullptr); },
+        [&] { synth.InitStreamEndPointData(1, nullptr); },
+        [&] { synth.RebuildPolySections(1); },
+        [&] { synth.RecompilePolySections(1); },
+        [&] { synth.RetireFinishedVoices(); },
+        [&] { synth.RenderHostOutput(buffers.get(), 0, 8, true); },
+    };
+    qm::test::LockCheckRecorder recorder;
+    for (std::size_t i = 0; i < std::size(walks); ++i) {
+        SCOPED_TRACE(i);
+        recorder.Clear();
+        walks[i]();
+        EXPECT_EQ(recorder.Misses(), 1);
+        LockAudioMutex();
+        walks[i]();
+        UnlockAudioMutex();
+        EXPECT_EQ(recorder.Misses(), 1);
+    }
+    // The block takes the mutex itself.
+    recorder.Clear();
+    synth.RenderBlock(nullptr, buffers.get(), 0, 8, true);
+    EXPECT_EQ(recorder.Misses(), 0);
 }
 
 // --- Host audio pins

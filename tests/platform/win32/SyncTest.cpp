@@ -5,6 +5,8 @@
 #include <future>
 #include <thread>
 
+#include "support/LockCheckRecorder.h"
+
 namespace {
 
 // Asks from another thread whether the lock can be taken right now (and gives it back at once).
@@ -70,6 +72,70 @@ TYPED_TEST(SyncLockTest, ExcludesAcrossThreads) {
     a.join();
     b.join();
     EXPECT_EQ(counter, 2 * kIncrements);
+}
+
+// Held means held by this thread, at any depth, by every way of taking it; a failed or foreign
+// unlock changes nothing.
+TYPED_TEST(SyncLockTest, KnowsWhetherTheCallingThreadHoldsIt) {
+    CRecursiveLock& lock = this->m_lock;
+    auto heldElsewhere = [&] { return std::async(std::launch::async, [&] { return lock.IsHeldByCurrentThread(); }).get(); };
+    EXPECT_FALSE(lock.IsHeldByCurrentThread());
+    EXPECT_FALSE(lock.Unlock());
+    EXPECT_FALSE(lock.IsHeldByCurrentThread());
+    for (DWORD timeout : {INFINITE, DWORD{0}, DWORD{30}}) {
+        SCOPED_TRACE(timeout);
+        ASSERT_TRUE(lock.Lock(timeout));
+        EXPECT_TRUE(lock.IsHeldByCurrentThread());
+        EXPECT_FALSE(heldElsewhere());
+        ASSERT_TRUE(lock.Lock(timeout));
+        EXPECT_FALSE(std::async(std::launch::async, [&] { return lock.Unlock(); }).get());
+        EXPECT_TRUE(lock.Unlock());
+        EXPECT_TRUE(lock.IsHeldByCurrentThread());
+        EXPECT_TRUE(lock.Unlock());
+        EXPECT_FALSE(lock.IsHeldByCurrentThread());
+    }
+    // Taken by another thread: this one still does not hold it, and a timed wait fails.
+    std::promise<void> taken, release;
+    std::thread holder([&] {
+        lock.Lock();
+        taken.set_value();
+        release.get_future().wait();
+        lock.Unlock();
+    });
+    taken.get_future().wait();
+    EXPECT_FALSE(lock.IsHeldByCurrentThread());
+    EXPECT_FALSE(lock.Lock(10));
+    EXPECT_FALSE(lock.IsHeldByCurrentThread());
+    release.set_value();
+    holder.join();
+}
+
+TEST(SyncAssertHeld, FiresOnlyWhereTheLockIsNotHeldByTheCaller) {
+    if (!QM_THREAD_CHECKS) GTEST_SKIP() << "thread checks compiled out";
+    qm::test::LockCheckRecorder recorder;
+    CMutex mutex;
+    AssertHeld(mutex);
+    EXPECT_EQ(recorder.Misses(), 1);
+    EXPECT_NE(recorder.LastFunction().find("TestBody"), std::string::npos) << recorder.LastFunction();
+    {
+        CSingleLock guard(&mutex, true);
+        AssertHeld(mutex);
+        CSingleLock nested(&mutex, true);
+        AssertHeld(mutex);
+    }
+    EXPECT_EQ(recorder.Misses(), 1);
+    AssertHeld(mutex);
+    EXPECT_EQ(recorder.Misses(), 2);
+    CSingleLock guard(&mutex, true);
+    std::async(std::launch::async, [&] { AssertHeld(mutex); }).get();
+    EXPECT_EQ(recorder.Misses(), 3);
+}
+
+TEST(SyncAssertHeldDeathTest, WithoutAHandlerAMissNamesThePlaceAndAborts) {
+    if (!QM_THREAD_CHECKS) GTEST_SKIP() << "thread checks compiled out";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CCriticalSection section;
+    EXPECT_DEATH(AssertHeld(section), "Lock not held: .*SyncTest.cpp:[0-9]+ in ");
 }
 
 TEST(SyncSingleLock, ReleasesOnDestructionAndTakesTheObjectOnlyOnce) {
