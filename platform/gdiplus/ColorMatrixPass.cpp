@@ -43,6 +43,22 @@ struct MatrixShape {
     int sameAs[4];           // the first column with the same entries
 };
 
+// Result column j, clamped to 0..1.
+[[gnu::always_inline]] inline Floats Column(const Floats (&in)[4], const Floats (&m)[5][4], const MatrixShape& shape,
+                                            int j) {
+    const Floats zero{}, one = zero + 1.0f;
+    const unsigned terms = shape.terms[j];
+    Floats t = zero;
+    if (terms & 1) t = in[0] * m[0][j];
+    if (terms & 2) t = t + in[1] * m[1][j];
+    if (terms & 4) t = t + in[2] * m[2][j];
+    if (terms & 8) t = t + in[3] * m[3][j];
+    if (terms & 16) t = t + m[4][j];
+    // A lane that is not a number fails the comparison and gives 0.
+    t = t > 0 ? t : zero;
+    return t < 1 ? t : one;
+}
+
 template <SourceKind kind>
 [[gnu::always_inline]] inline Words EightPixels(Words words, const Floats (&m)[5][4], const MatrixShape& shape) {
     const Floats zero{}, one = zero + 1.0f;
@@ -62,28 +78,17 @@ template <SourceKind kind>
         in[2] = Channel(words, 0) * k;
         in[3] = alpha * (1.0f / 255.0f);
     }
-    Floats v[4] = {};
-    for (int j = 0; j < 4; ++j) {
-        if (shape.sameAs[j] != j) {
-            v[j] = v[shape.sameAs[j]];
-            continue;
-        }
-        const unsigned terms = shape.terms[j];
-        Floats t = zero;
-        if (terms & 1) t = in[0] * m[0][j];
-        if (terms & 2) t = t + in[1] * m[1][j];
-        if (terms & 4) t = t + in[2] * m[2][j];
-        if (terms & 8) t = t + in[3] * m[3][j];
-        if (terms & 16) t = t + m[4][j];
-        // A lane that is not a number fails the comparison and gives 0.
-        t = t > 0 ? t : zero;
-        v[j] = t < 1 ? t : one;
-    }
+    const int* same = shape.sameAs;
+    Floats v[4];
+    v[0] = Column(in, m, shape, 0);
+    v[1] = same[1] == 0 ? v[0] : Column(in, m, shape, 1);
+    v[2] = same[2] == 0 ? v[0] : same[2] == 1 ? v[1] : Column(in, m, shape, 2);
+    v[3] = same[3] == 0 ? v[0] : same[3] == 1 ? v[1] : same[3] == 2 ? v[2] : Column(in, m, shape, 3);
     const Floats a255 = v[3] * 255.0f;
     const auto round = [](Floats x) { return Words(__builtin_convertvector(x + 0.5f, Ints)); };
     const Words r = round(v[0] * a255);
-    const Words g = shape.sameAs[1] == 0 ? r : round(v[1] * a255);
-    const Words b = shape.sameAs[2] == 0 ? r : shape.sameAs[2] == 1 ? g : round(v[2] * a255);
+    const Words g = same[1] == 0 ? r : round(v[1] * a255);
+    const Words b = same[2] == 0 ? r : same[2] == 1 ? g : round(v[2] * a255);
     return (round(a255) << 24) | (r << 16) | (g << 8) | b;
 }
 
