@@ -54,6 +54,33 @@ void BM_ArchiveReadMixed1MB(benchmark::State& state) {
 }
 BENCHMARK(BM_ArchiveReadMixed1MB);
 
+// The same with a new CString for every label, as loading a component's record does: one
+// allocation per record.
+void BM_ArchiveReadMixed1MBFreshStrings(benchmark::State& state) {
+    CMemFile source(1 << 20);
+    {
+        CArchive ar(&source, CArchive::store);
+        WriteMixed(ar);
+        ar.Close();
+    }
+    std::vector<BYTE> bytes(source.GetData(), source.GetData() + source.GetLength());
+    for (auto _ : state) {
+        CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+        CArchive ar(&file, CArchive::load);
+        DWORD d;
+        WORD w;
+        float f;
+        double g;
+        while (ar.GetRemaining() > 0) {
+            CString s;
+            ar >> d >> w >> f >> g >> s;
+            benchmark::DoNotOptimize(s.GetLength());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * (1 << 20));
+}
+BENCHMARK(BM_ArchiveReadMixed1MBFreshStrings);
+
 void BM_MemcpyBaseline1MB(benchmark::State& state) {
     std::vector<char> from(1 << 20, 'x'), to(1 << 20);
     for (auto _ : state) {

@@ -7,6 +7,7 @@
 #include "core/FileUtils.h"
 #include "core/ProcessGlobals.h"
 #include "core/StringUtils.h"
+#include "platform/registry/RegistryBatch.h"
 
 namespace {
 
@@ -249,6 +250,17 @@ void SaveSettings(CRegistryKey& key, const CPreferences& prefs, Group group) {
     }
 }
 
+void WriteValues(const CPreferences& prefs) {
+    CRegistryKey key;
+    if (key.Open(kPreferencesKey, true, false)) SaveSettings(key, prefs, Group::First);
+    if (!key.Open(kPreferencesKey, true, false)) return;
+    SaveExportRecords(key, kExeFields, prefs.m_exe32, prefs.m_exe64);
+    SaveExportRecords(key, kVstFields, prefs.m_vst32, prefs.m_vst64);
+    SaveExportRecords(key, kVst3Fields, prefs.m_vst3_32, prefs.m_vst3_64);
+    if (prefs.m_windowPlacement.length == sizeof(WINDOWPLACEMENT)) SaveWindowPosition(prefs.m_windowPlacement);
+    SaveSettings(key, prefs, Group::Remaining);
+}
+
 }  // namespace
 
 CPreferences::CPreferences() {
@@ -325,14 +337,11 @@ void CPreferences::Load() {
 
 void CPreferences::Save() {
     if (IsExportedRunMode()) return;
-    CRegistryKey key;
-    if (key.Open(kPreferencesKey, true, false)) SaveSettings(key, *this, Group::First);
-    if (!key.Open(kPreferencesKey, true, false)) return;
-    SaveExportRecords(key, kExeFields, m_exe32, m_exe64);
-    SaveExportRecords(key, kVstFields, m_vst32, m_vst64);
-    SaveExportRecords(key, kVst3Fields, m_vst3_32, m_vst3_64);
-    if (m_windowPlacement.length == sizeof(WINDOWPLACEMENT)) SaveWindowPosition(m_windowPlacement);
-    SaveSettings(key, *this, Group::Remaining);
+    // All values reach the registry file in one rewrite; a failed one is as silent as failed
+    // single writes are.
+    qm::RegistryBatch batch;
+    WriteValues(*this);
+    batch.Commit();
 }
 
 CPreferences& GetPreferences() {

@@ -11,6 +11,13 @@
 namespace qm {
 namespace {
 
+thread_local unsigned long long t_syncCount = 0;
+
+int CountedSync(int fd) {
+    ++t_syncCount;
+    return ::fsync(fd);
+}
+
 std::string FolderOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -21,7 +28,7 @@ std::string FolderOf(const std::string& path) {
 void SyncFolder(const std::string& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    ::fsync(fd);
+    CountedSync(fd);
     ::close(fd);
 }
 
@@ -39,6 +46,8 @@ AtomicFileWriter::AtomicFileWriter(std::string nativeTargetPath, mode_t mode) : 
     m_temporary = name.data();
     if (::fchmod(m_fd, mode) != 0) Fail(errno);
 }
+
+unsigned long long AtomicFileWriter::SyncCountOnThisThread() noexcept { return t_syncCount; }
 
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
@@ -72,7 +81,7 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
 
 bool AtomicFileWriter::Commit(bool replaceExisting) {
     if (m_fd < 0) return false;
-    if (::fsync(m_fd) != 0) return Fail(errno);
+    if (CountedSync(m_fd) != 0) return Fail(errno);
     int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0) return Fail(errno);

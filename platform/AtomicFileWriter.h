@@ -26,6 +26,10 @@ public:
     // existing target stays as it is and the commit fails with EEXIST.
     bool Commit(bool replaceExisting = true);
 
+    // The fsync calls the writers of the calling thread have made so far (file and folder), for
+    // the tests that bound what a save costs.
+    static unsigned long long SyncCountOnThisThread() noexcept;
+
 private:
     bool Fail(int error);
     void Discard() noexcept;

@@ -4,7 +4,6 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -13,6 +12,7 @@
 #include "platform/gdiplus/CachedBitmap.h"
 #include "platform/gdiplus/CairoHelpers.h"
 #include "platform/gdiplus/Color.h"
+#include "platform/gdiplus/ColorMatrixPass.h"
 #include "platform/gdiplus/CustomLineCap.h"
 #include "platform/gdiplus/Font.h"
 #include "platform/gdiplus/GraphicsPath.h"
@@ -759,48 +759,12 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcx, REAL srcy
     if (cm) {
         // Our own pass over the straight colours, as the matrix is defined on them.
         block = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bx1 - bx0, by1 - by0);
-        BYTE* out = cairo_image_surface_get_data(block);
-        const int outStride = cairo_image_surface_get_stride(block);
-        const BYTE* pixels = image->Pixels();
-        const PixelFormat format = image->GetPixelFormat();
-        const float (*m)[5] = cm->m;
-        // 1/alpha for undoing premultiplication, and 1/255 for straight channels.
-        static const auto kInverse = [] {
-            std::array<float, 256> t{};
-            for (int i = 1; i < 256; ++i) t[size_t(i)] = 1.0f / float(i);
-            return t;
-        }();
-        for (int y = by0; y < by1; ++y) {
-            const BYTE* row = pixels + std::size_t(y) * image->Stride();
-            auto* dst = reinterpret_cast<std::uint32_t*>(out + std::size_t(y - by0) * outStride);
-            for (int x = bx0; x < bx1; ++x) {
-                float in[4];
-                if (format == PixelFormat32bppPARGB || format == PixelFormat32bppARGB) {
-                    std::uint32_t p;
-                    std::memcpy(&p, row + std::size_t(x) * 4, 4);
-                    const std::uint32_t alpha = p >> 24;
-                    const float k = format == PixelFormat32bppPARGB ? kInverse[alpha] : 1.0f / 255.0f;
-                    in[0] = float((p >> 16) & 0xff) * k;
-                    in[1] = float((p >> 8) & 0xff) * k;
-                    in[2] = float(p & 0xff) * k;
-                    in[3] = float(alpha) * (1.0f / 255.0f);
-                } else {
-                    ARGB c = detail::ReadArgb(row, x, format);
-                    in[0] = float((c >> 16) & 0xff) / 255.0f;
-                    in[1] = float((c >> 8) & 0xff) / 255.0f;
-                    in[2] = float(c & 0xff) / 255.0f;
-                    in[3] = 1.0f;
-                }
-                float v[4];
-                for (int j = 0; j < 4; ++j) {
-                    float t = in[0] * m[0][j] + in[1] * m[1][j] + in[2] * m[2][j] + in[3] * m[3][j] + m[4][j];
-                    v[j] = t < 0 ? 0 : (t > 1 ? 1 : t);
-                }
-                const float a255 = v[3] * 255.0f;
-                dst[x - bx0] = (std::uint32_t(a255 + 0.5f) << 24) | (std::uint32_t(v[0] * a255 + 0.5f) << 16) |
-                               (std::uint32_t(v[1] * a255 + 0.5f) << 8) | std::uint32_t(v[2] * a255 + 0.5f);
-            }
+        if (cairo_surface_status(block) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(block);
+            return SetStatus(OutOfMemory);
         }
+        detail::ApplyColorMatrix(image->Pixels(), image->Stride(), image->GetPixelFormat(), bx0, bx1, by0, by1, *cm,
+                                 cairo_image_surface_get_data(block), cairo_image_surface_get_stride(block));
         cairo_surface_mark_dirty(block);
     } else {
         block = cairo_surface_create_for_rectangle(image->SourceSurface(), bx0, by0, bx1 - bx0, by1 - by0);

@@ -31,13 +31,9 @@ CArchive::~CArchive() {
     delete[] m_buffer;
 }
 
-void CArchive::CheckLoading() const {
-    if (!IsLoading()) throw CArchiveException(CArchiveException::writeOnly);
-}
+void CArchive::ThrowWriteOnly() { throw CArchiveException(CArchiveException::writeOnly); }
 
-void CArchive::CheckStoring() const {
-    if (!IsStoring()) throw CArchiveException(CArchiveException::readOnly);
-}
+void CArchive::ThrowReadOnly() { throw CArchiveException(CArchiveException::readOnly); }
 
 void CArchive::FlushBuffer() {
     std::size_t used = static_cast<std::size_t>(m_cur - m_buffer);
@@ -51,6 +47,7 @@ void CArchive::FillBuffer() {
     std::memmove(m_buffer, m_cur, left);
     m_cur = m_buffer;
     m_end = m_buffer + left;
+    m_fileLeftKnown = false;
     UINT got = m_file->Read(m_end, static_cast<UINT>(m_bufferSize - left));
     m_end += got;
 }
@@ -66,6 +63,7 @@ UINT CArchive::Read(void* buffer, UINT count) {
     if (done == count) return count;
     // Large reads bypass the buffer; small ones refill it.
     if (count - done >= m_bufferSize) {
+        m_fileLeftKnown = false;
         done += m_file->Read(out + done, static_cast<UINT>(count - done));
         return static_cast<UINT>(done);
     }
@@ -110,6 +108,7 @@ void CArchive::Flush() {
     } else {
         // Hand the unread bytes back, so the file position is where the archive stopped.
         std::size_t left = static_cast<std::size_t>(m_end - m_cur);
+        m_fileLeftKnown = false;
         if (left) m_file->Seek(-static_cast<LONGLONG>(left), CFile::current);
         m_cur = m_end = m_buffer;
     }
@@ -127,11 +126,16 @@ void CArchive::Abort() noexcept {
     m_end = m_buffer;
 }
 
-ULONGLONG CArchive::GetRemaining() const {
+ULONGLONG CArchive::AskRemaining() const {
     ULONGLONG buffered = static_cast<ULONGLONG>(m_end - m_cur);
     ULONGLONG length = m_file->GetLength();
     ULONGLONG position = m_file->GetPosition();
-    return buffered + (length > position ? length - position : 0);
+    ULONGLONG fileLeft = length > position ? length - position : 0;
+    if (IsLoading() && !m_closed) {
+        m_fileLeft = fileLeft;
+        m_fileLeftKnown = true;
+    }
+    return buffered + fileLeft;
 }
 
 void CArchive::WriteStringLength(ULONGLONG length) {
@@ -176,8 +180,7 @@ CArchive& CArchive::operator<<(const CString& text) {
     return *this;
 }
 
-CArchive& CArchive::operator>>(CString& text) {
-    CheckLoading();
+CArchive& CArchive::ReadStringSlow(CString& text) {
     bool wide = false;
     ULONGLONG length = ReadStringLength(wide);
     ULONGLONG bytes = wide ? length * 2 : length;

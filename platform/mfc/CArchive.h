@@ -31,7 +31,12 @@ public:
     void Abort() noexcept;
 
     // Bytes left to read (buffered and in the file); sizes read from a file are checked against it.
-    ULONGLONG GetRemaining() const;
+    // While loading, the file's part is asked once after each time the archive reads the file,
+    // since nothing else moves it meanwhile.
+    ULONGLONG GetRemaining() const {
+        if (m_fileLeftKnown) return static_cast<ULONGLONG>(m_end - m_cur) + m_fileLeft;
+        return AskRemaining();
+    }
 
     CArchive& operator<<(BYTE v) { return WriteValue(v); }
     CArchive& operator<<(char v) { return WriteValue(v); }
@@ -58,7 +63,18 @@ public:
     CArchive& operator>>(ULONGLONG& v) { return ReadValue(v); }
     CArchive& operator>>(float& v) { return ReadValue(v); }
     CArchive& operator>>(double& v) { return ReadValue(v); }
-    CArchive& operator>>(CString& text);
+    // Inline for the usual short text (one-byte length, the characters in the buffer). The text's
+    // block is reused when it is unshared and large enough.
+    CArchive& operator>>(CString& text) {
+        CheckLoading();
+        if (m_cur < m_end && *m_cur < 0xFF && m_end - m_cur > *m_cur) {
+            const int length = *m_cur;
+            text.SetString(reinterpret_cast<const char*>(m_cur + 1), length);
+            m_cur += 1 + length;
+            return *this;
+        }
+        return ReadStringSlow(text);
+    }
 
     // The string form alone: the length prefix, and 16-bit texts announced by 0xFF 0xFFFE.
     void WriteStringLength(ULONGLONG length);
@@ -89,10 +105,19 @@ private:
         }
         return *this;
     }
-    void CheckLoading() const;
-    void CheckStoring() const;
+    void CheckLoading() const {
+        if (!IsLoading()) ThrowWriteOnly();
+    }
+    void CheckStoring() const {
+        if (!IsStoring()) ThrowReadOnly();
+    }
+    [[noreturn, gnu::cold]] static void ThrowWriteOnly();
+    [[noreturn, gnu::cold]] static void ThrowReadOnly();
+    // Every string form but a short narrow text wholly in the buffer.
+    CArchive& ReadStringSlow(CString& text);
     void FillBuffer();
     void FlushBuffer();
+    ULONGLONG AskRemaining() const;
 
     CFile* m_file;
     UINT m_mode;
@@ -101,4 +126,7 @@ private:
     BYTE* m_cur;
     BYTE* m_end;
     bool m_closed = false;
+    // The bytes of the file after its position, valid while m_fileLeftKnown (loading only).
+    mutable ULONGLONG m_fileLeft = 0;
+    mutable bool m_fileLeftKnown = false;
 };

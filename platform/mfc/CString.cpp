@@ -13,14 +13,6 @@
 #include "platform/ResourceTable.h"
 #include "platform/mfc/CException.h"
 
-// The block header sits just before the characters, so a CString is one pointer wide.
-struct CString::Data {
-    std::atomic<int> refs;  // below 0: the shared empty block, never freed
-    int length;
-    int capacity;
-    char* chars() { return reinterpret_cast<char*>(this + 1); }
-};
-
 namespace {
 
 struct alignas(CString::Data) EmptyBlock {
@@ -68,8 +60,6 @@ struct CLocaleScope {
 };
 
 }  // namespace
-
-CString::Data* CString::GetData() const noexcept { return reinterpret_cast<Data*>(m_pchData) - 1; }
 
 CString::CString() noexcept : m_pchData(EmptyData()->chars()) {}
 
@@ -185,6 +175,8 @@ CString& CString::operator=(CString&& other) noexcept {
     return *this;
 }
 
+void CString::SetString(const char* text, int length) { AssignCopy(text, text ? std::max(length, 0) : 0); }
+
 CString& CString::operator=(const char* text) {
     AssignCopy(text, SafeLength(text));
     return *this;
@@ -194,8 +186,6 @@ CString& CString::operator=(char ch) {
     AssignCopy(&ch, 1);
     return *this;
 }
-
-int CString::GetLength() const noexcept { return GetData()->length; }
 
 void CString::Empty() noexcept { Release(); }
 
@@ -210,7 +200,7 @@ void CString::SetAt(int index, char ch) {
     m_pchData[index] = ch;
 }
 
-void CString::Append(const char* text, int length) {
+void CString::AppendGrowing(const char* text, int length) {
     if (!text || length <= 0) return;
     int old = GetLength();
     if (length > INT_MAX - 1 - old) throw CMemoryException();

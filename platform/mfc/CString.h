@@ -2,6 +2,7 @@
 // The system's narrow string: 8-bit characters (Windows-1252 inside the engine), reference-counted
 // and copied on write. A copy shares the character block until one side is changed; the count is
 // atomic, so copies may be made and read on several threads.
+#include <atomic>
 #include <cstdarg>
 #include <cstddef>
 #include <string>
@@ -25,7 +26,7 @@ public:
     CString& operator=(const char* text);
     CString& operator=(char ch);
 
-    int GetLength() const noexcept;
+    int GetLength() const noexcept { return GetData()->length; }
     bool IsEmpty() const noexcept { return GetLength() == 0; }
     void Empty() noexcept;
 
@@ -44,8 +45,24 @@ public:
         return *this;
     }
     CString& operator+=(char ch);
-    void Append(const char* text, int length);
+    // Inline while the block is unshared and has room, the common case of building a text.
+    void Append(const char* text, int length) {
+        char* chars = m_pchData;
+        Data* d = reinterpret_cast<Data*>(chars) - 1;
+        const int old = d->length;
+        if (text && length > 0 && d->capacity - old >= length && d->refs.load(std::memory_order_acquire) == 1) {
+            // The text may lie in this very block.
+            __builtin_memmove(chars + old, text, static_cast<std::size_t>(length));
+            d->length = old + length;
+            chars[old + length] = 0;
+            return;
+        }
+        AppendGrowing(text, length);
+    }
     void AppendChar(char ch) { Append(&ch, 1); }
+    // Replaces the text with length characters from text, reusing the block when it is unshared
+    // and large enough.
+    void SetString(const char* text, int length);
 
     // Byte-wise comparisons; the no-case forms fold ASCII letters only, as the C locale does.
     int Compare(const char* text) const noexcept;
@@ -106,14 +123,22 @@ public:
     // True when both strings share one character block (for tests of the sharing rule).
     bool SharesBufferWith(const CString& other) const noexcept { return m_pchData == other.m_pchData; }
 
-    struct Data;  // the block header; public only so the implementation's helpers can name it
+    // The block header, just before the characters, so a CString is one pointer wide. Public only
+    // so the implementation's helpers can name it.
+    struct Data {
+        std::atomic<int> refs;  // below 0: the shared empty block, never freed
+        int length;
+        int capacity;
+        char* chars() { return reinterpret_cast<char*>(this + 1); }
+    };
 
 private:
-    Data* GetData() const noexcept;
+    Data* GetData() const noexcept { return reinterpret_cast<Data*>(m_pchData) - 1; }
+    void AppendGrowing(const char* text, int length);
     void Release() noexcept;
     void AllocBuffer(int capacity);
     void CopyBeforeWrite(int minCapacity);
-    void AssignCopy(const char* text, int length);
+    void AssignCopy(const char* text, int length);  // the text may lie in this string's block
 
     char* m_pchData;
 };

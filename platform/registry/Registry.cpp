@@ -7,10 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/registry/RegistryBatch.h"
 #include "platform/registry/RegistryStore.h"
 
 namespace {
 
+using qm::RegistryBatch;
+using qm::RegistryChange;
 using qm::RegistryContent;
 using qm::RegistryStore;
 using qm::RegistryValue;
@@ -71,6 +74,29 @@ LSTATUS StatusFromErrno(int error, LSTATUS otherwise) {
 
 std::string ValueName(LPCSTR name) { return name ? std::string(name) : std::string(); }
 
+// The registry as the calling thread sees it: its open batch's view, or the file read now into
+// storage.
+const RegistryContent& CurrentContent(RegistryContent& storage, int& error) {
+    if (const RegistryBatch* batch = RegistryBatch::Current()) return batch->View(error);
+    storage = RegistryStore::ForCurrentUser().Read(&error);
+    return storage;
+}
+
+// Makes the change in the thread's open batch, or at once in the file. changed is ApplyTo's answer;
+// the result is 0 or the errno of the write.
+int MakeChange(RegistryChange change, bool& changed) {
+    if (RegistryBatch* batch = RegistryBatch::Current()) {
+        // A file that could not be read when the batch opened cannot be rewritten either.
+        int error = 0;
+        batch->View(error);
+        if (error != 0) return error;
+        changed = batch->Record(std::move(change));
+        return 0;
+    }
+    return RegistryStore::ForCurrentUser().Update(
+        [&](RegistryContent& content) { return changed = change.ApplyTo(content); });
+}
+
 }  // namespace
 
 bool IsPredefinedRegistryRoot(HKEY key) {
@@ -84,7 +110,8 @@ LSTATUS RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD, REGSAM access, HKEY* result
     if (!parent) return ERROR_INVALID_HANDLE;
     std::string path = RegistryContent::JoinKeyPath(parent->path, subKey ? subKey : "");
     int error = 0;
-    RegistryContent content = RegistryStore::ForCurrentUser().Read(&error);
+    RegistryContent storage;
+    const RegistryContent& content = CurrentContent(storage, error);
     if (error != 0) return StatusFromErrno(error, ERROR_READ_FAULT);
     if (!content.KeyExists(parent->root, path)) return ERROR_FILE_NOT_FOUND;
     *result = Handles().Add({parent->root, path, access});
@@ -97,12 +124,12 @@ LSTATUS RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM acce
     std::optional<OpenKey> parent = Handles().Find(key);
     if (!parent) return ERROR_INVALID_HANDLE;
     std::string path = RegistryContent::JoinKeyPath(parent->path, subKey ? subKey : "");
-    const RegistryStore store = RegistryStore::ForCurrentUser();
     int error = 0;
     bool created = false;
+    RegistryContent storage;
     // Most opens find the key; only a missing one costs a write.
-    if (!store.Read(&error).KeyExists(parent->root, path) || error != 0) {
-        error = store.Update([&](RegistryContent& content) { return created = content.CreateKey(parent->root, path); });
+    if (!CurrentContent(storage, error).KeyExists(parent->root, path) || error != 0) {
+        error = MakeChange({RegistryChange::Kind::CreateKey, parent->root, path, {}, {}}, created);
         if (error != 0) return StatusFromErrno(error, ERROR_WRITE_FAULT);
     }
     if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
@@ -123,7 +150,8 @@ LSTATUS RegQueryValueEx(HKEY key, LPCSTR valueName, DWORD*, DWORD* type, BYTE* d
     if (!(open->access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
     if (data && !size) return ERROR_INVALID_PARAMETER;
     int error = 0;
-    RegistryContent content = RegistryStore::ForCurrentUser().Read(&error);
+    RegistryContent storage;
+    const RegistryContent& content = CurrentContent(storage, error);
     if (error != 0) return StatusFromErrno(error, ERROR_READ_FAULT);
     const RegistryValue* value = content.FindValue(open->root, open->path, ValueName(valueName));
     if (!value) return ERROR_FILE_NOT_FOUND;
@@ -145,11 +173,10 @@ LSTATUS RegSetValueEx(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE*
     if (!open) return ERROR_INVALID_HANDLE;
     if (!(open->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
     if (!data && size != 0) return ERROR_INVALID_PARAMETER;
-    RegistryValue value{type, std::vector<BYTE>(data, data + size)};
-    int error = RegistryStore::ForCurrentUser().Update([&](RegistryContent& content) {
-        content.SetValue(open->root, open->path, ValueName(valueName), std::move(value));
-        return true;
-    });
+    bool changed = false;
+    int error = MakeChange({RegistryChange::Kind::SetValue, open->root, open->path, ValueName(valueName),
+                            RegistryValue{type, std::vector<BYTE>(data, data + size)}},
+                           changed);
     return StatusFromErrno(error, ERROR_WRITE_FAULT);
 }
 
@@ -158,9 +185,7 @@ LSTATUS RegDeleteValue(HKEY key, LPCSTR valueName) {
     if (!open) return ERROR_INVALID_HANDLE;
     if (!(open->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
     bool found = false;
-    int error = RegistryStore::ForCurrentUser().Update([&](RegistryContent& content) {
-        return found = content.DeleteValue(open->root, open->path, ValueName(valueName));
-    });
+    int error = MakeChange({RegistryChange::Kind::DeleteValue, open->root, open->path, ValueName(valueName), {}}, found);
     if (error != 0) return StatusFromErrno(error, ERROR_WRITE_FAULT);
     return found ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The registry calls of the Win32 API that the system makes, on the file-backed store. Every change
 // goes to the file at once, so another process reads it with its next query; RegFlushKey therefore
-// has nothing left to do. Handles are small numbers, valid in this process only.
+// has nothing left to do. The exception is a thread with an open qm::RegistryBatch, whose changes
+// reach the file together at its commit. Handles are small numbers, valid in this process only.
 #include "platform/win32/Types.h"
 
 struct HKEY__;

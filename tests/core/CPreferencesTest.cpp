@@ -11,6 +11,7 @@
 #include "core/FileUtils.h"
 #include "core/ProcessGlobals.h"
 #include "core/StringUtils.h"
+#include "platform/AtomicFileWriter.h"
 #include "support/UserFolders.h"
 
 namespace {
@@ -146,6 +147,22 @@ TEST_F(Preferences, SavedSettingsLoadBackInTheirRegistryForms) {
     EXPECT_EQ(Text(loaded.m_exe64.m_name), "Player");
     EXPECT_EQ(Text(loaded.m_exe64.m_folder), "/out64");
     EXPECT_EQ(loaded.m_vst3_64.m_classId, p.m_vst3_32.m_classId);
+}
+
+TEST_F(Preferences, SaveRewritesTheRegistryFileOnceAndKeepsOtherValuesOfTheKey) {
+    Key().WriteString("Written by someone else", "kept");
+    CPreferences p;
+    p.m_windowPlacement.length = sizeof(WINDOWPLACEMENT);
+    p.m_brixel = "board-1";
+    const unsigned long long before = qm::AtomicFileWriter::SyncCountOnThisThread();
+    p.Save();
+    const unsigned long long syncs = qm::AtomicFileWriter::SyncCountOnThisThread() - before;
+    EXPECT_GE(syncs, 1u);
+    EXPECT_LE(syncs, 2u);
+    EXPECT_TRUE(Raw("Window Position").found);
+    EXPECT_TRUE(Raw("Brixel").found);
+    EXPECT_TRUE(Raw("Exported VST3 last").found);
+    EXPECT_EQ(Text(Key().ReadString("Written by someone else", "")), "kept");
 }
 
 TEST_F(Preferences, ABooleanIsOnOnlyWhenTheStoredNumberIsOne) {

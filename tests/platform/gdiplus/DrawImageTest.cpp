@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "Canvas.h"
 
@@ -20,6 +22,39 @@ ColorMatrix Identity() {
     ColorMatrix m{};
     for (int i = 0; i < 5; ++i) m.m[i][i] = 1;
     return m;
+}
+
+// The colour-matrix formula pixel by pixel, as plainly as it can be written: straight channels
+// 0..1 (formats without alpha opaque), the matrix, each result clamped to 0..1, premultiplied with
+// rounding.
+std::uint32_t ReferenceMatrixPixel(const BYTE* row, int x, PixelFormat format, const ColorMatrix& cm) {
+    float in[4];
+    if (format == PixelFormat32bppPARGB || format == PixelFormat32bppARGB) {
+        std::uint32_t p;
+        std::memcpy(&p, row + 4 * x, 4);
+        const std::uint32_t alpha = p >> 24;
+        float k = 1.0f / 255.0f;
+        if (format == PixelFormat32bppPARGB) k = alpha == 0 ? 0.0f : 1.0f / float(alpha);
+        in[0] = float((p >> 16) & 0xff) * k;
+        in[1] = float((p >> 8) & 0xff) * k;
+        in[2] = float(p & 0xff) * k;
+        in[3] = float(alpha) * (1.0f / 255.0f);
+    } else {
+        const int size = format == PixelFormat24bppRGB ? 3 : 4;
+        const BYTE* p = row + size * x;
+        in[0] = float(p[2]) / 255.0f;
+        in[1] = float(p[1]) / 255.0f;
+        in[2] = float(p[0]) / 255.0f;
+        in[3] = 1.0f;
+    }
+    float v[4];
+    for (int j = 0; j < 4; ++j) {
+        float t = in[0] * cm.m[0][j] + in[1] * cm.m[1][j] + in[2] * cm.m[2][j] + in[3] * cm.m[3][j] + cm.m[4][j];
+        v[j] = t < 0 ? 0 : (t > 1 ? 1 : t);
+    }
+    const float a255 = v[3] * 255.0f;
+    return (std::uint32_t(a255 + 0.5f) << 24) | (std::uint32_t(v[0] * a255 + 0.5f) << 16) |
+           (std::uint32_t(v[1] * a255 + 0.5f) << 8) | std::uint32_t(v[2] * a255 + 0.5f);
 }
 
 }  // namespace
@@ -121,4 +156,73 @@ TEST(GdiplusDrawImage, DrawingAnOffscreenBufferPart) {
     EXPECT_EQ(c.At(5, 5), 0xFF0A141Eu);
     EXPECT_EQ(c.At(14, 14), 0xFF0A141Eu);
     EXPECT_EQ(c.At(15, 15), 0u);
+}
+
+TEST(GdiplusDrawImage, ColorMatrix_GivesTheReferencePixelsInEveryFormat) {
+    ColorMatrix grey{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) grey.m[i][j] = 1.0f / 3;
+    grey.m[3][3] = 0.7f;
+    grey.m[4][4] = 1;
+    ColorMatrix mixed = Identity();
+    mixed.m[0][1] = -0.4f;
+    mixed.m[2][0] = 0.25f;
+    mixed.m[1][3] = 0.3f;   // alpha taken partly from green
+    mixed.m[4][2] = -0.1f;  // translation row
+    mixed.m[3][3] = 1.6f;
+    ColorMatrix harsh{};
+    harsh.m[0][0] = 40.0f;   // results far outside 0..1 are clamped
+    harsh.m[1][2] = -7.5f;
+    harsh.m[2][1] = 3.0e6f;
+    harsh.m[3][3] = 0.02f;   // nearly transparent, so rounding decides
+    harsh.m[4][0] = 0.5f;
+    harsh.m[4][2] = 0.9f;
+    ColorMatrix dense{};  // every entry counts, so the order of the sums shows in the rounding
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) dense.m[i][j] = float((i * 5 + j) % 7 - 2) * 0.1373f + (i == j ? 0.61f : 0.0f);
+    const ColorMatrix matrices[] = {grey, mixed, harsh, dense};
+    const PixelFormat formats[] = {PixelFormat32bppPARGB, PixelFormat32bppARGB, PixelFormat32bppRGB,
+                                   PixelFormat24bppRGB};
+
+    // 509 pixels a row, so rows end in part of a group of four; the bytes come from a plain
+    // generator, premultiplied rows with colours above their alpha included.
+    constexpr int kWidth = 509, kHeight = 512;
+    for (PixelFormat format : formats) {
+        const int stride = ((kWidth * (format == PixelFormat24bppRGB ? 3 : 4)) + 3) / 4 * 4;
+        std::vector<BYTE> bytes(std::size_t(stride) * kHeight);
+        std::uint32_t state = 12345;
+        for (BYTE& b : bytes) {
+            state = state * 1103515245u + 12345u;
+            b = BYTE(state >> 23);
+        }
+        for (int x = 0; x < 4; ++x) bytes[std::size_t(4 * x + 3)] = BYTE(x == 0 ? 0 : x == 1 ? 255 : x);
+        Bitmap source(kWidth, kHeight, stride, format, bytes.data());
+        for (const ColorMatrix& cm : matrices) {
+            Bitmap target(kWidth, kHeight, PixelFormat32bppPARGB);
+            {
+                Graphics g(&target);
+                ImageAttributes attributes;
+                attributes.SetColorMatrix(&cm, ColorMatrixFlagsDefault, ColorAdjustTypeBitmap);
+                ASSERT_EQ(g.DrawImage(&source, RectF(0, 0, kWidth, kHeight), 0, 0, kWidth, kHeight, UnitPixel,
+                                      &attributes),
+                          Ok);
+            }
+            BitmapData data{};
+            Rect all(0, 0, kWidth, kHeight);
+            ASSERT_EQ(target.LockBits(&all, ImageLockModeRead, PixelFormat32bppPARGB, &data), Ok);
+            int wrong = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    std::uint32_t got;
+                    std::memcpy(&got, static_cast<const BYTE*>(data.Scan0) + std::size_t(y) * data.Stride + 4 * x, 4);
+                    const std::uint32_t expected =
+                        ReferenceMatrixPixel(bytes.data() + std::size_t(y) * stride, x, format, cm);
+                    if (got != expected && wrong++ < 3)
+                        ADD_FAILURE() << "format " << format << " at (" << x << ", " << y << "): " << std::hex << got
+                                      << " instead of " << expected;
+                }
+            target.UnlockBits(&data);
+            EXPECT_EQ(wrong, 0) << "format " << format;
+        }
+    }
 }

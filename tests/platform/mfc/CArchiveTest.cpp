@@ -195,6 +195,66 @@ TEST(CArchiveRaw, LargeMixedWritesThroughTheBufferRoundTrip) {
     });
 }
 
+TEST(CArchiveString, ReadingIntoASharedStringLeavesItsCopiesAlone) {
+    auto bytes = StoreToBytes([](CArchive& ar) { ar << CString("first") << CString("second text") << CString(""); });
+    LoadFromBytes(bytes, [](CArchive& ar) {
+        CString target("a text longer than any read here");
+        const CString copy = target;
+        ar >> target;
+        EXPECT_EQ(target, "first");
+        EXPECT_EQ(copy, "a text longer than any read here");
+        const CString held = target;
+        ar >> target;
+        EXPECT_EQ(target, "second text");
+        EXPECT_EQ(held, "first");
+        ar >> target;
+        EXPECT_TRUE(target.IsEmpty());
+    });
+}
+
+TEST(CArchiveRaw, RemainingFollowsEveryWayTheArchiveReads) {
+    // A 64-byte buffer over 1000 bytes: refills, reads that bypass the buffer, strings that
+    // straddle a refill, and a flush that hands unread bytes back to the file.
+    auto bytes = StoreToBytes([](CArchive& ar) {
+        ar << DWORD{7};
+        std::vector<BYTE> block(200, 0x5A);
+        ar.Write(block.data(), static_cast<UINT>(block.size()));
+        for (int i = 0; i < 20; ++i) ar << CString('s', 1 + i * 3) << static_cast<WORD>(i);
+    });
+    std::vector<BYTE> tail(1000 - bytes.size(), 0x11);
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load, 64);
+    std::size_t consumed = 0;
+    EXPECT_EQ(ar.GetRemaining(), 1000u);
+    DWORD d;
+    ar >> d;
+    consumed += 4;
+    EXPECT_EQ(ar.GetRemaining(), 1000u - consumed);
+    std::vector<BYTE> block(200);
+    ASSERT_EQ(ar.Read(block.data(), 200), 200u);
+    consumed += 200;
+    EXPECT_EQ(ar.GetRemaining(), 1000u - consumed);
+    for (int i = 0; i < 20; ++i) {
+        CString s;
+        WORD w;
+        ar >> s >> w;
+        ASSERT_EQ(s.GetLength(), 1 + i * 3);
+        ASSERT_EQ(w, i);
+        consumed += 1 + s.GetLength() + 2;
+        ASSERT_EQ(ar.GetRemaining(), 1000u - consumed) << i;
+        if (i == 10) {
+            ar.Flush();
+            EXPECT_EQ(file.GetPosition(), consumed);
+            EXPECT_EQ(ar.GetRemaining(), 1000u - consumed);
+        }
+    }
+    std::vector<BYTE> rest(1000 - consumed);
+    ar.ReadExact(rest.data(), rest.size());
+    EXPECT_EQ(ar.GetRemaining(), 0u);
+    EXPECT_THROW(ar >> d, CArchiveException);
+}
+
 TEST(CArchiveFile, DiskFileRoundTripAndFlushLeavesPositionAfterRead) {
     char path[] = "/tmp/qm-archive-XXXXXX";
     int fd = mkstemp(path);

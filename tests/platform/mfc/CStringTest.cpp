@@ -125,6 +125,35 @@ TEST(CStringEdit, SelfAppendAndSelfAssign) {
     EXPECT_EQ(s, "babbab");
 }
 
+TEST(CStringEdit, AppendsIntoSpareRoomKeepTheSharingAndSelfReferenceRules) {
+    // A block with room to spare, so the appends below take the in-place path.
+    CString a("room");
+    a.Preallocate(64);
+    CString shared = a;
+    shared += "!";
+    EXPECT_EQ(a, "room");
+    EXPECT_EQ(shared, "room!");
+    EXPECT_FALSE(a.SharesBufferWith(shared));
+
+    a.Append(a.GetString(), a.GetLength());
+    EXPECT_EQ(a, "roomroom");
+    a.Append(a.GetString() + 2, 3);
+    EXPECT_EQ(a, "roomroomomr");
+    a.AppendChar('\0');
+    EXPECT_EQ(a.GetLength(), 12);
+    EXPECT_EQ(a.GetString()[12], '\0');
+
+    CString target("a text long enough to hold the next ones");
+    CString copy = target;
+    target.SetString("short", 5);
+    EXPECT_EQ(target, "short");
+    EXPECT_EQ(copy, "a text long enough to hold the next ones");
+    copy.SetString(copy.GetString() + 2, 4);
+    EXPECT_EQ(copy, "text");
+    copy.SetString("ignored", 0);
+    EXPECT_TRUE(copy.IsEmpty());
+}
+
 TEST(CStringEdit, TokenizeSkipsEmptyTokens) {
     CString s(",a,,b c,");
     int pos = 0;
