@@ -11,6 +11,7 @@
 #include "core/CSynth.h"
 #include "core/ILoadProgress.h"
 #include "core/ListenerRegistry.h"
+#include "core/ModuleNesting.h"
 #include "core/ProcessGlobals.h"
 #include "modules/BorderForwarding.h"
 #include "modules/CInstAllIn.h"
@@ -76,6 +77,13 @@ private:
     CSynth* m_synth;
     bool m_saved;
 };
+
+// The levels each recursive walk over nested modules has entered on this thread.
+thread_local int t_stopStartDepth = 0;
+thread_local int t_onLoadedDepth = 0;
+thread_local int t_refreshDepth = 0;
+thread_local int t_errorMarkDepth = 0;
+thread_local int t_syncIdDepth = 0;
 
 bool IsFrontPanel(const CInstModuleGui* gui) { return gui && !gui->IsPropertiesPanel(); }
 bool IsPropertiesPanel(const CInstModuleGui* gui) { return gui && gui->IsPropertiesPanel(); }
@@ -263,7 +271,8 @@ void CInstCustom::StopModule() {
     if (synth && synth->PreviousModule() == this) synth->PreviousModule() = nullptr;
     // A module left in a redraw queue would be painted after it is gone.
     CInst::Stop();
-    if (synth && !(RunMode >= 1 && RunMode <= 3)) {
+    const ModuleNestingScope level(t_stopStartDepth);
+    if (synth && !(RunMode >= 1 && RunMode <= 3) && !level.TooDeep()) {
         const std::vector<CInst*> children = m_startStopList;
         for (CInst* child : children) child->Stop();
     }
@@ -271,7 +280,8 @@ void CInstCustom::StopModule() {
 }
 
 void CInstCustom::StartModule() {
-    if (GetSynth() && !(RunMode >= 1 && RunMode <= 3)) {
+    const ModuleNestingScope level(t_stopStartDepth);
+    if (GetSynth() && !(RunMode >= 1 && RunMode <= 3) && !level.TooDeep()) {
         const std::vector<CInst*> children = m_startStopList;
         for (CInst* child : children) child->Start();
     }
@@ -281,7 +291,8 @@ void CInstCustom::StartModule() {
 void CInstCustom::OnLoadedModule() {
     CSynth* synth = GetSynth();
     // While a schematic loads, the engine's after-load list reaches the components that need it.
-    if (!synth || !synth->IsLoading()) {
+    const ModuleNestingScope level(t_onLoadedDepth);
+    if ((!synth || !synth->IsLoading()) && !level.TooDeep()) {
         for (const auto& component : m_contents->GetComponents())
             if (component) component->OnLoaded();
     }
@@ -290,6 +301,8 @@ void CInstCustom::OnLoadedModule() {
 }
 
 void CInstCustom::RefreshConnectors() {
+    const ModuleNestingScope level(t_refreshDepth);
+    if (level.TooDeep()) return;
     CSynth* synth = GetSynth();
     if (synth) ++synth->UpdateDepth();
     for (const auto& component : m_contents->GetComponents())
@@ -620,14 +633,16 @@ CInstCustom::PanelMode CInstCustom::GetPanelMode() const {
 // --- Error inside
 
 void CInstCustom::MarkErrorInside() {
-    if (m_errorInside) return;
+    const ModuleNestingScope level(t_errorMarkDepth);
+    if (m_errorInside || level.TooDeep()) return;
     m_errorInside = 1;
     if (m_parent) m_parent->MarkErrorInside();
     if (IsInCurrentModule()) GetSynth()->QueueRedraw(this, Gdiplus::RectF(), true);
 }
 
 void CInstCustom::ClearErrorInside() {
-    if (!m_errorInside) return;
+    const ModuleNestingScope level(t_errorMarkDepth);
+    if (!m_errorInside || level.TooDeep()) return;
     const auto& links = m_contents->GetLinks();
     if (std::any_of(links.begin(), links.end(), [](CLink* link) { return link && link->HasLimitFlag(); })) return;
     for (const auto& component : m_contents->GetComponents())
@@ -646,12 +661,16 @@ bool CInstCustom::IsSynced() {
 
 void CInstCustom::ClearSyncIdsRecursive() {
     m_syncId = 0;
+    const ModuleNestingScope level(t_syncIdDepth);
+    if (level.TooDeep()) return;
     for (const auto& component : m_contents->GetComponents())
         if (auto* module = dynamic_cast<CInstCustom*>(component.get())) module->ClearSyncIdsRecursive();
 }
 
 void CInstCustom::CollectSyncIds(std::bitset<0x7fff>& used) {
     if (m_syncId > 0) used.set(static_cast<std::size_t>(m_syncId));
+    const ModuleNestingScope level(t_syncIdDepth);
+    if (level.TooDeep()) return;
     for (const auto& component : m_contents->GetComponents())
         if (auto* module = dynamic_cast<CInstCustom*>(component.get())) module->CollectSyncIds(used);
 }
@@ -660,6 +679,8 @@ bool HasOtherModuleWithSyncId(std::int16_t id, CInst* node, const CInstCustom* e
     auto* module = dynamic_cast<CInstCustom*>(node);
     if (id < 1 || !module || module == except) return false;
     if (module->GetSyncId() == id) return true;
+    const ModuleNestingScope level(t_syncIdDepth);
+    if (level.TooDeep()) return false;
     for (const auto& component : module->GetContents().GetComponents())
         if (HasOtherModuleWithSyncId(id, component.get(), except)) return true;
     return false;
