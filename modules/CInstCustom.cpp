@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catalogue/ComponentTypeRegistry.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
@@ -13,6 +14,7 @@
 #include "core/ListenerRegistry.h"
 #include "core/ModuleNesting.h"
 #include "core/ProcessGlobals.h"
+#include "core/StringUtils.h"
 #include "modules/BorderForwarding.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
@@ -50,14 +52,6 @@ int CeilToGrid(float value) {
 int TruncToGrid(float value) {
     if (!std::isfinite(value)) return 0;
     return static_cast<int>(std::clamp(value, 0.0f, static_cast<float>(kMaxModuleSize)));
-}
-
-CString ResourceErrorText(UINT textId, UINT resourceId) {
-    CString format;
-    format.LoadString(textId);
-    CString text;
-    text.Format(format, resourceId);
-    return text;
 }
 
 // A built-in module loads as if pasted: the engine's loading flag is off for its duration and
@@ -116,17 +110,9 @@ CInstCustom::~CInstCustom() {
 
 // --- Record
 
-CString CInstCustom::GetCaption() {
-    CString text;
-    text.LoadString(21167);
-    return text;
-}
-
-CString CInstCustom::GetDescription() {
-    CString text;
-    text.LoadString(21166);
-    return text;
-}
+// The root is made with type 0, which names no class; every module shows the module's texts.
+CString CInstCustom::GetCaption() { return ResourceString(GetComponentTextIds(kModuleTypeId).captionId); }
+CString CInstCustom::GetDescription() { return ResourceString(GetComponentTextIds(kModuleTypeId).descriptionId); }
 
 void CInstCustom::Save(CArchive& ar) {
     CSynth* synth = GetSynth();
@@ -233,8 +219,8 @@ void CInstCustom::Load(CArchive& ar, std::int16_t version) {
 
 void CInstCustom::LoadModuleResource(UINT id) {
     const auto bytes = qm::resources::FindResourceData("MODULE", id);
-    if (!bytes) throw ResourceErrorText(kModuleNotFoundText, id);
-    if (bytes->size < kModuleResourceHeaderSize) throw ResourceErrorText(kModuleNotLoadableText, id);
+    if (!bytes) throw ResourceString(kModuleNotFoundText, id);
+    if (bytes->size < kModuleResourceHeaderSize) throw ResourceString(kModuleNotLoadableText, id);
     LoadModuleResourceData(bytes->data, bytes->size);
 }
 
