@@ -18,12 +18,6 @@
 
 namespace {
 
-CString ResourceText(std::uint32_t id) {
-    CString text;
-    if (id != 0) text.LoadString(id);
-    return text;
-}
-
 // Graphics objects belong to the editor run mode only.
 bool BuildsGraphics() { return RunMode == 0; }
 
@@ -64,8 +58,8 @@ void CPrimitiveSymbol::AddOutput(float y, int connectorType, const CString& body
 
 void CPrimitiveSymbol::AddLabelled(bool output, int row, int connectorType, std::uint32_t labelId,
                                    std::uint32_t nameId, float extraWidth) {
-    CString label = ResourceText(labelId);
-    CString name = ResourceText(nameId);
+    CString label = ResourceString(labelId);
+    CString name = ResourceString(nameId);
     if (name.IsEmpty()) {
         name = label;
         label = CString();

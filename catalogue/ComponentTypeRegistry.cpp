@@ -26,9 +26,9 @@ std::vector<int> ExpandTypeIdList(const char* ids) {
 
 namespace {
 
-ComponentFactory FindClassFactory(const char* className) {
+const ComponentClassFactory* FindClass(const char* className) {
     for (const ComponentClassFactory& entry : ComponentClassFactories())
-        if (std::strcmp(entry.className, className) == 0) return entry.factory;
+        if (std::strcmp(entry.className, className) == 0) return &entry;
     return nullptr;
 }
 
@@ -37,11 +37,27 @@ ComponentFactory FindClassFactory(const char* className) {
 ComponentFactoryTable& BuildFactoryTable(ComponentFactoryTable& table) {
     table.fill(nullptr);
     for (const ComponentTypeClass& line : ComponentTypeClasses()) {
-        const ComponentFactory factory = FindClassFactory(line.className);
-        if (!factory) continue;
-        for (int id : ExpandTypeIdList(line.ids)) table[static_cast<std::size_t>(id)] = factory;
+        const ComponentClassFactory* entry = FindClass(line.className);
+        if (!entry) continue;
+        for (int id : ExpandTypeIdList(line.ids)) table[static_cast<std::size_t>(id)] = entry->factory;
     }
     return table;
+}
+
+ComponentTextIds GetComponentTextIds(int typeId) {
+    // Built once, like the factory table, from the same two lists.
+    static std::array<ComponentTextIds, kComponentTypeCount> texts;
+    static std::once_flag built;
+    std::call_once(built, [] {
+        for (const ComponentTypeClass& line : ComponentTypeClasses()) {
+            const ComponentClassFactory* entry = FindClass(line.className);
+            if (!entry) continue;
+            for (int id : ExpandTypeIdList(line.ids))
+                texts[static_cast<std::size_t>(id)] = {entry->captionId, entry->descriptionId};
+        }
+    });
+    if (typeId < 0 || typeId >= kComponentTypeCount) return {};
+    return texts[static_cast<std::size_t>(typeId)];
 }
 
 const ComponentFactoryTable& GetFactoryTable() {

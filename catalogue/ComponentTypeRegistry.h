@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/win32/Types.h"
+
 class CInst;
 class CInstCustom;
 class CSynth;
@@ -39,12 +41,23 @@ const char* ComponentClassNameForTypeId(int typeId);
 // "2-3,23" -> 2, 3, 23.
 std::vector<int> ExpandTypeIdList(const char* ids);
 
-// Factories of the classes that exist, by class name.
+// The classes that exist, by class name: their factory and the string resources of their caption
+// and description (0: none), which every type id of the class shows.
 struct ComponentClassFactory {
     const char* className;
     ComponentFactory factory;
+    UINT captionId = 0;
+    UINT descriptionId = 0;
 };
 std::span<const ComponentClassFactory> ComponentClassFactories();
+
+// The caption and description resource ids of the class that serves the type id; zeros when the
+// id names no class that exists.
+struct ComponentTextIds {
+    UINT captionId = 0;
+    UINT descriptionId = 0;
+};
+ComponentTextIds GetComponentTextIds(int typeId);
 
 // The type id bound to the letter in the low 8 bits of the key, or -1.
 int GetTypeIdForShortcutKey(int key);

@@ -2,13 +2,12 @@
 
 #include "catalogue/StdSymbolLayout.h"
 #include "catalogue/SymbolTemplates.h"
+#include "core/StringUtils.h"
 
 namespace {
 
-CString ResourceText(std::uint32_t id) { return id == 0 ? CString() : SymbolCaption(UINT{id}).Text(); }
-
 CString LiteralOrResource(const SymbolStep& step) {
-    return step.textIds[0] != 0 ? ResourceText(step.textIds[0]) : CString(step.text);
+    return step.textIds[0] != 0 ? ResourceString(step.textIds[0]) : CString(step.text);
 }
 
 Gdiplus::RectF Rect(const SymbolStep& step) {
@@ -66,10 +65,10 @@ void RunStep(CPrimitiveSymbol& symbol, const SymbolStep& step) {
         symbol.SetArea(Rect(step), step.text);
         break;
     case K::Input:
-        symbol.AddInput(step.y, step.types[0], CString(), ResourceText(step.textIds[1]));
+        symbol.AddInput(step.y, step.types[0], CString(), ResourceString(step.textIds[1]));
         break;
     case K::Output:
-        symbol.AddOutput(step.y, step.types[0], CString(), ResourceText(step.textIds[1]));
+        symbol.AddOutput(step.y, step.types[0], CString(), ResourceString(step.textIds[1]));
         break;
     case K::FilledRect:
         symbol.AddFilledRect(Rect(step), step.colours[0]);
@@ -95,7 +94,7 @@ void RunStep(CPrimitiveSymbol& symbol, const SymbolStep& step) {
 void RunSteps(CPrimitiveSymbol& symbol, const SymbolRow& row) {
     for (const SymbolStep& step : row.steps) RunStep(symbol, step);
     symbol.SetFlags(row.flags);
-    for (std::uint32_t category : row.categories) symbol.AddCategory(ResourceText(category));
+    for (std::uint32_t category : row.categories) symbol.AddCategory(ResourceString(category));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // caption, connectors and named areas, which every run mode builds.
 #include <cstdint>
 
+#include "core/StringUtils.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/Types.h"
 
@@ -12,7 +13,7 @@ class CPrimitiveSymbol;
 class SymbolCaption {
 public:
     SymbolCaption(const char* text) : m_text(text ? CString(text) : CString()) {}
-    SymbolCaption(UINT resourceId) { m_text.LoadString(resourceId); }
+    SymbolCaption(UINT resourceId) : m_text(ResourceString(resourceId)) {}
     const CString& Text() const { return m_text; }
 
 private:

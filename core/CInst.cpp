@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "catalogue/CPrimitiveSymbol.h"
+#include "catalogue/ComponentTypeRegistry.h"
 #include "catalogue/SymbolTable.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
@@ -17,6 +18,7 @@
 #include "core/ComponentProtocol.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
+#include "core/StringUtils.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/win32/MessageSink.h"
@@ -63,8 +65,9 @@ CInst::~CInst() {
     m_outputs.clear();
 }
 
-CString CInst::GetCaption() { return CString(); }
-CString CInst::GetDescription() { return CString(); }
+// The texts of the class that serves the type id the component was made with.
+CString CInst::GetCaption() { return ResourceString(GetComponentTextIds(m_constructedTypeId).captionId); }
+CString CInst::GetDescription() { return ResourceString(GetComponentTextIds(m_constructedTypeId).descriptionId); }
 
 void CInst::Load(CArchive& ar, std::int16_t version) {
     if (CSynth* synth = GetSynth(); synth && !StepSynthLoadProgress(*synth)) return;

@@ -16,18 +16,6 @@ CInstGoalProgress::~CInstGoalProgress() {
     UnregisterFromModule();
 }
 
-CString CInstGoalProgress::GetCaption() {
-    CString text;
-    text.LoadString(22234);
-    return text;
-}
-
-CString CInstGoalProgress::GetDescription() {
-    CString text;
-    text.LoadString(22233);
-    return text;
-}
-
 void CInstGoalProgress::DetachLinks() {
     UnregisterFromModule();
     if (CSynth* synth = GetSynth()) synth->ClearGoalProgress(this);

@@ -12,8 +12,6 @@ public:
     CInstGoalProgress(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
     ~CInstGoalProgress() override;
 
-    CString GetCaption() override;
-    CString GetDescription() override;
     void DetachLinks() override;
     void ReattachLinks() override;
     void Stop() override;

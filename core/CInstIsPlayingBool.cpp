@@ -13,18 +13,6 @@ CInstIsPlayingBool::CInstIsPlayingBool(std::int16_t typeId, CSynth* synth, CInst
 
 CInstIsPlayingBool::~CInstIsPlayingBool() { LeavePlayStateList(); }
 
-CString CInstIsPlayingBool::GetCaption() {
-    CString text;
-    text.LoadString(22630);
-    return text;
-}
-
-CString CInstIsPlayingBool::GetDescription() {
-    CString text;
-    text.LoadString(22629);
-    return text;
-}
-
 void CInstIsPlayingBool::DetachLinks() {
     CInstTicker10::DetachLinks();
     LeavePlayStateList();

@@ -16,8 +16,6 @@ public:
     CInstIsPlayingBool(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
     ~CInstIsPlayingBool() override;
 
-    CString GetCaption() override;
-    CString GetDescription() override;
     void DetachLinks() override;
     void ReattachLinks() override;
     void Stop() override;

@@ -7,8 +7,6 @@ class CInstKeyDown : public CInstKeyEvent {
 public:
     using CInstKeyEvent::CInstKeyEvent;
     ~CInstKeyDown() override;
-    CString GetCaption() override;
-    CString GetDescription() override;
 
 protected:
     void Register(CSynth& synth) override;

@@ -7,8 +7,6 @@ class CInstKeyUp : public CInstKeyEvent {
 public:
     using CInstKeyEvent::CInstKeyEvent;
     ~CInstKeyUp() override;
-    CString GetCaption() override;
-    CString GetDescription() override;
 
 protected:
     void Register(CSynth& synth) override;

@@ -6,6 +6,4 @@ class CInstTicker10 : public CInstTickerBase<10> {
 public:
     static constexpr std::int16_t kTypeId = 460;
     CInstTicker10(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
-    CString GetCaption() override;
-    CString GetDescription() override;
 };

@@ -6,6 +6,4 @@ class CInstTicker25 : public CInstTickerBase<25> {
 public:
     static constexpr std::int16_t kTypeId = 459;
     CInstTicker25(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
-    CString GetCaption() override;
-    CString GetDescription() override;
 };

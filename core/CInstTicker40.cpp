@@ -2,15 +2,3 @@
 
 CInstTicker40::CInstTicker40(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInstTickerBase<40>(typeId, synth, parent, x, y) {}
-
-CString CInstTicker40::GetCaption() {
-    CString text;
-    text.LoadString(25741);
-    return text;
-}
-
-CString CInstTicker40::GetDescription() {
-    CString text;
-    text.LoadString(25742);
-    return text;
-}

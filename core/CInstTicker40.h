@@ -6,6 +6,4 @@ class CInstTicker40 : public CInstTickerBase<40> {
 public:
     static constexpr std::int16_t kTypeId = 181;
     CInstTicker40(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
-    CString GetCaption() override;
-    CString GetDescription() override;
 };

@@ -20,18 +20,6 @@ CInstVSTEditorOpen::~CInstVSTEditorOpen() {
     UnregisterFromModule();
 }
 
-CString CInstVSTEditorOpen::GetCaption() {
-    CString text;
-    text.LoadString(26003);
-    return text;
-}
-
-CString CInstVSTEditorOpen::GetDescription() {
-    CString text;
-    text.LoadString(26001);
-    return text;
-}
-
 void CInstVSTEditorOpen::DetachLinks() {
     CInst::DetachLinks();
     Stop();

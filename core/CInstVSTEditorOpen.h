@@ -8,8 +8,6 @@ public:
     CInstVSTEditorOpen(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
     ~CInstVSTEditorOpen() override;
 
-    CString GetCaption() override;
-    CString GetDescription() override;
     void DetachLinks() override;
     void ReattachLinks() override;
     void Stop() override;

@@ -13,6 +13,7 @@
 #include "core/LinkDrawing.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
+#include "core/StringUtils.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/win32/MessageSink.h"
 
@@ -27,19 +28,6 @@ constexpr UINT kLinkWithoutModule = 19257;
 constexpr UINT kSourceComponentMissing = 19255;
 constexpr UINT kTargetComponentMissing = 19256;
 constexpr UINT kComponentOutsideModule = 19208;
-
-template <typename... Args>
-CString ResourceMessage(UINT id, Args... args) {
-    CString format;
-    format.LoadString(id);
-    if constexpr (sizeof...(Args) == 0) {
-        return format;
-    } else {
-        CString text;
-        text.Format(format.GetString(), args...);
-        return text;
-    }
-}
 
 constexpr std::int16_t kStraightMarker = -999;
 constexpr int kMaxStoredPosition = 1020;
@@ -238,7 +226,7 @@ void CLink::ReattachSource() {
 // --- The record
 
 void CLink::Load(CArchive& ar, std::int16_t version) {
-    if (!m_parent) throw ResourceMessage(kLinkWithoutModule);
+    if (!m_parent) throw ResourceString(kLinkWithoutModule);
     const bool editor = RunMode == 0;
     BYTE entries = 0;
     ar >> entries;
@@ -270,17 +258,17 @@ void CLink::Load(CArchive& ar, std::int16_t version) {
     const int count = contents.GetComponentCount();
     const CString& moduleLabel = ModuleAsComponent(*m_parent).GetLabel();
     if (sourceIndex < 0 || sourceIndex >= count || targetIndex < 0 || targetIndex >= count) {
-        throw ResourceMessage(kComponentOutsideModule, moduleLabel.GetString());
+        throw ResourceString(kComponentOutsideModule, moduleLabel.GetString());
     }
     m_source = nullptr;
     m_target = nullptr;
     CInst* sourceComponent = contents.GetComponent(sourceIndex);
     CInst* targetComponent = contents.GetComponent(targetIndex);
     if (!sourceComponent) {
-        throw ResourceMessage(kSourceComponentMissing, static_cast<int>(sourceIndex), moduleLabel.GetString());
+        throw ResourceString(kSourceComponentMissing, static_cast<int>(sourceIndex), moduleLabel.GetString());
     }
     if (!targetComponent) {
-        throw ResourceMessage(kTargetComponentMissing, static_cast<int>(targetIndex), moduleLabel.GetString());
+        throw ResourceString(kTargetComponentMissing, static_cast<int>(targetIndex), moduleLabel.GetString());
     }
     // Null for an index out of range.
     auto* target = dynamic_cast<CConnectorIn*>(targetComponent->GetInputForLink(input));

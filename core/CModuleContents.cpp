@@ -10,6 +10,7 @@
 #include "core/CInst.h"
 #include "core/CLink.h"
 #include "core/ComponentEnvironment.h"
+#include "core/ModuleNesting.h"
 #include "core/ProcessGlobals.h"
 #include "core/StringUtils.h"
 #include "platform/mfc/CArchive.h"
@@ -47,6 +48,13 @@ CModuleContents* InnerContents(CInst& component) {
 }
 
 bool HasBothEnds(const CLink& link) { return link.GetSource() && link.GetTarget(); }
+
+// The levels each recursive walk has entered on this thread.
+thread_local int t_loadDepth = 0;
+thread_local int t_saveDepth = 0;
+thread_local int t_drawDepth = 0;
+thread_local int t_searchDepth = 0;
+thread_local int t_statisticsDepth = 0;
 
 }  // namespace
 
@@ -169,6 +177,8 @@ void CModuleContents::Draw(Gdiplus::Graphics* graphics, float zoom, const std::v
     // Panel mode is not told apart yet: it needs the module's query whether its panel keeps the
     // module frame, which modules do not offer so far.
     if (!graphics) return;
+    const ModuleNestingScope level(t_drawDepth);
+    if (level.TooDeep()) return;
     // An exported program or plug-in shows only the modules (their panels), never the wiring.
     if (RunMode >= 1 && RunMode <= 3) {
         const auto drawModule = [&](CInst* component) {
@@ -220,6 +230,8 @@ void CModuleContents::Draw(Gdiplus::Graphics* graphics, float zoom, const std::v
 // --- Searches
 
 void CModuleContents::FindComponentsByType(std::vector<CInst*>& list, std::int16_t typeId) {
+    const ModuleNestingScope level(t_searchDepth);
+    if (level.TooDeep()) return;
     for (const auto& component : m_components) {
         if (!component) continue;
         if (SymbolTypeId(*component) == typeId) {
@@ -334,6 +346,8 @@ CInst* CModuleContents::PrevInTabOrder(CInst* component, bool focusableOnly) {
 }
 
 bool CModuleContents::SelectPcKeyboardMidiInput() {
+    const ModuleNestingScope level(t_searchDepth);
+    if (level.TooDeep()) return false;
     for (const auto& component : m_components) {
         if (!component) continue;
         if (component->IsModule()) {
@@ -350,6 +364,8 @@ bool CModuleContents::SelectPcKeyboardMidiInput() {
 
 void CModuleContents::CollectStatistics(ModuleStatistics& statistics, bool countModules, bool countPrimitives,
                                         bool countLinks, bool countSyncedModules) {
+    const ModuleNestingScope level(t_statisticsDepth);
+    if (level.TooDeep()) return;
     for (const auto& component : m_components) {
         if (!component) continue;
         const bool panel = statistics.panelDepth > 0;
@@ -380,6 +396,10 @@ void CModuleContents::CollectStatistics(ModuleStatistics& statistics, bool count
 // --- The record
 
 void SaveModuleContents(CModuleContents& contents, CArchive& ar) {
+    const ModuleNestingScope level(t_saveDepth);
+    if (level.TooDeep()) {
+        throw FormatString("Schematic Save: modules are nested deeper than %d levels", kMaxModuleNesting);
+    }
     const int count = contents.GetComponentCount();
     if (count > kMaxStoredComponents) {
         throw FormatString("Schematic Save: a module holds %d components; a module can store at most %d", count,
@@ -423,6 +443,12 @@ void SaveModuleContents(CModuleContents& contents, CArchive& ar) {
 }
 
 void LoadModuleContents(CModuleContents& contents, CArchive& ar, std::int16_t version) {
+    const ModuleNestingScope level(t_loadDepth);
+    if (level.TooDeep()) {
+        throw CArchiveException(CArchiveException::badSchema, CString(),
+                                FormatString("Schematic Load: modules are nested deeper than %d levels",
+                                             kMaxModuleNesting));
+    }
     CInstCustom* owner = contents.GetOwner();
     CSynth* synth = OwnerSynth(owner);
     auto& components = contents.m_components;

@@ -116,6 +116,8 @@ private:
 // The body of a module record: the component records, then the link records, read into empty
 // contents. A failure throws (a CString for a bad record, CArchiveException for a short one) and
 // leaves the contents empty again. A cancelled load progress stops after the current component.
-// Saving refuses, with a CString, a module whose components or links its counts cannot name.
+// Contents nested deeper than kMaxModuleNesting levels are refused with CArchiveException::badSchema.
+// Saving refuses, with a CString, a module whose components or links its counts cannot name, and
+// contents nested deeper than the loader reads.
 void LoadModuleContents(CModuleContents& contents, CArchive& ar, std::int16_t version);
 void SaveModuleContents(CModuleContents& contents, CArchive& ar);

@@ -72,6 +72,12 @@ CString FormatString(const char* format, ...) {
     return result;
 }
 
+CString ResourceString(UINT id) {
+    CString text;
+    if (id != 0) text.LoadString(id);
+    return text;
+}
+
 CString AddTrailingPathSeparator(const CString& path) {
     if (path.IsEmpty()) return path;
     char last = path[path.GetLength() - 1];

@@ -12,6 +12,14 @@ class CStringArray;
 // printf syntax, always in the C locale; the result is as long as it needs to be.
 CString FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The text of a string resource; empty for id 0 and for a missing resource. With arguments, the
+// text is the printf format they fill, as FormatString does.
+CString ResourceString(UINT id);
+template <typename... Args>
+CString ResourceString(UINT id, Args... args) {
+    return FormatString(ResourceString(id).GetString(), args...);
+}
+
 // Appends "\" unless the path is empty or already ends in "\" or "/".
 CString AddTrailingPathSeparator(const CString& path);
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr UINT kDescriptionText = 20110;
-constexpr UINT kCaptionText = 20111;
 // Input port records older than this store the label and the connector name the other way round.
 constexpr std::int16_t kLabelNameSwapVersion = 127;
 
@@ -37,18 +35,6 @@ std::unique_ptr<CInstAllIn> CreateModuleInputPort(int typeId, CSynth* synth, CIn
                                              static_cast<WORD>(y));
     if (parent) parent->RegisterInputPort(*port);
     return port;
-}
-
-CString CInstAllIn::GetCaption() {
-    CString text;
-    text.LoadString(kCaptionText);
-    return text;
-}
-
-CString CInstAllIn::GetDescription() {
-    CString text;
-    text.LoadString(kDescriptionText);
-    return text;
 }
 
 // --- Record

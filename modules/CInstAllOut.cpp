@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr UINT kDescriptionText = 20165;
-constexpr UINT kCaptionText = 20166;
 // Older output port records keep the connector name in the label, after this marker.
 constexpr const char* kNameMarker = "{$ss$}";
 constexpr int kNameMarkerLength = 6;
@@ -39,18 +37,6 @@ std::unique_ptr<CInstAllOut> CreateModuleOutputPort(int typeId, CSynth* synth, C
                                               static_cast<WORD>(y));
     if (parent) parent->RegisterOutputPort(*port);
     return port;
-}
-
-CString CInstAllOut::GetCaption() {
-    CString text;
-    text.LoadString(kCaptionText);
-    return text;
-}
-
-CString CInstAllOut::GetDescription() {
-    CString text;
-    text.LoadString(kDescriptionText);
-    return text;
 }
 
 // --- Record

@@ -16,8 +16,6 @@ public:
     CInstAllOut(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
     ~CInstAllOut() override;
 
-    CString GetCaption() override;
-    CString GetDescription() override;
     void LoadData(CArchive& ar, std::int16_t version) override;
     void SaveData(CArchive& ar) override;
     // Deleting the port takes its module connector out (kept with its outside links until the

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "catalogue/ComponentTypeRegistry.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
@@ -14,8 +15,10 @@
 #include "core/ConnectorCalls.h"
 #include "core/ILoadProgress.h"
 #include "core/ListenerRegistry.h"
+#include "core/ModuleNesting.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
+#include "core/StringUtils.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
 #include "modules/CInstModuleGui.h"
@@ -54,14 +57,6 @@ int TruncToGrid(float value) {
     return static_cast<int>(std::clamp(value, 0.0f, static_cast<float>(kMaxModuleSize)));
 }
 
-CString ResourceErrorText(UINT textId, UINT resourceId) {
-    CString format;
-    format.LoadString(textId);
-    CString text;
-    text.Format(format, resourceId);
-    return text;
-}
-
 // Destroying a module stops its whole subtree once, then deletes it. Each destruction that stops
 // opens a teardown with a new number; every module whose stop runs meanwhile keeps that number, so
 // its own destructor, run while the same teardown deletes it, does not stop its subtree again
@@ -86,6 +81,13 @@ void LeaveEngine(CInstCustom& module, CSynth* synth) {
     if (synth && synth->PreviousModule() == &module) synth->PreviousModule() = nullptr;
     module.CInst::Stop();
 }
+
+// The levels each recursive walk over nested modules has entered on this thread.
+thread_local int t_stopStartDepth = 0;
+thread_local int t_onLoadedDepth = 0;
+thread_local int t_refreshDepth = 0;
+thread_local int t_errorMarkDepth = 0;
+thread_local int t_syncIdDepth = 0;
 
 bool IsFrontPanel(const CInstModuleGui* gui) { return gui && !gui->IsPropertiesPanel(); }
 bool IsPropertiesPanel(const CInstModuleGui* gui) { return gui && gui->IsPropertiesPanel(); }
@@ -125,17 +127,9 @@ CInstCustom::~CInstCustom() {
 
 // --- Record
 
-CString CInstCustom::GetCaption() {
-    CString text;
-    text.LoadString(21167);
-    return text;
-}
-
-CString CInstCustom::GetDescription() {
-    CString text;
-    text.LoadString(21166);
-    return text;
-}
+// The root is made with type 0, which names no class; every module shows the module's texts.
+CString CInstCustom::GetCaption() { return ResourceString(GetComponentTextIds(kModuleTypeId).captionId); }
+CString CInstCustom::GetDescription() { return ResourceString(GetComponentTextIds(kModuleTypeId).descriptionId); }
 
 void CInstCustom::Save(CArchive& ar) {
     CSynth* synth = GetSynth();
@@ -242,8 +236,8 @@ void CInstCustom::Load(CArchive& ar, std::int16_t version) {
 
 void CInstCustom::LoadModuleResource(UINT id) {
     const auto bytes = qm::resources::FindResourceData("MODULE", id);
-    if (!bytes) throw ResourceErrorText(kModuleNotFoundText, id);
-    if (bytes->size < kModuleResourceHeaderSize) throw ResourceErrorText(kModuleNotLoadableText, id);
+    if (!bytes) throw ResourceString(kModuleNotFoundText, id);
+    if (bytes->size < kModuleResourceHeaderSize) throw ResourceString(kModuleNotLoadableText, id);
     LoadModuleResourceData(bytes->data, bytes->size);
 }
 
@@ -280,7 +274,8 @@ void CInstCustom::StopModule() {
     CSynth* synth = GetSynth();
     LeaveEngine(*this, synth);
     m_stoppedInTeardown = t_currentTeardown;
-    if (synth && !(RunMode >= 1 && RunMode <= 3)) {
+    const ModuleNestingScope level(t_stopStartDepth);
+    if (synth && !(RunMode >= 1 && RunMode <= 3) && !level.TooDeep()) {
         const std::vector<CInst*> children = m_startStopList;
         for (CInst* child : children) child->Stop();
     }
@@ -288,7 +283,8 @@ void CInstCustom::StopModule() {
 }
 
 void CInstCustom::StartModule() {
-    if (GetSynth() && !(RunMode >= 1 && RunMode <= 3)) {
+    const ModuleNestingScope level(t_stopStartDepth);
+    if (GetSynth() && !(RunMode >= 1 && RunMode <= 3) && !level.TooDeep()) {
         const std::vector<CInst*> children = m_startStopList;
         for (CInst* child : children) child->Start();
     }
@@ -298,7 +294,8 @@ void CInstCustom::StartModule() {
 void CInstCustom::OnLoadedModule() {
     CSynth* synth = GetSynth();
     // While a schematic loads, the engine's after-load list reaches the components that need it.
-    if (!synth || !synth->IsLoading()) {
+    const ModuleNestingScope level(t_onLoadedDepth);
+    if ((!synth || !synth->IsLoading()) && !level.TooDeep()) {
         for (const auto& component : m_contents->GetComponents())
             if (component) component->OnLoaded();
     }
@@ -307,6 +304,8 @@ void CInstCustom::OnLoadedModule() {
 }
 
 void CInstCustom::RefreshConnectors() {
+    const ModuleNestingScope level(t_refreshDepth);
+    if (level.TooDeep()) return;
     CSynth* synth = GetSynth();
     DepthScope update(synth ? &synth->UpdateDepth() : nullptr);
     for (const auto& component : m_contents->GetComponents())
@@ -636,14 +635,16 @@ CInstCustom::PanelMode CInstCustom::GetPanelMode() const {
 // --- Error inside
 
 void CInstCustom::MarkErrorInside() {
-    if (m_errorInside) return;
+    const ModuleNestingScope level(t_errorMarkDepth);
+    if (m_errorInside || level.TooDeep()) return;
     m_errorInside = 1;
     if (m_parent) m_parent->MarkErrorInside();
     if (IsInCurrentModule()) GetSynth()->QueueRedraw(this, Gdiplus::RectF(), true);
 }
 
 void CInstCustom::ClearErrorInside() {
-    if (!m_errorInside) return;
+    const ModuleNestingScope level(t_errorMarkDepth);
+    if (!m_errorInside || level.TooDeep()) return;
     const auto& links = m_contents->GetLinks();
     if (std::any_of(links.begin(), links.end(), [](CLink* link) { return link && link->HasLimitFlag(); })) return;
     for (const auto& component : m_contents->GetComponents())
@@ -662,12 +663,16 @@ bool CInstCustom::IsSynced() {
 
 void CInstCustom::ClearSyncIdsRecursive() {
     m_syncId = 0;
+    const ModuleNestingScope level(t_syncIdDepth);
+    if (level.TooDeep()) return;
     for (const auto& component : m_contents->GetComponents())
         if (auto* module = dynamic_cast<CInstCustom*>(component.get())) module->ClearSyncIdsRecursive();
 }
 
 void CInstCustom::CollectSyncIds(std::bitset<0x7fff>& used) {
     if (m_syncId > 0) used.set(static_cast<std::size_t>(m_syncId));
+    const ModuleNestingScope level(t_syncIdDepth);
+    if (level.TooDeep()) return;
     for (const auto& component : m_contents->GetComponents())
         if (auto* module = dynamic_cast<CInstCustom*>(component.get())) module->CollectSyncIds(used);
 }
@@ -676,6 +681,8 @@ bool HasOtherModuleWithSyncId(std::int16_t id, CInst* node, const CInstCustom* e
     auto* module = dynamic_cast<CInstCustom*>(node);
     if (id < 1 || !module || module == except) return false;
     if (module->GetSyncId() == id) return true;
+    const ModuleNestingScope level(t_syncIdDepth);
+    if (level.TooDeep()) return false;
     for (const auto& component : module->GetContents().GetComponents())
         if (HasOtherModuleWithSyncId(id, component.get(), except)) return true;
     return false;

@@ -9,18 +9,6 @@ CInstMidiVstInput::~CInstMidiVstInput() {
     if (CSynth* synth = GetSynth()) synth->ClearVstMidiInput(this);
 }
 
-CString CInstMidiVstInput::GetCaption() {
-    CString text;
-    text.LoadString(23434);
-    return text;
-}
-
-CString CInstMidiVstInput::GetDescription() {
-    CString text;
-    text.LoadString(23433);
-    return text;
-}
-
 void CInstMidiVstInput::PostHostMidi(const MidiMessage& message) {
     CSynth* synth = GetSynth();
     CConnectorOut* output = OutputAt(0);

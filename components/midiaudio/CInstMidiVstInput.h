@@ -7,8 +7,6 @@ class CInstMidiVstInput : public CInst {
 public:
     using CInst::CInst;
     ~CInstMidiVstInput() override;
-    CString GetCaption() override;
-    CString GetDescription() override;
 
     // On the host's thread. The event holds its own copy, SysEx bytes included, so the host may
     // reuse its buffer at once. Dropped without an engine.

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "catalogue/CInstDeprecated.h"
+#include "catalogue/ComponentCreation.h"
 #include "catalogue/MakeComponent.h"
 #include "catalogue/PlaceholderComponents.h"
+#include "core/CSynth.h"
 
 namespace {
 
@@ -93,9 +96,31 @@ TEST(ComponentTypeRegistryTest, PlaceholderTextsComeFromTheirResources) {
     CString expected;
     expected.LoadString(20629);
     EXPECT_EQ(camShift.GetDescription(), expected);
-    // A missing resource gives the empty text.
-    CInstTextsOnly<1, 65535> missing(597, nullptr, nullptr, 0, 0);
-    EXPECT_TRUE(missing.GetDescription().IsEmpty());
+    // An id that no class serves gives the empty texts.
+    CInstCamShift unserved(14, nullptr, nullptr, 0, 0);
+    EXPECT_TRUE(unserved.GetCaption().IsEmpty());
+    EXPECT_TRUE(unserved.GetDescription().IsEmpty());
+}
+
+// Every class that exists shows texts under every id it serves, from the class table alone.
+TEST(ComponentTypeRegistryTest, EveryClassWithTextIdsShowsThemUnderEachOfItsIds) {
+    for (const ComponentClassFactory& entry : ComponentClassFactories()) {
+        if (entry.captionId == 0) continue;
+        for (const ComponentTypeClass& line : ComponentTypeClasses()) {
+            if (std::strcmp(line.className, entry.className) != 0) continue;
+            for (int id : ExpandTypeIdList(line.ids)) {
+                CSynth synth;
+                std::unique_ptr<CInst> component = CreateComponent(id, &synth, synth.GetRootModule(), 0, 0);
+                ASSERT_NE(component, nullptr) << id;
+                CString caption, description;
+                caption.LoadString(entry.captionId);
+                description.LoadString(entry.descriptionId);
+                EXPECT_FALSE(caption.IsEmpty()) << entry.className;
+                EXPECT_EQ(component->GetCaption(), caption) << id;
+                EXPECT_EQ(component->GetDescription(), description) << id;
+            }
+        }
+    }
 }
 
 // Counts its own storage, so that a throwing constructor can be seen to release it.

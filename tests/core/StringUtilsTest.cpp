@@ -53,6 +53,14 @@ const SplitCase kSplitCases[] = {
     {" a,b ", "", false, false, {"a,b"}},
 };
 
+TEST(StringUtilsResourceString, LoadsAndFillsTheResourceText) {
+    EXPECT_STREQ(ResourceString(19257), "Schematic Load: a link was read without a module.");
+    EXPECT_STREQ(ResourceString(19255, 12, "Inner"),
+                 "Schematic Load: the source component (12) of a link is missing in module \"Inner\".");
+    EXPECT_TRUE(ResourceString(0).IsEmpty());
+    EXPECT_TRUE(ResourceString(65535).IsEmpty());
+}
+
 TEST(StringUtilsSplitString, Cases) {
     for (const SplitCase& c : kSplitCases) {
         std::vector<CString> list;
