@@ -100,7 +100,11 @@ template <SourceKind kind>
     } else if (count == kLanes) {
         std::memcpy(&words, row + std::size_t(x) * 4, sizeof words);
     } else {
-        for (int i = 0; i < count; ++i) std::memcpy(&words[i], row + std::size_t(x + i) * 4, 4);
+        for (int i = 0; i < count; ++i) {
+            std::uint32_t word;
+            std::memcpy(&word, row + std::size_t(x + i) * 4, 4);
+            words[i] = word;
+        }
     }
     return words;
 }
@@ -124,7 +128,10 @@ template <SourceKind kind>
             // The last group of a row is padded with zeros and only its pixels are stored.
             const int count = x1 - x;
             const Words result = EightPixels<kind>(ReadGroup<kind>(row, x, count, format), m, shape);
-            for (int i = 0; i < count; ++i) std::memcpy(dst + std::size_t(x - x0 + i) * 4, &result[i], 4);
+            for (int i = 0; i < count; ++i) {
+                const std::uint32_t word = result[i];
+                std::memcpy(dst + std::size_t(x - x0 + i) * 4, &word, 4);
+            }
         }
     }
 }
