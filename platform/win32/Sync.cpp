@@ -78,7 +78,7 @@ bool CRecursiveLock::IsHeldByCurrentThread() const {
 
 LockCheckHandler SetLockCheckHandler(LockCheckHandler handler) { return InstalledLockCheckHandler.exchange(handler); }
 
-void ReportLockNotHeld(const std::source_location& where) {
+void ReportLockNotHeld(const LockCheckSite& where) {
     if (LockCheckHandler handler = InstalledLockCheckHandler.load()) {
         handler(where);
         return;

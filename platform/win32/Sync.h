@@ -9,7 +9,6 @@
 #include <pthread.h>
 
 #include <atomic>
-#include <source_location>
 
 #include "platform/win32/Types.h"
 
@@ -79,14 +78,29 @@ private:
 #define QM_THREAD_CHECKS 1
 #endif
 
+// The place of a check in the source. LockCheckSite would do, but not every compiler the
+// project builds with has it; the builtins as default arguments give the caller's place in both.
+struct LockCheckSite {
+    const char* file;
+    unsigned lineNumber;
+    const char* function;
+    const char* file_name() const { return file; }
+    unsigned line() const { return lineNumber; }
+    const char* function_name() const { return function; }
+    static LockCheckSite current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE(),
+                                 const char* function = __builtin_FUNCTION()) {
+        return {file, line, function};
+    }
+};
+
 // Called with the place of an AssertHeld that found its lock free. Process-wide; tests install
 // one that records. Returns the handler it replaces; null restores the default.
-using LockCheckHandler = void (*)(const std::source_location& where);
+using LockCheckHandler = void (*)(const LockCheckSite& where);
 LockCheckHandler SetLockCheckHandler(LockCheckHandler handler);
-void ReportLockNotHeld(const std::source_location& where);
+void ReportLockNotHeld(const LockCheckSite& where);
 
 inline void AssertHeld(const CRecursiveLock& lock,
-                       const std::source_location& where = std::source_location::current()) {
+                       const LockCheckSite& where = LockCheckSite::current()) {
     if constexpr (QM_THREAD_CHECKS) {
         if (!lock.IsHeldByCurrentThread()) ReportLockNotHeld(where);
     } else {

@@ -3,7 +3,6 @@
 // lifetime of the object. One at a time.
 #include <atomic>
 #include <mutex>
-#include <source_location>
 #include <string>
 
 #include "platform/win32/Sync.h"
@@ -39,7 +38,7 @@ private:
         static Shared shared;
         return shared;
     }
-    static void Record(const std::source_location& where) {
+    static void Record(const LockCheckSite& where) {
         std::lock_guard<std::mutex> lock(State().mutex);
         ++State().misses;
         State().lastFunction = where.function_name();
