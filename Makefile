@@ -27,7 +27,7 @@ test: build
 
 # Each fuzz/<Name>Fuzz.cpp runs over its seeds in fuzz/corpus/<name-in-dashes>/, with the words of
 # fuzz/dictionaries/<name-in-dashes>.dict when there is one; what it finds goes to a scratch folder,
-# never into the committed seeds. An input that runs longer than 10 s counts as a hang.
+# never into the committed seeds; fuzz/lsan.supp lists the leaks of libraries that are not ours. An input that runs longer than 10 s counts as a hang.
 fuzz-smoke: setup
 	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
@@ -36,7 +36,7 @@ fuzz-smoke: setup
 	  dashed=$$(echo $${name%Fuzz} | sed 's/\([a-z]\)\([A-Z]\)/\1-\2/g' | tr A-Z a-z); \
 	  dict=; [ -f fuzz/dictionaries/$$dashed.dict ] && dict=-dict=fuzz/dictionaries/$$dashed.dict; \
 	  scratch=$(FUZZ_BUILD)/corpus/$$name; mkdir -p $$scratch; \
-	  $(FUZZ_BUILD)/$$name -max_total_time=$(FUZZ_SECONDS) -timeout=10 $$dict -artifact_prefix=$(FUZZ_BUILD)/ \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp $(FUZZ_BUILD)/$$name -max_total_time=$(FUZZ_SECONDS) -timeout=10 $$dict -artifact_prefix=$(FUZZ_BUILD)/ \
 	    $$scratch fuzz/corpus/$$dashed; \
 	done
 
