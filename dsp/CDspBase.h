@@ -1,0 +1,328 @@
+#pragma once
+// The grammar of the DSP code language, DspGrammer, on the parsing library's ordered choice with
+// backtracking. The action class supplies the semantic steps; each fires as soon as its element
+// has matched and is not undone when an enclosing element fails later.
+//
+// Action class requirements: the name tables ScalarNames() and ArrayNames() (DspNameTable&, kept
+// at one address, emptied in place), the predicate NotCompatibilityMode(), and the steps named in
+// the definition below: text steps take (first, one past last), lane steps take the digit, the
+// others take nothing.
+#include <cstdint>
+#include <type_traits>
+
+#include <boost/spirit/include/classic_chset.hpp>
+#include <boost/spirit/include/classic_core.hpp>
+#include <boost/spirit/include/classic_if.hpp>
+#include <boost/spirit/include/classic_symbols.hpp>
+
+#include "asm/SkipGrammar.h"
+
+// Longest-match name tables; the stored integers are never read.
+using DspNameTable = boost::spirit::classic::symbols<int, char>;
+
+template <class Actions>
+class CDspBase : public Actions {
+public:
+    // Nesting of expressions, unary operators and blocks beyond this is refused as a syntax error,
+    // so that no text can exhaust the stack of the translating thread.
+    static constexpr int kMaxNesting = 256;
+
+    CDspBase() : m_grammar(*this) {}
+    CDspBase(const CDspBase&) = delete;
+    CDspBase& operator=(const CDspBase&) = delete;
+
+    // Runs the program rule and skips white space and comments once more; returns where that
+    // stopped. The text was consumed completely when the result is last.
+    const char* Parse(const char* first, const char* last) {
+        namespace sp = boost::spirit::classic;
+        m_depth = 0;
+        m_nestingExceeded = false;
+        const char* stop = sp::parse(first, last, m_grammar, m_skipper).stop;
+        sp::parse_info<const char*> skipped = sp::parse(stop, last, m_skipper);
+        return skipped.hit ? skipped.stop : stop;
+    }
+
+    // Whether the last parse met nesting deeper than kMaxNesting.
+    bool NestingExceeded() const { return m_nestingExceeded; }
+
+private:
+    template <auto Method>
+    struct Step {
+        CDspBase* self;
+        void operator()(const char* first, const char* last) const { (self->*Method)(first, last); }
+    };
+    template <auto Method>
+    struct Step0 {
+        CDspBase* self;
+        void operator()(const char*, const char*) const { (self->*Method)(); }
+        void operator()(char) const { (self->*Method)(); }
+    };
+    template <auto Method>
+    struct LaneStep {
+        CDspBase* self;
+        void operator()(char digit) const { (self->*Method)(digit); }
+    };
+    struct Predicate {
+        CDspBase* self;
+        bool operator()() const { return self->NotCompatibilityMode(); }
+    };
+    // A declared name joins its table before the declarator step sees it.
+    struct InsertName {
+        CDspBase* self;
+        DspNameTable* table;
+        void operator()(const char* first, const char* last) const {
+            table->add(first, last);
+            self->StartDeclarator(first, last);
+        }
+    };
+
+    // The subject, counted as one more level of nesting.
+    template <class Subject>
+    struct Nested : boost::spirit::classic::parser<Nested<Subject>> {
+        using self_t = Nested;
+        template <typename ScannerT>
+        struct result {
+            using type = typename boost::spirit::classic::match_result<ScannerT, boost::spirit::classic::nil_t>::type;
+        };
+        Nested(const Subject& s, CDspBase* b) : subject(&s), base(b) {}
+        template <typename ScannerT>
+        typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
+            if (base->m_depth >= kMaxNesting) {
+                base->m_nestingExceeded = true;
+                return scan.no_match();
+            }
+            struct Level {
+                int* depth;
+                ~Level() { --*depth; }
+            } level{&base->m_depth};
+            ++base->m_depth;
+            return subject->parse(scan);
+        }
+        const Subject* subject;
+        CDspBase* base;
+    };
+
+    // A number parser whose value must lie in [low, high]; the match carries no value.
+    template <class Subject>
+    struct InRange : boost::spirit::classic::parser<InRange<Subject>> {
+        using self_t = InRange;
+        template <typename ScannerT>
+        struct result {
+            using type = typename boost::spirit::classic::match_result<ScannerT, boost::spirit::classic::nil_t>::type;
+        };
+        InRange(const Subject& p, std::uint64_t lo, std::uint64_t hi) : subject(p), low(lo), high(hi) {}
+        template <typename ScannerT>
+        typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
+            auto save = scan.first;
+            auto hit = subject.parse(scan);
+            if (hit && static_cast<std::uint64_t>(hit.value()) >= low && static_cast<std::uint64_t>(hit.value()) <= high)
+                return scan.create_match(hit.length(), boost::spirit::classic::nil_t(), save, scan.first);
+            scan.first = save;
+            return scan.no_match();
+        }
+        Subject subject;
+        std::uint64_t low;
+        std::uint64_t high;
+    };
+
+    struct DspGrammer : boost::spirit::classic::grammar<DspGrammer> {
+        explicit DspGrammer(CDspBase& s) : self(s) {}
+        CDspBase& self;
+
+        template <typename ScannerT>
+        struct definition {
+            using R = boost::spirit::classic::rule<ScannerT>;
+            explicit definition(const DspGrammer& g);
+            const R& start() const { return Program; }
+
+            boost::spirit::classic::chset<char> letter{"a-zA-Z"};
+            boost::spirit::classic::chset<char> tail{"a-zA-Z0-9_"};
+            boost::spirit::classic::chset<char> digit{"0-9"};
+            DspNameTable hopSizes;
+
+            R IdentifierChars, ReservedWord, Identifier, ScalarRef, ArrayRef;
+            R FloatLiteral, DoubleLiteral, IntLiteral, BoolLiteral, PositiveInt, LoopCount, StageNumber, HopSize;
+            R Program, PragmaLine, Declaration, InputKeyword, ArrayInputKeyword, OutputKeyword, IoName, ArrayInput;
+            R ScalarDeclName, ArrayDeclName, ArraySize, FloatDeclarator, DoubleDeclarator, IntDeclarator,
+                BoolDeclarator, FloatValue, DoubleValue, IntValue, BoolValue, FloatRand, DoubleRand, IntRand;
+            R Assignment, TargetLanes, TargetLane, AssignOperator, BlockBody, HopBlock, LoopBlock, StageBlock;
+            R Expression, ExpressionBody, ShiftExpr, AdditiveExpr, RelationExpr, MultiplicativeExpr, PowerExpr,
+                UnaryExpr, Primary, FunctionCall, OperandLanes, OperandLane;
+        };
+    };
+
+    DspGrammer m_grammar;
+    skip_grammar m_skipper;
+    int m_depth = 0;
+    bool m_nestingExceeded = false;
+};
+
+template <class Actions>
+template <typename ScannerT>
+CDspBase<Actions>::DspGrammer::template definition<ScannerT>::definition(const DspGrammer& g) {
+    using namespace boost::spirit::classic;
+    using A = CDspBase;
+    CDspBase* s = &g.self;
+    DspNameTable& scalars = s->ScalarNames();
+    DspNameTable& arrays = s->ArrayNames();
+    auto kw = [this](const char* word) { return lexeme_d[str_p(word) >> ~eps_p(tail)]; };
+    auto nested = [s](const R& rule) { return Nested<R>(rule, s); };
+    auto inRange = [](const auto& p, std::uint64_t low, std::uint64_t high) {
+        return InRange<std::decay_t<decltype(p)>>(p, low, high);
+    };
+
+    for (const char* size : {"2", "4", "8", "16", "32", "64", "128", "256", "512", "1024", "2048", "4096", "8192"})
+        hopSizes.add(size);
+
+    const uint_parser<std::uint32_t, 16, 1, 8> hex8;
+    const uint_parser<std::uint64_t, 16, 1, 16> hex16;
+    const uint_parser<std::uint32_t, 16, 1, 4> hex4;
+    const uint_parser<std::uint32_t, 10> decimal;
+    const int_parser<std::int32_t> signedDecimal;
+    const auto sign = ch_p('+') | '-';
+    // Optional sign, digits with an optional fraction ("1", "1.", ".5"), optional exponent.
+    const auto real = !sign >> ((+digit >> !('.' >> *digit)) | ('.' >> +digit)) >>
+                      !(chset<char>("eE") >> !sign >> +digit);
+    const auto lane = range_p('0', '3');
+
+    // Names.
+    IdentifierChars = lexeme_d[(letter | '_') >> *tail];
+    ReservedWord = kw("rsi") | kw("rdi") | kw("rbp") | kw("rdx") | kw("rcx") | kw("rbx") | kw("rax") | kw("esi") |
+                   kw("edi") | kw("ebp") | kw("edx") | kw("ecx") | kw("ebx") | kw("eax") |
+                   if_p(Predicate{s})[kw("dtriangle") | kw("triangle") | kw("dsawtooth") | kw("sawtooth") |
+                                      kw("dcosine") | kw("cosine") | kw("dsine") | kw("sine")];
+    // A table name that is only a prefix of the word does not reject it.
+    Identifier = IdentifierChars - (scalars | arrays | ReservedWord);
+    ScalarRef = lexeme_d[scalars >> ~eps_p(tail)];
+    ArrayRef = lexeme_d[arrays >> ~eps_p(tail)] >> eps_p('[');
+
+    // Literals. A hex literal stops after its maximum count of digits; what follows is left to
+    // the enclosing rule.
+    FloatLiteral = lexeme_d[(str_p("0x") >> hex8) | real];
+    DoubleLiteral = lexeme_d[(str_p("0x") >> hex16) | real];
+    IntLiteral = lexeme_d[(str_p("0x") >> hex8) | signedDecimal];
+    BoolLiteral = kw("true") | kw("false");
+    PositiveInt = lexeme_d[(str_p("0x") >> inRange(hex8, 1, 0x7fffffff)) | inRange(decimal, 1, 0x7fffffff)];
+    LoopCount = lexeme_d[(str_p("0x") >> inRange(hex4, 1, 32768)) | inRange(decimal, 1, 32768)];
+    StageNumber = lexeme_d[!str_p("0x") >> lane];
+    HopSize = lexeme_d[hopSizes >> ~eps_p(tail)];
+
+    // Program structure.
+    PragmaLine = (ch_p('#') >> kw("COMPATIBILITY_3_0_8"))[Step<&A::CopyPragmaLine>{s}];
+    Program = *PragmaLine >> eps_p[Step0<&A::AddPredefinedNames>{s}] >> *Declaration >>
+              *(StageBlock | Assignment | HopBlock | LoopBlock);
+
+    // Declarations.
+    const Step<&A::SetDeclType> declType{s};
+    InputKeyword = (kw("streamin") | kw("polyin") | kw("monoin") | kw("streamdoublein") | kw("polydoublein") |
+                    kw("monodoublein") | kw("streamboolin") | kw("polyboolin") | kw("polyintin"))[declType];
+    ArrayInputKeyword = (kw("memin") | kw("floatarrayin"))[declType];
+    OutputKeyword = (kw("streamout") | kw("polyout") | kw("monoout") | kw("streamdoubleout") | kw("polydoubleout") |
+                     kw("monodoubleout") | kw("streamboolout") | kw("polyboolout") | kw("polyintout"))[declType];
+    ScalarDeclName = (Identifier >> ~eps_p('['))[InsertName{s, &scalars}];
+    ArrayDeclName = (Identifier >> eps_p('['))[InsertName{s, &arrays}];
+    ArraySize = '[' >> PositiveInt[Step<&A::SetDeclArraySize>{s}] >> ']';
+    const Step0<&A::NextScalarDeclarator> nextScalar{s};
+    const Step0<&A::NextArrayDeclarator> nextArray{s};
+    const Step<&A::SetDeclInitialiser> initialiser{s};
+    IoName = ScalarDeclName[nextScalar];
+    ArrayInput = (ArrayDeclName >> ArraySize)[nextArray];
+    FloatValue = FloatLiteral | ('{' >> FloatLiteral >> ',' >> FloatLiteral >> ',' >> FloatLiteral >> ',' >>
+                                 FloatLiteral >> '}');
+    DoubleValue = DoubleLiteral | ('{' >> DoubleLiteral >> ',' >> DoubleLiteral >> ',' >> DoubleLiteral >> ',' >>
+                                   DoubleLiteral >> '}');
+    IntValue = IntLiteral | ('{' >> IntLiteral >> ',' >> IntLiteral >> ',' >> IntLiteral >> ',' >> IntLiteral >> '}');
+    BoolValue =
+        BoolLiteral | ('{' >> BoolLiteral >> ',' >> BoolLiteral >> ',' >> BoolLiteral >> ',' >> BoolLiteral >> '}');
+    FloatRand = kw("rand") >> '(' >> !(FloatLiteral >> !(',' >> FloatLiteral)) >> ')';
+    DoubleRand = kw("rand") >> '(' >> !(DoubleLiteral >> !(',' >> DoubleLiteral)) >> ')';
+    IntRand = kw("rand") >> '(' >> !(IntLiteral >> !(',' >> IntLiteral)) >> ')';
+    FloatDeclarator =
+        (ArrayDeclName >> ArraySize >> !(('=' >> (FloatRand | FloatValue))[initialiser]))[nextArray] |
+        (ScalarDeclName >> !(('=' >> FloatValue)[initialiser]))[nextScalar];
+    DoubleDeclarator =
+        (ArrayDeclName >> ArraySize >> !(('=' >> (DoubleRand | DoubleValue))[initialiser]))[nextArray] |
+        (ScalarDeclName >> !(('=' >> DoubleValue)[initialiser]))[nextScalar];
+    IntDeclarator = (ArrayDeclName >> ArraySize >> !(('=' >> (IntRand | IntValue))[initialiser]))[nextArray] |
+                    (ScalarDeclName >> !(('=' >> IntValue)[initialiser]))[nextScalar];
+    BoolDeclarator = (ArrayDeclName >> ArraySize >> !(('=' >> BoolValue)[initialiser]))[nextArray] |
+                     (ScalarDeclName >> !(('=' >> BoolValue)[initialiser]))[nextScalar];
+    Declaration = (OutputKeyword >> IoName >> *(',' >> IoName) >> ';') |
+                  (InputKeyword >> IoName >> *(',' >> IoName) >> ';') |
+                  (ArrayInputKeyword >> ArrayInput >> *(',' >> ArrayInput) >> ';') |
+                  (kw("float")[declType] >> FloatDeclarator >> *(',' >> FloatDeclarator) >> ';') |
+                  (kw("double")[declType] >> DoubleDeclarator >> *(',' >> DoubleDeclarator) >> ';') |
+                  (kw("int")[declType] >> IntDeclarator >> *(',' >> IntDeclarator) >> ';') |
+                  (kw("bool")[declType] >> BoolDeclarator >> *(',' >> BoolDeclarator) >> ';');
+
+    // Statements and blocks.
+    TargetLanes = '{' >> lane[LaneStep<&A::SelectTargetLane>{s}] >>
+                  *(',' >> lane[LaneStep<&A::SelectTargetLane>{s}]) >> '}';
+    TargetLane = '(' >> lane[LaneStep<&A::SetTargetLane>{s}] >> ')';
+    AssignOperator = (ch_p('=') | ((ch_p('+') | '-' | '*' | '/' | '&' | '|' | '~' | '%' | '^') >> '='))
+        [Step<&A::SetAssignOperator>{s}];
+    const Step<&A::SetTargetName> targetName{s};
+    Assignment = (ScalarRef[targetName] >> !TargetLanes >> !TargetLane >> AssignOperator >> Expression >> ';')
+                     [Step0<&A::AssignVariable>{s}] |
+                 (ArrayRef[targetName] >> '[' >> Expression >> ']' >> !TargetLanes >> !TargetLane >>
+                  AssignOperator >> Expression >> ';')[Step0<&A::AssignArrayElement>{s}];
+    BlockBody = *(Assignment | nested(HopBlock) | nested(LoopBlock));
+    HopBlock = kw("hop") >> '(' >> HopSize[Step<&A::BeginHop>{s}] >> ')' >> '{' >> BlockBody >>
+               ch_p('}')[Step0<&A::EndHop>{s}];
+    LoopBlock = kw("loop") >> '(' >>
+                ((LoopCount[Step<&A::SetLoopCount>{s}] >> ')') | (Expression[Step0<&A::ClearLoopCount>{s}] >> ')')) >>
+                str_p("{")[Step<&A::BeginLoop>{s}] >> BlockBody >> ch_p('}')[Step0<&A::EndLoop>{s}];
+    StageBlock = kw("stage") >> '(' >> StageNumber[Step<&A::BeginStage>{s}] >> ')' >> '{' >> BlockBody >>
+                 ch_p('}')[Step0<&A::EndStage>{s}];
+
+    // Expressions, loosest level first; every binary level is left-associative.
+    Expression = nested(ExpressionBody);
+    ExpressionBody = ShiftExpr >> *(('?' >> ShiftExpr >> ':' >> ShiftExpr)[Step0<&A::Conditional>{s}]);
+    ShiftExpr = AdditiveExpr >> *((str_p("<<") >> AdditiveExpr)[Step0<&A::OpShl>{s}] |
+                                  (str_p(">>") >> AdditiveExpr)[Step0<&A::OpShr>{s}] |
+                                  (str_p(">>>") >> AdditiveExpr)[Step0<&A::OpSar>{s}]);
+    AdditiveExpr = RelationExpr >> *(('+' >> RelationExpr)[Step0<&A::OpAdd>{s}] |
+                                     ('-' >> RelationExpr)[Step0<&A::OpSub>{s}]);
+    RelationExpr = MultiplicativeExpr >> *(('<' >> MultiplicativeExpr)[Step0<&A::OpLess>{s}] |
+                                           (str_p("<=") >> MultiplicativeExpr)[Step0<&A::OpLessEqual>{s}] |
+                                           ('>' >> MultiplicativeExpr)[Step0<&A::OpGreater>{s}] |
+                                           (str_p(">=") >> MultiplicativeExpr)[Step0<&A::OpGreaterEqual>{s}] |
+                                           (str_p("==") >> MultiplicativeExpr)[Step0<&A::OpEqual>{s}] |
+                                           (str_p("!=") >> MultiplicativeExpr)[Step0<&A::OpNotEqual>{s}] |
+                                           ('&' >> MultiplicativeExpr)[Step0<&A::OpAnd>{s}] |
+                                           ('|' >> MultiplicativeExpr)[Step0<&A::OpOr>{s}] |
+                                           ('~' >> MultiplicativeExpr)[Step0<&A::OpXor>{s}]);
+    MultiplicativeExpr = PowerExpr >> *(('%' >> PowerExpr)[Step0<&A::OpMod>{s}] |
+                                        ('*' >> PowerExpr)[Step0<&A::OpMul>{s}] |
+                                        ('/' >> PowerExpr)[Step0<&A::OpDiv>{s}]);
+    PowerExpr = UnaryExpr >> *(('^' >> UnaryExpr)[Step0<&A::FuncPow>{s}]);
+    // A sign before a digit or "." belongs to the literal.
+    UnaryExpr = ('+' >> ~eps_p(digit | '.') >> nested(UnaryExpr)) |
+                ('-' >> ~eps_p(digit | '.') >> nested(UnaryExpr))[Step0<&A::OpNegate>{s}] |
+                ((ch_p('!') | '~') >> ~eps_p('=') >> nested(UnaryExpr))[Step0<&A::OpNot>{s}] | Primary;
+    OperandLanes = '{' >> lane[LaneStep<&A::SelectOperandLane>{s}] >>
+                   *(',' >> lane[LaneStep<&A::SelectOperandLane>{s}]) >> '}';
+    OperandLane = '(' >> lane[LaneStep<&A::SetOperandLane>{s}] >> ')';
+    // A call is tried before a scalar of the same name.
+    Primary = FunctionCall | (FloatLiteral >> ~eps_p(digit))[Step<&A::PushFloatLiteral>{s}] |
+              DoubleLiteral[Step<&A::PushDoubleLiteral>{s}] |
+              (ScalarRef[Step<&A::SetOperandName>{s}] >> !OperandLanes >> !OperandLane)[Step0<&A::ReadOperand>{s}] |
+              (ArrayRef[Step<&A::PushArrayVariable>{s}] >> '[' >> Expression >> ']' >> !OperandLanes >> !OperandLane)
+                  [Step0<&A::ReadArrayElement>{s}] |
+              ('(' >> Expression >> ')');
+    auto call1 = [&](const char* name, auto step) { return (kw(name) >> '(' >> Expression >> ')')[step]; };
+    auto call2 = [&](const char* name, auto step) {
+        return (kw(name) >> '(' >> Expression >> ',' >> Expression >> ')')[step];
+    };
+    FunctionCall = call2("min", Step0<&A::FuncMin>{s}) | call2("max", Step0<&A::FuncMax>{s}) |
+                   call1("tan1", Step0<&A::FuncTan1>{s}) | call1("cos1", Step0<&A::FuncCos1>{s}) |
+                   call1("sin1", Step0<&A::FuncSin1>{s}) | call1("bool", Step0<&A::FuncBool>{s}) |
+                   call1("double", Step0<&A::FuncDouble>{s}) | call1("float", Step0<&A::FuncFloat>{s}) |
+                   call1("ceil", Step0<&A::FuncCeil>{s}) | call1("floor", Step0<&A::FuncFloor>{s}) |
+                   call1("sign", Step0<&A::FuncSign>{s}) | call1("trunc", Step0<&A::FuncTrunc>{s}) |
+                   call1("int", Step0<&A::FuncInt>{s}) | call1("round", Step0<&A::FuncRound>{s}) |
+                   call1("rndint", Step0<&A::FuncRound>{s}) | call1("ln", Step0<&A::FuncLn>{s}) |
+                   call1("log2", Step0<&A::FuncLog2>{s}) | call1("log10", Step0<&A::FuncLog10>{s}) |
+                   call1("sqrt", Step0<&A::FuncSqrt>{s}) | call1("exp", Step0<&A::FuncExp>{s}) |
+                   call1("abs", Step0<&A::FuncAbs>{s}) | call2("pow", Step0<&A::FuncPow>{s});
+}

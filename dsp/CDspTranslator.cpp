@@ -1,0 +1,183 @@
+#include "dsp/CDspTranslator.h"
+
+#include "asm/ValueText.h"
+#include "core/ProcessGlobals.h"
+#include "dsp/DspValueType.h"
+
+CDspTranslator::CDspTranslator() : m_current(std::make_unique<DeclarationRecord>()) {}
+
+CDspTranslator::~CDspTranslator() = default;
+
+void CDspTranslator::BeginTranslation() {
+    m_declarations.clear();
+    m_firstByName.clear();
+    m_current = std::make_unique<DeclarationRecord>();
+    m_code.clear();
+    m_prefix.clear();
+}
+
+void CDspTranslator::BeginParse(const char* textStart) {
+    m_compatibilityMode = CompatibilityNone;
+    m_textStart = textStart;
+    // The grammar holds the tables by reference, so they are emptied in place.
+    m_scalarNames = DspNameTable();
+    m_arrayNames = DspNameTable();
+}
+
+std::string CDspTranslator::BuildDeclarationsAndCode() const {
+    std::string text;
+    const std::string* previousType = nullptr;
+    int namesOnLine = 1;
+    for (const std::unique_ptr<DeclarationRecord>& record : m_declarations) {
+        if (!previousType || record->typeText != *previousType || namesOnLine > 4) {
+            if (!text.empty()) text += ";\r\n";
+            text += record->typeText;
+            text += ' ';
+            previousType = &record->typeText;
+            namesOnLine = 1;
+        } else {
+            text += ", ";
+            ++namesOnLine;
+        }
+        text += record->name;
+        if (record->arraySize > 0) {
+            text += '[';
+            text += std::to_string(record->arraySize);
+            text += ']';
+        }
+        text += record->initialiser;
+    }
+    if (!text.empty()) text += ";\r\n";
+    text += m_code;
+    return text;
+}
+
+void CDspTranslator::EndTranslation() {
+    m_declarations.clear();
+    m_firstByName.clear();
+    m_current.reset();
+    m_code.clear();
+}
+
+std::int32_t CDspTranslator::GetArraySize(std::string_view name) const {
+    const DeclarationRecord* record = FindDeclaration(name);
+    return record ? record->arraySize : 0;
+}
+
+std::int32_t CDspTranslator::GetDeclaredType(std::string_view name) const {
+    const DeclarationRecord* record = FindDeclaration(name);
+    return record ? record->typeCode : DspFloat;
+}
+
+const DeclarationRecord* CDspTranslator::FindDeclaration(std::string_view name) const {
+    auto found = m_firstByName.find(std::string(name));
+    return found == m_firstByName.end() ? nullptr : found->second;
+}
+
+void CDspTranslator::FileDeclaration(std::unique_ptr<DeclarationRecord> record) {
+    m_firstByName.emplace(record->name, record.get());
+    m_declarations.push_back(std::move(record));
+}
+
+void CDspTranslator::FinishDeclarator() {
+    auto next = std::make_unique<DeclarationRecord>();
+    next->typeText = m_current->typeText;
+    next->typeCode = m_current->typeCode;
+    FileDeclaration(std::move(m_current));
+    m_current = std::move(next);
+}
+
+void CDspTranslator::CopyPragmaLine(const char* first, const char* last) {
+    m_compatibilityMode = Compatibility_3_0_8;
+    m_prefix.append(first, last);
+    m_prefix += "\r\n";
+}
+
+void CDspTranslator::AddPredefinedNames() {
+    if (m_compatibilityMode == Compatibility_3_0_8) return;
+    for (const char* name : PredefinedCodeNames) m_scalarNames.add(name);
+}
+
+void CDspTranslator::SetDeclType(const char* first, const char* last) {
+    m_current->typeText.assign(first, last);
+    m_current->typeCode = ParseTypeName(m_current->typeText);
+}
+
+void CDspTranslator::StartDeclarator(const char* first, const char* last) {
+    m_current->name.assign(first, last);
+    m_current->flags = 0;
+    m_current->arraySize = 0;
+    m_current->initialiser.clear();
+}
+
+void CDspTranslator::SetDeclArraySize(const char* first, const char* last) {
+    m_current->arraySize = ParseValueTextInt(std::string_view(first, static_cast<std::size_t>(last - first)));
+}
+
+void CDspTranslator::SetDeclInitialiser(const char* first, const char* last) { m_current->initialiser.assign(first, last); }
+
+// PENDING(dsp-translator): the steps of statements, blocks, operators, functions and operands
+// write no code yet; the grammar already reads every construct.
+void CDspTranslator::SetTargetName(const char*, const char*) {}
+void CDspTranslator::SelectTargetLane(char) {}
+void CDspTranslator::SetTargetLane(char) {}
+void CDspTranslator::SetAssignOperator(const char*, const char*) {}
+void CDspTranslator::AssignVariable() {}
+void CDspTranslator::AssignArrayElement() {}
+void CDspTranslator::BeginHop(const char*, const char*) {}
+void CDspTranslator::EndHop() {}
+void CDspTranslator::SetLoopCount(const char*, const char*) {}
+void CDspTranslator::ClearLoopCount() {}
+void CDspTranslator::BeginLoop(const char*, const char*) {}
+void CDspTranslator::EndLoop() {}
+void CDspTranslator::BeginStage(const char*, const char*) {}
+void CDspTranslator::EndStage() {}
+void CDspTranslator::Conditional() {}
+void CDspTranslator::OpShl() {}
+void CDspTranslator::OpShr() {}
+void CDspTranslator::OpSar() {}
+void CDspTranslator::OpAdd() {}
+void CDspTranslator::OpSub() {}
+void CDspTranslator::OpLess() {}
+void CDspTranslator::OpLessEqual() {}
+void CDspTranslator::OpGreater() {}
+void CDspTranslator::OpGreaterEqual() {}
+void CDspTranslator::OpEqual() {}
+void CDspTranslator::OpNotEqual() {}
+void CDspTranslator::OpAnd() {}
+void CDspTranslator::OpOr() {}
+void CDspTranslator::OpXor() {}
+void CDspTranslator::OpMod() {}
+void CDspTranslator::OpMul() {}
+void CDspTranslator::OpDiv() {}
+void CDspTranslator::OpNegate() {}
+void CDspTranslator::OpNot() {}
+void CDspTranslator::FuncPow() {}
+void CDspTranslator::FuncMin() {}
+void CDspTranslator::FuncMax() {}
+void CDspTranslator::FuncTan1() {}
+void CDspTranslator::FuncCos1() {}
+void CDspTranslator::FuncSin1() {}
+void CDspTranslator::FuncBool() {}
+void CDspTranslator::FuncDouble() {}
+void CDspTranslator::FuncFloat() {}
+void CDspTranslator::FuncCeil() {}
+void CDspTranslator::FuncFloor() {}
+void CDspTranslator::FuncSign() {}
+void CDspTranslator::FuncTrunc() {}
+void CDspTranslator::FuncInt() {}
+void CDspTranslator::FuncRound() {}
+void CDspTranslator::FuncLn() {}
+void CDspTranslator::FuncLog2() {}
+void CDspTranslator::FuncLog10() {}
+void CDspTranslator::FuncSqrt() {}
+void CDspTranslator::FuncExp() {}
+void CDspTranslator::FuncAbs() {}
+void CDspTranslator::PushFloatLiteral(const char*, const char*) {}
+void CDspTranslator::PushDoubleLiteral(const char*, const char*) {}
+void CDspTranslator::SetOperandName(const char*, const char*) {}
+void CDspTranslator::SelectOperandLane(char) {}
+void CDspTranslator::SetOperandLane(char) {}
+void CDspTranslator::ReadOperand() {}
+void CDspTranslator::PushArrayVariable(const char*, const char*) {}
+void CDspTranslator::ReadArrayElement() {}
