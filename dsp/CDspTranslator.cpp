@@ -9,8 +9,13 @@ CDspTranslator::CDspTranslator() : m_current(std::make_unique<DeclarationRecord>
 CDspTranslator::~CDspTranslator() = default;
 
 void CDspTranslator::BeginTranslation() {
+    ResetOperandStack();
     m_declarations.clear();
     m_firstByName.clear();
+    m_constants.clear();
+    m_target = LaneSelection();
+    m_assignOperator = "=";
+    m_operand = LaneSelection();
     m_current = std::make_unique<DeclarationRecord>();
     m_code.clear();
     m_prefix.clear();
@@ -53,8 +58,10 @@ std::string CDspTranslator::BuildDeclarationsAndCode() const {
 }
 
 void CDspTranslator::EndTranslation() {
+    ResetOperandStack();
     m_declarations.clear();
     m_firstByName.clear();
+    m_constants.clear();
     m_current.reset();
     m_code.clear();
 }
@@ -116,13 +123,30 @@ void CDspTranslator::SetDeclArraySize(const char* first, const char* last) {
 
 void CDspTranslator::SetDeclInitialiser(const char* first, const char* last) { m_current->initialiser.assign(first, last); }
 
-// PENDING(dsp-translator): the steps of statements, blocks, operators, functions and operands
-// write no code yet; the grammar already reads every construct.
-void CDspTranslator::SetTargetName(const char*, const char*) {}
-void CDspTranslator::SelectTargetLane(char) {}
-void CDspTranslator::SetTargetLane(char) {}
-void CDspTranslator::SetAssignOperator(const char*, const char*) {}
-void CDspTranslator::AssignVariable() {}
+// Operator steps: each hands its code to an emitter.
+void CDspTranslator::OpShl() { EmitBinaryOperator('<'); }
+void CDspTranslator::OpShr() { EmitBinaryOperator('>'); }
+void CDspTranslator::OpSar() { EmitBinaryOperator('}'); }
+void CDspTranslator::OpAdd() { EmitBinaryOperator('+'); }
+void CDspTranslator::OpSub() { EmitBinaryOperator('-'); }
+void CDspTranslator::OpMul() { EmitBinaryOperator('*'); }
+void CDspTranslator::OpDiv() { EmitBinaryOperator('/'); }
+void CDspTranslator::OpMod() { EmitBinaryOperator('%'); }
+void CDspTranslator::OpAnd() { EmitBinaryOperator('&'); }
+void CDspTranslator::OpOr() { EmitBinaryOperator('|'); }
+void CDspTranslator::OpXor() { EmitBinaryOperator('~'); }
+void CDspTranslator::FuncPow() { EmitBinaryOperator('^'); }
+void CDspTranslator::OpEqual() { EmitComparison(0); }
+void CDspTranslator::OpLess() { EmitComparison(1); }
+void CDspTranslator::OpLessEqual() { EmitComparison(2); }
+void CDspTranslator::OpNotEqual() { EmitComparison(4); }
+void CDspTranslator::OpGreaterEqual() { EmitComparison(5); }
+void CDspTranslator::OpGreater() { EmitComparison(6); }
+void CDspTranslator::OpNegate() { EmitUnaryOperator('-'); }
+void CDspTranslator::OpNot() { EmitUnaryOperator('~'); }
+
+// PENDING(dsp-translator): blocks, the conditional, the built-in functions, modulo and power, lane
+// selections of operands and targets, and array elements write no code yet.
 void CDspTranslator::AssignArrayElement() {}
 void CDspTranslator::BeginHop(const char*, const char*) {}
 void CDspTranslator::EndHop() {}
@@ -133,26 +157,8 @@ void CDspTranslator::EndLoop() {}
 void CDspTranslator::BeginStage(const char*, const char*) {}
 void CDspTranslator::EndStage() {}
 void CDspTranslator::Conditional() {}
-void CDspTranslator::OpShl() {}
-void CDspTranslator::OpShr() {}
-void CDspTranslator::OpSar() {}
-void CDspTranslator::OpAdd() {}
-void CDspTranslator::OpSub() {}
-void CDspTranslator::OpLess() {}
-void CDspTranslator::OpLessEqual() {}
-void CDspTranslator::OpGreater() {}
-void CDspTranslator::OpGreaterEqual() {}
-void CDspTranslator::OpEqual() {}
-void CDspTranslator::OpNotEqual() {}
-void CDspTranslator::OpAnd() {}
-void CDspTranslator::OpOr() {}
-void CDspTranslator::OpXor() {}
-void CDspTranslator::OpMod() {}
-void CDspTranslator::OpMul() {}
-void CDspTranslator::OpDiv() {}
-void CDspTranslator::OpNegate() {}
-void CDspTranslator::OpNot() {}
-void CDspTranslator::FuncPow() {}
+void CDspTranslator::EmitModulo() {}
+void CDspTranslator::EmitPower() {}
 void CDspTranslator::FuncMin() {}
 void CDspTranslator::FuncMax() {}
 void CDspTranslator::FuncTan1() {}
@@ -173,11 +179,5 @@ void CDspTranslator::FuncLog10() {}
 void CDspTranslator::FuncSqrt() {}
 void CDspTranslator::FuncExp() {}
 void CDspTranslator::FuncAbs() {}
-void CDspTranslator::PushFloatLiteral(const char*, const char*) {}
-void CDspTranslator::PushDoubleLiteral(const char*, const char*) {}
-void CDspTranslator::SetOperandName(const char*, const char*) {}
-void CDspTranslator::SelectOperandLane(char) {}
-void CDspTranslator::SetOperandLane(char) {}
-void CDspTranslator::ReadOperand() {}
 void CDspTranslator::PushArrayVariable(const char*, const char*) {}
 void CDspTranslator::ReadArrayElement() {}

@@ -11,6 +11,7 @@
 
 #include "dsp/CDspBase.h"
 #include "dsp/DeclarationRecord.h"
+#include "dsp/StackItem.h"
 
 class CDspTranslator {
 public:
@@ -128,7 +129,84 @@ public:
     void PushArrayVariable(const char* first, const char* last);
     void ReadArrayElement();
 
+    // The operand stack, addressed from the top: index 0 is the most recent entry (the right
+    // operand of a binary operator). Entries in registers own them; scratch register items that
+    // an emitter does not push are handed back with ReleaseRegisters.
+    void ResetOperandStack();
+    int GetStackSize() const { return static_cast<int>(m_stack.size()); }
+    StackItem GetStackItem(int index) const;
+    void PushStackItem(const StackItem& item);
+    void PopStackItem(int index);
+    void ReplaceStackItem(int index, const StackItem& item);
+    void InsertStackItem(int index, const StackItem& item);
+    void ReleaseRegisters(const StackItem& item);
+    void TakeRegisters(const StackItem& item);
+    bool IsRegisterFree(int n) const { return m_registerFree[static_cast<std::size_t>(n)] != 0; }
+    // A fresh register item, not pushed. With every register taken, the oldest register entry of
+    // the stack is stored to a temporary and its registers are handed over.
+    StackItem AllocateRegister(std::int32_t type);
+    // The operand text of an entry for a lane: "xmm3", "v", "v[2]".
+    std::string GetName(const StackItem& item, int lane) const;
+    int GetXmm(const StackItem& item, int lane) const;
+    // Throws the integer 42 for an entry that is not a constant.
+    double GetConstValue(const StackItem& item) const;
+    void ConstantToVariable(int index, std::int32_t type);
+
+    // The translator's own declarations.
+    std::string DeclareConstant(std::string_view text, std::int32_t type);
+    std::string DeclareMask(bool lane0, bool lane1, bool lane2, bool lane3);
+    std::string GetTemporary(std::int32_t type);
+    std::string DeclareScratchVariable(std::string_view suffix, std::int32_t type);
+
+    // Instruction pairs, type unification and casts.
+    void EmitPairInstruction(std::string_view mnemonic, const StackItem& destination, const StackItem& source,
+                             std::string_view extra = {}, int destinationLane = 0, int sourceLane = 0);
+    void UnifyOperandTypes(int right, int left, bool bitwise);
+    void CastStackEntry(int index, std::int32_t type, bool bitwise);
+
+    // Operators on the top entries of the stack; the result replaces the operands.
+    void EmitBinaryOperator(char code);
+    void EmitComparison(int code);
+    void EmitShift(char code);
+    void EmitUnaryOperator(char code);
+    void EmitModulo();
+    void EmitPower();
+
+    // Constant folding: true when every operand was a constant and the result replaced them.
+    bool FoldBinaryOperator(char code);
+    bool FoldComparison(int code);
+    bool FoldUnaryOperator(char code);
+    bool FoldFunction(int code);
+    bool FoldMaxMin(int code);
+    bool FoldConditional();
+
+    // The store of an assignment statement into its target, element a of an array or 0.
+    void EmitAssignment(int element);
+
+    // The lane selection of an assignment target or of an operand.
+    struct LaneSelection {
+        std::string name;
+        bool lanes[4] = {false, false, false, false};
+        bool selective = false;
+        int laneIndex = -1;  // the lane to broadcast, or -1
+    };
+    const LaneSelection& GetAssignmentTarget() const { return m_target; }
+    // Whether the statement being translated stores lane i.
+    bool TargetNeedsLane(int lane) const;
+
 protected:
+    void Write(std::string_view text) { m_code.append(text); }
+    // One instruction line: mnemonic, operands joined by ",", ";" CR LF.
+    void WriteInstruction(std::string_view mnemonic, std::string_view destination, std::string_view source,
+                          std::string_view extra = {});
+    // Converts the entry without a comment; the types are the real ones.
+    void ConvertStackEntry(int index, std::int32_t from, std::int32_t to);
+    // The register item for one float-sized value, spilling when none is free.
+    StackItem AllocateSingleRegister(std::int32_t type);
+    StackItem& EntryAt(int index);
+    // Files a record of the translator's own with the given name unless one with that name exists.
+    std::string DeclareOwnVariable(std::string name, std::int32_t type);
+
     // Appends the record to the declaration list and indexes it.
     void FileDeclaration(std::unique_ptr<DeclarationRecord> record);
     const DeclarationRecord* FindDeclaration(std::string_view name) const;
@@ -139,6 +217,16 @@ protected:
     // The first record of every name, so lookups stay cheap in long texts.
     std::unordered_map<std::string, const DeclarationRecord*> m_firstByName;
     std::unique_ptr<DeclarationRecord> m_current;
+
+    // Index 0 of the stack is the back of the vector.
+    std::vector<StackItem> m_stack;
+    std::uint8_t m_registerFree[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    // The translator's constants by type and initialiser.
+    std::unordered_map<std::string, const DeclarationRecord*> m_constants;
+
+    LaneSelection m_target;
+    std::string m_assignOperator = "=";
+    LaneSelection m_operand;
 
     std::int32_t m_compatibilityMode = CompatibilityNone;
     DspNameTable m_scalarNames;
