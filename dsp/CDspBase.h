@@ -4,7 +4,8 @@
 // has matched and is not undone when an enclosing element fails later.
 //
 // Action class requirements: the name tables ScalarNames() and ArrayNames() (DspNameTable&, kept
-// at one address, emptied in place), the predicate NotCompatibilityMode(), and the steps named in
+// at one address, emptied in place), the predicate NotCompatibilityMode(), the operand stack's
+// GetStackSize() and DiscardOperandsAbove(size), and the steps named in
 // the definition below: text steps take (first, one past last), lane steps take the digit, the
 // others take nothing.
 #include <cstdint>
@@ -99,6 +100,28 @@ private:
             return subject->parse(scan);
         }
         const Subject* subject;
+        CDspBase* base;
+    };
+
+    // The subject; when it fails, the operands it pushed are removed again, so that a call of a
+    // two-argument function that turns out to be a scalar's lane leaves no value behind.
+    template <class Subject>
+    struct Attempt : boost::spirit::classic::parser<Attempt<Subject>> {
+        using self_t = Attempt;
+        template <typename ScannerT>
+        struct result {
+            using type = typename boost::spirit::classic::match_result<ScannerT, boost::spirit::classic::nil_t>::type;
+        };
+        Attempt(const Subject& s, CDspBase* b) : subject(s), base(b) {}
+        template <typename ScannerT>
+        typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
+            const int mark = base->GetStackSize();
+            auto save = scan.first;
+            if (auto hit = subject.parse(scan)) return scan.create_match(hit.length(), boost::spirit::classic::nil_t(), save, scan.first);
+            base->DiscardOperandsAbove(mark);
+            return scan.no_match();
+        }
+        Subject subject;
         CDspBase* base;
     };
 
@@ -269,7 +292,7 @@ CDspBase<Actions>::DspGrammer::template definition<ScannerT>::definition(const D
     BlockBody = *(Assignment | nested(HopBlock) | nested(LoopBlock));
     HopBlock = kw("hop") >> '(' >> HopSize[Step<&A::BeginHop>{s}] >> ')' >> '{' >> BlockBody >>
                ch_p('}')[Step0<&A::EndHop>{s}];
-    LoopBlock = kw("loop") >> '(' >>
+    LoopBlock = kw("loop")[Step0<&A::BeginLoopHeader>{s}] >> '(' >>
                 ((LoopCount[Step<&A::SetLoopCount>{s}] >> ')') | (Expression[Step0<&A::ClearLoopCount>{s}] >> ')')) >>
                 str_p("{")[Step<&A::BeginLoop>{s}] >> BlockBody >> ch_p('}')[Step0<&A::EndLoop>{s}];
     StageBlock = kw("stage") >> '(' >> StageNumber[Step<&A::BeginStage>{s}] >> ')' >> '{' >> BlockBody >>
@@ -312,7 +335,8 @@ CDspBase<Actions>::DspGrammer::template definition<ScannerT>::definition(const D
               ('(' >> Expression >> ')');
     auto call1 = [&](const char* name, auto step) { return (kw(name) >> '(' >> Expression >> ')')[step]; };
     auto call2 = [&](const char* name, auto step) {
-        return (kw(name) >> '(' >> Expression >> ',' >> Expression >> ')')[step];
+        const auto call = (kw(name) >> '(' >> Expression >> ',' >> Expression >> ')')[step];
+        return Attempt<std::decay_t<decltype(call)>>(call, s);
     };
     FunctionCall = call2("min", Step0<&A::FuncMin>{s}) | call2("max", Step0<&A::FuncMax>{s}) |
                    call1("tan1", Step0<&A::FuncTan1>{s}) | call1("cos1", Step0<&A::FuncCos1>{s}) |

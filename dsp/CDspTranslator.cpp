@@ -16,6 +16,9 @@ void CDspTranslator::BeginTranslation() {
     m_target = LaneSelection();
     m_assignOperator = "=";
     m_operand = LaneSelection();
+    m_hopLabels.clear();
+    m_loopLabels.clear();
+    m_loopCount.clear();
     m_current = std::make_unique<DeclarationRecord>();
     m_code.clear();
     m_prefix.clear();
@@ -59,6 +62,8 @@ std::string CDspTranslator::BuildDeclarationsAndCode() const {
 
 void CDspTranslator::EndTranslation() {
     ResetOperandStack();
+    m_hopLabels.clear();
+    m_loopLabels.clear();
     m_declarations.clear();
     m_firstByName.clear();
     m_constants.clear();
@@ -144,40 +149,3 @@ void CDspTranslator::OpGreaterEqual() { EmitComparison(5); }
 void CDspTranslator::OpGreater() { EmitComparison(6); }
 void CDspTranslator::OpNegate() { EmitUnaryOperator('-'); }
 void CDspTranslator::OpNot() { EmitUnaryOperator('~'); }
-
-// PENDING(dsp-translator): blocks, the conditional, the built-in functions, modulo and power, lane
-// selections of operands and targets, and array elements write no code yet.
-void CDspTranslator::AssignArrayElement() {}
-void CDspTranslator::BeginHop(const char*, const char*) {}
-void CDspTranslator::EndHop() {}
-void CDspTranslator::SetLoopCount(const char*, const char*) {}
-void CDspTranslator::ClearLoopCount() {}
-void CDspTranslator::BeginLoop(const char*, const char*) {}
-void CDspTranslator::EndLoop() {}
-void CDspTranslator::BeginStage(const char*, const char*) {}
-void CDspTranslator::EndStage() {}
-void CDspTranslator::Conditional() {}
-void CDspTranslator::EmitModulo() {}
-void CDspTranslator::EmitPower() {}
-void CDspTranslator::FuncMin() {}
-void CDspTranslator::FuncMax() {}
-void CDspTranslator::FuncTan1() {}
-void CDspTranslator::FuncCos1() {}
-void CDspTranslator::FuncSin1() {}
-void CDspTranslator::FuncBool() {}
-void CDspTranslator::FuncDouble() {}
-void CDspTranslator::FuncFloat() {}
-void CDspTranslator::FuncCeil() {}
-void CDspTranslator::FuncFloor() {}
-void CDspTranslator::FuncSign() {}
-void CDspTranslator::FuncTrunc() {}
-void CDspTranslator::FuncInt() {}
-void CDspTranslator::FuncRound() {}
-void CDspTranslator::FuncLn() {}
-void CDspTranslator::FuncLog2() {}
-void CDspTranslator::FuncLog10() {}
-void CDspTranslator::FuncSqrt() {}
-void CDspTranslator::FuncExp() {}
-void CDspTranslator::FuncAbs() {}
-void CDspTranslator::PushArrayVariable(const char*, const char*) {}
-void CDspTranslator::ReadArrayElement() {}

@@ -69,6 +69,9 @@ public:
     void AssignArrayElement();
     void BeginHop(const char* first, const char* last);
     void EndHop();
+    // The loop keyword: the count expression computes lane 0 whatever the previous statement's
+    // target selected.
+    void BeginLoopHeader();
     void SetLoopCount(const char* first, const char* last);
     void ClearLoopCount();
     void BeginLoop(const char* first, const char* last);
@@ -136,6 +139,9 @@ public:
     int GetStackSize() const { return static_cast<int>(m_stack.size()); }
     StackItem GetStackItem(int index) const;
     void PushStackItem(const StackItem& item);
+    // Removes the entries above the given stack size, freeing their registers: what a failed
+    // attempt of the grammar pushed.
+    void DiscardOperandsAbove(int size);
     void PopStackItem(int index);
     void ReplaceStackItem(int index, const StackItem& item);
     void InsertStackItem(int index, const StackItem& item);
@@ -171,6 +177,9 @@ public:
     void EmitUnaryOperator(char code);
     void EmitModulo();
     void EmitPower();
+    void EmitFloorCeil(bool ceil);
+    void EmitMaxMin(int code);
+    void EmitLogarithm(std::string_view constantLoad);
 
     // Constant folding: true when every operand was a constant and the result replaced them.
     bool FoldBinaryOperator(char code);
@@ -182,6 +191,11 @@ public:
 
     // The store of an assignment statement into its target, element a of an array or 0.
     void EmitAssignment(int element);
+    // Clamps the array index at the stack position to the array's elements; afterwards it is an
+    // int constant or an int register entry.
+    void AddArrayIndexLimiting(int position, const std::string& arrayName);
+    // The element read for a constant index; false when the index is not a constant.
+    bool ReadArrayElementAt();
 
     // The lane selection of an assignment target or of an operand.
     struct LaneSelection {
@@ -204,6 +218,17 @@ protected:
     // The register item for one float-sized value, spilling when none is free.
     StackItem AllocateSingleRegister(std::int32_t type);
     StackItem& EntryAt(int index);
+    // Constant folding of a one-argument function; the value type stays.
+    bool FoldFunctionConstant(double (*fold)(double));
+    // A top entry that is not in a register is loaded into a fresh one.
+    void BringTopIntoRegister();
+    void EmitCastFunction(const char* title, std::int32_t type, double (*fold)(double));
+    void EmitPeriodic(bool cosine);
+    // The operand lines of a lane selection or broadcast, into a fresh register entry that is
+    // pushed; scalar 0 of the value is at firstScalar of the variable.
+    void ReadSelectedLanes(const std::string& name, std::int32_t type, int firstScalar);
+    // "hop" or "loop" and the offset of the text in the source.
+    std::string SourceLabel(const char* prefix, const char* at) const;
     // Files a record of the translator's own with the given name unless one with that name exists.
     std::string DeclareOwnVariable(std::string name, std::int32_t type);
 
@@ -227,6 +252,10 @@ protected:
     LaneSelection m_target;
     std::string m_assignOperator = "=";
     LaneSelection m_operand;
+
+    std::vector<std::string> m_hopLabels;
+    std::vector<std::string> m_loopLabels;
+    std::string m_loopCount;
 
     std::int32_t m_compatibilityMode = CompatibilityNone;
     DspNameTable m_scalarNames;

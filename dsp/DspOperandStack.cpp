@@ -33,6 +33,10 @@ StackItem CDspTranslator::GetStackItem(int index) const { return const_cast<CDsp
 
 void CDspTranslator::PushStackItem(const StackItem& item) { m_stack.push_back(item); }
 
+void CDspTranslator::DiscardOperandsAbove(int size) {
+    while (GetStackSize() > size) PopStackItem(0);
+}
+
 void CDspTranslator::PopStackItem(int index) {
     ReleaseRegisters(EntryAt(index));
     m_stack.erase(m_stack.end() - 1 - index);
