@@ -3,6 +3,7 @@
 // section would run it. Variables follow the data area's fixed part in declaration order; the
 // init code runs once, then every Run calls the per-sample stages (early, default, late) inside
 // the prologue and epilogue, one guarded call per sample with the sample counter in ecx.
+// Benchmarks use it too (header-only).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -63,9 +64,11 @@ public:
     const std::string& Text() const { return m_text; }
     bool Faulted() const { return m_faulted; }
 
-    // Runs samples first, first + 1, ... as sample counters.
+    // Runs samples first, first + 1, ... as sample counters, in one call scope as a block does.
     void Run(int samples = 1, std::int32_t first = 0) {
-        for (int i = 0; i < samples; ++i) Call(*m_sample, first + i);
+        qm::GeneratedCodeScope scope(qm::FaultGuard::Armed);
+        for (int i = 0; i < samples; ++i)
+            if (scope.Call(m_sample->Code(), first + i, m_area)) m_faulted = true;
     }
 
     float Float(const char* name, int lane, int element = 0) { return Get<float>(name, lane, element); }
