@@ -2,23 +2,18 @@
 // state survives a translation), a failure gives only pragma lines, and what translates is handed
 // to the assembler.
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <string_view>
 
 #include "asm/Assembler.h"
 #include "asm/CompiledCodeUnit.h"
+#include "asm/WaveTable.h"
 #include "dsp/DspTranslate.h"
+#include "fuzz/FuzzSupport.h"
 #include "platform/mfc/CString.h"
-#include "platform/win32/MessageSink.h"
 
 namespace {
 
-class SilentSink : public IMessageSink {
-public:
-    int OnMessageBox(const CString&, const CString&, UINT) override { return IDOK; }
-    void OnDebugOutput(const CString&) override {}
-};
+using qm::fuzz::Require;
 
 bool OnlyPragmaLines(std::string_view text) {
     while (!text.empty()) {
@@ -33,13 +28,14 @@ bool OnlyPragmaLines(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static SilentSink sink;
-    SetMessageSink(&sink);
+    qm::fuzz::PrepareEngine();
+    NoWaveTableFiles = true;
     const CString source(std::string_view(reinterpret_cast<const char*>(data), size));
     const DspTranslation first = TranslateDspCodeWithReport(source);
     const DspTranslation second = TranslateDspCodeWithReport(source);
-    if (first.text != second.text || first.succeeded != second.succeeded) std::abort();
-    if (!first.succeeded && !OnlyPragmaLines(first.text.View())) std::abort();
+    Require(first.text == second.text && first.succeeded == second.succeeded);
+    Require(first.succeeded || OnlyPragmaLines(first.text.View()));
+    Require(first.succeeded == first.error.IsEmpty());
     if (first.succeeded) Assemble(first.text, AsmTargetX86_64);
     return 0;
 }
