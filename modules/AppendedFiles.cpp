@@ -1,6 +1,8 @@
 #include "modules/AppendedFiles.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "modules/AppendedFileList.h"
 #include "modules/ByteScramble.h"
@@ -50,8 +52,8 @@ bool ReadAppendedDirectory(CFile& file, std::vector<AppendedFileEntry>& entries)
             std::vector<char> bytes(name);
             if (name > 0 && !ReadFromEnd(file, length, b + 4 + name, bytes.data(), static_cast<UINT>(name))) return false;
             AppendedFileEntry entry;
-            const std::size_t visible = strnlen(bytes.data(), bytes.size());
-            entry.name = CString(bytes.data(), static_cast<int>(visible));
+            const auto end = std::find(bytes.begin(), bytes.end(), '\0');
+            entry.name = CString(std::string_view(bytes.data(), static_cast<std::size_t>(end - bytes.begin())));
             std::uint32_t field = 0;
             ok = ok && ReadFromEnd(file, length, b + name + 8, &field, 4);
             entry.size = field;
@@ -76,7 +78,7 @@ void LoadAppendedEntry(CFile& file, const AppendedFileEntry& entry, AppendedCont
     UINT got = 0;
     try {
         file.Seek(entry.offset, CFile::begin);
-        got = file.Read(buffer.data(), entry.size);
+        if (entry.size > 0) got = file.Read(buffer.data(), entry.size);
     } catch (const CException&) {
         got = 0;
     }
