@@ -24,6 +24,7 @@ constexpr UINT kPieceSize = 65536;
 class WorkCopy {
 public:
     explicit WorkCopy(const CString& workFolder) {
+        if (workFolder.IsEmpty()) return;
         std::string pattern = qm::ToNativePath(workFolder + "\\tempdll-XXXXXX.dll");
         int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
         if (fd < 0) return;

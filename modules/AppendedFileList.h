@@ -25,7 +25,8 @@ constexpr char kAppendedMagic[4] = {'Z', 'R', 'V', 'X'};
 
 class AppendedFileList {
 public:
-    // The work folder receives the temporary copy of the template while the module is written.
+    // The work folder receives the temporary copy of the template while the module is written;
+    // without one nothing can be written.
     AppendedFileList(const CString& templatePath, const CString& workFolder);
 
     // 1 when added, named by the path and sized by the file's current length; 0 when the file

@@ -212,6 +212,7 @@ TEST(AppendedFileList, WriteResults_OnFailureTheWorkCopyGoesAndTheTargetStays) {
         {"empty list", kAppendedWriteEmptyList},
         {"template missing", kAppendedWriteCopyFailed},
         {"work folder missing", kAppendedWriteCopyFailed},
+        {"no work folder", kAppendedWriteCopyFailed},
         {"file entry gone before writing", kAppendedWriteSourceUnreadable},
         {"stream read fails while appending", kAppendedWriteNotWritable},
     };
@@ -230,6 +231,7 @@ TEST(AppendedFileList, WriteResults_OnFailureTheWorkCopyGoesAndTheTargetStays) {
         const std::string name = c.name;
         if (name == "template missing") fs::remove(folders.templatePath);
         if (name == "work folder missing") list = AppendedFileList(Sys(folders.templatePath), Sys(folders.work + "/none"));
+        if (name == "no work folder") list = AppendedFileList(Sys(folders.templatePath), CString());
         if (name != "empty list") list.AddStream(stream.get(), "mod.qms");
         if (name == "file entry gone before writing") {
             ASSERT_EQ(list.AddFile(Sys(dllPath)), 1);
