@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/FileUtils.h"
+#include "modules/SchematicContainer.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFile.h"
 
@@ -32,8 +33,10 @@ std::vector<CString> ReadGoalDataFromArchive(CArchive& ar) {
 
 std::vector<CString> ReadSchematicGoalData(const CString& path) {
     if (!FileExists(path)) return {};
-    // The ZIP form of a schematic is read once its container reader exists.
-    if (IsZipFile(path)) return {};
+    if (IsZipFile(path)) {
+        SchematicContainer container(path, true);
+        return ReadGoalDataFromArchive(container.GetArchive());
+    }
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return {};
     CArchive ar(&file, CArchive::load, 4096);

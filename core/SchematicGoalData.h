@@ -9,5 +9,6 @@ class CArchive;
 
 // Empty below format version 136. A truncated list raises the archive error.
 std::vector<CString> ReadGoalDataFromArchive(CArchive& ar);
-// Empty for a file that is missing or cannot be opened.
+// Empty for a file that is missing or cannot be opened. A ZIP file is read through the schematic
+// container; one that cannot be unpacked raises the archive error, as a truncated plain file does.
 std::vector<CString> ReadSchematicGoalData(const CString& path);

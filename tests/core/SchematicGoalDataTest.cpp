@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include "core/FileUtils.h"
+#include "modules/SchematicContainer.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
 #include "support/ArchiveBytes.h"
@@ -71,6 +73,24 @@ TEST(ReadSchematicGoalData, ReadsAPlainFileAndGivesNothingForAMissingOne) {
     EXPECT_STREQ(goals[1], "Add a knob,0");
     EXPECT_TRUE(ReadSchematicGoalData(CString((folder.Path() + "/missing.qms").c_str())).empty());
     EXPECT_TRUE(ReadSchematicGoalData(CString(folder.Path().c_str())).empty()) << "a folder cannot be read";
+}
+
+TEST(ReadSchematicGoalData, ReadsTheArchiveInsideAZipFile) {
+    qm::test::TempFolder folder;
+    const std::string path = folder.Path() + "/lesson.qms";
+    const std::vector<std::uint8_t> bytes = TwoGoals(160).Get();
+    {
+        SchematicContainer container(CString(path.c_str()), false);
+        container.GetArchive().Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        ASSERT_TRUE(container.Close());
+    }
+    ASSERT_TRUE(IsZipFile(CString(path.c_str())));
+    const auto goals = ReadSchematicGoalData(CString(path.c_str()));
+    ASSERT_EQ(goals.size(), 2u);
+    EXPECT_STREQ(goals[0], "Find the filter,1,95");
+
+    std::ofstream(path, std::ios::binary) << "PK broken";
+    EXPECT_THROW(ReadSchematicGoalData(CString(path.c_str())), CArchiveException);
 }
 
 }  // namespace
