@@ -32,7 +32,7 @@ std::vector<CString> ReadGoalDataFromArchive(CArchive& ar) {
 
 std::vector<CString> ReadSchematicGoalData(const CString& path) {
     if (!FileExists(path)) return {};
-    // The ZIP form of a schematic is read once its container reader exists.
+    // PENDING(schematic container): the goal list of the ZIP form of a schematic.
     if (IsZipFile(path)) return {};
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return {};
