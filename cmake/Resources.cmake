@@ -1,5 +1,6 @@
-# Compiles every file below resources/ into the engine: resources/<TYPE>/<name>.<ext> becomes the
-# binary resource (TYPE, name); resources/strings.txt is the string table. The bytes go in through
+# Compiles every file below a resource folder into a table: <folder>/<TYPE>/<name>.<ext> becomes the
+# binary resource (TYPE, name); <folder>/strings.txt is the string table. resources/ goes into the
+# engine, tests/resources/ into the test executable alone. The bytes go in through
 # .incbin, so large resources cost no compile time. Each resource is followed by a zero byte that
 # is not part of it, so text resources can be read as C strings.
 
@@ -60,7 +61,24 @@ function(quillmere_quote text out_var)
   set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
+# The engine's resources: the table kEmbeddedResources.
 function(quillmere_embed_resources root out_var)
+  quillmere_embed_resource_table(${root} kEmbeddedResources "" files)
+  set(${out_var} ${files} PARENT_SCOPE)
+endfunction()
+
+# Resources a program carries beside the engine's (the tests' fixtures): a table of its own that
+# the generated file adds to the lookup while the program starts.
+function(quillmere_embed_added_resources root table out_var)
+  set(add "namespace {
+const bool added = (qm::resources::AddResourceTable(qm::resources::${table}), true);
+}
+")
+  quillmere_embed_resource_table(${root} ${table} "${add}" files)
+  set(${out_var} ${files} PARENT_SCOPE)
+endfunction()
+
+function(quillmere_embed_resource_table root table add out_var)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${root} ${root}/*)
   list(SORT files)
   set(gen ${CMAKE_BINARY_DIR}/generated)
@@ -91,7 +109,7 @@ function(quillmere_embed_resources root out_var)
     else()
       string(REPLACE "/" "_" type ${dir})
     endif()
-    set(sym qm_resource_${index})
+    set(sym qm_${table}_${index})
     quillmere_quote("${root}/${rel}" quoted_path)
     quillmere_quote("${type}" quoted_type)
     quillmere_quote("${stem}" quoted_stem)
@@ -109,20 +127,21 @@ function(quillmere_embed_resources root out_var)
   endif()
   # file(CONFIGURE) rewrites a file only when its text changes, so nothing rebuilds needlessly. The
   # text goes in as one placeholder, so an '@' in a file name is never taken for another one.
-  file(CONFIGURE OUTPUT ${gen}/EmbeddedResources.S CONTENT "@asm@" @ONLY)
-  set(cpp "// Generated from resources/ by cmake/Resources.cmake.
+  file(CONFIGURE OUTPUT ${gen}/${table}.S CONTENT "@asm@" @ONLY)
+  set(cpp "// Generated from ${root} by cmake/Resources.cmake.
 #include \"platform/ResourceTable.h\"
 
 extern \"C\" {
 ${decls}}
 
 namespace qm::resources {
-const EmbeddedResource kEmbeddedResources[] = {
+extern const EmbeddedResource ${table}[];
+const EmbeddedResource ${table}[] = {
 ${rows}    {nullptr, nullptr, nullptr, nullptr},
 };
 }
-")
-  file(CONFIGURE OUTPUT ${gen}/EmbeddedResources.cpp CONTENT "@cpp@" @ONLY)
-  set_source_files_properties(${gen}/EmbeddedResources.S PROPERTIES OBJECT_DEPENDS "${deps}")
-  set(${out_var} ${gen}/EmbeddedResources.S ${gen}/EmbeddedResources.cpp PARENT_SCOPE)
+${add}")
+  file(CONFIGURE OUTPUT ${gen}/${table}.cpp CONTENT "@cpp@" @ONLY)
+  set_source_files_properties(${gen}/${table}.S PROPERTIES OBJECT_DEPENDS "${deps}")
+  set(${out_var} ${gen}/${table}.S ${gen}/${table}.cpp PARENT_SCOPE)
 endfunction()

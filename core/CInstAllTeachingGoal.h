@@ -1,6 +1,6 @@
 #pragma once
 // A teaching goal: one task of a lesson in the schematic, with whether and when it was completed.
-// Only what the engine reads of a goal lives here so far.
+// PENDING(teaching goal component): only what the engine reads of a goal lives here.
 #include <cstdint>
 
 #include "core/CInst.h"

@@ -174,8 +174,8 @@ CInst* EndOwner(const CConnectorBase* end) { return end ? end->GetOwner() : null
 void CModuleContents::Draw(Gdiplus::Graphics* graphics, float zoom, const std::vector<CInst*>& include,
                            const std::vector<CInst*>& exclude, bool linksTouchingOnly, const RectF* clip,
                            bool /*panelMode*/, bool linksOnTop, bool noLinks) {
-    // Panel mode is not told apart yet: it needs the module's query whether its panel keeps the
-    // module frame, which modules do not offer so far.
+    // PENDING(module panels): panel mode draws framed panel modules with their connectors only; it
+    // needs the module's query whether its panel keeps the module frame.
     if (!graphics) return;
     const ModuleNestingScope level(t_drawDepth);
     if (level.TooDeep()) return;

@@ -304,7 +304,7 @@ ModuleStatistics CSynth::CollectStatistics(bool modules, bool primitives, bool l
     if (modules || primitives || links || syncedModules)
         m_rootModule->GetContents().CollectStatistics(statistics, modules, primitives, links, syncedModules);
     if (wireless) {
-        // The wireless outputs add the inputs they serve once that component class exists.
+        // PENDING(wireless links): each wireless output adds the inputs it serves.
         m_runtime->m_propertyPanelFlag = true;
         statistics.wirelessConnections = 0;
         m_runtime->m_propertyPanelFlag = false;

@@ -21,7 +21,7 @@ CInstAllIn::CInstAllIn(std::int16_t typeId, CSynth* synth, CInstCustom* parent, 
     if (const auto type = FixedTypeOfInputPortId(typeId)) {
         CInst::SetOutputType(0, *type);
         m_portFlags = kPortFixedType;
-        // Re-typing the enclosing module's inputs comes with border typing.
+        // PENDING(border typing): re-typing the enclosing module's inputs.
     }
 }
 

@@ -22,7 +22,7 @@ CInstAllOut::CInstAllOut(std::int16_t typeId, CSynth* synth, CInstCustom* parent
     if (const auto type = FixedTypeOfOutputPortId(typeId)) {
         CInst::SetInputType(0, *type);
         m_portFlags = kPortFixedType;
-        // Re-typing the enclosing module's outputs comes with border typing.
+        // PENDING(border typing): re-typing the enclosing module's outputs.
     }
     AddToAfterLoadList();
 }

@@ -148,7 +148,7 @@ void CInstCustom::Save(CArchive& ar) {
     ar << flags;
     if (m_syncId != 0) ar << m_syncId;
     ar << static_cast<BYTE>(GetPanelMode());
-    // The automatic front and properties panels are not stored yet: both are off.
+    // PENDING(automatic panels): their records; both are written as off.
     ar << static_cast<BYTE>(0) << static_cast<BYTE>(0);
     const BYTE options = (m_propertiesPinned ? 1 : 0) | (m_excluded ? 2 : 0);
     ar << options;
@@ -197,8 +197,8 @@ void CInstCustom::Load(CArchive& ar, std::int16_t version) {
     ar >> panelMode;
     BYTE autoFrontPanel = 0, autoPropertiesPanel = 0;
     ar >> autoFrontPanel;
-    // The automatic panels' records come with those panels; without them the fields after them
-    // cannot be found, so such a record is refused rather than misread.
+    // PENDING(automatic panels): their records. Without them the fields after them cannot be
+    // found, so such a record is refused rather than misread.
     if (autoFrontPanel) throw CArchiveException(CArchiveException::badSchema);
     ar >> autoPropertiesPanel;
     if (autoPropertiesPanel) throw CArchiveException(CArchiveException::badSchema);
@@ -226,7 +226,7 @@ void CInstCustom::Load(CArchive& ar, std::int16_t version) {
     m_excluded = (options & 2) ? 1 : 0;
     if (IsPropertiesPanel(m_displayedPanel)) ar >> m_shiftX >> m_shiftY;
     ArrangeConnectors();
-    // Re-typing the connectors across the border comes with border typing.
+    // PENDING(border typing): re-typing the connectors across the border.
     Resize(static_cast<float>(GetWidth() + 2), static_cast<float>(GetHeight()));
     if (version < 101) return;
     BYTE afterLoad = 0;
@@ -300,7 +300,7 @@ void CInstCustom::OnLoadedModule() {
             if (component) component->OnLoaded();
     }
     if (synth) RelinkFixedPolyMonoInputs();
-    // Refreshing the property panels of a shown properties panel comes with panel switching.
+    // PENDING(panel switching): refreshing the property panels of a shown properties panel.
 }
 
 void CInstCustom::RefreshConnectors() {
@@ -593,7 +593,7 @@ void CInstCustom::AddModuleGui(CInstModuleGui* gui) {
         ArrangeConnectors();
         return;
     }
-    // Switching the automatic panels off for a user panel comes with the automatic panels.
+    // PENDING(automatic panels): switching them off for a user panel.
     m_guis.push_back(gui);
     if (gui->IsPropertiesPanel()) return;
     m_displayedPanel = gui;

@@ -1,8 +1,8 @@
 #pragma once
 // A module's panel: a front panel (type 1191) or a properties panel (type 1192) placed inside the
 // module, shown instead of the module's plain symbol. It registers with its module while it has
-// one. Drawing, view routing and its record come with the module GUI component itself; this is the
-// part the module relies on: the kind, the size and placement, and the relayout.
+// one. This is the part the module relies on: the kind, the size and placement, and the relayout.
+// PENDING(module GUI component): drawing, view routing and the record.
 #include "core/CInst.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 

@@ -7,6 +7,6 @@ class CViewWndArea {
 public:
     // The module GUI the area belongs to; a pull prefers the area of the engine's mouse target.
     CInst* component = nullptr;
-    // PENDING(module GUI views): the rectangle in window pixels, the pixels per grid unit and the
+    // PENDING(module GUI component): the rectangle in window pixels, the pixels per grid unit and the
     // hosting window.
 };

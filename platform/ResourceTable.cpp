@@ -1,6 +1,8 @@
 #include "platform/ResourceTable.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <charconv>
 #include <mutex>
 #include <string>
@@ -21,10 +23,21 @@ bool EqualsNoCase(const char* a, std::string_view b) {
     return a[i] == '\0';
 }
 
-std::optional<ResourceBytes> Find(std::string_view type, std::string_view name) {
-    for (const EmbeddedResource* r = kEmbeddedResources; r->type; ++r)
+constinit std::array<const EmbeddedResource*, kMaxAddedResourceTables> s_addedTables{};
+constinit std::atomic<int> s_addedTableCount{0};
+
+std::optional<ResourceBytes> FindIn(const EmbeddedResource* table, std::string_view type, std::string_view name) {
+    for (const EmbeddedResource* r = table; r->type; ++r)
         if (EqualsNoCase(r->type, type) && EqualsNoCase(r->name, name))
             return ResourceBytes{r->begin, static_cast<std::size_t>(r->end - r->begin)};
+    return std::nullopt;
+}
+
+std::optional<ResourceBytes> Find(std::string_view type, std::string_view name) {
+    if (auto found = FindIn(kEmbeddedResources, type, name)) return found;
+    const int added = s_addedTableCount.load(std::memory_order_acquire);
+    for (int i = 0; i < added; ++i)
+        if (auto found = FindIn(s_addedTables[static_cast<std::size_t>(i)], type, name)) return found;
     return std::nullopt;
 }
 
@@ -69,6 +82,13 @@ const std::vector<StringTableEntry>& StringTable() {
 }
 
 }  // namespace
+
+void AddResourceTable(const EmbeddedResource* table) {
+    const int count = s_addedTableCount.load(std::memory_order_relaxed);
+    if (!table || count >= kMaxAddedResourceTables) return;
+    s_addedTables[static_cast<std::size_t>(count)] = table;
+    s_addedTableCount.store(count + 1, std::memory_order_release);
+}
 
 std::optional<ResourceBytes> FindResourceData(const char* type, const char* name) {
     if (!type || !name) return std::nullopt;

@@ -20,6 +20,12 @@ struct EmbeddedResource {
 };
 extern const EmbeddedResource kEmbeddedResources[];
 
+// A program adds the resources it carries beside the engine's (the tests their fixtures): a table
+// ending in an all-null row, looked up after the engine's. Added while the program starts, before
+// any lookup; at most kMaxAddedResourceTables.
+constexpr int kMaxAddedResourceTables = 4;
+void AddResourceTable(const EmbeddedResource* table);
+
 struct ResourceBytes {
     const unsigned char* data;
     std::size_t size;

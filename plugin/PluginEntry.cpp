@@ -6,7 +6,7 @@ using audioMasterCallback = std::intptr_t (*)(AEffect*, std::int32_t, std::int32
 
 extern "C" {
 
-// The plug-in shell is not built yet: without it the host gets no effect object.
+// PENDING(plug-in shell): the effect object; without it the host gets none.
 __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback /*host*/) { return nullptr; }
 
 __attribute__((visibility("default"))) AEffect* main_plugin(audioMasterCallback host) __asm__("main");

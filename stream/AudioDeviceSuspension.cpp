@@ -4,7 +4,7 @@
 
 namespace {
 
-// The devices themselves come with the audio I/O components; until then only the depth is kept.
+// PENDING(audio I/O components): suspending the devices themselves; only the depth is kept.
 std::atomic<int> s_directSoundSuspendCount{0};
 std::atomic<int> s_asioSuspendCount{0};
 

@@ -85,7 +85,7 @@ TEST(AsmDeclaration, ArrayAndMemoryInputsCountTheirInputIndex) {
     EXPECT_EQ(x.GetMode(), CVarInitConnector);
     EXPECT_EQ(VariableAs<CVarMemArrayRef>(*unit, "r").GetInputIndex(), 5);
 
-    // The spec's own example, inputs only.
+    // Without the stream input in front, the first array takes index 0.
     unit = AssembleOk("floatarrayin f[16]; memrefin m; intarrayin k[4];");
     EXPECT_EQ(VariableAs<CVarFloatArray>(*unit, "f").GetInputIndex(), 0);
     EXPECT_EQ(VariableAs<CVarMemRef>(*unit, "m").GetInputIndex(), 1);

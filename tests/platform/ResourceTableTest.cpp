@@ -21,7 +21,7 @@ std::string SourceFile(const char* relative) {
 std::string Bytes(const ResourceBytes& r) { return {reinterpret_cast<const char*>(r.data), r.size}; }
 
 TEST(ResourceTable, BinaryResourcesHoldTheFilesBytes) {
-    const std::string probe = SourceFile("resources/TEST/7.bin");
+    const std::string probe = SourceFile("tests/resources/TEST/7.bin");
     ASSERT_FALSE(probe.empty());
     const auto byName = FindResourceData("TEST", "7");
     ASSERT_TRUE(byName);

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for the host audio input and output components until their classes exist: each
+// PENDING(host audio components): these take the place of their classes in tests. Each
 // registers with its engine while it lives and records what the engine asked of it. The output
 // is also its own output processing; its samples are a fixed value so tests can tell them apart.
 #include <cstdint>

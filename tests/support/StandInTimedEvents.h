@@ -1,6 +1,7 @@
 #pragma once
-// The real MIDI message and MIDI event, and a stand-in for the Ruby bridge's value event until the
-// bridge exists: rubyMidi plays a Ruby value that is a data object of class "Midi".
+// The real MIDI message and MIDI event, and a stand-in for the Ruby bridge's value event: rubyMidi
+// plays a Ruby value that is a data object of class "Midi".
+// PENDING(Ruby bridge): the bridge's own value event replaces the stand-in.
 #include <optional>
 
 #include "components/midiaudio/MidiMessage.h"
