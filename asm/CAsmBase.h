@@ -29,6 +29,7 @@
 
 #include "asm/AsmInstructionTable.h"
 #include "asm/AsmSymbols.h"
+#include "asm/RangeParser.h"
 #include "asm/SkipGrammar.h"
 
 template <class Policy>
@@ -141,28 +142,6 @@ private:
         bool* hooksOn;
     };
 
-    // A number parser whose value must lie in [low, high]; the match carries no value.
-    template <class Subject>
-    struct InRange : boost::spirit::classic::parser<InRange<Subject>> {
-        using self_t = InRange;
-        template <typename ScannerT>
-        struct result {
-            using type = typename boost::spirit::classic::match_result<ScannerT, boost::spirit::classic::nil_t>::type;
-        };
-        InRange(const Subject& p, std::int64_t lo, std::int64_t hi) : subject(p), low(lo), high(hi) {}
-        template <typename ScannerT>
-        typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
-            auto save = scan.first;
-            auto hit = subject.parse(scan);
-            if (hit && static_cast<std::int64_t>(hit.value()) >= low && static_cast<std::int64_t>(hit.value()) <= high)
-                return scan.create_match(hit.length(), boost::spirit::classic::nil_t(), save, scan.first);
-            scan.first = save;
-            return scan.no_match();
-        }
-        Subject subject;
-        std::int64_t low;
-        std::int64_t high;
-    };
 
     // Lookahead: succeeds, consuming nothing, when the next word is one of the given words. It
     // spares the parser trying every keyword of the directives and declarations before each

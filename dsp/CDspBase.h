@@ -16,6 +16,7 @@
 #include <boost/spirit/include/classic_if.hpp>
 #include <boost/spirit/include/classic_symbols.hpp>
 
+#include "asm/RangeParser.h"
 #include "asm/SkipGrammar.h"
 
 // Longest-match name tables; the stored integers are never read.
@@ -125,28 +126,6 @@ private:
         CDspBase* base;
     };
 
-    // A number parser whose value must lie in [low, high]; the match carries no value.
-    template <class Subject>
-    struct InRange : boost::spirit::classic::parser<InRange<Subject>> {
-        using self_t = InRange;
-        template <typename ScannerT>
-        struct result {
-            using type = typename boost::spirit::classic::match_result<ScannerT, boost::spirit::classic::nil_t>::type;
-        };
-        InRange(const Subject& p, std::uint64_t lo, std::uint64_t hi) : subject(p), low(lo), high(hi) {}
-        template <typename ScannerT>
-        typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
-            auto save = scan.first;
-            auto hit = subject.parse(scan);
-            if (hit && static_cast<std::uint64_t>(hit.value()) >= low && static_cast<std::uint64_t>(hit.value()) <= high)
-                return scan.create_match(hit.length(), boost::spirit::classic::nil_t(), save, scan.first);
-            scan.first = save;
-            return scan.no_match();
-        }
-        Subject subject;
-        std::uint64_t low;
-        std::uint64_t high;
-    };
 
     struct DspGrammer : boost::spirit::classic::grammar<DspGrammer> {
         explicit DspGrammer(CDspBase& s) : self(s) {}
@@ -191,7 +170,7 @@ CDspBase<Actions>::DspGrammer::template definition<ScannerT>::definition(const D
     auto kw = [this](const char* word) { return lexeme_d[str_p(word) >> ~eps_p(tail)]; };
     auto nested = [s](const R& rule) { return Nested<R>(rule, s); };
     auto inRange = [](const auto& p, std::uint64_t low, std::uint64_t high) {
-        return InRange<std::decay_t<decltype(p)>>(p, low, high);
+        return InRange<std::decay_t<decltype(p)>, std::uint64_t>(p, low, high);
     };
 
     for (const char* size : {"2", "4", "8", "16", "32", "64", "128", "256", "512", "1024", "2048", "4096", "8192"})

@@ -5,9 +5,7 @@
 //   qm-asm [-m 1|2] [file]      -m: target mode, 2 (x86-64, default) or 1 (x86-32)
 #include <cstdio>
 #include <cstring>
-#include <iostream>
-#include <iterator>
-#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -15,19 +13,9 @@
 #include "asm/CVar.h"
 #include "asm/CompiledCodeUnit.h"
 #include "platform/mfc/CString.h"
-#include "platform/win32/MessageSink.h"
+#include "tools/ToolSupport.h"
 
 namespace {
-
-// The assembler's error text goes to standard output together with the rest.
-class PrintingSink : public IMessageSink {
-public:
-    int OnMessageBox(const CString& text, const CString&, UINT type) override {
-        std::printf("%s\n", text.GetString());
-        return DefaultMessageBoxAnswer(type);
-    }
-    void OnDebugOutput(const CString& text) override { std::fputs(text.GetString(), stdout); }
-};
 
 int Usage() {
     std::fprintf(stderr, "usage: qm-asm [-m 1|2] [file]\n");
@@ -53,21 +41,15 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::string text;
-    if (path && std::strcmp(path, "-") != 0) {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) {
-            std::fprintf(stderr, "qm-asm: cannot read %s\n", path);
-            return 2;
-        }
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    } else {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    const std::optional<std::string> text = ReadToolInput(path);
+    if (!text) {
+        std::fprintf(stderr, "qm-asm: cannot read %s\n", path);
+        return 2;
     }
 
-    PrintingSink sink;
+    StreamMessageSink sink(stdout);
     IMessageSink* previous = SetMessageSink(&sink);
-    std::unique_ptr<CompiledCodeUnit> unit = Assemble(CString(std::string_view(text)), mode);
+    std::unique_ptr<CompiledCodeUnit> unit = Assemble(CString(std::string_view(*text)), mode);
     std::fflush(stdout);
     SetMessageSink(previous);
     if (unit->IsFailed()) {

@@ -4,29 +4,17 @@
 //   qm-dsp [-a] [file]      -a: also assemble the text (x86-64) and print the unit's listing
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "asm/Assembler.h"
 #include "asm/CompiledCodeUnit.h"
 #include "dsp/DspTranslate.h"
 #include "platform/mfc/CString.h"
-#include "platform/win32/MessageSink.h"
+#include "tools/ToolSupport.h"
 
 namespace {
-
-// The assembler's error text goes to standard error.
-class ErrorSink : public IMessageSink {
-public:
-    int OnMessageBox(const CString& text, const CString&, UINT type) override {
-        std::fprintf(stderr, "%s\n", text.GetString());
-        return DefaultMessageBoxAnswer(type);
-    }
-    void OnDebugOutput(const CString& text) override { std::fputs(text.GetString(), stderr); }
-};
 
 int Usage() {
     std::fprintf(stderr, "usage: qm-dsp [-a] [file]\n");
@@ -50,19 +38,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::string source;
-    if (path && std::strcmp(path, "-") != 0) {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) {
-            std::fprintf(stderr, "qm-dsp: cannot read %s\n", path);
-            return 2;
-        }
-        source.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    } else {
-        source.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    const std::optional<std::string> source = ReadToolInput(path);
+    if (!source) {
+        std::fprintf(stderr, "qm-dsp: cannot read %s\n", path);
+        return 2;
     }
 
-    const DspTranslation translation = TranslateDspCodeWithReport(CString(std::string_view(source)));
+    const DspTranslation translation = TranslateDspCodeWithReport(CString(std::string_view(*source)));
     if (!translation.succeeded) {
         std::fprintf(stderr, "%s\n", translation.error.GetString());
         return 1;
@@ -70,7 +52,7 @@ int main(int argc, char** argv) {
     std::fputs(translation.text.GetString(), stdout);
     if (!assemble) return 0;
 
-    ErrorSink sink;
+    StreamMessageSink sink(stderr);
     IMessageSink* previous = SetMessageSink(&sink);
     std::unique_ptr<CompiledCodeUnit> unit = Assemble(translation.text, AsmTargetX86_64);
     SetMessageSink(previous);
