@@ -178,7 +178,7 @@ void CMemFile::GrowTo(std::size_t newSize) {
 }
 
 UINT CMemFile::Read(void* buffer, UINT count) {
-    if (m_position >= m_fileSize) return 0;
+    if (count == 0 || m_position >= m_fileSize) return 0;
     std::size_t n = std::min<std::size_t>(count, m_fileSize - m_position);
     std::memcpy(buffer, m_buffer + m_position, n);
     m_position += n;
