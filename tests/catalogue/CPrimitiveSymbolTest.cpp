@@ -14,16 +14,11 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
+#include "core/StringUtils.h"
 #include "support/ScopedRunMode.h"
 #include "tests/platform/gdiplus/Canvas.h"
 
 namespace {
-
-CString Resource(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 TEST(SymbolTableTest, LookupOutsideTheTableOrWithoutDefinitionIsNull) {
     for (int id : {0, -5, 1200, 7, 304}) EXPECT_EQ(GetSymbol(id), nullptr) << id;
@@ -129,9 +124,9 @@ TEST_F(PrimitiveSymbolTest, LabelledRowsSitAtTwiceTheRowPlusOne) {
         CString bodyLabel, name;
     };
     const Case cases[] = {
-        {100, 0, "", Resource(100)},
-        {20630, 0, "", Resource(20630)},
-        {20630, 20629, Resource(20630), Resource(20629)},
+        {100, 0, "", ResourceString(100)},
+        {20630, 0, "", ResourceString(20630)},
+        {20630, 20629, ResourceString(20630), ResourceString(20629)},
         {0, 0, "", ""},
     };
     for (const Case& c : cases) {
@@ -142,7 +137,7 @@ TEST_F(PrimitiveSymbolTest, LabelledRowsSitAtTwiceTheRowPlusOne) {
         EXPECT_EQ(symbol->m_inputs[0]->bodyLabel, c.bodyLabel) << c.labelId;
         EXPECT_EQ(symbol->m_inputs[0]->name, c.name) << c.labelId;
     }
-    EXPECT_FALSE(Resource(20630).IsEmpty());
+    EXPECT_FALSE(ResourceString(20630).IsEmpty());
     symbol->AddLabelledOutput(3, 9, 0, 0, 0);
     EXPECT_FLOAT_EQ(symbol->m_outputs[0]->y, 7);
 }
@@ -225,7 +220,7 @@ TEST_F(PrimitiveSymbolTest, BuildersAppendShapesAndLabelsWithTheirFlags) {
     const auto& output = dynamic_cast<const CGOStdPrimitiveLabel&>(*symbol->m_graphics[6].object);
     EXPECT_EQ(output.GetRow(), 0);
     EXPECT_FLOAT_EQ(output.GetGap(), 1.5f);
-    EXPECT_EQ(output.GetTextObject().GetText(), Resource(20630));
+    EXPECT_EQ(output.GetTextObject().GetText(), ResourceString(20630));
     const auto& group = dynamic_cast<const CGOStdPrimitiveGroupLabel&>(*symbol->m_graphics[7].object);
     EXPECT_EQ(group.GetFirstRow(), 1);
     EXPECT_EQ(group.GetRowCount(), 3);

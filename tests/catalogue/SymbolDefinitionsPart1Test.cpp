@@ -8,28 +8,13 @@
 
 #include "catalogue/ConnectorTypes.h"
 #include "catalogue/SymbolTable.h"
+#include "core/StringUtils.h"
 #include "platform/gdiplus/Bitmap.h"
 #include "platform/gdiplus/Graphics.h"
 #include "tests/support/ScopedRunMode.h"
+#include "tests/support/SymbolTableChecks.h"
 
 namespace {
-
-CString Resource(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text;
-}
-
-// "type(x,y)" per entry, in connector order.
-std::string Describe(const std::vector<std::unique_ptr<SymbolConnectorEntry>>& entries) {
-    std::string text;
-    for (const auto& entry : entries) {
-        if (!text.empty()) text += ' ';
-        text += std::to_string(entry->type->GetId()) + '(' + std::to_string(int(entry->x)) + ',' +
-                std::to_string(int(entry->y)) + ')';
-    }
-    return text;
-}
 
 // A table of its own, built in one run mode.
 class SymbolDefinitionsPart1Test : public ::testing::Test {
@@ -49,14 +34,14 @@ protected:
 TEST_F(SymbolDefinitionsPart1Test, ViewResizeOutsideTheEditorKeepsItsRowsAndNoLayout) {
     Build(2);
     const CPrimitiveSymbol& symbol = Symbol(12);
-    EXPECT_EQ(Describe(symbol.m_inputs), "7(0,3) 2(0,5) 2(0,7) 9(0,9)");
-    EXPECT_EQ(Describe(symbol.m_outputs), "7(-2,3)");
+    EXPECT_EQ(qm::test::DescribeEntries(symbol.m_inputs), "7(0,3) 2(0,5) 2(0,7) 9(0,9)");
+    EXPECT_EQ(qm::test::DescribeEntries(symbol.m_outputs), "7(-2,3)");
     EXPECT_TRUE(symbol.m_bodyRect.Equals(Gdiplus::RectF(-1, 0, 0, 2)));
     EXPECT_TRUE(symbol.m_graphics.empty());
     EXPECT_TRUE(symbol.m_inputs[0]->name.IsEmpty());
     EXPECT_TRUE(symbol.m_inputs[0]->bodyLabel.IsEmpty());
-    EXPECT_EQ(symbol.m_inputs[1]->name, Resource(20052));
-    EXPECT_EQ(symbol.m_inputs[1]->bodyLabel, Resource(20051));
+    EXPECT_EQ(symbol.m_inputs[1]->name, ResourceString(20052));
+    EXPECT_EQ(symbol.m_inputs[1]->bodyLabel, ResourceString(20051));
 }
 
 TEST_F(SymbolDefinitionsPart1Test, ViewResizeInTheEditorHasItsOutputOnTheBackgroundEdge) {
@@ -80,8 +65,8 @@ TEST_F(SymbolDefinitionsPart1Test, PolyToMonoHasATallerBarAndAStringOutput) {
         Build(runMode);
         const CPrimitiveSymbol& symbol = Symbol(8);
         EXPECT_TRUE(symbol.m_bodyRect.Equals(Gdiplus::RectF(-1, 0, 6, 4)));
-        EXPECT_EQ(Describe(symbol.m_inputs), "5(0,1)");
-        EXPECT_EQ(Describe(symbol.m_outputs), "6(4,1) 1(4,3)");
+        EXPECT_EQ(qm::test::DescribeEntries(symbol.m_inputs), "5(0,1)");
+        EXPECT_EQ(qm::test::DescribeEntries(symbol.m_outputs), "6(4,1) 1(4,3)");
         EXPECT_EQ(symbol.m_graphics.empty(), runMode != 0);
     }
 }
@@ -124,8 +109,8 @@ TEST_F(SymbolDefinitionsPart1Test, ConnectorListsOfEachKind) {
     Build(2);
     for (const Case& c : cases) {
         const CPrimitiveSymbol& symbol = Symbol(c.id);
-        EXPECT_EQ(Describe(symbol.m_inputs), c.inputs) << c.id;
-        EXPECT_EQ(Describe(symbol.m_outputs), c.outputs) << c.id;
+        EXPECT_EQ(qm::test::DescribeEntries(symbol.m_inputs), c.inputs) << c.id;
+        EXPECT_EQ(qm::test::DescribeEntries(symbol.m_outputs), c.outputs) << c.id;
     }
 }
 
@@ -168,11 +153,11 @@ TEST_F(SymbolDefinitionsPart1Test, FlagsCategoriesAreasAndCaptions) {
     EXPECT_EQ(Symbol(6).m_flags, 8u);
     EXPECT_EQ(Symbol(17).m_flags, 3u);
     EXPECT_EQ(Symbol(138).m_flags, 5u);
-    const std::vector<CString> twoCategories = {Resource(19108), Resource(19113)};
+    const std::vector<CString> twoCategories = {ResourceString(19108), ResourceString(19113)};
     EXPECT_EQ(Symbol(230).m_categories, twoCategories);
-    const std::vector<CString> oneCategory = {Resource(19112)};
+    const std::vector<CString> oneCategory = {ResourceString(19112)};
     EXPECT_EQ(Symbol(265).m_categories, oneCategory);
-    EXPECT_FALSE(Resource(19112).IsEmpty());
+    EXPECT_FALSE(ResourceString(19112).IsEmpty());
 
     const Gdiplus::RectF* area = Symbol(22).FindArea("editArea");
     ASSERT_NE(area, nullptr);
@@ -182,9 +167,9 @@ TEST_F(SymbolDefinitionsPart1Test, FlagsCategoriesAreasAndCaptions) {
     ASSERT_NE(area, nullptr);
     EXPECT_TRUE(area->Equals(Gdiplus::RectF(1, 0, 10, 2)));
 
-    EXPECT_EQ(Symbol(22).m_caption, Resource(20917));
+    EXPECT_EQ(Symbol(22).m_caption, ResourceString(20917));
     EXPECT_EQ(Symbol(11).m_caption, "Float");
-    EXPECT_EQ(Symbol(134).m_inputs[0]->name, Resource(21165));
+    EXPECT_EQ(Symbol(134).m_inputs[0]->name, ResourceString(21165));
     EXPECT_TRUE(Symbol(134).m_inputs[0]->bodyLabel.IsEmpty());
     // The operator's name draws a glyph; the caption stays empty.
     EXPECT_TRUE(Symbol(85).m_caption.IsEmpty());

@@ -12,6 +12,7 @@
 #include "catalogue/MakeComponent.h"
 #include "catalogue/SymbolDefinitionsPart1.h"
 #include "catalogue/SymbolTable.h"
+#include "core/StringUtils.h"
 #include "platform/gdiplus/Bitmap.h"
 #include "platform/gdiplus/Graphics.h"
 #include "support/AddedConnectors.h"
@@ -21,12 +22,6 @@
 #include "support/SymbolTableChecks.h"
 
 namespace {
-
-CString Resource(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 using qm::test::DescribeEntries;
 
@@ -115,16 +110,16 @@ TEST_F(SymbolDefinitionsPart2Test, ConnectorListsWhereASlipWouldMisrouteStoredLi
     }
 
     const SymbolConnectorEntry& counted = *Symbol(326).m_outputs[0];
-    EXPECT_EQ(counted.name, Resource(21139));
+    EXPECT_EQ(counted.name, ResourceString(21139));
     EXPECT_TRUE(counted.bodyLabel.IsEmpty());
     EXPECT_TRUE(Symbol(318).m_caption.IsEmpty());
     for (int id : {541, 663}) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(Symbol(id).m_bodyRect.Equals(Gdiplus::RectF(-1, 0, 8, 7)));
     }
-    EXPECT_EQ(Symbol(541).m_inputs[0]->name, Resource(23062));
+    EXPECT_EQ(Symbol(541).m_inputs[0]->name, ResourceString(23062));
     EXPECT_EQ(Symbol(541).m_flags, 16u);
-    EXPECT_EQ(Symbol(663).m_inputs[0]->name, Resource(23835));
+    EXPECT_EQ(Symbol(663).m_inputs[0]->name, ResourceString(23835));
     EXPECT_EQ(Symbol(663).m_flags, 1u);
 }
 
@@ -144,7 +139,7 @@ TEST_F(SymbolDefinitionsPart2Test, HostMidiOutputIsADarkRedBarWithItsCaption) {
     EXPECT_EQ(DescribeEntries(symbol.m_inputs), "4(0,1)");
     EXPECT_TRUE(symbol.m_outputs.empty());
     EXPECT_EQ(symbol.m_flags, 8u);
-    EXPECT_EQ(symbol.m_categories, std::vector<CString>{Resource(19100)});
+    EXPECT_EQ(symbol.m_categories, std::vector<CString>{ResourceString(19100)});
     ASSERT_EQ(symbol.m_graphics.size(), 2u);
     const CGraphicsObj& bar = *symbol.m_graphics[0].object;
     EXPECT_EQ(bar.GetKind(), GraphicsObjKindRectFilled);
@@ -169,7 +164,7 @@ TEST_F(SymbolDefinitionsPart2Test, TheCaptionTextStepDrawsTheCaptionSetBeforeIt)
     ASSERT_EQ(symbol.m_graphics.size(), 1u);
     const auto* caption = dynamic_cast<const CGOSingleLineText*>(symbol.m_graphics[0].object.get());
     ASSERT_NE(caption, nullptr);
-    EXPECT_EQ(caption->GetText(), Resource(19100));
+    EXPECT_EQ(caption->GetText(), ResourceString(19100));
     EXPECT_FALSE(caption->GetText().IsEmpty());
 }
 

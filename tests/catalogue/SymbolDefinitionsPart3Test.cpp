@@ -15,6 +15,7 @@
 #include "catalogue/SymbolDefinitionsPart1.h"
 #include "catalogue/SymbolDefinitionsPart2.h"
 #include "catalogue/SymbolTable.h"
+#include "core/StringUtils.h"
 #include "platform/gdiplus/Bitmap.h"
 #include "platform/gdiplus/Graphics.h"
 #include "support/AddedConnectors.h"
@@ -26,12 +27,6 @@
 namespace {
 
 using qm::test::DescribeEntries;
-
-CString Resource(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 // Tables of their own, built from the three definition parts in one run mode.
 class SymbolDefinitionsPart3Test : public ::testing::Test {
@@ -124,8 +119,8 @@ TEST_F(SymbolDefinitionsPart3Test, ConnectorListsWhereASlipWouldMisrouteStoredLi
 
     const CPrimitiveSymbol& ruby = Symbol(1110);
     EXPECT_TRUE(ruby.m_bodyRect.Equals(Gdiplus::RectF(-1, 0, 22, 18)));
-    EXPECT_EQ(ruby.m_inputs[0]->name, Resource(25092));
-    EXPECT_EQ(ruby.m_outputs[0]->name, Resource(25093));
+    EXPECT_EQ(ruby.m_inputs[0]->name, ResourceString(25092));
+    EXPECT_EQ(ruby.m_outputs[0]->name, ResourceString(25093));
     EXPECT_TRUE(ruby.m_inputs[0]->bodyLabel.IsEmpty());
     // The edit area is larger than the body, as stored.
     const Gdiplus::RectF* area = ruby.FindArea("editArea");
@@ -133,8 +128,8 @@ TEST_F(SymbolDefinitionsPart3Test, ConnectorListsWhereASlipWouldMisrouteStoredLi
     EXPECT_TRUE(area->Equals(Gdiplus::RectF(2, 2, 32, 38)));
     for (int id : {1173, 1174}) EXPECT_TRUE(Symbol(id).m_bodyRect.Equals(Gdiplus::RectF(-1, 0, 6, 4))) << id;
     const CPrimitiveSymbol& select = Symbol(1057);
-    EXPECT_EQ(select.m_inputs[0]->name, Resource(20601));
-    EXPECT_EQ(select.m_inputs[1]->name, Resource(20602));
+    EXPECT_EQ(select.m_inputs[0]->name, ResourceString(20601));
+    EXPECT_EQ(select.m_inputs[1]->name, ResourceString(20602));
     EXPECT_TRUE(select.m_inputs[2]->name.IsEmpty());
     EXPECT_EQ(Symbol(1165).m_caption, "Hop");
     EXPECT_EQ(Symbol(1112).m_caption, "m");
