@@ -60,7 +60,6 @@ public:
     }
 
     bool HooksOn() const { return m_hooksOn; }
-    const AsmSymbols& Symbols() const { return m_symbols; }
 
 private:
     using SkipPolicy = boost::spirit::classic::skip_parser_iteration_policy<skip_grammar>;
