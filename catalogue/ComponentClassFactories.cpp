@@ -14,6 +14,9 @@
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
 #include "modules/CInstCustom.h"
+#include "plugin/presets/CInstPresetFloat.h"
+#include "plugin/presets/CInstPresetFloatArray.h"
+#include "plugin/presets/CInstPresetString.h"
 
 namespace {
 
@@ -56,6 +59,9 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstImShow", &MakeComponent<CInstImShow>, 22580, 22579},
     {"CInstCannyEdge", &MakeComponent<CInstCannyEdge>, 20440, 20439},
     {"CInstVlcVideoStreamIn", &MakeComponent<CInstVlcVideoStreamIn>, 25901, 25900},
+    {"CInstPresetFloat", &MakeComponent<CInstPresetFloat>, 20307, 20306},
+    {"CInstPresetFloatArray", &MakeComponent<CInstPresetFloatArray>, 20332, 20331},
+    {"CInstPresetString", &MakeComponent<CInstPresetString>, 24766, 24765},
 };
 
 }  // namespace

@@ -501,6 +501,10 @@ bool CSynth::RemovePresetManager(CInstPresetManager* manager) {
     return true;
 }
 
+void CSynth::RefreshPresetManagers() {
+    // PENDING(preset manager): the managers broadcast their program state here.
+}
+
 void CSynth::AddWirelessOut(CInstWirelessOut* output) { AddOnce(m_wirelessOuts, output); }
 void CSynth::RemoveWirelessOut(CInstWirelessOut* output) { RemoveFirst(m_wirelessOuts, output); }
 

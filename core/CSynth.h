@@ -272,6 +272,9 @@ public:
     // Preset managers may be listed twice; a removal takes every entry. False for null.
     bool AddPresetManager(CInstPresetManager* manager);
     bool RemovePresetManager(CInstPresetManager* manager);
+    // With the update counter raised, every registered manager sends its program count and
+    // current program to its presets again; a preset's order or editing flag changed.
+    void RefreshPresetManagers();
     void AddWirelessOut(CInstWirelessOut* output);
     void RemoveWirelessOut(CInstWirelessOut* output);
     void AddVoicesToPoly(IPolySectionOwner* component);
