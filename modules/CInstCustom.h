@@ -70,6 +70,16 @@ public:
     // Both include the two units of the body left of the module position.
     void SetSize(float width, float height);
 
+    // --- Border typing: the ports decide the module connectors' types
+    // The links of module input (output) i outside changed.
+    void OnInputLinksChanged(WORD index) override;
+    void OnOutputLinksChanged(WORD index) override;
+    // A stream type pushed back from outside into output i goes on to output port i.
+    void R2L_SetInOutType(TriggerId id, ConnectorTypeId type, WORD index) override;
+    // A relink arriving at input i: a fixed poly/mono input port answers it with its type, once
+    // per trigger id; any other port passes it inside.
+    void L2R_ReLink(TriggerId id, WORD index) override;
+
     // --- Answered through the ports
     bool IsInputTemplate(WORD index) override;
     bool IsOutputTemplate(WORD index) override;
@@ -77,8 +87,9 @@ public:
     bool IsOutputStream(WORD index) override;
     bool InputUsesSoundProcess(CMonoSoundProcess* process, WORD index, bool isDouble) override;
     bool OutputUsesSoundProcess(CMonoSoundProcess* process, WORD index, bool isDouble) override;
-    CConnectorIn* FindInputForPort(CInst* port);
-    CConnectorOut* FindOutputForPort(CInst* port);
+    // The module connector listed for the port; null when the port is not listed.
+    CConnectorIn* FindInputForPort(const CInst* port) const;
+    CConnectorOut* FindOutputForPort(const CInst* port) const;
     // Orders the module's connectors by the positions of their ports (top, then left; ties keep
     // their order), renumbers and places them, and grows the module to fit them.
     virtual void ArrangeConnectors();
