@@ -14,6 +14,7 @@
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
 #include "modules/CInstCustom.h"
+#include "modules/CInstMHelp.h"
 #include "plugin/presets/CInstPresetFloat.h"
 #include "plugin/presets/CInstPresetFloatArray.h"
 #include "plugin/presets/CInstPresetString.h"
@@ -37,6 +38,7 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstCustom", &MakeComponent<CInstCustom>, 21167, 21166},
     {"CInstAllIn", &MakeModuleInputPort, 20111, 20110},
     {"CInstAllOut", &MakeModuleOutputPort, 20166, 20165},
+    {"CInstMHelp", &MakeComponent<CInstMHelp>, 23371, 23370},
     {"CInstDeprecated", &MakeComponent<CInstDeprecated>, 0, 0},
     {"CInstMidiVstInput", &MakeComponent<CInstMidiVstInput>, 23434, 23433},
     {"CInstKeyDown", &MakeComponent<CInstKeyDown>, 22633, 22632},

@@ -5,7 +5,9 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/ConnectorCalls.h"
+#include "core/CSynth.h"
 #include "modules/CInstCustom.h"
+#include "modules/ModuleBorderTyping.h"
 #include "modules/PortRecord.h"
 #include "platform/mfc/CArchive.h"
 
@@ -14,6 +16,22 @@ namespace {
 // Input port records older than this store the label and the connector name the other way round.
 constexpr std::int16_t kLabelNameSwapVersion = 127;
 
+constexpr ConnectorTypeId kTemplate = 20;
+
+// A stream type pushed back from inside, as a port of the boolean or double family takes it.
+ConnectorTypeId BooleanFamilyType(ConnectorTypeId type) {
+    if (type == 25 || type == 5) return 25;
+    if (type == 31 || type == 6) return 31;
+    return 44;
+}
+
+ConnectorTypeId DoubleFamilyType(ConnectorTypeId type) {
+    if (type == 46 || type == 47 || type == 48) return type;
+    if (type == 5) return 46;
+    if (type == 6) return 47;
+    return 45;
+}
+
 }  // namespace
 
 CInstAllIn::CInstAllIn(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
@@ -21,7 +39,6 @@ CInstAllIn::CInstAllIn(std::int16_t typeId, CSynth* synth, CInstCustom* parent, 
     if (const auto type = FixedTypeOfInputPortId(typeId)) {
         CInst::SetOutputType(0, *type);
         m_portFlags = kPortFixedType;
-        // PENDING(border typing): re-typing the enclosing module's inputs.
     }
 }
 
@@ -33,7 +50,10 @@ std::unique_ptr<CInstAllIn> CreateModuleInputPort(int typeId, CSynth* synth, CIn
                                                   std::int16_t y) {
     auto port = std::make_unique<CInstAllIn>(static_cast<std::int16_t>(typeId), synth, parent, static_cast<WORD>(x),
                                              static_cast<WORD>(y));
-    if (parent) parent->RegisterInputPort(*port);
+    if (!parent) return port;
+    parent->RegisterInputPort(*port);
+    // A whole schematic being read is re-typed module by module once its contents are in.
+    if (port->GetPortFlags() && parent->GetParent() && !(synth && synth->IsLoading())) RebuildModuleInputs(*parent);
     return port;
 }
 
@@ -98,6 +118,100 @@ bool CInstAllIn::CanSetOutputType(WORD) { return true; }
 std::vector<ConnectorTypeId> CInstAllIn::GetAllowedOutputTypes(WORD index) {
     if (index != 0) return {};
     return GetConnectorTypeDisplayOrder();
+}
+
+// --- Border typing
+
+CConnectorIn* CInstAllIn::BorderConnector() const { return m_parent ? m_parent->FindInputForPort(this) : nullptr; }
+
+void CInstAllIn::RebuildParentInputs() {
+    if (m_parent && m_parent->GetParent()) RebuildModuleInputs(*m_parent);
+}
+
+bool CInstAllIn::IsFixedPolyMono() const {
+    const CConnectorOut* own = GetPortConnector();
+    return own && IsFixedPolyMonoType(own->GetType());
+}
+
+void CInstAllIn::SetOutputType(int i, ConnectorTypeId type) {
+    m_portFlags = ChosenTypeFlags(type);
+    CConnectorOut* own = GetPortConnector();
+    if (type == kTemplate && i == 0 && own) {
+        const ConnectorTypeId inside = own->L2R_GetInputType(NextTriggerId());
+        if (IsDecidedType(inside)) type = inside;
+    }
+    CInst::SetOutputType(i, type);
+    if (IsPlainStreamType(type) && i == 0 && own) {
+        own->L2R_ReLink(NextTriggerId());
+        if (own->GetType() == type)
+            if (CConnectorIn* border = BorderConnector()) border->R2L_SetInOutType(NextTriggerId(), type);
+    }
+    RebuildParentInputs();
+}
+
+bool CInstAllIn::IsOutputTemplate(WORD index) {
+    return CInst::IsOutputTemplate(index) || !(m_portFlags & kPortFixedType);
+}
+bool CInstAllIn::IsOutputStream(WORD index) { return CInst::IsOutputStream(index) || (m_portFlags & kPortFloatStream); }
+bool CInstAllIn::IsOutputStreamBoolean(WORD index) {
+    return CInst::IsOutputStreamBoolean(index) || (m_portFlags & kPortBooleanStream);
+}
+bool CInstAllIn::IsOutputStreamDouble(WORD index) {
+    return CInst::IsOutputStreamDouble(index) || (m_portFlags & kPortDoubleStream);
+}
+
+void CInstAllIn::RefreshConnectors() {
+    if (!(m_portFlags & kPortFixedType))
+        SetOutputType(0, kTemplate);
+    else if (const ConnectorTypeId family = FamilyStreamType(m_portFlags))
+        SetOutputType(0, family);
+}
+
+void CInstAllIn::OnOutputLinksChanged(WORD) {
+    CConnectorOut* own = GetPortConnector();
+    if (!own) return;
+    if (own->GetType() == kTemplate) {
+        const ConnectorTypeId inside = own->L2R_GetInputType(NextTriggerId());
+        if (IsDecidedType(inside)) {
+            own->SetType(inside);
+            AdoptStreamFamily(inside);
+        }
+    } else if (own->GetLinks().empty()) {
+        CConnectorIn* border = BorderConnector();
+        if (const ConnectorTypeId family = FamilyStreamType(m_portFlags)) {
+            // Still linked outside: the sources there fall back to the plain stream type too.
+            own->SetType(family);
+            if (border) {
+                border->SetType(family);
+                border->R2L_SetInOutType(NextTriggerId(), family);
+            }
+        } else if (!(m_portFlags & kPortFixedType) && (!border || border->GetLinks().empty())) {
+            own->SetType(kTemplate);
+            m_portFlags = 0;
+        }
+    }
+    RebuildParentInputs();
+}
+
+void CInstAllIn::R2L_SetInOutType(TriggerId id, ConnectorTypeId type, WORD) {
+    if (!IsRegistered("R2L_SetInOutType")) return;
+    CConnectorOut* own = GetPortConnector();
+    if (!own) return;
+    const ConnectorTypeId current = own->GetType();
+    ConnectorTypeId adopted = 0;
+    if (current == 39 || (m_portFlags & kPortFloatStream))
+        adopted = type;
+    else if (current == 44 || (m_portFlags & kPortBooleanStream))
+        adopted = BooleanFamilyType(type);
+    else if (current == 45 || (m_portFlags & kPortDoubleStream))
+        adopted = DoubleFamilyType(type);
+    else
+        return;
+    own->SetType(adopted);
+    if (CConnectorIn* border = BorderConnector()) {
+        border->SetType(adopted);
+        border->R2L_SetInOutType(id, adopted);
+    }
 }
 
 // --- Pulls from inside

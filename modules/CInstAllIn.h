@@ -27,6 +27,21 @@ public:
     bool CanSetOutputType(WORD index) override;
     std::vector<ConnectorTypeId> GetAllowedOutputTypes(WORD index) override;
 
+    // --- Border typing
+    // Chooses the port's type (Template: undecided, adopting from the links inside).
+    void SetOutputType(int i, ConnectorTypeId type) override;
+    bool IsOutputTemplate(WORD index) override;
+    bool IsOutputStream(WORD index) override;
+    bool IsOutputStreamBoolean(WORD index) override;
+    bool IsOutputStreamDouble(WORD index) override;
+    // Applies the type its flags say again.
+    void RefreshConnectors() override;
+    // The links of the port's output inside the module changed.
+    void OnOutputLinksChanged(WORD index) override;
+    // A stream type pushed back from inside, mapped to the port's family and passed outside.
+    void R2L_SetInOutType(TriggerId id, ConnectorTypeId type, WORD index) override;
+    bool IsFixedPolyMono() const;
+
     // --- Pulls from inside, forwarded to the module input: the pulls of
     // core/ComponentOperations.def that cross a module border
 #define QM_PROTOCOL(name, result, params, neutral, base, args, direction, border, ...) \
@@ -41,6 +56,9 @@ public:
 private:
     // The module input this port serves; null when there is none at the port's index.
     CConnectorIn* ModuleInput() const;
+    // The module input listed for this port; null while the port is not listed (deleted).
+    CConnectorIn* BorderConnector() const;
+    void RebuildParentInputs();
     // operation is the name the message shows, which for some pulls is another one's.
     template <typename R, typename... Params, typename... Args>
     R Pull(const char* operation, R (CConnectorIn::*call)(Params...), Args&&... args);

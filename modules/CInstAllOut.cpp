@@ -5,7 +5,9 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/ConnectorCalls.h"
+#include "core/CSynth.h"
 #include "modules/CInstCustom.h"
+#include "modules/ModuleBorderTyping.h"
 #include "modules/PortRecord.h"
 #include "platform/mfc/CArchive.h"
 
@@ -15,6 +17,8 @@ namespace {
 constexpr const char* kNameMarker = "{$ss$}";
 constexpr int kNameMarkerLength = 6;
 
+constexpr ConnectorTypeId kTemplate = 20;
+
 }  // namespace
 
 CInstAllOut::CInstAllOut(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
@@ -22,7 +26,6 @@ CInstAllOut::CInstAllOut(std::int16_t typeId, CSynth* synth, CInstCustom* parent
     if (const auto type = FixedTypeOfOutputPortId(typeId)) {
         CInst::SetInputType(0, *type);
         m_portFlags = kPortFixedType;
-        // PENDING(border typing): re-typing the enclosing module's outputs.
     }
     AddToAfterLoadList();
 }
@@ -35,7 +38,10 @@ std::unique_ptr<CInstAllOut> CreateModuleOutputPort(int typeId, CSynth* synth, C
                                                     std::int16_t y) {
     auto port = std::make_unique<CInstAllOut>(static_cast<std::int16_t>(typeId), synth, parent, static_cast<WORD>(x),
                                               static_cast<WORD>(y));
-    if (parent) parent->RegisterOutputPort(*port);
+    if (!parent) return port;
+    parent->RegisterOutputPort(*port);
+    // A whole schematic being read is re-typed module by module once its contents are in.
+    if (port->GetPortFlags() && parent->GetParent() && !(synth && synth->IsLoading())) RebuildModuleOutputs(*parent);
     return port;
 }
 
@@ -103,6 +109,99 @@ bool CInstAllOut::CanSetInputType(WORD) { return true; }
 std::vector<ConnectorTypeId> CInstAllOut::GetAllowedInputTypes(WORD index) {
     if (index != 0) return {};
     return GetConnectorTypeDisplayOrder();
+}
+
+// --- Border typing
+
+CConnectorOut* CInstAllOut::BorderConnector() const { return m_parent ? m_parent->FindOutputForPort(this) : nullptr; }
+
+void CInstAllOut::RebuildParentOutputs() {
+    if (m_parent && m_parent->GetParent()) RebuildModuleOutputs(*m_parent);
+}
+
+bool CInstAllOut::IsFixedPolyMono() const {
+    const CConnectorIn* own = GetPortConnector();
+    return own && IsFixedPolyMonoType(own->GetType());
+}
+
+void CInstAllOut::SetInputType(int i, ConnectorTypeId type) { ApplyInputType(i, type, true); }
+
+void CInstAllOut::ApplyInputType(int i, ConnectorTypeId type, bool updateFlags) {
+    CInst::SetInputType(i, type);
+    if (updateFlags) m_portFlags = ChosenTypeFlags(type);
+    if (IsPlainStreamType(type)) {
+        if (CConnectorOut* border = BorderConnector()) border->L2R_ReLink(NextTriggerId());
+    } else if (type == kTemplate && i == 0) {
+        if (CConnectorIn* own = GetPortConnector()) {
+            const ConnectorTypeId inside = own->GetSourceType();
+            if (IsDecidedType(inside)) own->SetType(inside);
+        }
+    }
+    RebuildParentOutputs();
+}
+
+bool CInstAllOut::IsInputTemplate(WORD index) {
+    return CInst::IsInputTemplate(index) || !(m_portFlags & kPortFixedType);
+}
+bool CInstAllOut::IsInputStream(WORD index) { return CInst::IsInputStream(index) || (m_portFlags & kPortFloatStream); }
+bool CInstAllOut::IsInputStreamBoolean(WORD index) {
+    return CInst::IsInputStreamBoolean(index) || (m_portFlags & kPortBooleanStream);
+}
+bool CInstAllOut::IsInputStreamDouble(WORD index) {
+    return CInst::IsInputStreamDouble(index) || (m_portFlags & kPortDoubleStream);
+}
+
+void CInstAllOut::RefreshConnectors() {
+    if (!(m_portFlags & kPortFixedType))
+        SetInputType(0, kTemplate);
+    else if (const ConnectorTypeId family = FamilyStreamType(m_portFlags))
+        SetInputType(0, family);
+}
+
+void CInstAllOut::OnLoaded() {
+    if (GetSynth() && IsFixedPolyMono()) L2R_ReLink(NextTriggerId(), 0);
+}
+
+void CInstAllOut::OnInputLinksChanged(WORD) {
+    CConnectorIn* own = GetPortConnector();
+    if (!own) return;
+    if (own->GetType() == kTemplate) {
+        const ConnectorTypeId inside = own->GetSourceType();
+        if (IsDecidedType(inside)) {
+            own->SetType(inside);
+            AdoptStreamFamily(inside);
+        }
+    } else if (!(m_portFlags & kPortFixedType) && own->GetLinks().empty()) {
+        const CConnectorOut* border = BorderConnector();
+        if (!border || border->GetLinks().empty()) {
+            own->SetType(kTemplate);
+            m_portFlags = 0;
+        }
+    }
+    RebuildParentOutputs();
+}
+
+void CInstAllOut::R2L_SetInOutType(TriggerId id, ConnectorTypeId type, WORD) {
+    if (static_cast<std::int32_t>(id) == m_setTypeId) return;
+    m_setTypeId = static_cast<std::int32_t>(id);
+    CConnectorIn* own = GetPortConnector();
+    if (!own || (!IsPlainStreamType(own->GetType()) && !(m_portFlags & kPortStreamFamilies))) return;
+    if (m_outIndex == -1) return;
+    own->SetType(type);
+    if (CConnectorOut* border = BorderConnector()) border->SetType(type);
+    own->R2L_SetInOutType(id, type);
+}
+
+void CInstAllOut::L2R_ReLink(TriggerId id, WORD) {
+    if (!IsRegistered("L2R_ReLink")) return;
+    if (id == m_lastTriggerId) return;
+    m_lastTriggerId = id;
+    if (IsFixedPolyMono()) {
+        CConnectorIn* own = GetPortConnector();
+        own->R2L_SetInOutType(NextTriggerId(), own->GetType());
+        return;
+    }
+    if (CConnectorOut* border = BorderConnector()) border->L2R_ReLink(id);
 }
 
 // --- Pushes from inside

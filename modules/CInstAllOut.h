@@ -26,6 +26,27 @@ public:
     bool CanSetInputType(WORD index) override;
     std::vector<ConnectorTypeId> GetAllowedInputTypes(WORD index) override;
 
+    // --- Border typing
+    // Chooses the port's type (Template: undecided, adopting from the source inside).
+    void SetInputType(int i, ConnectorTypeId type) override;
+    // The same; the flags follow the type only when updateFlags is set.
+    void ApplyInputType(int i, ConnectorTypeId type, bool updateFlags);
+    bool IsInputTemplate(WORD index) override;
+    bool IsInputStream(WORD index) override;
+    bool IsInputStreamBoolean(WORD index) override;
+    bool IsInputStreamDouble(WORD index) override;
+    // Applies the type its flags say again.
+    void RefreshConnectors() override;
+    // A fixed poly/mono port announces its type to the sources inside.
+    void OnLoaded() override;
+    // The links of the port's input inside the module changed.
+    void OnInputLinksChanged(WORD index) override;
+    // A stream type pushed back from outside, passed inside once per trigger id.
+    void R2L_SetInOutType(TriggerId id, ConnectorTypeId type, WORD index) override;
+    // A relink from inside, passed outside once per trigger id.
+    void L2R_ReLink(TriggerId id, WORD index) override;
+    bool IsFixedPolyMono() const;
+
     // --- Pushes from inside, forwarded to the module output: the pushes of
     // core/ComponentOperations.def that cross a module border. L2R_StreamIsActive asks outside
     // once per pass id and answers repeats of that id from memory.
@@ -41,6 +62,9 @@ public:
 private:
     // The module output this port serves; null when there is none at the port's index.
     CConnectorOut* ModuleOutput() const;
+    // The module output listed for this port; null while the port is not listed (deleted).
+    CConnectorOut* BorderConnector() const;
+    void RebuildParentOutputs();
     // operation is the name the message shows, which for some pushes is another one's.
     template <typename R, typename... Params, typename... Args>
     R Push(const char* operation, R (CConnectorOut::*call)(Params...), Args&&... args);
@@ -49,6 +73,7 @@ private:
 
     std::int32_t m_streamActiveId = -1;
     BYTE m_streamActive = 0;
+    std::int32_t m_setTypeId = -1;
     std::unique_ptr<CConnectorOut> m_savedConnector;
     std::int32_t m_outIndex = -1;
 };

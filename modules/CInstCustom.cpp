@@ -22,6 +22,7 @@
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
 #include "modules/CInstModuleGui.h"
+#include "modules/ModuleBorderTyping.h"
 #include "platform/ResourceTable.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
@@ -226,7 +227,12 @@ void CInstCustom::Load(CArchive& ar, std::int16_t version) {
     m_excluded = (options & 2) ? 1 : 0;
     if (IsPropertiesPanel(m_displayedPanel)) ar >> m_shiftX >> m_shiftY;
     ArrangeConnectors();
-    // PENDING(border typing): re-typing the connectors across the border.
+    {
+        // The links outside are read later, with the enclosing module: adopted types stay.
+        const ModuleLoadRebuildScope rebuild;
+        RebuildModuleInputs(*this);
+        RebuildModuleOutputs(*this);
+    }
     Resize(static_cast<float>(GetWidth() + 2), static_cast<float>(GetHeight()));
     if (version < 101) return;
     BYTE afterLoad = 0;
@@ -328,8 +334,10 @@ bool CInstCustom::HasFixedPolyMonoInputPort() {
     return false;
 }
 
-// The port classes answer whether their type is fixed to poly or mono.
-bool CInstCustom::IsFixedPolyMonoInputPort(WORD) { return false; }
+bool CInstCustom::IsFixedPolyMonoInputPort(WORD index) {
+    const CInstAllIn* port = InputPort(index);
+    return port && port->IsFixedPolyMono();
+}
 
 // --- Geometry and kind
 
@@ -385,6 +393,58 @@ void CInstCustom::SetSize(float width, float height) {
     ArrangeConnectors();
 }
 
+// --- Border typing
+
+void CInstCustom::OnInputLinksChanged(WORD index) {
+    CInstAllIn* port = InputPort(index);
+    CConnectorIn* input = InputAt(index);
+    CConnectorOut* inside = port ? port->GetPortConnector() : nullptr;
+    if (input && inside && port->IsOutputTemplate(0) && inside->GetType() == 20) {
+        const ConnectorTypeId outside = input->GetSourceType();
+        if (IsDecidedType(outside)) {
+            inside->SetType(outside);
+            port->AdoptStreamFamily(outside);
+        }
+    }
+    RebuildModuleInputs(*this);
+}
+
+void CInstCustom::OnOutputLinksChanged(WORD index) {
+    CInstAllOut* port = OutputPort(index);
+    CConnectorOut* output = OutputAt(index);
+    if (port && output) {
+        // A stream output starts again from its plain type and lets the targets outside answer.
+        if (port->IsInputStream(0)) return port->ApplyInputType(0, 39, false);
+        if (output->GetType() == 44) return port->ApplyInputType(0, 44, false);
+        if (output->GetType() == 45) return port->ApplyInputType(0, 45, false);
+        CConnectorIn* inside = port->GetPortConnector();
+        if (inside && port->IsInputTemplate(0) && inside->GetType() == 20) {
+            const ConnectorTypeId outside = output->L2R_GetInputType(NextTriggerId());
+            if (IsDecidedType(outside)) {
+                inside->SetType(outside);
+                port->AdoptStreamFamily(outside);
+            }
+        }
+    }
+    RebuildModuleOutputs(*this);
+}
+
+void CInstCustom::R2L_SetInOutType(TriggerId id, ConnectorTypeId type, WORD index) {
+    if (CInstAllOut* port = OutputPort(index)) port->R2L_SetInOutType(id, type, index);
+}
+
+void CInstCustom::L2R_ReLink(TriggerId id, WORD index) {
+    CInstAllIn* port = InputPort(index);
+    if (!port) return;
+    if (port->IsFixedPolyMono()) {
+        if (static_cast<std::int32_t>(id) == m_lastRelinkId) return;
+        m_lastRelinkId = static_cast<std::int32_t>(id);
+        if (CConnectorIn* input = InputAt(index)) input->R2L_SetInOutType(NextTriggerId(), input->GetType());
+        return;
+    }
+    if (CConnectorOut* inside = port->GetPortConnector()) inside->L2R_ReLink(id);
+}
+
 // --- Answered through the ports
 
 CInstAllIn* CInstCustom::InputPort(WORD index) const {
@@ -428,12 +488,12 @@ bool CInstCustom::OutputUsesSoundProcess(CMonoSoundProcess* process, WORD index,
     return port && port->InputUsesSoundProcess(process, 0, isDouble);
 }
 
-CConnectorIn* CInstCustom::FindInputForPort(CInst* port) {
+CConnectorIn* CInstCustom::FindInputForPort(const CInst* port) const {
     const auto it = std::find(m_inPorts.begin(), m_inPorts.end(), port);
     return it == m_inPorts.end() ? nullptr : InputAt(static_cast<int>(it - m_inPorts.begin()));
 }
 
-CConnectorOut* CInstCustom::FindOutputForPort(CInst* port) {
+CConnectorOut* CInstCustom::FindOutputForPort(const CInst* port) const {
     const auto it = std::find(m_outPorts.begin(), m_outPorts.end(), port);
     return it == m_outPorts.end() ? nullptr : OutputAt(static_cast<int>(it - m_outPorts.begin()));
 }

@@ -19,6 +19,7 @@
 
 class CInstAllIn;
 class CInstAllOut;
+class CInstMHelp;
 class CInstPresetManager;
 
 class CInstCustom : public CInst {
@@ -70,6 +71,16 @@ public:
     // Both include the two units of the body left of the module position.
     void SetSize(float width, float height);
 
+    // --- Border typing: the ports decide the module connectors' types
+    // The links of module input (output) i outside changed.
+    void OnInputLinksChanged(WORD index) override;
+    void OnOutputLinksChanged(WORD index) override;
+    // A stream type pushed back from outside into output i goes on to output port i.
+    void R2L_SetInOutType(TriggerId id, ConnectorTypeId type, WORD index) override;
+    // A relink arriving at input i: a fixed poly/mono input port answers it with its type, once
+    // per trigger id; any other port passes it inside.
+    void L2R_ReLink(TriggerId id, WORD index) override;
+
     // --- Answered through the ports
     bool IsInputTemplate(WORD index) override;
     bool IsOutputTemplate(WORD index) override;
@@ -77,8 +88,9 @@ public:
     bool IsOutputStream(WORD index) override;
     bool InputUsesSoundProcess(CMonoSoundProcess* process, WORD index, bool isDouble) override;
     bool OutputUsesSoundProcess(CMonoSoundProcess* process, WORD index, bool isDouble) override;
-    CConnectorIn* FindInputForPort(CInst* port);
-    CConnectorOut* FindOutputForPort(CInst* port);
+    // The module connector listed for the port; null when the port is not listed.
+    CConnectorIn* FindInputForPort(const CInst* port) const;
+    CConnectorOut* FindOutputForPort(const CInst* port) const;
     // Orders the module's connectors by the positions of their ports (top, then left; ties keep
     // their order), renumbers and places them, and grows the module to fit them.
     virtual void ArrangeConnectors();
@@ -132,9 +144,36 @@ public:
     // Clears the mark when no link inside is at its limit and no component inside has an error.
     virtual void ClearErrorInside();
 
+    // --- Queries over the module tree (modules/ModuleQueries.cpp). A component's type id here is
+    // its symbol's; a component without a symbol counts as 0.
+    // The module's own preset manager, else the first of its sub-modules', depth first.
+    CInstPresetManager* FindPresetManager();
+    // Every component of the type in the module and its sub-modules.
+    void CollectComponentsOfType(std::vector<CInst*>& list, std::int16_t typeId);
+    // The first help component directly in the module, and its text ("" without one).
+    CInstMHelp* FindHelpComponent();
+    CString GetHelpText();
+    // The module's components in order, with each sub-module whose label holds "(T)" replaced by
+    // its own expanded components.
+    void CollectExpandedComponents(std::vector<CInst*>& list);
+    bool HasFrontPanelGui() const;
+    bool HasPropertiesGui() const;
+    int CountFrontPanelGuis() const;
+    bool IsShowingProperties() const;
+    // Plug-in export: every connector Mono, Stream or Midi, at least one on each side.
+    bool HasPluginConnectors();
+    // One Midi input and two Mono or Stream outputs.
+    bool HasInstrumentPins();
+
     // --- Sync ids
     std::int16_t GetSyncId() const { return m_syncId; }
     void SetSyncId(std::int16_t id) { m_syncId = id; }
+    // Set while the editor drags the module: its copies are not counted meanwhile.
+    void SetDragging(bool dragging) { m_dragging = dragging ? 1 : 0; }
+    // This module and the other modules of its schematic that carry its id, not counting copies
+    // inside it; 0 without an id.
+    int CountSyncedCopies();
+    bool IsSyncedWith(CInst* tree);
     bool IsSynced();
     void ClearSyncIdsRecursive();
     // Marks the positive ids of this module and every module below it.
@@ -199,3 +238,8 @@ protected:
 
 // True when a module at or below node, other than except and not inside it, carries the id.
 bool HasOtherModuleWithSyncId(std::int16_t id, CInst* node, const CInstCustom* except);
+// Adds to counter the modules at or below node that carry the id, except and its inside left out.
+void CountModulesWithSyncId(std::int16_t id, CInst* node, const CInstCustom* except, int& counter);
+// The first component of the type, depth first: each component is compared before the inside of
+// a sub-module is searched. Null when there is none.
+CInst* FindComponentByType(CInstCustom& module, std::int16_t typeId);

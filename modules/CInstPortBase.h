@@ -16,6 +16,11 @@ public:
     const CString& GetConnectorName() const { return m_connectorName; }
     void SetConnectorName(const CString& name) { m_connectorName = name; }
     BYTE GetPortFlags() const { return m_portFlags; }
+    void SetPortFlags(BYTE flags) { m_portFlags = flags; }
+    // Adopting a type from a link adds its stream family to the flags.
+    void AdoptStreamFamily(ConnectorTypeId type);
+    // A fixed port of a poly or mono type (float, boolean or double) whose connector has that type.
+    bool IsFixedPolyMonoType(ConnectorTypeId type) const;
 
 protected:
     // symbolTypeId names the symbol the port is built on, portTypeId the id it was made with.

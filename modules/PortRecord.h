@@ -13,6 +13,11 @@ constexpr std::int16_t kGenericInputPortTypeId = 138;
 constexpr std::int16_t kGenericOutputPortTypeId = 139;
 // PortFlags bit: the connector type was chosen, not adopted from links.
 constexpr BYTE kPortFixedType = 1;
+// PortFlags bits: the stream family the port belongs to (float, boolean, double).
+constexpr BYTE kPortFloatStream = 2;
+constexpr BYTE kPortBooleanStream = 4;
+constexpr BYTE kPortDoubleStream = 8;
+constexpr BYTE kPortStreamFamilies = kPortFloatStream | kPortBooleanStream | kPortDoubleStream;
 // The version from which a port record has its current form.
 constexpr std::int16_t kCurrentPortRecordVersion = 145;
 

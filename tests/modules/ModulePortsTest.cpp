@@ -478,10 +478,10 @@ TEST(ModulePortRecord, AModuleWithPortsAndLinksOnBothSidesSavesAndLoadsByteIdent
     upper->SetConnectorName("upper");
     CInstAllOut* out = f.AddOut(8, 3, 5);
     f.module->ArrangeConnectors();
-    ConnectComponents(*f.module, *upper->GetPortConnector(), *out->GetPortConnector());
+    ConnectAndNotify(*f.module, *upper->GetPortConnector(), *out->GetPortConnector());
     ScriptedComponent* outside = f.Outer();
     outside->AddOutput(2);
-    ConnectComponents(*f.root, outside->Out(0), *f.module->FindInputForPort(lower));
+    ConnectAndNotify(*f.root, outside->Out(0), *f.module->FindInputForPort(lower));
 
     const auto saved = StoreToBytes([&](CArchive& ar) { f.module->Save(ar); });
     std::unique_ptr<CInst> copy;

@@ -128,6 +128,14 @@ inline CLink* ConnectComponents(CInstCustom& module, CConnectorOut& from, CConne
     return link;
 }
 
+// The same, then both ends are told that their links changed, as a link the user draws.
+inline CLink* ConnectAndNotify(CInstCustom& module, CConnectorOut& from, CConnectorIn& to) {
+    CLink* link = ConnectComponents(module, from, to);
+    from.NotifyLinksChanged();
+    to.NotifyLinksChanged();
+    return link;
+}
+
 // Sets the process-wide link depth limits for one test and restores the shallow default.
 class ScopedTriggerLimitMode {
 public:
