@@ -25,18 +25,14 @@ void ClearCodeFault() { FaultRecord = CodeFaultRecord{}; }
 
 const CodeFaultRecord* GetCodeFaultRecord() { return &FaultRecord; }
 
-GeneratedCodeRun::GeneratedCodeRun()
-    : m_guarded(RunMode == 0), m_scope(m_guarded ? qm::FaultGuard::Armed : qm::FaultGuard::Off) {}
+GeneratedCodeRun::GeneratedCodeRun() : m_skipWhileFaulted(RunMode == 0), m_scope(qm::FaultGuard::Armed) {}
 
 void GeneratedCodeRun::Call(const void* codeStart, std::int32_t codeLength, std::int32_t sampleCounter,
                             void* dataArea) {
-    if (!m_guarded) {
-        m_scope.Call(codeStart, sampleCounter, dataArea);
-        return;
-    }
-    if (FaultRecord.faultAddress != nullptr) return;
-    if (const void* fault = m_scope.Call(codeStart, sampleCounter, dataArea))
-        RecordCodeFault(codeStart, codeLength, fault);
+    if (m_skipWhileFaulted && FaultRecord.faultAddress != nullptr) return;
+    const void* fault = m_scope.Call(codeStart, sampleCounter, dataArea);
+    // Code that goes on being called after a fault would report every call; the first one stays.
+    if (fault && FaultRecord.faultAddress == nullptr) RecordCodeFault(codeStart, codeLength, fault);
 }
 
 void RunGeneratedCode(const void* codeStart, std::int32_t codeLength, std::int32_t sampleCounter, void* dataArea) {
