@@ -14,6 +14,7 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
+#include "core/ProcessGlobals.h"
 #include "modules/CInstCustom.h"
 #include "stream/CInstStreamBase.h"
 #include "stream/CMonoSoundProcess.h"
@@ -77,6 +78,7 @@ public:
     }
     bool L2R_StreamIsActive(TriggerId, WORD) override { return true; }
     void L2R_StreamReLink(TriggerId passId, WORD) override {
+        CSingleLock audio(&AudioMutex, true);
         BuildCode(passId);
         RunInitCode();
     }
