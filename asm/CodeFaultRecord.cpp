@@ -25,14 +25,12 @@ void ClearCodeFault() { FaultRecord = CodeFaultRecord{}; }
 
 const CodeFaultRecord* GetCodeFaultRecord() { return &FaultRecord; }
 
-GeneratedCodeRun::GeneratedCodeRun() : m_skipWhileFaulted(RunMode == 0), m_scope(qm::FaultGuard::Armed) {}
+GeneratedCodeRun::GeneratedCodeRun()
+    : m_record(&FaultRecord), m_skipWhileFaulted(RunMode == 0), m_scope(qm::FaultGuard::Armed) {}
 
-void GeneratedCodeRun::Call(const void* codeStart, std::int32_t codeLength, std::int32_t sampleCounter,
-                            void* dataArea) {
-    if (m_skipWhileFaulted && FaultRecord.faultAddress != nullptr) return;
-    const void* fault = m_scope.Call(codeStart, sampleCounter, dataArea);
+void GeneratedCodeRun::OnFault(const void* codeStart, std::int32_t codeLength, const void* fault) {
     // Code that goes on being called after a fault would report every call; the first one stays.
-    if (fault && FaultRecord.faultAddress == nullptr) RecordCodeFault(codeStart, codeLength, fault);
+    if (FaultRecord.faultAddress == nullptr) RecordCodeFault(codeStart, codeLength, fault);
 }
 
 void RunGeneratedCode(const void* codeStart, std::int32_t codeLength, std::int32_t sampleCounter, void* dataArea) {

@@ -27,9 +27,16 @@ void RunGeneratedCode(const void* codeStart, std::int32_t codeLength, std::int32
 class GeneratedCodeRun {
 public:
     GeneratedCodeRun();
-    void Call(const void* codeStart, std::int32_t codeLength, std::int32_t sampleCounter, void* dataArea);
+    // Inline: this is the per-sample path of every section.
+    void Call(const void* codeStart, std::int32_t codeLength, std::int32_t sampleCounter, void* dataArea) {
+        if (m_skipWhileFaulted && m_record->faultAddress != nullptr) return;
+        if (const void* fault = m_scope.Call(codeStart, sampleCounter, dataArea)) OnFault(codeStart, codeLength, fault);
+    }
 
 private:
+    void OnFault(const void* codeStart, std::int32_t codeLength, const void* fault);
+
+    const CodeFaultRecord* m_record;
     bool m_skipWhileFaulted;
     qm::GeneratedCodeScope m_scope;
 };

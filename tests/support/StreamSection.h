@@ -67,13 +67,20 @@ public:
     void WriteSample(std::int32_t index, int channels) override {
         CMonoSoundProcess* process = IAudioOutputProcessing::GetSoundProcess();
         if (!process) return;
-        lanes.resize(m_offsets.size());
-        for (std::size_t c = 0; c < m_offsets.size(); ++c) {
-            Lanes value{};
-            std::memcpy(value.data(), process->GetDataArea() + m_offsets[c], sizeof value);
-            lanes[c].push_back(value);
+        const std::uint8_t* data = process->GetDataArea();
+        const std::size_t count = m_offsets.size();
+        if (recordLanes && lanes.size() < count) lanes.resize(count);
+        for (std::size_t c = 0; c < count; ++c) {
+            const std::uint8_t* slot = data + m_offsets[c];
+            if (recordLanes) {
+                Lanes value{};
+                std::memcpy(value.data(), slot, sizeof value);
+                lanes[c].push_back(value);
+            }
+            float sample;
+            std::memcpy(&sample, slot, sizeof sample);
             if (m_buffers && static_cast<int>(c) < channels && m_buffers[c])
-                m_buffers[c][index] = m_replace ? value[0] : m_buffers[c][index] + value[0];
+                m_buffers[c][index] = m_replace ? sample : m_buffers[c][index] + sample;
         }
     }
     bool L2R_StreamIsActive(TriggerId, WORD) override { return true; }
@@ -89,8 +96,9 @@ public:
         return process ? process->GetDataArea() : nullptr;
     }
 
-    // Per channel, per sample.
+    // Per channel, per sample, while recordLanes is set (benchmarks clear it).
     std::vector<std::vector<Lanes>> lanes;
+    bool recordLanes = true;
 
 private:
     std::vector<std::int32_t> m_offsets;
