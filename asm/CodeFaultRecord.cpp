@@ -26,17 +26,11 @@ void ClearCodeFault() { FaultRecord = CodeFaultRecord{}; }
 const CodeFaultRecord* GetCodeFaultRecord() { return &FaultRecord; }
 
 GeneratedCodeRun::GeneratedCodeRun()
-    : m_guarded(RunMode == 0), m_scope(m_guarded ? qm::FaultGuard::Armed : qm::FaultGuard::Off) {}
+    : m_record(&FaultRecord), m_skipWhileFaulted(RunMode == 0), m_scope(qm::FaultGuard::Armed) {}
 
-void GeneratedCodeRun::Call(const void* codeStart, std::int32_t codeLength, std::int32_t sampleCounter,
-                            void* dataArea) {
-    if (!m_guarded) {
-        m_scope.Call(codeStart, sampleCounter, dataArea);
-        return;
-    }
-    if (FaultRecord.faultAddress != nullptr) return;
-    if (const void* fault = m_scope.Call(codeStart, sampleCounter, dataArea))
-        RecordCodeFault(codeStart, codeLength, fault);
+void GeneratedCodeRun::OnFault(const void* codeStart, std::int32_t codeLength, const void* fault) {
+    // Code that goes on being called after a fault would report every call; the first one stays.
+    if (FaultRecord.faultAddress == nullptr) RecordCodeFault(codeStart, codeLength, fault);
 }
 
 void RunGeneratedCode(const void* codeStart, std::int32_t codeLength, std::int32_t sampleCounter, void* dataArea) {

@@ -17,20 +17,26 @@ std::int32_t RecordCodeFault(const void* codeStart, std::int32_t codeLength, con
 void ClearCodeFault();
 const CodeFaultRecord* GetCodeFaultRecord();
 
-// The protocol of every call into generated code: outside the editing run mode the code is called
-// directly; in it, a call is skipped while a fault is recorded and otherwise runs guarded, a fault
-// being recorded with the block's start and length.
+// The protocol of every call into generated code: every call runs guarded, and a fault is
+// recorded with the block's start and length while no other fault is. In the editing run mode a
+// call is skipped while a fault is recorded; in the other run modes the code goes on being called.
 void RunGeneratedCode(const void* codeStart, std::int32_t codeLength, std::int32_t sampleCounter, void* dataArea);
 
 // The same protocol for a piece of calls, such as one per sample of a block: the processor state
-// is set, and in the editing run mode the guard armed, once for the piece. After a fault the
-// piece goes on; in the editing run mode its later calls are skipped like every other call.
+// is set and the guard armed once for the piece. After a fault the piece goes on.
 class GeneratedCodeRun {
 public:
     GeneratedCodeRun();
-    void Call(const void* codeStart, std::int32_t codeLength, std::int32_t sampleCounter, void* dataArea);
+    // Inline: this is the per-sample path of every section.
+    void Call(const void* codeStart, std::int32_t codeLength, std::int32_t sampleCounter, void* dataArea) {
+        if (m_skipWhileFaulted && m_record->faultAddress != nullptr) return;
+        if (const void* fault = m_scope.Call(codeStart, sampleCounter, dataArea)) OnFault(codeStart, codeLength, fault);
+    }
 
 private:
-    bool m_guarded;
+    void OnFault(const void* codeStart, std::int32_t codeLength, const void* fault);
+
+    const CodeFaultRecord* m_record;
+    bool m_skipWhileFaulted;
     qm::GeneratedCodeScope m_scope;
 };

@@ -23,6 +23,8 @@ extern "C" void BenchBareThunk(const void* code, std::int32_t sampleCounter, voi
 asm(R"(
     .text
     .p2align 4
+    .globl BenchBareThunk
+    .hidden BenchBareThunk
     .type BenchBareThunk, @function
     .intel_syntax noprefix
 BenchBareThunk:

@@ -141,7 +141,7 @@ public:
     // Each registered stream end point in turn, with the same arguments. These walks and the
     // poly-section ones need the audio mutex held.
     void AllocateStreamEndPointOffsets(TriggerId passId, int* offset);
-    void CompileStreamEndPoints(TriggerId passId, int stage, char* code, PolySectionContext* context);
+    void CompileStreamEndPoints(TriggerId passId, int stage, char* code, int* writePosition);
     void InitStreamEndPointData(TriggerId passId, CMonoSoundProcess* process);
     void NotifyStreamEndPointsBlockStart(int frames);
     void NotifyStreamEndPointsBlockEnd(int frames);

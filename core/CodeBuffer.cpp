@@ -5,12 +5,14 @@
 #include <cstring>
 #include <new>
 
+#include "asm/CompiledCodeUnit.h"
 #include "core/CPreferences.h"
 #include "platform/ExecutableMemory.h"
 
 namespace {
 
 std::atomic<std::int32_t> CodeBufferSizeLimit{-1};
+thread_local CodeLinkScope* CurrentLinkScope = nullptr;
 
 }  // namespace
 
@@ -45,4 +47,28 @@ void FreeExecutableBuffer(BYTE** bytes, std::int32_t* size) noexcept {
     qm::FreeExecutableMemory(*bytes);
     *bytes = nullptr;
     if (size) *size = 0;
+}
+
+CodeLinkScope::CodeLinkScope(char* buffer, std::int32_t capacity)
+    : m_buffer(buffer), m_capacity(capacity), m_outer(CurrentLinkScope) {
+    CurrentLinkScope = this;
+}
+
+CodeLinkScope::~CodeLinkScope() { CurrentLinkScope = m_outer; }
+
+void AppendCode(char* code, int* writePosition, const void* bytes, int length) {
+    if (!writePosition || length <= 0) return;
+    const int position = *writePosition;
+    *writePosition = position + length;
+    if (!code || position < 0) return;
+    for (const CodeLinkScope* scope = CurrentLinkScope; scope; scope = scope->m_outer) {
+        if (scope->m_buffer != code) continue;
+        if (position > scope->m_capacity || length > scope->m_capacity - position) return;
+        break;
+    }
+    std::memcpy(code + position, bytes, static_cast<std::size_t>(length));
+}
+
+void AppendStageCode(const CompiledCodeUnit& unit, int stage, char* code, int* writePosition) {
+    AppendCode(code, writePosition, unit.GetStageData(stage), unit.GetStageLength(stage));
 }

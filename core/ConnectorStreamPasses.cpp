@@ -7,6 +7,7 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
+#include "core/CodeBuffer.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
 #include "core/SynthListeners.h"
@@ -31,10 +32,6 @@ bool FirstVisit(std::int32_t& stored, TriggerId passId) {
     if (stored == static_cast<std::int32_t>(passId)) return false;
     stored = static_cast<std::int32_t>(passId);
     return true;
-}
-
-void AppendStageCode(const CompiledCodeUnit& unit, int stage, char* code, int* writePosition) {
-    *writePosition += unit.CopyStageCode(stage, code + *writePosition);
 }
 
 // Stream passes go straight to a link's source output: links add no step of their own to them.

@@ -7,6 +7,7 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
+#include "core/StreamTypeAdaptation.h"
 
 namespace {
 
@@ -30,8 +31,9 @@ bool IsPlainStreamId(ConnectorTypeId type) {
     return type == kStream || type == kStreamBoolean || type == kStreamDouble;
 }
 
-// The type a connector declared as `declared` takes in a chain of type `chain`.
-ConnectorTypeId AdaptedType(ConnectorTypeId declared, ConnectorTypeId chain) {
+}  // namespace
+
+ConnectorTypeId AdaptedStreamType(ConnectorTypeId declared, ConnectorTypeId chain) {
     const StreamFamily family = ConnectorTypeHasTrait(chain, AnyPoly)   ? StreamFamily::Poly
                                 : ConnectorTypeHasTrait(chain, AnyMono) ? StreamFamily::Mono
                                                                         : StreamFamily::Plain;
@@ -47,6 +49,8 @@ ConnectorTypeId AdaptedType(ConnectorTypeId declared, ConnectorTypeId chain) {
     }
     return declared;
 }
+
+namespace {
 
 using SymbolEntries = std::vector<std::unique_ptr<SymbolConnectorEntry>>;
 
@@ -108,12 +112,12 @@ void CInst::R2L_SetInOutType(TriggerId id, ConnectorTypeId type, WORD) {
     for (std::size_t j = 0; j < DeclaredCount(m_symbol->m_inputs, m_inputs); ++j) {
         const ConnectorTypeId declared = DeclaredType(m_symbol->m_inputs, j);
         if (!ConnectorTypeHasTrait(declared, PlainStream)) continue;
-        const ConnectorTypeId adapted = AdaptedType(declared, type);
+        const ConnectorTypeId adapted = AdaptedStreamType(declared, type);
         m_inputs[j]->SetType(adapted);
         m_inputs[j]->R2L_SetInOutType(id, adapted);
     }
     for (std::size_t k = 0; k < DeclaredCount(m_symbol->m_outputs, m_outputs); ++k) {
         const ConnectorTypeId declared = DeclaredType(m_symbol->m_outputs, k);
-        if (ConnectorTypeHasTrait(declared, PlainStream)) m_outputs[k]->SetType(AdaptedType(declared, type));
+        if (ConnectorTypeHasTrait(declared, PlainStream)) m_outputs[k]->SetType(AdaptedStreamType(declared, type));
     }
 }

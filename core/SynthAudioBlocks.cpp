@@ -171,9 +171,9 @@ void CSynth::AllocateStreamEndPointOffsets(TriggerId passId, int* offset) {
     for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->AllocateOffsets(passId, offset);
 }
 
-void CSynth::CompileStreamEndPoints(TriggerId passId, int stage, char* code, PolySectionContext* context) {
+void CSynth::CompileStreamEndPoints(TriggerId passId, int stage, char* code, int* writePosition) {
     AssertHeld(AudioMutex);
-    for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->Compile(passId, stage, code, context);
+    for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->Compile(passId, stage, code, writePosition);
 }
 
 void CSynth::InitStreamEndPointData(TriggerId passId, CMonoSoundProcess* process) {

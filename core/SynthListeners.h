@@ -56,8 +56,9 @@ public:
 class IStreamEndPoint {
 public:
     virtual ~IStreamEndPoint() = default;
-    virtual void Compile(TriggerId passId, int stage, char* code, PolySectionContext* context) {
-        (void)passId, (void)stage, (void)code, (void)context;
+    // Appends the end point's code of the stage at code + *writePosition, advancing it.
+    virtual void Compile(TriggerId passId, int stage, char* code, int* writePosition) {
+        (void)passId, (void)stage, (void)code, (void)writePosition;
     }
     virtual void AllocateOffsets(TriggerId passId, int* offset) { (void)passId, (void)offset; }
     virtual void InitData(TriggerId passId, CMonoSoundProcess* process) { (void)passId, (void)process; }

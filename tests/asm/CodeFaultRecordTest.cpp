@@ -156,7 +156,7 @@ TEST_F(CodeFaultRecordTest, FaultInAPieceIsRecordedOnceAndThePieceGoesOnSkipping
     EXPECT_EQ(qm::test::CurrentMxcsr(), qm::test::UnusualMxcsr);
 }
 
-TEST_F(CodeFaultRecordTest, OutsideTheEditingRunModeAPieceEntersWhileFaultedAndIsNotGuarded) {
+TEST_F(CodeFaultRecordTest, OutsideTheEditingRunModeAPieceEntersWhileFaultedAndSurvivesFaults) {
     alignas(16) std::int32_t counter = 0;
     RunGeneratedCode(m_nullRead.Code(), m_nullRead.Length(), 0, &counter);
     ASSERT_NE(GetCodeFaultRecord()->faultAddress, nullptr);
@@ -167,15 +167,21 @@ TEST_F(CodeFaultRecordTest, OutsideTheEditingRunModeAPieceEntersWhileFaultedAndI
         run.Call(m_count.Code(), m_count.Length(), 1, &counter);
     }
     EXPECT_EQ(counter, 2);
-    int status = 0;
-    pid_t child = qm::test::StartChildProcess([this] {
+
+    // A host process survives faults: each call ends, the next one runs, the first fault is kept
+    // and reported once.
+    ClearCodeFault();
+    m_sink.Clear();
+    {
         GeneratedCodeRun run;
-        run.Call(m_nullRead.Code(), m_nullRead.Length(), 0, nullptr);
-        return 0;
-    });
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+        for (int sample = 0; sample < 3; ++sample) {
+            run.Call(m_nullRead.Code(), m_nullRead.Length(), sample, nullptr);
+            run.Call(m_count.Code(), m_count.Length(), sample, &counter);
+        }
+    }
+    EXPECT_EQ(counter, 5);
+    EXPECT_EQ(GetCodeFaultRecord()->faultAddress, m_nullRead.Code() + 2);
+    EXPECT_EQ(m_sink.DebugOutputs().size(), 1u);
 }
 
 }  // namespace
