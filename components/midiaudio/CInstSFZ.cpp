@@ -200,14 +200,17 @@ private:
 
     bool ApplySample(CInstSFZ::Region& region, const CString& first) {
         CString value = first;
-        // A name with spaces arrives in several tokens; they are joined until one names a WAV file.
-        while (!ContainsWav(value)) {
+        // A name with spaces arrives in several tokens; they are joined until one names a WAV
+        // file. Only the newest token is searched, so a long run of tokens stays linear.
+        bool named = ContainsWav(value);
+        while (!named) {
             if (m_tokens.empty()) return false;
             const Token next = m_tokens.front();
             m_tokens.pop_front();
             if (next.lineEnd) continue;
             value += " ";
             value += next.text;
+            named = ContainsWav(next.text);
         }
         CParsePath path(value);
         if (path.IsRelative()) region.sample = path.MakeAbsolute(m_folder);
