@@ -70,10 +70,14 @@ void CInstWaveFileArray::SetSize(TriggerId id) {
     const std::size_t size = static_cast<std::size_t>(std::max(0, sizeInput ? sizeInput->R2L_GetInt(id) : 0));
     const std::size_t current = GetSize();
     if (size == current) return;
+    // Growing lengthens all four lists before the sends; shrinking cuts the rates and frame counts
+    // only after the entries were sent, and frees the removed entries last.
     OwnedWaveList removed;
     if (size > current) {
         m_list.entries.resize(size, nullptr);
         m_list.buffers.resize(size, nullptr);
+        m_sampleRates.resize(size, 0);
+        m_frameCounts.resize(size, 0);
     } else {
         removed.entries.assign(m_list.entries.begin() + static_cast<std::ptrdiff_t>(size), m_list.entries.end());
         removed.buffers.assign(m_list.buffers.begin() + static_cast<std::ptrdiff_t>(size), m_list.buffers.end());
