@@ -1,6 +1,7 @@
 #include "components/midiaudio/CMP3FileReader.h"
 
 #include <mpg123.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <mutex>
@@ -46,6 +47,12 @@ bool CMP3FileReader::Open(const CString& path) {
     if (native.empty()) return false;
     m_file = std::fopen(native.c_str(), "rbe");
     if (!m_file) return false;
+    // Only regular files: a device or a pipe could feed the decoder for ever.
+    struct stat st;
+    if (::fstat(::fileno(m_file), &st) != 0 || !S_ISREG(st.st_mode)) {
+        Close();
+        return false;
+    }
     InitialiseLibrary();
     int error = MPG123_OK;
     m_decoder.reset(mpg123_new(nullptr, &error));

@@ -110,6 +110,8 @@ TEST(MP3Reader, AnyFileOverFourBytesOpensAndANonAudioOneGivesNothing) {
     EXPECT_FALSE(reader.Open(CString(tiny.c_str())));
     EXPECT_FALSE(reader.Open(CString(empty.c_str())));
     EXPECT_FALSE(reader.Open(CString((folder.Path() + "/missing.mp3").c_str())));
+    EXPECT_FALSE(reader.Open("/dev/zero"));
+    EXPECT_FALSE(reader.Open(CString(folder.Path().c_str())));
     EXPECT_FALSE(reader.IsOpen());
     EXPECT_EQ(reader.ReadAll(values, 1), 0u);
 }
