@@ -95,24 +95,37 @@ unsigned CWaveFileReader::Read(float* buffer, unsigned count) {
     m_dataRead += static_cast<std::uint32_t>(got);
     const unsigned slots = static_cast<unsigned>(got / width);
     // The samples lie packed at the front; widening from the last one down never overwrites one
-    // that is still to be read.
-    for (unsigned i = slots; i-- > 0;) {
-        const unsigned char* sample = raw + std::size_t{i} * width;
-        std::uint32_t value = 0;
-        for (unsigned b = 0; b < width; ++b) value |= std::uint32_t{sample[b]} << (8 * b);
-        float converted;
-        if (IsFloat()) {
+    // that is still to be read. One loop per format keeps the conversion out of the branches.
+    auto widen = [&](auto convert) {
+        for (unsigned i = slots; i-- > 0;) buffer[i] = convert(raw + std::size_t{i} * width);
+    };
+    if (IsFloat()) {
+        widen([width](const unsigned char* sample) {
+            std::uint32_t value = 0;
+            std::memcpy(&value, sample, width);
+            float converted;
             std::memcpy(&converted, &value, sizeof converted);
-        } else if (m_bitsPerSample == 8) {
-            converted = static_cast<float>(value) / 128.0f - 1.0f;
-        } else if (m_bitsPerSample == 16) {
-            converted = static_cast<float>(static_cast<std::int16_t>(value)) / 32768.0f;
-        } else if (m_bitsPerSample == 24) {
-            converted = static_cast<float>(static_cast<std::int32_t>(value << 8)) / 2147483648.0f;
-        } else {
-            converted = static_cast<float>(static_cast<std::int32_t>(value)) / 2147483648.0f;
-        }
-        buffer[i] = converted;
+            return converted;
+        });
+    } else if (m_bitsPerSample == 8) {
+        widen([](const unsigned char* sample) { return static_cast<float>(*sample) / 128.0f - 1.0f; });
+    } else if (m_bitsPerSample == 16) {
+        widen([](const unsigned char* sample) {
+            std::int16_t value;
+            std::memcpy(&value, sample, 2);
+            return static_cast<float>(value) / 32768.0f;
+        });
+    } else if (m_bitsPerSample == 24) {
+        widen([](const unsigned char* sample) {
+            const std::uint32_t value = sample[0] << 8 | sample[1] << 16 | std::uint32_t{sample[2]} << 24;
+            return static_cast<float>(static_cast<std::int32_t>(value)) / 2147483648.0f;
+        });
+    } else {
+        widen([width](const unsigned char* sample) {
+            std::uint32_t value = 0;
+            for (unsigned b = 0; b < width; ++b) value |= std::uint32_t{sample[b]} << (8 * b);
+            return static_cast<float>(static_cast<std::int32_t>(value)) / 2147483648.0f;
+        });
     }
     return slots;
 }
