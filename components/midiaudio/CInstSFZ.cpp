@@ -262,10 +262,10 @@ bool ReadSampleLoop(const CString& path, std::int32_t& start, std::int32_t& end)
 }
 
 void CInstSFZ::L2R_TriggerId(TriggerId id, WORD index) {
-    if (index == 1) Load(id);
+    if (index == 1) LoadFromPath(id);
 }
 
-void CInstSFZ::Load(TriggerId id) {
+void CInstSFZ::LoadFromPath(TriggerId id) {
     CConnectorIn* pathInput = InputAt(0);
     m_path = pathInput ? pathInput->R2L_GetString(id) : CString();
     m_folder = CParsePath(m_path).GetFolder();

@@ -35,7 +35,7 @@ public:
     const CString& GetFolder() const { return m_folder; }
 
 private:
-    void Load(TriggerId id);
+    void LoadFromPath(TriggerId id);
 
     CString m_path;
     CString m_folder;

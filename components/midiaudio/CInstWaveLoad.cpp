@@ -32,7 +32,7 @@ std::int32_t CInstWaveLoad::R2L_GetInt(TriggerId, WORD index) {
 MemData* CInstWaveLoad::R2L_GetMem(TriggerId, WORD) { return m_mem.get(); }
 
 void CInstWaveLoad::L2R_TriggerId(TriggerId id, WORD index) {
-    if (index == kLoadIn) Load(id);
+    if (index == kLoadIn) LoadFromPath(id);
     else if (index == kClearIn) Clear(id);
 }
 
@@ -46,7 +46,7 @@ void CInstWaveLoad::SendValueOutputs(TriggerId id) {
         if (CConnectorOut* output = OutputAt(i)) output->Send(id);
 }
 
-void CInstWaveLoad::Load(TriggerId id) {
+void CInstWaveLoad::LoadFromPath(TriggerId id) {
     CConnectorIn* pathInput = InputAt(kPathIn);
     const CString path = ResolveSchematicPath(GetSynth(), pathInput ? pathInput->R2L_GetString(id) : CString());
     std::unique_ptr<AudioFile::CAbstractAudioFileReader> reader = CreateAudioFileReader(path);

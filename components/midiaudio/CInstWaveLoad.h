@@ -23,7 +23,7 @@ public:
     void L2R_TriggerId(TriggerId id, WORD index) override;
 
 private:
-    void Load(TriggerId id);
+    void LoadFromPath(TriggerId id);
     void Clear(TriggerId id);
     void SendStatus(std::int32_t status);
     void SendValueOutputs(TriggerId id);

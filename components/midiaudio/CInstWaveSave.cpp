@@ -23,7 +23,7 @@ int FormatCode(const CString& text) {
 
 void CInstWaveSave::L2R_TriggerId(TriggerId id, WORD index) {
     if (index != kSaveIn) return;
-    const int output = Save(id) ? 0 : 1;
+    const int output = WriteFile(id) ? 0 : 1;
     if (CConnectorOut* out = OutputAt(output)) out->Send(NextTriggerId());
 }
 
@@ -38,7 +38,7 @@ CString CInstWaveSave::TargetPath(const CString& path) {
     return folder + CString(separator) + name + ".wav";
 }
 
-bool CInstWaveSave::Save(TriggerId id) {
+bool CInstWaveSave::WriteFile(TriggerId id) {
     CConnectorIn* memInput = InputAt(kMemIn);
     const MemData* mem = memInput ? memInput->R2L_GetMem(id) : nullptr;
     if (!mem) return false;

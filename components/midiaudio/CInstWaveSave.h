@@ -15,5 +15,5 @@ public:
     static CString TargetPath(const CString& path);
 
 private:
-    bool Save(TriggerId id);
+    bool WriteFile(TriggerId id);
 };
