@@ -3,6 +3,10 @@
 #include "catalogue/MakeComponent.h"
 #include "catalogue/PlaceholderComponents.h"
 #include "components/midiaudio/CInstMidiVstInput.h"
+#include "components/midiaudio/CInstSFZ.h"
+#include "components/midiaudio/CInstWaveFileArray.h"
+#include "components/midiaudio/CInstWaveLoad.h"
+#include "components/midiaudio/CInstWaveSave.h"
 #include "core/CInstKeyDown.h"
 #include "core/CInstKeyUp.h"
 #include "core/CInstGoalProgress.h"
@@ -41,6 +45,10 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstMHelp", &MakeComponent<CInstMHelp>, 23371, 23370},
     {"CInstDeprecated", &MakeComponent<CInstDeprecated>, 0, 0},
     {"CInstMidiVstInput", &MakeComponent<CInstMidiVstInput>, 23434, 23433},
+    {"CInstWaveLoad", &MakeComponent<CInstWaveLoad>, 26071, 26070},
+    {"CInstWaveFileArray", &MakeComponent<CInstWaveFileArray>, 26047, 26046},
+    {"CInstWaveSave", &MakeComponent<CInstWaveSave>, 26086, 26085},
+    {"CInstSFZ", &MakeComponent<CInstSFZ>, 25364, 25365},
     {"CInstKeyDown", &MakeComponent<CInstKeyDown>, 22633, 22632},
     {"CInstKeyUp", &MakeComponent<CInstKeyUp>, 22640, 22639},
     {"CInstTicker10", &MakeComponent<CInstTicker10>, 25732, 25731},

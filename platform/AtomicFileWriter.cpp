@@ -79,6 +79,20 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
     return true;
 }
 
+bool AtomicFileWriter::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
+    if (m_fd < 0) return false;
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::pwrite(m_fd, bytes, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return Fail(n < 0 ? errno : EIO);
+        bytes += n;
+        offset += static_cast<std::uint64_t>(n);
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 bool AtomicFileWriter::Commit(bool replaceExisting) {
     if (m_fd < 0) return false;
     if (CountedSync(m_fd) != 0) return Fail(errno);

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace qm {
@@ -22,6 +23,8 @@ public:
     int Error() const { return m_error; }
 
     bool Write(const void* data, std::size_t size);
+    // Rewrites bytes already written (a header whose sizes are known only at the end).
+    bool WriteAt(std::uint64_t offset, const void* data, std::size_t size);
     // Flushes the bytes to disk and gives the file its target name. Without replaceExisting an
     // existing target stays as it is and the commit fails with EEXIST.
     bool Commit(bool replaceExisting = true);

@@ -88,4 +88,15 @@ TEST(AtomicFileWriter, AMissingFolderIsReportedNotCreated) {
     EXPECT_FALSE(writer.Commit());
 }
 
+TEST(AtomicFileWriter, WriteAtRewritesBytesAlreadyWrittenAndKeepsTheEnd) {
+    TempFolder folder;
+    const std::string target = folder.Path() + "/header";
+    AtomicFileWriter writer(target);
+    ASSERT_TRUE(writer.Write("size=????;body", 14));
+    ASSERT_TRUE(writer.WriteAt(5, "0014", 4));
+    ASSERT_TRUE(writer.Write("!", 1));
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_EQ(FileText(target), "size=0014;body!");
+}
+
 }  // namespace

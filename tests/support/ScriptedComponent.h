@@ -37,6 +37,7 @@ public:
     std::vector<float>* floatArray = nullptr;
     std::vector<std::int32_t>* intArray = nullptr;
     std::vector<CString>* stringArray = nullptr;
+    MemData* memValue = nullptr;
     // Replace the plain answers, e.g. to pull through the component's own inputs.
     std::function<float(TriggerId, WORD)> onGetFloat;
     std::function<std::int32_t(TriggerId, WORD)> onGetInt;
@@ -72,6 +73,10 @@ public:
     std::vector<CString>* R2L_GetStringArray(TriggerId, WORD) override {
         ++pulls;
         return stringArray;
+    }
+    MemData* R2L_GetMem(TriggerId, WORD) override {
+        ++pulls;
+        return memValue;
     }
 
     // --- Pushes and requests
