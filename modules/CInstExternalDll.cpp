@@ -19,6 +19,7 @@ using namespace connector_types;
 namespace {
 
 constexpr std::int16_t kEmbeddedFromVersion = 135;
+constexpr std::int16_t kUserOutputX = 7;
 constexpr std::int32_t kValueEventKind = 21;
 // The largest output bitmap read: more is taken for a damaged block.
 constexpr std::int64_t kMaxBitmapBytes = std::int64_t{1} << 30;
@@ -260,7 +261,7 @@ void CInstExternalDll::CreateUserPin(int index, ConnectorTypeId type, const CStr
     auto input = std::make_unique<CConnectorIn>(this, index, 0, y);
     input->SetType(type);
     input->SetName(name);
-    auto output = std::make_unique<CConnectorOut>(this, index, 7, y);
+    auto output = std::make_unique<CConnectorOut>(this, index, kUserOutputX, y);
     output->SetType(type);
     output->SetName(name);
     m_inputs.push_back(std::move(input));
@@ -671,6 +672,11 @@ void CInstExternalDll::FreeSlots() {
 }
 
 void CInstExternalDll::ResizeSlots() {
+    // Pins the editor inserted take the places of user pins.
+    for (std::size_t i = kFixedPins; i < m_inputs.size(); ++i)
+        m_inputs[i]->SetOffset(0, static_cast<std::int16_t>(2 * i + 3));
+    for (std::size_t i = kFixedPins; i < m_outputs.size(); ++i)
+        m_outputs[i]->SetOffset(kUserOutputX, static_cast<std::int16_t>(2 * i + 3));
     CSingleLock lock(&m_mutex, true);
     const std::size_t wanted = static_cast<std::size_t>(UserPinCount());
     for (std::size_t row = wanted; row < m_rows.size(); ++row) FreeFrame(m_rows[row]);

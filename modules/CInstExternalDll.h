@@ -75,7 +75,8 @@ public:
     void UpdateFunctionFound();
     void AllocateSlots(int count);
     void FreeSlots();
-    // Slots for inputs - 6 pins; dropped rows free their blocks, kept rows keep their values.
+    // Slots for inputs - 6 pins; dropped rows free their blocks, kept rows keep their values. The
+    // user pins are put at their places (inputs x 0, outputs x 7, y 2 * index + 3).
     void ResizeSlots();
     // By the engine's library cache when it unloads the library of this path.
     void ResetOutputs();
