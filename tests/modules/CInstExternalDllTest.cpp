@@ -381,6 +381,36 @@ TEST_F(ExternalDllTest, AnEmbeddedImageRunsFromMemoryWithTheWindowsConvention) {
     EXPECT_EQ(dll->R2L_GetInt(0, static_cast<WORD>(i)), calls + 1);
 }
 
+TEST_F(ExternalDllTest, AnImageAppendedToAnExportRunsFromTheCacheWithTheWindowsConvention) {
+    const std::vector<std::uint8_t> image = FileBytes(QM_TEST_PE_EXTERNAL_DLL);
+    MappedModulePtr appended = LoadModuleFromMemory(image.data(), image.size());
+    ASSERT_NE(appended, nullptr);
+    synth.GetRuntime().AddMappedModule("user.dll", appended.get());
+    const int i = AddPin(kInt);
+    ints[0] = 77;
+    Trigger(i);
+    Use("user.dll", "Echo");
+    EXPECT_FALSE(dll->IsDllAvailable()) << "no such file on disk";
+    Trigger(4);
+    EXPECT_TRUE(dll->IsDllAvailable());
+    EXPECT_TRUE(dll->IsFunctionFound());
+    EXPECT_EQ(dll->R2L_GetInt(0, static_cast<WORD>(i)), 77);
+    synth.GetRuntime().UnloadExternalDll("user.dll", &synth);
+}
+
+TEST_F(ExternalDllTest, OnlyImagesLoadFromMemoryForTheExport) {
+    texts[0] = QM_TEST_PE_EXTERNAL_DLL;
+    Trigger(0);
+    EXPECT_TRUE(dll->CanLoadFromMemory());
+    texts[0] = QM_TEST_EXTERNAL_DLL;
+    Trigger(0);
+    EXPECT_FALSE(dll->CanLoadFromMemory());
+    texts[0] = "/no/such/file.dll";
+    Trigger(0);
+    EXPECT_FALSE(dll->CanLoadFromMemory());
+    EXPECT_FALSE(dll->IsDllAvailable());
+}
+
 TEST_F(ExternalDllTest, EmbeddingASharedObjectFailsAndSaysSoOnOutputTwo) {
     ListenToOutputs(dll);
     Use(QM_TEST_EXTERNAL_DLL, "qm_echo");
