@@ -19,6 +19,7 @@
 #include "modules/CInstAllOut.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstMHelp.h"
+#include "modules/CInstExternalDll.h"
 #include "plugin/presets/CInstPresetFloat.h"
 #include "plugin/presets/CInstPresetFloatArray.h"
 #include "plugin/presets/CInstPresetString.h"
@@ -57,6 +58,7 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstVSTEditorOpen", &MakeComponent<CInstVSTEditorOpen>, 26003, 26001},
     {"CInstIsPlayingBool", &MakeComponent<CInstIsPlayingBool>, 22630, 22629},
     {"CInstGoalProgress", &MakeComponent<CInstGoalProgress>, 22234, 22233},
+    {"CInstExternalDll", &MakeComponent<CInstExternalDll>, 21661, 21660},
     {"CInstGaussianBlur", &MakeComponent<CInstGaussianBlur>, 22169, 22168},
     {"CInstHaarFace", &MakeComponent<CInstHaarFace>, 22403, 22402},
     {"CInstCamShift", &MakeComponent<CInstCamShift>, 20630, 20629},

@@ -119,6 +119,9 @@ public:
     std::size_t GetOutputCount() const { return m_outputs.size(); }
 
 protected:
+    // The editor inserts and deletes user connectors.
+    friend class InstHandle;
+
     CConnectorIn* InputAt(int i) const;
     CConnectorOut* OutputAt(int i) const;
 

@@ -364,6 +364,10 @@ void CSynth::CaptureMouse() {
     if (m_schematicWindow) m_schematicWindow->CaptureMouse();
 }
 
+void CSynth::ReleaseMouse() {
+    if (m_schematicWindow) m_schematicWindow->ReleaseMouse();
+}
+
 void CSynth::ReleaseMouseCaptures() {
     for (CInst* component : m_mouseCaptureComponents) {
         if (auto* input = dynamic_cast<CConnectorIn*>(component->GetInputConnector(0)))

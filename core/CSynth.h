@@ -214,6 +214,10 @@ public:
     CMutex& RedrawMutex() { return m_redrawMutex; }
     void CaptureMouse();
     void AddMouseCaptureComponent(CInst* component) { m_mouseCaptureComponents.push_back(component); }
+    // Takes the component off the list without asking it to release anything.
+    void RemoveMouseCaptureComponent(CInst* component) { std::erase(m_mouseCaptureComponents, component); }
+    // Gives the window's mouse capture back.
+    void ReleaseMouse();
     // Every listed component's first input releases the capture; then the holder and list clear.
     void ReleaseMouseCaptures();
     CInst*& MouseCaptureHolder() { return m_mouseCaptureHolder; }

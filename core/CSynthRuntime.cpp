@@ -6,6 +6,8 @@
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
+#include "modules/CInstCustom.h"
+#include "modules/CInstExternalDll.h"
 
 CSynthRuntime::CSynthRuntime(CSynth* synth) : m_startTime(std::time(nullptr)), m_synth(synth) {
     SetTriggerLimitMode(GetPreferences().m_triggerLimit);
@@ -18,7 +20,8 @@ void CSynthRuntime::SetTriggerLimitMode(int mode) {
     CLink::ApplyTriggerLimitMode(mode);
 }
 
-void* CSynthRuntime::GetExternalDllFunction(const CString& path, const CString& function, bool& loaded) {
+void* CSynthRuntime::GetExternalDllFunction(const CString& path, const CString& function, bool& loaded,
+                                            ExternalLibraryHandle::Kind* kind) {
     auto entry = m_dllCache.find(path);
     if (entry == m_dllCache.end()) {
         const CString schematicFolder = m_synth ? m_synth->GetSchematicFolder() : CString();
@@ -30,19 +33,27 @@ void* CSynthRuntime::GetExternalDllFunction(const CString& path, const CString& 
         }
     }
     loaded = entry != m_dllCache.end();
+    if (loaded && kind) *kind = entry->second.kind;
     return loaded ? FindExternalLibraryFunction(entry->second, function) : nullptr;
 }
 
-void CSynthRuntime::UnloadExternalDll(const CString& path, CSynth*) {
+void CSynthRuntime::UnloadExternalDll(const CString& path, CSynth* synth) {
     if (RunMode >= 1 && RunMode <= 3) return;
     auto entry = m_dllCache.find(path);
     if (entry == m_dllCache.end()) return;
+    if (!synth) synth = m_synth;
+    // The components first: their held outputs may wrap memory of the library.
+    std::vector<CInst*> components;
+    if (synth && synth->GetRootModule())
+        synth->GetRootModule()->GetContents().FindComponentsByType(components, CInstExternalDll::kTypeId);
+    for (CInst* component : components) {
+        auto* caller = dynamic_cast<CInstExternalDll*>(component);
+        if (caller && caller->GetDllName() == path) caller->ResetOutputs();
+    }
     // Images from memory belong to the memory loader.
     if (entry->second.kind == ExternalLibraryHandle::Kind::DiskLibrary)
         CloseExternalDiskLibrary(entry->second.diskLibrary);
     m_dllCache.erase(entry);
-    // The external-DLL components that name the path look their functions up again once that
-    // component class exists.
 }
 
 void CSynthRuntime::AddMappedModule(const CString& path, IMappedModule* image) {

@@ -34,8 +34,12 @@ public:
     // --- External libraries
     // The function's address or null; loaded tells whether the path gave a library. A library that
     // loads is cached under the path exactly as given; one that fails is tried again next time.
-    void* GetExternalDllFunction(const CString& path, const CString& function, bool& loaded);
-    // Only in the editing environment: closes the cached library and forgets it.
+    // kind, when asked, says which sort of library answered (the two are called differently).
+    void* GetExternalDllFunction(const CString& path, const CString& function, bool& loaded,
+                                 ExternalLibraryHandle::Kind* kind = nullptr);
+    // Only in the editing environment: closes the cached library, forgets it, and resets the
+    // outputs of every external-DLL component of the engine (the given one, else the owner) that
+    // names the path.
     void UnloadExternalDll(const CString& path, CSynth* synth);
     // A DLL image from the data appended to an exported plug-in, cached under its stored name.
     void AddMappedModule(const CString& path, IMappedModule* image);

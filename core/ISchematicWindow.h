@@ -1,6 +1,7 @@
 #pragma once
 // What the engine asks of the schematic window that shows it. The window registers itself with
 // the engine while it shows it (CSynth::SetSchematicWindow) and unregisters before it goes away.
+#include "platform/mfc/CString.h"
 #include "platform/win32/WindowTypes.h"
 
 class CInst;
@@ -21,6 +22,14 @@ public:
     virtual void RefreshNavStrip(bool currentOnly) = 0;
     virtual void TakeFocus() = 0;
     virtual void CaptureMouse() = 0;
+    virtual void ReleaseMouse() {}
     // Records an undoable change of the component from the state before to its current state.
     virtual void RecordStateChange(CInst& component, CStateData* before) = 0;
+    // An edit of the component's connectors, run at once as an undoable action: "*Add" inserts a
+    // connector after the numbered one, "*Delete" deletes it, and a "$" puts the action in the
+    // undo step of the one before. Connectors are numbered inputs first, then outputs. A window
+    // without connector editing ignores it.
+    virtual void ApplyConnectorCommand(CInst& component, int connector, const CString& command) {
+        (void)component, (void)connector, (void)command;
+    }
 };

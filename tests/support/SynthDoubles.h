@@ -1,12 +1,15 @@
 #pragma once
 // Doubles of what the engine talks to: the schematic window, a load progress counter and the
-// plug-in object, each recording what reached it.
+// plug-in object, each recording what reached it. The window runs connector commands through the
+// editor's component handle when asked to.
 #include <utility>
 #include <vector>
 
 #include "components/midiaudio/MidiMessage.h"
 #include "core/ILoadProgress.h"
+#include "core/CInst.h"
 #include "core/ISchematicWindow.h"
+#include "editor/InstHandle.h"
 #include "plugin/IVstPlugin.h"
 
 class FakeSchematicWindow : public ISchematicWindow {
@@ -29,6 +32,21 @@ public:
     void RecordStateChange(CInst& component, CStateData* before) override {
         stateChanges.push_back({&component, before});
     }
+    void ReleaseMouse() override { ++mouseReleases; }
+    void ApplyConnectorCommand(CInst& component, int connector, const CString& command) override {
+        connectorCommands.push_back({&component, connector, command});
+        if (!applyConnectorCommands) return;
+        InstHandle handle(&component);
+        const int inputs = static_cast<int>(component.GetInputCount());
+        const bool input = connector < inputs;
+        if (command.Find("*Add") >= 0) {
+            if (input) handle.InsertInputConnector(connector);
+            else handle.InsertOutputConnector(connector - inputs);
+        } else if (command.Find("*Delete") >= 0) {
+            if (input) handle.DeleteInputConnector(connector);
+            else handle.DeleteOutputConnector(connector - inputs);
+        }
+    }
 
     bool visible = true;
     int redraws = 0;
@@ -38,7 +56,15 @@ public:
     std::vector<bool> navigatorRefreshes;
     int focusTaken = 0;
     int mouseCaptures = 0;
+    int mouseReleases = 0;
     std::vector<StateChange> stateChanges;
+    struct ConnectorCommand {
+        CInst* component;
+        int connector;
+        CString command;
+    };
+    std::vector<ConnectorCommand> connectorCommands;
+    bool applyConnectorCommands = true;
 };
 
 class FakeLoadProgress : public ILoadProgress {
