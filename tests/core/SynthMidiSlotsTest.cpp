@@ -19,7 +19,6 @@
 #include "core/SynthListeners.h"
 #include "modules/CInstCustom.h"
 #include "support/FakeMidiDeviceLayer.h"
-#include "support/ScopedComponentFactory.h"
 #include "support/ScopedRunMode.h"
 #include "support/ScriptedComponent.h"
 #include "support/SynthDoubles.h"
