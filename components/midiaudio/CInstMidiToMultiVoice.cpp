@@ -130,11 +130,7 @@ void CInstMidiToMultiVoice::NoteOn(int note, int velocity) {
     }
 
     while (count() < limit && layersLeft() > 0) {
-        MidiVoiceRecord& record = m_voices.emplace_back();
-        record.voice = NextVoiceNumber.fetch_add(1);
-        record.note = n;
-        record.velocity = v;
-        record.layer = m_layers[nextLayer++];
+        const MidiVoiceRecord& record = AppendVoice(NextVoiceNumber.fetch_add(1), n, v, m_layers[nextLayer++]);
         if (output) output->L2R_VoiceNew(NextTriggerId(), record.voice, n, v, record.layer, this);
     }
 

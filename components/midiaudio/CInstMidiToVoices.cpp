@@ -78,10 +78,7 @@ void CInstMidiToVoices::NoteOn(int note, int velocity) {
     }
 
     if (count() < limit) {
-        MidiVoiceRecord& record = m_voices.emplace_back();
-        record.voice = NextVoiceNumber.fetch_add(1);
-        record.note = n;
-        record.velocity = v;
+        const MidiVoiceRecord& record = AppendVoice(NextVoiceNumber.fetch_add(1), n, v, 0);
         if (output) output->L2R_VoiceNew(NextTriggerId(), record.voice, n, v, 0, this);
         return;
     }

@@ -64,7 +64,7 @@ void CInstMidiVoiceAllocator::OnPreCompile() { Reset(); }
 
 void CInstMidiVoiceAllocator::Reset() {
     CSingleLock lock(&AudioMutex, true);
-    m_voices.clear();
+    m_spare.splice(m_spare.end(), m_voices);
     m_takenOver.clear();
     m_keys.fill(false);
 }
@@ -73,7 +73,22 @@ void CInstMidiVoiceAllocator::OnVoiceEnded(int voice) {
     CSingleLock lock(&AudioMutex, true);
     const auto ended =
         std::find_if(m_voices.begin(), m_voices.end(), [voice](const MidiVoiceRecord& r) { return r.voice == voice; });
-    if (ended != m_voices.end()) m_voices.erase(ended);
+    if (ended != m_voices.end()) m_spare.splice(m_spare.end(), m_voices, ended);
+}
+
+MidiVoiceRecord& CInstMidiVoiceAllocator::AppendVoice(std::int32_t voice, BYTE note, BYTE velocity,
+                                                      std::int32_t layer) {
+    if (m_spare.empty())
+        m_voices.emplace_back();
+    else
+        m_voices.splice(m_voices.end(), m_spare, m_spare.begin());
+    MidiVoiceRecord& record = m_voices.back();
+    record = MidiVoiceRecord{};
+    record.voice = voice;
+    record.note = note;
+    record.velocity = velocity;
+    record.layer = layer;
+    return record;
 }
 
 bool CInstMidiVoiceAllocator::PullBoolean(WORD index) {

@@ -4,6 +4,8 @@
 // every recompile, and the voice ends the poly side reports. Each allocator says how a note starts,
 // ends and how all notes go off. The record list and every voice message change only under the
 // audio mutex, which the poly side holds when it reports an end.
+// PENDING(poly voices): the voices-to-poly component is the poly side; until it exists nothing
+// reports a voice's end, and the records stay until the next reset.
 #include <array>
 #include <list>
 #include <vector>
@@ -49,6 +51,8 @@ protected:
     virtual void AllNotesOff() = 0;
     virtual WORD RestrikeWhileSustainedInput() const = 0;
 
+    // A record at the back of the list, from the spare records when there is one.
+    MidiVoiceRecord& AppendVoice(std::int32_t voice, BYTE note, BYTE velocity, std::int32_t layer);
     bool PullBoolean(WORD index);
     // Drops every stacked entry of the note.
     void ForgetTakenOver(int note);
@@ -58,6 +62,7 @@ protected:
     void Unregister();
 
     VoiceList m_voices;  // the front is next in line to be taken over
+    VoiceList m_spare;   // ended records kept for reuse, so a played note allocates nothing
     std::array<bool, 128> m_keys{};
     std::vector<TakenOver> m_takenOver;  // the last pushed comes back first
     std::vector<VoiceList::iterator> m_walk;  // reused, so a note allocates nothing once warm
