@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "components/midiaudio/CInstMidiVstInput.h"
+#include "components/midiaudio/CInstVoiceFilterLayer.h"
+#include "core/CTimedEventBase.h"
+#include "core/CTimedEventQueue.h"
 #include "core/SynthListeners.h"
 #include "support/MidiComponents.h"
 
@@ -239,6 +243,41 @@ TEST_F(MidiToVoices, BothTypeIdsMakeTheSameComponent) {
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->GetInputCount(), allocator->GetInputCount());
     EXPECT_EQ(other->GetOutputCount(), 1u);
+}
+
+// Host MIDI reaches the allocator as a timed event, and its voices pass a layer filter.
+TEST_F(MidiComponentTest, HostNotesBecomeLayeredVoicesThroughTheTimedRoad) {
+    synth.ConnectHostMidiInput(nullptr, "MIDI In");
+    CInstMidiVstInput* host = synth.GetVstMidiInput();
+    ASSERT_NE(host, nullptr);
+    auto* allocator = Make<CInstMidiToVoices>(365);
+    auto* filter = Make<CInstVoiceFilterLayer>(488);
+    ConnectComponents(*root(), OutputOf(*host, 0), InputOf(*allocator, 0));
+    ConnectComponents(*root(), OutputOf(*allocator, 0), InputOf(*filter, 0));
+    std::vector<std::int32_t> lowNotes{0, 60};
+    std::vector<std::int32_t> highNotes{59, 127};
+    Source(*filter, 1, kIntArray)->intArray = &lowNotes;
+    Source(*filter, 2, kIntArray)->intArray = &highNotes;
+    filter->OnLoaded();
+    RecordingVoices* voices = VoicesSink(*filter);
+
+    const auto deliver = [this] {
+        while (std::unique_ptr<CTimedEventBase> event = synth.GetTimedEventQueue().PopDue(1e9)) event->Execute();
+    };
+    synth.ReceiveHostMidi(ShortMessage(0x90, 1, 69, 100));
+    synth.ReceiveHostMidi(ShortMessage(0x90, 1, 40, 90));
+    EXPECT_TRUE(voices->messages.empty()) << "nothing before the events are due";
+    deliver();
+    ASSERT_EQ(voices->messages.size(), 2u);
+    const int v = voices->messages[0].voice;
+    EXPECT_EQ(voices->messages[0], (V::Message{V::New, v, 69, 100, 1}));
+    EXPECT_EQ(voices->messages[1], (V::Message{V::New, v + 1, 40, 90, 0}));
+    EXPECT_EQ(voices->messages[0].voices, static_cast<IVoices*>(allocator));
+    voices->Take();
+    synth.ReceiveHostMidi(ShortMessage(0x80, 1, 69, 0));
+    synth.ReceiveHostMidi(ShortMessage(0x90, 1, 40, 0));
+    deliver();
+    EXPECT_EQ(voices->Take(), (std::vector<V::Message>{{V::Release, v, 69, 0, 1}, {V::Release, v + 1, 40, 0, 0}}));
 }
 
 }  // namespace
