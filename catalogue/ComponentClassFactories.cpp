@@ -2,11 +2,28 @@
 #include "catalogue/ComponentTypeRegistry.h"
 #include "catalogue/MakeComponent.h"
 #include "catalogue/PlaceholderComponents.h"
+#include "components/midiaudio/CInstMidiAftertouch.h"
+#include "components/midiaudio/CInstMidiBuffer.h"
+#include "components/midiaudio/CInstMidiCC.h"
+#include "components/midiaudio/CInstMidiChannelFilter.h"
+#include "components/midiaudio/CInstMidiEvent.h"
+#include "components/midiaudio/CInstMidiMono.h"
+#include "components/midiaudio/CInstMidiNoteEqual.h"
+#include "components/midiaudio/CInstMidiNoteEvent.h"
+#include "components/midiaudio/CInstMidiPitchBend.h"
+#include "components/midiaudio/CInstMidiStringToSysex.h"
+#include "components/midiaudio/CInstMidiSysexToString.h"
+#include "components/midiaudio/CInstMidiToInt.h"
+#include "components/midiaudio/CInstMidiToMultiVoice.h"
+#include "components/midiaudio/CInstMidiToVoices.h"
 #include "components/midiaudio/CInstMidiVstInput.h"
 #include "components/midiaudio/CInstSFZ.h"
 #include "components/midiaudio/CInstWaveFileArray.h"
 #include "components/midiaudio/CInstWaveLoad.h"
 #include "components/midiaudio/CInstWaveSave.h"
+#include "components/midiaudio/CInstMidiVstOutput.h"
+#include "components/midiaudio/CInstNoteNameToInt.h"
+#include "components/midiaudio/CInstVoiceFilterLayer.h"
 #include "core/CInstKeyDown.h"
 #include "core/CInstKeyUp.h"
 #include "core/CInstGoalProgress.h"
@@ -50,6 +67,23 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstWaveFileArray", &MakeComponent<CInstWaveFileArray>, 26047, 26046},
     {"CInstWaveSave", &MakeComponent<CInstWaveSave>, 26086, 26085},
     {"CInstSFZ", &MakeComponent<CInstSFZ>, 25364, 25365},
+    {"CInstMidiAftertouch", &MakeComponent<CInstMidiAftertouch>, 23398, 23397},
+    {"CInstMidiBuffer", &MakeComponent<CInstMidiBuffer>, 20607, 20604},
+    {"CInstMidiCC", &MakeComponent<CInstMidiCC>, 23374, 23373},
+    {"CInstMidiChannelFilter", &MakeComponent<CInstMidiChannelFilter>, 21739, 21738},
+    {"CInstMidiEvent", &MakeComponent<CInstMidiEvent>, 23420, 23419},
+    {"CInstMidiMono", &MakeComponent<CInstMidiMono>, 23485, 23449},
+    {"CInstMidiNoteEqual", &MakeComponent<CInstMidiNoteEqual>, 23672, 23668},
+    {"CInstMidiNoteEvent", &MakeComponent<CInstMidiNoteEvent>, 23792, 23791},
+    {"CInstMidiPitchBend", &MakeComponent<CInstMidiPitchBend>, 23408, 23407},
+    {"CInstMidiStringToSysex", &MakeComponent<CInstMidiStringToSysex>, 25583, 25582},
+    {"CInstMidiSysexToString", &MakeComponent<CInstMidiSysexToString>, 25618, 25617},
+    {"CInstMidiToInt", &MakeComponent<CInstMidiToInt>, 25409, 25408},
+    {"CInstMidiVstOutput", &MakeComponent<CInstMidiVstOutput>, 26324, 26325},
+    {"CInstNoteNameToInt", &MakeComponent<CInstNoteNameToInt>, 23669, 23667},
+    {"CInstMidiToVoices", &MakeComponent<CInstMidiToVoices>, 23032, 23031},
+    {"CInstMidiToMultiVoice", &MakeComponent<CInstMidiToMultiVoice>, 23617, 23610},
+    {"CInstVoiceFilterLayer", &MakeComponent<CInstVoiceFilterLayer>, 22855, 22880},
     {"CInstKeyDown", &MakeComponent<CInstKeyDown>, 22633, 22632},
     {"CInstKeyUp", &MakeComponent<CInstKeyUp>, 22640, 22639},
     {"CInstTicker10", &MakeComponent<CInstTicker10>, 25732, 25731},

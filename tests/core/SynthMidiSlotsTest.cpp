@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "components/midiaudio/CInstMidiVstInput.h"
+#include "components/midiaudio/CInstMidiVstOutput.h"
 #include "components/midiaudio/MidiMessage.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
@@ -18,7 +19,6 @@
 #include "core/SynthListeners.h"
 #include "modules/CInstCustom.h"
 #include "support/FakeMidiDeviceLayer.h"
-#include "support/ScopedComponentFactory.h"
 #include "support/ScopedRunMode.h"
 #include "support/ScriptedComponent.h"
 #include "support/SynthDoubles.h"
@@ -448,21 +448,11 @@ TEST_F(HostMidi, TheInputComponentIsMadeOnceAtOneTenLabelledAndLinkedToEachPin) 
     EXPECT_FALSE(synth.HasVstMidiInput());
 }
 
-std::unique_ptr<CInst> MakeMidiSink(int typeId, CSynth* synth, CInstCustom* parent, std::int16_t x, std::int16_t y) {
-    auto sink = std::make_unique<RecordingComponent>(static_cast<std::int16_t>(typeId), synth, parent,
-                                                     static_cast<WORD>(x), static_cast<WORD>(y));
-    sink->AddInput(kMidiType);
-    return sink;
-}
-
 TEST_F(HostMidi, TheOutputComponentIsType331LinkedFromThePin) {
-    synth.ConnectHostMidiOutput(&top->Out(0), "MIDI Out");
-    // Until its class is written the type makes nothing, and nothing is linked.
-    EXPECT_FALSE(synth.HasVstMidiOutput());
-    qm::test::ScopedComponentFactory factory(331, &MakeMidiSink);
     synth.ConnectHostMidiOutput(&top->Out(0), "MIDI Out");
     ASSERT_TRUE(synth.HasVstMidiOutput());
     CInst* output = synth.GetVstMidiOutput();
+    EXPECT_NE(dynamic_cast<CInstMidiVstOutput*>(output), nullptr);
     EXPECT_EQ(output->GetX(), 1);
     EXPECT_EQ(output->GetY(), 10);
     EXPECT_EQ(output->GetLabel(), CString("MIDI Out"));
@@ -470,6 +460,13 @@ TEST_F(HostMidi, TheOutputComponentIsType331LinkedFromThePin) {
     synth.ClearVstMidiOutput(top);
     EXPECT_TRUE(synth.HasVstMidiOutput());
     synth.ClearVstMidiOutput(output);
+    EXPECT_FALSE(synth.HasVstMidiOutput());
+}
+
+TEST_F(HostMidi, DeletingTheOutputComponentMakesTheEngineForgetIt) {
+    synth.ConnectHostMidiOutput(&top->Out(0), "MIDI Out");
+    ASSERT_TRUE(synth.HasVstMidiOutput());
+    root()->GetContents().RemoveComponent(synth.GetVstMidiOutput()).reset();
     EXPECT_FALSE(synth.HasVstMidiOutput());
 }
 

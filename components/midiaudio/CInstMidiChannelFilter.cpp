@@ -1,0 +1,12 @@
+#include "components/midiaudio/CInstMidiChannelFilter.h"
+
+#include "components/midiaudio/MidiMessage.h"
+#include "core/CConnectorIn.h"
+#include "core/CConnectorOut.h"
+
+void CInstMidiChannelFilter::L2R_Midi(TriggerId id, MidiMessage* message, WORD) {
+    CConnectorIn* channel = InputAt(1);
+    CConnectorOut* output = OutputAt(0);
+    if (!message || !channel || !output) return;
+    if (channel->R2L_GetInt(id) == message->channel) output->L2R_Midi(id, message);
+}

@@ -1,0 +1,81 @@
+#pragma once
+// A fixture for the MIDI and voice components: a real engine and its root module, components made
+// by type id through the factory, scripted sources that answer pulls on chosen inputs, scripted
+// sinks that record what leaves chosen outputs, and short-hand for messages.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "catalogue/ComponentCreation.h"
+#include "catalogue/ConnectorTypes.h"
+#include "components/midiaudio/MidiMessage.h"
+#include "core/CSynth.h"
+#include "modules/CInstCustom.h"
+#include "support/RecordingVoices.h"
+#include "support/ScriptedComponent.h"
+
+inline MidiMessage ShortMessage(int status, int channel, int data1, int data2) {
+    MidiMessage message;
+    message.InitShort(status, channel, data1, data2);
+    return message;
+}
+
+class MidiComponentTest : public ::testing::Test {
+protected:
+    CInstCustom* root() { return synth.GetRootModule(); }
+
+    template <typename Component = CInst>
+    Component* Make(int typeId) {
+        std::unique_ptr<CInst> made = CreateComponent(typeId, &synth, root(), 5, 5);
+        auto* component = dynamic_cast<Component*>(made.get());
+        EXPECT_NE(component, nullptr) << "type " << typeId;
+        root()->GetContents().AddComponent(std::move(made));
+        return component;
+    }
+
+    template <typename Scripted = ScriptedComponent>
+    Scripted* AddScripted() {
+        return static_cast<Scripted*>(root()->GetContents().AddComponent(std::make_unique<Scripted>(&synth, root())));
+    }
+
+    static CConnectorIn& InputOf(CInst& component, int i) {
+        return *dynamic_cast<CConnectorIn*>(component.GetInputForLink(static_cast<std::int16_t>(i)));
+    }
+    static CConnectorOut& OutputOf(CInst& component, int i) {
+        return *dynamic_cast<CConnectorOut*>(component.GetOutputForLink(static_cast<std::int16_t>(i)));
+    }
+
+    // A scripted component whose one output of that type feeds the input.
+    ScriptedComponent* Source(CInst& component, int input, ConnectorTypeId type) {
+        ScriptedComponent* source = AddScripted();
+        source->AddOutput(type);
+        lastLink = ConnectComponents(*root(), source->Out(0), InputOf(component, input));
+        return source;
+    }
+    // A scripted component whose one input of that type records the output.
+    ScriptedComponent* Sink(CInst& component, int output, ConnectorTypeId type) {
+        ScriptedComponent* sink = AddScripted();
+        sink->AddInput(type);
+        ConnectComponents(*root(), OutputOf(component, output), sink->In(0));
+        return sink;
+    }
+    RecordingVoices* VoicesSink(CInst& component) {
+        RecordingVoices* voices = AddScripted<RecordingVoices>();
+        ConnectComponents(*root(), OutputOf(component, 0), voices->In(0));
+        return voices;
+    }
+
+    // Taken out as the editor does, telling both ends, and freed.
+    static void Unlink(CLink* link) {
+        link->Disconnect(true);
+        std::unique_ptr<CLink> gone(link);
+    }
+
+    void Play(CInst& component, MidiMessage message) { component.L2R_Midi(component.NextTriggerId(), &message, 0); }
+    void Play(CInst& component, int status, int channel, int data1, int data2) {
+        Play(component, ShortMessage(status, channel, data1, data2));
+    }
+
+    CSynth synth;
+    CLink* lastLink = nullptr;  // of the last Source
+};
