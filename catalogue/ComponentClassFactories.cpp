@@ -37,8 +37,11 @@
 #include "modules/CInstCustom.h"
 #include "modules/CInstMHelp.h"
 #include "modules/CInstExternalDll.h"
+#include "plugin/hostinfo/CInstVSTDelayCompensation.h"
+#include "plugin/hostinfo/CInstVstHostInfo.h"
 #include "plugin/presets/CInstPresetFloat.h"
 #include "plugin/presets/CInstPresetFloatArray.h"
+#include "plugin/presets/CInstPresetManager.h"
 #include "plugin/presets/CInstPresetString.h"
 
 namespace {
@@ -108,6 +111,9 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstPresetFloat", &MakeComponent<CInstPresetFloat>, 20307, 20306},
     {"CInstPresetFloatArray", &MakeComponent<CInstPresetFloatArray>, 20332, 20331},
     {"CInstPresetString", &MakeComponent<CInstPresetString>, 24766, 24765},
+    {"CInstPresetManager", &MakeComponent<CInstPresetManager>, 22960, 22961},
+    {"CInstVSTDelayCompensation", &MakeComponent<CInstVSTDelayCompensation>, 25999, 25998},
+    {"CInstVstHostInfo", &MakeComponent<CInstVstHostInfo>, 26373, 26374},
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "core/MidiDeviceLayer.h"
 #include "core/ProcessGlobals.h"
 #include "core/RedrawQueue.h"
+#include "core/ScopeGuards.h"
 #include "core/SynthListeners.h"
 #include "core/SynthOwnerInterface.h"
 #include "modules/CInstCustom.h"
@@ -24,6 +25,7 @@
 #include "platform/win32/MessageSink.h"
 #include "platform/win32/Time.h"
 #include "plugin/IVstPlugin.h"
+#include "plugin/presets/CInstPresetManager.h"
 #include "stream/AudioDeviceSuspension.h"
 #include "stream/CMonoSoundProcess.h"
 #include "stream/IAudioOutputProcessing.h"
@@ -506,7 +508,10 @@ bool CSynth::RemovePresetManager(CInstPresetManager* manager) {
 }
 
 void CSynth::RefreshPresetManagers() {
-    // PENDING(preset manager): the managers broadcast their program state here.
+    DepthScope updating(&m_updateDepth);
+    // A broadcast may reach code that registers or removes managers: walk a copy.
+    const std::list<CInstPresetManager*> managers = m_presetManagers;
+    for (CInstPresetManager* manager : managers) manager->BroadcastProgramState(true);
 }
 
 void CSynth::AddWirelessOut(CInstWirelessOut* output) { AddOnce(m_wirelessOuts, output); }

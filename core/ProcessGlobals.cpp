@@ -9,6 +9,8 @@ void SetRunMode(std::int32_t mode) { RunMode = mode; }
 
 CString HostVendorName;
 CString HostProductName;
+std::int32_t HostVendorVersion = 0;
+bool HostInfoKnown = false;
 
 CMutex AudioMutex;
 

@@ -26,8 +26,11 @@ extern CMutex AudioMutex;
 void LockAudioMutex();
 void UnlockAudioMutex();
 
+// What the host said of itself when the plug-in started; never cleared once known.
 extern CString HostVendorName;
 extern CString HostProductName;
+extern std::int32_t HostVendorVersion;
+extern bool HostInfoKnown;
 
 // Component type id -> toolbox shortcut letter.
 extern const std::map<int, char> PrimitiveShortcutKeys;

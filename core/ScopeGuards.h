@@ -39,6 +39,8 @@ public:
     ~UpdateBracketScope() noexcept(false);
     UpdateBracketScope(const UpdateBracketScope&) = delete;
     UpdateBracketScope& operator=(const UpdateBracketScope&) = delete;
+    // For an end that is decided while the bracket is open.
+    void SetRecompile(bool recompile) { m_options.recompile = recompile; }
 
 private:
     CSynth* m_synth;

@@ -1,12 +1,16 @@
 #pragma once
 // What the engine asks of the plug-in object that hosts it; the plug-in shell hands it to the
 // engine before the schematic is read (CSynth::SetPluginWrapper).
+#include <cstdint>
+
 class CInstModuleGui;
 class MidiMessage;
 
 class IVstPlugin {
 public:
     virtual ~IVstPlugin() = default;
+    // The version of the plug-in header; the host chunks carry it.
+    virtual std::int32_t GetVersion() = 0;
     virtual void SuspendProcessing() = 0;
     virtual void ResumeProcessing() = 0;
     virtual void UpdateDisplay() = 0;

@@ -82,6 +82,7 @@ public:
 
 class FakeVstPlugin : public IVstPlugin {
 public:
+    std::int32_t GetVersion() override { return version; }
     void SuspendProcessing() override { ++suspends; }
     void ResumeProcessing() override { ++resumes; }
     void UpdateDisplay() override { ++displayUpdates; }
@@ -91,6 +92,7 @@ public:
     void ResizeEditor(CInstModuleGui* frontPanel) override { resized.push_back(frontPanel); }
     void SendMidi(const MidiMessage& message) override { sentMidi.push_back(message); }
 
+    std::int32_t version = 0;
     int suspends = 0;
     int resumes = 0;
     int displayUpdates = 0;
