@@ -18,6 +18,12 @@
 #include "plugin/presets/CInstPresetFloat.h"
 #include "plugin/presets/CInstPresetFloatArray.h"
 #include "plugin/presets/CInstPresetString.h"
+#include "stream/CInstStreamCompare.h"
+#include "stream/CInstStreamCompareDouble.h"
+#include "stream/CInstStreamMath.h"
+#include "stream/CInstStreamMathDouble.h"
+#include "stream/CInstStreamVstInput.h"
+#include "stream/CInstStreamVstOutput.h"
 
 namespace {
 
@@ -64,6 +70,13 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstPresetFloat", &MakeComponent<CInstPresetFloat>, 20307, 20306},
     {"CInstPresetFloatArray", &MakeComponent<CInstPresetFloatArray>, 20332, 20331},
     {"CInstPresetString", &MakeComponent<CInstPresetString>, 24766, 24765},
+    {"CInstStreamVstInput", &MakeComponent<CInstStreamVstInput>, 26004, 26005},
+    {"CInstStreamVstOutput", &MakeComponent<CInstStreamVstOutput>, 26229, 26230},
+    // Their texts differ by type id: the classes answer them.
+    {"CInstStreamMath", &MakeComponent<CInstStreamMath>, 0, 0},
+    {"CInstStreamMathDouble", &MakeComponent<CInstStreamMathDouble>, 0, 0},
+    {"CInstStreamCompare", &MakeComponent<CInstStreamCompare>, 0, 0},
+    {"CInstStreamCompareDouble", &MakeComponent<CInstStreamCompareDouble>, 0, 0},
 };
 
 }  // namespace
