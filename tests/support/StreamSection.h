@@ -5,7 +5,9 @@
 // each channel's input held after every sample. Most stream tests are tables run through it.
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -82,6 +84,16 @@ private:
 
 class StreamSection {
 public:
+    template <typename Value>
+    static std::string BitPattern(Value value) {
+        using Bits = std::conditional_t<sizeof(Value) == 4, std::uint32_t, std::uint64_t>;
+        Bits bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        char text[24];
+        std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(bits));
+        return text;
+    }
+
     explicit StreamSection(int channels = 1) {
         sink = Add<SectionSink>(channels);
     }
@@ -100,6 +112,29 @@ public:
         for (int i = 0; i < outputs; ++i) primitive->AddOut(39);
         return primitive;
     }
+    // A source of constant lanes, written as bit patterns so that NaN and -0.0 stay exact.
+    TextPrimitive* AddConstant(const Lanes& lanes) {
+        std::string text = "float v={";
+        for (int i = 0; i < 4; ++i) text += (i ? "," : "") + BitPattern(lanes[static_cast<std::size_t>(i)]);
+        text += "};movaps xmm0,v;movaps out0,xmm0;";
+        return AddText("StreamSection:" + text, text);
+    }
+    TextPrimitive* AddConstant(const std::array<double, 4>& lanes) {
+        std::string text = "streamdoubleout out0;double v={";
+        for (int i = 0; i < 4; ++i) text += (i ? "," : "") + BitPattern(lanes[static_cast<std::size_t>(i)]);
+        text += "};movapd xmm0,v[0];movapd xmm1,v[2];movapd out0[0],xmm0;movapd out0[2],xmm1;";
+        TextPrimitive* primitive = Add<TextPrimitive>("StreamSection:" + text, text);
+        primitive->AddOut(45);
+        return primitive;
+    }
+    // The bytes at output 0 of a component of the section after the last run.
+    template <typename Value>
+    std::array<Value, 4> OutputLanes(CInstStreamBase* component) {
+        std::array<Value, 4> lanes{};
+        std::memcpy(lanes.data(), sink->Data() + component->GetOutputOffsets().at(0), sizeof lanes);
+        return lanes;
+    }
+
     void Link(CInst* source, int output, CInst* target, int input) { Root()->LinkPins(source, target, output, input); }
     void LinkToSink(CInst* source, int output, int channel = 0) { Link(source, output, sink, channel); }
 
