@@ -31,6 +31,8 @@ public:
 
     std::int32_t GetCurrentIndex() const { return m_currentIndex; }
     std::int32_t GetChannelCount() const { return m_channelCount; }
+    // -1 until the host has said.
+    int GetHostChannelCount() const { return m_hostChannelCount; }
 
 private:
     // Read by the code through bound constants: keep them where they are.
