@@ -1,13 +1,11 @@
 // The engine's fixed cost per host block: an empty schematic (no host output, the buffers
-// silenced) and one with a host output whose sample processing writes a constant.
+// silenced) and one with the host output component running an empty section.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <vector>
 
 #include "core/CSynth.h"
-#include "support/FakeHostAudioStreams.h"
-#include "support/ScopedComponentFactory.h"
 #include "support/ScriptedComponent.h"
 
 namespace {
@@ -36,16 +34,16 @@ void BM_RenderBlockEmptySchematic(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderBlockEmptySchematic)->Arg(64)->Arg(512);
 
-void BM_RenderBlockFakeOutput(benchmark::State& state) {
-    qm::test::ScopedComponentFactory factory(332, &qm::test::MakeFakeHostAudio<qm::test::FakeHostAudioOutput>);
+void BM_RenderBlockHostOutput(benchmark::State& state) {
     CSynth synth;
     CInstCustom* root = synth.GetRootModule();
     auto* pins = static_cast<ScriptedComponent*>(
         root->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, root)));
     for (int c = 0; c < kChannels; ++c) {
-        pins->AddOutput(qm::test::kMonoConnectorType);
+        pins->AddOutput(6);
         synth.ConnectHostAudioOutput(&pins->Out(c), "Out");
     }
+    synth.RebuildStreamCode();
     HostBuffers buffers;
     const auto frames = static_cast<std::int32_t>(state.range(0));
     for (auto _ : state) {
@@ -54,6 +52,6 @@ void BM_RenderBlockFakeOutput(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * frames);
 }
-BENCHMARK(BM_RenderBlockFakeOutput)->Arg(64)->Arg(512);
+BENCHMARK(BM_RenderBlockHostOutput)->Arg(64)->Arg(512);
 
 }  // namespace

@@ -43,6 +43,12 @@
 #include "plugin/presets/CInstPresetFloatArray.h"
 #include "plugin/presets/CInstPresetManager.h"
 #include "plugin/presets/CInstPresetString.h"
+#include "stream/CInstStreamCompare.h"
+#include "stream/CInstStreamCompareDouble.h"
+#include "stream/CInstStreamMath.h"
+#include "stream/CInstStreamMathDouble.h"
+#include "stream/CInstStreamVstInput.h"
+#include "stream/CInstStreamVstOutput.h"
 
 namespace {
 
@@ -114,6 +120,13 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstPresetManager", &MakeComponent<CInstPresetManager>, 22960, 22961},
     {"CInstVSTDelayCompensation", &MakeComponent<CInstVSTDelayCompensation>, 25999, 25998},
     {"CInstVstHostInfo", &MakeComponent<CInstVstHostInfo>, 26373, 26374},
+    {"CInstStreamVstInput", &MakeComponent<CInstStreamVstInput>, 26004, 26005},
+    {"CInstStreamVstOutput", &MakeComponent<CInstStreamVstOutput>, 26229, 26230},
+    // Their texts differ by type id: the classes answer them.
+    {"CInstStreamMath", &MakeComponent<CInstStreamMath>, 0, 0},
+    {"CInstStreamMathDouble", &MakeComponent<CInstStreamMathDouble>, 0, 0},
+    {"CInstStreamCompare", &MakeComponent<CInstStreamCompare>, 0, 0},
+    {"CInstStreamCompareDouble", &MakeComponent<CInstStreamCompareDouble>, 0, 0},
 };
 
 }  // namespace

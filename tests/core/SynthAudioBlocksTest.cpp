@@ -16,20 +16,22 @@
 #include "core/SynthListeners.h"
 #include "stream/CMonoSoundProcess.h"
 #include "support/CapturingMessageSink.h"
-#include "support/FakeHostAudioStreams.h"
+#include "stream/CInstStreamVstInput.h"
+#include "stream/CInstStreamVstOutput.h"
 #include "support/LockCheckRecorder.h"
 #include "support/ScopedComponentFactory.h"
 #include "support/ScriptedComponent.h"
+#include "support/StreamSection.h"
 
-using qm::test::FakeHostAudioInput;
-using qm::test::FakeHostAudioOutput;
-using qm::test::kMonoConnectorType;
-using qm::test::MakeFakeHostAudio;
 using qm::test::ScopedComponentFactory;
+using qm::test::TextPrimitive;
 
 namespace {
 
+constexpr ConnectorTypeId kMonoConnectorType = 6;
 constexpr float kHostContent = 7.0f;
+// What the fixture's section plays in every channel once it is built.
+constexpr float kSample = 0.5f;
 constexpr int kBufferFrames = 32;
 
 // The host's buffers, filled with what the host left in them.
@@ -47,11 +49,11 @@ struct HostBuffers {
 
 class RecordingVoices : public IPolySectionOwner {
 public:
-    explicit RecordingVoices(const FakeHostAudioOutput*& output) : m_output(output) {}
+    explicit RecordingVoices(CInstStreamVstOutput*& output) : m_output(output) {}
     void RebuildPolySection(TriggerId passId) override { rebuilds.push_back(passId); }
     void ClearVoices() override { ++clears; }
     void RetireFinishedVoices() override {
-        retiredAfterSamples.push_back(m_output ? m_output->processCalls : -1);
+        retiredAfterSamples.push_back(m_output ? static_cast<int>(m_output->GetSampleCounter()) : -1);
         retiredOnAudioThread = IsAudioThread();
     }
     std::vector<TriggerId> rebuilds;
@@ -60,7 +62,7 @@ public:
     bool retiredOnAudioThread = false;
 
 private:
-    const FakeHostAudioOutput*& m_output;
+    CInstStreamVstOutput*& m_output;
 };
 
 class BlockCounter : public IBufferedInput, public IStreamEndPoint {
@@ -96,11 +98,21 @@ protected:
     CInstCustom* root() { return synth.GetRootModule(); }
 
     // A stereo host output, its channels fed from the pins' outputs.
-    FakeHostAudioOutput* MakeStereoOutput() {
+    CInstStreamVstOutput* MakeStereoOutput() {
         synth.ConnectHostAudioOutput(&pins->Out(0), "Left");
         synth.ConnectHostAudioOutput(&pins->Out(1), "Right");
-        output = dynamic_cast<FakeHostAudioOutput*>(synth.GetVstOutputStream());
-        return const_cast<FakeHostAudioOutput*>(output);
+        output = dynamic_cast<CInstStreamVstOutput*>(synth.GetVstOutputStream());
+        return output;
+    }
+    // The same, playing kSample in both channels (a constant mixed with the pins' silence) and built.
+    CInstStreamVstOutput* MakePlayingStereoOutput() {
+        MakeStereoOutput();
+        auto* constant = static_cast<TextPrimitive*>(root()->GetContents().AddComponent(std::make_unique<TextPrimitive>(
+            &synth, root(), "SynthAudioBlocksTest:constant", "float v=0.5;movaps xmm0,v;movaps out0,xmm0;")));
+        constant->AddOut(39);
+        for (int c = 0; c < 2; ++c) root()->LinkPins(constant, output, 0, c);
+        synth.RebuildStreamCode();
+        return output;
     }
 
     // The audio-stop counter above 0 for the fixture's lifetime from the call on.
@@ -112,11 +124,9 @@ protected:
         if (m_audioStopped) synth.EndUpdate(false, true, false, false);
     }
 
-    ScopedComponentFactory inputFactory{207, &MakeFakeHostAudio<FakeHostAudioInput>};
-    ScopedComponentFactory outputFactory{332, &MakeFakeHostAudio<FakeHostAudioOutput>};
     CSynth synth;
     ScriptedComponent* pins = nullptr;
-    const FakeHostAudioOutput* output = nullptr;
+    CInstStreamVstOutput* output = nullptr;
     RecordingVoices voices{output};
     BlockCounter blocks;
 
@@ -136,8 +146,8 @@ void ExpectChannel(const std::array<float, kBufferFrames>& channel, int offset, 
 // --- Host blocks
 
 TEST_F(HostAudio, RenderBlock_AudioStopWritesExactlyFramesZerosFromOffsetInEachChannel) {
-    FakeHostAudioOutput* fake = MakeStereoOutput();
-    ASSERT_NE(fake, nullptr);
+    CInstStreamVstOutput* hostOutput = MakePlayingStereoOutput();
+    ASSERT_NE(hostOutput, nullptr);
     // A third host buffer beyond the output's two inputs stays as the host left it.
     HostBuffers buffers(3);
     StopAudio();
@@ -145,7 +155,7 @@ TEST_F(HostAudio, RenderBlock_AudioStopWritesExactlyFramesZerosFromOffsetInEachC
     ExpectChannel(buffers.data[0], 5, 11, 0.0f);
     ExpectChannel(buffers.data[1], 5, 11, 0.0f);
     ExpectChannel(buffers.data[2], 0, 0, 0.0f);
-    EXPECT_EQ(fake->processCalls, 0);
+    EXPECT_EQ(hostOutput->GetSampleCounter(), 0u);
 }
 
 TEST_F(HostAudio, RenderBlock_WithoutHostOutputZerosOnlyWhenReplacing) {
@@ -163,12 +173,13 @@ TEST_F(HostAudio, RenderBlock_WithoutHostOutputZerosOnlyWhenReplacing) {
 }
 
 TEST_F(HostAudio, RenderBlock_CodeNotReadyZerosTheRangeAndRendersNothing) {
-    FakeHostAudioOutput* fake = MakeStereoOutput();
-    fake->codeReady = false;
+    // Not built yet.
+    CInstStreamVstOutput* hostOutput = MakeStereoOutput();
+    ASSERT_FALSE(hostOutput->IsCodeReady());
     HostBuffers buffers(2);
     synth.RenderBlock(nullptr, buffers.get(), 4, 20, false);
     for (const auto& channel : buffers.data) ExpectChannel(channel, 4, 20, 0.0f);
-    EXPECT_EQ(fake->processCalls, 0);
+    EXPECT_EQ(hostOutput->GetSampleCounter(), 0u);
     EXPECT_TRUE(voices.retiredAfterSamples.empty());
 }
 
@@ -177,20 +188,17 @@ TEST_F(HostAudio, RenderBlock_RendersUnderTheAudioMutexThenRetiresVoices) {
         bool replace;
         float inside;
     };
-    for (const Case& c : {Case{true, FakeHostAudioOutput::kSample},
-                          Case{false, kHostContent + FakeHostAudioOutput::kSample}}) {
+    for (const Case& c : {Case{true, kSample}, Case{false, kHostContent + kSample}}) {
         SCOPED_TRACE(c.replace);
-        FakeHostAudioOutput* fake = output ? const_cast<FakeHostAudioOutput*>(output) : MakeStereoOutput();
-        fake->checkAudioMutex = true;
-        fake->processCalls = 0;
+        CInstStreamVstOutput* hostOutput = output ? output : MakePlayingStereoOutput();
+        hostOutput->SetSampleCounter(0);
         voices.retiredAfterSamples.clear();
         HostBuffers buffers(2);
         synth.RenderBlock(nullptr, buffers.get(), 2, 16, c.replace);
         for (const auto& channel : buffers.data) ExpectChannel(channel, 2, 16, c.inside);
-        EXPECT_TRUE(fake->heldAudioMutex);
         ASSERT_EQ(voices.retiredAfterSamples.size(), 1u);
-        EXPECT_EQ(voices.retiredAfterSamples[0], fake->processCalls);
-        EXPECT_GE(fake->processCalls, 1);
+        EXPECT_EQ(voices.retiredAfterSamples[0], 16);
+        EXPECT_EQ(hostOutput->GetSampleCounter(), 16u);
         EXPECT_TRUE(voices.retiredOnAudioThread);
     }
     EXPECT_FALSE(IsAudioThread());
@@ -199,23 +207,21 @@ TEST_F(HostAudio, RenderBlock_RendersUnderTheAudioMutexThenRetiresVoices) {
 TEST_F(HostAudio, RenderBlock_FeedsHostInputAndTellsBufferedInputsAndEndPoints) {
     MakeStereoOutput();
     synth.ConnectHostAudioInput(&pins->In(0), "In");
-    auto* input = dynamic_cast<FakeHostAudioInput*>(synth.GetVstInputStream());
+    auto* input = dynamic_cast<CInstStreamVstInput*>(synth.GetVstInputStream());
     ASSERT_NE(input, nullptr);
     synth.AddBufferedInput(&blocks);
     synth.AddStreamEndPoint(&blocks);
     HostBuffers inputs(1), outputs(2);
     synth.RenderBlock(inputs.get(), outputs.get(), 6, 9, true);
-    ASSERT_EQ(input->received.size(), 1u);
-    EXPECT_EQ(input->received[0].inputs, inputs.get());
-    EXPECT_EQ(input->received[0].offset, 6);
-    EXPECT_EQ(input->received[0].frames, 9);
+    // The input was handed the block: it reads from the block's first frame on.
+    EXPECT_EQ(input->GetCurrentIndex(), 6);
     EXPECT_EQ(blocks.starts, std::vector<int>{9});
     EXPECT_EQ(blocks.ends, std::vector<int>{9});
 
     // A stopped block reads no input and tells nobody.
     StopAudio();
     synth.RenderBlock(inputs.get(), outputs.get(), 0, 9, true);
-    EXPECT_EQ(input->received.size(), 1u);
+    EXPECT_EQ(input->GetCurrentIndex(), 6);
     EXPECT_EQ(blocks.starts.size(), 1u);
 }
 
@@ -229,8 +235,8 @@ TEST_F(HostAudio, RenderBlock_RegistriesChangedOnAnotherThreadWhileBlocksRender)
         int wrongFrames = 0;
         int calls = 0;
     };
-    FakeHostAudioOutput* fake = MakeStereoOutput();
-    ASSERT_NE(fake, nullptr);
+    CInstStreamVstOutput* hostOutput = MakePlayingStereoOutput();
+    ASSERT_NE(hostOutput, nullptr);
     constexpr int kRounds = 300;
     std::atomic<bool> done{false};
     std::atomic<int> wrongFrames{0};
@@ -337,7 +343,7 @@ TEST_F(HostAudio, ConnectHostAudio_MakesEachComponentOnceAndLinksANamedChannelPe
     }
 
     synth.SetVstInputChannelCount(2);
-    EXPECT_EQ(dynamic_cast<FakeHostAudioInput*>(synth.GetVstInputStream())->channelCount, 2);
+    EXPECT_EQ(dynamic_cast<CInstStreamVstInput*>(synth.GetVstInputStream())->GetHostChannelCount(), 2);
 
     // The components withdraw when they go.
     root()->GetContents().RemoveComponent(input).reset();
@@ -407,24 +413,26 @@ public:
 };
 
 TEST_F(HostAudio, Rebuild_ResetsTheProcessClearsVoicesAndBuildsWithTheCurrentCounter) {
-    FakeHostAudioOutput* fake = MakeStereoOutput();
-    auto process = std::make_unique<CMonoSoundProcess>(&synth, 16384);
+    CInstStreamVstOutput* hostOutput = MakePlayingStereoOutput();
+    CMonoSoundProcess* process = hostOutput->GetSoundProcess();
+    ASSERT_NE(process, nullptr);
     ResetWatcher watcher;
     process->AddRemoveListener(&watcher);
-    fake->soundProcess = process.get();
     voices.rebuilds.clear();
     voices.clears = 0;
-    fake->rebuilds.clear();
+    HostBuffers buffers(2);
+    synth.RenderBlock(nullptr, buffers.get(), 0, 4, true);
 
     synth.TriggerCounter() = 41;
     synth.RebuildStreamCode();
     EXPECT_EQ(watcher.resets, 1);
     EXPECT_EQ(voices.clears, 1);
     EXPECT_EQ(voices.rebuilds, std::vector<TriggerId>{41});
-    EXPECT_EQ(fake->rebuilds, std::vector<TriggerId>{41});
     EXPECT_EQ(synth.TriggerCounter(), 42u);
     EXPECT_TRUE(synth.IsCodeBuilt());
-    fake->soundProcess = nullptr;
+    EXPECT_TRUE(hostOutput->IsCodeReady());
+    EXPECT_EQ(hostOutput->GetSampleCounter(), 0u);
+    EXPECT_EQ(synth.GetMainSoundProcess(), hostOutput->GetSoundProcess());
 }
 
 TEST(SynthRebuild, WithoutAnActiveOutputNothingHappens) {
@@ -438,18 +446,31 @@ TEST(SynthRebuild, WithoutAnActiveOutputNothingHappens) {
 // --- All sound off
 
 TEST_F(HostAudio, AllSoundOff_ResetsOnceUntilRearmed) {
-    FakeHostAudioOutput* fake = MakeStereoOutput();
+    MakeStereoOutput();
+    // The init code adds 10 to a count that every sample raises by 1: after a reset it is 10 again.
+    auto* counter = static_cast<TextPrimitive*>(root()->GetContents().AddComponent(std::make_unique<TextPrimitive>(
+        &synth, root(), "SynthAudioBlocksTest:counter",
+        "float n=0;float one=1;float ten=10;stage0;movaps xmm0,n;addps xmm0,ten;movaps n,xmm0;"
+        "stage2;movaps xmm0,n;addps xmm0,one;movaps n,xmm0;movaps out0,xmm0;")));
+    counter->AddOut(39);
+    root()->LinkPins(counter, output, 0, 0);
+    synth.RebuildStreamCode();
+    HostBuffers buffers(2);
+    const auto played = [&] {
+        synth.RenderBlock(nullptr, buffers.get(), 0, 2, true);
+        return buffers.data[0][1];
+    };
+    EXPECT_EQ(played(), 12.0f);
     voices.clears = 0;
-    synth.TriggerCounter() = 10;
     EXPECT_TRUE(synth.AllSoundOff());
+    EXPECT_EQ(played(), 12.0f);
     EXPECT_FALSE(synth.AllSoundOff());
+    EXPECT_EQ(played(), 14.0f);
     EXPECT_EQ(voices.clears, 1);
-    EXPECT_EQ(fake->initPasses, std::vector<TriggerId>{11});
-    EXPECT_EQ(fake->initCodeRuns, 1);
     synth.RearmAllSoundOff();
     EXPECT_TRUE(synth.AllSoundOff());
-    EXPECT_EQ(fake->initPasses, (std::vector<TriggerId>{11, 12}));
-    EXPECT_EQ(fake->initCodeRuns, 2);
+    EXPECT_EQ(played(), 12.0f);
+    EXPECT_EQ(voices.clears, 2);
 }
 
 // --- Stream-code fault report

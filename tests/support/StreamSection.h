@@ -1,11 +1,13 @@
 #pragma once
-// A stream section to run in tests: an engine, a host output sink that links the mono section
-// ending in its channels, and components a test adds and links. Build() rebuilds the stream code
+// A stream section to run in tests: an engine, the host output component that links the mono
+// section ending in its channels, and components a test adds and links. Build() rebuilds the stream code
 // as the engine does; Run() renders frames through CSynth::RenderBlock and answers the four lanes
 // each channel's input held after every sample. Most stream tests are tables run through it.
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +21,7 @@
 #include "stream/CInstStreamBase.h"
 #include "stream/CMonoSoundProcess.h"
 #include "stream/HostAudioStreams.h"
+#include "stream/CInstStreamVstOutput.h"
 #include "stream/IAudioOutputProcessing.h"
 #include "support/AddedConnectors.h"
 
@@ -37,62 +40,37 @@ public:
     }
 };
 
-// Host output stand-in on the real linker: each input is a Mono channel; per sample it records
-// the four lanes at the channel's offset and writes lane 0 to the host buffer (replacing or
-// adding, as the block says). Active for every stream path; a relink relinks its code.
-class SectionSink : public AddedConnectors<CInst>, public IHostAudioOutput, public IAudioOutputProcessing {
+// The host output component (type 332) with a record of what it wrote: per sample the four lanes
+// at each channel's offset, while recordLanes is set.
+class SectionSink : public CInstStreamVstOutput {
 public:
-    SectionSink(CSynth* synth, CInstCustom* parent, int channels)
-        : AddedConnectors<CInst>(14, synth, parent, 200, 10) {
-        for (int c = 0; c < channels; ++c) AddIn(6);
-        synth->SetVstOutputStream(this);
-    }
-    ~SectionSink() override { GetSynth()->ClearVstOutputStream(this); }
-
-    CInst* GetComponent() override { return this; }
-    CConnectorBase* AddChannel() override { return &AddIn(6); }
-    IAudioOutputProcessing* GetOutputProcessing() override { return this; }
-    void SetHostBuffers(float** outputs, bool replace) override {
-        m_buffers = outputs;
-        m_replace = replace;
+    SectionSink(CSynth* synth, CInstCustom* parent, int channels) : CInstStreamVstOutput(332, synth, parent, 200, 10) {
+        for (int c = 0; c < channels; ++c) AddChannel();
     }
 
-    CInst* GetOwner() override { return this; }
-    CMonoSoundProcess* GetSoundProcess() override { return IAudioOutputProcessing::GetSoundProcess(); }
+    CConnectorIn& In(int i) { return *static_cast<CConnectorIn*>(GetInputConnector(i)); }
+
     void Rebuild(TriggerId passId) override {
-        IAudioOutputProcessing::Rebuild(passId);
+        CInstStreamVstOutput::Rebuild(passId);
         m_offsets.clear();
         for (std::size_t i = 0; i < GetInputCount(); ++i) m_offsets.push_back(In(static_cast<int>(i)).R2L_GetOffset(passId));
     }
     void WriteSample(std::int32_t index, int channels) override {
-        CMonoSoundProcess* process = IAudioOutputProcessing::GetSoundProcess();
-        if (!process) return;
-        const std::uint8_t* data = process->GetDataArea();
-        const std::size_t count = m_offsets.size();
-        if (recordLanes && lanes.size() < count) lanes.resize(count);
-        for (std::size_t c = 0; c < count; ++c) {
-            const std::uint8_t* slot = data + m_offsets[c];
-            if (recordLanes) {
+        if (recordLanes) {
+            const std::uint8_t* data = Data();
+            if (lanes.size() < m_offsets.size()) lanes.resize(m_offsets.size());
+            for (std::size_t c = 0; data && c < m_offsets.size(); ++c) {
                 Lanes value{};
-                std::memcpy(value.data(), slot, sizeof value);
+                std::memcpy(value.data(), data + m_offsets[c], sizeof value);
                 lanes[c].push_back(value);
             }
-            float sample;
-            std::memcpy(&sample, slot, sizeof sample);
-            if (m_buffers && static_cast<int>(c) < channels && m_buffers[c])
-                m_buffers[c][index] = m_replace ? sample : m_buffers[c][index] + sample;
         }
-    }
-    bool L2R_StreamIsActive(TriggerId, WORD) override { return true; }
-    void L2R_StreamReLink(TriggerId passId, WORD) override {
-        CSingleLock audio(&AudioMutex, true);
-        BuildCode(passId);
-        RunInitCode();
+        CInstStreamVstOutput::WriteSample(index, channels);
     }
 
     std::int32_t ChannelOffset(int c) const { return m_offsets.at(static_cast<std::size_t>(c)); }
     std::uint8_t* Data() {
-        CMonoSoundProcess* process = IAudioOutputProcessing::GetSoundProcess();
+        CMonoSoundProcess* process = GetSoundProcess();
         return process ? process->GetDataArea() : nullptr;
     }
 
@@ -102,12 +80,20 @@ public:
 
 private:
     std::vector<std::int32_t> m_offsets;
-    float** m_buffers = nullptr;
-    bool m_replace = true;
 };
 
 class StreamSection {
 public:
+    template <typename Value>
+    static std::string BitPattern(Value value) {
+        using Bits = std::conditional_t<sizeof(Value) == 4, std::uint32_t, std::uint64_t>;
+        Bits bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        char text[24];
+        std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(bits));
+        return text;
+    }
+
     explicit StreamSection(int channels = 1) {
         sink = Add<SectionSink>(channels);
     }
@@ -126,6 +112,29 @@ public:
         for (int i = 0; i < outputs; ++i) primitive->AddOut(39);
         return primitive;
     }
+    // A source of constant lanes, written as bit patterns so that NaN and -0.0 stay exact.
+    TextPrimitive* AddConstant(const Lanes& lanes) {
+        std::string text = "float v={";
+        for (int i = 0; i < 4; ++i) text += (i ? "," : "") + BitPattern(lanes[static_cast<std::size_t>(i)]);
+        text += "};movaps xmm0,v;movaps out0,xmm0;";
+        return AddText("StreamSection:" + text, text);
+    }
+    TextPrimitive* AddConstant(const std::array<double, 4>& lanes) {
+        std::string text = "streamdoubleout out0;double v={";
+        for (int i = 0; i < 4; ++i) text += (i ? "," : "") + BitPattern(lanes[static_cast<std::size_t>(i)]);
+        text += "};movapd xmm0,v[0];movapd xmm1,v[2];movapd out0[0],xmm0;movapd out0[2],xmm1;";
+        TextPrimitive* primitive = Add<TextPrimitive>("StreamSection:" + text, text);
+        primitive->AddOut(45);
+        return primitive;
+    }
+    // The bytes at output 0 of a component of the section after the last run.
+    template <typename Value>
+    std::array<Value, 4> OutputLanes(CInstStreamBase* component) {
+        std::array<Value, 4> lanes{};
+        std::memcpy(lanes.data(), sink->Data() + component->GetOutputOffsets().at(0), sizeof lanes);
+        return lanes;
+    }
+
     void Link(CInst* source, int output, CInst* target, int input) { Root()->LinkPins(source, target, output, input); }
     void LinkToSink(CInst* source, int output, int channel = 0) { Link(source, output, sink, channel); }
 
@@ -138,19 +147,22 @@ public:
         if (sink->lanes.size() <= static_cast<std::size_t>(channel)) return {};
         return sink->lanes[static_cast<std::size_t>(channel)];
     }
-    // The host buffers of the last RenderInto, per channel.
+    // The host output buffers of the last RenderInto, per channel; the host's input buffers are
+    // hostInputs (none while it is empty).
     std::vector<std::vector<float>>& RenderInto(int frames, bool replace, float hostContent = 0.0f) {
         const std::size_t channels = sink->GetInputCount();
         host.assign(channels, std::vector<float>(static_cast<std::size_t>(frames), hostContent));
-        std::vector<float*> pointers;
+        std::vector<float*> pointers, inputs;
         for (auto& channel : host) pointers.push_back(channel.data());
-        synth.RenderBlock(nullptr, pointers.data(), 0, frames, replace);
+        for (auto& channel : hostInputs) inputs.push_back(channel.data());
+        synth.RenderBlock(inputs.empty() ? nullptr : inputs.data(), pointers.data(), 0, frames, replace);
         return host;
     }
 
     CSynth synth;
     SectionSink* sink = nullptr;
     std::vector<std::vector<float>> host;
+    std::vector<std::vector<float>> hostInputs;
 };
 
 }  // namespace qm::test

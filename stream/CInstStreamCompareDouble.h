@@ -1,0 +1,11 @@
+#pragma once
+// Compares two double streams lane by lane into a boolean stream, chosen by the type id once.
+#include "stream/CInstStreamBase.h"
+
+class CInstStreamCompareDouble : public CInstStreamBase {
+public:
+    CInstStreamCompareDouble(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
+
+    CString GetCaption() override;
+    CString GetDescription() override;
+};

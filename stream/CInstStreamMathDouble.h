@@ -1,0 +1,11 @@
+#pragma once
+// One elementwise operation on double streams per sample, chosen by the type id once.
+#include "stream/CInstStreamBase.h"
+
+class CInstStreamMathDouble : public CInstStreamBase {
+public:
+    CInstStreamMathDouble(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
+
+    CString GetCaption() override;
+    CString GetDescription() override;
+};

@@ -1,0 +1,92 @@
+#include "stream/CInstStreamVstOutput.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/CConnectorIn.h"
+#include "core/CSynth.h"
+#include "core/ProcessGlobals.h"
+#include "platform/win32/Sync.h"
+#include "stream/CMonoSoundProcess.h"
+
+namespace {
+constexpr ConnectorTypeId kMono = 6;
+}  // namespace
+
+CInstStreamVstOutput::CInstStreamVstOutput(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
+    : CInst(typeId, synth, parent, x, y) {
+    if (synth) synth->SetVstOutputStream(this);
+}
+
+CInstStreamVstOutput::~CInstStreamVstOutput() {
+    if (CSynth* synth = GetSynth()) {
+        CSingleLock audio(&AudioMutex, true);
+        synth->ClearVstOutputStream(this);
+        FreeCode();
+    }
+}
+
+void CInstStreamVstOutput::DetachLinks() {
+    CInst::DetachLinks();
+    if (CSynth* synth = GetSynth()) synth->ClearVstOutputStream(this);
+}
+
+void CInstStreamVstOutput::ReattachLinks() {
+    if (CSynth* synth = GetSynth()) synth->SetVstOutputStream(this);
+    CInst::ReattachLinks();
+}
+
+void CInstStreamVstOutput::L2R_StreamReLink(TriggerId passId, WORD) {
+    CSynth* synth = GetSynth();
+    if (!synth || synth->IsLoading() || synth->IsDestroying() || passId == m_relinkPass) return;
+    m_relinkPass = passId;
+    CSingleLock audio(&AudioMutex, true);
+    BuildCode(passId);
+    RunInitCode();
+}
+
+bool CInstStreamVstOutput::L2R_StreamIsActive(TriggerId, WORD) { return true; }
+
+CConnectorBase* CInstStreamVstOutput::AddChannel() {
+    if (!GetSynth()) return nullptr;
+    const int index = static_cast<int>(m_inputs.size());
+    m_inputs.push_back(std::make_unique<CConnectorIn>(this, index, 0, static_cast<std::int16_t>(index)));
+    m_inputs.back()->SetType(kMono);
+    return m_inputs.back().get();
+}
+
+void CInstStreamVstOutput::SetHostBuffers(float** outputs, bool replace) {
+    m_hostBuffers = outputs;
+    m_replace = replace;
+}
+
+void CInstStreamVstOutput::BuildCode(TriggerId passId) {
+    IAudioOutputProcessing::BuildCode(passId);
+    CMonoSoundProcess* process = IAudioOutputProcessing::GetSoundProcess();
+    if (!process) return;
+    const std::uint8_t* data = process->GetDataArea();
+    m_channels.assign(m_inputs.size(), nullptr);
+    for (std::size_t i = 0; i < m_inputs.size(); ++i) {
+        const int offset = m_inputs[i]->R2L_GetOffset(passId);
+        if (offset >= 0 && offset <= process->GetDataSize() - 4)
+            m_channels[i] = reinterpret_cast<const float*>(data + offset);
+    }
+}
+
+void CInstStreamVstOutput::WriteSample(std::int32_t index, int channels) {
+    float** const buffers = m_hostBuffers;
+    if (!buffers) return;
+    const std::size_t count = std::min(static_cast<std::size_t>(channels > 0 ? channels : 0), m_channels.size());
+    for (std::size_t c = 0; c < count; ++c) {
+        const float* value = m_channels[c];
+        float* buffer = buffers[c];
+        if (!buffer) continue;
+        if (!value) {
+            // A channel added since the last link has no value yet.
+            if (m_replace) buffer[index] = 0.0f;
+            continue;
+        }
+        if (m_replace) buffer[index] = *value;
+        else buffer[index] += *value;
+    }
+}

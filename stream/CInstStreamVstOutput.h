@@ -1,0 +1,41 @@
+#pragma once
+// The host's audio outputs as the sink of the mono section (type 332): one Mono input per host
+// output channel. It links the section (IAudioOutputProcessing) and writes lane 0 of every
+// channel into the host's buffers per sample, overwriting them or adding to them as the host's
+// call asks.
+#include <cstdint>
+#include <vector>
+
+#include "core/CInst.h"
+#include "stream/HostAudioStreams.h"
+#include "stream/IAudioOutputProcessing.h"
+
+class CInstStreamVstOutput : public CInst, public IHostAudioOutput, public IAudioOutputProcessing {
+public:
+    CInstStreamVstOutput(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
+    ~CInstStreamVstOutput() override;
+
+    void DetachLinks() override;
+    void ReattachLinks() override;
+    // Links the code again over the same data (offsets and data stay), once per pass.
+    void L2R_StreamReLink(TriggerId passId, WORD index) override;
+    bool L2R_StreamIsActive(TriggerId passId, WORD index) override;
+
+    CInst* GetComponent() override { return this; }
+    // Null without an engine.
+    CConnectorBase* AddChannel() override;
+    IAudioOutputProcessing* GetOutputProcessing() override { return this; }
+    void SetHostBuffers(float** outputs, bool replace) override;
+
+    CInst* GetOwner() override { return this; }
+    CMonoSoundProcess* GetSoundProcess() override { return IAudioOutputProcessing::GetSoundProcess(); }
+    // The base linker, then where each channel's value lies in the data.
+    void BuildCode(TriggerId passId) override;
+    void WriteSample(std::int32_t index, int channels) override;
+
+private:
+    std::vector<const float*> m_channels;
+    TriggerId m_relinkPass = 0xFFFFFFFF;
+    bool m_replace = true;
+    float** m_hostBuffers = nullptr;
+};
