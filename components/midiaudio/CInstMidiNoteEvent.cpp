@@ -18,19 +18,29 @@ CInstMidiNoteEvent::CInstMidiNoteEvent(std::int16_t typeId, CSynth* synth, CInst
     AddToAfterLoadList();
 }
 
-CInstMidiNoteEvent::~CInstMidiNoteEvent() {
+CInstMidiNoteEvent::~CInstMidiNoteEvent() { EndAllNotes(); }
+
+void CInstMidiNoteEvent::DetachLinks() {
+    EndAllNotes();
+    CInst::DetachLinks();
+    // Undoing the delete plays notes again.
+    std::lock_guard<std::mutex> lock(m_notesMutex);
+    m_stopping = false;
+    m_enderHoldsAudio = false;
+}
+
+void CInstMidiNoteEvent::EndAllNotes() {
     // A thread blocked on the audio mutex that this thread holds could never be joined, so in that
     // case the threads give up and the note offs are sent from here.
     const bool holdsAudio = AudioMutex.IsHeldByCurrentThread();
     {
         std::lock_guard<std::mutex> lock(m_notesMutex);
         m_stopping = true;
-        m_destructorHoldsAudio = holdsAudio;
+        m_enderHoldsAudio = holdsAudio;
     }
     m_wake.notify_all();
     for (Note& note : m_notes)
         if (note.thread.joinable()) note.thread.join();
-    if (!holdsAudio) return;
     CConnectorOut* output = OutputAt(0);
     for (Note& note : m_notes) {
         if (!note.onSent || note.offSent || !output) continue;
@@ -39,6 +49,7 @@ CInstMidiNoteEvent::~CInstMidiNoteEvent() {
         output->L2R_Midi(note.offId, &off);
         note.offSent = true;
     }
+    m_notes.clear();
 }
 
 void CInstMidiNoteEvent::ReadInput(WORD index, TriggerId id) {
@@ -84,7 +95,7 @@ bool CInstMidiNoteEvent::SendUnderAudioMutex(Note& note, bool noteOn) {
     for (;;) {
         if (AudioMutex.Lock(kAudioLockPollMs)) break;
         std::lock_guard<std::mutex> lock(m_notesMutex);
-        if (m_destructorHoldsAudio) return false;
+        if (m_enderHoldsAudio) return false;
     }
     MidiMessage message;
     if (noteOn)

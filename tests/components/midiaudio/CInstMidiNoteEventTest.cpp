@@ -117,6 +117,20 @@ TEST_F(NoteEvent, DeletingEndsWaitingNotesAtOnceAndSendsNothingAfter) {
     EXPECT_EQ(out->Snapshot().size(), 2u);
 }
 
+TEST_F(NoteEvent, DeletingInTheEditorSendsTheNoteOffBeforeTheLinksGo) {
+    Set(60, 90, 600000);
+    note->L2R_TriggerId(1, 4);
+    ASSERT_TRUE(out->WaitFor(1));
+    note->DetachLinks();
+    ASSERT_EQ(out->Snapshot().size(), 2u);
+    EXPECT_EQ(out->Snapshot()[1].message, ShortMessage(0x80, 1, 60, 0));
+    note->ReattachLinks();
+    Set(61, 90, 1);
+    note->L2R_TriggerId(2, 4);
+    ASSERT_TRUE(WaitUntilDone());
+    EXPECT_EQ(out->Snapshot().size(), 4u) << "plays again after the undo";
+}
+
 TEST_F(NoteEvent, DeletingWhileHoldingTheAudioMutexSendsTheNoteOffsItself) {
     Set(60, 90, 600000);
     note->L2R_TriggerId(1, 4);
