@@ -4,7 +4,9 @@
 // sinks that record what leaves chosen outputs, and short-hand for messages.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "catalogue/ComponentCreation.h"
 #include "catalogue/ConnectorTypes.h"
@@ -13,10 +15,17 @@
 #include "modules/CInstCustom.h"
 #include "support/RecordingVoices.h"
 #include "support/ScriptedComponent.h"
+#include "support/SysexBlock.h"
 
 inline MidiMessage ShortMessage(int status, int channel, int data1, int data2) {
     MidiMessage message;
     message.InitShort(status, channel, data1, data2);
+    return message;
+}
+
+inline MidiMessage SysexMessage(std::initializer_list<BYTE> bytes) {
+    MidiMessage message;
+    message.InitSysex(SysexBlock(bytes), static_cast<std::uint32_t>(bytes.size()));
     return message;
 }
 
@@ -58,6 +67,18 @@ protected:
         sink->AddInput(type);
         ConnectComponents(*root(), OutputOf(component, output), sink->In(0));
         return sink;
+    }
+    // A sink on each of the first n outputs.
+    std::vector<ScriptedComponent*> Sinks(CInst& component, int n, ConnectorTypeId type) {
+        std::vector<ScriptedComponent*> sinks;
+        for (int i = 0; i < n; ++i) sinks.push_back(Sink(component, i, type));
+        return sinks;
+    }
+    // How many triggers each sink received.
+    static std::vector<std::size_t> Counts(const std::vector<ScriptedComponent*>& sinks) {
+        std::vector<std::size_t> counts;
+        for (ScriptedComponent* sink : sinks) counts.push_back(sink->triggers.size());
+        return counts;
     }
     RecordingVoices* VoicesSink(CInst& component) {
         RecordingVoices* voices = AddScripted<RecordingVoices>();
