@@ -1,4 +1,5 @@
 #include "components/midiaudio/CInstMidiAftertouch.h"
+
 #include "support/MidiComponents.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "components/midiaudio/CInstMidiBuffer.h"
+
 #include "support/MidiComponents.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "components/midiaudio/CInstMidiCC.h"
+
 #include "core/ProcessGlobals.h"
 #include "support/MidiComponents.h"
 

@@ -1,4 +1,5 @@
 #include "components/midiaudio/CInstMidiChannelFilter.h"
+
 #include "support/MidiComponents.h"
 
 namespace {

@@ -1,4 +1,7 @@
 #include "components/midiaudio/CInstMidiMono.h"
+
+#include <vector>
+
 #include "core/NoteFrequencyTable.h"
 #include "support/MidiComponents.h"
 

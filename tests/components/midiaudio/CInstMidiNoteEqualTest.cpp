@@ -1,4 +1,7 @@
 #include "components/midiaudio/CInstMidiNoteEqual.h"
+
+#include <memory>
+
 #include "core/CTimedEventMIDI.h"
 #include "core/CTimedEventQueue.h"
 #include "support/MidiComponents.h"

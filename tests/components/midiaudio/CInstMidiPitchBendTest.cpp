@@ -1,4 +1,5 @@
 #include "components/midiaudio/CInstMidiPitchBend.h"
+
 #include "support/MidiComponents.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "components/midiaudio/CInstMidiSysexToString.h"
+
 #include "support/MidiComponents.h"
 
 namespace {

@@ -1,4 +1,7 @@
 #include "components/midiaudio/CInstMidiToInt.h"
+
+#include <vector>
+
 #include "support/MidiComponents.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "components/midiaudio/CInstMidiVstOutput.h"
+
 #include "support/MidiComponents.h"
 #include "support/SynthDoubles.h"
 
