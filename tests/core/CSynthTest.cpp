@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -35,6 +36,7 @@ bool OtherThreadCanTake(CMutex& mutex) {
 // --- Construction and destruction
 
 TEST(CSynthLifecycle, FreshEngineHasItsRootModuleCurrentAndTheInitialValues) {
+    const auto before = std::chrono::steady_clock::now();
     CSynth synth;
     CInstCustom* root = synth.GetRootModule();
     ASSERT_NE(root, nullptr);
@@ -53,7 +55,11 @@ TEST(CSynthLifecycle, FreshEngineHasItsRootModuleCurrentAndTheInitialValues) {
     EXPECT_FALSE(synth.IsDestroying());
     EXPECT_FALSE(synth.IsCodeBuilt());
     EXPECT_EQ(synth.GetRuntime().GetTriggerLimitMode(), GetPreferences().m_triggerLimit);
-    EXPECT_EQ(synth.GetEventTime(), 0.0);
+    // The timer thread may already have ticked on a loaded machine: the clock starts at 0 and
+    // follows real time, so it is never ahead of the time since construction (plus a tick).
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_GE(synth.GetEventTime(), 0.0);
+    EXPECT_LE(synth.GetEventTime(), elapsed + 0.011);
     for (const auto& slot : synth.GetMidiInputSlots()) EXPECT_EQ(slot.listener, nullptr);
     EXPECT_EQ(synth.GetMidiOutputSlots().size(), 101u);
 }
