@@ -107,11 +107,13 @@ void CInstPresetFloat::WriteText(CString& text, bool currentOnly) {
 
 void CInstPresetFloat::ReadText(CString& text, bool currentOnly, bool) {
     const float defaultValue = PullDefault();
+    TextCells cells(text);
     if (currentOnly) {
         CheckCurrentProgram();
-        ReadTextFloat(text, m_programs[m_currentProgram], defaultValue);
+        cells.ReadFloat(m_programs[m_currentProgram], defaultValue);
     } else {
-        for (float& value : m_programs) ReadTextFloat(text, value, defaultValue);
+        for (float& value : m_programs) cells.ReadFloat(value, defaultValue);
     }
-    SkipLineRest(text);
+    cells.SkipLineRest();
+    cells.Commit(text);
 }

@@ -332,22 +332,23 @@ void CInstPresetFloatArray::WriteText(CString& text, bool currentOnly) {
 }
 
 void CInstPresetFloatArray::ReadText(CString& text, bool currentOnly, bool) {
-    SkipBlanksAndTabs(text);
-    if (text.IsEmpty() || text[0] != '(') ThrowPresetReadError();
-    text.Delete(0, 1);
+    TextCells cells(text);
+    cells.SkipBlanksAndTabs();
+    if (cells.Peek() != '(') ThrowPresetReadError();
+    cells.Skip(1);
     std::int32_t rows = 0;
-    ReadTextInt(text, rows, 0);
-    if (text.IsEmpty() || text[0] != ')') ThrowPresetReadError();
-    text.Delete(0, 1);
+    cells.ReadInt(rows, 0);
+    if (cells.Peek() != ')') ThrowPresetReadError();
+    cells.Skip(1);
     const float defaultValue = PullDefault();
     // Element rows are taken in order; their numbers are not used.
     auto readRow = [&](const auto& readCells) {
-        SkipWhiteSpaceAndLineEnds(text);
+        cells.SkipWhiteSpaceAndLineEnds();
         std::int32_t number = 0;
-        ReadTextInt(text, number, 0);
+        cells.ReadInt(number, 0);
         --rows;
         readCells();
-        SkipLineRest(text);
+        cells.SkipLineRest();
     };
     if (currentOnly) {
         CheckCurrentProgram();
@@ -355,9 +356,10 @@ void CInstPresetFloatArray::ReadText(CString& text, bool currentOnly, bool) {
             if (rows < 1) {
                 element = defaultValue;
             } else {
-                readRow([&] { ReadTextFloat(text, element, defaultValue); });
+                readRow([&] { cells.ReadFloat(element, defaultValue); });
             }
         }
+        cells.Commit(text);
         return;
     }
     const std::size_t elements = static_cast<std::size_t>(GetNumParameters());
@@ -369,10 +371,11 @@ void CInstPresetFloatArray::ReadText(CString& text, bool currentOnly, bool) {
             readRow([&] {
                 for (std::vector<float>& list : m_programs) {
                     float value = defaultValue;
-                    ReadTextFloat(text, value, defaultValue);
+                    cells.ReadFloat(value, defaultValue);
                     if (i < list.size()) list[i] = value;
                 }
             });
         }
     }
+    cells.Commit(text);
 }

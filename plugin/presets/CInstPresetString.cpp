@@ -63,11 +63,13 @@ void CInstPresetString::WriteText(CString& text, bool currentOnly) {
 
 void CInstPresetString::ReadText(CString& text, bool currentOnly, bool) {
     const CString defaultValue = PullDefault();
+    TextCells cells(text);
     if (currentOnly) {
         CheckCurrentProgram();
-        ReadTextField(text, m_programs[m_currentProgram], defaultValue);
+        cells.ReadField(m_programs[m_currentProgram], defaultValue);
     } else {
-        for (CString& value : m_programs) ReadTextField(text, value, defaultValue);
+        for (CString& value : m_programs) cells.ReadField(value, defaultValue);
     }
-    SkipLineRest(text);
+    cells.SkipLineRest();
+    cells.Commit(text);
 }

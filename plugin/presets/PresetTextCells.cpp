@@ -1,5 +1,6 @@
 #include "plugin/presets/PresetTextCells.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/StringUtils.h"
@@ -7,61 +8,73 @@
 
 namespace {
 
-void SkipLeading(CString& text, const char* set) {
-    int n = 0;
-    while (n < text.GetLength() && std::strchr(set, text[n]) != nullptr) ++n;
-    if (n > 0) text.Delete(0, n);
-}
-
-// The leading run of characters of the set, removed from the text.
-CString TakeRun(CString& text, const char* set) {
-    int n = 0;
-    while (n < text.GetLength() && std::strchr(set, text[n]) != nullptr) ++n;
-    CString run = text.Left(n);
-    if (n > 0) text.Delete(0, n);
-    return run;
-}
+bool InSet(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
 
 }  // namespace
 
-void SkipBlanksAndTabs(CString& text) { SkipLeading(text, " \t"); }
-
-void SkipWhiteSpaceAndLineEnds(CString& text) { SkipLeading(text, " \t\r\n"); }
-
-void ReadTextFloat(CString& text, float& value, float defaultValue) {
-    SkipBlanksAndTabs(text);
-    const CString run = TakeRun(text, "0123456789-+eE.");
-    value = run.IsEmpty() ? defaultValue : LeadingDecimalFloat(run);
+void TextCells::SkipBlanksAndTabs() {
+    while (InSet(Peek(), " \t")) ++m_position;
 }
 
-void ReadTextInt(CString& text, std::int32_t& value, std::int32_t defaultValue) {
-    SkipBlanksAndTabs(text);
-    const CString run = TakeRun(text, "0123456789-+");
-    value = run.IsEmpty() ? defaultValue : LeadingDecimalInteger(run);
+void TextCells::SkipWhiteSpaceAndLineEnds() {
+    while (InSet(Peek(), " \t\r\n")) ++m_position;
 }
 
-void ReadTextField(CString& text, CString& value, const CString& defaultValue) {
-    SkipBlanksAndTabs(text);
-    const int end = text.FindOneOf("\t\r\n");
-    if (end == 0) {
+void TextCells::ReadFloat(float& value, float defaultValue) {
+    SkipBlanksAndTabs();
+    const int start = m_position;
+    while (InSet(Peek(), "0123456789-+eE.")) ++m_position;
+    value = m_position == start ? defaultValue : LeadingDecimalFloat(m_text.Mid(start, m_position - start));
+}
+
+void TextCells::ReadInt(std::int32_t& value, std::int32_t defaultValue) {
+    SkipBlanksAndTabs();
+    const int start = m_position;
+    while (InSet(Peek(), "0123456789-+")) ++m_position;
+    value = m_position == start ? defaultValue : LeadingDecimalInteger(m_text.Mid(start, m_position - start));
+}
+
+void TextCells::ReadField(CString& value, const CString& defaultValue) {
+    SkipBlanksAndTabs();
+    const int start = m_position;
+    while (m_position < m_text.GetLength() && !InSet(m_text[m_position], "\t\r\n")) ++m_position;
+    if (m_position == start && m_position < m_text.GetLength()) {
         value = defaultValue;
         return;
     }
-    if (end < 0) {
-        value = text;
-        text.Empty();
-    } else {
-        value = text.Left(end);
-        text.Delete(0, end);
-    }
+    value = m_text.Mid(start, m_position - start);
     UnescapeControlChars(value);
 }
 
+void TextCells::SkipLineRest() {
+    while (m_position < m_text.GetLength() && !InSet(m_text[m_position], "\r\n")) ++m_position;
+}
+
+void TextCells::Commit(CString& text) {
+    if (m_position > 0) text.Delete(0, m_position);
+    m_position = 0;
+}
+
+void ReadTextFloat(CString& text, float& value, float defaultValue) {
+    TextCells cells(text);
+    cells.ReadFloat(value, defaultValue);
+    cells.Commit(text);
+}
+
+void ReadTextInt(CString& text, std::int32_t& value, std::int32_t defaultValue) {
+    TextCells cells(text);
+    cells.ReadInt(value, defaultValue);
+    cells.Commit(text);
+}
+
+void ReadTextField(CString& text, CString& value, const CString& defaultValue) {
+    TextCells cells(text);
+    cells.ReadField(value, defaultValue);
+    cells.Commit(text);
+}
+
 void SkipLineRest(CString& text) {
-    const int end = text.FindOneOf("\r\n");
-    if (end < 0) {
-        text.Empty();
-    } else if (end > 0) {
-        text.Delete(0, end);
-    }
+    TextCells cells(text);
+    cells.SkipLineRest();
+    cells.Commit(text);
 }
