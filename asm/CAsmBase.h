@@ -16,6 +16,7 @@
 // (AsmSymbols) and the policy's own state. It parses one text at a time; separate instances may
 // parse on separate threads at once. The rules are built here for the one scanner type the parse
 // uses, not through the parsing library's grammar registry, which is process-wide and unlocked.
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <initializer_list>
@@ -52,6 +53,7 @@ public:
         } fresh(m_symbols);
         m_hooksOn = true;
         m_word = WordAt{};
+        m_operandWords = {};
         const char* position = first;
         Scanner scan(position, last);
         m_grammar.Program.parse(scan);
@@ -159,24 +161,57 @@ private:
         return data && at == last ? data : nullptr;
     }
 
-    // A whole word of a symbol table: lexeme(table not(tail)) in one step.
-    struct TableWord : boost::spirit::classic::parser<TableWord> {
-        using self_t = TableWord;
+    // What a word can be as an operand: the registers by use, and the other reserved words the
+    // operand rules ask for.
+    enum OperandWordKind : std::uint16_t {
+        kWordR32 = 1,
+        kWordR64 = 2,
+        kWordBase = 4,   // a base register of an address: every general register but "rsp"
+        kWordIndex = 8,  // an index register: neither "esp" nor "rsp"
+        kWordXmm = 16,   // "xmm0" to "xmm7"
+        kWordCl = 32,
+        kWordSt = 64,
+        kWordTrueFalse = 128,
+    };
+    struct OperandWordAt {
+        const char* first = nullptr;
+        const char* end = nullptr;
+        std::uint16_t kinds = 0;
+    };
+    // The operand word at a position, looked up once however many forms ask for it. The words of
+    // the last few positions are kept: an instruction's operands are classified first, then parsed.
+    const OperandWordAt& OperandWordAt_(const char* first, const char* last) {
+        for (const OperandWordAt& word : m_operandWords)
+            if (word.first == first) return word;
+        OperandWordAt& word = m_operandWords[m_nextOperandWord];
+        m_nextOperandWord = (m_nextOperandWord + 1) % m_operandWords.size();
+        word.first = first;
+        word.end = WordEnd(first, last);
+        const std::uint16_t* kinds = FindWord(m_grammar.operandWords, first, word.end);
+        word.kinds = kinds ? *kinds : 0;
+        return word;
+    }
+
+    // A whole word of one kind of the operand words: lexeme(table not(tail)) in one step.
+    struct OperandWord : boost::spirit::classic::parser<OperandWord> {
+        using self_t = OperandWord;
         template <typename ScannerT>
         struct result {
             using type = typename boost::spirit::classic::match_result<ScannerT, boost::spirit::classic::nil_t>::type;
         };
-        explicit TableWord(const boost::spirit::classic::symbols<int, char>& t) : table(&t) {}
+        OperandWord(CAsmBase* s, std::uint16_t k) : self(s), kind(k) {}
         template <typename ScannerT>
         typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
             if (scan.at_end()) return scan.no_match();  // also skips
             const char* start = scan.first;
-            const char* end = WordEnd(start, scan.last);
-            if (!FindWord(*table, start, end)) return scan.no_match();
-            scan.first = end;
-            return scan.create_match(static_cast<std::size_t>(end - start), boost::spirit::classic::nil_t(), start, end);
+            const OperandWordAt& word = self->OperandWordAt_(start, scan.last);
+            if (!(word.kinds & kind)) return scan.no_match();
+            scan.first = word.end;
+            return scan.create_match(static_cast<std::size_t>(word.end - start), boost::spirit::classic::nil_t(), start,
+                                     word.end);
         }
-        const boost::spirit::classic::symbols<int, char>* table;
+        CAsmBase* self;
+        std::uint16_t kind;
     };
 
     // kw(w): the word w, whole; w is made of word characters only.
@@ -257,22 +292,21 @@ private:
         kStartSemicolon = 512,  // ";"
         kStartUnknown = 0xFFFF,
     };
-    std::uint16_t ClassifyOperand(const char* first, const char* last) const {
+    std::uint16_t ClassifyOperand(const char* first, const char* last) {
         if (first == last) return 0;
         const char ch = *first;
         if ((ch >= '0' && ch <= '9') || ch == '+' || ch == '-') return kStartNumber;
         if (ch == '[') return kStartBracket;
         if (ch == ';') return kStartSemicolon;
         if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '_')) return 0;
-        const char* end = WordEnd(first, last);
-        const std::string_view word(first, static_cast<std::size_t>(end - first));
+        const std::uint16_t kinds = OperandWordAt_(first, last).kinds;
         std::uint16_t start = kStartName;
-        if (FindWord(m_grammar.reg32, first, end)) start |= kStartR32;
-        else if (FindWord(m_grammar.reg64, first, end)) start |= kStartR64;
-        else if (word.size() == 4 && word.substr(0, 3) == "xmm" && word[3] >= '0' && word[3] <= '7') start |= kStartXmm;
-        else if (word == "cl") start |= kStartCl;
-        else if (word == "st") start |= kStartSt;
-        else if (word == "true" || word == "false") start |= kStartTrueFalse;
+        if (kinds & kWordR32) start |= kStartR32;
+        if (kinds & kWordR64) start |= kStartR64;
+        if (kinds & kWordXmm) start |= kStartXmm;
+        if (kinds & kWordCl) start |= kStartCl;
+        if (kinds & kWordSt) start |= kStartSt;
+        if (kinds & kWordTrueFalse) start |= kStartTrueFalse;
         return start;
     }
 
@@ -373,7 +407,7 @@ private:
         std::uint16_t second = kStartUnknown;
         char afterFirst = 0;  // "," or ";" when the first operand is a word or a bracketed part; else 0
     };
-    OperandStarts ClassifyOperands(const char* mnemonicEnd, const char* last) const {
+    OperandStarts ClassifyOperands(const char* mnemonicEnd, const char* last) {
         OperandStarts starts;
         const char* first = SkipCodeSpace(mnemonicEnd, last);
         starts.first = ClassifyOperand(first, last);
@@ -428,7 +462,7 @@ private:
             const OperandStarts starts = self->ClassifyOperands(word, scan.last);
             const bool allows64 = self->SectionAllows64BitForms();
             for (const AsmInstructionForm& form : mnemonic->forms) {
-                if (!self->FormAllowed(form.condition)) continue;
+                if (!FormAllowed(form.condition, allows64)) continue;
                 if (!self->FormCanMatch(form.operands, starts, allows64)) continue;
                 scan.first = word;
                 if (def->forms[static_cast<std::size_t>(form.operands)].parse(scan)) {
@@ -445,14 +479,20 @@ private:
     };
 
     static bool IsWordChar(char ch) {
-        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
+        static constexpr auto kWordChars = [] {
+            std::array<bool, 256> table{};
+            for (int c = 0; c < 256; ++c)
+                table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+            return table;
+        }();
+        return kWordChars[static_cast<unsigned char>(ch)];
     }
 
-    bool FormAllowed(AsmFormCondition condition) {
+    static bool FormAllowed(AsmFormCondition condition, bool allows64) {
         switch (condition) {
             case AsmFormCondition::Always: return true;
-            case AsmFormCondition::With64BitForms: return SectionAllows64BitForms();
-            case AsmFormCondition::Without64BitForms: return !SectionAllows64BitForms();
+            case AsmFormCondition::With64BitForms: return allows64;
+            case AsmFormCondition::Without64BitForms: return !allows64;
         }
         return false;
     }
@@ -472,7 +512,8 @@ private:
 
         boost::spirit::classic::chset<char> letter{"a-zA-Z"};
         boost::spirit::classic::chset<char> tail{"a-zA-Z0-9_"};
-        boost::spirit::classic::symbols<int, char> reg32, reg64, baseRegs, indexRegs;
+        // Registers and the other reserved words of operands, with their OperandWordKind bits.
+        boost::spirit::classic::symbols<std::uint16_t, char> operandWords;
         // Mnemonics, mode directives and declaration keywords: the words an item can begin with.
         boost::spirit::classic::symbols<StatementWord, char> statementWords;
 
@@ -482,8 +523,6 @@ private:
         R Program, CompatibilityPragma, ModeDirective, Statement, Instruction, StageDirective, LabelDefinition;
         R Declaration, ScalarName, ArrayName, StreamInKeyword, ArrayInKeyword, StreamOutKeyword, ArrayDeclarator;
         R FloatInit, DoubleInit, IntInit, FloatRand, DoubleRand, IntRand;
-        R InstructionStart, R32First, R32Second, R64First, R64Second, R32R64First, R32R64Second, XmmFirst,
-            XmmSecond, ClFirst, ClSecond;
         R Immediate, Immediate64, Imm8, PredicateImm, LabelRef;
         R MemoryOperand, LaneIndex, Address, Begin, BaseReg, IndexReg, Scale, ScaledIndex, Displacement,
             SignedDisplacement, AddressSymbol, PlusI, PlusS, PlusR, OptD, PlusY;
@@ -496,6 +535,8 @@ private:
     skip_grammar m_skipper;
     bool m_hooksOn = true;
     WordAt m_word;
+    std::array<OperandWordAt, 4> m_operandWords;
+    std::size_t m_nextOperandWord = 0;
 };
 
 template <class Policy>
@@ -507,14 +548,15 @@ CAsmBase<Policy>::AsmGrammer::AsmGrammer(CAsmBase& self) {
     auto form = [this](AsmOperandForm f) -> R& { return forms[static_cast<std::size_t>(f)]; };
     auto lane = [s](int k) { return LaneHook{s, k}; };
 
-    for (const char* name : {"eax", "ebx", "ecx", "edx", "ebp", "edi", "esi", "esp"}) reg32.add(name);
-    for (const char* name : {"rax", "rbx", "rcx", "rdx", "rbp", "rdi", "rsi", "rsp"}) reg64.add(name);
-    for (const char* name : {"eax", "ebx", "ecx", "edx", "ebp", "edi", "esi", "rax", "rbx", "rcx", "rdx", "rbp",
-                             "rdi", "rsi", "esp"})
-        baseRegs.add(name);
-    for (const char* name :
-         {"eax", "ebx", "ecx", "edx", "ebp", "edi", "esi", "rax", "rbx", "rcx", "rdx", "rbp", "rdi", "rsi"})
-        indexRegs.add(name);
+    for (const char* name : {"eax", "ecx", "edx", "ebx", "ebp", "esi", "edi"}) operandWords.add(name, kWordR32 | kWordBase | kWordIndex);
+    operandWords.add("esp", kWordR32 | kWordBase);
+    for (const char* name : {"rax", "rcx", "rdx", "rbx", "rbp", "rsi", "rdi"}) operandWords.add(name, kWordR64 | kWordBase | kWordIndex);
+    operandWords.add("rsp", kWordR64);
+    for (const char* name : {"xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7"}) operandWords.add(name, kWordXmm);
+    operandWords.add("cl", kWordCl);
+    operandWords.add("st", kWordSt);
+    operandWords.add("true", kWordTrueFalse);
+    operandWords.add("false", kWordTrueFalse);
     {
         std::map<std::string_view, StatementWord> words;
         for (const AsmMnemonic& mnemonic : AsmMnemonics()) {
@@ -528,7 +570,17 @@ CAsmBase<Policy>::AsmGrammer::AsmGrammer(CAsmBase& self) {
               "streamout", "polyout", "monoout", "streamdoubleout", "polydoubleout", "monodoubleout", "polyboolout",
               "streamboolout", "polyintout", "float", "double", "int", "bool", "__const"})
             words[word].kinds |= kDeclarationWord;
-        for (const auto& [name, word] : words) statementWords.add(name.data(), name.data() + name.size(), word);
+        // The table is a ternary search tree: entered middle first, its sorted words keep it balanced.
+        const std::vector<std::pair<std::string_view, StatementWord>> sorted(words.begin(), words.end());
+        auto enter = [&](auto& self, std::size_t low, std::size_t high) -> void {
+            if (low >= high) return;
+            const std::size_t middle = low + (high - low) / 2;
+            const std::string_view name = sorted[middle].first;
+            statementWords.add(name.data(), name.data() + name.size(), sorted[middle].second);
+            self(self, low, middle);
+            self(self, middle + 1, high);
+        };
+        enter(enter, 0, sorted.size());
     }
 
     const uint_parser<std::uint32_t, 16, 1, 8> hex8;
@@ -541,8 +593,8 @@ CAsmBase<Policy>::AsmGrammer::AsmGrammer(CAsmBase& self) {
 
     // Names.
     Identifier = lexeme_d[(letter | '_') >> *tail];
-    Register32 = TableWord(reg32);
-    Register64 = TableWord(reg64);
+    Register32 = OperandWord(s, kWordR32);
+    Register64 = OperandWord(s, kWordR64);
     Xmm = lexeme_d[str_p("xmm") >> range_p('0', '7')];
     StDigit = range_p('0', '7');
     StReg = (kw("st") >> '(' >> StDigit[Hook<&P::SetStIndex>{s}] >> ')')[Hook<&P::OnStRegister>{s}];
@@ -642,18 +694,23 @@ CAsmBase<Policy>::AsmGrammer::AsmGrammer(CAsmBase& self) {
         (kw("__const")[keyword] >>
          (LabelName[InsertName{s, &symbols.constNames, false}][Hook<&P::OnConstName>{s}] % ',') >> ';'));
 
-    // Operands.
-    InstructionStart = eps_p[Hook<&P::ResetOperandState>{s}];
-    R32First = Register32[Hook<&P::SetFirstRegister>{s}];
-    R32Second = Register32[Hook<&P::SetSecondRegister>{s}];
-    R64First = Register64[Hook<&P::SetFirstRegister>{s}];
-    R64Second = Register64[Hook<&P::SetSecondRegister>{s}];
-    R32R64First = (Register32 | Register64)[Hook<&P::SetFirstRegister>{s}];
-    R32R64Second = (Register32 | Register64)[Hook<&P::SetSecondRegister>{s}];
-    XmmFirst = Xmm[Hook<&P::SetFirstRegister>{s}];
-    XmmSecond = Xmm[Hook<&P::SetSecondRegister>{s}];
-    ClFirst = kw("cl")[Hook<&P::SetFirstRegister>{s}];
-    ClSecond = kw("cl")[Hook<&P::SetSecondRegister>{s}];
+    // Operands. The register operands are parsers of their own type, not rules, so that each form
+    // is one parser with them inside.
+    const auto InstructionStart = eps_p[Hook<&P::ResetOperandState>{s}];
+    const Hook<&P::SetFirstRegister> setFirst{s};
+    const Hook<&P::SetSecondRegister> setSecond{s};
+    const auto R32First = OperandWord(s, kWordR32)[setFirst];
+    const auto R32Second = OperandWord(s, kWordR32)[setSecond];
+    const auto R64First = OperandWord(s, kWordR64)[setFirst];
+    const auto R64Second = OperandWord(s, kWordR64)[setSecond];
+    // One word that is either kind: the same match as Register32 | Register64.
+    const auto R32R64First = OperandWord(s, kWordR32 | kWordR64)[setFirst];
+    const auto R32R64Second = OperandWord(s, kWordR32 | kWordR64)[setSecond];
+    // "xmm" and a digit, whether or not the word goes on: "xmm10" matches "xmm1" here.
+    const auto XmmFirst = lexeme_d[str_p("xmm") >> range_p('0', '7')][setFirst];
+    const auto XmmSecond = lexeme_d[str_p("xmm") >> range_p('0', '7')][setSecond];
+    const auto ClFirst = kw("cl")[setFirst];
+    const auto ClSecond = kw("cl")[setSecond];
 
     const Hook<&P::SetImmediate> setImmediate{s};
     const Hook<&P::SetImmediateSymbol> setImmediateSymbol{s};
@@ -676,8 +733,8 @@ CAsmBase<Policy>::AsmGrammer::AsmGrammer(CAsmBase& self) {
                       !LaneIndex) |
                      Address)[Hook<&P::OnMemoryOperand>{s}];
     Begin = eps_p[Hook<&P::BeginAddress>{s}];
-    BaseReg = (TableWord(baseRegs) >> ~eps_p('*'))[Hook<&P::SetBaseRegister>{s}];
-    IndexReg = TableWord(indexRegs)[Hook<&P::SetIndexRegister>{s}];
+    BaseReg = (OperandWord(s, kWordBase) >> ~eps_p('*'))[Hook<&P::SetBaseRegister>{s}];
+    IndexReg = OperandWord(s, kWordIndex)[Hook<&P::SetIndexRegister>{s}];
     Scale = lexeme_d[!str_p("0x") >> (ch_p('1') | '2' | '4' | '8')][Hook<&P::SetScale>{s}];
     ScaledIndex = (IndexReg >> '*' >> Scale) | (Scale >> '*' >> IndexReg);
     Displacement = ((lexeme_d[str_p("0x") >> hex8] | dec32) >> !kw("byte")[Hook<&P::SetByteDisplacement>{s}] >>
@@ -726,7 +783,7 @@ CAsmBase<Policy>::AsmGrammer::AsmGrammer(CAsmBase& self) {
 
     // Operand forms, each from the reset of the operand state through its ";".
     using O = AsmOperandForm;
-    const R& IS = InstructionStart;
+    const auto& IS = InstructionStart;
     const R& m = MemoryOperand;
     form(O::None) = IS >> ';';
     form(O::R32_R32OrM) = IS >> R32First >> ',' >> (R32Second | m) >> ';';

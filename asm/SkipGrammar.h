@@ -63,6 +63,10 @@ struct code_skip_iteration_policy : boost::spirit::classic::skipper_iteration_po
 
     template <typename ScannerT>
     void skip(const ScannerT& scan) const {
+        // Most elements start right where the previous one ended.
+        if (scan.first == scan.last) return;
+        const char ch = *scan.first;
+        if (ch > ' ' && ch != '/') return;
         scan.first = SkipCodeSpace(scan.first, scan.last);
     }
 };
