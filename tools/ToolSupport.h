@@ -4,8 +4,8 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "platform/mfc/CString.h"
@@ -13,13 +13,18 @@
 
 // The named file, or standard input when there is no name or it is "-"; nothing when the file
 // cannot be read.
+// Read through the stream buffers in blocks, not character by character.
 inline std::optional<std::string> ReadToolInput(const char* path) {
+    std::ostringstream text;
     if (path && std::strcmp(path, "-") != 0) {
         std::ifstream file(path, std::ios::binary);
         if (!file) return std::nullopt;
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        if (file.peek() != std::char_traits<char>::eof()) text << file.rdbuf();
+        if (file.bad()) return std::nullopt;
+        return std::move(text).str();
     }
-    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    if (std::cin.peek() != std::char_traits<char>::eof()) text << std::cin.rdbuf();
+    return std::move(text).str();
 }
 
 // Message boxes and debug output go to one stream, boxes answered with their default button.

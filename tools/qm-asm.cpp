@@ -3,6 +3,7 @@
 // A text that does not assemble prints the assembler's error text and exits with 1.
 //
 //   qm-asm [-m 1|2] [file]      -m: target mode, 2 (x86-64, default) or 1 (x86-32)
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -57,32 +58,57 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The whole report is built in memory and written at once: a megabyte of hex is otherwise
+    // most of the command's time.
+    std::string out;
+    auto append = [&out](const char* format, auto... values) {
+        const int length = std::snprintf(nullptr, 0, format, values...);
+        if (length <= 0) return;
+        const std::size_t at = out.size();
+        out.resize(at + static_cast<std::size_t>(length) + 1);
+        std::snprintf(out.data() + at, static_cast<std::size_t>(length) + 1, format, values...);
+        out.resize(at + static_cast<std::size_t>(length));
+    };
+    auto appendNumber = [&out](auto value) {
+        char digits[16];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    };
     static constexpr int kBufferOfStage[4] = {0, 2, 1, 3};
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
     for (int stage = 0; stage < 4; ++stage) {
         const int buffer = kBufferOfStage[stage];
         const int length = unit->GetStageLength(buffer);
-        std::printf("stage %d (buffer %d): %d bytes\n", stage, buffer, length);
+        append("stage %d (buffer %d): %d bytes\n", stage, buffer, length);
         const std::uint8_t* data = unit->GetStageData(buffer);
+        out.reserve(out.size() + static_cast<std::size_t>(length) * 3 + static_cast<std::size_t>(length) / 16 * 2 + 4);
         for (int i = 0; i < length; ++i) {
-            std::printf("%s%02X", i % 16 == 0 ? "  " : " ", data[i]);
-            if (i % 16 == 15 || i == length - 1) std::printf("\n");
+            out += i % 16 == 0 ? "  " : " ";
+            out += kHexDigits[data[i] >> 4];
+            out += kHexDigits[data[i] & 15];
+            if (i % 16 == 15 || i == length - 1) out += '\n';
         }
     }
-    for (const CodeIoEntry& entry : unit->GetInputs()) std::printf("input %s type=%d\n", entry.name.GetString(), entry.type);
-    for (const CodeIoEntry& entry : unit->GetOutputs())
-        std::printf("output %s type=%d\n", entry.name.GetString(), entry.type);
+    for (const CodeIoEntry& entry : unit->GetInputs()) append("input %s type=%d\n", entry.name.GetString(), entry.type);
+    for (const CodeIoEntry& entry : unit->GetOutputs()) append("output %s type=%d\n", entry.name.GetString(), entry.type);
     for (int i = 0; i < unit->GetVariableCount(); ++i) {
         const CVar* variable = unit->GetVariable(i);
-        std::printf("variable %s kind=%d size=%d refs:", variable->GetName().GetString(), variable->GetKind(),
-                    variable->GetByteSize());
+        append("variable %s kind=%d size=%d refs:", variable->GetName().GetString(), variable->GetKind(),
+               variable->GetByteSize());
+        // " %u.%d%+d" per reference, of which a large unit has hundreds of thousands.
         for (int r = 0; r < variable->GetReferenceCount(); ++r) {
             const CodeVarReference* ref = variable->GetReference(r);
-            std::printf(" %u.%d%+d", ref->stage, ref->codeOffset, ref->addend);
+            out += ' ';
+            appendNumber(static_cast<unsigned>(ref->stage));
+            out += '.';
+            appendNumber(ref->codeOffset);
+            if (ref->addend >= 0) out += '+';
+            appendNumber(ref->addend);
         }
-        std::printf("\n");
+        out += '\n';
     }
     for (const CodeRelocation& relocation : unit->GetRelocations())
-        std::printf("relocation %s kind=%u buffer=%d offset=%d addend=%d\n", relocation.name.GetString(), relocation.kind,
-                    relocation.stage, relocation.codeOffset, relocation.addend);
+        append("relocation %s kind=%u buffer=%d offset=%d addend=%d\n", relocation.name.GetString(), relocation.kind,
+               relocation.stage, relocation.codeOffset, relocation.addend);
+    std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }
