@@ -61,6 +61,12 @@ int main(int argc, char** argv) {
     // The whole report is built in memory and written at once: a megabyte of hex is otherwise
     // most of the command's time.
     std::string out;
+    // Three characters a byte and a line end every sixteen, a line per item, a field per reference.
+    std::size_t expected = 256;
+    for (int buffer = 0; buffer < 4; ++buffer) expected += static_cast<std::size_t>(unit->GetStageLength(buffer)) * 25 / 8;
+    for (int i = 0; i < unit->GetVariableCount(); ++i)
+        expected += 64 + unit->GetVariable(i)->GetName().GetLength() + 16 * static_cast<std::size_t>(unit->GetVariable(i)->GetReferenceCount());
+    out.reserve(expected);
     auto append = [&out](const char* format, auto... values) {
         const int length = std::snprintf(nullptr, 0, format, values...);
         if (length <= 0) return;
@@ -80,7 +86,6 @@ int main(int argc, char** argv) {
         const int length = unit->GetStageLength(buffer);
         append("stage %d (buffer %d): %d bytes\n", stage, buffer, length);
         const std::uint8_t* data = unit->GetStageData(buffer);
-        out.reserve(out.size() + static_cast<std::size_t>(length) * 3 + static_cast<std::size_t>(length) / 16 * 2 + 4);
         for (int i = 0; i < length; ++i) {
             out += i % 16 == 0 ? "  " : " ";
             out += kHexDigits[data[i] >> 4];
