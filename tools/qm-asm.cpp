@@ -3,6 +3,8 @@
 // A text that does not assemble prints the assembler's error text and exits with 1.
 //
 //   qm-asm [-m 1|2] [file]      -m: target mode, 2 (x86-64, default) or 1 (x86-32)
+#include <malloc.h>
+
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -42,6 +44,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A run is short: memory freed while the unit's buffers grow stays in the heap for the next
+    // growth, instead of going back to the system and being faulted in again.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+
     const std::optional<std::string> text = ReadToolInput(path);
     if (!text) {
         std::fprintf(stderr, "qm-asm: cannot read %s\n", path);
@@ -58,15 +65,17 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The whole report is built in memory and written at once: a megabyte of hex is otherwise
-    // most of the command's time.
+    // The report is built in a buffer and written in large pieces: a megabyte of hex printed one
+    // byte at a time is otherwise most of the command's time. The buffer is reused piece after
+    // piece, so the process touches little fresh memory.
+    constexpr std::size_t kPiece = 1 << 16;
     std::string out;
-    // Three characters a byte and a line end every sixteen, a line per item, a field per reference.
-    std::size_t expected = 256;
-    for (int buffer = 0; buffer < 4; ++buffer) expected += static_cast<std::size_t>(unit->GetStageLength(buffer)) * 25 / 8;
-    for (int i = 0; i < unit->GetVariableCount(); ++i)
-        expected += 64 + unit->GetVariable(i)->GetName().GetLength() + 16 * static_cast<std::size_t>(unit->GetVariable(i)->GetReferenceCount());
-    out.reserve(expected);
+    out.reserve(kPiece + 1024);
+    auto flushIfFull = [&out] {
+        if (out.size() < kPiece) return;
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        out.clear();
+    };
     auto append = [&out](const char* format, auto... values) {
         const int length = std::snprintf(nullptr, 0, format, values...);
         if (length <= 0) return;
@@ -90,11 +99,20 @@ int main(int argc, char** argv) {
             out += i % 16 == 0 ? "  " : " ";
             out += kHexDigits[data[i] >> 4];
             out += kHexDigits[data[i] & 15];
-            if (i % 16 == 15 || i == length - 1) out += '\n';
+            if (i % 16 == 15 || i == length - 1) {
+                out += '\n';
+                flushIfFull();
+            }
         }
     }
-    for (const CodeIoEntry& entry : unit->GetInputs()) append("input %s type=%d\n", entry.name.GetString(), entry.type);
-    for (const CodeIoEntry& entry : unit->GetOutputs()) append("output %s type=%d\n", entry.name.GetString(), entry.type);
+    for (const CodeIoEntry& entry : unit->GetInputs()) {
+        append("input %s type=%d\n", entry.name.GetString(), entry.type);
+        flushIfFull();
+    }
+    for (const CodeIoEntry& entry : unit->GetOutputs()) {
+        append("output %s type=%d\n", entry.name.GetString(), entry.type);
+        flushIfFull();
+    }
     for (int i = 0; i < unit->GetVariableCount(); ++i) {
         const CVar* variable = unit->GetVariable(i);
         append("variable %s kind=%d size=%d refs:", variable->GetName().GetString(), variable->GetKind(),
@@ -108,12 +126,15 @@ int main(int argc, char** argv) {
             appendNumber(ref->codeOffset);
             if (ref->addend >= 0) out += '+';
             appendNumber(ref->addend);
+            flushIfFull();
         }
         out += '\n';
     }
-    for (const CodeRelocation& relocation : unit->GetRelocations())
+    for (const CodeRelocation& relocation : unit->GetRelocations()) {
         append("relocation %s kind=%u buffer=%d offset=%d addend=%d\n", relocation.name.GetString(), relocation.kind,
                relocation.stage, relocation.codeOffset, relocation.addend);
+        flushIfFull();
+    }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }
