@@ -16,10 +16,11 @@
 // (AsmSymbols) and the policy's own state. It parses one text at a time; separate instances may
 // parse on separate threads at once. The rules are built here for the one scanner type the parse
 // uses, not through the parsing library's grammar registry, which is process-wide and unlocked.
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <initializer_list>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include <boost/spirit/include/classic_chset.hpp>
@@ -51,8 +52,10 @@ public:
             ~FreshSymbols() { symbols.Reset(); }
         } fresh(m_symbols);
         m_hooksOn = true;
+        m_word = WordAt{};
+        m_operandWords = {};
         const char* position = first;
-        Scanner scan(position, last, ScanPolicies(SkipPolicy(m_skipper)));
+        Scanner scan(position, last);
         m_grammar.Program.parse(scan);
         const char* stop = position;
         sp::parse_info<const char*> skipped = sp::parse(stop, last, m_skipper);
@@ -62,8 +65,7 @@ public:
     bool HooksOn() const { return m_hooksOn; }
 
 private:
-    using SkipPolicy = boost::spirit::classic::skip_parser_iteration_policy<skip_grammar>;
-    using ScanPolicies = boost::spirit::classic::scanner_policies<SkipPolicy>;
+    using ScanPolicies = boost::spirit::classic::scanner_policies<code_skip_iteration_policy>;
     using Scanner = boost::spirit::classic::scanner<const char*, ScanPolicies>;
 
     template <auto Method>
@@ -142,31 +144,302 @@ private:
     };
 
 
-    // Lookahead: succeeds, consuming nothing, when the next word is one of the given words. It
-    // spares the parser trying every keyword of the directives and declarations before each
-    // statement; those rules begin with one of their keywords, so the guard changes no result.
+    static const char* WordEnd(const char* first, const char* last) {
+        while (first != last && IsWordChar(*first)) ++first;
+        return first;
+    }
+
+    // The data of the table entry that is the whole word [first, last); null when there is none.
+    // A table's longest match must reach the end of the word, as kw() and "table not(tail)" ask.
+    template <class T>
+    static const T* FindWord(const boost::spirit::classic::symbols<T, char>& table, const char* first,
+                             const char* last) {
+        if (first == last) return nullptr;
+        const char* at = first;
+        boost::spirit::classic::scanner<const char*> scan(at, last);
+        const T* data = table.find(scan);
+        return data && at == last ? data : nullptr;
+    }
+
+    // What a word can be as an operand: the registers by use, and the other reserved words the
+    // operand rules ask for.
+    enum OperandWordKind : std::uint16_t {
+        kWordR32 = 1,
+        kWordR64 = 2,
+        kWordBase = 4,   // a base register of an address: every general register but "rsp"
+        kWordIndex = 8,  // an index register: neither "esp" nor "rsp"
+        kWordXmm = 16,   // "xmm0" to "xmm7"
+        kWordCl = 32,
+        kWordSt = 64,
+        kWordTrueFalse = 128,
+    };
+    struct OperandWordAt {
+        const char* first = nullptr;
+        const char* end = nullptr;
+        std::uint16_t kinds = 0;
+    };
+    // The operand word at a position, looked up once however many forms ask for it. The words of
+    // the last few positions are kept: an instruction's operands are classified first, then parsed.
+    const OperandWordAt& OperandWordAt_(const char* first, const char* last) {
+        for (const OperandWordAt& word : m_operandWords)
+            if (word.first == first) return word;
+        OperandWordAt& word = m_operandWords[m_nextOperandWord];
+        m_nextOperandWord = (m_nextOperandWord + 1) % m_operandWords.size();
+        word.first = first;
+        word.end = WordEnd(first, last);
+        const std::uint16_t* kinds = FindWord(m_grammar.operandWords, first, word.end);
+        word.kinds = kinds ? *kinds : 0;
+        return word;
+    }
+
+    // A whole word of one kind of the operand words: lexeme(table not(tail)) in one step.
+    struct OperandWord : boost::spirit::classic::parser<OperandWord> {
+        using self_t = OperandWord;
+        template <typename ScannerT>
+        struct result {
+            using type = typename boost::spirit::classic::match_result<ScannerT, boost::spirit::classic::nil_t>::type;
+        };
+        OperandWord(CAsmBase* s, std::uint16_t k) : self(s), kind(k) {}
+        template <typename ScannerT>
+        typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
+            if (scan.at_end()) return scan.no_match();  // also skips
+            const char* start = scan.first;
+            const OperandWordAt& word = self->OperandWordAt_(start, scan.last);
+            if (!(word.kinds & kind)) return scan.no_match();
+            scan.first = word.end;
+            return scan.create_match(static_cast<std::size_t>(word.end - start), boost::spirit::classic::nil_t(), start,
+                                     word.end);
+        }
+        CAsmBase* self;
+        std::uint16_t kind;
+    };
+
+    // kw(w): the word w, whole; w is made of word characters only.
+    struct Keyword : boost::spirit::classic::parser<Keyword> {
+        using self_t = Keyword;
+        template <typename ScannerT>
+        struct result {
+            using type = typename boost::spirit::classic::match_result<ScannerT, boost::spirit::classic::nil_t>::type;
+        };
+        explicit Keyword(std::string_view w) : word(w) {}
+        template <typename ScannerT>
+        typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
+            if (scan.at_end()) return scan.no_match();  // also skips
+            const char* start = scan.first;
+            const char* end = WordEnd(start, scan.last);
+            if (std::string_view(start, static_cast<std::size_t>(end - start)) != word) return scan.no_match();
+            scan.first = end;
+            return scan.create_match(word.size(), boost::spirit::classic::nil_t(), start, end);
+        }
+        std::string_view word;
+    };
+
+    // What a word that begins an item can be: a mode directive, a declaration keyword or a mnemonic.
+    enum StatementWordKind : std::uint8_t { kModeWord = 1, kDeclarationWord = 2, kMnemonicWord = 4 };
+    struct StatementWord {
+        std::uint8_t kinds = 0;
+        const AsmMnemonic* mnemonic = nullptr;
+    };
+
+    // The statement word at a position, looked up once although the directive, declaration and
+    // instruction rules all ask for it.
+    struct WordAt {
+        const char* first = nullptr;
+        const char* end = nullptr;
+        const StatementWord* word = nullptr;
+    };
+    const WordAt& StatementWordAt(const char* first, const char* last) {
+        if (m_word.first != first) {
+            m_word.first = first;
+            m_word.end = WordEnd(first, last);
+            m_word.word = FindWord(m_grammar.statementWords, first, m_word.end);
+        }
+        return m_word;
+    }
+
+    // Lookahead: succeeds, consuming nothing, when the next word is of the given kind. It spares
+    // the parser trying every keyword of the directives and declarations before each statement;
+    // those rules begin with one of their keywords, so the guard changes no result.
     struct WordGuard : boost::spirit::classic::parser<WordGuard> {
         using self_t = WordGuard;
         template <typename ScannerT>
         struct result {
             using type = typename boost::spirit::classic::match_result<ScannerT, boost::spirit::classic::nil_t>::type;
         };
-        explicit WordGuard(std::initializer_list<std::string_view> list) : words(list) {}
+        WordGuard(CAsmBase* s, std::uint8_t k) : self(s), kind(k) {}
         template <typename ScannerT>
         typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
             if (scan.at_end()) return scan.no_match();  // also skips
-            const char* word = scan.first;
-            while (word != scan.last && IsWordChar(*word)) ++word;
-            const std::string_view found(scan.first, static_cast<std::size_t>(word - scan.first));
-            for (std::string_view candidate : words)
-                if (candidate == found) return scan.empty_match();
-            return scan.no_match();
+            const StatementWord* word = self->StatementWordAt(scan.first, scan.last).word;
+            return word && (word->kinds & kind) ? scan.empty_match() : scan.no_match();
         }
-        std::vector<std::string_view> words;
+        CAsmBase* self;
+        std::uint8_t kind;
     };
 
+    // What the text at the start of an operand can begin, found without parsing it: the forms whose
+    // operand there cannot begin so are not tried. Each fact is what every successful match needs.
+    enum OperandStart : std::uint16_t {
+        kStartR32 = 1,          // the whole word is a 32-bit register
+        kStartR64 = 2,          // a 64-bit register
+        kStartXmm = 4,          // exactly "xmm0" to "xmm7"
+        kStartCl = 8,           // "cl"
+        kStartSt = 16,          // "st"
+        kStartTrueFalse = 32,   // "true" or "false"
+        kStartName = 64,        // a letter or "_": any word, the ones above included
+        kStartNumber = 128,     // a digit or a sign
+        kStartBracket = 256,    // "["
+        kStartSemicolon = 512,  // ";"
+        kStartUnknown = 0xFFFF,
+    };
+    std::uint16_t ClassifyOperand(const char* first, const char* last) {
+        if (first == last) return 0;
+        const char ch = *first;
+        if ((ch >= '0' && ch <= '9') || ch == '+' || ch == '-') return kStartNumber;
+        if (ch == '[') return kStartBracket;
+        if (ch == ';') return kStartSemicolon;
+        if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '_')) return 0;
+        const std::uint16_t kinds = OperandWordAt_(first, last).kinds;
+        std::uint16_t start = kStartName;
+        if (kinds & kWordR32) start |= kStartR32;
+        if (kinds & kWordR64) start |= kStartR64;
+        if (kinds & kWordXmm) start |= kStartXmm;
+        if (kinds & kWordCl) start |= kStartCl;
+        if (kinds & kWordSt) start |= kStartSt;
+        if (kinds & kWordTrueFalse) start |= kStartTrueFalse;
+        return start;
+    }
+
+    // Past a bracketed part from its "[", skipping as the parser does; null when it does not close
+    // before the statement ends. No term of an address holds "]", ",", ";" or "/".
+    static const char* SkipBracket(const char* first, const char* last) {
+        for (const char* at = first + 1;; ++at) {
+            at = SkipCodeSpace(at, last);
+            if (at == last || *at == ',' || *at == ';') return nullptr;
+            if (*at == ']') return at + 1;
+        }
+    }
+
+    // The operand elements of the forms, and which starts each can match from. A register, "cl",
+    // "st" or a keyword is a whole word; an xmm register is followed by "," or ";" in every form,
+    // so only the exact word can match; a name that is a register is neither a variable, a free
+    // name, a label nor a "__const" name (a shorter name that is a prefix of it leaves the rest
+    // of the word, which no form accepts).
+    enum OperandElement : std::uint16_t {
+        kElemR32 = 1,
+        kElemR64 = 2,
+        kElemXmm = 4,
+        kElemCl = 8,
+        kElemSt = 16,
+        kElemM = 32,
+        kElemImm = 64,
+        kElemImm64 = 128,
+        kElemByte = 256,  // imm8 and predicates: digits
+        kElemLabel = 512,
+        kElemNothing = 1024,  // the ";" of a form without operands
+    };
+    bool ElementsAccept(std::uint16_t elements, std::uint16_t start, bool allows64) const {
+        if (start == kStartUnknown) return true;
+        const bool plainName = (start & kStartName) && !(start & (kStartR32 | kStartR64 | kStartXmm));
+        return ((elements & kElemR32) && (start & kStartR32)) || ((elements & kElemR64) && (start & kStartR64)) ||
+               ((elements & kElemXmm) && (start & kStartXmm)) || ((elements & kElemCl) && (start & kStartCl)) ||
+               ((elements & kElemSt) && (start & kStartSt)) ||
+               ((elements & kElemM) && ((start & kStartBracket) || plainName)) ||
+               // In 64-bit code an immediate is a number, "true" or "false"; elsewhere also a symbol.
+               ((elements & kElemImm) && ((start & (kStartNumber | kStartTrueFalse)) || (!allows64 && plainName))) ||
+               ((elements & kElemImm64) && ((start & kStartNumber) || plainName)) ||
+               ((elements & kElemByte) && (start & kStartNumber)) || ((elements & kElemLabel) && plainName) ||
+               ((elements & kElemNothing) && (start & kStartSemicolon));
+    }
+
+    struct FormShape {
+        std::uint16_t first;   // elements of the first operand
+        std::uint16_t second;  // of the second; 0 for forms with fewer operands
+    };
+    static FormShape ShapeOf(AsmOperandForm form) {
+        using O = AsmOperandForm;
+        constexpr std::uint16_t r32 = kElemR32, r64 = kElemR64, x = kElemXmm, m = kElemM, imm = kElemImm;
+        switch (form) {
+            case O::None: return {kElemNothing, 0};
+            case O::R32_R32OrM: return {r32, r32 | m};
+            case O::R32OrM_R32: return {r32 | m, r32};
+            case O::R32OrM_Cl: return {r32 | m, kElemCl};
+            case O::Cl_R32OrM: return {kElemCl, r32 | m};
+            case O::R32_Imm: return {r32, imm};
+            case O::R32OrM_Imm8: return {r32 | m, kElemByte};
+            case O::R32OrM_Imm: return {r32 | m, imm};
+            case O::R32_R32OrM_Imm: return {r32, r32 | m};
+            case O::Xmm_Xmm: return {x, x};
+            case O::Xmm_M: return {x, m};
+            case O::Xmm_XmmOrM: return {x, x | m};
+            case O::M_Xmm: return {m, x};
+            case O::R32OrM_Xmm: return {r32 | m, x};
+            case O::Xmm_R32OrM: return {x, r32 | m};
+            case O::XmmOrM_Xmm: return {x | m, x};
+            case O::R32_XmmOrM: return {r32, x | m};
+            case O::Xmm_Imm8: return {x, kElemByte};
+            case O::Xmm_XmmOrM_Pred: return {x, x | m};
+            case O::Xmm_XmmOrM_Imm8: return {x, x | m};
+            case O::St0_StI: return {kElemSt, kElemSt};
+            case O::StI_St0: return {kElemSt, kElemSt};
+            case O::StI: return {kElemSt, 0};
+            case O::M: return {m, 0};
+            case O::R32OrM: return {r32 | m, 0};
+            case O::Imm: return {imm, 0};
+            case O::Label: return {kElemLabel, 0};
+            case O::R32OrR64OrM: return {r32 | r64 | m, 0};
+            case O::R64_R64OrM: return {r64, r64 | m};
+            case O::R64OrM_R64: return {r64 | m, r64};
+            case O::R64_Imm64: return {r64, kElemImm64};
+            case O::R64OrM_Imm: return {r64 | m, imm};
+            case O::R64_R32OrM: return {r64, r32 | m};
+            case O::R32OrR64OrM_Imm: return {r32 | r64 | m, imm};
+            case O::R32OrR64_R32OrR64OrM: return {r32 | r64, r32 | r64 | m};
+            case O::R32OrR64OrM_R32OrR64: return {r32 | r64 | m, r32 | r64};
+            case O::Count: break;
+        }
+        return {0xFFFF, 0xFFFF};
+    }
+
+    // How the operands of an instruction begin, from the end of its mnemonic.
+    struct OperandStarts {
+        std::uint16_t first = kStartUnknown;
+        std::uint16_t second = kStartUnknown;
+        char afterFirst = 0;  // "," or ";" when the first operand is a word or a bracketed part; else 0
+    };
+    OperandStarts ClassifyOperands(const char* mnemonicEnd, const char* last) {
+        OperandStarts starts;
+        const char* first = SkipCodeSpace(mnemonicEnd, last);
+        starts.first = ClassifyOperand(first, last);
+        const char* after = nullptr;
+        if (starts.first & kStartName) {
+            after = SkipCodeSpace(WordEnd(first, last), last);
+            if (after != last && *after == '[') after = SkipBracket(after, last);
+        } else if (starts.first == kStartBracket) {
+            after = SkipBracket(first, last);
+        }
+        if (after) after = SkipCodeSpace(after, last);
+        if (after && after != last && (*after == ',' || *after == ';')) {
+            starts.afterFirst = *after;
+            if (*after == ',') starts.second = ClassifyOperand(SkipCodeSpace(after + 1, last), last);
+        }
+        return starts;
+    }
+
+    // Whether a form can match operands that begin so; false only when it certainly cannot.
+    bool FormCanMatch(AsmOperandForm form, const OperandStarts& starts, bool allows64) const {
+        const FormShape shape = ShapeOf(form);
+        if (!ElementsAccept(shape.first, starts.first, allows64)) return false;
+        if (starts.afterFirst == 0 || shape.first == kElemNothing) return true;
+        // A first operand that ends before "," or ";": forms of one operand need the ";", the
+        // others the ",".
+        if ((shape.second != 0) != (starts.afterFirst == ',')) return false;
+        return shape.second == 0 || ElementsAccept(shape.second, starts.second, allows64);
+    }
+
     // An instruction: the mnemonic as a whole word, then its forms from the table in order; the
-    // first form that matches through its ";" wins and its emitting hook runs once.
+    // first form that matches through its ";" wins and its emitting hook runs once. Forms whose
+    // operands cannot begin as the text's do are passed over without parsing.
     template <class Definition>
     struct InstructionParser : boost::spirit::classic::parser<InstructionParser<Definition>> {
         using self_t = InstructionParser;
@@ -180,14 +453,17 @@ private:
         typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
             if (scan.at_end()) return scan.no_match();  // also skips
             const char* start = scan.first;
-            const char* word = start;
-            while (word != scan.last && IsWordChar(*word)) ++word;
             // A keyword matches only the whole word, so the word decides.
-            auto found = def->mnemonics.find(std::string_view(start, static_cast<std::size_t>(word - start)));
-            if (found == def->mnemonics.end()) return scan.no_match();
+            const WordAt& at = self->StatementWordAt(start, scan.last);
+            if (!at.word || !at.word->mnemonic) return scan.no_match();
+            const char* word = at.end;
+            const AsmMnemonic* mnemonic = at.word->mnemonic;
             if (self->m_hooksOn) self->OnMnemonic(start, word);
-            for (const AsmInstructionForm& form : found->second->forms) {
-                if (!self->FormAllowed(form.condition)) continue;
+            const OperandStarts starts = self->ClassifyOperands(word, scan.last);
+            const bool allows64 = self->SectionAllows64BitForms();
+            for (const AsmInstructionForm& form : mnemonic->forms) {
+                if (!FormAllowed(form.condition, allows64)) continue;
+                if (!self->FormCanMatch(form.operands, starts, allows64)) continue;
                 scan.first = word;
                 if (def->forms[static_cast<std::size_t>(form.operands)].parse(scan)) {
                     if (self->m_hooksOn) self->EmitInstruction(form, start, scan.first);
@@ -203,14 +479,20 @@ private:
     };
 
     static bool IsWordChar(char ch) {
-        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
+        static constexpr auto kWordChars = [] {
+            std::array<bool, 256> table{};
+            for (int c = 0; c < 256; ++c)
+                table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+            return table;
+        }();
+        return kWordChars[static_cast<unsigned char>(ch)];
     }
 
-    bool FormAllowed(AsmFormCondition condition) {
+    static bool FormAllowed(AsmFormCondition condition, bool allows64) {
         switch (condition) {
             case AsmFormCondition::Always: return true;
-            case AsmFormCondition::With64BitForms: return SectionAllows64BitForms();
-            case AsmFormCondition::Without64BitForms: return !SectionAllows64BitForms();
+            case AsmFormCondition::With64BitForms: return allows64;
+            case AsmFormCondition::Without64BitForms: return !allows64;
         }
         return false;
     }
@@ -230,8 +512,10 @@ private:
 
         boost::spirit::classic::chset<char> letter{"a-zA-Z"};
         boost::spirit::classic::chset<char> tail{"a-zA-Z0-9_"};
-        boost::spirit::classic::symbols<int, char> reg32, reg64, baseRegs, indexRegs;
-        std::unordered_map<std::string_view, const AsmMnemonic*> mnemonics;
+        // Registers and the other reserved words of operands, with their OperandWordKind bits.
+        boost::spirit::classic::symbols<std::uint16_t, char> operandWords;
+        // Mnemonics, mode directives and declaration keywords: the words an item can begin with.
+        boost::spirit::classic::symbols<StatementWord, char> statementWords;
 
         R Identifier, Register32, Register64, Xmm, StDigit, StReg, St0, ConstName, WaveTableKeyword, ReservedName,
             FreeName, LabelName, VariableName;
@@ -239,8 +523,6 @@ private:
         R Program, CompatibilityPragma, ModeDirective, Statement, Instruction, StageDirective, LabelDefinition;
         R Declaration, ScalarName, ArrayName, StreamInKeyword, ArrayInKeyword, StreamOutKeyword, ArrayDeclarator;
         R FloatInit, DoubleInit, IntInit, FloatRand, DoubleRand, IntRand;
-        R InstructionStart, R32First, R32Second, R64First, R64Second, R32R64First, R32R64Second, XmmFirst,
-            XmmSecond, ClFirst, ClSecond;
         R Immediate, Immediate64, Imm8, PredicateImm, LabelRef;
         R MemoryOperand, LaneIndex, Address, Begin, BaseReg, IndexReg, Scale, ScaledIndex, Displacement,
             SignedDisplacement, AddressSymbol, PlusI, PlusS, PlusR, OptD, PlusY;
@@ -252,6 +534,9 @@ private:
     AsmGrammer m_grammar;
     skip_grammar m_skipper;
     bool m_hooksOn = true;
+    WordAt m_word;
+    std::array<OperandWordAt, 4> m_operandWords;
+    std::size_t m_nextOperandWord = 0;
 };
 
 template <class Policy>
@@ -259,19 +544,44 @@ CAsmBase<Policy>::AsmGrammer::AsmGrammer(CAsmBase& self) {
     using namespace boost::spirit::classic;
     CAsmBase* s = &self;
     AsmSymbols& symbols = self.m_symbols;
-    auto kw = [this](const char* word) { return lexeme_d[str_p(word) >> ~eps_p(tail)]; };
+    auto kw = [](const char* word) { return Keyword(word); };
     auto form = [this](AsmOperandForm f) -> R& { return forms[static_cast<std::size_t>(f)]; };
     auto lane = [s](int k) { return LaneHook{s, k}; };
 
-    for (const char* name : {"eax", "ebx", "ecx", "edx", "ebp", "edi", "esi", "esp"}) reg32.add(name);
-    for (const char* name : {"rax", "rbx", "rcx", "rdx", "rbp", "rdi", "rsi", "rsp"}) reg64.add(name);
-    for (const char* name : {"eax", "ebx", "ecx", "edx", "ebp", "edi", "esi", "rax", "rbx", "rcx", "rdx", "rbp",
-                             "rdi", "rsi", "esp"})
-        baseRegs.add(name);
-    for (const char* name :
-         {"eax", "ebx", "ecx", "edx", "ebp", "edi", "esi", "rax", "rbx", "rcx", "rdx", "rbp", "rdi", "rsi"})
-        indexRegs.add(name);
-    for (const AsmMnemonic& mnemonic : AsmMnemonics()) mnemonics.emplace(mnemonic.name, &mnemonic);
+    for (const char* name : {"eax", "ecx", "edx", "ebx", "ebp", "esi", "edi"}) operandWords.add(name, kWordR32 | kWordBase | kWordIndex);
+    operandWords.add("esp", kWordR32 | kWordBase);
+    for (const char* name : {"rax", "rcx", "rdx", "rbx", "rbp", "rsi", "rdi"}) operandWords.add(name, kWordR64 | kWordBase | kWordIndex);
+    operandWords.add("rsp", kWordR64);
+    for (const char* name : {"xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7"}) operandWords.add(name, kWordXmm);
+    operandWords.add("cl", kWordCl);
+    operandWords.add("st", kWordSt);
+    operandWords.add("true", kWordTrueFalse);
+    operandWords.add("false", kWordTrueFalse);
+    {
+        std::map<std::string_view, StatementWord> words;
+        for (const AsmMnemonic& mnemonic : AsmMnemonics()) {
+            StatementWord& word = words[mnemonic.name];
+            if (!word.mnemonic) word = {kMnemonicWord, &mnemonic};
+        }
+        for (std::string_view word : {"x86_32", "x86_64", "x86", "x86_32_64", "x86_64_32"}) words[word].kinds |= kModeWord;
+        for (std::string_view word :
+             {"streamin", "polyin", "monoin", "streamdoublein", "polydoublein", "monodoublein", "polyboolin",
+              "streamboolin", "polyintin", "memin", "floatarrayin", "intarrayin", "memrefin", "memarrayrefin",
+              "streamout", "polyout", "monoout", "streamdoubleout", "polydoubleout", "monodoubleout", "polyboolout",
+              "streamboolout", "polyintout", "float", "double", "int", "bool", "__const"})
+            words[word].kinds |= kDeclarationWord;
+        // The table is a ternary search tree: entered middle first, its sorted words keep it balanced.
+        const std::vector<std::pair<std::string_view, StatementWord>> sorted(words.begin(), words.end());
+        auto enter = [&](auto& self, std::size_t low, std::size_t high) -> void {
+            if (low >= high) return;
+            const std::size_t middle = low + (high - low) / 2;
+            const std::string_view name = sorted[middle].first;
+            statementWords.add(name.data(), name.data() + name.size(), sorted[middle].second);
+            self(self, low, middle);
+            self(self, middle + 1, high);
+        };
+        enter(enter, 0, sorted.size());
+    }
 
     const uint_parser<std::uint32_t, 16, 1, 8> hex8;
     const uint_parser<std::uint64_t, 16, 1, 16> hex16;
@@ -283,8 +593,8 @@ CAsmBase<Policy>::AsmGrammer::AsmGrammer(CAsmBase& self) {
 
     // Names.
     Identifier = lexeme_d[(letter | '_') >> *tail];
-    Register32 = lexeme_d[reg32 >> ~eps_p(tail)];
-    Register64 = lexeme_d[reg64 >> ~eps_p(tail)];
+    Register32 = OperandWord(s, kWordR32);
+    Register64 = OperandWord(s, kWordR64);
     Xmm = lexeme_d[str_p("xmm") >> range_p('0', '7')];
     StDigit = range_p('0', '7');
     StReg = (kw("st") >> '(' >> StDigit[Hook<&P::SetStIndex>{s}] >> ')')[Hook<&P::OnStRegister>{s}];
@@ -315,7 +625,7 @@ CAsmBase<Policy>::AsmGrammer::AsmGrammer(CAsmBase& self) {
                     .else_p[Quiet<R>(Statement, &s->m_hooksOn)[Hook<&P::OnInactiveStatement>{s}]]);
     CompatibilityPragma =
         (ch_p('#') >> kw("COMPATIBILITY_3_0_8"))[SetCompatibility{s}][Hook<&P::OnCompatibilityPragma>{s}];
-    ModeDirective = WordGuard({"x86_32", "x86_64", "x86", "x86_32_64", "x86_64_32"}) >>
+    ModeDirective = WordGuard(s, kModeWord) >>
                     ((kw("x86_32") >> ';')[SetSection{s, 1}] | (kw("x86_64") >> ';')[SetSection{s, 2}] |
                      ((kw("x86") | kw("x86_32_64") | kw("x86_64_32")) >> ';')[SetSection{s, 3}])[Hook<&P::OnModeDirective>{s}];
     Statement = Instruction | StageDirective | LabelDefinition;
@@ -355,10 +665,7 @@ CAsmBase<Policy>::AsmGrammer::AsmGrammer(CAsmBase& self) {
                        kw("monodoubleout") | kw("polyboolout") | kw("streamboolout") | kw("polyintout");
     const Hook<&P::SetDeclKeyword> keyword{s};
     Declaration =
-        WordGuard({"streamin", "polyin", "monoin", "streamdoublein", "polydoublein", "monodoublein", "polyboolin",
-                   "streamboolin", "polyintin", "memin", "floatarrayin", "intarrayin", "memrefin", "memarrayrefin",
-                   "streamout", "polyout", "monoout", "streamdoubleout", "polydoubleout", "monodoubleout",
-                   "polyboolout", "streamboolout", "polyintout", "float", "double", "int", "bool", "__const"}) >>
+        WordGuard(s, kDeclarationWord) >>
         ((StreamInKeyword[keyword] >> (ScalarName[Hook<&P::DeclareStreamInput>{s}] % ',') >> ';') |
         (ArrayInKeyword[keyword] >> (ArrayDeclarator[Hook<&P::DeclareArrayInput>{s}] % ',') >> ';') |
         (kw("memrefin")[keyword] >> (ScalarName[Hook<&P::DeclareMemRefInput>{s}] % ',') >> ';') |
@@ -387,18 +694,23 @@ CAsmBase<Policy>::AsmGrammer::AsmGrammer(CAsmBase& self) {
         (kw("__const")[keyword] >>
          (LabelName[InsertName{s, &symbols.constNames, false}][Hook<&P::OnConstName>{s}] % ',') >> ';'));
 
-    // Operands.
-    InstructionStart = eps_p[Hook<&P::ResetOperandState>{s}];
-    R32First = Register32[Hook<&P::SetFirstRegister>{s}];
-    R32Second = Register32[Hook<&P::SetSecondRegister>{s}];
-    R64First = Register64[Hook<&P::SetFirstRegister>{s}];
-    R64Second = Register64[Hook<&P::SetSecondRegister>{s}];
-    R32R64First = (Register32 | Register64)[Hook<&P::SetFirstRegister>{s}];
-    R32R64Second = (Register32 | Register64)[Hook<&P::SetSecondRegister>{s}];
-    XmmFirst = Xmm[Hook<&P::SetFirstRegister>{s}];
-    XmmSecond = Xmm[Hook<&P::SetSecondRegister>{s}];
-    ClFirst = kw("cl")[Hook<&P::SetFirstRegister>{s}];
-    ClSecond = kw("cl")[Hook<&P::SetSecondRegister>{s}];
+    // Operands. The register operands are parsers of their own type, not rules, so that each form
+    // is one parser with them inside.
+    const auto InstructionStart = eps_p[Hook<&P::ResetOperandState>{s}];
+    const Hook<&P::SetFirstRegister> setFirst{s};
+    const Hook<&P::SetSecondRegister> setSecond{s};
+    const auto R32First = OperandWord(s, kWordR32)[setFirst];
+    const auto R32Second = OperandWord(s, kWordR32)[setSecond];
+    const auto R64First = OperandWord(s, kWordR64)[setFirst];
+    const auto R64Second = OperandWord(s, kWordR64)[setSecond];
+    // One word that is either kind: the same match as Register32 | Register64.
+    const auto R32R64First = OperandWord(s, kWordR32 | kWordR64)[setFirst];
+    const auto R32R64Second = OperandWord(s, kWordR32 | kWordR64)[setSecond];
+    // "xmm" and a digit, whether or not the word goes on: "xmm10" matches "xmm1" here.
+    const auto XmmFirst = lexeme_d[str_p("xmm") >> range_p('0', '7')][setFirst];
+    const auto XmmSecond = lexeme_d[str_p("xmm") >> range_p('0', '7')][setSecond];
+    const auto ClFirst = kw("cl")[setFirst];
+    const auto ClSecond = kw("cl")[setSecond];
 
     const Hook<&P::SetImmediate> setImmediate{s};
     const Hook<&P::SetImmediateSymbol> setImmediateSymbol{s};
@@ -421,8 +733,8 @@ CAsmBase<Policy>::AsmGrammer::AsmGrammer(CAsmBase& self) {
                       !LaneIndex) |
                      Address)[Hook<&P::OnMemoryOperand>{s}];
     Begin = eps_p[Hook<&P::BeginAddress>{s}];
-    BaseReg = (lexeme_d[baseRegs >> ~eps_p(tail)] >> ~eps_p('*'))[Hook<&P::SetBaseRegister>{s}];
-    IndexReg = lexeme_d[indexRegs >> ~eps_p(tail)][Hook<&P::SetIndexRegister>{s}];
+    BaseReg = (OperandWord(s, kWordBase) >> ~eps_p('*'))[Hook<&P::SetBaseRegister>{s}];
+    IndexReg = OperandWord(s, kWordIndex)[Hook<&P::SetIndexRegister>{s}];
     Scale = lexeme_d[!str_p("0x") >> (ch_p('1') | '2' | '4' | '8')][Hook<&P::SetScale>{s}];
     ScaledIndex = (IndexReg >> '*' >> Scale) | (Scale >> '*' >> IndexReg);
     Displacement = ((lexeme_d[str_p("0x") >> hex8] | dec32) >> !kw("byte")[Hook<&P::SetByteDisplacement>{s}] >>
@@ -471,7 +783,7 @@ CAsmBase<Policy>::AsmGrammer::AsmGrammer(CAsmBase& self) {
 
     // Operand forms, each from the reset of the operand state through its ";".
     using O = AsmOperandForm;
-    const R& IS = InstructionStart;
+    const auto& IS = InstructionStart;
     const R& m = MemoryOperand;
     form(O::None) = IS >> ';';
     form(O::R32_R32OrM) = IS >> R32First >> ',' >> (R32Second | m) >> ';';

@@ -1,11 +1,13 @@
 #include "asm/CAsmCompiler.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <memory>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 
 #include "asm/CVar.h"
 #include "asm/CVarDouble.h"
@@ -176,24 +178,20 @@ void CAsmCompiler::AddLabelReference() {
 
 bool CAsmCompiler::ResolveLabelReferences() {
     if (m_references.empty()) return true;
-    // Definitions ordered by (buffer, name), keeping definition order among equals, so that the
-    // first definition of a name in a buffer is found by binary search.
-    std::vector<const AsmLabel*> order;
-    order.reserve(m_definitions.size());
-    for (const AsmLabel& definition : m_definitions) order.push_back(&definition);
-    auto before = [](const AsmLabel* a, const AsmLabel* b) {
-        return a->buffer != b->buffer ? a->buffer < b->buffer : a->name < b->name;
-    };
-    std::stable_sort(order.begin(), order.end(), before);
+    // The first definition of each name in each stage buffer.
+    std::array<std::unordered_map<std::string_view, std::int32_t>, 4> firstDefinitions;
+    for (const AsmLabel& definition : m_definitions)
+        firstDefinitions[static_cast<std::size_t>(definition.buffer) & 3].emplace(definition.name, definition.position);
     for (const AsmLabel& reference : m_references) {
-        auto found = std::lower_bound(order.begin(), order.end(), &reference, before);
-        if (found == order.end() || (*found)->buffer != reference.buffer || (*found)->name != reference.name) {
+        const auto& definitions = firstDefinitions[static_cast<std::size_t>(reference.buffer) & 3];
+        auto found = definitions.find(reference.name);
+        if (found == definitions.end()) {
             OutputDebugString(FormatString("ASM Code Error near: %s\r\n", reference.name.c_str()));
             m_unit->Reset();
             m_unit->SetFailed(true);
             return false;
         }
-        const std::int32_t rel32 = (*found)->position - reference.position - 4;
+        const std::int32_t rel32 = found->second - reference.position - 4;
         std::memcpy(m_unit->GetStageData(reference.buffer) + reference.position, &rel32, 4);
     }
     return true;

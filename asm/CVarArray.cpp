@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "core/CConnectorBase.h"
-#include "core/CConnectorIn.h"
+#include "asm/CodeInputPulls.h"
 #include "core/CPreferences.h"
 #include "core/CRandom.h"
 #include "core/MemData.h"
@@ -86,7 +86,9 @@ template <typename T>
 void CVarArray<T>::CopyConnectorLane(TriggerId id, std::uint8_t* start, int lane) const {
     CConnectorBase* connector = GetConnector();
     if (!connector || !connector->IsInput()) return FillLane(start, lane, T(0));
-    auto* input = static_cast<CConnectorIn*>(connector);
+    // Through the base class and the installed pulls: a call of the input class itself would tie
+    // the assembler to the whole component layer.
+    CConnectorBase* input = connector;
     auto copy = [&](const auto* values, std::int64_t count) {
         for (std::int64_t i = 0; i < count && i < m_length; ++i) {
             T value = ConvertElement<T>(values[i]);
@@ -95,7 +97,7 @@ void CVarArray<T>::CopyConnectorLane(TriggerId id, std::uint8_t* start, int lane
     };
     switch (input->GetType()) {
         case kMemType:
-            if (MemData* mem = input->R2L_GetMem(id); mem && (mem->data || mem->byteLength <= 0)) {
+            if (MemData* mem = PullCodeInputMem(input, id); mem && (mem->data || mem->byteLength <= 0)) {
                 return copy(mem->data, mem->byteLength >> 2);
             }
             break;

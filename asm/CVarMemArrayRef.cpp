@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/CConnectorIn.h"
+#include "asm/CodeInputPulls.h"
 #include "core/MemData.h"
 
 CVarMemArrayRef::CVarMemArrayRef(CompiledCodeUnit* owner, const CString& name)
@@ -16,8 +16,7 @@ void CVarMemArrayRef::WriteLane(TriggerId id, std::uint8_t* const& dataArea, int
     if (lane != 0) return;
     MemArrayRefBlock block{};
     CConnectorBase* connector = GetConnector();
-    MemArray* list =
-        connector && connector->IsInput() ? static_cast<CConnectorIn*>(connector)->R2L_GetMemArray(id) : nullptr;
+    MemArray* list = PullCodeInputMemArray(connector, id);
     // Without tables the block stays zero, as for a missing input.
     if (list && !m_tables) m_tables.reset(new (std::nothrow) Tables{});
     if (list && m_tables) {

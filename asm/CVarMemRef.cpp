@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/CConnectorIn.h"
+#include "asm/CodeInputPulls.h"
 #include "core/MemData.h"
 #include "platform/mfc/CArchive.h"
 
@@ -14,7 +14,7 @@ void CVarMemRef::WriteLane(TriggerId id, std::uint8_t* const& dataArea, int lane
     if (lane != 0) return;
     MemRefBlock block{};
     CConnectorBase* connector = GetConnector();
-    MemData* mem = connector && connector->IsInput() ? static_cast<CConnectorIn*>(connector)->R2L_GetMem(id) : nullptr;
+    MemData* mem = PullCodeInputMem(connector, id);
     if (mem) {
         block.addr = reinterpret_cast<std::uintptr_t>(mem->data);
         block.bytes = mem->byteLength;

@@ -1,8 +1,9 @@
-// The assembler on a 100,000-instruction text of general-purpose code, and GNU as on the same
-// program after a mechanical conversion to its Intel syntax, as the reference for the ratio; and
-// texts with many variables at two sizes.
+// The assembler on a 100,000-instruction text of general-purpose code, in process and as the qm-asm
+// command, and GNU as on the same program after a mechanical conversion to its Intel syntax, as
+// the reference for the ratios; and texts with many variables at two sizes.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -184,33 +185,78 @@ void BM_AssembleDeclaredVariables(benchmark::State& state) {
 }
 BENCHMARK(BM_AssembleDeclaredVariables)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_GnuAs100kInstructions(benchmark::State& state) {
-    namespace fs = std::filesystem;
-    char folderTemplate[] = "/tmp/qm-asm-bench-XXXXXX";
-    if (!mkdtemp(folderTemplate)) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    const fs::path folder = folderTemplate;
-    const std::string source = (folder / "bench.s").string(), object = (folder / "bench.o").string();
-    std::ofstream(source) << ToGnuAs(BenchText());
-    std::vector<std::string> args = {"as", "--64", "-msyntax=intel", "-mnaked-reg", "-o", object, source};
+// One run of a command per iteration, standard output thrown away; false when it fails.
+bool RunCommand(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int status = 0;
+    const bool ok = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
+                    waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return ok;
+}
+
+// A folder for the texts, removed at the end.
+class BenchFolder {
+public:
+    BenchFolder() {
+        char folderTemplate[] = "/tmp/qm-asm-bench-XXXXXX";
+        if (mkdtemp(folderTemplate)) m_path = folderTemplate;
+    }
+    ~BenchFolder() {
+        std::error_code ignored;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+    bool Ok() const { return !m_path.empty(); }
+    std::string File(const char* name) const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+void BM_GnuAs100kInstructions(benchmark::State& state) {
+    BenchFolder folder;
+    if (!folder.Ok()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string source = folder.File("bench.s"), object = folder.File("bench.o");
+    std::ofstream(source) << ToGnuAs(BenchText());
     for (auto _ : state) {
-        pid_t pid = 0;
-        int status = 0;
-        if (posix_spawnp(&pid, "as", nullptr, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid ||
-            !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (!RunCommand({"as", "--64", "-msyntax=intel", "-mnaked-reg", "-o", object, source})) {
             state.SkipWithError("as failed (is binutils installed?)");
             break;
         }
     }
     state.SetItemsProcessed(state.iterations() * kInstructionCount);
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
 }
 BENCHMARK(BM_GnuAs100kInstructions)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The assembler as a command on the same text, as as is run: process start, reading the file,
+// assembling, and printing the unit (1.5 MB of hex) to a discarded standard output.
+void BM_QmAsmCommand100kInstructions(benchmark::State& state) {
+    BenchFolder folder;
+    if (!folder.Ok()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string source = folder.File("bench.asm");
+    std::ofstream(source) << BenchText();
+    for (auto _ : state) {
+        if (!RunCommand({QM_ASM_TOOL, source})) {
+            state.SkipWithError("qm-asm failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kInstructionCount);
+}
+BENCHMARK(BM_QmAsmCommand100kInstructions)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "asm/CodeInputPulls.h"
 #include "catalogue/CPrimitiveSymbol.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
@@ -45,6 +46,17 @@ public:
 private:
     CInst* m_owner;
 };
+
+// Variables of compiled code pull Mem inputs through these, so that the assembler links without
+// the component layer.
+[[maybe_unused]] const bool kCodeInputPullsInstalled = [] {
+    CodeInputPulls& pulls = GetCodeInputPulls();
+    pulls.mem = [](CConnectorBase& input, std::uint32_t id) { return static_cast<CConnectorIn&>(input).R2L_GetMem(id); };
+    pulls.memArray = [](CConnectorBase& input, std::uint32_t id) {
+        return static_cast<CConnectorIn&>(input).R2L_GetMemArray(id);
+    };
+    return true;
+}();
 
 }  // namespace
 

@@ -3,6 +3,9 @@
 // A text that does not assemble prints the assembler's error text and exits with 1.
 //
 //   qm-asm [-m 1|2] [file]      -m: target mode, 2 (x86-64, default) or 1 (x86-32)
+#include <malloc.h>
+
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -41,6 +44,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A run is short: memory freed while the unit's buffers grow stays in the heap for the next
+    // growth, instead of going back to the system and being faulted in again.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+
     const std::optional<std::string> text = ReadToolInput(path);
     if (!text) {
         std::fprintf(stderr, "qm-asm: cannot read %s\n", path);
@@ -57,32 +65,76 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The report is built in a buffer and written in large pieces: a megabyte of hex printed one
+    // byte at a time is otherwise most of the command's time. The buffer is reused piece after
+    // piece, so the process touches little fresh memory.
+    constexpr std::size_t kPiece = 1 << 16;
+    std::string out;
+    out.reserve(kPiece + 1024);
+    auto flushIfFull = [&out] {
+        if (out.size() < kPiece) return;
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        out.clear();
+    };
+    auto append = [&out](const char* format, auto... values) {
+        const int length = std::snprintf(nullptr, 0, format, values...);
+        if (length <= 0) return;
+        const std::size_t at = out.size();
+        out.resize(at + static_cast<std::size_t>(length) + 1);
+        std::snprintf(out.data() + at, static_cast<std::size_t>(length) + 1, format, values...);
+        out.resize(at + static_cast<std::size_t>(length));
+    };
+    auto appendNumber = [&out](auto value) {
+        char digits[16];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    };
     static constexpr int kBufferOfStage[4] = {0, 2, 1, 3};
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
     for (int stage = 0; stage < 4; ++stage) {
         const int buffer = kBufferOfStage[stage];
         const int length = unit->GetStageLength(buffer);
-        std::printf("stage %d (buffer %d): %d bytes\n", stage, buffer, length);
+        append("stage %d (buffer %d): %d bytes\n", stage, buffer, length);
         const std::uint8_t* data = unit->GetStageData(buffer);
         for (int i = 0; i < length; ++i) {
-            std::printf("%s%02X", i % 16 == 0 ? "  " : " ", data[i]);
-            if (i % 16 == 15 || i == length - 1) std::printf("\n");
+            out += i % 16 == 0 ? "  " : " ";
+            out += kHexDigits[data[i] >> 4];
+            out += kHexDigits[data[i] & 15];
+            if (i % 16 == 15 || i == length - 1) {
+                out += '\n';
+                flushIfFull();
+            }
         }
     }
-    for (const CodeIoEntry& entry : unit->GetInputs()) std::printf("input %s type=%d\n", entry.name.GetString(), entry.type);
-    for (const CodeIoEntry& entry : unit->GetOutputs())
-        std::printf("output %s type=%d\n", entry.name.GetString(), entry.type);
+    for (const CodeIoEntry& entry : unit->GetInputs()) {
+        append("input %s type=%d\n", entry.name.GetString(), entry.type);
+        flushIfFull();
+    }
+    for (const CodeIoEntry& entry : unit->GetOutputs()) {
+        append("output %s type=%d\n", entry.name.GetString(), entry.type);
+        flushIfFull();
+    }
     for (int i = 0; i < unit->GetVariableCount(); ++i) {
         const CVar* variable = unit->GetVariable(i);
-        std::printf("variable %s kind=%d size=%d refs:", variable->GetName().GetString(), variable->GetKind(),
-                    variable->GetByteSize());
+        append("variable %s kind=%d size=%d refs:", variable->GetName().GetString(), variable->GetKind(),
+               variable->GetByteSize());
+        // " %u.%d%+d" per reference, of which a large unit has hundreds of thousands.
         for (int r = 0; r < variable->GetReferenceCount(); ++r) {
             const CodeVarReference* ref = variable->GetReference(r);
-            std::printf(" %u.%d%+d", ref->stage, ref->codeOffset, ref->addend);
+            out += ' ';
+            appendNumber(static_cast<unsigned>(ref->stage));
+            out += '.';
+            appendNumber(ref->codeOffset);
+            if (ref->addend >= 0) out += '+';
+            appendNumber(ref->addend);
+            flushIfFull();
         }
-        std::printf("\n");
+        out += '\n';
     }
-    for (const CodeRelocation& relocation : unit->GetRelocations())
-        std::printf("relocation %s kind=%u buffer=%d offset=%d addend=%d\n", relocation.name.GetString(), relocation.kind,
-                    relocation.stage, relocation.codeOffset, relocation.addend);
+    for (const CodeRelocation& relocation : unit->GetRelocations()) {
+        append("relocation %s kind=%u buffer=%d offset=%d addend=%d\n", relocation.name.GetString(), relocation.kind,
+               relocation.stage, relocation.codeOffset, relocation.addend);
+        flushIfFull();
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }

@@ -15,4 +15,9 @@ namespace Gdiplus::detail {
 void ApplyColorMatrix(const BYTE* pixels, int stride, PixelFormat format, int x0, int x1, int y0, int y1,
                       const ColorMatrix& matrix, BYTE* out, int outStride);
 
+// The same with vectors of at most vectorBits: 512, 256, or anything less for the base instruction
+// set; the processor's widest when it has less. Every width gives the same pixels.
+void ApplyColorMatrixWithVectors(int vectorBits, const BYTE* pixels, int stride, PixelFormat format, int x0, int x1,
+                                 int y0, int y1, const ColorMatrix& matrix, BYTE* out, int outStride);
+
 }  // namespace Gdiplus::detail

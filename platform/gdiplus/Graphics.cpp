@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 
@@ -757,14 +758,22 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcx, REAL srcy
 
     cairo_surface_t* block;
     if (cm) {
-        // Our own pass over the straight colours, as the matrix is defined on them.
-        block = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bx1 - bx0, by1 - by0);
-        if (cairo_surface_status(block) != CAIRO_STATUS_SUCCESS) {
+        // Our own pass over the straight colours, as the matrix is defined on them. It writes every
+        // pixel of the block, so the block's memory is not cleared first; the surface frees it.
+        const int blockStride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, bx1 - bx0);
+        BYTE* pixels = blockStride > 0 ? static_cast<BYTE*>(std::malloc(std::size_t(blockStride) * std::size_t(by1 - by0)))
+                                       : nullptr;
+        if (!pixels) return SetStatus(OutOfMemory);
+        block = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, bx1 - bx0, by1 - by0, blockStride);
+        static cairo_user_data_key_t pixelsKey;
+        if (cairo_surface_status(block) != CAIRO_STATUS_SUCCESS ||
+            cairo_surface_set_user_data(block, &pixelsKey, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(block);
+            std::free(pixels);
             return SetStatus(OutOfMemory);
         }
         detail::ApplyColorMatrix(image->Pixels(), image->Stride(), image->GetPixelFormat(), bx0, bx1, by0, by1, *cm,
-                                 cairo_image_surface_get_data(block), cairo_image_surface_get_stride(block));
+                                 pixels, blockStride);
         cairo_surface_mark_dirty(block);
     } else {
         block = cairo_surface_create_for_rectangle(image->SourceSurface(), bx0, by0, bx1 - bx0, by1 - by0);

@@ -147,3 +147,64 @@ TEST(AsmGrammar, SectionForTheOtherTargetIsParsedButEmitsNothing) {
 TEST(AsmGrammar, MnemonicFollowedByColonIsALabel) {
     EXPECT_EQ(AssembleHex("add: jmp add;"), "E9 FB FF FF FF");
 }
+
+// The parser passes over forms whose operands cannot begin as the text's; these texts sit at the
+// edges of that choice (comments and brackets around the first operand, names that look like
+// registers or keywords, words that only begin like an xmm register) and must assemble as
+// before, or fail as before.
+TEST(AsmGrammar, FormChoiceAtTheEdgesOfOperands) {
+    struct Case {
+        const char* text;
+        const char* hex;
+    };
+    const Case cases[] = {
+        {"add eax /* , */ , ebx;", "03 C3"},
+        {"float x; mov eax, x[ecx /* ] */ *4];", "8B 84 8D 00 00 00 00"},
+        {"float x; mov eax, x [ 2 ] ;", "8B 85 00 00 00 00"},
+        {"float xmm10; movaps xmm0, xmm10;", "failed"},
+        {"float xmm10; movaps xmm10, xmm0;", "failed"},
+        {"float cl; mov eax, cl;", "88 C8"},
+        {"float cl; add cl, eax;", "01 85 00 00 00 00"},
+        {"float st; fld st;", "D9 85 00 00 00 00"},
+        {"fld st(3);", "D9 C3"},
+        {"fadd st(0), st(2);", "D8 C2"},
+        {"push true;", "68 00 00 00 00"},
+        {"mov eax, true;", "C7 C0 00 00 00 00"},
+        {"x86_32; mov eax, sine+4;", ""},
+        {"x86_32; push sine-8;", ""},
+        {"jz 16;", "0F 84 10 00 00 00"},
+        {"lbl: jz lbl;", "0F 84 FA FF FF FF"},
+        {"ret /* x */ ;", "C3"},
+        {"imul eax, [ebx+esi*4+16];", "0F AF 84 B3 10 00 00 00"},
+        {"float x; cmpps xmm0, x, 4;", "0F C2 85 00 00 00 00 04"},
+        {"mov rax, 0x123456789;", "48 B8 89 67 45 23 01 00 00 00"},
+        {"add eax, -5;", "81 C0 FB FF FF FF"},
+        {"movd eax, xmm1;", "66 0F 7E C8"},
+        {"float x; push x[1];", "FF B5 00 00 00 00"},
+        {"float x; pop x;", "8F 85 00 00 00 00"},
+        {"mov cl, esi;", "8A CE"},
+        {"float eaxy; mov eaxy, 5;", "C7 85 00 00 00 00 05 00 00 00"},
+        {"mov eax ebx;", "failed"},
+        {"add eax, ebx ecx;", "failed"},
+        {"push eax, ebx;", "failed"},
+        {"float x; mov x, ;", "failed"},
+        {"cvtsi2ss xmm0, eax;", "F3 0F 2A C0"},
+        {"movhlps xmm0, xmm8;", "failed"},
+        {"float xmm8; addps xmm0, xmm8;", "0F 58 85 00 00 00 00"},
+        {"mov eax, [esp+8];", "8B 84 E4 08 00 00 00"},
+        {"mov eax, [rsp+8];", "failed"},
+        {"mov eax, [ebx*4+esi+0x10];", "failed"},
+        {"float y[4]; mov eax, y[eax*4+8];", "8B 84 85 00 00 00 00"},
+    };
+    CapturingMessageSink sink;
+    for (const Case& c : cases) EXPECT_EQ(AssembleHex(c.text), c.hex) << c.text;
+
+    // Where the 64-bit forms do not hold, a "__const" name is an immediate too.
+    const Case sections[] = {
+        {"x86_32; __const k; push k;", "68 00 00 00 00"},
+        {"x86_32; __const e; mov eax, e;", "C7 C0 00 00 00 00"},
+        {"x86_32; __const e; push eax;", "50"},
+        {"x86_32; __const cl; push cl;", "68 00 00 00 00"},
+    };
+    for (const Case& c : sections) EXPECT_EQ(AssembleHex(c.text, AsmTargetX86_32), c.hex) << c.text;
+}
