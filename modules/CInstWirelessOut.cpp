@@ -33,8 +33,6 @@ constexpr std::int16_t kPropertiesGuiTypeId = 1192;
 constexpr std::int16_t kSupersededGuiTypeId = 400;
 // Path counts and lengths read from a file are bounded before anything is allocated for them.
 constexpr std::int32_t kMaxStoredPaths = 1 << 20;
-constexpr UINT kOutwardCaption = 26227;
-constexpr UINT kOutwardDescription = 26225;
 
 std::int16_t SymbolOf(std::int16_t typeId) {
     return typeId == CInstWirelessOut::kOutwardTypeId ? CInstWirelessOut::kOutwardTypeId : CInstWirelessOut::kTypeId;
@@ -63,14 +61,6 @@ CInstWirelessOut::~CInstWirelessOut() {
     if (CSynth* synth = GetSynth()) synth->RemoveWirelessOut(this);
     UnregisterFromModule();
     DisconnectAll();
-}
-
-CString CInstWirelessOut::GetCaption() {
-    return IsOutward() ? ResourceString(kOutwardCaption) : CInst::GetCaption();
-}
-
-CString CInstWirelessOut::GetDescription() {
-    return IsOutward() ? ResourceString(kOutwardDescription) : CInst::GetDescription();
 }
 
 // --- Record

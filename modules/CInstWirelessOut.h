@@ -23,9 +23,6 @@ public:
 
     CInstWirelessOut(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
     ~CInstWirelessOut() override;
-    // The outward output has texts of its own.
-    CString GetCaption() override;
-    CString GetDescription() override;
 
     // --- Record: type, flags, then the index paths of the served inputs from the home module
     void LoadData(CArchive& ar, std::int16_t version) override;

@@ -147,6 +147,23 @@ TEST(WirelessMatching, UpdatingAroundANewOrRelabelledComponentRematchesWhatItCon
     EXPECT_TRUE(inner->GetServedInputs().empty());
 }
 
+TEST(WirelessMatching, TheEngineCountsConnectionsAndResolvesEveryOutputAfterALoad) {
+    WirelessSchematic s;
+    CInstCustom* home = s.Module(*s.root);
+    CInstWirelessOut* output = s.Out(*home, kFloat, "k");
+    CInstCustom* child = s.Module(*home);
+    s.In(*child, kFloat, "k");
+    s.In(*child, kFloat, "k");
+    EXPECT_EQ(s.synth.CollectStatistics(false, false, false, true, false).wirelessConnections, 0);
+    // Without stored paths, resolving matches by key.
+    s.synth.ResolveWirelessLinks();
+    EXPECT_EQ(output->GetServedInputs().size(), 2u);
+    EXPECT_EQ(s.synth.CollectStatistics(false, false, false, true, false).wirelessConnections, 2);
+    output->DisconnectAll();
+    s.synth.RefreshEngine(false, true, false);
+    EXPECT_EQ(output->GetServedInputs().size(), 2u);
+}
+
 // --- Pushes
 
 TEST(WirelessPushes, TriggersGoFirstToLastAndMouseEventsLastToFirst) {
