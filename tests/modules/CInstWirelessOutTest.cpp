@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "components/frontpanel/MouseMessage.h"
+#include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
 #include "support/ArchiveBytes.h"
@@ -194,6 +195,33 @@ TEST(WirelessPushes, TriggersGoFirstToLastAndMouseEventsLastToFirst) {
     output->L2R_MouseEvent(output->NextTriggerId(), &handled, 0);
     EXPECT_EQ(listeners[1]->mouseEvents.size(), 2u);
     EXPECT_EQ(listeners[0]->mouseEvents.size(), 1u);
+}
+
+// --- Drawing
+
+// The centre of the icon's dot at zoom 8 for a component drawn at (0, 0); the input's icon is the
+// output's mirrored to the left of its body.
+Gdiplus::ARGB IconDotColour(CInst& component, float dotX) {
+    Gdiplus::Bitmap bitmap(80, 40);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        component.Draw(&graphics, 0, 0, 8);
+    }
+    Gdiplus::Color colour;
+    bitmap.GetPixel(static_cast<int>(dotX), 8, &colour);
+    return colour.GetValue();
+}
+
+TEST(WirelessDrawing, TheIconIsGreenWhileConnectedAndGreyOtherwise) {
+    WirelessSchematic s;
+    CInstCustom* home = s.Module(*s.root);
+    CInstWirelessOut* output = s.Out(*home, kFloat, "k");
+    CInstCustom* child = s.Module(*home);
+    CInstWirelessIn* input = s.In(*child, kFloat, "k");
+    EXPECT_EQ(IconDotColour(*output, 45.8f), 0xff8c8c8c);
+    EXPECT_EQ(IconDotColour(*input, -0.4f * 8 + 3.2f + 1.92f + 1.0f), 0xff8c8c8c);
+    output->RematchWireless();
+    EXPECT_EQ(IconDotColour(*output, 45.8f), 0xff96ff96);
 }
 
 // --- Record
