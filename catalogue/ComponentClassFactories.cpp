@@ -37,6 +37,8 @@
 #include "modules/CInstCustom.h"
 #include "modules/CInstMHelp.h"
 #include "modules/CInstExternalDll.h"
+#include "modules/CInstWirelessIn.h"
+#include "modules/CInstWirelessOut.h"
 #include "plugin/hostinfo/CInstVSTDelayCompensation.h"
 #include "plugin/hostinfo/CInstVstHostInfo.h"
 #include "plugin/presets/CInstPresetFloat.h"
@@ -70,6 +72,8 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstAllIn", &MakeModuleInputPort, 20111, 20110},
     {"CInstAllOut", &MakeModuleOutputPort, 20166, 20165},
     {"CInstMHelp", &MakeComponent<CInstMHelp>, 23371, 23370},
+    {"CInstWirelessOut", &MakeComponent<CInstWirelessOut>, 26228, 26226},
+    {"CInstWirelessIn", &MakeComponent<CInstWirelessIn>, 26224, 26223},
     {"CInstDeprecated", &MakeComponent<CInstDeprecated>, 0, 0},
     {"CInstMidiVstInput", &MakeComponent<CInstMidiVstInput>, 23434, 23433},
     {"CInstWaveLoad", &MakeComponent<CInstWaveLoad>, 26071, 26070},

@@ -21,6 +21,7 @@
 #include "core/SynthOwnerInterface.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstModuleGui.h"
+#include "modules/CInstWirelessOut.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/MessageSink.h"
 #include "platform/win32/Time.h"
@@ -79,6 +80,8 @@ CSynth::~CSynth() {
         AudioLock lock;
         ++m_audioStopCounter;
         ClearAllVoices();
+        // The outputs let go of their inputs before the tree that holds both goes.
+        for (CInstWirelessOut* output : m_wirelessOuts) output->DisconnectAll();
         m_rootModule.reset();
         m_currentModule = nullptr;
     }
@@ -224,10 +227,10 @@ void CSynth::Recompile() {
     RebuildStreamCode();
 }
 
-void CSynth::RefreshEngine(bool recompile, bool, bool refreshComponents) {
+void CSynth::RefreshEngine(bool recompile, bool rematchWireless, bool refreshComponents) {
     if (m_refreshSuspended) return;
     AudioLock lock;
-    // Re-matching wireless links joins with the wireless outputs.
+    if (rematchWireless) RematchAllWirelessOuts();
     if (recompile) Recompile();
     if (refreshComponents && m_currentModule) {
         for (const auto& component : m_currentModule->GetContents().GetComponents())
@@ -306,9 +309,11 @@ ModuleStatistics CSynth::CollectStatistics(bool modules, bool primitives, bool l
     if (modules || primitives || links || syncedModules)
         m_rootModule->GetContents().CollectStatistics(statistics, modules, primitives, links, syncedModules);
     if (wireless) {
-        // PENDING(wireless links): each wireless output adds the inputs it serves.
+        // Connections into property panels being built are not counted.
         m_runtime->m_propertyPanelFlag = true;
         statistics.wirelessConnections = 0;
+        for (const CInstWirelessOut* output : m_wirelessOuts)
+            statistics.wirelessConnections += output->CountServedInputs();
         m_runtime->m_propertyPanelFlag = false;
     }
     return statistics;
@@ -516,6 +521,18 @@ void CSynth::RefreshPresetManagers() {
 
 void CSynth::AddWirelessOut(CInstWirelessOut* output) { AddOnce(m_wirelessOuts, output); }
 void CSynth::RemoveWirelessOut(CInstWirelessOut* output) { RemoveFirst(m_wirelessOuts, output); }
+
+void CSynth::ResolveWirelessLinks() {
+    // Resolving may re-match, which never adds or removes registered outputs.
+    const std::vector<CInstWirelessOut*> outputs(m_wirelessOuts.begin(), m_wirelessOuts.end());
+    for (CInstWirelessOut* output : outputs) output->ResolveServedPaths();
+}
+
+void CSynth::RematchAllWirelessOuts() {
+    AudioLock lock;
+    const std::vector<CInstWirelessOut*> outputs(m_wirelessOuts.begin(), m_wirelessOuts.end());
+    for (CInstWirelessOut* output : outputs) output->RematchWireless();
+}
 
 void CSynth::AddVoicesToPoly(IPolySectionOwner* component) {
     AudioLock lock;

@@ -281,6 +281,11 @@ public:
     void RefreshPresetManagers();
     void AddWirelessOut(CInstWirelessOut* output);
     void RemoveWirelessOut(CInstWirelessOut* output);
+    // After a plug-in schematic was read, with the loading flag still set: every registered
+    // output connects the inputs its record names, in registration order.
+    void ResolveWirelessLinks();
+    // Every registered output matches again, under the audio mutex.
+    void RematchAllWirelessOuts();
     void AddVoicesToPoly(IPolySectionOwner* component);
     void RemoveVoicesToPoly(IPolySectionOwner* component);
     // Takes the audio mutex itself.

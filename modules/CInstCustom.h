@@ -165,6 +165,14 @@ public:
     // One Midi input and two Mono or Stream outputs.
     bool HasInstrumentPins();
 
+    // --- Wireless links (modules/WirelessMatching.cpp)
+    // After component, directly in this module, was added, deleted, relabelled, retyped or
+    // relinked: re-matches the outputs its old and new key concern. previousType and previousLabel
+    // are its key before the edit.
+    void UpdateWirelessAround(CInst* component, ConnectorTypeId previousType, const CString& previousLabel);
+    // Every wireless output in the module and below.
+    void RematchAllWireless();
+
     // --- Sync ids
     std::int16_t GetSyncId() const { return m_syncId; }
     void SetSyncId(std::int16_t id) { m_syncId = id; }
