@@ -135,6 +135,26 @@ void BM_PushFanOut1000(benchmark::State& state) {
 }
 BENCHMARK(BM_PushFanOut1000);
 
+// The baseline of the fan-out: the same list of links, walked by a plain loop that calls the
+// target component's trigger operation directly, one virtual call per link.
+void BM_VirtualCallPerLink1000(benchmark::State& state) {
+    Schematic schematic;
+    FloatComponent& source = schematic.Add(false);
+    for (int i = 0; i < kLinks; ++i) {
+        FloatComponent& sink = schematic.Add(false);
+        schematic.Link(source.Out(), sink.In());
+    }
+    const std::vector<CLink*>& links = source.Out().GetLinks();
+    const std::size_t before = t_allocations;
+    for (auto _ : state) {
+        const TriggerId id = source.NextTriggerId();
+        for (CLink* link : links) link->GetTarget()->GetOwner()->L2R_TriggerId(id, 0);
+    }
+    ReportPerLink(state, kLinks, t_allocations - before);
+}
+BENCHMARK(BM_VirtualCallPerLink1000);
+
+
 struct MergeRig {
     Schematic schematic;
     FloatComponent* target;

@@ -87,7 +87,13 @@ public:
     void R2L_BusInitSound(const CString& member, TriggerId passId, PolySectionContext* context);
 
     // --- From the links, to the owner with the input's index
-    void L2R_TriggerId(TriggerId id);
+    // Inline, so that a push through a link makes no frame of its own for the input.
+    void L2R_TriggerId(TriggerId id) { PushToOwner(m_owner, id); }
+    // The same with this input's owner as the link keeps it, which spares a push one read.
+    void PushToOwner(CInst* owner, TriggerId id) {
+        ++m_activityCount;
+        if (owner) owner->L2R_TriggerId(id, OwnerIndexArgument());
+    }
     // The input's own type unless it is 0 or Template; then the owner's answer.
     ConnectorTypeId L2R_GetInputType(TriggerId id);
     // Stream inputs only: the owner, then on toward the sources.

@@ -112,6 +112,9 @@ private:
     int StoredPosition(const CLink& link) const override;
     void StorePosition(CLink& link, int position) const override;
 
+    // A send with work after its pushes: the fan-out depth of two or more links, or the stream
+    // value written once they are done.
+    void SendAndFinish(TriggerId id);
     StreamValueBinding& StreamBinding();
     // Withdraws from the bound process first; while the engine is being destroyed the process may
     // already be gone and is not touched.

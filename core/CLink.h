@@ -148,6 +148,9 @@ private:
     }
     void ChangeLimitFlag(std::uint8_t flags, bool set);
     void NotifyEnds();
+    // The push at or near the depth limit, or while the push flag is set.
+    void PushNearLimit(TriggerId id);
+    void AssignTarget(CConnectorIn* target);
 
     // Set on the GUI thread, read by pushes and pulls on any thread.
     static std::atomic<int> s_depthLimit;
@@ -160,6 +163,7 @@ private:
     CConnectorOut* m_source = nullptr;
     int m_sourcePosition = 0;
     CConnectorIn* m_target = nullptr;
+    CInst* m_targetOwner = nullptr;
     int m_targetPosition = 0;
     std::int16_t m_pushDepth = 0;
     TriggerId m_passId = 0xFFFFFFFF;
