@@ -125,3 +125,9 @@ private:
     TriggerId m_offsetPass = 0xFFFFFFFF;
     int m_offset = 0;
 };
+
+// The connector as an input, null for an output or null; the cheap form of a dynamic_cast, since
+// the two connector kinds are the only ones.
+inline CConnectorIn* AsInput(CConnectorBase* connector) {
+    return connector && connector->IsInput() ? static_cast<CConnectorIn*>(connector) : nullptr;
+}

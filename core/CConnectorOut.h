@@ -132,3 +132,8 @@ private:
 constexpr bool IsValueOutputType(ConnectorTypeId type) {
     return type >= 0 && type < 64 && ((0x800000000800EULL >> type) & 1) != 0;
 }
+
+// The connector as an output, null for an input or null.
+inline CConnectorOut* AsOutput(CConnectorBase* connector) {
+    return connector && !connector->IsInput() ? static_cast<CConnectorOut*>(connector) : nullptr;
+}

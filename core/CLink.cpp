@@ -277,8 +277,8 @@ void CLink::Load(CArchive& ar, std::int16_t version) {
         throw ResourceString(kTargetComponentMissing, static_cast<int>(targetIndex), moduleLabel.GetString());
     }
     // Null for an index out of range.
-    auto* target = dynamic_cast<CConnectorIn*>(targetComponent->GetInputForLink(input));
-    auto* source = dynamic_cast<CConnectorOut*>(sourceComponent->GetOutputForLink(output));
+    CConnectorIn* target = AsInput(targetComponent->GetInputForLink(input));
+    CConnectorOut* source = AsOutput(sourceComponent->GetOutputForLink(output));
     m_source = source;
     AssignTarget(target);
     if (!source || !target) return;

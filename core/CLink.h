@@ -16,11 +16,14 @@
 #include "core/CInst.h"
 #include "core/ComponentProtocol.h"
 #include "core/CLinkPoints.h"
+#include "core/ObjectBlock.h"
 
 class CArchive;
 
 class CLink {
 public:
+    // The links of a body read from a file share one allocation.
+    QM_BLOCK_ALLOCATED
     enum Flag : std::uint8_t {
         DetachedAtTarget = 0x01,  // out of the target input's list and the module's list
         DetachedAtSource = 0x02,  // out of the source output's list and the module's list
