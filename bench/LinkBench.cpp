@@ -3,38 +3,16 @@
 // per link, and the allocations per iteration are counted, since these paths must allocate nothing.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
 #include "core/CLink.h"
 #include "core/CSynth.h"
 #include "support/TestModule.h"
-
-namespace {
-
-thread_local std::size_t t_allocations = 0;
-
-}  // namespace
-
-// Counting replacements of the global allocation functions; malloc and free pair up behind them.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++t_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -109,9 +87,9 @@ void PushThroughChain(benchmark::State& state, bool readsInput) {
         schematic.Link(previous->Out(), next.In());
         previous = &next;
     }
-    const std::size_t before = t_allocations;
+    const std::size_t before = AllocationCount();
     for (auto _ : state) head.Out().Send(head.NextTriggerId());
-    ReportPerLink(state, kLinks, t_allocations - before);
+    ReportPerLink(state, kLinks, AllocationCount() - before);
     benchmark::DoNotOptimize(previous->m_value);
 }
 
@@ -129,11 +107,31 @@ void BM_PushFanOut1000(benchmark::State& state) {
         FloatComponent& sink = schematic.Add(false);
         schematic.Link(source.Out(), sink.In());
     }
-    const std::size_t before = t_allocations;
+    const std::size_t before = AllocationCount();
     for (auto _ : state) source.Out().Send(source.NextTriggerId());
-    ReportPerLink(state, kLinks, t_allocations - before);
+    ReportPerLink(state, kLinks, AllocationCount() - before);
 }
 BENCHMARK(BM_PushFanOut1000);
+
+// The baseline of the fan-out: the same list of links, walked by a plain loop that calls the
+// target component's trigger operation directly, one virtual call per link.
+void BM_VirtualCallPerLink1000(benchmark::State& state) {
+    Schematic schematic;
+    FloatComponent& source = schematic.Add(false);
+    for (int i = 0; i < kLinks; ++i) {
+        FloatComponent& sink = schematic.Add(false);
+        schematic.Link(source.Out(), sink.In());
+    }
+    const std::vector<CLink*>& links = source.Out().GetLinks();
+    const std::size_t before = AllocationCount();
+    for (auto _ : state) {
+        const TriggerId id = source.NextTriggerId();
+        for (CLink* link : links) link->GetTarget()->GetOwner()->L2R_TriggerId(id, 0);
+    }
+    ReportPerLink(state, kLinks, AllocationCount() - before);
+}
+BENCHMARK(BM_VirtualCallPerLink1000);
+
 
 struct MergeRig {
     Schematic schematic;
@@ -150,9 +148,9 @@ struct MergeRig {
 
 void BM_PullMerge100Floats(benchmark::State& state) {
     MergeRig rig;
-    const std::size_t before = t_allocations;
+    const std::size_t before = AllocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(rig.target->In().R2L_GetFloat(1));
-    ReportPerLink(state, kMergedLinks, t_allocations - before);
+    ReportPerLink(state, kMergedLinks, AllocationCount() - before);
 }
 BENCHMARK(BM_PullMerge100Floats);
 
@@ -160,9 +158,9 @@ BENCHMARK(BM_PullMerge100Floats);
 void BM_PullMerge100FloatArrays(benchmark::State& state) {
     MergeRig rig;
     rig.target->In().R2L_GetFloatArray(1);  // the input's merge array is made on first need
-    const std::size_t before = t_allocations;
+    const std::size_t before = AllocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(rig.target->In().R2L_GetFloatArray(1)->data());
-    ReportPerLink(state, kMergedLinks, t_allocations - before);
+    ReportPerLink(state, kMergedLinks, AllocationCount() - before);
 }
 BENCHMARK(BM_PullMerge100FloatArrays);
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "catalogue/MakeComponent.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
@@ -79,17 +80,27 @@ std::vector<BYTE> SaveBody(CInstCustom& module) {
     return std::vector<BYTE>(file.GetData(), file.GetData() + file.GetLength());
 }
 
+// Items are components; the time and the allocations are also given per component.
+void ReportPerComponent(benchmark::State& state, int count, std::size_t allocations) {
+    const double components = static_cast<double>(state.iterations()) * count;
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["ns/component"] =
+        benchmark::Counter(components, benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+    state.counters["allocs/component"] = static_cast<double>(allocations) / components;
+}
+
 void Save(benchmark::State& state, bool nested) {
     qm::test::ScopedComponentFactory nodes{kNodeType, &MakeComponent<BenchNode>};
     CSynth synth;
     const int count = static_cast<int>(state.range(0));
     std::unique_ptr<CInstCustom> module = BuildBody(synth, count, nested);
     std::size_t bytes = 0;
+    const std::size_t before = AllocationCount();
     for (auto _ : state) {
         bytes = SaveBody(*module).size();
         benchmark::DoNotOptimize(bytes);
     }
-    state.SetItemsProcessed(state.iterations() * count);
+    ReportPerComponent(state, count, AllocationCount() - before);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
@@ -99,6 +110,7 @@ void Load(benchmark::State& state, bool nested) {
     CSynth synth;
     const int count = static_cast<int>(state.range(0));
     std::vector<BYTE> bytes = SaveBody(*BuildBody(synth, count, nested));
+    const std::size_t before = AllocationCount();
     for (auto _ : state) {
         CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
         CArchive ar(&file, CArchive::load, 1 << 16);
@@ -107,7 +119,7 @@ void Load(benchmark::State& state, bool nested) {
         benchmark::DoNotOptimize(module.GetContents().GetLinkCount());
         synth.GetLoadedComponents().clear();
     }
-    state.SetItemsProcessed(state.iterations() * count);
+    ReportPerComponent(state, count, AllocationCount() - before);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 

@@ -1,5 +1,6 @@
 #include "catalogue/SymbolTable.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "catalogue/SymbolDefinitionsPart1.h"
@@ -7,6 +8,7 @@
 #include "catalogue/SymbolDefinitionsPart3.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
+#include "core/ObjectBlock.h"
 #include "core/ProcessGlobals.h"
 #include "platform/gdiplus/Bitmap.h"
 #include "platform/gdiplus/Graphics.h"
@@ -18,11 +20,12 @@ constexpr std::array<SymbolDefinitionFunction, 3> kSymbolDefinitions{DefineSymbo
 
 template <typename Connector>
 void CreateConnectors(const std::vector<std::unique_ptr<SymbolConnectorEntry>>& entries, CInst* owner,
-                      std::vector<std::unique_ptr<Connector>>& connectors) {
+                      std::vector<std::unique_ptr<Connector>>& connectors, ObjectBlock& block) {
+    connectors.reserve(connectors.size() + entries.size());
     for (const auto& entry : entries) {
         const int index = static_cast<int>(connectors.size());
-        auto connector = std::make_unique<Connector>(owner, index, static_cast<std::int16_t>(entry->x),
-                                                     static_cast<std::int16_t>(entry->y));
+        std::unique_ptr<Connector> connector(new (block) Connector(owner, index, static_cast<std::int16_t>(entry->x),
+                                                                   static_cast<std::int16_t>(entry->y)));
         connector->SetTypeRecord(entry->type);
         connectors.push_back(std::move(connector));
     }
@@ -78,10 +81,21 @@ CPrimitiveSymbol* CreateSymbol(SymbolTable& table, int typeId) {
 
 void CreateInputsFromSymbol(const CPrimitiveSymbol& symbol, CInst* owner,
                             std::vector<std::unique_ptr<CConnectorIn>>& connectors) {
-    CreateConnectors(symbol.m_inputs, owner, connectors);
+    ObjectBlock block(symbol.m_inputs.size(), sizeof(CConnectorIn));
+    CreateConnectors(symbol.m_inputs, owner, connectors, block);
 }
 
 void CreateOutputsFromSymbol(const CPrimitiveSymbol& symbol, CInst* owner,
                              std::vector<std::unique_ptr<CConnectorOut>>& connectors) {
-    CreateConnectors(symbol.m_outputs, owner, connectors);
+    ObjectBlock block(symbol.m_outputs.size(), sizeof(CConnectorOut));
+    CreateConnectors(symbol.m_outputs, owner, connectors, block);
+}
+
+void CreateConnectorsFromSymbol(const CPrimitiveSymbol& symbol, CInst* owner,
+                                std::vector<std::unique_ptr<CConnectorIn>>& inputs,
+                                std::vector<std::unique_ptr<CConnectorOut>>& outputs) {
+    ObjectBlock block(symbol.m_inputs.size() + symbol.m_outputs.size(),
+                      std::max(sizeof(CConnectorIn), sizeof(CConnectorOut)));
+    CreateConnectors(symbol.m_outputs, owner, outputs, block);
+    CreateConnectors(symbol.m_inputs, owner, inputs, block);
 }

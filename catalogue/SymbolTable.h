@@ -41,3 +41,7 @@ void CreateInputsFromSymbol(const CPrimitiveSymbol& symbol, CInst* owner,
                             std::vector<std::unique_ptr<CConnectorIn>>& connectors);
 void CreateOutputsFromSymbol(const CPrimitiveSymbol& symbol, CInst* owner,
                              std::vector<std::unique_ptr<CConnectorOut>>& connectors);
+// Both kinds at once, outputs first, in one allocation shared by the connectors.
+void CreateConnectorsFromSymbol(const CPrimitiveSymbol& symbol, CInst* owner,
+                                std::vector<std::unique_ptr<CConnectorIn>>& inputs,
+                                std::vector<std::unique_ptr<CConnectorOut>>& outputs);

@@ -7,6 +7,7 @@
 
 #include "catalogue/ConnectorTypes.h"
 #include "core/CInst.h"
+#include "core/ObjectBlock.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
 
@@ -14,6 +15,8 @@ struct SymbolConnectorEntry;
 
 class CConnectorBase {
 public:
+    // The connectors of a component share one allocation (CreateConnectorsFromSymbol).
+    QM_BLOCK_ALLOCATED
     CConnectorBase(CInst* owner, int index, std::int16_t xOffset, std::int16_t yOffset);
     // The links still listed here are destroyed by the input and output destructors, while the
     // connector can still take them off its list.

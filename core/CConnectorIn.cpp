@@ -251,11 +251,6 @@ std::vector<CString>* CConnectorIn::R2L_BusGetStringArray(const CString& member,
 
 // --- From the links
 
-void CConnectorIn::L2R_TriggerId(TriggerId id) {
-    ++m_activityCount;
-    if (m_owner) m_owner->L2R_TriggerId(id, OwnerIndexArgument());
-}
-
 ConnectorTypeId CConnectorIn::L2R_GetInputType(TriggerId id) {
     const ConnectorTypeId type = GetType();
     if (type != 0 && type != 20) return type;

@@ -87,7 +87,13 @@ public:
     void R2L_BusInitSound(const CString& member, TriggerId passId, PolySectionContext* context);
 
     // --- From the links, to the owner with the input's index
-    void L2R_TriggerId(TriggerId id);
+    // Inline, so that a push through a link makes no frame of its own for the input.
+    void L2R_TriggerId(TriggerId id) { PushToOwner(m_owner, id); }
+    // The same with this input's owner as the link keeps it, which spares a push one read.
+    void PushToOwner(CInst* owner, TriggerId id) {
+        ++m_activityCount;
+        if (owner) owner->L2R_TriggerId(id, OwnerIndexArgument());
+    }
     // The input's own type unless it is 0 or Template; then the owner's answer.
     ConnectorTypeId L2R_GetInputType(TriggerId id);
     // Stream inputs only: the owner, then on toward the sources.
@@ -119,3 +125,9 @@ private:
     TriggerId m_offsetPass = 0xFFFFFFFF;
     int m_offset = 0;
 };
+
+// The connector as an input, null for an output or null; the cheap form of a dynamic_cast, since
+// the two connector kinds are the only ones.
+inline CConnectorIn* AsInput(CConnectorBase* connector) {
+    return connector && connector->IsInput() ? static_cast<CConnectorIn*>(connector) : nullptr;
+}

@@ -100,6 +100,16 @@ void CConnectorOut::NotifyLinksChanged() {
 
 void CConnectorOut::Send(TriggerId id) {
     ++m_activityCount;
+    if (m_links.size() <= 1 && !(m_streamBinding && m_owner && IsValueOutputType(GetType()))) {
+        // Nothing follows this push, so it goes in tail position: a chain of single links costs
+        // one frame per link, the link's own.
+        if (!m_links.empty()) m_links.front()->L2R_TriggerId(id);
+        return;
+    }
+    SendAndFinish(id);
+}
+
+void CConnectorOut::SendAndFinish(TriggerId id) {
     {
         // Decided once, so that a link list changed by the send cannot unbalance the depth.
         CSynth* synth = m_links.size() >= 2 && m_owner ? m_owner->GetSynth() : nullptr;

@@ -112,6 +112,9 @@ private:
     int StoredPosition(const CLink& link) const override;
     void StorePosition(CLink& link, int position) const override;
 
+    // A send with work after its pushes: the fan-out depth of two or more links, or the stream
+    // value written once they are done.
+    void SendAndFinish(TriggerId id);
     StreamValueBinding& StreamBinding();
     // Withdraws from the bound process first; while the engine is being destroyed the process may
     // already be gone and is not touched.
@@ -128,4 +131,9 @@ private:
 // String, Float, Int, Boolean and Value: the output types that keep a slot in stream data.
 constexpr bool IsValueOutputType(ConnectorTypeId type) {
     return type >= 0 && type < 64 && ((0x800000000800EULL >> type) & 1) != 0;
+}
+
+// The connector as an output, null for an input or null.
+inline CConnectorOut* AsOutput(CConnectorBase* connector) {
+    return connector && !connector->IsInput() ? static_cast<CConnectorOut*>(connector) : nullptr;
 }

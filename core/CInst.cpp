@@ -49,8 +49,7 @@ CInst::CInst(std::int16_t typeId, CSynth*, CInstCustom* parent, WORD x, WORD y)
     : m_parent(parent), m_symbol(::GetSymbol(typeId)), m_x(x), m_y(y), m_constructedTypeId(typeId) {
     // The module builds its connectors from its ports.
     if (m_symbol && typeId != 1) {
-        CreateOutputsFromSymbol(*m_symbol, this, m_outputs);
-        CreateInputsFromSymbol(*m_symbol, this, m_inputs);
+        CreateConnectorsFromSymbol(*m_symbol, this, m_inputs, m_outputs);
     }
     const bool relinksAfterLoad = std::any_of(m_inputs.begin(), m_inputs.end(), [](const auto& input) {
         return ConnectorTypeHasTrait(input->GetType(), PolyOrMono);

@@ -66,8 +66,14 @@ void CLink::SetSource(CConnectorOut* source) {
 
 void CLink::SetTarget(CConnectorIn* target) {
     if (m_target) m_target->RemoveLink(this);
-    m_target = target;
+    AssignTarget(target);
     if (m_target) m_targetPosition = m_target->AddLink(this, true, false);
+}
+
+// A connector keeps its owner for life, so the copy beside the target never goes stale.
+void CLink::AssignTarget(CConnectorIn* target) {
+    m_target = target;
+    m_targetOwner = target ? target->GetOwner() : nullptr;
 }
 
 CLinkPoints& CLink::MakePoints() {
@@ -261,7 +267,7 @@ void CLink::Load(CArchive& ar, std::int16_t version) {
         throw ResourceString(kComponentOutsideModule, moduleLabel.GetString());
     }
     m_source = nullptr;
-    m_target = nullptr;
+    AssignTarget(nullptr);
     CInst* sourceComponent = contents.GetComponent(sourceIndex);
     CInst* targetComponent = contents.GetComponent(targetIndex);
     if (!sourceComponent) {
@@ -271,10 +277,10 @@ void CLink::Load(CArchive& ar, std::int16_t version) {
         throw ResourceString(kTargetComponentMissing, static_cast<int>(targetIndex), moduleLabel.GetString());
     }
     // Null for an index out of range.
-    auto* target = dynamic_cast<CConnectorIn*>(targetComponent->GetInputForLink(input));
-    auto* source = dynamic_cast<CConnectorOut*>(sourceComponent->GetOutputForLink(output));
+    CConnectorIn* target = AsInput(targetComponent->GetInputForLink(input));
+    CConnectorOut* source = AsOutput(sourceComponent->GetOutputForLink(output));
     m_source = source;
-    m_target = target;
+    AssignTarget(target);
     if (!source || !target) return;
     if (!positioned) {
         source->AddLink(this, false, false);
@@ -320,11 +326,22 @@ void CLink::Save(CArchive& ar) {
 
 void CLink::L2R_TriggerId(TriggerId id) {
     if (!m_target) return;
+    // Below the limit with the flag clear, only the depth changes; keeping the limit steps out of
+    // this frame keeps it small, and a chain of links stacks one such frame per link.
+    if (m_pushDepth + 1 >= GetDepthLimit() || (m_flags & PushLimitHit)) {
+        PushNearLimit(id);
+        return;
+    }
+    DepthScope depth(&m_pushDepth);
+    m_target->PushToOwner(m_targetOwner, id);
+}
+
+void CLink::PushNearLimit(TriggerId id) {
     DepthScope depth(&m_pushDepth);
     const int limit = GetDepthLimit();
     const bool hit = m_pushDepth >= limit;
     UpdateLimitFlag(PushLimitHit, hit);
-    if (!hit || m_pushDepth < limit + GetDepthMargin()) m_target->L2R_TriggerId(id);
+    if (!hit || m_pushDepth < limit + GetDepthMargin()) m_target->PushToOwner(m_targetOwner, id);
 }
 
 void CLink::L2R_MouseEvent(TriggerId id, MouseMessage* message) {

@@ -16,11 +16,14 @@
 #include "core/CInst.h"
 #include "core/ComponentProtocol.h"
 #include "core/CLinkPoints.h"
+#include "core/ObjectBlock.h"
 
 class CArchive;
 
 class CLink {
 public:
+    // The links of a body read from a file share one allocation.
+    QM_BLOCK_ALLOCATED
     enum Flag : std::uint8_t {
         DetachedAtTarget = 0x01,  // out of the target input's list and the module's list
         DetachedAtSource = 0x02,  // out of the source output's list and the module's list
@@ -148,6 +151,9 @@ private:
     }
     void ChangeLimitFlag(std::uint8_t flags, bool set);
     void NotifyEnds();
+    // The push at or near the depth limit, or while the push flag is set.
+    void PushNearLimit(TriggerId id);
+    void AssignTarget(CConnectorIn* target);
 
     // Set on the GUI thread, read by pushes and pulls on any thread.
     static std::atomic<int> s_depthLimit;
@@ -160,6 +166,7 @@ private:
     CConnectorOut* m_source = nullptr;
     int m_sourcePosition = 0;
     CConnectorIn* m_target = nullptr;
+    CInst* m_targetOwner = nullptr;
     int m_targetPosition = 0;
     std::int16_t m_pushDepth = 0;
     TriggerId m_passId = 0xFFFFFFFF;

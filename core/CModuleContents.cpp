@@ -1,7 +1,7 @@
 #include "core/CModuleContents.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <functional>
 
 #include "catalogue/CPrimitiveSymbol.h"
 #include "catalogue/ComponentCreation.h"
@@ -11,6 +11,7 @@
 #include "core/CLink.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ModuleNesting.h"
+#include "core/ObjectBlock.h"
 #include "core/ProcessGlobals.h"
 #include "core/StringUtils.h"
 #include "platform/mfc/CArchive.h"
@@ -66,11 +67,13 @@ CModuleContents::~CModuleContents() = default;
 
 void CModuleContents::DeleteAll() {
     // Every deleted component destroys its links, and each of them leaves the link list. Their
-    // order no longer matters, so a link leaves by swapping places with the last one, which keeps
-    // closing a large module linear.
-    std::unordered_map<CLink*, std::size_t> positions;
+    // order no longer matters, so a link leaves by swapping places with the last one, found in an
+    // array sorted by address: closing a large module stays fast and allocates once, not per link.
+    LinkPositions positions;
     positions.reserve(m_links.size());
-    for (std::size_t i = 0; i < m_links.size(); ++i) positions.emplace(m_links[i], i);
+    for (std::size_t i = 0; i < m_links.size(); ++i) positions.emplace_back(m_links[i], i);
+    std::sort(positions.begin(), positions.end(),
+              [](const auto& a, const auto& b) { return std::less<CLink*>()(a.first, b.first); });
     m_linkPositions = &positions;
     for (auto& component : m_components) {
         if (!component) continue;
@@ -127,21 +130,40 @@ void CModuleContents::InsertComponent(std::unique_ptr<CInst> component) {
     Renumber();
 }
 
+namespace {
+
+// An entry whose link has left the list keeps its place in the order with this position.
+constexpr std::size_t kLeft = static_cast<std::size_t>(-1);
+
+}  // namespace
+
+CModuleContents::LinkPositions::iterator CModuleContents::FindLinkPosition(CLink* link) {
+    return std::lower_bound(m_linkPositions->begin(), m_linkPositions->end(), link,
+                            [](const auto& entry, CLink* key) { return std::less<CLink*>()(entry.first, key); });
+}
+
 void CModuleContents::AddLink(CLink* link) {
     if (!link) return;
-    if (m_linkPositions) m_linkPositions->emplace(link, m_links.size());
+    if (m_linkPositions) {
+        const auto at = FindLinkPosition(link);
+        if (at == m_linkPositions->end() || at->first != link) {
+            m_linkPositions->emplace(at, link, m_links.size());
+        } else if (at->second == kLeft) {
+            at->second = m_links.size();
+        }
+    }
     m_links.push_back(link);
 }
 
 void CModuleContents::RemoveLink(CLink* link) {
     if (m_linkPositions) {
-        auto found = m_linkPositions->find(link);
-        if (found == m_linkPositions->end()) return;
+        const auto found = FindLinkPosition(link);
+        if (found == m_linkPositions->end() || found->first != link || found->second == kLeft) return;
         const std::size_t position = found->second;
-        m_linkPositions->erase(found);
+        found->second = kLeft;
         if (position + 1 != m_links.size()) {
             m_links[position] = m_links.back();
-            (*m_linkPositions)[m_links[position]] = position;
+            FindLinkPosition(m_links[position])->second = position;
         }
         m_links.pop_back();
         return;
@@ -499,9 +521,11 @@ void LoadModuleContents(CModuleContents& contents, CArchive& ar, std::int16_t ve
             linkCount = narrow;
         }
         auto& links = contents.m_links;
-        links.reserve(links.size() + std::min<ULONGLONG>(static_cast<ULONGLONG>(linkCount), ar.GetRemaining() / kMinLinkRecord));
+        const auto expectedLinks = std::min<ULONGLONG>(static_cast<ULONGLONG>(linkCount), ar.GetRemaining() / kMinLinkRecord);
+        links.reserve(links.size() + expectedLinks);
+        ObjectBlock linkBlock(expectedLinks, sizeof(CLink));
         for (int i = 0; i < linkCount; ++i) {
-            auto link = std::make_unique<CLink>(owner);
+            std::unique_ptr<CLink> link(new (linkBlock) CLink(owner));
             link->Load(ar, version);
             // A connector index that did not resolve: the link is left out.
             if (!HasBothEnds(*link)) continue;

@@ -5,7 +5,7 @@
 // engine's load state, the GUI thread or the module's drawing lock guard it.
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/gdiplus/GdiplusTypes.h"
@@ -109,8 +109,10 @@ private:
     std::vector<CLink*> m_links;
     // A null entry only while a record with placeholders is being read.
     std::vector<std::unique_ptr<CInst>> m_components;
-    // While DeleteAll runs: where each link stands in m_links.
-    std::unordered_map<CLink*, std::size_t>* m_linkPositions = nullptr;
+    // While DeleteAll runs: where each link stands in m_links, ordered by the link's address.
+    using LinkPositions = std::vector<std::pair<CLink*, std::size_t>>;
+    LinkPositions* m_linkPositions = nullptr;
+    LinkPositions::iterator FindLinkPosition(CLink* link);
 };
 
 // The body of a module record: the component records, then the link records, read into empty

@@ -1,0 +1,48 @@
+#include "core/ObjectBlock.h"
+
+namespace {
+
+constexpr std::size_t RoundUp(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
+
+}  // namespace
+
+// The space is laid out as the shared count, then count slots of header and object. Every slot
+// counts as a user from the start and the block itself as one more; the block gives back its own
+// share and that of the slots it never handed out when it is destroyed. So objects deleted while
+// it still hands out slots never free the space under it, and taking a slot costs no atomic step.
+ObjectBlock::ObjectBlock(std::size_t count, std::size_t size)
+    : m_stride(sizeof(Header) + RoundUp(size, alignof(std::max_align_t))), m_size(size), m_count(count) {
+    if (count == 0) return;
+    void* space = ::operator new(sizeof(Header) + m_stride * count);
+    m_shared = new (space) Shared{{count + 1}};
+}
+
+ObjectBlock::~ObjectBlock() {
+    if (m_shared) Drop(m_shared, m_count - m_taken + 1);
+}
+
+void* ObjectBlock::Take(std::size_t size) {
+    if (!m_shared || m_taken == m_count || size > m_size) return AllocateAlone(size);
+    auto* base = reinterpret_cast<unsigned char*>(m_shared) + sizeof(Header);
+    auto* header = new (base + m_stride * m_taken++) Header{m_shared};
+    return header + 1;
+}
+
+void* ObjectBlock::AllocateAlone(std::size_t size) {
+    auto* header = new (::operator new(sizeof(Header) + size)) Header{nullptr};
+    return header + 1;
+}
+
+void ObjectBlock::Release(void* object) noexcept {
+    if (!object) return;
+    Header* header = static_cast<Header*>(object) - 1;
+    if (header->shared) {
+        Drop(header->shared, 1);
+    } else {
+        ::operator delete(header);
+    }
+}
+
+void ObjectBlock::Drop(Shared* shared, std::size_t users) noexcept {
+    if (shared->users.fetch_sub(users, std::memory_order_acq_rel) == users) ::operator delete(shared);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Objects made together share one allocation: the connectors of a component, the links of a body
+// read from a file. Each object is still deleted on its own, through its class's operator delete,
+// and the shared allocation goes with the last of its objects, so ownership stays with whoever
+// holds each object. A class takes part by declaring QM_BLOCK_ALLOCATED in its body; objects it
+// makes alone (plain new) then carry the same small header and free themselves.
+#include <atomic>
+#include <cstddef>
+#include <new>
+
+class ObjectBlock {
+public:
+    // Room for count objects of at most size bytes each; nothing is allocated for count 0.
+    ObjectBlock(std::size_t count, std::size_t size);
+    // The block lets go of its space; what its objects still use stays until they are deleted.
+    ~ObjectBlock();
+    ObjectBlock(const ObjectBlock&) = delete;
+    ObjectBlock& operator=(const ObjectBlock&) = delete;
+
+    // The next free slot; once the block is full, or for a larger object, an allocation of its own.
+    void* Take(std::size_t size);
+
+    // The allocation functions of the classes that take part.
+    static void* AllocateAlone(std::size_t size);
+    static void Release(void* object) noexcept;
+
+private:
+    struct Shared {
+        std::atomic<std::size_t> users;
+    };
+    // Before every object: the block it lives in, null when it has an allocation of its own.
+    struct alignas(std::max_align_t) Header {
+        Shared* shared;
+    };
+    static void Drop(Shared* shared, std::size_t users) noexcept;
+
+    Shared* m_shared = nullptr;
+    std::size_t m_stride = 0;
+    std::size_t m_size = 0;
+    std::size_t m_count = 0;
+    std::size_t m_taken = 0;
+};
+
+// Class-specific allocation: plain new allocates alone; new (block) takes a slot of the block.
+#define QM_BLOCK_ALLOCATED                                                                            \
+    static void* operator new(std::size_t size) { return ObjectBlock::AllocateAlone(size); }         \
+    static void* operator new(std::size_t size, ObjectBlock& block) { return block.Take(size); }    \
+    static void operator delete(void* object) noexcept { ObjectBlock::Release(object); }            \
+    static void operator delete(void* object, ObjectBlock&) noexcept { ObjectBlock::Release(object); }
