@@ -6,6 +6,8 @@
 class CInstVoicesToPoly;
 struct PolySectionContext;
 
+// PENDING(poly end points): the poly-to-mono, mono-to-poly and analyser components that implement
+// this are not built yet; only the tests' end points do.
 class IPolyStreamEndPoint {
 public:
     virtual ~IPolyStreamEndPoint() = default;
