@@ -52,8 +52,13 @@ CPolySoundProcess* CPolySoundProcessList::AcquireVoiceProcess(IVoices* listener)
     }
     if (!process) process = std::make_unique<CPolySoundProcess>(this, m_template);
     // The smallest index no active process uses keeps the voice numbers dense.
-    std::int32_t index = 0;
-    while (std::any_of(m_active.begin(), m_active.end(), [index](const auto& p) { return p->GetIndex() == index; })) ++index;
+    std::int32_t index = m_nextIndex;
+    if (!m_freeIndices.empty()) {
+        index = m_freeIndices.top();
+        m_freeIndices.pop();
+    } else {
+        ++m_nextIndex;
+    }
     process->SetIndex(index);
     process->SetListener(listener);
     m_active.push_back(std::move(process));
@@ -67,9 +72,11 @@ void CPolySoundProcessList::RefreshDataTable() {
     m_table.count = static_cast<std::int32_t>(count);
 }
 
-CPolySoundProcess* CPolySoundProcessList::FindFreeLane(int& lane) const {
-    for (const auto& process : m_active)
-        if ((lane = process->FindFreeLane()) >= 0) return process.get();
+CPolySoundProcess* CPolySoundProcessList::FindFreeLane(int& lane) {
+    for (; m_firstWithFreeLane < m_active.size(); ++m_firstWithFreeLane) {
+        CPolySoundProcess* process = m_active[m_firstWithFreeLane].get();
+        if ((lane = process->FindFreeLane()) >= 0) return process;
+    }
     lane = -1;
     return nullptr;
 }
@@ -83,6 +90,7 @@ CPolySoundProcess* CPolySoundProcessList::FindVoice(int id, int& lane) const {
 
 void CPolySoundProcessList::RetireFinishedVoices() {
     bool changed = false;
+    m_firstWithFreeLane = 0;
     for (std::size_t i = 0; i < m_active.size();) {
         CPolySoundProcess& process = *m_active[i];
         process.RetireFinishedLanes();
@@ -93,6 +101,7 @@ void CPolySoundProcessList::RetireFinishedVoices() {
         std::unique_ptr<CPolySoundProcess> done = std::move(m_active[i]);
         m_active.erase(m_active.begin() + static_cast<std::ptrdiff_t>(i));
         done->SetListener(nullptr);
+        m_freeIndices.push(done->GetIndex());
         if (m_spares.size() < kMaxSpares) m_spares.push_back(std::move(done));
         changed = true;
     }
@@ -112,6 +121,9 @@ void CPolySoundProcessList::Clear() {
     m_spares.clear();
     m_active.clear();
     m_table.count = 0;
+    m_firstWithFreeLane = 0;
+    m_freeIndices = {};
+    m_nextIndex = 0;
 }
 
 void CPolySoundProcessList::RemoveCodeUnit(CompiledCodeUnit* unit) { m_units.erase(unit); }

@@ -4,7 +4,9 @@
 // template every new voice area starts from, the section's envelope records and the code units
 // whose variables live in the voice areas.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <queue>
 #include <set>
 #include <vector>
 
@@ -40,7 +42,7 @@ public:
     // A process for a voice that finds no free lane; null without a template.
     CPolySoundProcess* AcquireVoiceProcess(IVoices* listener);
     // The first active process with a free lane and that lane; null when none.
-    CPolySoundProcess* FindFreeLane(int& lane) const;
+    CPolySoundProcess* FindFreeLane(int& lane);
     CPolySoundProcess* FindVoice(int id, int& lane) const;
     void RetireFinishedVoices();
     void RaiseReleasedStages();
@@ -62,6 +64,12 @@ private:
     void RefreshDataTable();
     void UnregisterUnits();
 
+    // Processes before this position in the active list have no free lane: starts search from it
+    // and move it on, retirement (which frees lanes) puts it back to the start.
+    std::size_t m_firstWithFreeLane = 0;
+    // The indices of processes that left, smallest first, and the next index never used.
+    std::priority_queue<std::int32_t, std::vector<std::int32_t>, std::greater<>> m_freeIndices;
+    std::int32_t m_nextIndex = 0;
     std::vector<std::unique_ptr<CPolySoundProcess>> m_spares;
     std::vector<std::unique_ptr<CPolySoundProcess>> m_active;
     CProcessDataArea m_template{true};
