@@ -6,7 +6,7 @@
 
 #include "core/CSynth.h"
 #include "stream/CPolySoundProcessList.h"
-#include "stream/IVoices.h"
+#include "components/midiaudio/IVoices.h"
 #include "stream/PolySectionContext.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "core/CSynth.h"
 #include "modules/CInstCustom.h"
 #include "stream/IPolyStreamEndPoint.h"
-#include "stream/IVoices.h"
+#include "components/midiaudio/IVoices.h"
 #include "support/AddedConnectors.h"
 #include "support/CapturingMessageSink.h"
 #include "support/ScopedRunMode.h"
