@@ -49,7 +49,6 @@ void WriteVariables(const PolySectionContext& context, TriggerId id, std::uint8_
 CInstVoicesToPoly::CInstVoicesToPoly(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInst(typeId, synth, parent, x, y), m_voices(synth) {
     m_context.variables.reserve(1024);
-    GetNoteFrequencyTable();
     ResizeExecutableBuffer(&m_initCode, &m_initCodeSize, kEmptyBufferSize);
     ResizeExecutableBuffer(&m_sampleCode, &m_sampleCodeSize, kEmptyBufferSize);
     if (synth) synth->AddVoicesToPoly(this);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/CSynth.h"
+#include "core/NoteFrequencyTable.h"
 #include "stream/CPolySoundProcessList.h"
 #include "components/midiaudio/IVoices.h"
 #include "stream/PolySectionContext.h"
@@ -16,24 +17,10 @@ constexpr float kStageStart = 1.0f;
 constexpr float kStageRelease = 4.0f;
 constexpr float kStageReleaseBelow = 4.2f;
 constexpr float kStageFinished = 4.5f;
-constexpr int kNoteCount = 128;
 
 float GlobalVoiceNumber = 0.0f;
 
 }  // namespace
-
-const float* GetNoteFrequencyTable() {
-    static const auto table = [] {
-        std::array<float, kNoteCount> notes{};
-        const double step = std::pow(2.0, 1.0 / 12.0);
-        double frequency = 440.0;
-        for (int n = 69; n < kNoteCount; ++n, frequency *= step) notes[static_cast<std::size_t>(n)] = static_cast<float>(frequency);
-        frequency = 440.0;
-        for (int n = 69; n >= 0; --n, frequency /= step) notes[static_cast<std::size_t>(n)] = static_cast<float>(frequency);
-        return notes;
-    }();
-    return table.data();
-}
 
 float NextGlobalVoiceNumber() {
     const float number = GlobalVoiceNumber += 1.0f;

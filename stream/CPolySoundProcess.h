@@ -28,8 +28,6 @@ struct VoiceLaneRecord {
     std::int32_t id = 0;
 };
 
-// 128 frequencies: entry n = 440 x 2^((n - 69) / 12), as floats.
-const float* GetNoteFrequencyTable();
 // The process-wide voice numbering: 1, 2, 3 ... and 0 again once past 16,500,000. Under the
 // audio mutex.
 float NextGlobalVoiceNumber();

@@ -15,6 +15,7 @@
 #include "core/CodeBuffer.h"
 #include "core/StringUtils.h"
 #include "core/CSynth.h"
+#include "core/NoteFrequencyTable.h"
 #include "modules/CInstCustom.h"
 #include "stream/IPolyStreamEndPoint.h"
 #include "components/midiaudio/IVoices.h"
@@ -107,12 +108,6 @@ protected:
     CInstVoicesToPoly* voices = nullptr;
     TestEndPoint* endPoint = nullptr;
 };
-
-TEST(NoteFrequencies, EqualTemperamentFromA440) {
-    const float* table = GetNoteFrequencyTable();
-    EXPECT_EQ(table[69], 440.0f);
-    for (int n : {0, 21, 60, 81, 127}) EXPECT_NEAR(table[n], 440.0 * std::pow(2.0, (n - 69) / 12.0), 1e-3 * table[n]) << n;
-}
 
 TEST_F(VoicesToPoly, OutputsReadFixedOffsetsOfTheVoiceData) {
     const int expected[] = {0x10A0, 0x10B0, 0x10C0, 0x1010, 0x1020, 0x10D0, 0x10E0, 0x1060};
