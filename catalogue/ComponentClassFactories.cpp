@@ -51,6 +51,7 @@
 #include "stream/CInstStreamMathDouble.h"
 #include "stream/CInstStreamVstInput.h"
 #include "stream/CInstStreamVstOutput.h"
+#include "stream/CInstVoicesToPoly.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstVstHostInfo", &MakeComponent<CInstVstHostInfo>, 26373, 26374},
     {"CInstStreamVstInput", &MakeComponent<CInstStreamVstInput>, 26004, 26005},
     {"CInstStreamVstOutput", &MakeComponent<CInstStreamVstOutput>, 26229, 26230},
+    {"CInstVoicesToPoly", &MakeComponent<CInstVoicesToPoly>, 25996, 25995},
     // Their texts differ by type id: the classes answer them.
     {"CInstStreamMath", &MakeComponent<CInstStreamMath>, 0, 0},
     {"CInstStreamMathDouble", &MakeComponent<CInstStreamMathDouble>, 0, 0},

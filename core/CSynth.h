@@ -131,6 +131,8 @@ public:
     CInst* GetActiveAudioOutput();
     IAudioOutputProcessing* GetActiveOutputProcessing();
     bool IsCodeBuilt() const { return m_codeBuilt; }
+    // A device runs (ASIO or DirectSound), or the run mode is one in which the host drives audio.
+    bool IsAudioActive() const;
     // The active audio output's sound process; null without an output or before its first build.
     CMonoSoundProcess* GetMainSoundProcess();
     // Set while a voices-to-poly component rebuilds its poly section: value outputs then report

@@ -141,6 +141,8 @@ void CSynth::ClearVstOutputStream(IHostAudioOutput* stream) {
     SetHostAudioOutput(nullptr, nullptr);
 }
 
+bool CSynth::IsAudioActive() const { return AudioState != 0 || RunMode == 2 || RunMode == 3; }
+
 // --- Sample rate
 
 bool CSynth::SetSampleRate(float rate, bool force) {
