@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/gdiplus/Gdiplus.h"
+#include "support/ColorMatrixReference.h"
 
 using namespace Gdiplus;
 
@@ -94,16 +95,7 @@ void BM_BlitPargb512GreyMatrix(benchmark::State& state) {
 BENCHMARK(BM_BlitPargb512GreyMatrix)->Unit(benchmark::kMicrosecond);
 
 void BM_BlitPargb512SepiaMatrix(benchmark::State& state) {
-    // A matrix whose three colour columns all differ, with a translation row: no part drops out.
-    const REAL sepia[3][3] = {{0.393f, 0.349f, 0.272f}, {0.769f, 0.686f, 0.534f}, {0.189f, 0.168f, 0.131f}};
-    ColorMatrix m{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) m.m[i][j] = sepia[i][j];
-    m.m[3][3] = 0.9f;
-    m.m[4][0] = 0.02f;
-    m.m[4][1] = 0.01f;
-    m.m[4][2] = -0.01f;
-    m.m[4][4] = 1;
+    ColorMatrix m = qm::test::SepiaMatrix();
     Blit(state, &m);
 }
 BENCHMARK(BM_BlitPargb512SepiaMatrix)->Unit(benchmark::kMicrosecond);

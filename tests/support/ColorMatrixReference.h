@@ -41,4 +41,18 @@ inline std::uint32_t ReferenceMatrixPixel(const BYTE* row, int x, Gdiplus::Pixel
            (std::uint32_t(v[1] * a255 + 0.5f) << 8) | std::uint32_t(v[2] * a255 + 0.5f);
 }
 
+// A matrix whose three colour columns all differ, with a translation row: no part drops out.
+inline Gdiplus::ColorMatrix SepiaMatrix() {
+    const Gdiplus::REAL sepia[3][3] = {{0.393f, 0.349f, 0.272f}, {0.769f, 0.686f, 0.534f}, {0.189f, 0.168f, 0.131f}};
+    Gdiplus::ColorMatrix m{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m.m[i][j] = sepia[i][j];
+    m.m[3][3] = 0.9f;
+    m.m[4][0] = 0.02f;
+    m.m[4][1] = 0.01f;
+    m.m[4][2] = -0.01f;
+    m.m[4][4] = 1;
+    return m;
+}
+
 }  // namespace qm::test

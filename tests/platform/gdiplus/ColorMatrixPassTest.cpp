@@ -10,21 +10,9 @@
 
 using namespace Gdiplus;
 using qm::test::ReferenceMatrixPixel;
+using qm::test::SepiaMatrix;
 
 namespace {
-
-ColorMatrix Sepia() {
-    const REAL sepia[3][3] = {{0.393f, 0.349f, 0.272f}, {0.769f, 0.686f, 0.534f}, {0.189f, 0.168f, 0.131f}};
-    ColorMatrix m{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) m.m[i][j] = sepia[i][j];
-    m.m[3][3] = 0.9f;
-    m.m[4][0] = 0.02f;
-    m.m[4][1] = 0.01f;
-    m.m[4][2] = -0.01f;
-    m.m[4][4] = 1;
-    return m;
-}
 
 ColorMatrix Grey() {
     ColorMatrix m{};
@@ -59,7 +47,7 @@ ColorMatrix NotANumber() {
 // Each vector width (the base instruction set, 256-bit and 512-bit vectors, as far as this
 // processor has them) gives the pixels of the formula, in rows that end inside a run of groups.
 TEST(ColorMatrixPass, EveryVectorWidthGivesTheReferencePixels) {
-    const ColorMatrix matrices[] = {Sepia(), Grey(), Dense(), NotANumber()};
+    const ColorMatrix matrices[] = {SepiaMatrix(), Grey(), Dense(), NotANumber()};
     const PixelFormat formats[] = {PixelFormat32bppPARGB, PixelFormat32bppARGB, PixelFormat32bppRGB,
                                    PixelFormat24bppRGB};
     constexpr int kWidth = 301, kHeight = 7, kX0 = 3;
