@@ -286,3 +286,25 @@ TEST(GlobalVoiceNumber, CountsFromOneAndStartsAgainAfterSixteenAndAHalfMillion) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VoicesToPoly, AnIdPlayingTwiceIsFoundInPlayOrderAndEachEventReachesOneLane) {
+    // Two allocators count from 1 each: the first voice in play order takes the event.
+    for (int id = 1; id <= 5; ++id) Start(id);
+    Start(1, 70);
+    voices->L2R_VoiceRelease(1, 1, 0, 0, 0, 0);
+    EXPECT_EQ(LaneInt(Area(0), 0x1010, 0), 0);
+    EXPECT_EQ(LaneInt(Area(1), 0x1010, 1), -1);
+    voices->L2R_VoiceRelease(1, 1, 0, 0, 0, 0);
+    EXPECT_EQ(LaneInt(Area(1), 0x1010, 1), -1);
+    voices->RetireFinishedVoices();
+    voices->L2R_VoiceRelease(1, 1, 0, 0, 0, 0);
+    EXPECT_EQ(LaneInt(Area(1), 0x1010, 1), 0);
+    // A freed lane answers to its id no more; the lane's next voice does.
+    Start(9, 80);
+    voices->L2R_VoiceAttack(1, 9, 81, 100, 0, 0);
+    EXPECT_EQ(LaneFloat(Area(0), 0x10B0, 0), 81.0f);
+}
+
+}  // namespace
