@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "asm/GlueSnippets.h"
+#include "core/StringUtils.h"
+#include "stream/CInstStreamMonoToPoly.h"
 #include "stream/CInstStreamPolyToMonoHop.h"
 #include "support/PolySection.h"
 #include "support/ScriptedComponent.h"
@@ -147,6 +149,74 @@ TEST(PolyToMonoHop, CollectsOnMultiplesOfTheHopAndHoldsInBetween) {
         if (((start + i) & 3u) == 0) held = static_cast<float>(i + 1);
         EXPECT_EQ(lanes[i][0], held) << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Three processes; lane 0 of process k plays note 4 (k + 1), so it sums to (k + 1) / 4. The end
+// point's code goes in at the early stage, before its selector's source: it reads the selector of
+// the sample before.
+TEST(PolyToMonoSelective, PicksTheProcessRoundedToEvenAndGivesZeroOutsideTheTable) {
+    const struct {
+        float select;
+        float expected;
+    } cases[] = {{0.0f, 0.25f},   {1.4f, 0.5f},  {1.5f, 0.75f}, {2.5f, 0.75f}, {0.5f, 0.25f},
+                 {-1.0f, 0.0f},   {3.0f, 0.0f},  {1e10f, 0.0f}, {-0.4f, 0.25f},
+                 {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+    for (const auto& c : cases) {
+        PolySection poly;
+        CInst* selective = poly.AddType(1177);
+        poly.Link(poly.AddNoteSixteenths(), 0, selective, 0);
+        poly.Link(poly.section.AddConstant(Lanes{c.select, 0, 0, 0}), 0, selective, 1);
+        poly.section.LinkToSink(selective, 0);
+        poly.section.Build();
+        for (int id = 1; id <= 9; ++id) poly.Start(id, id % 4 == 1 ? 4 * (id / 4 + 1) : 100);
+        ASSERT_EQ(poly.voices->GetVoices().GetTable().count, 3);
+        EXPECT_EQ(poly.section.Run(2).at(1)[0], c.expected) << c.select;
+    }
+}
+
+TEST(MonoToPoly, VoicesGetLaneZeroOfTheInputOneSampleLater) {
+    PolySection poly;
+    CInst* monoToPoly = poly.AddType(1167);
+    poly.Link(poly.section.AddConstant(Lanes{0.5f, 7, 7, 7}), 0, monoToPoly, 0);
+    TextPrimitive* pick = poly.AddPolyText("movaps xmm0,in1;movaps out0,xmm0;", 2);
+    poly.Link(poly.voices, 1, pick, 0);
+    poly.Link(monoToPoly, 0, pick, 1);
+    CInst* packed = poly.AddType(1173);
+    poly.Link(pick, 0, packed, 0);
+    poly.section.LinkToSink(packed, 0);
+    poly.section.Build();
+    poly.Start(1, 60);
+    poly.Start(2, 61);
+    const auto lanes = poly.section.Run(3);
+    EXPECT_EQ(lanes.at(0), (Lanes{0, 0, 0, 0}));
+    EXPECT_EQ(lanes.at(1), (Lanes{0.5f, 0.5f, 0, 0}));
+    EXPECT_EQ(lanes.at(2), (Lanes{0.5f, 0.5f, 0, 0}));
+}
+
+TEST(MonoToPoly, SharesOneCachedTextPerSideAndBindsItsOwnBuffer) {
+    PolySection poly;
+    auto* first = static_cast<CInstStreamMonoToPoly*>(poly.AddType(1167));
+    auto* second = static_cast<CInstStreamMonoToPoly*>(poly.AddType(1167));
+    EXPECT_NE(FindCachedCode("CInstStreamMonoToPolyM"), nullptr);
+    EXPECT_NE(FindCachedCode("CInstStreamMonoToPolyP"), nullptr);
+    ASSERT_NE(first->GetMonoUnit(), nullptr);
+    EXPECT_NE(first->GetMonoUnit(), second->GetMonoUnit());
+    EXPECT_NE(first->GetValueBuffer(), second->GetValueBuffer());
+    EXPECT_EQ(first->GetCaption(), ResourceString(25000));
+}
+
+TEST(MonoToPoly, WithoutAnEngineHasNoCodeButTakesItsOutputRoom) {
+    CInstStreamMonoToPoly alone(1167, nullptr, nullptr, 0, 0);
+    EXPECT_EQ(alone.GetMonoUnit(), nullptr);
+    EXPECT_EQ(alone.GetPolyUnit(), nullptr);
+    int offset = 0x3140;
+    alone.R2L_AllocateOffsets(1, &offset, 0);
+    EXPECT_EQ(offset, 0x3140 + 32);
+    EXPECT_EQ(alone.R2L_GetOffset(1, 0), 0x3140);
 }
 
 }  // namespace
