@@ -49,6 +49,44 @@ void BM_VoiceBookkeepingBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_VoiceBookkeepingBlock)->Arg(64)->Arg(256);
 
+// N voices held; per block one more starts and is released, and the block's end retires it: the
+// event finds its lane through the voice index, the retirement walks the held processes.
+void BM_VoiceBookkeepingHeldBlock(benchmark::State& state) {
+    const std::int32_t savedRunMode = RunMode;
+    SetRunMode(2);
+    {
+        CSynth synth;
+        CInstCustom* root = synth.GetRootModule();
+        auto* voices = static_cast<CInstVoicesToPoly*>(
+            root->GetContents().AddComponent(CreateComponent(610, &synth, root, 10, 10)));
+        CInst* endPoint = root->GetContents().AddComponent(std::make_unique<BenchEndPoint>(&synth, root));
+        root->LinkPins(voices, endPoint, 0, 0);
+        voices->RebuildPolySection(1);
+        const int count = static_cast<int>(state.range(0));
+        for (int id = 1; id <= count; ++id) voices->L2R_VoiceNew(1, id, static_cast<BYTE>(id & 127), 100, 0, nullptr, 0);
+        for (auto _ : state) {
+            voices->L2R_VoiceNew(1, count + 1, 60, 100, 0, nullptr, 0);
+            voices->L2R_VoiceRelease(1, count + 1, 0, 0, 0, 0);
+            voices->RetireFinishedVoices();
+        }
+    }
+    SetRunMode(savedRunMode);
+}
+BENCHMARK(BM_VoiceBookkeepingHeldBlock)->Arg(64)->Arg(256);
+
+// Baseline of the held block: one walk over the lane flags of as many voices.
+void BM_VoiceLaneWalkPlainLoop(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<unsigned char> flags(static_cast<std::size_t>(count + 4), 1);
+    for (auto _ : state) {
+        int sounding = 0;
+        for (unsigned char flag : flags) sounding += flag;
+        benchmark::DoNotOptimize(sounding);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_VoiceLaneWalkPlainLoop)->Arg(64)->Arg(256);
+
 // Baseline: the lane fields a start, a release and a retirement write, in as many areas.
 void BM_VoiceFieldsPlainLoop(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));

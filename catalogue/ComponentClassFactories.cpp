@@ -52,6 +52,12 @@
 #include "stream/CInstStreamVstInput.h"
 #include "stream/CInstStreamVstOutput.h"
 #include "stream/CInstVoicesToPoly.h"
+#include "stream/CInstStreamMonoToPoly.h"
+#include "stream/CInstStreamPolyToMono.h"
+#include "stream/CInstStreamPolyToMonoHop.h"
+#include "stream/CInstStreamPolyToMonoMax.h"
+#include "stream/CInstStreamPolyToMonoMin.h"
+#include "stream/CInstStreamPolyToMonoSelective.h"
 
 namespace {
 
@@ -128,6 +134,12 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstStreamVstInput", &MakeComponent<CInstStreamVstInput>, 26004, 26005},
     {"CInstStreamVstOutput", &MakeComponent<CInstStreamVstOutput>, 26229, 26230},
     {"CInstVoicesToPoly", &MakeComponent<CInstVoicesToPoly>, 25996, 25995},
+    {"CInstStreamMonoToPoly", &MakeComponent<CInstStreamMonoToPoly>, 25000, 25001},
+    {"CInstStreamPolyToMono", &MakeComponent<CInstStreamPolyToMono>, 26364, 26363},
+    {"CInstStreamPolyToMonoHop", &MakeComponent<CInstStreamPolyToMonoHop>, 26370, 26369},
+    {"CInstStreamPolyToMonoMax", &MakeComponent<CInstStreamPolyToMonoMax>, 26368, 26367},
+    {"CInstStreamPolyToMonoMin", &MakeComponent<CInstStreamPolyToMonoMin>, 26366, 26365},
+    {"CInstStreamPolyToMonoSelective", &MakeComponent<CInstStreamPolyToMonoSelective>, 26372, 26371},
     // Their texts differ by type id: the classes answer them.
     {"CInstStreamMath", &MakeComponent<CInstStreamMath>, 0, 0},
     {"CInstStreamMathDouble", &MakeComponent<CInstStreamMathDouble>, 0, 0},

@@ -250,6 +250,11 @@ void CInstVoicesToPoly::LinkPolySection(TriggerId passId) {
     for (IPolyStreamEndPoint* endPoint : m_endPoints) endPoint->CodeLinked(passId);
 }
 
+void CInstVoicesToPoly::ForgetEndPoint(IPolyStreamEndPoint* endPoint) {
+    CSingleLock audio(&AudioMutex, GetSynth() != nullptr);
+    m_endPoints.erase(endPoint);
+}
+
 const BYTE* CInstVoicesToPoly::TakeSampleCodeForPass(TriggerId passId) {
     if (passId == m_sampleCodePass) return nullptr;
     m_sampleCodePass = passId;

@@ -41,6 +41,8 @@ public:
     void RetireFinishedVoices() override;
     void WritePolyValue(std::int32_t polyOffset, float value) override;
 
+    // An end point going away leaves the section at once, so no later event or stop reaches it.
+    void ForgetEndPoint(IPolyStreamEndPoint* endPoint);
     // The sample code for the first end point that asks in a pass; null for the others.
     const BYTE* TakeSampleCodeForPass(TriggerId passId);
     CString GetCodeListing() const;

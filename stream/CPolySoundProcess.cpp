@@ -71,6 +71,8 @@ void CPolySoundProcess::SetEnvelopeStages(int lane, float stage) const {
 void CPolySoundProcess::StartVoice(int lane, int id, int note, int velocity, int tag) {
     if (lane < 0 || lane > 3) return;
     VoiceLaneRecord& record = m_lanes[static_cast<std::size_t>(lane)];
+    if (!record.free) m_list->GetVoiceIndex().Remove(record.id, this, lane);
+    m_list->GetVoiceIndex().Add(id, this, lane);
     record.velocity = static_cast<std::int16_t>(velocity);
     record.id = id;
     record.note = static_cast<std::int16_t>(note);
@@ -171,6 +173,7 @@ void CPolySoundProcess::RetireFinishedLanes() {
         SetLaneMask(kDataLaneMask, lane, false);
         if (float* trigger = LaneFloat(kDataChannelTrigger, lane)) *trigger = 0.0f;
         SetLaneMask(kDataChannelGlobalId, lane, true);
+        m_list->GetVoiceIndex().Remove(record.id, this, lane);
         if (m_listener && record.id != 0) m_listener->OnVoiceEnded(record.id);
         record.free = true;
     }
@@ -193,13 +196,5 @@ bool CPolySoundProcess::AllLanesFree() const {
 int CPolySoundProcess::FindFreeLane() const {
     for (int lane = 0; lane < 4; ++lane)
         if (m_lanes[static_cast<std::size_t>(lane)].free) return lane;
-    return -1;
-}
-
-int CPolySoundProcess::FindVoice(int id) const {
-    for (int lane = 0; lane < 4; ++lane) {
-        const VoiceLaneRecord& record = m_lanes[static_cast<std::size_t>(lane)];
-        if (!record.free && record.id == id) return lane;
-    }
     return -1;
 }

@@ -58,13 +58,15 @@ public:
     bool AllLanesFree() const;
     // -1 when none.
     int FindFreeLane() const;
-    int FindVoice(int id) const;
 
     std::uint8_t* GetData() const { return m_area.GetBlock(); }
     CProcessDataArea& GetArea() { return m_area; }
     const VoiceLaneRecord& GetLane(int lane) const { return m_lanes[static_cast<std::size_t>(lane)]; }
     std::int32_t GetIndex() const { return m_index; }
     void SetIndex(std::int32_t index) { m_index = index; }
+    // Rises with every acquisition: the order of the active list.
+    std::uint64_t GetSequence() const { return m_sequence; }
+    void SetSequence(std::uint64_t sequence) { m_sequence = sequence; }
     IVoices* GetListener() const { return m_listener; }
     void SetListener(IVoices* listener) { m_listener = listener; }
 
@@ -74,6 +76,7 @@ private:
     void SetEnvelopeStages(int lane, float stage) const;
 
     std::int32_t m_index = 0;
+    std::uint64_t m_sequence = 0;
     CProcessDataArea m_area{true};
     IVoices* m_listener = nullptr;
     std::array<VoiceLaneRecord, 4> m_lanes{};

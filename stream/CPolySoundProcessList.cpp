@@ -60,6 +60,7 @@ CPolySoundProcess* CPolySoundProcessList::AcquireVoiceProcess(IVoices* listener)
         ++m_nextIndex;
     }
     process->SetIndex(index);
+    process->SetSequence(m_nextSequence++);
     process->SetListener(listener);
     m_active.push_back(std::move(process));
     RefreshDataTable();
@@ -81,12 +82,7 @@ CPolySoundProcess* CPolySoundProcessList::FindFreeLane(int& lane) {
     return nullptr;
 }
 
-CPolySoundProcess* CPolySoundProcessList::FindVoice(int id, int& lane) const {
-    for (const auto& process : m_active)
-        if ((lane = process->FindVoice(id)) >= 0) return process.get();
-    lane = -1;
-    return nullptr;
-}
+CPolySoundProcess* CPolySoundProcessList::FindVoice(int id, int& lane) const { return m_voiceIndex.Find(id, lane); }
 
 void CPolySoundProcessList::RetireFinishedVoices() {
     bool changed = false;
@@ -118,6 +114,7 @@ void CPolySoundProcessList::SetValueInVoices(std::int32_t offset, float value) {
 }
 
 void CPolySoundProcessList::Clear() {
+    m_voiceIndex.Clear();
     m_spares.clear();
     m_active.clear();
     m_table.count = 0;

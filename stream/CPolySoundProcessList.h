@@ -13,6 +13,7 @@
 #include "asm/CodeUnitUsers.h"
 #include "stream/CPolySoundProcess.h"
 #include "stream/CProcessDataArea.h"
+#include "stream/VoiceLaneIndex.h"
 
 class CSynth;
 class IVoices;
@@ -59,6 +60,7 @@ public:
     const std::vector<std::unique_ptr<CPolySoundProcess>>& GetActive() const { return m_active; }
     std::size_t GetSpareCount() const { return m_spares.size(); }
     VoiceDataTable& GetTable() { return m_table; }
+    VoiceLaneIndex& GetVoiceIndex() { return m_voiceIndex; }
 
 private:
     void RefreshDataTable();
@@ -70,6 +72,8 @@ private:
     // The indices of processes that left, smallest first, and the next index never used.
     std::priority_queue<std::int32_t, std::vector<std::int32_t>, std::greater<>> m_freeIndices;
     std::int32_t m_nextIndex = 0;
+    std::uint64_t m_nextSequence = 0;
+    VoiceLaneIndex m_voiceIndex;
     std::vector<std::unique_ptr<CPolySoundProcess>> m_spares;
     std::vector<std::unique_ptr<CPolySoundProcess>> m_active;
     CProcessDataArea m_template{true};

@@ -6,8 +6,7 @@
 class CInstVoicesToPoly;
 struct PolySectionContext;
 
-// PENDING(poly end points): the poly-to-mono, mono-to-poly and analyser components that implement
-// this are not built yet; only the tests' end points do.
+// PENDING(signal analyser): the analyser, an end point with a section of its own, is not built yet.
 class IPolyStreamEndPoint {
 public:
     virtual ~IPolyStreamEndPoint() = default;

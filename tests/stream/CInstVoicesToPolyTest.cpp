@@ -286,3 +286,65 @@ TEST(GlobalVoiceNumber, CountsFromOneAndStartsAgainAfterSixteenAndAHalfMillion) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VoicesToPoly, AnIdPlayingTwiceIsFoundInPlayOrderAndEachEventReachesOneLane) {
+    // Two allocators count from 1 each: the first voice in play order takes the event.
+    for (int id = 1; id <= 5; ++id) Start(id);
+    Start(1, 70);
+    voices->L2R_VoiceRelease(1, 1, 0, 0, 0, 0);
+    EXPECT_EQ(LaneInt(Area(0), 0x1010, 0), 0);
+    EXPECT_EQ(LaneInt(Area(1), 0x1010, 1), -1);
+    voices->L2R_VoiceRelease(1, 1, 0, 0, 0, 0);
+    EXPECT_EQ(LaneInt(Area(1), 0x1010, 1), -1);
+    voices->RetireFinishedVoices();
+    voices->L2R_VoiceRelease(1, 1, 0, 0, 0, 0);
+    EXPECT_EQ(LaneInt(Area(1), 0x1010, 1), 0);
+    // A freed lane answers to its id no more; the lane's next voice does.
+    Start(9, 80);
+    voices->L2R_VoiceAttack(1, 9, 81, 100, 0, 0);
+    EXPECT_EQ(LaneFloat(Area(0), 0x10B0, 0), 81.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VoicesToPoly, StatusTextListsEveryProcessAndLane) {
+    voices->L2R_VoiceNew(1, 9, 69, 127, 5, &listener, 0);
+    EXPECT_EQ(voices->R2L_GetString(1, 0),
+              CString("Sound Processes = 1\r\n\r\n***** Process 1 : Notes = 1 ****\r\n\r\n"
+                      "Channel 1 pitch=69 velocity=127 note=On tag=5 chanId=0 channel=Used "
+                      "Channel 2 pitch=1 velocity=100 note=Off tag=0 chanId=1 channel=Free "
+                      "Channel 3 pitch=1 velocity=100 note=Off tag=0 chanId=2 channel=Free "
+                      "Channel 4 pitch=1 velocity=100 note=Off tag=0 chanId=3 channel=Free "));
+}
+
+TEST(VoicesToPolyBuild, PolyCodeLargerThanItsBufferIsReported) {
+    const struct {
+        std::int32_t limit;
+        std::vector<UINT> messages;
+    } cases[] = {{8, {19228, 19227}}, {49, {19228}}};  // the sample code is 50 bytes, the init code 48
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        CapturingMessageSink messages;
+        SetHeaderCodeBufferSize(c.limit);
+        ScopedRunMode mode(2);
+        EndedVoices listener;
+        CSynth synth;
+        CInstCustom* root = synth.GetRootModule();
+        auto* voices = static_cast<CInstVoicesToPoly*>(root->GetContents().AddComponent(CreateComponent(610, &synth, root, 10, 10)));
+        auto* endPoint = static_cast<TestEndPoint*>(root->GetContents().AddComponent(std::make_unique<TestEndPoint>(&synth, root)));
+        root->LinkPins(voices, endPoint, 0, 0);
+        voices->RebuildPolySection(5);
+        SetHeaderCodeBufferSize(-1);
+        ASSERT_EQ(messages.MessageBoxes().size(), c.messages.size());
+        for (std::size_t i = 0; i < c.messages.size(); ++i)
+            EXPECT_EQ(messages.MessageBoxes()[i].text, ResourceString(c.messages[i]));
+        EXPECT_TRUE(voices->IsSampleCodeEmpty());
+        EXPECT_EQ(voices->GetSampleCode()[0], 0xC3);
+    }
+}
+
+}  // namespace
