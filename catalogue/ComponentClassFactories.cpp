@@ -49,6 +49,24 @@
 #include "stream/CInstStreamCompareDouble.h"
 #include "stream/CInstStreamMath.h"
 #include "stream/CInstStreamMathDouble.h"
+#include "stream/CInstStreamOscSaw.h"
+#include "stream/CInstStreamOscSawDouble.h"
+#include "stream/CInstStreamOscTriangle.h"
+#include "stream/CInstStreamOscTriangleDouble.h"
+#include "stream/CInstStreamOscSine.h"
+#include "stream/CInstStreamOscSineDouble.h"
+#include "stream/CInstStreamBiquad.h"
+#include "stream/CInstStreamBiquadDouble.h"
+#include "stream/CInstStreamBiquadCoefs.h"
+#include "stream/CInstStreamBiquadCoefsDouble.h"
+#include "stream/CInstStreamDelaySample.h"
+#include "stream/CInstStreamDelaySampleDouble.h"
+#include "stream/CInstStreamDelay.h"
+#include "stream/CInstStreamDelayDouble.h"
+#include "stream/CInstStreamCounter.h"
+#include "stream/CInstStreamCounterDouble.h"
+#include "stream/CInstStreamRamp.h"
+#include "stream/CInstStreamImpulse.h"
 #include "stream/CInstStreamVstInput.h"
 #include "stream/CInstStreamVstOutput.h"
 #include "stream/CInstVoicesToPoly.h"
@@ -145,6 +163,25 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstStreamMathDouble", &MakeComponent<CInstStreamMathDouble>, 0, 0},
     {"CInstStreamCompare", &MakeComponent<CInstStreamCompare>, 0, 0},
     {"CInstStreamCompareDouble", &MakeComponent<CInstStreamCompareDouble>, 0, 0},
+    // Oscillators, filters, delays, counters, ramps and impulses.
+    {"CInstStreamOscSaw", &MakeComponent<CInstStreamOscSaw>, 25178, 25177},
+    {"CInstStreamOscSawDouble", &MakeComponent<CInstStreamOscSawDouble>, 25188, 25187},
+    {"CInstStreamOscTriangle", &MakeComponent<CInstStreamOscTriangle>, 24710, 24709},
+    {"CInstStreamOscTriangleDouble", &MakeComponent<CInstStreamOscTriangleDouble>, 24720, 24719},
+    {"CInstStreamOscSine", &MakeComponent<CInstStreamOscSine>, 25320, 25319},
+    {"CInstStreamOscSineDouble", &MakeComponent<CInstStreamOscSineDouble>, 25330, 25329},
+    {"CInstStreamBiquad", &MakeComponent<CInstStreamBiquad>, 20001, 20000},
+    {"CInstStreamBiquadDouble", &MakeComponent<CInstStreamBiquadDouble>, 20010, 20009},
+    {"CInstStreamBiquadCoefs", &MakeComponent<CInstStreamBiquadCoefs>, 20886, 20885},
+    {"CInstStreamBiquadCoefsDouble", &MakeComponent<CInstStreamBiquadCoefsDouble>, 20898, 20897},
+    {"CInstStreamDelaySample", &MakeComponent<CInstStreamDelaySample>, 21242, 21241},
+    {"CInstStreamDelaySampleDouble", &MakeComponent<CInstStreamDelaySampleDouble>, 21246, 21245},
+    {"CInstStreamDelay", &MakeComponent<CInstStreamDelay>, 21229, 21228},
+    {"CInstStreamDelayDouble", &MakeComponent<CInstStreamDelayDouble>, 21235, 21234},
+    {"CInstStreamCounter", &MakeComponent<CInstStreamCounter>, 24667, 24666},
+    {"CInstStreamCounterDouble", &MakeComponent<CInstStreamCounterDouble>, 24671, 24670},
+    {"CInstStreamRamp", &MakeComponent<CInstStreamRamp>, 21582, 21581},
+    {"CInstStreamImpulse", &MakeComponent<CInstStreamImpulse>, 21555, 21556},
 };
 
 }  // namespace
