@@ -67,6 +67,26 @@
 #include "stream/CInstStreamCounterDouble.h"
 #include "stream/CInstStreamRamp.h"
 #include "stream/CInstStreamImpulse.h"
+#include "stream/CInstStreamEnvelope.h"
+#include "stream/CInstStreamGlide.h"
+#include "stream/CInstStreamRound.h"
+#include "stream/CInstStreamRoundDouble.h"
+#include "stream/CInstStreamSelect.h"
+#include "stream/CInstStreamSelectDouble.h"
+#include "stream/CInstStreamPack.h"
+#include "stream/CInstStreamPackDouble.h"
+#include "stream/CInstStreamUnpack.h"
+#include "stream/CInstStreamUnpackDouble.h"
+#include "stream/CInstStreamToDouble.h"
+#include "stream/CInstStreamDoubleToStream.h"
+#include "stream/CInstStreamSin1.h"
+#include "stream/CInstStreamCos1.h"
+#include "stream/CInstStreamTan1.h"
+#include "stream/CInstStreamSin1Double.h"
+#include "stream/CInstStreamCos1Double.h"
+#include "stream/CInstStreamTan1Double.h"
+#include "stream/CInstStreamPitchToFreq.h"
+#include "stream/CInstStreamPitchToFreqDouble.h"
 #include "stream/CInstStreamVstInput.h"
 #include "stream/CInstStreamVstOutput.h"
 #include "stream/CInstVoicesToPoly.h"
@@ -182,6 +202,28 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstStreamCounterDouble", &MakeComponent<CInstStreamCounterDouble>, 24671, 24670},
     {"CInstStreamRamp", &MakeComponent<CInstStreamRamp>, 21582, 21581},
     {"CInstStreamImpulse", &MakeComponent<CInstStreamImpulse>, 21555, 21556},
+    // Envelope stage, glide, rounding, selection, packing, conversion, table trigonometry, pitch.
+    // Round and RoundDouble answer their captions by type id.
+    {"CInstStreamEnvelope", &MakeComponent<CInstStreamEnvelope>, 24687, 24686},
+    {"CInstStreamGlide", &MakeComponent<CInstStreamGlide>, 22245, 22246},
+    {"CInstStreamRound", &MakeComponent<CInstStreamRound>, 0, 0},
+    {"CInstStreamRoundDouble", &MakeComponent<CInstStreamRoundDouble>, 0, 0},
+    {"CInstStreamSelect", &MakeComponent<CInstStreamSelect>, 21196, 21197},
+    {"CInstStreamSelectDouble", &MakeComponent<CInstStreamSelectDouble>, 21201, 21202},
+    {"CInstStreamPack", &MakeComponent<CInstStreamPack>, 25821, 25820},
+    {"CInstStreamPackDouble", &MakeComponent<CInstStreamPackDouble>, 25829, 25828},
+    {"CInstStreamUnpack", &MakeComponent<CInstStreamUnpack>, 25837, 25836},
+    {"CInstStreamUnpackDouble", &MakeComponent<CInstStreamUnpackDouble>, 25845, 25844},
+    {"CInstStreamToDouble", &MakeComponent<CInstStreamToDouble>, 25131, 25130},
+    {"CInstStreamDoubleToStream", &MakeComponent<CInstStreamDoubleToStream>, 21207, 21206},
+    {"CInstStreamSin1", &MakeComponent<CInstStreamSin1>, 21538, 21537},
+    {"CInstStreamCos1", &MakeComponent<CInstStreamCos1>, 21542, 21541},
+    {"CInstStreamTan1", &MakeComponent<CInstStreamTan1>, 21546, 21545},
+    {"CInstStreamSin1Double", &MakeComponent<CInstStreamSin1Double>, 21540, 21539},
+    {"CInstStreamCos1Double", &MakeComponent<CInstStreamCos1Double>, 21544, 21543},
+    {"CInstStreamTan1Double", &MakeComponent<CInstStreamTan1Double>, 21548, 21547},
+    {"CInstStreamPitchToFreq", &MakeComponent<CInstStreamPitchToFreq>, 24691, 24690},
+    {"CInstStreamPitchToFreqDouble", &MakeComponent<CInstStreamPitchToFreqDouble>, 24693, 24692},
 };
 
 }  // namespace
