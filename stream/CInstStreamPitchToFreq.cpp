@@ -31,6 +31,13 @@ std::string Coefficient(const char* format, double value) {
     return text;
 }
 
+// "float overf03=0.1666666716;" and the like: 1/k! in the type's precision, ten decimals.
+std::string SeriesCoefficient(const char* type, int k, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s overf%02d=%.10f;", type, k, value);
+    return text;
+}
+
 double Factorial(int k) { return k <= 1 ? 1.0 : k * Factorial(k - 1); }
 
 // sum = 1 + x + x^2 * overf02 + ... + x^12 * overf12 with x = (in0 - 57) * ln 2 / 12, times 440 / rate.
@@ -39,7 +46,7 @@ std::string FloatText() {
     text += Coefficient("float ln2over12=%.10f;", static_cast<float>(std::log(2.0f) / 12.0f));
     text += "float one=1.0;float overf02=0.5;";
     for (int k = 3; k <= 12; ++k)
-        text += Coefficient(k < 10 ? "float overf0%%d=%.10f;" : "float overf%%d=%.10f;", static_cast<float>(1.0 / Factorial(k)));
+        text += SeriesCoefficient("float", k, static_cast<float>(1.0 / Factorial(k)));
     text += "movaps xmm0,in0;subps xmm0,basenote;mulps xmm0,ln2over12;movaps xmm1,xmm0;addps xmm1,one;movaps xmm2,xmm0;";
     for (int k = 2; k <= 12; ++k) {
         char name[16];
@@ -55,7 +62,7 @@ std::string DoubleText() {
     text += Coefficient("double ln2over12=%.10f;", std::log(2.0) / 12.0);
     text += "double one=1.0;double overf02=0.5;";
     for (int k = 3; k <= 12; ++k)
-        text += Coefficient(k < 10 ? "double overf0%%d=%.10f;" : "double overf%%d=%.10f;", 1.0 / Factorial(k));
+        text += SeriesCoefficient("double", k, 1.0 / Factorial(k));
     text += "movapd xmm0,in0[0];movapd xmm4,in0[2];subpd xmm0,basenote;subpd xmm4,basenote;mulpd xmm0,ln2over12;"
             "mulpd xmm4,ln2over12;movapd xmm1,xmm0;movapd xmm5,xmm4;addpd xmm1,one;addpd xmm5,one;movapd xmm2,xmm0;"
             "movapd xmm6,xmm4;";
