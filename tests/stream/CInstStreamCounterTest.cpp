@@ -36,8 +36,9 @@ TEST(StreamCounter, CountsFromTheLastResetAndSurvivesARebuild) {
         EXPECT_EQ(Counts(section, counter, 3), (std::vector<double>{0, 1, 2}));
         counter->L2R_TriggerId(counter->NextTriggerId(), 1);
         EXPECT_EQ(Counts(section, counter, 1), (std::vector<double>{3}));
-        const auto lanes = typeId == 343 ? std::array<double, 4>{} : section.OutputLanes<double>(counter);
-        if (typeId == 1144) EXPECT_EQ(lanes, (std::array<double, 4>{3, 3, 3, 3}));
+        if (typeId == 1144) {
+            EXPECT_EQ(section.OutputLanes<double>(counter), (std::array<double, 4>{3, 3, 3, 3}));
+        }
         // A reset while no section runs still starts the next one at 0.
         counter->L2R_TriggerId(counter->NextTriggerId(), 0);
         section.Build();
