@@ -49,6 +49,44 @@
 #include "stream/CInstStreamCompareDouble.h"
 #include "stream/CInstStreamMath.h"
 #include "stream/CInstStreamMathDouble.h"
+#include "stream/CInstStreamOscSaw.h"
+#include "stream/CInstStreamOscSawDouble.h"
+#include "stream/CInstStreamOscTriangle.h"
+#include "stream/CInstStreamOscTriangleDouble.h"
+#include "stream/CInstStreamOscSine.h"
+#include "stream/CInstStreamOscSineDouble.h"
+#include "stream/CInstStreamBiquad.h"
+#include "stream/CInstStreamBiquadDouble.h"
+#include "stream/CInstStreamBiquadCoefs.h"
+#include "stream/CInstStreamBiquadCoefsDouble.h"
+#include "stream/CInstStreamDelaySample.h"
+#include "stream/CInstStreamDelaySampleDouble.h"
+#include "stream/CInstStreamDelay.h"
+#include "stream/CInstStreamDelayDouble.h"
+#include "stream/CInstStreamCounter.h"
+#include "stream/CInstStreamCounterDouble.h"
+#include "stream/CInstStreamRamp.h"
+#include "stream/CInstStreamImpulse.h"
+#include "stream/CInstStreamEnvelope.h"
+#include "stream/CInstStreamGlide.h"
+#include "stream/CInstStreamRound.h"
+#include "stream/CInstStreamRoundDouble.h"
+#include "stream/CInstStreamSelect.h"
+#include "stream/CInstStreamSelectDouble.h"
+#include "stream/CInstStreamPack.h"
+#include "stream/CInstStreamPackDouble.h"
+#include "stream/CInstStreamUnpack.h"
+#include "stream/CInstStreamUnpackDouble.h"
+#include "stream/CInstStreamToDouble.h"
+#include "stream/CInstStreamDoubleToStream.h"
+#include "stream/CInstStreamSin1.h"
+#include "stream/CInstStreamCos1.h"
+#include "stream/CInstStreamTan1.h"
+#include "stream/CInstStreamSin1Double.h"
+#include "stream/CInstStreamCos1Double.h"
+#include "stream/CInstStreamTan1Double.h"
+#include "stream/CInstStreamPitchToFreq.h"
+#include "stream/CInstStreamPitchToFreqDouble.h"
 #include "stream/CInstStreamVstInput.h"
 #include "stream/CInstStreamVstOutput.h"
 #include "stream/CInstVoicesToPoly.h"
@@ -145,6 +183,47 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstStreamMathDouble", &MakeComponent<CInstStreamMathDouble>, 0, 0},
     {"CInstStreamCompare", &MakeComponent<CInstStreamCompare>, 0, 0},
     {"CInstStreamCompareDouble", &MakeComponent<CInstStreamCompareDouble>, 0, 0},
+    // Oscillators, filters, delays, counters, ramps and impulses.
+    {"CInstStreamOscSaw", &MakeComponent<CInstStreamOscSaw>, 25178, 25177},
+    {"CInstStreamOscSawDouble", &MakeComponent<CInstStreamOscSawDouble>, 25188, 25187},
+    {"CInstStreamOscTriangle", &MakeComponent<CInstStreamOscTriangle>, 24710, 24709},
+    {"CInstStreamOscTriangleDouble", &MakeComponent<CInstStreamOscTriangleDouble>, 24720, 24719},
+    {"CInstStreamOscSine", &MakeComponent<CInstStreamOscSine>, 25320, 25319},
+    {"CInstStreamOscSineDouble", &MakeComponent<CInstStreamOscSineDouble>, 25330, 25329},
+    {"CInstStreamBiquad", &MakeComponent<CInstStreamBiquad>, 20001, 20000},
+    {"CInstStreamBiquadDouble", &MakeComponent<CInstStreamBiquadDouble>, 20010, 20009},
+    {"CInstStreamBiquadCoefs", &MakeComponent<CInstStreamBiquadCoefs>, 20886, 20885},
+    {"CInstStreamBiquadCoefsDouble", &MakeComponent<CInstStreamBiquadCoefsDouble>, 20898, 20897},
+    {"CInstStreamDelaySample", &MakeComponent<CInstStreamDelaySample>, 21242, 21241},
+    {"CInstStreamDelaySampleDouble", &MakeComponent<CInstStreamDelaySampleDouble>, 21246, 21245},
+    {"CInstStreamDelay", &MakeComponent<CInstStreamDelay>, 21229, 21228},
+    {"CInstStreamDelayDouble", &MakeComponent<CInstStreamDelayDouble>, 21235, 21234},
+    {"CInstStreamCounter", &MakeComponent<CInstStreamCounter>, 24667, 24666},
+    {"CInstStreamCounterDouble", &MakeComponent<CInstStreamCounterDouble>, 24671, 24670},
+    {"CInstStreamRamp", &MakeComponent<CInstStreamRamp>, 21582, 21581},
+    {"CInstStreamImpulse", &MakeComponent<CInstStreamImpulse>, 21555, 21556},
+    // Envelope stage, glide, rounding, selection, packing, conversion, table trigonometry, pitch.
+    // Round and RoundDouble answer their captions by type id.
+    {"CInstStreamEnvelope", &MakeComponent<CInstStreamEnvelope>, 24687, 24686},
+    {"CInstStreamGlide", &MakeComponent<CInstStreamGlide>, 22245, 22246},
+    {"CInstStreamRound", &MakeComponent<CInstStreamRound>, 0, 0},
+    {"CInstStreamRoundDouble", &MakeComponent<CInstStreamRoundDouble>, 0, 0},
+    {"CInstStreamSelect", &MakeComponent<CInstStreamSelect>, 21196, 21197},
+    {"CInstStreamSelectDouble", &MakeComponent<CInstStreamSelectDouble>, 21201, 21202},
+    {"CInstStreamPack", &MakeComponent<CInstStreamPack>, 25821, 25820},
+    {"CInstStreamPackDouble", &MakeComponent<CInstStreamPackDouble>, 25829, 25828},
+    {"CInstStreamUnpack", &MakeComponent<CInstStreamUnpack>, 25837, 25836},
+    {"CInstStreamUnpackDouble", &MakeComponent<CInstStreamUnpackDouble>, 25845, 25844},
+    {"CInstStreamToDouble", &MakeComponent<CInstStreamToDouble>, 25131, 25130},
+    {"CInstStreamDoubleToStream", &MakeComponent<CInstStreamDoubleToStream>, 21207, 21206},
+    {"CInstStreamSin1", &MakeComponent<CInstStreamSin1>, 21538, 21537},
+    {"CInstStreamCos1", &MakeComponent<CInstStreamCos1>, 21542, 21541},
+    {"CInstStreamTan1", &MakeComponent<CInstStreamTan1>, 21546, 21545},
+    {"CInstStreamSin1Double", &MakeComponent<CInstStreamSin1Double>, 21540, 21539},
+    {"CInstStreamCos1Double", &MakeComponent<CInstStreamCos1Double>, 21544, 21543},
+    {"CInstStreamTan1Double", &MakeComponent<CInstStreamTan1Double>, 21548, 21547},
+    {"CInstStreamPitchToFreq", &MakeComponent<CInstStreamPitchToFreq>, 24691, 24690},
+    {"CInstStreamPitchToFreqDouble", &MakeComponent<CInstStreamPitchToFreqDouble>, 24693, 24692},
 };
 
 }  // namespace

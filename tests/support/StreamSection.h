@@ -127,12 +127,23 @@ public:
         primitive->AddOut(45);
         return primitive;
     }
-    // The bytes at output 0 of a component of the section after the last run.
+    // The bytes at an output of a component of the section after the last run.
     template <typename Value>
-    std::array<Value, 4> OutputLanes(CInstStreamBase* component) {
+    std::array<Value, 4> OutputLanes(CInstStreamBase* component, std::size_t output = 0) {
         std::array<Value, 4> lanes{};
-        std::memcpy(lanes.data(), sink->Data() + component->GetOutputOffsets().at(0), sizeof lanes);
+        std::memcpy(lanes.data(), sink->Data() + component->GetOutputOffsets().at(output), sizeof lanes);
         return lanes;
+    }
+    // The output's lanes after each of the frames, rendered one at a time (any stream width; the
+    // component need not feed the sink directly).
+    template <typename Value>
+    std::vector<std::array<Value, 4>> OutputSeries(CInstStreamBase* component, int frames, std::size_t output = 0) {
+        std::vector<std::array<Value, 4>> series;
+        for (int i = 0; i < frames; ++i) {
+            RenderInto(1, true);
+            series.push_back(OutputLanes<Value>(component, output));
+        }
+        return series;
     }
 
     void Link(CInst* source, int output, CInst* target, int input) { Root()->LinkPins(source, target, output, input); }

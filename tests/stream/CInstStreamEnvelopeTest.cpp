@@ -1,0 +1,162 @@
+#include "stream/CInstStreamEnvelope.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "asm/CVar.h"
+#include "asm/CompiledCodeUnit.h"
+#include "catalogue/ComponentCreation.h"
+#include "components/midiaudio/IVoices.h"
+#include "core/CConnectorIn.h"
+#include "core/CodeBuffer.h"
+#include "stream/CInstVoicesToPoly.h"
+#include "stream/CPolySoundProcess.h"
+#include "stream/IPolyStreamEndPoint.h"
+#include "support/AddedConnectors.h"
+#include "support/ScopedRunMode.h"
+#include "support/ScriptedComponent.h"
+#include "support/StreamSection.h"
+
+using qm::test::Lanes;
+using qm::test::StreamSection;
+
+namespace {
+
+CInstStreamEnvelope* AddEnvelope(StreamSection& section) {
+    return static_cast<CInstStreamEnvelope*>(
+        section.Root()->GetContents().AddComponent(CreateComponent(481, &section.synth, section.Root(), 50, 10)));
+}
+
+TEST(StreamEnvelope, StartedThenRunningAndEndedByInputZero) {
+    StreamSection section;
+    CInstStreamEnvelope* idle = AddEnvelope(section);
+    CInstStreamEnvelope* ended = AddEnvelope(section);
+    float t;
+    const std::uint32_t allBits = 0xFFFFFFFF;
+    std::memcpy(&t, &allBits, 4);
+    section.Link(section.AddConstant(Lanes{t, 0, t, 0}), 0, ended, 0);
+    section.LinkToSink(idle, 0);
+    section.Link(ended, 0, section.sink, 0);
+    section.Build();
+    const auto idleSeries = section.OutputSeries<float>(idle, 3);
+    EXPECT_EQ(idleSeries[0], (Lanes{1, 1, 1, 1}));
+    EXPECT_EQ(idleSeries[1], (Lanes{3, 3, 3, 3}));
+    EXPECT_EQ(idleSeries[2], (Lanes{3, 3, 3, 3}));
+    section.Build();
+    const auto endedSeries = section.OutputSeries<float>(ended, 3);
+    EXPECT_EQ(endedSeries[0], (Lanes{1, 1, 1, 1}));
+    EXPECT_EQ(endedSeries[1], (Lanes{5, 3, 5, 3}));
+    EXPECT_EQ(endedSeries[2], (Lanes{5, 3, 5, 3}));
+    EXPECT_EQ(section.OutputLanes<std::int32_t>(ended, 1), (std::array<std::int32_t, 4>{0, 0, 0, 0}));
+}
+
+TEST(StreamEnvelope, RecordHoldsTheOffsetsOfStageAndFastRelease) {
+    StreamSection section;
+    CInstStreamEnvelope* envelope = AddEnvelope(section);
+    ASSERT_NE(envelope->GetEnvelopeRecord(), nullptr);
+    EXPECT_EQ(envelope->GetEnvelopeRecord()->stageOffset, -1);
+    section.LinkToSink(envelope, 0);
+    section.Build();
+    const EnvelopeVoiceRecord& record = *envelope->GetEnvelopeRecord();
+    EXPECT_EQ(record.stageOffset, envelope->GetCodeUnit()->FindVariable("stage")->GetDataOffset());
+    EXPECT_EQ(record.fastReleaseOffset, envelope->GetCodeUnit()->FindVariable("fastRelease")->GetDataOffset());
+    EXPECT_GE(record.stageOffset, 0x3140);
+}
+
+TEST(StreamEnvelope, RequiredFollowsInputOne) {
+    StreamSection section;
+    CInstStreamEnvelope* envelope = AddEnvelope(section);
+    auto* source = section.Add<ScriptedComponent>();
+    source->AddOutput(15);
+    ConnectComponents(*section.Root(), source->Out(0), *static_cast<CConnectorIn*>(envelope->GetInputConnector(1)));
+    source->boolValue = true;
+    envelope->OnLoaded();
+    EXPECT_TRUE(envelope->GetEnvelopeRecord()->required);
+    source->boolValue = false;
+    envelope->L2R_TriggerId(envelope->NextTriggerId(), 0);
+    EXPECT_TRUE(envelope->GetEnvelopeRecord()->required);
+    envelope->L2R_TriggerId(envelope->NextTriggerId(), 1);
+    EXPECT_FALSE(envelope->GetEnvelopeRecord()->required);
+}
+
+TEST(StreamEnvelope, JoinsAPolySectionOnlyWhileItCollects) {
+    StreamSection section;
+    CInstStreamEnvelope* envelope = AddEnvelope(section);
+    PolySectionContext context;
+    envelope->R2L_InitSound(1, &context, 0);
+    EXPECT_TRUE(context.envelopes.empty());
+    EXPECT_TRUE(context.variables.empty());
+    context.collect = true;
+    envelope->R2L_InitSound(2, &context, 0);
+    envelope->R2L_InitSound(2, &context, 0);
+    EXPECT_EQ(context.envelopes, std::vector<EnvelopeVoiceRecord*>{envelope->GetEnvelopeRecord()});
+    std::set<std::string> names;
+    for (CVar* variable : context.variables) names.insert(variable->GetName().GetString());
+    EXPECT_EQ(names, (std::set<std::string>{"stage", "stageOn", "stageExecute", "two", "five", "fastRelease", "out0",
+                                            "out1"}));
+    EXPECT_EQ(context.variables.size(), names.size());
+}
+
+// A poly end point that reaches back into the section through its one stream input, as the
+// section's real end points do.
+class ForwardingEndPoint : public AddedConnectors<CInst>, public IPolyStreamEndPoint {
+public:
+    ForwardingEndPoint(CSynth* synth, CInstCustom* parent) : AddedConnectors<CInst>(14, synth, parent, 100, 10) { AddIn(39); }
+    void L2R_GetPolyStreamEndPoints(TriggerId, std::set<IPolyStreamEndPoint*>& endPoints, WORD) override {
+        endPoints.insert(this);
+    }
+    void AllocateOffsets(TriggerId passId, int* offset) override { InputAt(0)->R2L_AllocateOffsets(passId, offset); }
+    void InitSound(TriggerId passId, PolySectionContext* context) override { InputAt(0)->R2L_InitSound(passId, context); }
+    void Compile(TriggerId passId, int stage, char* code, int* writePosition) override {
+        InputAt(0)->R2L_Compile(passId, stage, code, writePosition);
+    }
+};
+
+class EndedVoices : public IVoices {
+public:
+    void OnVoiceEnded(int voiceId) override { ended.push_back(voiceId); }
+    std::vector<int> ended;
+};
+
+TEST(StreamEnvelope, ARequiredEnvelopeHoldsAReleasedVoiceUntilItsStageReachesFourAndAHalf) {
+    qm::test::ScopedRunMode mode{2};
+    EndedVoices listener;
+    CSynth synth;
+    CInstCustom* root = synth.GetRootModule();
+    auto* voices = static_cast<CInstVoicesToPoly*>(root->GetContents().AddComponent(CreateComponent(610, &synth, root, 10, 10)));
+    auto* envelope = static_cast<CInstStreamEnvelope*>(root->GetContents().AddComponent(CreateComponent(481, &synth, root, 50, 10)));
+    auto* endPoint = static_cast<ForwardingEndPoint*>(root->GetContents().AddComponent(std::make_unique<ForwardingEndPoint>(&synth, root)));
+    auto* required = static_cast<ScriptedComponent*>(root->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, root)));
+    required->AddOutput(15);
+    required->boolValue = true;
+    root->LinkPins(voices, envelope, 0, 0);
+    ConnectComponents(*root, required->Out(0), *static_cast<CConnectorIn*>(envelope->GetInputConnector(1)));
+    root->LinkPins(envelope, endPoint, 0, 0);
+    envelope->OnLoaded();
+    voices->RebuildPolySection(77);
+    ASSERT_EQ(voices->GetVoices().GetEnvelopes(), std::vector<EnvelopeVoiceRecord*>{envelope->GetEnvelopeRecord()});
+    const std::int32_t stageOffset = envelope->GetEnvelopeRecord()->stageOffset;
+    voices->L2R_VoiceNew(1, 7, 60, 100, 0, &listener, 0);
+    std::uint8_t* area = voices->GetVoices().GetActive().at(0)->GetData();
+    auto stage = [&] {
+        float value;
+        std::memcpy(&value, area + stageOffset, 4);
+        return value;
+    };
+    EXPECT_EQ(stage(), 1.0f);
+    // No poly code runs here, so the note is still at its start: the release leaves exactly 1 and the
+    // end of the block lifts it to 4.
+    voices->L2R_VoiceRelease(1, 7, 0, 0, 0, 0);
+    EXPECT_EQ(stage(), 1.0f);
+    voices->RetireFinishedVoices();
+    EXPECT_TRUE(listener.ended.empty());
+    EXPECT_EQ(stage(), 4.0f);
+    const float ended = 5.0f;
+    std::memcpy(area + stageOffset, &ended, 4);
+    voices->RetireFinishedVoices();
+    EXPECT_EQ(listener.ended, std::vector<int>{7});
+}
+
+}  // namespace
