@@ -151,7 +151,7 @@ void CSynth::BeginUpdate(bool full, bool stopAudio, bool resetVoices) {
         CSingleLock state(&m_stateMutex, true);
         SuspendDirectSound();
         SuspendAsio();
-        if (m_pluginWrapper) m_pluginWrapper->SuspendProcessing();
+        if (m_pluginWrapper) m_pluginWrapper->MuteOutput();
     }
     if (stopAudio) ++m_audioStopCounter;
     {
@@ -201,7 +201,7 @@ void CSynth::EndUpdate(bool full, bool stopAudio, bool redraw, bool recompile) {
         CSingleLock state(&m_stateMutex, true);
         ResumeDirectSound();
         ResumeAsio();
-        if (m_pluginWrapper) m_pluginWrapper->ResumeProcessing();
+        if (m_pluginWrapper) m_pluginWrapper->UnmuteOutput();
     }
 }
 
@@ -346,7 +346,7 @@ void CSynth::ForgetVstExportSettings(CInstCustom* module) { m_vstExportSettings.
 // --- Host wrapper
 
 void CSynth::HostParameterEdit(int parameter, bool begin) {
-    if (m_pluginWrapper) m_pluginWrapper->EditGesture(parameter, begin);
+    if (m_pluginWrapper) m_pluginWrapper->EditParameter(parameter, begin);
 }
 
 void CSynth::AutomateHostParameter(int parameter, float value) {

@@ -1,13 +1,28 @@
 // The library's exported entry: the host calls VSTPluginMain (or main, the same function).
-#include <cstdint>
+#include <dlfcn.h>
 
-struct AEffect;
-using audioMasterCallback = std::intptr_t (*)(AEffect*, std::int32_t, std::int32_t, std::intptr_t, void*, float);
+#include "core/FileUtils.h"
+#include "plugin/PluginStartup.h"
+
+namespace {
+
+// The path of this library file, which carries the schematic.
+void StoreOwnModulePath() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&StoreOwnModulePath), &info) && info.dli_fname)
+        SetOwnModulePath(info.dli_fname);
+}
+
+__attribute__((constructor)) void OnLibraryLoad() { StoreOwnModulePath(); }
+
+}  // namespace
 
 extern "C" {
 
-// PENDING(plug-in shell): the effect object; without it the host gets none.
-__attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback /*host*/) { return nullptr; }
+__attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host) {
+    StoreOwnModulePath();
+    return CreatePluginInstance(host);
+}
 
 __attribute__((visibility("default"))) AEffect* main_plugin(audioMasterCallback host) __asm__("main");
 AEffect* main_plugin(audioMasterCallback host) { return VSTPluginMain(host); }

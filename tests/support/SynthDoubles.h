@@ -83,10 +83,10 @@ public:
 class FakeVstPlugin : public IVstPlugin {
 public:
     std::int32_t GetVersion() override { return version; }
-    void SuspendProcessing() override { ++suspends; }
-    void ResumeProcessing() override { ++resumes; }
+    void MuteOutput() override { ++suspends; }
+    void UnmuteOutput() override { ++resumes; }
     void UpdateDisplay() override { ++displayUpdates; }
-    void EditGesture(int parameter, bool begin) override { gestures.push_back({parameter, begin}); }
+    void EditParameter(int parameter, bool begin) override { gestures.push_back({parameter, begin}); }
     void AutomateParameter(int parameter, float value) override { automation.push_back({parameter, value}); }
     void SetLatency(int samples) override { latency = samples; }
     void ResizeEditor(CInstModuleGui* frontPanel) override { resized.push_back(frontPanel); }

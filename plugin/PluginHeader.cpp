@@ -1,0 +1,342 @@
+#include "plugin/PluginHeader.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "asm/WaveTable.h"
+#include "catalogue/ComponentCreation.h"
+#include "core/CExeExportSettings.h"
+#include "core/CPreferences.h"
+#include "core/CSynth.h"
+#include "core/CSynthRuntime.h"
+#include "core/CVst3ExportSettings.h"
+#include "core/CVstExportSettings.h"
+#include "core/CodeBuffer.h"
+#include "core/FileUtils.h"
+#include "core/StringUtils.h"
+#include "core/CConnectorIn.h"
+#include "core/ModuleNesting.h"
+#include "core/ProcessGlobals.h"
+#include "core/WindowsTimers.h"
+#include "modules/CInstCustom.h"
+#include "modules/CInstModuleGui.h"
+#include "modules/WirelessPaths.h"
+#include "platform/win32/MessageSink.h"
+#include "plugin/CVst2Synth.h"
+#include "plugin/PluginProcessState.h"
+#include "plugin/hostinfo/CInstVSTDelayCompensation.h"
+#include "plugin/presets/CInstPresetManager.h"
+
+namespace {
+
+constexpr const char* kSubCategoryNames[] = {
+    "Fx",           "Fx|Analyzer",   "Fx|Delay",     "Fx|Distortion",          "Fx|Dynamics",
+    "Fx|EQ",        "Fx|Filter",     "Fx|Generator", "Fx|Instrument",          "Fx|Instrument|External",
+    "Fx|Mastering", "Fx|Modulation", "Fx|Network",   "Fx|Pitch Shift",         "Fx|Restoration",
+    "Fx|Reverb",    "Fx|Spatial",    "Fx|Surround",  "Fx|Tools",               "Instrument",
+    "Instrument|Drum", "Instrument|External", "Instrument|Piano", "Instrument|Sampler", "Instrument|Synth",
+    "Instrument|Synth|Sampler",
+};
+static_assert(std::size(kSubCategoryNames) == 26);
+
+std::int16_t TypeIdOf(CInst& component) { return static_cast<std::int16_t>(component.GetTypeId()); }
+
+// The ticker pause and the bitmap pool's save list are put back on every way out.
+class TickerPause {
+public:
+    TickerPause() : m_saved(LoadOrExportInProgress) { LoadOrExportInProgress = true; }
+    ~TickerPause() { LoadOrExportInProgress = m_saved; }
+    TickerPause(const TickerPause&) = delete;
+    TickerPause& operator=(const TickerPause&) = delete;
+
+private:
+    bool m_saved;
+};
+
+class PoolSaveScope {
+public:
+    explicit PoolSaveScope(CBitmapPool& pool) : m_pool(pool) { m_pool.BeginSave(); }
+    ~PoolSaveScope() { m_pool.EndSave(); }
+    PoolSaveScope(const PoolSaveScope&) = delete;
+    PoolSaveScope& operator=(const PoolSaveScope&) = delete;
+
+private:
+    CBitmapPool& m_pool;
+};
+
+// The engine's export-saving and loading flags while the module record and its paths are made.
+class ExportSaveScope {
+public:
+    explicit ExportSaveScope(CSynth* synth) : m_synth(synth) {
+        if (!m_synth) return;
+        m_savedExport = m_synth->IsExportSaving();
+        m_savedExporting = m_synth->IsExporting();
+        m_synth->SetExportSaving(true);
+        m_synth->SetExporting(true);
+    }
+    ~ExportSaveScope() {
+        if (!m_synth) return;
+        m_synth->SetExportSaving(m_savedExport);
+        m_synth->SetExporting(m_savedExporting);
+    }
+    ExportSaveScope(const ExportSaveScope&) = delete;
+    ExportSaveScope& operator=(const ExportSaveScope&) = delete;
+
+private:
+    CSynth* m_synth;
+    bool m_savedExport = false;
+    bool m_savedExporting = false;
+};
+
+float ContainingZoom(CInstCustom& module) {
+    CInstCustom* parent = module.GetParent();
+    return parent ? parent->GetZoom() : 1.0f;
+}
+
+std::int32_t TriggerLimitOf(CInstCustom& module) {
+    CSynth* synth = module.GetSynth();
+    return synth ? synth->GetRuntime().GetTriggerLimitMode() : GetPreferences().m_triggerLimit;
+}
+
+void WriteDate(CArchive& ar) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    ar << static_cast<std::int16_t>(utc.tm_mday) << static_cast<std::int16_t>(utc.tm_mon + 1)
+       << static_cast<std::int16_t>(utc.tm_year + 1900);
+}
+
+// Fields 15 to 18 of the VST 2 header; the VST 3 one leaves the trigger limit to its record.
+void WriteEngineSettings(CArchive& ar, bool createWaveTableFiles) {
+    ar << static_cast<BYTE>(createWaveTableFiles ? 0 : 1) << GetCodeBufferSize() << GetPreferences().m_rubyTimeout;
+}
+
+void WriteTopModule(CInstCustom& module, CArchive& ar) {
+    ExportSaveScope saving(module.GetSynth());
+    module.Save(ar);
+}
+
+void WritePresetManagerPath(CInstCustom& module, CArchive& ar) {
+    CInstPresetManager* manager = module.FindPresetManager();
+    std::vector<std::int32_t> path;
+    if (manager) {
+        ExportSaveScope saving(module.GetSynth());
+        path = MakeHeaderIndexPath(*manager, module);
+    }
+    WriteIndexPath(ar, path);
+}
+
+// The first component of the type directly in the module, else the first found depth first in
+// each sub-module in turn.
+CInst* FindFirstOfType(CInstCustom& module, std::int16_t typeId) { return FindComponentByType(module, typeId); }
+
+void WriteDelayCompensationPath(CInstCustom& module, CArchive& ar) {
+    std::vector<std::int32_t> path;
+    if (CInst* delay = FindFirstOfType(module, kDelayCompensationTypeId)) {
+        ExportSaveScope saving(module.GetSynth());
+        path = MakeHeaderIndexPath(*delay, module);
+    }
+    WriteIndexPath(ar, path);
+}
+
+}  // namespace
+
+bool PluginUniqueIdFromText(const CString& text, std::int32_t& id) {
+    if (text.GetLength() < 4) return false;
+    const auto* c = reinterpret_cast<const unsigned char*>(text.GetString());
+    id = static_cast<std::int32_t>((std::uint32_t{c[0]} << 24) | (std::uint32_t{c[1]} << 16) |
+                                   (std::uint32_t{c[2]} << 8) | std::uint32_t{c[3]});
+    return true;
+}
+
+const char* Vst3SubCategoryName(int index) {
+    return index >= 0 && index < static_cast<int>(std::size(kSubCategoryNames)) ? kSubCategoryNames[index] : "Fx";
+}
+
+void PluginInfoRecord::Write(CArchive& ar) const {
+    ar << m_subCategory << m_name << m_vendor << m_email << m_url << m_version;
+    ar.Write(&m_classId, sizeof(m_classId));
+    ar << m_hostEditorResizing << static_cast<BYTE>(0) << m_zoom << m_triggerLimit;
+}
+
+std::vector<std::int32_t> MakeHeaderIndexPath(const CInst& component, CInstCustom& ancestor) {
+    std::vector<std::int32_t> path = WirelessIndexPath(component, ancestor);
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+CInst* ResolveHeaderIndexPath(CInstCustom& root, const std::vector<std::int32_t>& path) {
+    std::vector<std::int32_t> innermostFirst(path.rbegin(), path.rend());
+    return ResolveWirelessIndexPath(root, innermostFirst);
+}
+
+void WriteIndexPath(CArchive& ar, const std::vector<std::int32_t>& path) {
+    ar << static_cast<std::int32_t>(path.size());
+    for (std::int32_t index : path) ar << index;
+}
+
+std::vector<std::int32_t> ReadIndexPath(CArchive& ar) {
+    std::int32_t count = 0;
+    ar >> count;
+    if (count < 0 || count > kMaxModuleNesting || static_cast<ULONGLONG>(count) * 4 > ar.GetRemaining())
+        throw CArchiveException(CArchiveException::badSchema, CString(),
+                                FormatString("Plug-in header: an index path of %d steps", count));
+    std::vector<std::int32_t> path(static_cast<std::size_t>(count));
+    for (std::int32_t& index : path) ar >> index;
+    return path;
+}
+
+void ReadPluginHeader(CVst2Synth& plugin, CArchive& ar) {
+    TickerPause pause;
+    BYTE instrument = 0;
+    float zoom = 1.0f;
+    float reserved = 0.0f;
+    ar >> plugin.m_programs >> plugin.m_parameters >> plugin.m_uniqueIdText >> instrument >> zoom >> reserved;
+    ar >> plugin.m_effectName >> plugin.m_vendor >> plugin.m_version;
+    BYTE reservedByte = 0;
+    std::int16_t skipped = 0;
+    ar >> reservedByte >> skipped >> skipped >> skipped >> skipped;
+    BYTE noWaveTableFiles = 0;
+    std::int32_t codeBufferSize = 0;
+    std::int32_t rubyTimeout = 0;
+    std::int32_t triggerLimit = 0;
+    ar >> noWaveTableFiles >> codeBufferSize >> rubyTimeout >> triggerLimit;
+    NoWaveTableFiles = noWaveTableFiles != 0;
+    SetHeaderCodeBufferSize(codeBufferSize);
+    GetPreferences().m_rubyTimeout = rubyTimeout;
+
+    if (instrument) {
+        plugin.isSynth(true);
+        plugin.m_category = kPlugCategSynth;
+    } else {
+        plugin.m_category = kPlugCategEffect;
+    }
+    std::int32_t id = 0;
+    if (PluginUniqueIdFromText(plugin.m_uniqueIdText, id)) plugin.setUniqueID(id);
+
+    plugin.m_synth = std::make_unique<CSynth>(&plugin);
+    CSynth& synth = *plugin.m_synth;
+    synth.SetPluginWrapper(&plugin);
+    CInstCustom& root = *synth.GetRootModule();
+    root.SetZoom(zoom);
+    synth.SetRecompileSuspended(true);
+    ++synth.UpdateDepth();
+    synth.GuiLayoutTriggers() = false;
+
+    synth.GetBitmapPool().Load(ar);
+    {
+        PluginProcessState& state = GetPluginProcessState();
+        std::lock_guard<std::recursive_mutex> lock(state.mutex);
+        for (const auto& [name, image] : state.appendedDlls)
+            if (image) synth.GetRuntime().AddMappedModule(name, image);
+    }
+    synth.SetSchematicPath(GetOwnModulePath());
+    synth.GetRuntime().SetTriggerLimitMode(triggerLimit);
+
+    // The loading flag also defers wireless matching; the plug-in lowers it after the pins.
+    synth.SetLoading(true);
+    synth.GetRuntime().m_reading = true;
+    std::unique_ptr<CInst> loaded = LoadComponent(ar, SchematicFormatVersion(), &synth, &root);
+    synth.GetRuntime().m_reading = false;
+    if (!loaded || !loaded->IsModule())
+        throw CArchiveException(CArchiveException::badSchema, CString(), "Plug-in header: the top component is not a module");
+    plugin.m_topModule = static_cast<CInstCustom*>(root.GetContents().AddComponent(std::move(loaded)));
+    CInstCustom& top = *plugin.m_topModule;
+
+    if (const std::vector<std::int32_t> path = ReadIndexPath(ar); !path.empty()) {
+        if (CInst* found = ResolveHeaderIndexPath(top, path)) {
+            if (TypeIdOf(*found) == CInstPresetManager::kTypeId) top.PresetManager() = static_cast<CInstPresetManager*>(found);
+            else AfxMessageBox("Could not find preset manager", MB_OK);
+        }
+    }
+    if (const std::vector<std::int32_t> path = ReadIndexPath(ar); !path.empty()) {
+        if (CInst* found = ResolveHeaderIndexPath(top, path)) {
+            if (TypeIdOf(*found) == kDelayCompensationTypeId)
+                plugin.m_initialDelay = static_cast<CInstVSTDelayCompensation*>(found)->GetDelay();
+            else AfxMessageBox("Could not find delay compensation", MB_OK);
+        }
+    }
+    synth.ResolveWirelessLinks();
+}
+
+void WritePluginHeader(CInstCustom& module, CArchive& ar, const CVstExportSettings& settings, bool /*is64Bit*/) {
+    CInstPresetManager* manager = module.FindPresetManager();
+    const std::int16_t programs = manager ? static_cast<std::int16_t>(manager->GetProgramCount()) : 0;
+    const std::int16_t parameters = manager ? static_cast<std::int16_t>(manager->GetParameterCount()) : 0;
+    ar << programs << parameters << settings.m_uniqueId << static_cast<BYTE>(settings.m_kind & 0xFF)
+       << ContainingZoom(module) << kPluginHeaderReservedFloat << settings.m_name << settings.m_vendor
+       << settings.m_version << static_cast<BYTE>(0);
+    WriteDate(ar);
+    ar << SchematicFormatVersion();
+    WriteEngineSettings(ar, settings.m_createWaveTableFiles);
+    ar << TriggerLimitOf(module);
+    CSynth* synth = module.GetSynth();
+    CBitmapPool fallbackPool;
+    PoolSaveScope pool(synth ? synth->GetBitmapPool() : fallbackPool);
+    (synth ? synth->GetBitmapPool() : fallbackPool).Save(ar);
+    WriteTopModule(module, ar);
+    WritePresetManagerPath(module, ar);
+    WriteDelayCompensationPath(module, ar);
+}
+
+void WriteVst3PluginHeader(CInstCustom& module, CArchive& ar, const CVst3ExportSettings& settings, bool /*is64Bit*/) {
+    PluginInfoRecord record;
+    record.m_subCategory = static_cast<BYTE>(settings.m_kind);
+    record.m_name = settings.m_name;
+    record.m_vendor = settings.m_vendor;
+    record.m_email = settings.m_email;
+    record.m_url = settings.m_webAddress;
+    record.m_version = settings.m_version;
+    record.m_classId = settings.m_classId;
+    record.m_hostEditorResizing = settings.m_hostEditorResizing ? 1 : 0;
+    record.m_zoom = ContainingZoom(module);
+    record.m_triggerLimit = TriggerLimitOf(module);
+    record.Write(ar);
+    WriteEngineSettings(ar, settings.m_createWaveTableFiles);
+    CSynth* synth = module.GetSynth();
+    CBitmapPool fallbackPool;
+    PoolSaveScope pool(synth ? synth->GetBitmapPool() : fallbackPool);
+    (synth ? synth->GetBitmapPool() : fallbackPool).Save(ar);
+    WriteTopModule(module, ar);
+    WritePresetManagerPath(module, ar);
+    WriteDelayCompensationPath(module, ar);
+}
+
+void WriteExecutableHeader(CInstCustom& module, CArchive& ar, const CExeExportSettings& settings, bool /*is64Bit*/) {
+    const float zoom = ContainingZoom(module);
+    const Gdiplus::RectF panel = FrontPanelRect(module);
+    const std::int32_t options = (settings.m_devicesMenu ? 1 : 0) | (settings.m_rightClickMenu ? 2 : 0) |
+                                 (settings.m_startDefaultAudio ? 4 : 0) | (settings.m_escQuits ? 8 : 0) |
+                                 (settings.m_fullScreen ? 16 : 0) | (settings.m_loadingScreen ? 32 : 0);
+    ModuleStatistics statistics;
+    module.GetContents().CollectStatistics(statistics, true, false, false, false);
+    ar << settings.m_name << panel.Width * zoom << panel.Height * zoom << options << zoom << kPluginHeaderReservedFloat
+       << statistics.modules + statistics.modulesInPanels;
+    WriteEngineSettings(ar, settings.m_createWaveTableFiles);
+    ar << TriggerLimitOf(module);
+    CSynth* synth = module.GetSynth();
+    CBitmapPool fallbackPool;
+    {
+        PoolSaveScope pool(synth ? synth->GetBitmapPool() : fallbackPool);
+        (synth ? synth->GetBitmapPool() : fallbackPool).Save(ar);
+        WriteTopModule(module, ar);
+        WritePresetManagerPath(module, ar);
+    }
+    BYTE rgb[3] = {255, 255, 255};
+    if (CInst* background = FindFirstOfType(module, kBackgroundColourTypeId)) {
+        auto* input = static_cast<CConnectorIn*>(background->GetInputForLink(0));
+        const Gdiplus::ARGB* colour = input ? input->R2L_GetColor(background->NextTriggerId()) : nullptr;
+        if (colour) {
+            rgb[0] = static_cast<BYTE>(*colour >> 16);
+            rgb[1] = static_cast<BYTE>(*colour >> 8);
+            rgb[2] = static_cast<BYTE>(*colour);
+        }
+    }
+    ar.Write(rgb, 3);
+}
+
+Gdiplus::RectF FrontPanelRect(const CInstCustom& module) {
+    const CInstModuleGui* panel = module.GetDisplayedPanel();
+    if (!panel || panel->IsPropertiesPanel()) return Gdiplus::RectF();
+    return panel->m_placement;
+}

@@ -1,0 +1,6 @@
+#include "plugin/PluginProcessState.h"
+
+PluginProcessState& GetPluginProcessState() {
+    static PluginProcessState state;
+    return state;
+}

@@ -1,0 +1,247 @@
+#include "plugin/PluginHeader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+
+#include "core/CExeExportSettings.h"
+#include "core/CodeBuffer.h"
+#include "core/CPreferences.h"
+#include "core/CSynthRuntime.h"
+#include "plugin/hostinfo/CInstVSTDelayCompensation.h"
+#include "support/ArchiveBytes.h"
+#include "support/PluginRig.h"
+
+using namespace qm::test;
+namespace build = qm::pluginbuild;
+
+namespace {
+
+// Reads the fields before the bitmap pool in their order.
+struct HeaderFields {
+    std::int16_t programs = -1, parameters = -1;
+    CString id;
+    BYTE instrument = 0xEE;
+    float zoom = 0, reserved = 0;
+    CString name, vendor;
+    std::int32_t version = 0;
+    BYTE reservedByte = 0xEE;
+    std::int16_t day = 0, month = 0, year = 0, format = 0;
+    BYTE noWaveTables = 0xEE;
+    std::int32_t codeSize = 0, rubyTimeout = 0, triggerLimit = 0;
+};
+
+HeaderFields ReadFields(const std::vector<BYTE>& bytes) {
+    HeaderFields f;
+    LoadFromBytes(bytes, [&](CArchive& ar) {
+        ar >> f.programs >> f.parameters >> f.id >> f.instrument >> f.zoom >> f.reserved >> f.name >> f.vendor >>
+            f.version >> f.reservedByte >> f.day >> f.month >> f.year >> f.format >> f.noWaveTables >> f.codeSize >>
+            f.rubyTimeout >> f.triggerLimit;
+    });
+    return f;
+}
+
+std::size_t Find(const std::vector<BYTE>& bytes, const std::vector<BYTE>& what) {
+    return static_cast<std::size_t>(std::search(bytes.begin(), bytes.end(), what.begin(), what.end()) - bytes.begin());
+}
+
+TEST(PluginHeader, FieldsAreWrittenInOrderFromTheSettingsAndTheEngine) {
+    PluginRig rig;
+    rig.schematic.synth.GetRootModule()->SetZoom(1.5f);
+    rig.schematic.synth.GetRuntime().SetTriggerLimitMode(1);
+    GetPreferences().m_rubyTimeout = 777;
+    build::AddPresetManager(rig.Module(), {"A", "B", "C"});
+    const std::time_t before = std::time(nullptr);
+    const std::vector<BYTE> bytes = rig.Archive();
+    std::tm utc{};
+    gmtime_r(&before, &utc);
+
+    const HeaderFields f = ReadFields(bytes);
+    EXPECT_EQ(f.programs, 3);
+    EXPECT_EQ(f.parameters, 0);
+    EXPECT_EQ(f.id, CString("abcd"));
+    EXPECT_EQ(f.instrument, 0);
+    EXPECT_EQ(f.zoom, 1.5f);
+    EXPECT_EQ(f.name, CString("Test Plug"));
+    EXPECT_EQ(f.vendor, CString("Tallowbrook"));
+    EXPECT_EQ(f.version, 7);
+    EXPECT_EQ(f.reservedByte, 0);
+    EXPECT_EQ(f.day, utc.tm_mday);
+    EXPECT_EQ(f.month, utc.tm_mon + 1);
+    EXPECT_EQ(f.year, utc.tm_year + 1900);
+    EXPECT_EQ(f.format, 160);
+    EXPECT_EQ(f.noWaveTables, 1);
+    EXPECT_EQ(f.codeSize, GetCodeBufferSize());
+    EXPECT_EQ(f.rubyTimeout, 777);
+    EXPECT_EQ(f.triggerLimit, 1);
+    // Field 6 as stored: f32 8.0.
+    const std::size_t zoomAt = 2 + 2 + 5 + 1;
+    EXPECT_EQ(std::vector<BYTE>(bytes.begin() + zoomAt + 4, bytes.begin() + zoomAt + 8),
+              (std::vector<BYTE>{0x00, 0x00, 0x00, 0x41}));
+}
+
+TEST(PluginHeader, WithoutManagerOrDelayBothPathsAreEmptyAndTheInstanceHasNeither) {
+    PluginRig rig;
+    const std::vector<BYTE> bytes = rig.Archive();
+    EXPECT_EQ(ReadFields(bytes).programs, 0);
+    EXPECT_EQ(std::vector<BYTE>(bytes.end() - 8, bytes.end()), ArchiveBytes().I32(0).I32(0).Get());
+    AEffect* effect = rig.Create();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(PluginRig::Plugin(effect)->GetPresetManager(), nullptr);
+    EXPECT_TRUE(rig.messages.MessageBoxes().empty());
+}
+
+TEST(PluginHeader, UniqueIdComesFromTheFirstFourCharactersAsUnsignedBytes) {
+    struct Case {
+        const char* text;
+        bool taken;
+        std::int32_t id;
+    };
+    const Case cases[] = {
+        {"abcd", true, 0x61626364},
+        {"abcdef", true, 0x61626364},
+        {"\xE9" "bcd", true, static_cast<std::int32_t>(0xE9626364u)},
+        {"ab", false, 0},
+        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        std::int32_t id = 0;
+        EXPECT_EQ(PluginUniqueIdFromText(c.text, id), c.taken) << c.text;
+        if (c.taken) {
+            EXPECT_EQ(id, c.id) << c.text;
+        }
+    }
+    PluginRig rig;
+    rig.settings.m_uniqueId = "ab";
+    AEffect* effect = rig.Create();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->uniqueID, ('N' << 24) | ('o' << 16) | ('E' << 8) | 'f');
+}
+
+TEST(PluginHeader, TheInstrumentFlagMakesASynthOfCategoryTwo) {
+    for (bool instrument : {false, true}) {
+        PluginRig rig;
+        rig.settings.m_kind = instrument ? 1 : 0;
+        AEffect* effect = rig.Create();
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ((effect->flags & effFlagsIsSynth) != 0, instrument);
+        EXPECT_EQ(VstTestHost::Dispatch(effect, effGetPlugCategory), instrument ? 2 : 1);
+        EXPECT_EQ(effect->uniqueID, 0x61626364);
+    }
+}
+
+TEST(PluginHeader, TheStoredFormatVersionIsIgnoredOnReading) {
+    PluginRig rig;
+    std::vector<BYTE> bytes = rig.Archive();
+    const std::size_t formatAt = Find(bytes, ArchiveBytes().I32(7).U8(0).Get()) + 5 + 6;
+    ASSERT_EQ(bytes[formatAt], 160);
+    bytes[formatAt] = 0x10;
+    bytes[formatAt + 1] = 0x27;
+    InstallPluginSchematic(bytes);
+    EXPECT_NE(rig.host.CreateWith(&CreatePluginInstance), nullptr);
+}
+
+TEST(PluginHeader, VariantsAndTheirFixedParts) {
+    EXPECT_STREQ(Vst3SubCategoryName(0), "Fx");
+    EXPECT_STREQ(Vst3SubCategoryName(13), "Fx|Pitch Shift");
+    EXPECT_STREQ(Vst3SubCategoryName(25), "Instrument|Synth|Sampler");
+    EXPECT_STREQ(Vst3SubCategoryName(26), "Fx");
+    EXPECT_STREQ(Vst3SubCategoryName(-1), "Fx");
+
+    const PluginInfoRecord fresh;
+    EXPECT_EQ(StoreToBytes([&](CArchive& ar) { fresh.Write(ar); }),
+              ArchiveBytes()
+                  .U8(0)
+                  .ShortString("")
+                  .ShortString("")
+                  .ShortString("")
+                  .ShortString("")
+                  .I32(1)
+                  .Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})
+                  .U8(0)
+                  .U8(0)
+                  .F32(1.0f)
+                  .I32(0)
+                  .Get());
+
+    PluginRig rig;
+    CExeExportSettings exe;
+    exe.m_name = "Program";
+    const std::vector<BYTE> bytes = StoreToBytes([&](CArchive& ar) { WriteExecutableHeader(rig.Module(), ar, exe, true); });
+    ASSERT_GE(bytes.size(), 3u);
+    EXPECT_EQ(std::vector<BYTE>(bytes.end() - 3, bytes.end()), (std::vector<BYTE>{0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(std::vector<BYTE>(bytes.begin(), bytes.begin() + 8), ArchiveBytes().ShortString("Program").Get());
+}
+
+// The archive with its two index paths replaced.
+std::vector<BYTE> WithPaths(std::vector<BYTE> bytes, const std::vector<std::int32_t>& manager,
+                            const std::vector<std::int32_t>& delay) {
+    bytes.resize(bytes.size() - 8);
+    ArchiveBytes tail;
+    tail.I32(static_cast<std::int32_t>(manager.size()));
+    for (std::int32_t i : manager) tail.I32(i);
+    tail.I32(static_cast<std::int32_t>(delay.size()));
+    for (std::int32_t i : delay) tail.I32(i);
+    const auto& extra = tail.Get();
+    bytes.insert(bytes.end(), extra.begin(), extra.end());
+    return bytes;
+}
+
+TEST(PluginHeader, PathsThatReachTheWrongTypeSayWhatIsMissingAndUnresolvedOnesSayNothing) {
+    struct Case {
+        std::vector<std::int32_t> manager, delay;
+        std::vector<CString> messages;
+    };
+    const Case cases[] = {
+        {{0}, {}, {"Could not find preset manager"}},
+        {{}, {0}, {"Could not find delay compensation"}},
+        {{99}, {5, 0}, {}},
+        {{}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        PluginRig rig;
+        build::AddPort(rig.Module(), build::kMonoOutputPort, 10, 2, "Out");
+        InstallPluginSchematic(WithPaths(rig.Archive(), c.manager, c.delay));
+        AEffect* effect = rig.host.CreateWith(&CreatePluginInstance);
+        ASSERT_NE(effect, nullptr);
+        std::vector<CString> shown;
+        for (const auto& box : rig.messages.MessageBoxes()) shown.push_back(box.text);
+        EXPECT_EQ(shown, c.messages);
+        EXPECT_EQ(PluginRig::Plugin(effect)->GetPresetManager(), nullptr);
+    }
+}
+
+TEST(PluginHeader, ADelayThreeModulesDeepIsFoundAndItsLatencyBecomesTheInitialDelay) {
+    PluginRig rig;
+    CInstCustom* level = &rig.Module();
+    for (int depth = 0; depth < 3; ++depth)
+        level = static_cast<CInstCustom*>(build::AddComponent(*level, build::kUserModule, 10 + depth, 10));
+    CInst* delay = build::AddComponent(*level, kDelayCompensationTypeId, 20, 4);
+    auto* latency = static_cast<CInstPresetFloat*>(build::AddComponent(*level, 189, 4, 4));
+    build::LoadRecord(*latency, [](CArchive& ar) { ar << std::int32_t{1} << 128.0f << BYTE{0} << 128.0f << 0.0f << BYTE{0}; });
+    level->LinkPins(latency, delay, 0, 0);
+    const std::vector<BYTE> bytes = rig.Archive();
+    EXPECT_EQ(std::vector<BYTE>(bytes.end() - 20, bytes.end()), ArchiveBytes().I32(4).I32(0).I32(0).I32(0).I32(0).Get());
+
+    AEffect* effect = rig.Create();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->initialDelay, 128);
+    EXPECT_EQ(PluginRig::Plugin(effect)->GetInitialDelay(), 128);
+}
+
+TEST(PluginHeader, AHeaderThatEndsEarlyMakesNoInstance) {
+    PluginRig rig;
+    build::AddPresetManager(rig.Module(), {"A"});
+    const std::vector<BYTE> whole = rig.Archive();
+    for (std::size_t keep : {std::size_t{3}, std::size_t{30}, whole.size() / 2, whole.size() - 1}) {
+        InstallPluginSchematic(std::vector<BYTE>(whole.begin(), whole.begin() + static_cast<long>(keep)));
+        EXPECT_EQ(rig.host.CreateWith(&CreatePluginInstance), nullptr) << keep;
+        // The bad schematic was consumed; the next instance reads the data afresh.
+        EXPECT_EQ(GetPluginProcessState().schematicStream, nullptr);
+    }
+    InstallPluginSchematic(whole);
+    EXPECT_NE(rig.host.CreateWith(&CreatePluginInstance), nullptr);
+}
+
+}  // namespace
