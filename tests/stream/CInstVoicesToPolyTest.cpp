@@ -366,6 +366,8 @@ TEST_F(VoicesToPoly, DroppedStarterLosesItsProcessesUntold) {
     int lane = -1;
     EXPECT_EQ(voices->GetVoices().FindVoice(1, lane), nullptr);
     EXPECT_NE(voices->GetVoices().FindVoice(9, lane), nullptr);
+    voices->DropVoicesOf(&other);  // it goes before the engine
+    EXPECT_TRUE(voices->GetVoices().GetActive().empty());
 }
 
 }  // namespace
