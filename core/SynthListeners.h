@@ -5,6 +5,7 @@
 // The engine never owns a listener; every listener unregisters before it goes away.
 #include "core/CInst.h"
 
+class IVoices;
 class MidiMessage;
 struct PolySectionContext;
 
@@ -99,6 +100,8 @@ public:
     virtual void RebuildPolySection(TriggerId passId) { (void)passId; }
     virtual void RecompilePolySection(TriggerId passId) { (void)passId; }
     virtual void ClearVoices() {}
+    // The starter is going away: its voices stop at once and it is told nothing more.
+    virtual void DropVoicesOf(IVoices* starter) { (void)starter; }
     // After every audio block: voices that have finished sounding go.
     virtual void RetireFinishedVoices() {}
     // The float into the four lanes at the offset of every voice's data area, and of the template

@@ -140,6 +140,11 @@ void CInstVoicesToPoly::ClearVoices() {
     m_voices.Clear();
 }
 
+void CInstVoicesToPoly::DropVoicesOf(IVoices* starter) {
+    CSingleLock audio(&AudioMutex, GetSynth() != nullptr);
+    m_voices.DropVoicesOf(starter);
+}
+
 void CInstVoicesToPoly::RetireFinishedVoices() { m_voices.RetireFinishedVoices(); }
 
 void CInstVoicesToPoly::WritePolyValue(std::int32_t polyOffset, float value) { m_voices.SetValueInVoices(polyOffset, value); }

@@ -38,6 +38,7 @@ public:
     void RebuildPolySection(TriggerId passId) override;
     void RecompilePolySection(TriggerId passId) override;
     void ClearVoices() override;
+    void DropVoicesOf(IVoices* starter) override;
     void RetireFinishedVoices() override;
     void WritePolyValue(std::int32_t polyOffset, float value) override;
 

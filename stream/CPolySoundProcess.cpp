@@ -170,12 +170,28 @@ void CPolySoundProcess::RetireFinishedLanes() {
             if (envelope->required && *stage < kStageFinished) sounding = true;
         }
         if (sounding) continue;
-        SetLaneMask(kDataLaneMask, lane, false);
-        if (float* trigger = LaneFloat(kDataChannelTrigger, lane)) *trigger = 0.0f;
-        SetLaneMask(kDataChannelGlobalId, lane, true);
-        m_list->GetVoiceIndex().Remove(record.id, this, lane);
-        if (m_listener && record.id != 0) m_listener->OnVoiceEnded(record.id);
-        record.free = true;
+        const std::int32_t id = record.id;
+        FreeLane(lane);
+        if (m_listener && id != 0) m_listener->OnVoiceEnded(id);
+    }
+}
+
+void CPolySoundProcess::FreeLane(int lane) {
+    VoiceLaneRecord& record = m_lanes[static_cast<std::size_t>(lane)];
+    SetLaneMask(kDataLaneMask, lane, false);
+    if (float* trigger = LaneFloat(kDataChannelTrigger, lane)) *trigger = 0.0f;
+    SetLaneMask(kDataChannelGlobalId, lane, true);
+    m_list->GetVoiceIndex().Remove(record.id, this, lane);
+    record.free = true;
+}
+
+void CPolySoundProcess::FreeAllLanes() {
+    for (int lane = 0; lane < 4; ++lane) {
+        VoiceLaneRecord& record = m_lanes[static_cast<std::size_t>(lane)];
+        if (record.free) continue;
+        SetLaneMask(kDataChannelGate, lane, false);
+        record.on = false;
+        FreeLane(lane);
     }
 }
 

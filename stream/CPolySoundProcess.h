@@ -55,6 +55,8 @@ public:
     // freed and their listener told.
     void RetireFinishedLanes();
     void RaiseReleasedStages();
+    // Every lane that holds a voice is freed at once, without telling the listener.
+    void FreeAllLanes();
     bool AllLanesFree() const;
     // -1 when none.
     int FindFreeLane() const;
@@ -74,6 +76,7 @@ private:
     float* LaneFloat(std::int32_t offset, int lane) const;
     void SetLaneMask(std::int32_t offset, int lane, bool on) const;
     void SetEnvelopeStages(int lane, float stage) const;
+    void FreeLane(int lane);
 
     std::int32_t m_index = 0;
     std::uint64_t m_sequence = 0;

@@ -85,12 +85,25 @@ CPolySoundProcess* CPolySoundProcessList::FindFreeLane(int& lane) {
 CPolySoundProcess* CPolySoundProcessList::FindVoice(int id, int& lane) const { return m_voiceIndex.Find(id, lane); }
 
 void CPolySoundProcessList::RetireFinishedVoices() {
+    for (const auto& process : m_active) process->RetireFinishedLanes();
+    RemoveFreeProcesses();
+}
+
+void CPolySoundProcessList::DropVoicesOf(IVoices* listener) {
+    if (!listener) return;
+    for (const auto& process : m_active) {
+        if (process->GetListener() != listener) continue;
+        process->SetListener(nullptr);
+        process->FreeAllLanes();
+    }
+    RemoveFreeProcesses();
+}
+
+void CPolySoundProcessList::RemoveFreeProcesses() {
     bool changed = false;
     m_firstWithFreeLane = 0;
     for (std::size_t i = 0; i < m_active.size();) {
-        CPolySoundProcess& process = *m_active[i];
-        process.RetireFinishedLanes();
-        if (!process.AllLanesFree()) {
+        if (!m_active[i]->AllLanesFree()) {
             ++i;
             continue;
         }

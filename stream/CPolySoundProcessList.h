@@ -46,6 +46,8 @@ public:
     CPolySoundProcess* FindFreeLane(int& lane);
     CPolySoundProcess* FindVoice(int id, int& lane) const;
     void RetireFinishedVoices();
+    // Every process whose voices end at the listener loses them at once, untold.
+    void DropVoicesOf(IVoices* listener);
     void RaiseReleasedStages();
     void SetValueInVoices(std::int32_t offset, float value);
     void Clear();
@@ -64,6 +66,8 @@ public:
 
 private:
     void RefreshDataTable();
+    // Processes with every lane free leave the active list, for the spares while there is room.
+    void RemoveFreeProcesses();
     void UnregisterUnits();
 
     // Processes before this position in the active list have no free lane: starts search from it

@@ -23,10 +23,16 @@ CInstMidiVoiceAllocator::CInstMidiVoiceAllocator(std::int16_t typeId, CSynth* sy
 
 CInstMidiVoiceAllocator::~CInstMidiVoiceAllocator() {
     if (GetSynth()) {
+        DropPolyVoices();
         Reset();
         Unregister();
     }
     UnregisterFromModule();
+}
+
+void CInstMidiVoiceAllocator::DropPolyVoices() {
+    CSingleLock lock(&AudioMutex, true);
+    for (IPolySectionOwner* section : GetSynth()->GetVoicesToPoly()) section->DropVoicesOf(this);
 }
 
 void CInstMidiVoiceAllocator::Register() {

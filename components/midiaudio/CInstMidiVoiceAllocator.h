@@ -3,9 +3,8 @@
 // note offs, the key table, the voice records and the stack of taken-over notes, the reset before
 // every recompile, and the voice ends the poly side reports. Each allocator says how a note starts,
 // ends and how all notes go off. The record list and every voice message change only under the
-// audio mutex, which the poly side holds when it reports an end.
-// PENDING(poly voices): the voices-to-poly component is the poly side; until it exists nothing
-// reports a voice's end, and the records stay until the next reset.
+// audio mutex, which the poly side holds when it reports an end. An allocator that is destroyed
+// has every poly section drop the voices it started, so no end is reported to it afterwards.
 #include <array>
 #include <list>
 #include <vector>
@@ -69,6 +68,7 @@ protected:
 
 private:
     void CarryOutDeferred(int note, bool onlyThisNote);
+    void DropPolyVoices();
 
     std::vector<MidiMessage> m_deferredNoteOffs;
     bool m_sustain = false;

@@ -348,3 +348,26 @@ TEST(VoicesToPolyBuild, PolyCodeLargerThanItsBufferIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VoicesToPoly, DroppedStarterLosesItsProcessesUntold) {
+    EndedVoices other;
+    for (int id = 1; id <= 5; ++id) Start(id);
+    voices->L2R_VoiceNew(1, 6, 70, 100, 0, &other, 0);  // joins the second process, whose starter is listener
+    for (int id = 7; id <= 9; ++id) voices->L2R_VoiceNew(1, id, 70, 100, 0, &other, 0);
+    ASSERT_EQ(voices->GetVoices().GetActive().size(), 3u);
+    voices->DropVoicesOf(&listener);
+    ASSERT_EQ(voices->GetVoices().GetActive().size(), 1u);
+    EXPECT_EQ(voices->GetVoices().GetActive()[0]->GetListener(), &other);
+    EXPECT_EQ(voices->GetVoices().GetTable().count, 1);
+    EXPECT_TRUE(listener.ended.empty());
+    // Their ids play nowhere now.
+    int lane = -1;
+    EXPECT_EQ(voices->GetVoices().FindVoice(1, lane), nullptr);
+    EXPECT_NE(voices->GetVoices().FindVoice(9, lane), nullptr);
+    voices->DropVoicesOf(&other);  // it goes before the engine
+    EXPECT_TRUE(voices->GetVoices().GetActive().empty());
+}
+
+}  // namespace

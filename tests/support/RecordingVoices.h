@@ -1,6 +1,6 @@
 #pragma once
-// The recording voices target: stands where the voices-to-poly component would, on the far end
-// of a Voices link, and records every voice message that reaches it in order.
+// The recording voices target: on the far end of a Voices link, where a voices-to-poly component
+// would stand, and records every voice message that reaches it in order.
 #include <vector>
 
 #include "catalogue/ConnectorTypes.h"
