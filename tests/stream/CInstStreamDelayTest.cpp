@@ -5,6 +5,7 @@
 #include "catalogue/ComponentCreation.h"
 #include "core/CConnectorIn.h"
 #include "core/CLink.h"
+#include "support/PolySection.h"
 #include "support/ScriptedComponent.h"
 #include "support/StreamSection.h"
 
@@ -121,6 +122,42 @@ TEST(StreamDelay, OneSampleDelayClosesAFeedbackLoop) {
             EXPECT_EQ(lane3, 4.0 * n) << n;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StreamDelay, EveryVoiceHasItsOwnLine) {
+    qm::test::PolySection poly;
+    // Voice note / 16 through a delay of one frame (unlinked: lag 2) into the packed end point.
+    CInst* delay = poly.AddType(77);
+    CInst* endPoint = poly.AddType(1173);
+    poly.Link(poly.AddNoteSixteenths(), 0, delay, 0);
+    poly.Link(delay, 0, endPoint, 0);
+    poly.section.LinkToSink(endPoint, 0);
+    delay->OnLoaded();
+    poly.section.Build();
+    poly.Start(1, 4);
+    std::vector<Lanes> lanes = poly.section.Run(4);
+    EXPECT_EQ(lanes[1][0], 0.0f);
+    EXPECT_EQ(lanes[2][0], 0.25f);
+    EXPECT_EQ(lanes[3][0], 0.25f);
+    // A new voice in the lane hears nothing of the old voice's line.
+    poly.Release(1);
+    poly.section.Run(1);
+    poly.Start(2, 8);
+    lanes = poly.section.Run(4);
+    EXPECT_EQ(lanes[0][0], 0.0f);
+    EXPECT_EQ(lanes[1][0], 0.0f);
+    EXPECT_EQ(lanes[2][0], 0.5f);
+    // A second process (the sixth voice, 0.75) runs its own line beside the first; the packed end
+    // point adds the processes lane by lane.
+    for (int id = 3; id <= 5; ++id) poly.Start(id, 4);
+    poly.Start(6, 12);
+    EXPECT_EQ(poly.voices->GetVoices().GetActive().size(), 2u);
+    lanes = poly.section.Run(4);
+    EXPECT_EQ(lanes[3], (Lanes{1.25f, 0.25f, 0.25f, 0.25f}));
 }
 
 }  // namespace

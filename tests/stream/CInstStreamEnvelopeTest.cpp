@@ -15,6 +15,7 @@
 #include "stream/CPolySoundProcess.h"
 #include "stream/IPolyStreamEndPoint.h"
 #include "support/AddedConnectors.h"
+#include "support/PolySection.h"
 #include "support/ScopedRunMode.h"
 #include "support/ScriptedComponent.h"
 #include "support/StreamSection.h"
@@ -157,6 +158,27 @@ TEST(StreamEnvelope, ARequiredEnvelopeHoldsAReleasedVoiceUntilItsStageReachesFou
     std::memcpy(area + stageOffset, &ended, 4);
     voices->RetireFinishedVoices();
     EXPECT_EQ(listener.ended, std::vector<int>{7});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StreamEnvelope, RunsPerVoiceBehindARealEndPoint) {
+    qm::test::PolySection poly;
+    auto* envelope = static_cast<CInstStreamEnvelope*>(poly.AddType(481));
+    CInst* endPoint = poly.AddType(1173);
+    poly.Link(poly.voices, 1, envelope, 0);  // joins the voices; note bits make in0 true
+    poly.Link(envelope, 0, endPoint, 0);
+    poly.section.LinkToSink(endPoint, 0);
+    poly.section.Build();
+    ASSERT_EQ(poly.voices->GetVoices().GetEnvelopes(), std::vector<EnvelopeVoiceRecord*>{envelope->GetEnvelopeRecord()});
+    poly.Start(1, 60);
+    const std::vector<Lanes> lanes = poly.section.Run(3);
+    // 1 on the voice's first sample, then ended by its (true) note input.
+    EXPECT_EQ(lanes[0][0], 1.0f);
+    EXPECT_EQ(lanes[1][0], 5.0f);
+    EXPECT_EQ(lanes[2][0], 5.0f);
 }
 
 }  // namespace
