@@ -46,6 +46,7 @@
 #include "plugin/presets/CInstPresetManager.h"
 #include "plugin/presets/CInstPresetString.h"
 #include "stream/CInstStreamCompare.h"
+#include "stream/CInstStreamCode.h"
 #include "stream/CInstStreamCompareDouble.h"
 #include "stream/CInstStreamMath.h"
 #include "stream/CInstStreamMathDouble.h"
@@ -145,6 +146,7 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstStreamMathDouble", &MakeComponent<CInstStreamMathDouble>, 0, 0},
     {"CInstStreamCompare", &MakeComponent<CInstStreamCompare>, 0, 0},
     {"CInstStreamCompareDouble", &MakeComponent<CInstStreamCompareDouble>, 0, 0},
+    {"CInstStreamCode", &MakeComponent<CInstStreamCode>, 0, 0},
 };
 
 }  // namespace
