@@ -19,7 +19,9 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
 #include "platform/mfc/CFile.h"
+#include "support/AddedConnectors.h"
 #include "support/CapturingMessageSink.h"
+#include "support/ScriptedComponent.h"
 #include "support/StreamSection.h"
 #include "support/SynthDoubles.h"
 
@@ -265,6 +267,23 @@ TEST(StreamCode, ARedeclaredInputComesBackFromTheSparesWithItsLinks) {
     EXPECT_EQ(b->GetYOffset(), 5);
     host.section.Build();
     EXPECT_EQ(host.Render({3.0f}), (std::vector<float>{9.0f}));
+}
+
+TEST(StreamCode, AValueInputHasItsOwnSpaceAndATriggerRewritesIt) {
+    StreamSection section;
+    auto* table = section.Add<AddedConnectors<ScriptedComponent>>();
+    table->AddOut(23);
+    std::vector<float> values{1, 2, 3, 4};
+    table->floatArray = &values;
+    CInstStreamCode* code = AddCode(section, kDsp, "floatarrayin arr[4]; streamout y; y = arr[1];");
+    section.Link(table, 0, code, 0);
+    section.LinkToSink(code, 1);
+    section.Build();
+    EXPECT_EQ(section.Run(1)[0][0], 2.0f);
+    values = {5, 6, 7, 8};
+    EXPECT_EQ(section.Run(1)[0][0], 2.0f);
+    code->L2R_TriggerId(code->NextTriggerId(), 0);
+    EXPECT_EQ(section.Run(1)[0][0], 6.0f);
 }
 
 TEST(StreamCode, GetStringAnswersTheTranslationOrTheListing) {
