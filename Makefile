@@ -18,7 +18,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 demo: build
-	$(BUILD)/tools/qm-info
+	$(BUILD)/tools/qm-info --demo $(BUILD)/demo.wav
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -1,5 +1,6 @@
 #include "asm/Assembler.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -99,3 +100,19 @@ bool ParseAsmText(const CString& text) {
     AssemblyScope assembler(&scratch);
     return ParseWholeText(assembler.Get(), text);
 }
+
+std::ptrdiff_t FindAsmTextStop(const CString& text) {
+    CompiledCodeUnit scratch;
+    AssemblyScope assembler(&scratch);
+    const char* first = text.GetString();
+    const char* last = first + std::strlen(first);
+    const char* stop = assembler.Get().Parse(first, last);
+    return stop == last ? -1 : stop - first;
+}
+
+namespace {
+std::atomic<std::int32_t> s_asmTargetMode{AsmTargetX86_64};
+}  // namespace
+
+std::int32_t GetAsmTargetMode() { return s_asmTargetMode.load(std::memory_order_relaxed); }
+void SetAsmTargetMode(std::int32_t mode) { s_asmTargetMode.store(mode, std::memory_order_relaxed); }

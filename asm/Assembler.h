@@ -1,6 +1,7 @@
 #pragma once
 // Assembler text to machine code. Every assembly has parse state of its own (an assembler taken
 // from a pool for its length), so any number of threads may assemble at once.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -16,3 +17,12 @@ std::unique_ptr<CompiledCodeUnit> Assemble(const CString& text, std::int32_t tar
 // of the text from the statement that did not match. Outside Assemble it parses into a scratch
 // unit of target mode 2.
 bool ParseAsmText(const CString& text);
+
+// Where the grammar stops reading the text (a byte offset), or -1 when it reads the whole text.
+// Writes nothing to the debug output.
+std::ptrdiff_t FindAsmTextStop(const CString& text);
+
+// The process-wide target mode records are saved for: 2 (x86-64, every assembly at run time), or 1
+// while an export for a 32-bit target writes its schematic.
+std::int32_t GetAsmTargetMode();
+void SetAsmTargetMode(std::int32_t mode);

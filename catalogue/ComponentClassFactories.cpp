@@ -46,6 +46,7 @@
 #include "plugin/presets/CInstPresetManager.h"
 #include "plugin/presets/CInstPresetString.h"
 #include "stream/CInstStreamCompare.h"
+#include "stream/CInstStreamCode.h"
 #include "stream/CInstStreamCompareDouble.h"
 #include "stream/CInstStreamMath.h"
 #include "stream/CInstStreamMathDouble.h"
@@ -224,6 +225,7 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstStreamTan1Double", &MakeComponent<CInstStreamTan1Double>, 21548, 21547},
     {"CInstStreamPitchToFreq", &MakeComponent<CInstStreamPitchToFreq>, 24691, 24690},
     {"CInstStreamPitchToFreqDouble", &MakeComponent<CInstStreamPitchToFreqDouble>, 24693, 24692},
+    {"CInstStreamCode", &MakeComponent<CInstStreamCode>, 0, 0},
 };
 
 }  // namespace

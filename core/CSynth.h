@@ -389,6 +389,10 @@ public:
     // Set by the export writers: the contents writer leaves out modules excluded from export.
     bool IsExportSaving() const { return m_exportSaving; }
     void SetExportSaving(bool saving) { m_exportSaving = saving; }
+    // Set while an export writes the root module and while the plug-in reads an exported one:
+    // code components then carry no source text.
+    bool IsExportPass() const { return m_exportPass; }
+    void SetExportPass(bool exportPass) { m_exportPass = exportPass; }
     void SetLoadProgress(ILoadProgress* progress) { m_loadProgress = progress; }
     ILoadProgress* GetLoadProgress() const { return m_loadProgress; }
     bool& GuiLayoutTriggers() { return m_guiLayoutTriggers; }
@@ -456,6 +460,7 @@ private:
     int m_fanOutDepth = 0;
     CBitmapPool m_bitmapPool;
     bool m_exportSaving = false;
+    bool m_exportPass = false;
     CString m_schematicPath;
     ILoadProgress* m_loadProgress = nullptr;
     TriggerId m_triggerCounter = 0;

@@ -6,6 +6,7 @@
 
 class CInst;
 class CStateData;
+struct EmbeddedEditNotification;
 
 class ISchematicWindow {
 public:
@@ -32,4 +33,9 @@ public:
     virtual void ApplyConnectorCommand(CInst& component, int connector, const CString& command) {
         (void)component, (void)connector, (void)command;
     }
+    // An embedded code editor lost the focus (notification 99001): the record holds the snapshots
+    // from before and after the edit. A window without undo drops them.
+    virtual void NotifyEmbeddedEditEnd(EmbeddedEditNotification& record) { (void)record; }
+    // The next repaint draws everything, not only what was invalidated.
+    virtual void SetFullRedraw() {}
 };

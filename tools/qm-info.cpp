@@ -1,6 +1,10 @@
 // Prints what this build of the engine is: its version and what it has registered. With
 // --self-check it also runs a schematic through the engine: built in one engine, saved, read into
-// a second engine and saved again; the two records must be the same bytes.
+// a second engine and saved again; the two records must be the same bytes. With --demo <file.wav>
+// it renders a small synth voice written in the DSP code language through the engine's host
+// blocks and writes four seconds of it as a WAV file.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -11,6 +15,8 @@
 #include "catalogue/ComponentCreation.h"
 #include "catalogue/ComponentTypeRegistry.h"
 #include "catalogue/SymbolTable.h"
+#include "codeedit/CMultiLineStateData.h"
+#include "components/midiaudio/CWaveFileWriter.h"
 #include "core/CInst.h"
 #include "core/CModuleContents.h"
 #include "core/CSynth.h"
@@ -22,6 +28,7 @@
 #include "platform/mfc/CException.h"
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CString.h"
+#include "stream/CInstStreamCode.h"
 
 namespace {
 
@@ -108,17 +115,81 @@ int SelfCheck() {
     return 0;
 }
 
+constexpr int kDspCodeType = 154;
+constexpr int kDemoRate = 44100;
+constexpr int kDemoSeconds = 4;
+constexpr int kDemoBlock = 512;
+
+// A plucked saw, four notes a second, each a fifth above the one before and folded down two
+// octaves above 880 Hz; a one-pole low-pass that closes as each note decays.
+const char* const kDemoVoice =
+    "streamout left, right;\r\n"
+    "float phase, inc, env, lp, t, step, wrap, saw, cutoff, y;\r\n"
+    "stage(0) { inc = 110 / 44100; env = 1; t = 0; }\r\n"
+    "t = t + 1;\r\n"
+    "step = t >= 11025;\r\n"
+    "t = t - (step & 11025);\r\n"
+    "env = env * 0.99988 + (step & (1 - env));\r\n"
+    "inc = inc + (step & (inc * 0.4983));\r\n"
+    "wrap = inc > 0.0201;\r\n"
+    "inc = inc - (wrap & (inc * 0.75));\r\n"
+    "phase = phase + inc;\r\n"
+    "phase = phase - ((phase >= 1) & 1);\r\n"
+    "saw = phase * 2 - 1;\r\n"
+    "cutoff = 0.02 + 0.25 * env;\r\n"
+    "lp = lp + cutoff * (saw - lp);\r\n"
+    "y = lp * env * 0.3;\r\n"
+    "left = y;\r\n"
+    "right = y;\r\n";
+
+int Demo(const char* path) {
+    CSynth synth;
+    synth.SetSampleRate(kDemoRate, true);
+    CInstCustom& root = *synth.GetRootModule();
+    auto* voice = static_cast<CInstStreamCode*>(Add(root, kDspCodeType, 10, 10, "voice"));
+    CMultiLineStateData source;
+    source.text = kDemoVoice;
+    voice->SetStateData(&source);
+    if (voice->GetOutputCount() != 3) throw CString("the demo voice did not compile");
+    synth.ConnectHostAudioOutput(static_cast<CConnectorBase*>(voice->GetOutputForLink(1)), "Left");
+    synth.ConnectHostAudioOutput(static_cast<CConnectorBase*>(voice->GetOutputForLink(2)), "Right");
+    synth.RebuildStreamCode();
+
+    std::vector<float> left(kDemoBlock), right(kDemoBlock), interleaved;
+    float* outputs[] = {left.data(), right.data()};
+    double energy = 0, peak = 0;
+    for (int done = 0; done < kDemoRate * kDemoSeconds; done += kDemoBlock) {
+        synth.RenderBlock(nullptr, outputs, 0, kDemoBlock, true);
+        for (int n = 0; n < kDemoBlock; ++n) {
+            interleaved.push_back(left[n]);
+            interleaved.push_back(right[n]);
+            energy += double(left[n]) * left[n];
+            peak = std::max(peak, double(std::fabs(left[n])));
+        }
+    }
+    CWaveFileWriter writer;
+    if (!writer.Open(path, CWaveFileWriter::kSigned16, kDemoRate, 2) ||
+        !writer.Write(interleaved.data(), static_cast<unsigned>(interleaved.size())) || !writer.Close())
+        throw FormatString("%s could not be written", path);
+    const double rms = std::sqrt(energy / (interleaved.size() / 2));
+    std::printf("demo: %d s of a DSP code voice rendered through the host blocks into %s (peak %.2f, RMS %.3f)\n",
+                kDemoSeconds, path, peak, rms);
+    return peak > 0.01 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     PrintRegistrations();
-    if (argc > 1 && std::strcmp(argv[1], "--self-check") == 0) {
+    const bool selfCheck = argc > 1 && std::strcmp(argv[1], "--self-check") == 0;
+    const bool demo = argc > 2 && std::strcmp(argv[1], "--demo") == 0;
+    if (selfCheck || demo) {
         try {
-            return SelfCheck();
+            return demo ? Demo(argv[2]) : SelfCheck();
         } catch (const CString& text) {
-            std::fprintf(stderr, "self-check: %s\n", qm::Cp1252ToUtf8(text.View()).c_str());
+            std::fprintf(stderr, "%s: %s\n", argv[1] + 2, qm::Cp1252ToUtf8(text.View()).c_str());
         } catch (const std::exception& error) {
-            std::fprintf(stderr, "self-check: %s\n", error.what());
+            std::fprintf(stderr, "%s: %s\n", argv[1] + 2, error.what());
         }
         return 1;
     }

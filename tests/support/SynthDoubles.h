@@ -2,6 +2,7 @@
 // Doubles of what the engine talks to: the schematic window, a load progress counter and the
 // plug-in object, each recording what reached it. The window runs connector commands through the
 // editor's component handle when asked to.
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,12 @@ public:
         }
     }
 
+    void NotifyEmbeddedEditEnd(EmbeddedEditNotification& record) override {
+        if (onEmbeddedEdit) onEmbeddedEdit(record);
+    }
+
+    // Answers embedded editors' edit ends; without it the records are dropped.
+    std::function<void(EmbeddedEditNotification&)> onEmbeddedEdit;
     bool visible = true;
     int redraws = 0;
     std::vector<CInst*> componentRedraws;
