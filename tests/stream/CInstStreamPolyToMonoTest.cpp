@@ -83,8 +83,21 @@ TEST(PolyToMono, AttachedEndPointReadsTheVoiceTableAndShowsTheSectionListing) {
     EXPECT_EQ(reinterpret_cast<const char*>(&table->count) - reinterpret_cast<const char*>(table->areas), 8192);
     EXPECT_EQ(endPoint->GetPolyCodePointer(), poly.voices->GetSampleCode());
     EXPECT_EQ(endPoint->R2L_GetString(1, 0), poly.voices->GetCodeListing());
-    // Note 69 at 44100 Hz: 440 / 22050 from the note-frequency output.
-    poly.Link(poly.voices, 0, endPoint, 0);
+}
+
+TEST(PolyToMono, OutputOneTriggersAfterEveryLinkOfThePolyCode) {
+    PolySection poly;
+    auto* endPoint = static_cast<CInstStreamPolyToMonoBase*>(poly.AddType(8));
+    poly.Link(poly.voices, 1, endPoint, 0);
+    poly.section.LinkToSink(endPoint, 0);
+    auto* told = poly.section.Add<ScriptedComponent>();
+    told->AddInput(1);
+    poly.Link(endPoint, 1, told, 0);
+    poly.section.Build();
+    ASSERT_EQ(told->triggers.size(), 1u);
+    // A relink tells it when the poly code is linked and again once the mono side has relinked.
+    poly.voices->RecompilePolySection(endPoint->NextTriggerId());
+    EXPECT_EQ(told->triggers.size(), 3u);
 }
 
 // Each voice counts the runs of the poly code: with two end points it still runs once per sample,
