@@ -36,6 +36,8 @@
 #include "modules/CInstAllOut.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstMHelp.h"
+#include "modules/CInstModuleGui.h"
+#include "modules/CInstModuleGuiSupersed.h"
 #include "modules/CInstExternalDll.h"
 #include "modules/CInstWirelessIn.h"
 #include "modules/CInstWirelessOut.h"
@@ -224,6 +226,9 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstStreamTan1Double", &MakeComponent<CInstStreamTan1Double>, 21548, 21547},
     {"CInstStreamPitchToFreq", &MakeComponent<CInstStreamPitchToFreq>, 24691, 24690},
     {"CInstStreamPitchToFreqDouble", &MakeComponent<CInstStreamPitchToFreqDouble>, 24693, 24692},
+    // Module GUIs answer their texts by kind.
+    {"CInstModuleGui", &MakeComponent<CInstModuleGui>, 0, 0},
+    {"CInstModuleGuiSupersed", &MakeComponent<CInstModuleGuiSupersed>, 0, 0},
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 class CInst;
 class CStateData;
+// The window side that hosts schematic controls; the module GUIs only hand it on.
+class ISchematicControlParent;
 
 class ISchematicWindow {
 public:
@@ -32,4 +34,5 @@ public:
     virtual void ApplyConnectorCommand(CInst& component, int connector, const CString& command) {
         (void)component, (void)connector, (void)command;
     }
+    virtual ISchematicControlParent* GetControlParent() { return nullptr; }
 };

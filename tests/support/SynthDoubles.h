@@ -48,7 +48,10 @@ public:
         }
     }
 
+    ISchematicControlParent* GetControlParent() override { return controlParent; }
+
     bool visible = true;
+    ISchematicControlParent* controlParent = nullptr;
     int redraws = 0;
     std::vector<CInst*> componentRedraws;
     std::vector<std::pair<CInst*, RECT>> rectangleRedraws;
