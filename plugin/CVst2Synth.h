@@ -34,6 +34,8 @@ public:
     CSynth* GetSynth() const { return m_synth.get(); }
     CInstCustom* GetTopModule() const { return m_topModule; }
     CInstPresetManager* GetPresetManager() const;
+    // The top module shows a front panel: the instance has an editor.
+    bool HasFrontPanel() const;
     std::int32_t GetCategory() const { return m_category; }
     std::int32_t GetInitialDelay() const { return m_initialDelay; }
     const CString& GetUniqueIdText() const { return m_uniqueIdText; }
