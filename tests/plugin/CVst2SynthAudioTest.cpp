@@ -9,6 +9,7 @@
 #include "core/AudioThread.h"
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
+#include "core/PlaybackInfo.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListeners.h"
 #include "support/PluginRig.h"
@@ -142,9 +143,16 @@ TEST_F(PluginAudio, TheHostsTimeInfoReachesTheEngine) {
     // 5e9 wraps modulo 2^32.
     EXPECT_EQ(static_cast<std::uint32_t>(plugin->GetSynth()->SamplePosition()), 705032704u);
 
+    EXPECT_EQ(*PlaybackValueAddress(kPlaybackTempo), 120.0);
+    EXPECT_EQ(*PlaybackValueAddress(kPlaybackTimeSigNumerator), 4.0);
+
     rig.host.timeInfo.flags |= kVstTransportChanged | kVstTransportPlaying;
+    rig.host.timeInfo.ppqPos = 2.5;
     rig.host.ProcessReplacing(effect, 64);
     EXPECT_TRUE(plugin->GetSynth()->GetRuntime().m_playing);
+    EXPECT_NE(*PlaybackValueAddress(kPlaybackPlaying), 0.0);
+    // From the host's position, advanced by the block the playing transport ran.
+    EXPECT_NEAR(*PlaybackValueAddress(kPlaybackPpqPosition), 2.5 + 64 * 120.0 / (48000.0 * 60.0), 1e-9);
     rig.host.giveTimeInfo = false;
     rig.host.ProcessReplacing(effect, 64);
     EXPECT_TRUE(plugin->GetSynth()->GetRuntime().m_playing);
