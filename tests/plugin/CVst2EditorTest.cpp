@@ -98,3 +98,47 @@ TEST(CVst2Editor, GoingAwayTakesTheWindowFromTheEngine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Through the plug-in's record: a panel given to a loaded instance and its editor.
+TEST(CVst2Editor, TheHostReachesTheEditorThroughTheRecordAndHearsOfResizes) {
+    PluginRig rig;
+    AEffect* effect = rig.Create();
+    ASSERT_NE(effect, nullptr);
+    CVst2Synth* plugin = PluginRig::Plugin(effect);
+    EXPECT_EQ(effect->flags & effFlagsHasEditor, 0);
+    EXPECT_EQ(VstTestHost::Dispatch(effect, effEditOpen), 0);
+    CInstCustom* top = plugin->GetTopModule();
+    auto* gui = static_cast<CInstModuleGui*>(
+        top->GetContents().AddComponent(std::make_unique<CInstModuleGui>(1191, plugin->GetSynth(), top, 0, 0)));
+    gui->m_placement = Gdiplus::RectF(0, 0, 120, 80);
+    plugin->setEditor(std::make_unique<CVst2Editor>(plugin, plugin->GetSynth(), top));
+    EXPECT_NE(effect->flags & effFlagsHasEditor, 0);
+
+    // The zoom of the header: the editing root's, which held the exported module.
+    const float zoom = plugin->GetSynth()->GetRootModule()->GetZoom();
+    EXPECT_EQ(zoom, rig.schematic.synth.GetRootModule()->GetZoom());
+    ERect* rect = nullptr;
+    ASSERT_EQ(VstTestHost::Dispatch(effect, effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right, static_cast<int>(120 * zoom));
+    EXPECT_EQ(rect->bottom, static_cast<int>(80 * zoom));
+    int parent = 0;
+    EXPECT_EQ(VstTestHost::Dispatch(effect, effEditOpen, 0, 0, &parent), 1);
+    EXPECT_TRUE(plugin->GetSynth()->EditorOpen());
+    EXPECT_EQ(VstTestHost::Dispatch(effect, effEditKeyDown, 'a', 65), 0);
+    EXPECT_EQ(VstTestHost::Dispatch(effect, effSetEditKnobMode, 0, 2), 0);
+
+    gui->m_placement = Gdiplus::RectF(0, 0, 200, 100);
+    plugin->GetSynth()->OnModuleGuiResized(gui);
+    const int width = static_cast<int>(200 * zoom);
+    const int height = static_cast<int>(100 * zoom);
+    EXPECT_EQ(rig.host.sizeWindows, (std::vector<std::pair<VstInt32, VstIntPtr>>{{width, height}}));
+    auto* window = static_cast<HeadlessEditorWindow*>(static_cast<CVst2Editor*>(plugin->getEditor())->GetWindow());
+    EXPECT_EQ(window->GetWidth(), width);
+    EXPECT_EQ(window->GetHeight(), height);
+    VstTestHost::Dispatch(effect, effEditClose);
+    EXPECT_FALSE(plugin->GetSynth()->EditorOpen());
+}
+
+}  // namespace
