@@ -101,6 +101,8 @@ private:
     void ConnectPins();
     void ReadHostTimeInfo();
     void ProcessBlock(float** inputs, float** outputs, VstInt32 frames, bool replace);
+    float** PrepareInputs(float** inputs, VstInt32 frames);
+    float** PrepareOutputs(float** outputs, VstInt32 frames);
     void RenderSlice(float** inputs, float** outputs, VstInt32 start, VstInt32 length, bool replace);
     void DeliverMidiEvent(const VstMidiEvent& event);
     void SendOutgoingMidi();
@@ -131,7 +133,9 @@ private:
     // The block handed to the host last and the events it points to; alive until the next send.
     std::vector<VstMidiEvent> m_sentMidi;
     std::vector<std::uint8_t> m_sentBlock;
-    // Where the engine writes output channels the host did not announce.
+    // Where the engine reads input channels and writes output channels the host did not pass.
+    std::vector<float*> m_inputPointers;
+    std::vector<float> m_silentInput;
     std::vector<float*> m_outputPointers;
     std::vector<std::vector<float>> m_scratchOutputs;
     VstSpeakerArrangement m_inputArrangement{};

@@ -212,3 +212,19 @@ TEST_F(PluginAudio, AudioPassesThroughTheSchematic) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PluginAudio, MissingHostBuffersReadAsSilenceAndTakeNoWrites) {
+    std::vector<float> out(64, 7.0f);
+    float* outputs[] = {out.data()};
+    effect->processReplacing(effect, nullptr, outputs, 64);
+    EXPECT_EQ(out, std::vector<float>(64, 0.0f));
+    float* noInput[] = {nullptr};
+    float* noOutput[] = {nullptr};
+    effect->processReplacing(effect, noInput, noOutput, 64);
+    effect->processReplacing(effect, nullptr, nullptr, 64);
+    EXPECT_EQ(recorder.slices, (std::vector<int>{64, 64, 64}));
+}
+
+}  // namespace
