@@ -1,5 +1,5 @@
-// The plug-in shell's cost per host block: the demo plug-in (two audio pins passed through, two
-// parameters) driven through its record's processReplacing, against the same instance's engine
+// The plug-in shell's cost per host block: a plug-in of two audio pins passed through and two
+// parameters, driven through its record's processReplacing, against the same instance's engine
 // rendering the same block directly (CSynth::RenderBlock), in one run.
 #include <benchmark/benchmark.h>
 

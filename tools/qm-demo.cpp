@@ -1,18 +1,22 @@
-// The demo: builds a small plug-in schematic with the engine's own classes (two audio pins passed
-// through, a preset manager with three programs and two float parameters), writes it into a copy
-// of the plug-in library as an exported plug-in carries it, loads that copy in our VST 2 test
-// host, prints what the host sees, renders two seconds of a tone through it into demo.wav, and
+// The demo: builds a small plug-in schematic with the engine's own classes (a DSP code voice on two
+// audio outputs, a preset manager with three programs and two float parameters), writes it into a
+// copy of the plug-in library as an exported plug-in carries it, loads that copy in our VST 2 test
+// host, prints what the host sees, renders four seconds through the plug-in into a WAV file, and
 // saves and restores the state chunk.
 //
-//     qm-demo <quillmere.so> <output folder>
+//     qm-demo <quillmere.so> <work folder> <file.wav>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "codeedit/CMultiLineStateData.h"
 #include "components/midiaudio/CWaveFileWriter.h"
 #include "core/FileUtils.h"
 #include "core/ProcessGlobals.h"
+#include "stream/CInstStreamCode.h"
+#include "tools/DemoVoice.h"
 #include "tools/PluginSchematicBuilder.h"
 #include "tools/VstTestHost.h"
 
@@ -21,19 +25,37 @@ using qm::vsthost::VstTestHost;
 
 namespace {
 
-constexpr float kSampleRate = 48000.0f;
+constexpr float kSampleRate = static_cast<float>(qm::demo::kVoiceSampleRate);
 constexpr VstInt32 kBlock = 512;
-constexpr int kSeconds = 2;
+constexpr int kSeconds = 4;
+constexpr int kDspCodeType = 154;
 
 int Fail(const std::string& what) {
     std::fprintf(stderr, "qm-demo: %s\n", what.c_str());
     return 1;
 }
 
+// The voice on two audio outputs, and the demo's programs and parameters.
+void BuildVoiceSchematic(CInstCustom& module) {
+    auto* voice = static_cast<CInstStreamCode*>(build::AddComponent(module, kDspCodeType, 20, 4, "voice"));
+    CMultiLineStateData source;
+    source.text = qm::demo::kVoiceCode;
+    voice->SetStateData(&source);
+    if (voice->GetOutputCount() != 3) throw std::runtime_error("the demo voice did not compile");
+    CInst* left = build::AddPort(module, build::kMonoOutputPort, 60, 4, "Left");
+    CInst* right = build::AddPort(module, build::kMonoOutputPort, 60, 10, "Right");
+    module.LinkPins(voice, left, 1, 0);
+    module.LinkPins(voice, right, 2, 0);
+    CInstPresetManager* manager = build::AddPresetManager(module, {"Soft", "Medium", "Loud"});
+    build::AddFloatPreset(module, *manager, "Gain", {0.25f, 0.5f, 1.0f}, 1.0f, 30, 20);
+    build::AddFloatPreset(module, *manager, "Tone", {0.1f, 0.5f, 0.9f}, 2.0f, 30, 26);
+}
+
 // The plug-in file, or "" after saying why not.
 std::string WriteDemoPlugin(const std::string& library, const std::string& folder) {
     build::PluginSchematic schematic;
-    build::BuildDemoSchematic(*schematic.module);
+    schematic.synth.SetSampleRate(kSampleRate, true);
+    BuildVoiceSchematic(*schematic.module);
     const CVstExportSettings settings = build::MakeSettings("Quillmere Demo", "Tallowbrook", "abcd", 1000, false);
     const std::vector<BYTE> archive = build::WritePluginArchive(*schematic.module, settings, false);
     const std::string target = folder + "/Quillmere Demo.so";
@@ -61,33 +83,29 @@ void PrintPlugin(AEffect* effect) {
     }
 }
 
+// Four seconds through processReplacing into a 16-bit stereo file; false when it could not be
+// written or stayed silent.
 bool Render(VstTestHost& host, AEffect* effect, const std::string& path) {
-    CWaveFileWriter writer;
-    if (!writer.Open(path.c_str(), CWaveFileWriter::kFloat32, static_cast<int>(kSampleRate), effect->numOutputs))
-        return false;
     std::vector<float> interleaved;
     const VstInt32 total = static_cast<VstInt32>(kSampleRate) * kSeconds;
-    double phase = 0.0;
+    double energy = 0.0;
+    double peak = 0.0;
     for (VstInt32 done = 0; done < total; done += kBlock) {
-        const VstInt32 frames = std::min(kBlock, total - done);
-        host.inputs.assign(static_cast<std::size_t>(effect->numInputs), std::vector<float>(frames));
-        for (VstInt32 i = 0; i < frames; ++i) {
-            const float sample = 0.25f * static_cast<float>(std::sin(phase));
-            phase += 2.0 * M_PI * 440.0 / kSampleRate;
-            for (auto& channel : host.inputs) channel[i] = sample;
-        }
-        host.outputs.assign(static_cast<std::size_t>(effect->numOutputs), std::vector<float>(frames));
-        std::vector<float*> in, out;
-        for (auto& channel : host.inputs) in.push_back(channel.data());
-        for (auto& channel : host.outputs) out.push_back(channel.data());
-        effect->processReplacing(effect, in.data(), out.data(), frames);
-        host.timeInfo.samplePos += frames;
-        interleaved.resize(static_cast<std::size_t>(frames) * host.outputs.size());
-        for (VstInt32 i = 0; i < frames; ++i)
-            for (std::size_t c = 0; c < host.outputs.size(); ++c) interleaved[i * host.outputs.size() + c] = host.outputs[c][i];
-        if (!writer.Write(interleaved.data(), static_cast<unsigned>(interleaved.size()))) return false;
+        host.ProcessReplacing(effect, kBlock);
+        for (VstInt32 i = 0; i < kBlock; ++i)
+            for (const auto& channel : host.outputs) {
+                interleaved.push_back(channel[i]);
+                energy += double(channel[i]) * channel[i];
+                peak = std::max(peak, double(std::fabs(channel[i])));
+            }
     }
-    return writer.Close();
+    CWaveFileWriter writer;
+    if (!writer.Open(path.c_str(), CWaveFileWriter::kSigned16, static_cast<int>(kSampleRate), effect->numOutputs) ||
+        !writer.Write(interleaved.data(), static_cast<unsigned>(interleaved.size())) || !writer.Close())
+        return false;
+    const double rms = interleaved.empty() ? 0.0 : std::sqrt(energy / static_cast<double>(interleaved.size()));
+    std::printf("rendered %d s through the plug-in into %s (peak %.2f, RMS %.3f)\n", kSeconds, path.c_str(), peak, rms);
+    return peak > 0.01;
 }
 
 // Saves the chunk, changes the state, restores it and says whether everything came back.
@@ -109,9 +127,10 @@ bool RoundTripChunk(AEffect* effect) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return Fail("usage: qm-demo <quillmere.so> <output folder>");
+    if (argc != 4) return Fail("usage: qm-demo <quillmere.so> <work folder> <file.wav>");
     const std::string library = argv[1];
     const std::string folder = argv[2];
+    const std::string wave = argv[3];
     try {
         CreateFolderPath(folder.c_str());
         const std::string plugin = WriteDemoPlugin(library, folder);
@@ -126,9 +145,7 @@ int main(int argc, char** argv) {
         PrintPlugin(effect);
         VstTestHost::Dispatch(effect, effSetProgram, 0, 1);
         VstTestHost::Start(effect, kSampleRate, kBlock);
-        const std::string wave = folder + "/demo.wav";
-        if (!Render(host, effect, wave)) return Fail("rendering into " + wave + " failed");
-        std::printf("rendered %d s at %.0f Hz into %s\n", kSeconds, static_cast<double>(kSampleRate), wave.c_str());
+        if (!Render(host, effect, wave)) return Fail("rendering into " + wave + " failed or stayed silent");
         VstTestHost::Stop(effect);
         if (!RoundTripChunk(effect)) return Fail("the state chunk did not restore the state");
         host.CloseAll();
