@@ -17,8 +17,9 @@ configure: setup
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Writes a demo plug-in into a copy of quillmere.so and renders it in our test host into demo.wav.
 demo: build
-	$(BUILD)/tools/qm-info --demo $(BUILD)/demo.wav
+	$(BUILD)/tools/qm-demo $(BUILD)/quillmere.so $(BUILD)/demo $(BUILD)/demo.wav
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -17,6 +17,8 @@
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
 #include "modules/CInstCustom.h"
+#include "modules/CInstModuleGui.h"
+#include "plugin/CVst2Editor.h"
 #include "plugin/PluginHeader.h"
 #include "plugin/PluginProcessState.h"
 #include "plugin/SchematicStreamArchive.h"
@@ -80,6 +82,7 @@ CVst2Synth::CVst2Synth(audioMasterCallback host, VstInt32 programs, VstInt32 par
         product[sizeof(product) - 1] = 0;
         vendor[sizeof(vendor) - 1] = 0;
         CInstVstHostInfo::SetHostInfo(product, vendor, getHostVendorVersion());
+        if (HasFrontPanel()) setEditor(std::make_unique<CVst2Editor>(this, &synth, m_topModule));
 
         --synth.UpdateDepth();
         programsAreChunks(true);
@@ -103,6 +106,9 @@ CVst2Synth::CVst2Synth(audioMasterCallback host, VstInt32 programs, VstInt32 par
 }
 
 CVst2Synth::~CVst2Synth() {
+    if (auto* editor = dynamic_cast<CVst2Editor*>(getEditor()))
+        if (IEditorWindow* window = editor->GetWindow()) window->StopGuiTimer();
+    // The editor unregisters its window from the engine before the engine goes.
     DeleteEditor();
     std::unique_ptr<CSynth> synth;
     {
@@ -111,6 +117,11 @@ CVst2Synth::~CVst2Synth() {
     }
     synth.reset();
     m_topModule = nullptr;
+}
+
+bool CVst2Synth::HasFrontPanel() const {
+    const CInstModuleGui* panel = m_topModule ? m_topModule->GetDisplayedPanel() : nullptr;
+    return panel && !panel->IsPropertiesPanel();
 }
 
 CInstPresetManager* CVst2Synth::GetPresetManager() const {
@@ -413,4 +424,7 @@ void CVst2Synth::ResizeEditor(CInstModuleGui* /*frontPanel*/) {
     ERect* rect = nullptr;
     if (!editor->getRect(&rect) || !rect) return;
     sizeWindow(rect->right, rect->bottom);
+    if (IEditorWindow* window = dynamic_cast<CVst2Editor*>(editor) ? dynamic_cast<CVst2Editor*>(editor)->GetWindow() : nullptr;
+        window && m_synth->GetSchematicWindow() == window)
+        window->Resize(rect->right, rect->bottom);
 }

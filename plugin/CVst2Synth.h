@@ -34,6 +34,8 @@ public:
     CSynth* GetSynth() const { return m_synth.get(); }
     CInstCustom* GetTopModule() const { return m_topModule; }
     CInstPresetManager* GetPresetManager() const;
+    // The top module shows a front panel: the instance has an editor.
+    bool HasFrontPanel() const;
     std::int32_t GetCategory() const { return m_category; }
     std::int32_t GetInitialDelay() const { return m_initialDelay; }
     const CString& GetUniqueIdText() const { return m_uniqueIdText; }
@@ -99,6 +101,8 @@ private:
     void ConnectPins();
     void ReadHostTimeInfo();
     void ProcessBlock(float** inputs, float** outputs, VstInt32 frames, bool replace);
+    float** PrepareInputs(float** inputs, VstInt32 frames);
+    float** PrepareOutputs(float** outputs, VstInt32 frames);
     void RenderSlice(float** inputs, float** outputs, VstInt32 start, VstInt32 length, bool replace);
     void DeliverMidiEvent(const VstMidiEvent& event);
     void SendOutgoingMidi();
@@ -129,7 +133,9 @@ private:
     // The block handed to the host last and the events it points to; alive until the next send.
     std::vector<VstMidiEvent> m_sentMidi;
     std::vector<std::uint8_t> m_sentBlock;
-    // Where the engine writes output channels the host did not announce.
+    // Where the engine reads input channels and writes output channels the host did not pass.
+    std::vector<float*> m_inputPointers;
+    std::vector<float> m_silentInput;
     std::vector<float*> m_outputPointers;
     std::vector<std::vector<float>> m_scratchOutputs;
     VstSpeakerArrangement m_inputArrangement{};

@@ -112,42 +112,24 @@ void CVst2Synth::ProcessBlock(float** inputs, float** outputs, VstInt32 frames, 
     const AudioThreadScope audioThread;
     ReadHostTimeInfo();
     if (frames < 0) frames = 0;
-    // The engine writes one buffer per audio output pin; a host that announced fewer after a
-    // speaker arrangement gets the extra channels written into scratch buffers.
-    float** engineOutputs = outputs;
-    const int channels = m_synth ? m_synth->GetVstOutputChannelCount() : 0;
-    const int hostOutputs = getAeffect()->numOutputs;
-    if (outputs && channels > hostOutputs) {
-        if (m_outputPointers.size() < static_cast<std::size_t>(channels)) m_outputPointers.resize(channels);
-        if (m_scratchOutputs.size() < static_cast<std::size_t>(channels - hostOutputs))
-            m_scratchOutputs.resize(static_cast<std::size_t>(channels - hostOutputs));
-        for (int c = 0; c < channels; ++c) {
-            if (c < hostOutputs) {
-                m_outputPointers[c] = outputs[c];
-                continue;
-            }
-            std::vector<float>& scratch = m_scratchOutputs[static_cast<std::size_t>(c - hostOutputs)];
-            if (scratch.size() < static_cast<std::size_t>(frames)) scratch.resize(static_cast<std::size_t>(frames));
-            m_outputPointers[c] = scratch.data();
-        }
-        engineOutputs = m_outputPointers.data();
-    }
+    float** engineInputs = PrepareInputs(inputs, frames);
+    float** engineOutputs = PrepareOutputs(outputs, frames);
 
     VstInt32 position = 0;
     while (position != frames) {
         if (m_pendingMidi.empty()) {
-            RenderSlice(inputs, engineOutputs, position, frames - position, replace);
+            RenderSlice(engineInputs, engineOutputs, position, frames - position, replace);
             break;
         }
         VstMidiEvent& event = m_pendingMidi.front();
         if (event.deltaFrames >= frames) {
-            RenderSlice(inputs, engineOutputs, position, frames - position, replace);
+            RenderSlice(engineInputs, engineOutputs, position, frames - position, replace);
             for (VstMidiEvent& waiting : m_pendingMidi) waiting.deltaFrames -= frames;
             break;
         }
         // An event announced before one already delivered goes at the current position.
         const VstInt32 offset = std::max(event.deltaFrames, position);
-        RenderSlice(inputs, engineOutputs, position, offset - position, replace);
+        RenderSlice(engineInputs, engineOutputs, position, offset - position, replace);
         position = offset;
         const VstMidiEvent delivered = event;
         m_pendingMidi.pop_front();
@@ -156,6 +138,41 @@ void CVst2Synth::ProcessBlock(float** inputs, float** outputs, VstInt32 frames, 
     // Events still due in this block after the last slice (offsets below frames, list emptied
     // before them) are all delivered above; what remains waits for its block.
     SendOutgoingMidi();
+}
+
+float** CVst2Synth::PrepareInputs(float** inputs, VstInt32 frames) {
+    // Generated code reads every input channel the host announced: a missing buffer reads as
+    // silence instead of through a null pointer.
+    const int count = getAeffect()->numInputs;
+    bool complete = inputs != nullptr;
+    for (int c = 0; complete && c < count; ++c) complete = inputs[c] != nullptr;
+    if (complete || count <= 0) return inputs;
+    if (m_silentInput.size() < static_cast<std::size_t>(frames)) m_silentInput.assign(static_cast<std::size_t>(frames), 0.0f);
+    m_inputPointers.resize(static_cast<std::size_t>(count));
+    for (int c = 0; c < count; ++c) m_inputPointers[c] = inputs && inputs[c] ? inputs[c] : m_silentInput.data();
+    return m_inputPointers.data();
+}
+
+float** CVst2Synth::PrepareOutputs(float** outputs, VstInt32 frames) {
+    // The engine writes one buffer per audio output pin; channels the host did not pass (fewer
+    // announced after a speaker arrangement, or a null buffer) are written into scratch buffers.
+    const int channels = m_synth ? m_synth->GetVstOutputChannelCount() : 0;
+    const int hostOutputs = outputs ? getAeffect()->numOutputs : 0;
+    bool complete = channels <= hostOutputs;
+    for (int c = 0; complete && c < channels; ++c) complete = outputs[c] != nullptr;
+    if (complete) return outputs;
+    m_outputPointers.resize(static_cast<std::size_t>(channels));
+    if (m_scratchOutputs.size() < static_cast<std::size_t>(channels)) m_scratchOutputs.resize(static_cast<std::size_t>(channels));
+    for (int c = 0; c < channels; ++c) {
+        if (c < hostOutputs && outputs[c]) {
+            m_outputPointers[c] = outputs[c];
+            continue;
+        }
+        std::vector<float>& scratch = m_scratchOutputs[static_cast<std::size_t>(c)];
+        if (scratch.size() < static_cast<std::size_t>(frames)) scratch.resize(static_cast<std::size_t>(frames));
+        m_outputPointers[c] = scratch.data();
+    }
+    return m_outputPointers.data();
 }
 
 void CVst2Synth::RenderSlice(float** inputs, float** outputs, VstInt32 start, VstInt32 length, bool replace) {

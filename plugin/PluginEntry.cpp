@@ -6,14 +6,13 @@
 
 namespace {
 
-// The path of this library file, which carries the schematic.
+// The path of this library file, which carries the schematic; stored on every entry, since a
+// load-time constructor would run before the engine's own statics exist.
 void StoreOwnModulePath() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&StoreOwnModulePath), &info) && info.dli_fname)
         SetOwnModulePath(info.dli_fname);
 }
-
-__attribute__((constructor)) void OnLibraryLoad() { StoreOwnModulePath(); }
 
 }  // namespace
 

@@ -63,8 +63,7 @@ AEffect* CreatePluginInstance(audioMasterCallback host) noexcept {
         }
         if (!host || host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
         auto plugin = std::make_unique<CVst2Synth>(host, programs, parameters);
-        CInstCustom* top = plugin->GetTopModule();
-        if (top && top->GetDisplayedPanel() && !plugin->getEditor()) {
+        if (plugin->HasFrontPanel() && !plugin->getEditor()) {
             AfxMessageBox("Editor couldn't get instantiated", MB_OK);
             return nullptr;
         }

@@ -15,6 +15,7 @@
 #include "core/CVstExportSettings.h"
 #include "core/ProcessGlobals.h"
 #include "modules/CInstCustom.h"
+#include "modules/AppendedFileList.h"
 #include "modules/SchematicContainer.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFile.h"
@@ -130,6 +131,24 @@ inline std::vector<BYTE> WritePluginArchive(CInstCustom& module, const CVstExpor
         ar.Close();
     }
     return std::vector<BYTE>(target.GetData(), target.GetData() + target.GetLength());
+}
+
+// A copy of the plug-in library with the archive appended as the schematic entry "mod.qms" and any
+// further entries (name, bytes); an AppendedWriteResult.
+inline int WritePluginFile(const CString& library, const CString& workFolder, const CString& target,
+                           const std::vector<BYTE>& archive,
+                           const std::vector<std::pair<CString, std::vector<BYTE>>>& extra = {}) {
+    AppendedFileList list(library, workFolder);
+    std::vector<std::unique_ptr<CMemFile>> streams;
+    auto add = [&](const CString& name, const std::vector<BYTE>& bytes) {
+        streams.push_back(std::make_unique<CMemFile>(1024));
+        if (!bytes.empty()) streams.back()->Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        streams.back()->SeekToBegin();
+        list.AddStream(streams.back().get(), name);
+    };
+    if (!archive.empty()) add("mod.qms", archive);
+    for (const auto& [name, bytes] : extra) add(name, bytes);
+    return list.WriteToModule(target);
 }
 
 // An editing engine with the exported module in its root.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Version.h"
+#include "tools/DemoVoice.h"
 #include "catalogue/ComponentCreation.h"
 #include "catalogue/ComponentTypeRegistry.h"
 #include "catalogue/SymbolTable.h"
@@ -116,31 +117,9 @@ int SelfCheck() {
 }
 
 constexpr int kDspCodeType = 154;
-constexpr int kDemoRate = 44100;
+constexpr int kDemoRate = qm::demo::kVoiceSampleRate;
 constexpr int kDemoSeconds = 4;
 constexpr int kDemoBlock = 512;
-
-// A plucked saw, four notes a second, each a fifth above the one before and folded down two
-// octaves above 880 Hz; a one-pole low-pass that closes as each note decays.
-const char* const kDemoVoice =
-    "streamout left, right;\r\n"
-    "float phase, inc, env, lp, t, step, wrap, saw, cutoff, y;\r\n"
-    "stage(0) { inc = 110 / 44100; env = 1; t = 0; }\r\n"
-    "t = t + 1;\r\n"
-    "step = t >= 11025;\r\n"
-    "t = t - (step & 11025);\r\n"
-    "env = env * 0.99988 + (step & (1 - env));\r\n"
-    "inc = inc + (step & (inc * 0.4983));\r\n"
-    "wrap = inc > 0.0201;\r\n"
-    "inc = inc - (wrap & (inc * 0.75));\r\n"
-    "phase = phase + inc;\r\n"
-    "phase = phase - ((phase >= 1) & 1);\r\n"
-    "saw = phase * 2 - 1;\r\n"
-    "cutoff = 0.02 + 0.25 * env;\r\n"
-    "lp = lp + cutoff * (saw - lp);\r\n"
-    "y = lp * env * 0.3;\r\n"
-    "left = y;\r\n"
-    "right = y;\r\n";
 
 int Demo(const char* path) {
     CSynth synth;
@@ -148,7 +127,7 @@ int Demo(const char* path) {
     CInstCustom& root = *synth.GetRootModule();
     auto* voice = static_cast<CInstStreamCode*>(Add(root, kDspCodeType, 10, 10, "voice"));
     CMultiLineStateData source;
-    source.text = kDemoVoice;
+    source.text = qm::demo::kVoiceCode;
     voice->SetStateData(&source);
     if (voice->GetOutputCount() != 3) throw CString("the demo voice did not compile");
     synth.ConnectHostAudioOutput(static_cast<CConnectorBase*>(voice->GetOutputForLink(1)), "Left");

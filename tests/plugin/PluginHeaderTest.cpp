@@ -9,6 +9,7 @@
 #include "core/CodeBuffer.h"
 #include "core/CPreferences.h"
 #include "core/CSynthRuntime.h"
+#include "core/WindowsTimers.h"
 #include "plugin/hostinfo/CInstVSTDelayCompensation.h"
 #include "support/ArchiveBytes.h"
 #include "support/PluginRig.h"
@@ -228,6 +229,33 @@ TEST(PluginHeader, ADelayThreeModulesDeepIsFoundAndItsLatencyBecomesTheInitialDe
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->initialDelay, 128);
     EXPECT_EQ(PluginRig::Plugin(effect)->GetInitialDelay(), 128);
+}
+
+// Notes whether the tickers were paused when a box came up.
+struct TickerPauseSink : IMessageSink {
+    TickerPauseSink() : previous(SetMessageSink(this)) {}
+    ~TickerPauseSink() override { SetMessageSink(previous); }
+    int OnMessageBox(const CString&, const CString&, UINT) override {
+        pausedAtBox.push_back(LoadOrExportInProgress);
+        return IDOK;
+    }
+    void OnDebugOutput(const CString&) override {}
+    IMessageSink* previous;
+    std::vector<bool> pausedAtBox;
+};
+
+TEST(PluginHeader, TheTickersPauseWhileTheSchematicIsReadAndResumeOnEveryWayOut) {
+    PluginRig rig;
+    build::AddPort(rig.Module(), build::kMonoOutputPort, 10, 2, "Out");
+    const std::vector<BYTE> wrongPath = WithPaths(rig.Archive(), {0}, {});
+    TickerPauseSink sink;
+    InstallPluginSchematic(wrongPath);
+    ASSERT_NE(rig.host.CreateWith(&CreatePluginInstance), nullptr);
+    EXPECT_EQ(sink.pausedAtBox, std::vector<bool>{true});
+    EXPECT_FALSE(LoadOrExportInProgress);
+    InstallPluginSchematic(std::vector<BYTE>(wrongPath.begin(), wrongPath.end() - 4));
+    EXPECT_EQ(rig.host.CreateWith(&CreatePluginInstance), nullptr);
+    EXPECT_FALSE(LoadOrExportInProgress);
 }
 
 TEST(PluginHeader, AHeaderThatEndsEarlyMakesNoInstance) {

@@ -1,0 +1,131 @@
+#include "plugin/PluginStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/FileUtils.h"
+#include "support/PluginRig.h"
+#include "support/TempFolder.h"
+
+using namespace qm::test;
+namespace build = qm::pluginbuild;
+
+namespace {
+
+// A copy of the real plug-in library with the rig's schematic appended, opened by the test host:
+// the library's own engine, not this test's, reads it.
+class ExportedPlugin : public ::testing::Test {
+protected:
+    ExportedPlugin() {
+        build::BuildDemoSchematic(rig.Module());
+        rig.settings.m_name = "Demo Plug";
+    }
+    std::string Write(const std::vector<BYTE>& archive, const char* name = "plug.so",
+                      const std::vector<std::pair<CString, std::vector<BYTE>>>& extra = {}) {
+        const std::string target = folder.Path() + "/" + name;
+        EXPECT_EQ(build::WritePluginFile(QM_PLUGIN_LIBRARY, folder.Path().c_str(), target.c_str(), archive, extra), 0);
+        return target;
+    }
+
+    PluginRig rig;
+    TempFolder folder;
+};
+
+TEST_F(ExportedPlugin, TheRealLibraryReadsItsAppendedSchematicPlainOrZipped) {
+    for (bool zipped : {false, true}) {
+        VstTestHost host;
+        ASSERT_TRUE(host.Open(Write(rig.Archive(zipped), zipped ? "zipped.so" : "plain.so"))) << host.error;
+        AEffect* effect = host.Create();
+        ASSERT_NE(effect, nullptr) << zipped;
+        EXPECT_EQ(effect->magic, kEffectMagic);
+        EXPECT_EQ(effect->uniqueID, 0x61626364);
+        EXPECT_EQ(VstTestHost::Text(effect, effGetEffectName), "Demo Plug");
+        EXPECT_EQ(VstTestHost::Text(effect, effGetVendorString), "Tallowbrook");
+        EXPECT_EQ(effect->numPrograms, 3);
+        EXPECT_EQ(effect->numParams, 2);
+        EXPECT_EQ(effect->numInputs, 2);
+        EXPECT_EQ(effect->numOutputs, 2);
+        EXPECT_EQ(VstTestHost::Text(effect, effGetParamName, 1), "Tone");
+        EXPECT_EQ(VstTestHost::Text(effect, effGetProgramName), "Soft");
+        host.CloseAll();
+    }
+}
+
+TEST_F(ExportedPlugin, TwoInstancesHaveTheirOwnEnginesAndOutliveEachOther) {
+    VstTestHost host;
+    ASSERT_TRUE(host.Open(Write(rig.Archive()))) << host.error;
+    AEffect* first = host.Create();
+    AEffect* second = host.Create();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, second);
+    first->setParameter(first, 0, 0.9f);
+    EXPECT_FLOAT_EQ(first->getParameter(first, 0), 0.9f);
+    EXPECT_FLOAT_EQ(second->getParameter(second, 0), 0.25f);
+    VstTestHost::Start(first, 48000.0f, 64);
+    VstTestHost::Start(second, 48000.0f, 64);
+    host.ProcessReplacing(first, 64, 0.5f);
+    host.ProcessReplacing(second, 64, 0.5f);
+    host.Close(first);
+    host.ProcessReplacing(second, 64, 0.5f);
+    for (const auto& channel : host.outputs)
+        for (float sample : channel) EXPECT_NE(sample, 12345.0f);
+    EXPECT_EQ(VstTestHost::Text(second, effGetEffectName), "Demo Plug");
+    host.CloseAll();
+}
+
+// In this process, with the own module path pointing at a file of the test's making.
+class StartupFromFile : public ::testing::Test {
+protected:
+    ~StartupFromFile() override { SetOwnModulePath(m_savedPath); }
+    AEffect* CreateFrom(const std::string& path) {
+        SetOwnModulePath(path.c_str());
+        ForgetPluginSchematic();
+        return rig.host.CreateWith(&CreatePluginInstance);
+    }
+
+    CString m_savedPath = GetOwnModulePath();
+    PluginRig rig;
+    TempFolder folder;
+};
+
+TEST_F(StartupFromFile, ALibraryWithoutASchematicIsCorrupted) {
+    const std::string bare = folder.Path() + "/bare.so";
+    const std::string dllsOnly = folder.Path() + "/dlls.so";
+    ASSERT_EQ(build::WritePluginFile(QM_PLUGIN_LIBRARY, folder.Path().c_str(), dllsOnly.c_str(), {},
+                                     {{"helper.dll", std::vector<BYTE>(64, 0x90)}}),
+              0);
+    {
+        CFile copy;
+        ASSERT_TRUE(copy.Open(bare.c_str(), CFile::modeCreate | CFile::modeWrite));
+        copy.Write("not a plug-in", 13);
+    }
+    for (const std::string& path : {bare, dllsOnly, folder.Path() + "/missing.so"}) {
+        rig.messages.Clear();
+        EXPECT_EQ(CreateFrom(path), nullptr) << path;
+        ASSERT_EQ(rig.messages.MessageBoxes().size(), 1u) << path;
+        EXPECT_EQ(rig.messages.MessageBoxes()[0].text, CString("File corrupted!"));
+    }
+}
+
+TEST_F(StartupFromFile, EveryInstanceReadsTheFileAgainAndServicesStartOnce) {
+    const std::string path = folder.Path() + "/plug.so";
+    ASSERT_EQ(build::WritePluginFile(QM_PLUGIN_LIBRARY, folder.Path().c_str(), path.c_str(), rig.Archive()), 0);
+    AEffect* first = CreateFrom(path);
+    const int starts = GetPluginServiceStarts();
+    EXPECT_EQ(RunMode, 2);
+    // Nothing stays unread: the second instance reads the file itself.
+    EXPECT_EQ(GetPluginProcessState().schematicStream, nullptr);
+    SetOwnModulePath(path.c_str());
+    AEffect* second = rig.host.CreateWith(&CreatePluginInstance);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(PluginRig::Plugin(first)->GetSynth(), PluginRig::Plugin(second)->GetSynth());
+    EXPECT_EQ(GetPluginServiceStarts(), starts);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(GetOwnModulePath(), CString(path.c_str()));
+    EXPECT_EQ(PluginRig::Plugin(second)->GetSynth()->GetSchematicPath(), CString(path.c_str()));
+}
+
+}  // namespace
