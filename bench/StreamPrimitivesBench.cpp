@@ -1,4 +1,5 @@
-// Per-sample cost of the oscillator, filter, delay, counter, ramp and impulse primitives, each fed
+// Per-sample cost of the signal primitives (oscillators, filters, delays, counters, envelope stage,
+// glide, rounding, selection, packing, conversion, table trigonometry, pitch), each fed
 // by constants and run by the mono runner in blocks of 256 (the constant-only section in the same
 // run is the floor), and a saw -> biquad -> gain voice against the same voice as a plain C++ loop
 // over four lanes.
@@ -29,7 +30,8 @@ struct PrimitiveSection {
             last = section.Root()->GetContents().AddComponent(CreateComponent(typeId, &section.synth, section.Root(), 50, 10));
             CInstStreamBase* doubles = section.AddConstant(std::array<double, 4>{0.02, 0.02, 0.02, 0.02});
             for (std::size_t i = 0; i < last->GetInputCount(); ++i) {
-                const bool isDouble = last->GetInputConnector(static_cast<int>(i))->GetType() == 45;
+                const int type = last->GetInputConnector(static_cast<int>(i))->GetType();
+                const bool isDouble = type >= 45 && type <= 48;  // the double stream, poly, mono and packed types
                 section.Link(isDouble ? doubles : constant, 0, last, static_cast<int>(i));
             }
         }
@@ -73,7 +75,12 @@ void BM_StreamPrimitive(benchmark::State& state) {
 // one-sample delay, delay line, counter, ramp, impulse.
 BENCHMARK(BM_StreamPrimitive)
     ->Arg(0)->Arg(27)->Arg(165)->Arg(33)->Arg(1149)->Arg(1150)->Arg(1148)->Arg(40)->Arg(1157)->Arg(41)->Arg(1158)
-    ->Arg(30)->Arg(1143)->Arg(77)->Arg(1141)->Arg(343)->Arg(1144)->Arg(32)->Arg(36);
+    ->Arg(30)->Arg(1143)->Arg(77)->Arg(1141)->Arg(343)->Arg(1144)->Arg(32)->Arg(36)
+    // Envelope stage, glide, round, floor and their double forms, select, pack, unpack, the two
+    // conversions, table sine, cosine, tangent and pitch to frequency with their double forms.
+    ->Arg(481)->Arg(533)->Arg(1121)->Arg(1122)->Arg(523)->Arg(1120)->Arg(1139)->Arg(1140)->Arg(205)->Arg(1130)
+    ->Arg(206)->Arg(1131)->Arg(520)->Arg(521)->Arg(42)->Arg(43)->Arg(44)->Arg(1145)->Arg(1146)->Arg(1147)->Arg(35)
+    ->Arg(1151);
 
 constexpr float kFrequency = 440.0f / 22050.0f;
 constexpr float kCutoff = 2000.0f / 22050.0f;

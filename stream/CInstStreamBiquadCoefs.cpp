@@ -7,8 +7,10 @@ CInstStreamBiquadCoefs::CInstStreamBiquadCoefs(std::int16_t typeId, CSynth* synt
         "test ecx,3;jne done;"
         "movaps xmm0,in0;minps xmm0,fMAXCUTOFF;maxps xmm0,fMINCUTOFF;mulps xmm0,fQUARTERTABLESIZE;cvtps2dq xmm0,xmm0;"
         "movaps sin,xmm0;movaps cos,xmm0;"
-        "push rcx;mov rcx,sine;mov eax,sin[0];fld [rcx+rax*4];fstp sin[0];mov eax,sin[1];fld [rcx+rax*4];fstp sin[1];mov eax,sin[2];fld [rcx+rax*4];fstp sin[2];mov eax,sin[3];fld [rcx+rax*4];fstp sin[3];"
-        "mov rcx,cosine;mov eax,cos[0];fld [rcx+rax*4];fstp cos[0];mov eax,cos[1];fld [rcx+rax*4];fstp cos[1];mov eax,cos[2];fld [rcx+rax*4];fstp cos[2];mov eax,cos[3];fld [rcx+rax*4];fstp cos[3];pop rcx;"
+        "push rcx;mov rcx,sine;mov eax,sin[0];fld [rcx+rax*4];fstp sin[0];mov eax,sin[1];fld [rcx+rax*4];"
+        "fstp sin[1];mov eax,sin[2];fld [rcx+rax*4];fstp sin[2];mov eax,sin[3];fld [rcx+rax*4];fstp sin[3];"
+        "mov rcx,cosine;mov eax,cos[0];fld [rcx+rax*4];fstp cos[0];mov eax,cos[1];fld [rcx+rax*4];fstp cos[1];"
+        "mov eax,cos[2];fld [rcx+rax*4];fstp cos[2];mov eax,cos[3];fld [rcx+rax*4];fstp cos[3];pop rcx;"
         // K = tan(pi * cutoff / 2), then the bilinear low-pass with gain 1 at 0 Hz.
         "movaps xmm0,sin;divps xmm0,cos;movaps xmm1,xmm0;mulps xmm1,xmm0;movaps xmm2,xmm0;divps xmm2,in1;"
         "movaps xmm3,xmm1;addps xmm3,fONE;movaps xmm4,xmm3;addps xmm3,xmm2;rcpps xmm3,xmm3;"

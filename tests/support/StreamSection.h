@@ -115,13 +115,19 @@ public:
     // A source of constant lanes, written as bit patterns so that NaN and -0.0 stay exact.
     TextPrimitive* AddConstant(const Lanes& lanes) {
         std::string text = "float v={";
-        for (int i = 0; i < 4; ++i) text += (i ? "," : "") + BitPattern(lanes[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < 4; ++i) {
+            if (i) text += ",";
+            text += BitPattern(lanes[static_cast<std::size_t>(i)]);
+        }
         text += "};movaps xmm0,v;movaps out0,xmm0;";
         return AddText("StreamSection:" + text, text);
     }
     TextPrimitive* AddConstant(const std::array<double, 4>& lanes) {
         std::string text = "streamdoubleout out0;double v={";
-        for (int i = 0; i < 4; ++i) text += (i ? "," : "") + BitPattern(lanes[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < 4; ++i) {
+            if (i) text += ",";
+            text += BitPattern(lanes[static_cast<std::size_t>(i)]);
+        }
         text += "};movapd xmm0,v[0];movapd xmm1,v[2];movapd out0[0],xmm0;movapd out0[2],xmm1;";
         TextPrimitive* primitive = Add<TextPrimitive>("StreamSection:" + text, text);
         primitive->AddOut(45);
