@@ -124,16 +124,20 @@ TEST(StreamCode, BothTypesStartWithOneStringOutputAndTheirTextArea) {
 
 TEST(StreamCode, ConnectorsFollowTheDeclarationsWithTheKeywordsTypes) {
     StreamSection section;
-    CInstStreamCode* code = AddCode(section, kAsm,
-                                    "streamin a;monoin m;polyin p;streamdoublein d;streamboolin b;floatarrayin f[8];"
-                                    "intarrayin n[4];memin mem[16];memarrayrefin ma;"
-                                    "streamout y;monoout mo;polydoubleout pd;streamboolout bo;");
     struct Expected {
         const char* name;
         ConnectorTypeId type;
     };
-    const Expected inputs[] = {{"a", 39}, {"m", 6}, {"p", 5}, {"d", 45}, {"b", 44}, {"f", 23}, {"n", 24}, {"mem", 35}, {"ma", 36}};
-    const Expected outputs[] = {{"y", 39}, {"mo", 6}, {"pd", 46}, {"bo", 44}};
+    const Expected inputs[] = {{"a", 39}, {"m", 6}, {"p", 5}, {"pi", 5}, {"d", 45}, {"md", 47}, {"pd", 46},
+                               {"b", 44}, {"pb", 25}, {"f", 23}, {"n", 24}, {"mem", 35}, {"mr", 35}, {"ma", 36}};
+    const Expected outputs[] = {{"y", 39}, {"mo", 6}, {"po", 5}, {"pio", 5}, {"sdo", 45}, {"mdo", 47},
+                                {"pdo", 46}, {"bo", 44}, {"pbo", 25}};
+    CInstStreamCode* code = AddCode(section, kAsm,
+                                    "streamin a;monoin m;polyin p;polyintin pi;streamdoublein d;monodoublein md;"
+                                    "polydoublein pd;streamboolin b;polyboolin pb;floatarrayin f[8];intarrayin n[4];"
+                                    "memin mem[16];memrefin mr;memarrayrefin ma;"
+                                    "streamout y;monoout mo;polyout po;polyintout pio;streamdoubleout sdo;"
+                                    "monodoubleout mdo;polydoubleout pdo;streamboolout bo;polyboolout pbo;");
     ASSERT_EQ(code->GetInputCount(), std::size(inputs));
     ASSERT_EQ(code->GetOutputCount(), std::size(outputs) + 1);
     for (std::size_t i = 0; i < std::size(inputs); ++i) {
