@@ -12,6 +12,8 @@
 #include "codeedit/CMultiLineEditor.h"
 #include "components/frontpanel/MouseMessage.h"
 #include "core/CLink.h"
+#include "core/CModuleContents.h"
+#include "core/CSynth.h"
 #include "core/CPreferences.h"
 #include "editor/CUndoStack.h"
 #include "editor/EmbeddedEditNotification.h"
@@ -328,6 +330,45 @@ TEST(StreamCodeRecord, SavesAndReadsBackWithTheStoredUnitWhenItIsTheTextsCode) {
     EXPECT_EQ(copy->GetOutputCount(), 2u);
     EXPECT_EQ(static_cast<CConnectorBase*>(copy->GetOutputForLink(1))->GetName(), "y");
     EXPECT_EQ(SaveRecord(*copy), saved);
+}
+
+// A whole schematic: a code component whose two outputs feed a multiplier, saved and read into a
+// second engine, where the links find the declared connectors and the stored unit runs.
+TEST(StreamCodeRecord, ASchematicReadBackRunsItsCodeWithItsLinks) {
+    constexpr int kMultiply = 20;
+    std::vector<BYTE> saved;
+    {
+        CSynth synth;
+        CInstCustom* root = synth.GetRootModule();
+        auto* code = static_cast<CInstStreamCode*>(
+            root->GetContents().AddComponent(CreateComponent(kDsp, &synth, root, 10, 10)));
+        CInst* multiply = root->GetContents().AddComponent(CreateComponent(kMultiply, &synth, root, 40, 10));
+        CMultiLineStateData state = StateWith("streamout l, r; l = 0.25; r = -0.75;");
+        code->SetStateData(&state);
+        root->LinkPins(code, multiply, 1, 0);
+        root->LinkPins(code, multiply, 2, 1);
+        saved = Record([&](CArchive& ar) { SaveModuleContents(root->GetContents(), ar); });
+    }
+    CSynth synth;
+    CMemFile file(saved.data(), static_cast<UINT>(saved.size()));
+    CArchive ar(&file, CArchive::load);
+    synth.SetLoading(true);
+    LoadModuleContents(synth.GetRootModule()->GetContents(), ar, 160);
+    synth.SetLoading(false);
+    synth.RunOnLoaded();
+    auto* code = dynamic_cast<CInstStreamCode*>(synth.GetRootModule()->GetContents().GetComponent(0));
+    CInst* multiply = synth.GetRootModule()->GetContents().GetComponent(1);
+    ASSERT_NE(code, nullptr);
+    EXPECT_TRUE(code->HasSavedUnit());
+    ASSERT_EQ(code->GetOutputCount(), 3u);
+    EXPECT_EQ(static_cast<CConnectorBase*>(code->GetOutputForLink(2))->GetName(), "r");
+    EXPECT_EQ(static_cast<CConnectorBase*>(code->GetOutputForLink(2))->GetLinks().size(), 1u);
+    synth.ConnectHostAudioOutput(static_cast<CConnectorBase*>(multiply->GetOutputForLink(0)), "Out");
+    synth.RebuildStreamCode();
+    std::vector<float> out(3);
+    float* outputs[] = {out.data()};
+    synth.RenderBlock(nullptr, outputs, 0, 3, true);
+    EXPECT_EQ(out, (std::vector<float>{-0.1875f, -0.1875f, -0.1875f}));
 }
 
 TEST(StreamCodeRecord, AStoredUnitThatIsNotTheTextsCodeIsAssembledAgain) {
