@@ -23,6 +23,7 @@
 #include "platform/mfc/CFile.h"
 #include "support/AddedConnectors.h"
 #include "support/CapturingMessageSink.h"
+#include "support/PolySection.h"
 #include "support/ScriptedComponent.h"
 #include "support/StreamSection.h"
 #include "support/SynthDoubles.h"
@@ -187,6 +188,31 @@ TEST(StreamCode, TwoCodeComponentsInAChain) {
     host.section.LinkToSink(plus, 1);
     host.section.Build();
     EXPECT_EQ(host.Render({2.0f, -4.0f}), (std::vector<float>{2.0f, -1.0f}));
+}
+
+// In a poly section the stream connectors take the poly types and each voice runs in its lane.
+TEST(StreamCode, DspCodeRunsPerVoiceInAPolySection) {
+    qm::test::PolySection poly;
+    CInst* notes = poly.AddNoteSixteenths();
+    std::unique_ptr<CInst> made = CreateComponent(kDsp, &poly.section.synth, poly.section.Root(), 40, 10);
+    auto* code = static_cast<CInstStreamCode*>(poly.section.Root()->GetContents().AddComponent(std::move(made)));
+    CMultiLineStateData state = StateWith("streamin a; streamout y; y = a*2 + 1;");
+    code->SetStateData(&state);
+    CInst* sum = poly.AddType(8);
+    poly.Link(notes, 0, code, 0);
+    poly.Link(code, 1, sum, 0);
+    poly.section.LinkToSink(sum, 0);
+    // As the editor tells both ends of a link the user draws.
+    static_cast<CConnectorOut*>(notes->GetOutputForLink(0))->NotifyLinksChanged();
+    static_cast<CConnectorIn*>(code->GetInputForLink(0))->NotifyLinksChanged();
+    static_cast<CConnectorOut*>(code->GetOutputForLink(1))->NotifyLinksChanged();
+    static_cast<CConnectorIn*>(sum->GetInputForLink(0))->NotifyLinksChanged();
+    EXPECT_EQ(static_cast<CConnectorBase*>(code->GetInputForLink(0))->GetType(), 5);
+    EXPECT_EQ(static_cast<CConnectorBase*>(code->GetOutputForLink(1))->GetType(), 5);
+    poly.section.Build();
+    poly.Start(1, 4);
+    poly.Start(2, 8);
+    EXPECT_EQ(poly.section.Run(1).at(0), (qm::test::Lanes{3.5f, 3.5f, 3.5f, 3.5f}));
 }
 
 TEST(StreamCode, ParseFailureEmptiesTheUnitDropsUnlinkedConnectorsAndMarksTheError) {
