@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -669,4 +670,9 @@ TEST(StreamCodeDrawing, ResizeKeepsRoomForTheConnectors) {
     EXPECT_EQ(body.X, 78.0f);
     EXPECT_EQ(body.Width, 10.0f);
     EXPECT_TRUE(code->IsResizable());
+    for (float size : {1e30f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        code->Resize(size, size);
+        EXPECT_TRUE(code->GetWidth() >= 1 && code->GetWidth() <= 1020) << size;
+        EXPECT_TRUE(code->GetHeight() >= 8 && code->GetHeight() <= 1020) << size;
+    }
 }
