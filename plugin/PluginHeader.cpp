@@ -88,6 +88,26 @@ private:
     bool m_savedExporting = false;
 };
 
+// The engine's export pass while the top module is written or read: code components then carry
+// no source text and run the unit stored with them.
+class ExportPassScope {
+public:
+    explicit ExportPassScope(CSynth* synth) : m_synth(synth) {
+        if (!m_synth) return;
+        m_saved = m_synth->IsExportPass();
+        m_synth->SetExportPass(true);
+    }
+    ~ExportPassScope() {
+        if (m_synth) m_synth->SetExportPass(m_saved);
+    }
+    ExportPassScope(const ExportPassScope&) = delete;
+    ExportPassScope& operator=(const ExportPassScope&) = delete;
+
+private:
+    CSynth* m_synth;
+    bool m_saved = false;
+};
+
 float ContainingZoom(CInstCustom& module) {
     CInstCustom* parent = module.GetParent();
     return parent ? parent->GetZoom() : 1.0f;
@@ -113,6 +133,7 @@ void WriteEngineSettings(CArchive& ar, bool createWaveTableFiles) {
 
 void WriteTopModule(CInstCustom& module, CArchive& ar) {
     ExportSaveScope saving(module.GetSynth());
+    ExportPassScope exportPass(module.GetSynth());
     module.Save(ar);
 }
 
@@ -236,7 +257,11 @@ void ReadPluginHeader(CVst2Synth& plugin, CArchive& ar) {
     // The loading flag also defers wireless matching; the plug-in lowers it after the pins.
     synth.SetLoading(true);
     synth.GetRuntime().m_reading = true;
-    std::unique_ptr<CInst> loaded = LoadComponent(ar, SchematicFormatVersion(), &synth, &root);
+    std::unique_ptr<CInst> loaded;
+    {
+        ExportPassScope exportPass(&synth);
+        loaded = LoadComponent(ar, SchematicFormatVersion(), &synth, &root);
+    }
     synth.GetRuntime().m_reading = false;
     if (!loaded || !loaded->IsModule())
         throw CArchiveException(CArchiveException::badSchema, CString(), "Plug-in header: the top component is not a module");

@@ -36,6 +36,7 @@ constexpr ConnectorTypeId kTemplate = 20;
 constexpr ConnectorTypeId kStream = 39;
 constexpr UINT kErrorFrameBitmap = 6005;
 constexpr int kEditorControlId = 3;
+constexpr float kMaxTextAreaSize = 1020.0f;
 constexpr const char* kCompatibilityPragma = "# COMPATIBILITY_3_0_8 // remove this line and check for errors\r\n";
 
 bool IsValueInputType(ConnectorTypeId type) { return type != kTemplate && !ConnectorTypeHasTrait(type, AnyStream); }
@@ -572,9 +573,13 @@ HitRecord* CInstStreamCode::HitTest(float x, float y) {
 }
 
 void CInstStreamCode::Resize(float width, float height) {
-    m_width = std::max(1.0f, width - 4);
+    // Sizes from a file are kept within the module's grid; NaN takes the least size.
+    const auto limited = [](float value, float least) {
+        return value > kMaxTextAreaSize ? kMaxTextAreaSize : value >= least ? value : least;
+    };
+    m_width = limited(width - 4, 1.0f);
     const float needed = 2.0f * static_cast<float>(std::max(m_outputs.size(), m_inputs.size() + 1));
-    m_height = std::max(needed, height - 2);
+    m_height = limited(height - 2, needed);
     const auto x = static_cast<std::int16_t>(std::floor(m_width) + 2);
     for (std::size_t k = 0; k < m_outputs.size(); ++k) {
         m_outputs[k]->SetIndex(static_cast<int>(k));

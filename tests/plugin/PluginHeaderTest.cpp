@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -11,6 +12,7 @@
 #include "core/CSynthRuntime.h"
 #include "core/WindowsTimers.h"
 #include "plugin/hostinfo/CInstVSTDelayCompensation.h"
+#include "stream/CInstStreamCode.h"
 #include "support/ArchiveBytes.h"
 #include "support/PluginRig.h"
 
@@ -256,6 +258,28 @@ TEST(PluginHeader, TheTickersPauseWhileTheSchematicIsReadAndResumeOnEveryWayOut)
     InstallPluginSchematic(std::vector<BYTE>(wrongPath.begin(), wrongPath.end() - 4));
     EXPECT_EQ(rig.host.CreateWith(&CreatePluginInstance), nullptr);
     EXPECT_FALSE(LoadOrExportInProgress);
+}
+
+TEST(PluginHeader, CodeComponentsAreExportedWithoutTheirSourceAndRunTheirStoredUnit) {
+    PluginRig rig;
+    auto* code = static_cast<CInstStreamCode*>(build::AddComponent(rig.Module(), 154, 10, 10));
+    CMultiLineStateData state;
+    state.text = "streamout secretOut; secretOut = 0.5;";
+    code->SetStateData(&state);
+    const std::vector<BYTE> bytes = rig.Archive();
+    const char* source = "secretOut = 0.5";
+    EXPECT_EQ(std::search(bytes.begin(), bytes.end(), source, source + std::strlen(source)), bytes.end());
+    EXPECT_FALSE(rig.schematic.synth.IsExportPass());
+
+    AEffect* effect = rig.Create();
+    ASSERT_NE(effect, nullptr);
+    CInstCustom* top = PluginRig::Plugin(effect)->GetTopModule();
+    auto* loaded = dynamic_cast<CInstStreamCode*>(top->GetContents().GetComponent(0));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->HasSavedUnit());
+    EXPECT_TRUE(loaded->GetState().text.IsEmpty());
+    EXPECT_EQ(loaded->GetOutputCount(), 2u);
+    EXPECT_FALSE(top->GetSynth()->IsExportPass());
 }
 
 TEST(PluginHeader, AHeaderThatEndsEarlyMakesNoInstance) {

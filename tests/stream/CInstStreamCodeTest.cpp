@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "codeedit/CMultiLineEditor.h"
 #include "components/frontpanel/MouseMessage.h"
 #include "core/CLink.h"
+#include "core/CModuleContents.h"
+#include "core/CSynth.h"
 #include "core/CPreferences.h"
 #include "editor/CUndoStack.h"
 #include "editor/EmbeddedEditNotification.h"
@@ -21,6 +24,7 @@
 #include "platform/mfc/CFile.h"
 #include "support/AddedConnectors.h"
 #include "support/CapturingMessageSink.h"
+#include "support/PolySection.h"
 #include "support/ScriptedComponent.h"
 #include "support/StreamSection.h"
 #include "support/SynthDoubles.h"
@@ -124,16 +128,20 @@ TEST(StreamCode, BothTypesStartWithOneStringOutputAndTheirTextArea) {
 
 TEST(StreamCode, ConnectorsFollowTheDeclarationsWithTheKeywordsTypes) {
     StreamSection section;
-    CInstStreamCode* code = AddCode(section, kAsm,
-                                    "streamin a;monoin m;polyin p;streamdoublein d;streamboolin b;floatarrayin f[8];"
-                                    "intarrayin n[4];memin mem[16];memarrayrefin ma;"
-                                    "streamout y;monoout mo;polydoubleout pd;streamboolout bo;");
     struct Expected {
         const char* name;
         ConnectorTypeId type;
     };
-    const Expected inputs[] = {{"a", 39}, {"m", 6}, {"p", 5}, {"d", 45}, {"b", 44}, {"f", 23}, {"n", 24}, {"mem", 35}, {"ma", 36}};
-    const Expected outputs[] = {{"y", 39}, {"mo", 6}, {"pd", 46}, {"bo", 44}};
+    const Expected inputs[] = {{"a", 39}, {"m", 6}, {"p", 5}, {"pi", 5}, {"d", 45}, {"md", 47}, {"pd", 46},
+                               {"b", 44}, {"pb", 25}, {"f", 23}, {"n", 24}, {"mem", 35}, {"mr", 35}, {"ma", 36}};
+    const Expected outputs[] = {{"y", 39}, {"mo", 6}, {"po", 5}, {"pio", 5}, {"sdo", 45}, {"mdo", 47},
+                                {"pdo", 46}, {"bo", 44}, {"pbo", 25}};
+    CInstStreamCode* code = AddCode(section, kAsm,
+                                    "streamin a;monoin m;polyin p;polyintin pi;streamdoublein d;monodoublein md;"
+                                    "polydoublein pd;streamboolin b;polyboolin pb;floatarrayin f[8];intarrayin n[4];"
+                                    "memin mem[16];memrefin mr;memarrayrefin ma;"
+                                    "streamout y;monoout mo;polyout po;polyintout pio;streamdoubleout sdo;"
+                                    "monodoubleout mdo;polydoubleout pdo;streamboolout bo;polyboolout pbo;");
     ASSERT_EQ(code->GetInputCount(), std::size(inputs));
     ASSERT_EQ(code->GetOutputCount(), std::size(outputs) + 1);
     for (std::size_t i = 0; i < std::size(inputs); ++i) {
@@ -181,6 +189,31 @@ TEST(StreamCode, TwoCodeComponentsInAChain) {
     host.section.LinkToSink(plus, 1);
     host.section.Build();
     EXPECT_EQ(host.Render({2.0f, -4.0f}), (std::vector<float>{2.0f, -1.0f}));
+}
+
+// In a poly section the stream connectors take the poly types and each voice runs in its lane.
+TEST(StreamCode, DspCodeRunsPerVoiceInAPolySection) {
+    qm::test::PolySection poly;
+    CInst* notes = poly.AddNoteSixteenths();
+    std::unique_ptr<CInst> made = CreateComponent(kDsp, &poly.section.synth, poly.section.Root(), 40, 10);
+    auto* code = static_cast<CInstStreamCode*>(poly.section.Root()->GetContents().AddComponent(std::move(made)));
+    CMultiLineStateData state = StateWith("streamin a; streamout y; y = a*2 + 1;");
+    code->SetStateData(&state);
+    CInst* sum = poly.AddType(8);
+    poly.Link(notes, 0, code, 0);
+    poly.Link(code, 1, sum, 0);
+    poly.section.LinkToSink(sum, 0);
+    // As the editor tells both ends of a link the user draws.
+    static_cast<CConnectorOut*>(notes->GetOutputForLink(0))->NotifyLinksChanged();
+    static_cast<CConnectorIn*>(code->GetInputForLink(0))->NotifyLinksChanged();
+    static_cast<CConnectorOut*>(code->GetOutputForLink(1))->NotifyLinksChanged();
+    static_cast<CConnectorIn*>(sum->GetInputForLink(0))->NotifyLinksChanged();
+    EXPECT_EQ(static_cast<CConnectorBase*>(code->GetInputForLink(0))->GetType(), 5);
+    EXPECT_EQ(static_cast<CConnectorBase*>(code->GetOutputForLink(1))->GetType(), 5);
+    poly.section.Build();
+    poly.Start(1, 4);
+    poly.Start(2, 8);
+    EXPECT_EQ(poly.section.Run(1).at(0), (qm::test::Lanes{3.5f, 3.5f, 3.5f, 3.5f}));
 }
 
 TEST(StreamCode, ParseFailureEmptiesTheUnitDropsUnlinkedConnectorsAndMarksTheError) {
@@ -324,6 +357,45 @@ TEST(StreamCodeRecord, SavesAndReadsBackWithTheStoredUnitWhenItIsTheTextsCode) {
     EXPECT_EQ(copy->GetOutputCount(), 2u);
     EXPECT_EQ(static_cast<CConnectorBase*>(copy->GetOutputForLink(1))->GetName(), "y");
     EXPECT_EQ(SaveRecord(*copy), saved);
+}
+
+// A whole schematic: a code component whose two outputs feed a multiplier, saved and read into a
+// second engine, where the links find the declared connectors and the stored unit runs.
+TEST(StreamCodeRecord, ASchematicReadBackRunsItsCodeWithItsLinks) {
+    constexpr int kMultiply = 20;
+    std::vector<BYTE> saved;
+    {
+        CSynth synth;
+        CInstCustom* root = synth.GetRootModule();
+        auto* code = static_cast<CInstStreamCode*>(
+            root->GetContents().AddComponent(CreateComponent(kDsp, &synth, root, 10, 10)));
+        CInst* multiply = root->GetContents().AddComponent(CreateComponent(kMultiply, &synth, root, 40, 10));
+        CMultiLineStateData state = StateWith("streamout l, r; l = 0.25; r = -0.75;");
+        code->SetStateData(&state);
+        root->LinkPins(code, multiply, 1, 0);
+        root->LinkPins(code, multiply, 2, 1);
+        saved = Record([&](CArchive& ar) { SaveModuleContents(root->GetContents(), ar); });
+    }
+    CSynth synth;
+    CMemFile file(saved.data(), static_cast<UINT>(saved.size()));
+    CArchive ar(&file, CArchive::load);
+    synth.SetLoading(true);
+    LoadModuleContents(synth.GetRootModule()->GetContents(), ar, 160);
+    synth.SetLoading(false);
+    synth.RunOnLoaded();
+    auto* code = dynamic_cast<CInstStreamCode*>(synth.GetRootModule()->GetContents().GetComponent(0));
+    CInst* multiply = synth.GetRootModule()->GetContents().GetComponent(1);
+    ASSERT_NE(code, nullptr);
+    EXPECT_TRUE(code->HasSavedUnit());
+    ASSERT_EQ(code->GetOutputCount(), 3u);
+    EXPECT_EQ(static_cast<CConnectorBase*>(code->GetOutputForLink(2))->GetName(), "r");
+    EXPECT_EQ(static_cast<CConnectorBase*>(code->GetOutputForLink(2))->GetLinks().size(), 1u);
+    synth.ConnectHostAudioOutput(static_cast<CConnectorBase*>(multiply->GetOutputForLink(0)), "Out");
+    synth.RebuildStreamCode();
+    std::vector<float> out(3);
+    float* outputs[] = {out.data()};
+    synth.RenderBlock(nullptr, outputs, 0, 3, true);
+    EXPECT_EQ(out, (std::vector<float>{-0.1875f, -0.1875f, -0.1875f}));
 }
 
 TEST(StreamCodeRecord, AStoredUnitThatIsNotTheTextsCodeIsAssembledAgain) {
@@ -598,4 +670,9 @@ TEST(StreamCodeDrawing, ResizeKeepsRoomForTheConnectors) {
     EXPECT_EQ(body.X, 78.0f);
     EXPECT_EQ(body.Width, 10.0f);
     EXPECT_TRUE(code->IsResizable());
+    for (float size : {1e30f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        code->Resize(size, size);
+        EXPECT_TRUE(code->GetWidth() >= 1 && code->GetWidth() <= 1020) << size;
+        EXPECT_TRUE(code->GetHeight() >= 8 && code->GetHeight() <= 1020) << size;
+    }
 }
