@@ -27,6 +27,12 @@ Gdiplus::SizeF MeasureSingleLineText(Gdiplus::Graphics* graphics, const CString&
     return Gdiplus::SizeF(box.Width / kMeasureZoom, box.Height / kMeasureZoom);
 }
 
+Gdiplus::SizeF MeasureTextInPixels(Gdiplus::Graphics* graphics, const CString& text, int fontIndex, float pixelSize) {
+    const Gdiplus::SizeF grid =
+        (g_measure ? g_measure : MeasureSingleLineText)(graphics, text, fontIndex, pixelSize / kMeasureZoom);
+    return Gdiplus::SizeF(grid.Width * kMeasureZoom, grid.Height * kMeasureZoom);
+}
+
 TextMeasureFunction CGOSingleLineText::SetMeasureFunction(TextMeasureFunction measure) {
     const TextMeasureFunction previous = g_measure;
     g_measure = measure;

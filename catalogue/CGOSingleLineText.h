@@ -33,3 +33,6 @@ public:
 
 // The measurement on the graphics in the standard font, in grid units.
 Gdiplus::SizeF MeasureSingleLineText(Gdiplus::Graphics* graphics, const CString& text, int fontIndex, float fontSize);
+// A text of a font size in pixels measured in pixels, through the same replaceable measurement:
+// the toolbox and the connector editor lay their parts out in pixels.
+Gdiplus::SizeF MeasureTextInPixels(Gdiplus::Graphics* graphics, const CString& text, int fontIndex, float pixelSize);
