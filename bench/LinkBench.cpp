@@ -18,6 +18,7 @@ namespace {
 
 constexpr ConnectorTypeId kFloat = 2;
 constexpr int kLinks = 1000;
+constexpr int kCachedLinks = 64;
 constexpr int kMergedLinks = 100;
 
 // A float component: one input, one output. On a push it may read its input, then pushes on.
@@ -78,50 +79,84 @@ void ReportPerLink(benchmark::State& state, int linksPerIteration, std::size_t a
     state.counters["allocs/iter"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
-void PushThroughChain(benchmark::State& state, bool readsInput) {
-    Schematic schematic;
+// A head component and a chain of `links` components behind it.
+FloatComponent& BuildChain(Schematic& schematic, int links, bool readsInput) {
     FloatComponent& head = schematic.Add(false);
     FloatComponent* previous = &head;
-    for (int i = 0; i < kLinks; ++i) {
+    for (int i = 0; i < links; ++i) {
         FloatComponent& next = schematic.Add(readsInput);
         schematic.Link(previous->Out(), next.In());
         previous = &next;
     }
-    const std::size_t before = AllocationCount();
-    for (auto _ : state) head.Out().Send(head.NextTriggerId());
-    ReportPerLink(state, kLinks, AllocationCount() - before);
-    benchmark::DoNotOptimize(previous->m_value);
+    return head;
 }
 
-void BM_PushChain1000(benchmark::State& state) { PushThroughChain(state, false); }
-BENCHMARK(BM_PushChain1000)->Iterations(10000);
-
-// Each component reads its input (one pull back through the link) before it pushes on.
-void BM_PushChain1000ReadingInputs(benchmark::State& state) { PushThroughChain(state, true); }
-BENCHMARK(BM_PushChain1000ReadingInputs)->Iterations(10000);
-
-void BM_PushFanOut1000(benchmark::State& state) {
-    Schematic schematic;
+FloatComponent& BuildFanOut(Schematic& schematic, int links) {
     FloatComponent& source = schematic.Add(false);
-    for (int i = 0; i < kLinks; ++i) {
+    for (int i = 0; i < links; ++i) {
         FloatComponent& sink = schematic.Add(false);
         schematic.Link(source.Out(), sink.In());
     }
+    return source;
+}
+
+void PushThroughChain(benchmark::State& state, int links, bool readsInput) {
+    Schematic schematic;
+    FloatComponent& head = BuildChain(schematic, links, readsInput);
+    const std::size_t before = AllocationCount();
+    for (auto _ : state) head.Out().Send(head.NextTriggerId());
+    ReportPerLink(state, links, AllocationCount() - before);
+    benchmark::DoNotOptimize(schematic.components.back()->m_value);
+}
+
+void PushFanOut(benchmark::State& state, int links) {
+    Schematic schematic;
+    FloatComponent& source = BuildFanOut(schematic, links);
     const std::size_t before = AllocationCount();
     for (auto _ : state) source.Out().Send(source.NextTriggerId());
-    ReportPerLink(state, kLinks, AllocationCount() - before);
+    ReportPerLink(state, links, AllocationCount() - before);
 }
+
+void BM_PushChain1000(benchmark::State& state) { PushThroughChain(state, kLinks, false); }
+BENCHMARK(BM_PushChain1000)->Iterations(10000);
+
+// Each component reads its input (one pull back through the link) before it pushes on.
+void BM_PushChain1000ReadingInputs(benchmark::State& state) { PushThroughChain(state, kLinks, true); }
+BENCHMARK(BM_PushChain1000ReadingInputs)->Iterations(10000);
+
+void BM_PushFanOut1000(benchmark::State& state) { PushFanOut(state, kLinks); }
 BENCHMARK(BM_PushFanOut1000);
+
+// The same two shapes small enough that all their objects stay in the first-level cache: what
+// the push path itself costs per link, without waiting for memory.
+void BM_PushChain64(benchmark::State& state) { PushThroughChain(state, kCachedLinks, false); }
+BENCHMARK(BM_PushChain64);
+void BM_PushFanOut64(benchmark::State& state) { PushFanOut(state, kCachedLinks); }
+BENCHMARK(BM_PushFanOut64);
+
+// The floor of the chain: a plain loop that reads, link by link, the same pointers a push follows
+// (link, its target's owner, the owner's output, that output's sole link), and does nothing else.
+// Each read needs the one before, so the loop runs at the latency of the caches.
+void BM_ChainPointerWalk1000(benchmark::State& state) {
+    Schematic schematic;
+    FloatComponent& head = BuildChain(schematic, kLinks, false);
+    for (auto _ : state) {
+        int steps = 0;
+        for (CLink* link = head.Out().GetSoleLink(); link; ++steps) {
+            auto* owner = static_cast<FloatComponent*>(link->GetTargetOwner());
+            link = owner->Out().GetSoleLink();
+        }
+        benchmark::DoNotOptimize(steps);
+    }
+    ReportPerLink(state, kLinks, 0);
+}
+BENCHMARK(BM_ChainPointerWalk1000);
 
 // The baseline of the fan-out: the same list of links, walked by a plain loop that calls the
 // target component's trigger operation directly, one virtual call per link.
 void BM_VirtualCallPerLink1000(benchmark::State& state) {
     Schematic schematic;
-    FloatComponent& source = schematic.Add(false);
-    for (int i = 0; i < kLinks; ++i) {
-        FloatComponent& sink = schematic.Add(false);
-        schematic.Link(source.Out(), sink.In());
-    }
+    FloatComponent& source = BuildFanOut(schematic, kLinks);
     const std::vector<CLink*>& links = source.Out().GetLinks();
     const std::size_t before = AllocationCount();
     for (auto _ : state) {

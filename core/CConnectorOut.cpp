@@ -71,16 +71,29 @@ void CConnectorOut::StorePosition(CLink& link, int position) const { link.SetSou
 
 // --- Link list
 
-int CConnectorOut::AddLink(CLink* link, bool renumber, bool sort) { return AppendLink(link, renumber, sort); }
+int CConnectorOut::AddLink(CLink* link, bool renumber, bool sort) {
+    const int position = AppendLink(link, renumber, sort);
+    NoteSoleLink();
+    return position;
+}
 
 void CConnectorOut::RemoveLink(CLink* link) {
     m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end());
+    NoteSoleLink();
     // The next stream pass binds the output afresh.
     DropStreamBinding();
     RenumberLinks();
 }
 
-void CConnectorOut::InsertLinkAtPosition(CLink* link) { InsertAtStoredPosition(link); }
+void CConnectorOut::InsertLinkAtPosition(CLink* link) {
+    InsertAtStoredPosition(link);
+    NoteSoleLink();
+}
+
+void CConnectorOut::NoteSoleLink() {
+    m_soleLink = m_links.size() == 1 ? m_links.front() : nullptr;
+    m_soleTargetOwner = m_soleLink ? m_soleLink->GetTargetOwner() : nullptr;
+}
 
 void CConnectorOut::DetachLinks() {
     for (std::size_t i = 0; i < m_links.size(); ++i) m_links[i]->DetachFromTarget();
@@ -100,11 +113,16 @@ void CConnectorOut::NotifyLinksChanged() {
 
 void CConnectorOut::Send(TriggerId id) {
     ++m_activityCount;
-    if (m_links.size() <= 1 && !(m_streamBinding && m_owner && IsValueOutputType(GetType()))) {
+    if (!(m_streamBinding && m_owner && IsValueOutputType(GetType()))) {
         // Nothing follows this push, so it goes in tail position: a chain of single links costs
-        // one frame per link, the link's own.
-        if (!m_links.empty()) m_links.front()->L2R_TriggerId(id);
-        return;
+        // one frame per link, the link's own. The sole link is kept beside the list so that a
+        // chain reaches the next link without reading the list's own block.
+        if (CLink* link = m_soleLink) {
+            __builtin_prefetch(m_soleTargetOwner);
+            link->L2R_TriggerId(id);
+            return;
+        }
+        if (m_links.empty()) return;
     }
     SendAndFinish(id);
 }

@@ -33,6 +33,10 @@ public:
     void ReattachLinks();
     // After a link was added or removed: tells the owner, then relinks downstream.
     void NotifyLinksChanged();
+    // After every change of the link list, and when the sole link's target changes.
+    void NoteSoleLink();
+    // The only link while there is exactly one, else null.
+    CLink* GetSoleLink() const { return m_soleLink; }
 
     // --- Pushes
     // The trigger: every link in order, each chain to its end before the next link. While two or
@@ -122,6 +126,9 @@ private:
     bool IsPolyPass() const;
 
     std::unique_ptr<StreamValueBinding> m_streamBinding;
+    CLink* m_soleLink = nullptr;
+    // Its target's owner, where the push goes next: fetched while the link itself is read.
+    CInst* m_soleTargetOwner = nullptr;
     TriggerId m_allocationPass = 0xFFFFFFFF;
     std::array<TriggerId, 4> m_compilePasses{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
     TriggerId m_offsetPass = 0xFFFFFFFF;

@@ -74,6 +74,8 @@ void CLink::SetTarget(CConnectorIn* target) {
 void CLink::AssignTarget(CConnectorIn* target) {
     m_target = target;
     m_targetOwner = target ? target->GetOwner() : nullptr;
+    // The source keeps the target's owner of its sole link.
+    if (m_source && !(m_flags & DetachedAtSource)) m_source->NoteSoleLink();
 }
 
 CLinkPoints& CLink::MakePoints() {

@@ -56,6 +56,7 @@ public:
     void SetTarget(CConnectorIn* target);
     CConnectorOut* GetSource() const { return m_source; }
     CConnectorIn* GetTarget() const { return m_target; }
+    CInst* GetTargetOwner() const { return m_targetOwner; }
     CInstCustom* GetParent() const { return m_parent; }
     // Positions in the two lists. Exact for any number of links at a connector; the record keeps
     // one byte of each.
@@ -141,6 +142,8 @@ public:
 #include "core/ComponentOperations.def"
 
 private:
+    friend class CModuleContents;
+
     template <typename T, typename Ask>
     T GuardedPull(Ask ask);
     template <typename T, typename Ask>
@@ -165,6 +168,8 @@ private:
     CInstCustom* m_parent;
     CConnectorOut* m_source = nullptr;
     int m_sourcePosition = 0;
+    // Set and read only by the module contents while they delete everything.
+    std::uint32_t m_contentsPosition = 0;
     CConnectorIn* m_target = nullptr;
     CInst* m_targetOwner = nullptr;
     int m_targetPosition = 0;

@@ -67,14 +67,10 @@ CModuleContents::~CModuleContents() = default;
 
 void CModuleContents::DeleteAll() {
     // Every deleted component destroys its links, and each of them leaves the link list. Their
-    // order no longer matters, so a link leaves by swapping places with the last one, found in an
-    // array sorted by address: closing a large module stays fast and allocates once, not per link.
-    LinkPositions positions;
-    positions.reserve(m_links.size());
-    for (std::size_t i = 0; i < m_links.size(); ++i) positions.emplace_back(m_links[i], i);
-    std::sort(positions.begin(), positions.end(),
-              [](const auto& a, const auto& b) { return std::less<CLink*>()(a.first, b.first); });
-    m_linkPositions = &positions;
+    // order no longer matters, so a link leaves by swapping places with the last one, at the
+    // place it keeps itself: closing a large module stays linear and allocates nothing.
+    for (std::size_t i = 0; i < m_links.size(); ++i) m_links[i]->m_contentsPosition = static_cast<std::uint32_t>(i);
+    m_deletingAll = true;
     for (auto& component : m_components) {
         if (!component) continue;
         if (component->GetTypeId() == kRubyEditType) {
@@ -83,7 +79,7 @@ void CModuleContents::DeleteAll() {
             component.reset();
         }
     }
-    m_linkPositions = nullptr;
+    m_deletingAll = false;
     m_components.clear();
     m_components.shrink_to_fit();
     for (CLink* link : m_links) delete link;
@@ -130,40 +126,19 @@ void CModuleContents::InsertComponent(std::unique_ptr<CInst> component) {
     Renumber();
 }
 
-namespace {
-
-// An entry whose link has left the list keeps its place in the order with this position.
-constexpr std::size_t kLeft = static_cast<std::size_t>(-1);
-
-}  // namespace
-
-CModuleContents::LinkPositions::iterator CModuleContents::FindLinkPosition(CLink* link) {
-    return std::lower_bound(m_linkPositions->begin(), m_linkPositions->end(), link,
-                            [](const auto& entry, CLink* key) { return std::less<CLink*>()(entry.first, key); });
-}
-
 void CModuleContents::AddLink(CLink* link) {
     if (!link) return;
-    if (m_linkPositions) {
-        const auto at = FindLinkPosition(link);
-        if (at == m_linkPositions->end() || at->first != link) {
-            m_linkPositions->emplace(at, link, m_links.size());
-        } else if (at->second == kLeft) {
-            at->second = m_links.size();
-        }
-    }
+    if (m_deletingAll) link->m_contentsPosition = static_cast<std::uint32_t>(m_links.size());
     m_links.push_back(link);
 }
 
 void CModuleContents::RemoveLink(CLink* link) {
-    if (m_linkPositions) {
-        const auto found = FindLinkPosition(link);
-        if (found == m_linkPositions->end() || found->first != link || found->second == kLeft) return;
-        const std::size_t position = found->second;
-        found->second = kLeft;
+    if (m_deletingAll) {
+        const std::size_t position = link->m_contentsPosition;
+        if (position >= m_links.size() || m_links[position] != link) return;
         if (position + 1 != m_links.size()) {
             m_links[position] = m_links.back();
-            FindLinkPosition(m_links[position])->second = position;
+            m_links[position]->m_contentsPosition = static_cast<std::uint32_t>(position);
         }
         m_links.pop_back();
         return;

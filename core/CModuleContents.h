@@ -109,10 +109,8 @@ private:
     std::vector<CLink*> m_links;
     // A null entry only while a record with placeholders is being read.
     std::vector<std::unique_ptr<CInst>> m_components;
-    // While DeleteAll runs: where each link stands in m_links, ordered by the link's address.
-    using LinkPositions = std::vector<std::pair<CLink*, std::size_t>>;
-    LinkPositions* m_linkPositions = nullptr;
-    LinkPositions::iterator FindLinkPosition(CLink* link);
+    // While DeleteAll runs, every listed link knows where it stands in m_links.
+    bool m_deletingAll = false;
 };
 
 // The body of a module record: the component records, then the link records, read into empty

@@ -331,6 +331,39 @@ TEST_F(OutputSend, SendSurvivesATargetThatDestroysALaterLink) {
     EXPECT_EQ(source.Out(0).GetLinks().size(), 2u);
 }
 
+// An output with one link sends straight to it; every change of the list or of that link's
+// target must change where the push goes.
+TEST_F(OutputSend, APushFollowsEveryChangeOfTheLinks) {
+    ScriptedComponent& a = AddTarget();
+    ScriptedComponent& b = AddTarget();
+    ScriptedComponent c(&synth, &module);
+    c.AddInput(2);
+    const auto send = [&] {
+        for (ScriptedComponent* target : {&a, &b, &c}) target->triggers.clear();
+        source.Out(0).Send(source.NextTriggerId());
+        return std::vector<std::size_t>{a.triggers.size(), b.triggers.size(), c.triggers.size()};
+    };
+    using Counts = std::vector<std::size_t>;
+    EXPECT_EQ(send(), (Counts{1, 1, 0}));
+
+    a.In(0).GetLinks().front()->Destroy();
+    EXPECT_EQ(send(), (Counts{0, 1, 0}));
+
+    CLink* link = source.Out(0).GetLinks().front();
+    link->SetTarget(&c.In(0));
+    EXPECT_EQ(send(), (Counts{0, 0, 1}));
+
+    link->DetachFromSource();
+    EXPECT_EQ(send(), (Counts{0, 0, 0}));
+    link->ReattachSource();
+    EXPECT_EQ(send(), (Counts{0, 0, 1}));
+
+    ConnectComponents(module, source.Out(0), a.In(0));
+    EXPECT_EQ(send(), (Counts{1, 0, 1}));
+    link->Destroy();
+    EXPECT_EQ(send(), (Counts{1, 0, 0}));
+}
+
 // The fan-out depth and the links' push depths come back down when a push throws part way, so
 // the next push is counted from zero.
 TEST_F(OutputSend, AnExceptionInsideAPushLeavesEveryDepthAsItWas) {
