@@ -36,6 +36,8 @@
 #include "modules/CInstAllOut.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstMHelp.h"
+#include "modules/CInstModuleGui.h"
+#include "modules/CInstModuleGuiSupersed.h"
 #include "modules/CInstExternalDll.h"
 #include "modules/CInstWirelessIn.h"
 #include "modules/CInstWirelessOut.h"
@@ -226,6 +228,9 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstStreamPitchToFreq", &MakeComponent<CInstStreamPitchToFreq>, 24691, 24690},
     {"CInstStreamPitchToFreqDouble", &MakeComponent<CInstStreamPitchToFreqDouble>, 24693, 24692},
     {"CInstStreamCode", &MakeComponent<CInstStreamCode>, 0, 0},
+    // Module GUIs answer their texts by kind.
+    {"CInstModuleGui", &MakeComponent<CInstModuleGui>, 0, 0},
+    {"CInstModuleGuiSupersed", &MakeComponent<CInstModuleGuiSupersed>, 0, 0},
 };
 
 }  // namespace

@@ -193,12 +193,12 @@ std::vector<CString>* CConnectorIn::R2L_GetStringArray(TriggerId id) {
                            [id](CLink& link) { return link.R2L_GetStringArray(id); });
 }
 
-CViewWndArea* CConnectorIn::R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom) {
+CSchematicControlArea* CConnectorIn::R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom) {
     CSynth* synth = m_owner ? m_owner->GetSynth() : nullptr;
     CInst* mouseTarget = synth ? SynthMouseTarget(*synth) : nullptr;
-    CViewWndArea* first = nullptr;
+    CSchematicControlArea* first = nullptr;
     for (std::size_t i = 0; i < m_links.size(); ++i) {
-        CViewWndArea* answer = m_links[i]->R2L_GetWndArea(id, area, zoom);
+        CSchematicControlArea* answer = m_links[i]->R2L_GetWndArea(id, area, zoom);
         if (!answer) continue;
         if (mouseTarget && WndAreaComponent(*answer) == mouseTarget) return answer;
         if (!first) first = answer;

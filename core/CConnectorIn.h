@@ -58,7 +58,7 @@ public:
     std::vector<float>* R2L_GetFloatArray(TriggerId id) override;
     std::vector<CString>* R2L_GetStringArray(TriggerId id) override;
     // Every link is asked; the answer of the engine's mouse target wins, else the first answer.
-    CViewWndArea* R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom);
+    CSchematicControlArea* R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom);
 
     // --- Bus pulls, merged like the plain ones (the float array merge takes no mutex)
     std::int32_t R2L_BusGetInt(const CString& member, TriggerId id);

@@ -39,7 +39,7 @@ class CPrimitiveSymbol;
 class CStateData;
 class CSynth;
 class CTimedEventBase;
-class CViewWndArea;
+class CSchematicControlArea;
 class IPolyStreamEndPoint;
 class IVoices;
 class MidiMessage;

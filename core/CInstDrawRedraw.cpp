@@ -47,7 +47,7 @@ void CInstDrawRedraw::L2R_ViewAreaChanged(TriggerId id, WORD) {
     if (CConnectorOut* output = OutputAt(0)) output->L2R_ViewAreaChanged(id);
 }
 
-CViewWndArea* CInstDrawRedraw::R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom, WORD) {
+CSchematicControlArea* CInstDrawRedraw::R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom, WORD) {
     CConnectorIn* input = InputAt(0);
     return input ? input->R2L_GetWndArea(id, area, zoom) : nullptr;
 }

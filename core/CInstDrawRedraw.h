@@ -14,7 +14,7 @@ public:
     void L2R_GetGuiItems(TriggerId id, std::vector<GuiViewTransformChain>& items, WORD index) override;
     void L2R_GetWirelessOuts(TriggerId id, std::vector<CInstWirelessOut*>& outputs, WORD index) override;
     void L2R_ViewAreaChanged(TriggerId id, WORD index) override;
-    CViewWndArea* R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom, WORD index) override;
+    CSchematicControlArea* R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom, WORD index) override;
     CInstModuleGui* R2L_GetView(TriggerId id, WORD index) override;
 
     virtual void Redraw() {}

@@ -9,7 +9,7 @@
 
 class CMutex;
 class IPolySectionOwner;
-class CViewWndArea;
+class CSchematicControlArea;
 
 // Engine object.
 TriggerId& SynthTriggerCounter(CSynth& synth);
@@ -59,7 +59,7 @@ void ModuleClearErrorInside(CInstCustom& module);
 bool IsModuleExcludedFromExport(CInst& component);
 
 // Front panel: the component whose window area this is.
-CInst* WndAreaComponent(CViewWndArea& area);
+CInst* WndAreaComponent(CSchematicControlArea& area);
 
 // Timed events and MIDI messages.
 enum class TimedEventMidiKind { None, MidiEvent, RubyMidiValue };

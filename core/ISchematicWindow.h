@@ -7,6 +7,8 @@
 class CInst;
 class CStateData;
 struct EmbeddedEditNotification;
+// The window side that hosts schematic controls; the module GUIs only hand it on.
+class ISchematicControlParent;
 
 class ISchematicWindow {
 public:
@@ -38,4 +40,5 @@ public:
     virtual void NotifyEmbeddedEditEnd(EmbeddedEditNotification& record) { (void)record; }
     // The next repaint draws everything, not only what was invalidated.
     virtual void SetFullRedraw() {}
+    virtual ISchematicControlParent* GetControlParent() { return nullptr; }
 };

@@ -61,3 +61,20 @@ private:
     CSynth* m_synth;
     bool m_saved;
 };
+
+// Sets a flag for one scope and puts back what it was; a null flag is left alone.
+class FlagScope {
+public:
+    FlagScope(bool* flag, bool value) : m_flag(flag), m_saved(flag ? *flag : false) {
+        if (m_flag) *m_flag = value;
+    }
+    ~FlagScope() {
+        if (m_flag) *m_flag = m_saved;
+    }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool* m_flag;
+    bool m_saved;
+};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "catalogue/ComponentTypeRegistry.h"
@@ -12,6 +13,7 @@
 #include "core/ColourGeometry.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
+#include "core/CSynthRuntime.h"
 #include "core/ConnectorCalls.h"
 #include "core/ILoadProgress.h"
 #include "core/ListenerRegistry.h"
@@ -22,6 +24,10 @@
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
 #include "modules/CInstModuleGui.h"
+#include "modules/CInstWirelessIn.h"
+#include "modules/CInstWirelessOut.h"
+#include "modules/CModuleFrontPanel.h"
+#include "modules/CModulePropertiesPanel.h"
 #include "modules/ModuleBorderTyping.h"
 #include "platform/ResourceTable.h"
 #include "platform/mfc/CArchive.h"
@@ -89,6 +95,7 @@ thread_local int t_onLoadedDepth = 0;
 thread_local int t_refreshDepth = 0;
 thread_local int t_errorMarkDepth = 0;
 thread_local int t_syncIdDepth = 0;
+thread_local int t_propertyPanelDepth = 0;
 
 bool IsFrontPanel(const CInstModuleGui* gui) { return gui && !gui->IsPropertiesPanel(); }
 bool IsPropertiesPanel(const CInstModuleGui* gui) { return gui && gui->IsPropertiesPanel(); }
@@ -122,6 +129,8 @@ CInstCustom::~CInstCustom() {
         }
         UnregisterFromModule();
     }
+    m_autoFrontPanel.reset();
+    m_autoPropertiesPanel.reset();
     m_contents->DeleteAll();
     m_contents.reset();
 }
@@ -149,8 +158,12 @@ void CInstCustom::Save(CArchive& ar) {
     ar << flags;
     if (m_syncId != 0) ar << m_syncId;
     ar << static_cast<BYTE>(GetPanelMode());
-    // PENDING(automatic panels): their records; both are written as off.
-    ar << static_cast<BYTE>(0) << static_cast<BYTE>(0);
+    CModuleFrontPanel* front = EnabledAutoFrontPanel();
+    ar << static_cast<BYTE>(front ? 1 : 0);
+    if (front) front->Save(ar);
+    CModulePropertiesPanel* properties = EnabledAutoPropertiesPanel();
+    ar << static_cast<BYTE>(properties ? 1 : 0);
+    if (properties) properties->Save(ar);
     const BYTE options = (m_propertiesPinned ? 1 : 0) | (m_excluded ? 2 : 0);
     ar << options;
     const bool propertiesShown = IsPropertiesPanel(m_displayedPanel);
@@ -196,13 +209,7 @@ void CInstCustom::Load(CArchive& ar, std::int16_t version) {
     if (flags & 1) ar >> m_syncId;
     BYTE panelMode = 0;
     ar >> panelMode;
-    BYTE autoFrontPanel = 0, autoPropertiesPanel = 0;
-    ar >> autoFrontPanel;
-    // PENDING(automatic panels): their records. Without them the fields after them cannot be
-    // found, so such a record is refused rather than misread.
-    if (autoFrontPanel) throw CArchiveException(CArchiveException::badSchema);
-    ar >> autoPropertiesPanel;
-    if (autoPropertiesPanel) throw CArchiveException(CArchiveException::badSchema);
+    LoadAutomaticPanels(ar, version);
 
     m_rememberedFrontPanel = nullptr;
     switch (panelMode) {
@@ -211,10 +218,12 @@ void CInstCustom::Load(CArchive& ar, std::int16_t version) {
         break;
     case PanelProperties:
         m_displayedPanel = FindPropertiesGui();
+        CreatePropertyPanels();
         break;
     case PanelPropertiesOverFront:
         m_displayedPanel = FindPropertiesGui();
         m_rememberedFrontPanel = FindFrontPanelGui();
+        CreatePropertyPanels();
         break;
     default:  // 254, and 2 of older files
         m_displayedPanel = FindFrontPanelGui();
@@ -238,6 +247,39 @@ void CInstCustom::Load(CArchive& ar, std::int16_t version) {
     BYTE afterLoad = 0;
     ar >> afterLoad;
     if (afterLoad && synth) AddToAfterLoadList();
+}
+
+void CInstCustom::LoadAutomaticPanels(CArchive& ar, std::int16_t version) {
+    CSynth* synth = GetSynth();
+    BYTE frontOn = 0;
+    ar >> frontOn;
+    if (frontOn) {
+        // Beside a user GUI of its kind (Save never writes that) the record is still read into
+        // the automatic panel, which then stays off.
+        const bool userGui = HasUserGui(false);
+        if (!m_autoFrontPanel)
+            m_autoFrontPanel = std::make_unique<CModuleFrontPanel>(this, true);
+        else if (!userGui)
+            m_autoFrontPanel->SetOn(true);
+        m_autoFrontPanel->Load(ar, version);
+        if (userGui) m_autoFrontPanel->SwitchOffForUserGui();
+        // A pasted module's panel goes after the panels already there.
+        if (synth && !synth->IsLoading()) {
+            CInstWirelessIn* input = m_autoFrontPanel->GetWirelessIn();
+            input->SetOrder(static_cast<std::int16_t>(input->GetOrder() + 10000));
+        }
+    }
+    BYTE propertiesOn = 0;
+    ar >> propertiesOn;
+    if (propertiesOn) {
+        const bool userGui = HasUserGui(true);
+        if (!m_autoPropertiesPanel)
+            m_autoPropertiesPanel = std::make_unique<CModulePropertiesPanel>(this, true);
+        else if (!userGui)
+            m_autoPropertiesPanel->SetOn(true);
+        m_autoPropertiesPanel->Load(ar, version);
+        if (userGui) m_autoPropertiesPanel->SwitchOffForUserGui();
+    }
 }
 
 void CInstCustom::LoadModuleResource(UINT id) {
@@ -361,7 +403,14 @@ HitRecord* CInstCustom::HitTest(float x, float y) {
     if (!m_displayedPanel) return nullptr;
     const Gdiplus::RectF& place = m_displayedPanel->m_placement;
     if (x < place.X || y < place.Y || x >= place.X + place.Width || y >= place.Y + place.Height) return nullptr;
-    return m_displayedPanel->QueryMousePositionInfo(x - place.X, y - place.Y);
+    const int* cursor = m_displayedPanel->QueryMousePositionInfo(x - place.X, y - place.Y);
+    if (!cursor) return nullptr;
+    m_panelHit.area = *cursor;
+    return &m_panelHit;
+}
+
+void CInstCustom::HandleMouse(MouseMessage* message) {
+    if (m_displayedPanel) m_displayedPanel->HandleMouse(message);
 }
 
 bool CInstCustom::HitFrontPanel(float x, float y) {
@@ -653,7 +702,10 @@ void CInstCustom::AddModuleGui(CInstModuleGui* gui) {
         ArrangeConnectors();
         return;
     }
-    // PENDING(automatic panels): switching them off for a user panel.
+    if (m_autoFrontPanel && m_autoFrontPanel->IsOn() && !gui->IsPropertiesPanel())
+        m_autoFrontPanel->SwitchOffForUserGui();
+    if (m_autoPropertiesPanel && m_autoPropertiesPanel->IsOn() && gui->IsPropertiesPanel())
+        m_autoPropertiesPanel->SwitchOffForUserGui();
     m_guis.push_back(gui);
     if (gui->IsPropertiesPanel()) return;
     m_displayedPanel = gui;
@@ -663,6 +715,12 @@ void CInstCustom::AddModuleGui(CInstModuleGui* gui) {
 }
 
 void CInstCustom::RemoveModuleGui(CInstModuleGui* gui) {
+    if (gui && m_autoFrontPanel && gui != m_autoFrontPanel->GetGui() && !gui->IsPropertiesPanel() &&
+        m_autoFrontPanel->IsAutoOff())
+        m_autoFrontPanel->SetOn(true);
+    if (gui && m_autoPropertiesPanel && gui != m_autoPropertiesPanel->GetGui() && gui->IsPropertiesPanel() &&
+        m_autoPropertiesPanel->IsAutoOff())
+        m_autoPropertiesPanel->SetOn(true);
     if (gui == m_displayedPanel) m_displayedPanel = nullptr;
     m_guis.erase(std::remove(m_guis.begin(), m_guis.end(), gui), m_guis.end());
     if (gui == m_rememberedFrontPanel)
@@ -684,6 +742,110 @@ CInstModuleGui* CInstCustom::FindPropertiesGui() const {
 void CInstCustom::RefreshLayout() {
     if (m_displayedPanel) m_displayedPanel->Relayout();
     ArrangeConnectors();
+}
+
+bool CInstCustom::HasUserGui(bool properties) const {
+    const CInstModuleGui* autoFront = m_autoFrontPanel ? m_autoFrontPanel->GetGui() : nullptr;
+    const CInstModuleGui* autoProperties = m_autoPropertiesPanel ? m_autoPropertiesPanel->GetGui() : nullptr;
+    return std::any_of(m_guis.begin(), m_guis.end(), [&](const CInstModuleGui* gui) {
+        return gui && gui != autoFront && gui != autoProperties && gui->IsPropertiesPanel() == properties;
+    });
+}
+
+CModuleFrontPanel* CInstCustom::EnabledAutoFrontPanel() const {
+    return m_autoFrontPanel && m_autoFrontPanel->IsOn() ? m_autoFrontPanel.get() : nullptr;
+}
+
+CModulePropertiesPanel* CInstCustom::EnabledAutoPropertiesPanel() const {
+    return m_autoPropertiesPanel && m_autoPropertiesPanel->IsOn() ? m_autoPropertiesPanel.get() : nullptr;
+}
+
+CInst* CInstCustom::GetAutoPanelPart(int part) const {
+    const CModuleFrontPanel* front = m_autoFrontPanel.get();
+    const CModulePropertiesPanel* properties = m_autoPropertiesPanel.get();
+    switch (part) {
+    case 0: return front ? front->GetGui() : nullptr;
+    case 1: return front ? front->GetWirelessIn() : nullptr;
+    case 2: return front ? front->GetWirelessOut() : nullptr;
+    case 3: return properties ? properties->GetGui() : nullptr;
+    case 4: return properties ? properties->GetWirelessOut() : nullptr;
+    default: return nullptr;
+    }
+}
+
+int CInstCustom::FindAutoPanelPart(const CInst* component) const {
+    if (!component) return -1;
+    for (int part = 0; part < kAutoPanelPartCount; ++part)
+        if (GetAutoPanelPart(part) == component) return part;
+    return -1;
+}
+
+void CInstCustom::EnsureFrontPanel() {
+    if (FindFrontPanelGui()) return;
+    if (m_autoFrontPanel)
+        m_autoFrontPanel->SetOn(true);
+    else
+        m_autoFrontPanel = std::make_unique<CModuleFrontPanel>(this, true);
+}
+
+void CInstCustom::EnsurePropertiesPanel() {
+    if (FindPropertiesGui()) return;
+    if (m_autoPropertiesPanel)
+        m_autoPropertiesPanel->SetOn(true);
+    else
+        m_autoPropertiesPanel = std::make_unique<CModulePropertiesPanel>(this, true);
+}
+
+void CInstCustom::DisableFrontPanel() {
+    if (!EnabledAutoFrontPanel()) return;
+    m_autoFrontPanel->SetOn(false);
+    RefreshLayout();
+}
+
+void CInstCustom::DisablePropertiesPanel() {
+    if (!EnabledAutoPropertiesPanel()) return;
+    m_autoPropertiesPanel->SetOn(false);
+    RefreshLayout();
+}
+
+bool CInstCustom::CanToggleFrontPanel() const { return EnabledAutoFrontPanel() || !FindFrontPanelGui(); }
+bool CInstCustom::CanTogglePropertiesPanel() const { return EnabledAutoPropertiesPanel() || !FindPropertiesGui(); }
+
+void CInstCustom::CreatePropertyPanels() {
+    const ModuleNestingScope level(t_propertyPanelDepth);
+    if (level.TooDeep()) return;
+    CSynth* synth = GetSynth();
+    FlagScope building(synth ? &synth->GetRuntime().m_propertyPanelFlag : nullptr, true);
+    for (const auto& component : m_contents->GetComponents()) {
+        if (!component) continue;
+        if (component->HasPropertiesPanel()) {
+            component->CreatePanelModule();
+        } else if (auto* module = dynamic_cast<CInstCustom*>(component.get()); module && !module->m_displayedPanel) {
+            module->CreatePropertyPanels();
+        }
+    }
+}
+
+void CInstCustom::DestroyPropertyPanels() {
+    const ModuleNestingScope level(t_propertyPanelDepth);
+    if (level.TooDeep()) return;
+    for (const auto& component : m_contents->GetComponents()) {
+        if (!component) continue;
+        if (component->HasPropertiesPanel()) {
+            component->DeletePanelModule();
+        } else if (auto* module = dynamic_cast<CInstCustom*>(component.get()); module && !module->FindPropertiesGui()) {
+            module->DestroyPropertyPanels();
+        }
+    }
+}
+
+void CInstCustom::RematchPropertiesWireless() {
+    for (const auto& component : m_contents->GetComponents()) {
+        if (!component || !component->IsWirelessOut()) continue;
+        auto* output = dynamic_cast<CInstWirelessOut*>(component.get());
+        if (output && std::strcmp(output->GetLabel().GetString(), "Properties") == 0) output->RematchWireless();
+    }
+    if (CModulePropertiesPanel* properties = EnabledAutoPropertiesPanel()) properties->GetWirelessOut()->RematchWireless();
 }
 
 CInstCustom::PanelMode CInstCustom::GetPanelMode() const {

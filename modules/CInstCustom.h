@@ -15,12 +15,15 @@
 #include "core/CInst.h"
 #include "core/CModuleContents.h"
 #include "core/ComponentProtocol.h"
+#include "core/HitRecord.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
 class CInstAllIn;
 class CInstAllOut;
 class CInstMHelp;
 class CInstPresetManager;
+class CModuleFrontPanel;
+class CModulePropertiesPanel;
 
 class CInstCustom : public CInst {
 public:
@@ -65,6 +68,8 @@ public:
     bool IsResizable() override;
     HitRecord* HitTest(float x, float y) override;
     bool HitFrontPanel(float x, float y) override;
+    // Mouse on the module's body goes to its displayed panel.
+    void HandleMouse(MouseMessage* message) override;
     // The displayed size: the displayed panel's, truncated, else the module's own.
     std::int32_t GetWidth();
     std::int32_t GetHeight();
@@ -138,6 +143,32 @@ public:
     // The panel's Relayout when one is displayed, then ArrangeConnectors.
     void RefreshLayout();
     PanelMode GetPanelMode() const;
+    // Switch the automatic panel of that kind on, creating it, unless a GUI of the kind is
+    // registered.
+    void EnsureFrontPanel();
+    void EnsurePropertiesPanel();
+    void DisableFrontPanel();
+    void DisablePropertiesPanel();
+    // The editor offers the toggles only when these answer true.
+    bool CanToggleFrontPanel() const;
+    bool CanTogglePropertiesPanel() const;
+    CModuleFrontPanel* GetAutoFrontPanel() const { return m_autoFrontPanel.get(); }
+    CModulePropertiesPanel* GetAutoPropertiesPanel() const { return m_autoPropertiesPanel.get(); }
+    // The automatic panels' parts as index paths address them, after the contents: 0 the front
+    // panel's GUI, 1 its wireless input, 2 its wireless output, 3 the properties panel's GUI, 4 its
+    // wireless output. Null (or -1) for a part not created, whether on or off.
+    static constexpr int kAutoPanelPartCount = 5;
+    CInst* GetAutoPanelPart(int part) const;
+    int FindAutoPanelPart(const CInst* component) const;
+    // Null unless the automatic panel exists and is on.
+    CModuleFrontPanel* EnabledAutoFrontPanel() const;
+    CModulePropertiesPanel* EnabledAutoPropertiesPanel() const;
+    // Components answering HasPropertiesPanel build (or drop) their panel modules; sub-modules
+    // without a displayed panel (or without a properties GUI) are visited too.
+    void CreatePropertyPanels();
+    void DestroyPropertyPanels();
+    // The wireless outputs labelled "Properties" directly here, then the automatic one.
+    void RematchPropertiesWireless();
 
     // --- Error inside: rises through every enclosing module to the root
     virtual void MarkErrorInside();
@@ -231,6 +262,9 @@ protected:
     CInstModuleGui* m_displayedPanel = nullptr;
     CInstModuleGui* m_rememberedFrontPanel = nullptr;
     std::unique_ptr<CModuleContents> m_contents;
+    std::unique_ptr<CModuleFrontPanel> m_autoFrontPanel;
+    std::unique_ptr<CModulePropertiesPanel> m_autoPropertiesPanel;
+    HitRecord m_panelHit;
     float m_zoom;
     std::int16_t m_formatVersion;
     BYTE m_shiftX = 0;
@@ -240,6 +274,13 @@ protected:
     BYTE m_excluded = 0;
     BYTE m_dragging = 0;
     BYTE m_errorInside = 0;
+
+private:
+    // A GUI of that kind other than the automatic panel's own is registered.
+    bool HasUserGui(bool properties) const;
+    void LoadAutomaticPanels(CArchive& ar, std::int16_t version);
+
+protected:
     // The teardown during which this module's stop last ran; 0 outside any.
     std::uint64_t m_stoppedInTeardown = 0;
 };

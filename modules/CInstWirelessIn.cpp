@@ -393,13 +393,13 @@ QM_WIRELESS_ARRAY_PULL(CString, R2L_BusGetStringArray, (const CString& member, T
                        R2L_BusGetStringArray(member, id))
 #undef QM_WIRELESS_ARRAY_PULL
 
-CViewWndArea* CInstWirelessIn::R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom, WORD) {
+CSchematicControlArea* CInstWirelessIn::R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom, WORD) {
     CSynth* synth = GetSynth();
     CInst* mouseTarget = synth ? SynthMouseTarget(*synth) : nullptr;
-    CViewWndArea* first = nullptr;
+    CSchematicControlArea* first = nullptr;
     for (std::size_t i = 0; i < m_sources.size(); ++i) {
         CConnectorIn* wire = WireOf(m_sources[i]);
-        CViewWndArea* answer = wire ? wire->R2L_GetWndArea(id, area, zoom) : nullptr;
+        CSchematicControlArea* answer = wire ? wire->R2L_GetWndArea(id, area, zoom) : nullptr;
         if (!answer) continue;
         if (mouseTarget && WndAreaComponent(*answer) == mouseTarget) return answer;
         if (!first) first = answer;

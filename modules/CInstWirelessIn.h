@@ -84,7 +84,7 @@ public:
     std::vector<std::int32_t>* R2L_BusGetIntArray(const CString& member, TriggerId id, WORD index) override;
     std::vector<float>* R2L_BusGetFloatArray(const CString& member, TriggerId id, WORD index) override;
     std::vector<CString>* R2L_BusGetStringArray(const CString& member, TriggerId id, WORD index) override;
-    CViewWndArea* R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom, WORD index) override;
+    CSchematicControlArea* R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom, WORD index) override;
     // --- Stream passes: one source passes straight through; several mix into a slot of the input
     void R2L_AllocateOffsets(TriggerId passId, int* offset, WORD index) override;
     int R2L_GetOffset(TriggerId passId, WORD index) override;

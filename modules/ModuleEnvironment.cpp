@@ -2,7 +2,8 @@
 #include "core/ComponentEnvironment.h"
 #include "core/ListenerRegistry.h"
 #include "modules/CInstCustom.h"
-#include "modules/CViewWndArea.h"
+#include "modules/CInstModuleGui.h"
+#include "modules/CSchematicControlArea.h"
 
 CInst& ModuleAsComponent(CInstCustom& module) { return module; }
 bool ModuleContains(CInstCustom& module, const CInst& component) { return module.GetContents().Contains(&component); }
@@ -24,4 +25,4 @@ CModuleContents& ModuleContents(CInstCustom& module) { return module.GetContents
 CInstCustom* ComponentAsModule(CInst& component) { return dynamic_cast<CInstCustom*>(&component); }
 bool ModuleIsSynced(CInstCustom& module) { return module.IsSynced(); }
 
-CInst* WndAreaComponent(CViewWndArea& area) { return area.component; }
+CInst* WndAreaComponent(CSchematicControlArea& area) { return area.GetGui(); }

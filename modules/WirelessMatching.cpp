@@ -1,6 +1,6 @@
-// Which wireless inputs a wireless output serves, and the re-matching after edits.
-// PENDING(automatic panels): their wireless parts (the enabled panels' outputs block a walk and
-// their front panel's input is served and stops it; the searches take the panels' outputs).
+// Which wireless inputs a wireless output serves, and the re-matching after edits. A module's
+// switched-on automatic panels take part: their outputs count as the module's own, and the front
+// panel's input is the module's entry point.
 // PENDING(property components): the property-panel modules of components, which the walk enters.
 #include <algorithm>
 #include <deque>
@@ -9,6 +9,8 @@
 #include "modules/CInstCustom.h"
 #include "modules/CInstWirelessIn.h"
 #include "modules/CInstWirelessOut.h"
+#include "modules/CModuleFrontPanel.h"
+#include "modules/CModulePropertiesPanel.h"
 #include "modules/WirelessMatching.h"
 
 namespace {
@@ -38,6 +40,26 @@ bool HoldsOutputWithKey(CInstCustom& module, const CInstWirelessOut& output, boo
     return false;
 }
 
+// The outputs of the module's switched-on automatic panels, front panel first.
+std::vector<CInstWirelessOut*> EnabledAutoOutputs(const CInstCustom& module) {
+    std::vector<CInstWirelessOut*> outputs;
+    if (CModuleFrontPanel* front = module.EnabledAutoFrontPanel()) outputs.push_back(front->GetWirelessOut());
+    if (CModulePropertiesPanel* properties = module.EnabledAutoPropertiesPanel())
+        outputs.push_back(properties->GetWirelessOut());
+    return outputs;
+}
+
+CInstWirelessIn* EnabledAutoInput(const CInstCustom& module) {
+    CModuleFrontPanel* front = module.EnabledAutoFrontPanel();
+    return front ? front->GetWirelessIn() : nullptr;
+}
+
+bool AutoOutputsHaveKey(const CInstCustom& module, const CInstWirelessOut& output) {
+    for (const CInstWirelessOut* own : EnabledAutoOutputs(module))
+        if (SameWirelessKey(output, own)) return true;
+    return false;
+}
+
 bool ChildHoldsOutwardOutputWithKey(CInstCustom& module, const CInstWirelessOut& output) {
     for (const auto& component : module.GetContents().GetComponents())
         if (CInstCustom* child = AsModule(component.get()); child && HoldsOutputWithKey(*child, output, true))
@@ -62,6 +84,7 @@ void CollectUnservedInputs(CInstCustom& module, std::vector<CInstWirelessIn*>& i
             CollectUnservedInputs(*child, inputs);
         }
     }
+    if (CInstWirelessIn* own = EnabledAutoInput(module); own && own->GetSources().empty()) inputs.push_back(own);
 }
 
 void RematchEach(const std::vector<CInstWirelessOut*>& outputs) {
@@ -85,7 +108,9 @@ void ConnectWirelessOutInModule(CInstCustom& module, CInstWirelessOut& output) {
     if (!atHome) {
         // A module holding an output with the same key is served here, but the levels below are
         // that output's.
-        descend = !HoldsOutputWithKey(module, output, false);
+        descend = !HoldsOutputWithKey(module, output, false) && !AutoOutputsHaveKey(module, output);
+        if (CInstWirelessIn* entry = EnabledAutoInput(module); entry && output.AddServedInputIfMatch(entry))
+            descend = false;
         descendAll = descend && !ChildHoldsOutwardOutputWithKey(module, output);
     }
     const auto& components = module.GetContents().GetComponents();
@@ -123,6 +148,10 @@ void FindWirelessSources(CInstCustom* start, const CInstWirelessOut* like, std::
                 }
             }
         }
+        for (CInstWirelessOut* own : EnabledAutoOutputs(*level)) {
+            if (SameWirelessKey(*own, like)) found.push_front(own);
+            if (type >= 0 && MatchWireless(*own, type, label)) found.push_front(own);
+        }
     }
     list.insert(list.end(), found.begin(), found.end());
 }
@@ -147,6 +176,10 @@ void FindWirelessSourcesAllLevels(CInstCustom* start, const CInstWirelessIn& inp
                         found.push_front(output);
                 }
             }
+        }
+        for (CInstWirelessOut* own : EnabledAutoOutputs(*level)) {
+            if (input.IsServedBy(*own)) found.push_front(own);
+            if (MatchWireless(*own, type, label)) found.push_front(own);
         }
     }
     list.insert(list.end(), found.begin(), found.end());
@@ -198,4 +231,5 @@ void CInstCustom::RematchAllWireless() {
         else if (CInstCustom* child = AsModule(component.get()))
             child->RematchAllWireless();
     }
+    for (CInstWirelessOut* own : EnabledAutoOutputs(*this)) own->RematchWireless();
 }

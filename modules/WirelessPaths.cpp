@@ -7,11 +7,19 @@
 
 namespace {
 
+// The automatic panels' parts are not in the contents: they follow them.
 std::int32_t PositionIn(CInstCustom& module, const CInst& component) {
     const auto& components = module.GetContents().GetComponents();
     for (std::size_t i = 0; i < components.size(); ++i)
         if (components[i].get() == &component) return static_cast<std::int32_t>(i);
-    return -1;
+    const int part = module.FindAutoPanelPart(&component);
+    return part < 0 ? -1 : static_cast<std::int32_t>(components.size()) + part;
+}
+
+CInst* ComponentAt(CInstCustom& module, std::int32_t index) {
+    const int count = module.GetContents().GetComponentCount();
+    if (index < count) return module.GetContents().GetComponent(index);
+    return module.GetAutoPanelPart(index - count);
 }
 
 }  // namespace
@@ -37,7 +45,7 @@ CInst* ResolveWirelessIndexPath(CInstCustom& home, const std::vector<std::int32_
     CInst* found = nullptr;
     for (std::size_t i = path.size(); i-- > 0;) {
         if (!module) return nullptr;
-        found = module->GetContents().GetComponent(path[i]);
+        found = ComponentAt(*module, path[i]);
         if (!found) return nullptr;
         module = found->IsModule() ? dynamic_cast<CInstCustom*>(found) : nullptr;
     }

@@ -1,9 +1,10 @@
 #pragma once
 // The index paths a wireless output stores for the inputs it serves: the component's position in
 // its own module first, then the position of each enclosing module, up to the child of the
-// output's home module.
-// PENDING(editor tools): the encoding of automatic-panel parts and property-panel modules, which
-// are not in a module's contents; such inputs store an empty path and are matched again by key.
+// output's home module. A module's automatic-panel parts, which are not in its contents, count as
+// the indices after them (CInstCustom::GetAutoPanelPart).
+// PENDING(editor tools): the encoding of property-panel modules, which are not in a module's
+// contents either; their inputs store an empty path and are matched again by key.
 #include <cstdint>
 #include <vector>
 

@@ -11,7 +11,8 @@
 #include "core/CLink.h"
 #include "support/ScriptedComponent.h"
 #include "core/CSynth.h"
-#include "modules/CViewWndArea.h"
+#include "modules/CInstModuleGui.h"
+#include "modules/CSchematicControlArea.h"
 
 namespace {
 
@@ -192,22 +193,25 @@ TEST_F(InputMerge, ColourComesFromTheFirstLinkOnly) {
 TEST_F(InputMerge, WindowAreaOfTheMouseTargetWins) {
     struct Viewing : ScriptedComponent {
         using ScriptedComponent::ScriptedComponent;
-        CViewWndArea area;
+        CSchematicControlArea area;
         bool answers = true;
-        CViewWndArea* R2L_GetWndArea(TriggerId, Gdiplus::RectF*, float, WORD) override {
+        CSchematicControlArea* R2L_GetWndArea(TriggerId, Gdiplus::RectF*, float, WORD) override {
             return answers ? &area : nullptr;
         }
     };
     std::vector<std::unique_ptr<Viewing>> views;
+    // The GUIs only name the areas; without a parent they register nowhere.
+    std::vector<std::unique_ptr<CInstModuleGui>> guis;
     for (int i = 0; i < 3; ++i) {
+        guis.push_back(std::make_unique<CInstModuleGui>(CInstModuleGui::kFrontPanelTypeId, &synth, nullptr, 0, 0));
         views.push_back(std::make_unique<Viewing>(&synth, &module));
-        views.back()->area.component = views.back().get();
+        views.back()->area = CSchematicControlArea(guis.back().get());
         views.back()->AddOutput(7);
         ConnectComponents(module, views.back()->Out(0), input());
     }
     views[0]->answers = false;
     EXPECT_EQ(input().R2L_GetWndArea(1, nullptr, 1.0f), &views[1]->area);
-    synth.MouseTarget() = views[2].get();
+    synth.MouseTarget() = guis[2].get();
     EXPECT_EQ(input().R2L_GetWndArea(2, nullptr, 1.0f), &views[2]->area);
 }
 

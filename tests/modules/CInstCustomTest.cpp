@@ -361,6 +361,11 @@ std::unique_ptr<CInstCustom> LoadRecord(CSynth& synth, const Bytes& record, std:
     return module;
 }
 
+// A module GUI's own data: view at (0, 0), the panel size, no anchor, the view on all margins.
+ArchiveBytes& GuiData(ArchiveBytes& bytes, float width, float height) {
+    return bytes.F32(0).F32(0).F32(width).F32(height).U8(0).U8(0x0f).U8(1);
+}
+
 ArchiveBytes PlainRecord(std::uint16_t x, std::uint16_t y, bool bytePositions = false, bool afterLoadFlag = true) {
     ArchiveBytes bytes;
     RecordHead(bytes, "p");
@@ -410,6 +415,7 @@ TEST(CInstCustomRecord, OlderPanelModeTwoShowsTheFirstFrontPanel) {
         ArchiveBytes bytes;
         RecordHead(bytes, "panel").U16(10).U16(10);
         bytes.U8(1).U16(static_cast<std::uint16_t>(CInstModuleGui::kFrontPanelTypeId)).U16(0).U16(0).ShortString("");
+        GuiData(bytes, 6, 3);
         bytes.U16(0).I32(6).I32(3).U8(0).U8(mode).U8(0).U8(0).U8(0).U8(0);
         auto module = LoadRecord(synth, bytes.Get(), 160);
         ASSERT_EQ(module->GetGuis().size(), 1u);
@@ -426,8 +432,10 @@ TEST(CInstCustomRecord, PropertiesOverAFrontPanelKeepsModeThreeAndItsShiftBytes)
     CSynth synth;
     ArchiveBytes bytes;
     RecordHead(bytes, "both").U16(10).U16(10).U8(2);
-    for (std::int16_t type : {CInstModuleGui::kFrontPanelTypeId, CInstModuleGui::kPropertiesPanelTypeId})
+    for (std::int16_t type : {CInstModuleGui::kFrontPanelTypeId, CInstModuleGui::kPropertiesPanelTypeId}) {
         bytes.U16(static_cast<std::uint16_t>(type)).U16(0).U16(0).ShortString("");
+        GuiData(bytes, type == CInstModuleGui::kPropertiesPanelTypeId ? 20 : 6, type == CInstModuleGui::kPropertiesPanelTypeId ? 8 : 3);
+    }
     bytes.U16(0).I32(6).I32(3).U8(0).U8(3).U8(0).U8(0).U8(1).U8(2).U8(3).U8(1);
     std::size_t left = 99;
     auto module = LoadRecord(synth, bytes.Get(), 160, &left);
@@ -476,7 +484,7 @@ TEST(CInstCustomRecord, TruncatedRecordsRaiseTheArchiveError) {
     }
 }
 
-TEST(CInstCustomRecord, AutomaticPanelRecordsAreRefusedUntilTheyExist) {
+TEST(CInstCustomRecord, AutomaticPanelByteWithoutItsRecordRaisesTheArchiveError) {
     CSynth synth;
     ArchiveBytes bytes;
     RecordHead(bytes, "auto").U16(1).U16(1).U8(0).U16(0).I32(6).I32(3).U8(0).U8(0).U8(1).U8(0).U8(0).U8(0);

@@ -55,7 +55,11 @@ public:
 
     // Answers embedded editors' edit ends; without it the records are dropped.
     std::function<void(EmbeddedEditNotification&)> onEmbeddedEdit;
+
+    ISchematicControlParent* GetControlParent() override { return controlParent; }
+
     bool visible = true;
+    ISchematicControlParent* controlParent = nullptr;
     int redraws = 0;
     std::vector<CInst*> componentRedraws;
     std::vector<std::pair<CInst*, RECT>> rectangleRedraws;
