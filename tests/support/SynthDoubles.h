@@ -55,6 +55,7 @@ public:
 
     // Answers embedded editors' edit ends; without it the records are dropped.
     std::function<void(EmbeddedEditNotification&)> onEmbeddedEdit;
+
     ISchematicControlParent* GetControlParent() override { return controlParent; }
 
     bool visible = true;
