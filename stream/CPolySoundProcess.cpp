@@ -30,9 +30,12 @@ float NextGlobalVoiceNumber() {
 
 void ResetGlobalVoiceNumber() { GlobalVoiceNumber = 0.0f; }
 
-CPolySoundProcess::CPolySoundProcess(CPolySoundProcessList* list, const CProcessDataArea& templateArea)
+CPolySoundProcess::CPolySoundProcess(CPolySoundProcessList* list, const CProcessDataArea& templateArea,
+                                     CProcessDataArea* recycled)
     : m_list(list) {
-    if (m_area.Allocate(templateArea.GetSize()))
+    const bool reuse = recycled && recycled->GetBlock() && recycled->GetSize() == templateArea.GetSize();
+    if (reuse) m_area.SwapBlock(*recycled);
+    if (reuse || m_area.Allocate(templateArea.GetSize()))
         std::memcpy(m_area.GetBlock(), templateArea.GetBlock(), static_cast<std::size_t>(templateArea.GetSize()));
 }
 

@@ -35,7 +35,10 @@ void ResetGlobalVoiceNumber();
 
 class CPolySoundProcess {
 public:
-    CPolySoundProcess(CPolySoundProcessList* list, const CProcessDataArea& templateArea);
+    // The area takes the recycled block when it has the template's size (the recycled area is
+    // left empty then), a new one otherwise.
+    CPolySoundProcess(CPolySoundProcessList* list, const CProcessDataArea& templateArea,
+                      CProcessDataArea* recycled = nullptr);
     // Tells the listener every voice id it still holds.
     ~CPolySoundProcess();
     CPolySoundProcess(const CPolySoundProcess&) = delete;

@@ -37,6 +37,7 @@ void CPolySoundProcessList::Setup(int spares, PolySectionContext& context, std::
         if (CompiledCodeUnit* unit = variable->GetOwner(); unit && m_units.insert(unit).second) unit->AddVoiceList(this);
     m_envelopes = context.envelopes;
     if (size == 0) return;
+    ReleaseFreedAreas();
     if (!m_template.Allocate(size)) return;
     for (CConnectorOut* output : context.valueOutputs) output->WriteValueToData(m_template.GetBlock(), true);
     for (int i = 0; i < spares; ++i) m_spares.push_back(std::make_unique<CPolySoundProcess>(this, m_template));
@@ -50,7 +51,7 @@ CPolySoundProcess* CPolySoundProcessList::AcquireVoiceProcess(IVoices* listener)
         m_spares.pop_back();
         if (spare->ResetFrom(m_template)) process = std::move(spare);
     }
-    if (!process) process = std::make_unique<CPolySoundProcess>(this, m_template);
+    if (!process) process = MakeProcess();
     // The smallest index no active process uses keeps the voice numbers dense.
     std::int32_t index = m_nextIndex;
     if (!m_freeIndices.empty()) {
@@ -65,6 +66,26 @@ CPolySoundProcess* CPolySoundProcessList::AcquireVoiceProcess(IVoices* listener)
     m_active.push_back(std::move(process));
     RefreshDataTable();
     return m_active.back().get();
+}
+
+std::unique_ptr<CPolySoundProcess> CPolySoundProcessList::MakeProcess() {
+    if (m_freedAreas.empty()) return std::make_unique<CPolySoundProcess>(this, m_template);
+    m_freedAreaBytes -= static_cast<std::size_t>(m_freedAreas.back().GetSize());
+    auto process = std::make_unique<CPolySoundProcess>(this, m_template, &m_freedAreas.back());
+    m_freedAreas.pop_back();
+    return process;
+}
+
+void CPolySoundProcessList::KeepFreedArea(CProcessDataArea& area) {
+    const auto size = static_cast<std::size_t>(area.GetSize());
+    if (!area.GetBlock() || area.GetSize() != m_template.GetSize() || m_freedAreaBytes + size > kMaxFreedAreaBytes) return;
+    m_freedAreas.emplace_back(true).SwapBlock(area);
+    m_freedAreaBytes += size;
+}
+
+void CPolySoundProcessList::ReleaseFreedAreas() {
+    m_freedAreas.clear();
+    m_freedAreaBytes = 0;
 }
 
 void CPolySoundProcessList::RefreshDataTable() {
@@ -111,7 +132,10 @@ void CPolySoundProcessList::RemoveFreeProcesses() {
         m_active.erase(m_active.begin() + static_cast<std::ptrdiff_t>(i));
         done->SetListener(nullptr);
         m_freeIndices.push(done->GetIndex());
-        if (m_spares.size() < kMaxSpares) m_spares.push_back(std::move(done));
+        if (m_spares.size() < kMaxSpares)
+            m_spares.push_back(std::move(done));
+        else
+            KeepFreedArea(done->GetArea());
         changed = true;
     }
     if (changed) RefreshDataTable();
@@ -130,6 +154,7 @@ void CPolySoundProcessList::Clear() {
     m_voiceIndex.Clear();
     m_spares.clear();
     m_active.clear();
+    ReleaseFreedAreas();
     m_table.count = 0;
     m_firstWithFreeLane = 0;
     m_freeIndices = {};

@@ -30,6 +30,10 @@ struct VoiceDataTable {
 class CPolySoundProcessList : public CodeUnitVoiceList {
 public:
     static constexpr std::size_t kMaxSpares = 16;
+    // Data areas of processes dropped past the spares are kept, up to this many bytes, so a
+    // section that opens and ends many processes per block does not take the memory from the
+    // system again every block.
+    static constexpr std::size_t kMaxFreedAreaBytes = std::size_t{8} << 20;
 
     explicit CPolySoundProcessList(CSynth* synth);
     // Cleared and unregistered from every unit, under the audio mutex.
@@ -61,11 +65,16 @@ public:
     const std::vector<EnvelopeVoiceRecord*>& GetEnvelopes() const { return m_envelopes; }
     const std::vector<std::unique_ptr<CPolySoundProcess>>& GetActive() const { return m_active; }
     std::size_t GetSpareCount() const { return m_spares.size(); }
+    std::size_t GetFreedAreaCount() const { return m_freedAreas.size(); }
     VoiceDataTable& GetTable() { return m_table; }
     VoiceLaneIndex& GetVoiceIndex() { return m_voiceIndex; }
 
 private:
     void RefreshDataTable();
+    // A process made from the template, in a freed area when one is kept.
+    std::unique_ptr<CPolySoundProcess> MakeProcess();
+    void KeepFreedArea(CProcessDataArea& area);
+    void ReleaseFreedAreas();
     // Processes with every lane free leave the active list, for the spares while there is room.
     void RemoveFreeProcesses();
     void UnregisterUnits();
@@ -80,6 +89,8 @@ private:
     VoiceLaneIndex m_voiceIndex;
     std::vector<std::unique_ptr<CPolySoundProcess>> m_spares;
     std::vector<std::unique_ptr<CPolySoundProcess>> m_active;
+    std::vector<CProcessDataArea> m_freedAreas;
+    std::size_t m_freedAreaBytes = 0;
     CProcessDataArea m_template{true};
     std::vector<EnvelopeVoiceRecord*> m_envelopes;
     CSynth* m_synth;

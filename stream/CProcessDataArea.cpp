@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 constexpr std::align_val_t kBlockAlignment{16};
@@ -9,6 +10,14 @@ constexpr std::align_val_t kBlockAlignment{16};
 
 void CProcessDataArea::AlignedDelete::operator()(std::uint8_t* block) const {
     ::operator delete[](block, kBlockAlignment);
+}
+
+CProcessDataArea::CProcessDataArea(CProcessDataArea&& other) noexcept
+    : m_block(std::move(other.m_block)), m_size(std::exchange(other.m_size, 0)), m_poly(other.m_poly) {}
+
+void CProcessDataArea::SwapBlock(CProcessDataArea& other) noexcept {
+    std::swap(m_block, other.m_block);
+    std::swap(m_size, other.m_size);
 }
 
 bool CProcessDataArea::Allocate(std::int32_t n) {

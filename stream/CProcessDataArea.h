@@ -19,11 +19,15 @@ public:
     explicit CProcessDataArea(bool poly = false) : m_poly(poly ? 1 : 0) {}
     CProcessDataArea(const CProcessDataArea&) = delete;
     CProcessDataArea& operator=(const CProcessDataArea&) = delete;
+    CProcessDataArea(CProcessDataArea&& other) noexcept;
+    CProcessDataArea& operator=(CProcessDataArea&&) = delete;
 
     // Frees the old block; a zero-filled block of n bytes, false (and empty) for n < 1 or when
     // the memory cannot be had. A poly area large enough for the flag gets its lanes set.
     bool Allocate(std::int32_t n);
     void Free();
+    // Exchanges the blocks and their sizes, not the poly flag: a freed block kept for reuse.
+    void SwapBlock(CProcessDataArea& other) noexcept;
 
     std::uint8_t* GetBlock() const { return m_block.get(); }
     std::int32_t GetSize() const { return m_size; }

@@ -186,6 +186,32 @@ TEST_F(VoicesToPoly, AtMostSixteenSparesAreKept) {
     EXPECT_EQ(listener.ended.size(), 68u);
 }
 
+// Processes past the spares still go (and tell their voices), but their areas wait for the next
+// new processes, which start from the template as if their memory were fresh.
+TEST_F(VoicesToPoly, AreasOfProcessesPastTheSparesAreReusedFromTheTemplate) {
+    for (int id = 1; id <= 20 * 4; ++id) Start(id, 70);
+    for (int id = 1; id <= 20 * 4; ++id) voices->L2R_VoiceRelease(1, id, 0, 0, 0, 0);
+    voices->RetireFinishedVoices();
+    EXPECT_EQ(voices->GetVoices().GetSpareCount(), 16u);
+    EXPECT_EQ(voices->GetVoices().GetFreedAreaCount(), 4u);
+    EXPECT_EQ(listener.ended.size(), 80u);
+
+    for (int id = 101; id <= 100 + 16 * 4 + 1; ++id) Start(id, 50);
+    ASSERT_EQ(voices->GetVoices().GetActive().size(), 17u);
+    EXPECT_EQ(voices->GetVoices().GetSpareCount(), 0u);
+    EXPECT_EQ(voices->GetVoices().GetFreedAreaCount(), 3u);
+    EXPECT_EQ(voices->GetVoices().GetTable().areas[16], Area(16));
+    EXPECT_EQ(LaneFloat(Area(16), 0x10B0, 0), 50.0f);
+    EXPECT_EQ(LaneFloat(Area(16), 0x10E0, 0), 64.0f);
+    for (int lane = 1; lane < 4; ++lane) {
+        EXPECT_EQ(LaneFloat(Area(16), 0x10B0, lane), 1.0f) << lane;
+        EXPECT_EQ(LaneInt(Area(16), 0x1050, lane), 0) << lane;
+        EXPECT_EQ(LaneInt(Area(16), 0x1090, lane), -1) << lane;
+    }
+    voices->RebuildPolySection(78);
+    EXPECT_EQ(voices->GetVoices().GetFreedAreaCount(), 0u);
+}
+
 TEST_F(VoicesToPoly, AttackAndUpdateRetriggerAndVelocityZeroOnlyFastReleases) {
     Start(3, 60, 64);
     voices->L2R_VoiceAttack(1, 3, 62, 127, 4, 0);
