@@ -252,6 +252,9 @@ void CInstModuleGui::ClampPlacement() {
     p.Y = std::min(p.Y, maxBottom - p.Height);
     p.Width = std::max(1.0f, std::min(p.Width, maxRight - p.X));
     p.Height = std::max(1.0f, std::min(p.Height, maxBottom - p.Y));
+    // A panel too small for its margins: the minimum wins, so clamping again changes nothing.
+    p.X = std::max(p.X, minX);
+    p.Y = std::max(p.Y, minY);
 }
 
 void CInstModuleGui::UpdateMarginFlags() {

@@ -407,6 +407,20 @@ void CInstStreamCode::MigrateOldCode(std::int16_t version) {
     m_state.text = CString(std::string_view(text));
 }
 
+namespace {
+
+// A unit with a variable kind it cannot read is a bad record of this component: the schematic's
+// reader refuses it as it refuses any other.
+void LoadUnitRecord(CompiledCodeUnit& unit, CArchive& ar, std::int16_t version) {
+    try {
+        unit.Load(ar, version);
+    } catch (const std::runtime_error& error) {
+        throw CArchiveException(CArchiveException::badSchema, CString(), CString(error.what()));
+    }
+}
+
+}  // namespace
+
 void CInstStreamCode::LoadData(CArchive& ar, std::int16_t version) {
     CSynth* synth = GetSynth();
     const bool exportPass = synth && synth->IsExportPass();
@@ -423,14 +437,17 @@ void CInstStreamCode::LoadData(CArchive& ar, std::int16_t version) {
         ar >> units;
         for (int u = 0; u < units; ++u) {
             auto unit = std::make_unique<CompiledCodeUnit>();
-            unit->Load(ar, version);
+            LoadUnitRecord(*unit, ar, version);
             if (unit->GetTargetMode() == AsmTargetX86_64 && version >= 160) retained = std::move(unit);
         }
         if (exportPass) source = CString();
     } else {
         BYTE hasUnit = 0;
         ar >> hasUnit;
-        if (hasUnit) CompiledCodeUnit().Load(ar, version);
+        if (hasUnit) {
+            CompiledCodeUnit skipped;
+            LoadUnitRecord(skipped, ar, version);
+        }
         ar >> source;
         ar >> width >> height >> inputCount >> outputCount;
         CString dropped;
@@ -438,7 +455,10 @@ void CInstStreamCode::LoadData(CArchive& ar, std::int16_t version) {
         ar >> dropped >> droppedByte;
         if (version > 85) {
             ar >> hasUnit;
-            if (hasUnit) CompiledCodeUnit().Load(ar, version);
+            if (hasUnit) {
+                CompiledCodeUnit skipped;
+                LoadUnitRecord(skipped, ar, version);
+            }
         }
         LoadLineFlags(ar, version, flags);
     }
