@@ -46,6 +46,11 @@
 #include "plugin/presets/CInstPresetFloat.h"
 #include "plugin/presets/CInstPresetFloatArray.h"
 #include "plugin/presets/CInstPresetManager.h"
+#include "plugin/presets/CInstPresetFromPlainText.h"
+#include "plugin/presets/CInstPresetLoad.h"
+#include "plugin/presets/CInstPresetSave.h"
+#include "plugin/presets/CInstPresetShowOrder.h"
+#include "plugin/presets/CInstPresetToPlainText.h"
 #include "plugin/presets/CInstPresetString.h"
 #include "stream/CInstStreamCompare.h"
 #include "stream/CInstStreamCode.h"
@@ -170,6 +175,11 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstPresetFloatArray", &MakeComponent<CInstPresetFloatArray>, 20332, 20331},
     {"CInstPresetString", &MakeComponent<CInstPresetString>, 24766, 24765},
     {"CInstPresetManager", &MakeComponent<CInstPresetManager>, 22960, 22961},
+    {"CInstPresetFromPlainText", &MakeComponent<CInstPresetFromPlainText>, 23857, 23858},
+    {"CInstPresetToPlainText", &MakeComponent<CInstPresetToPlainText>, 23872, 23873},
+    {"CInstPresetShowOrder", &MakeComponent<CInstPresetShowOrder>, 25710, 25711},
+    {"CInstPresetLoad", &MakeComponent<CInstPresetLoad>, 20366, 20367},
+    {"CInstPresetSave", &MakeComponent<CInstPresetSave>, 20388, 20389},
     {"CInstVSTDelayCompensation", &MakeComponent<CInstVSTDelayCompensation>, 25999, 25998},
     {"CInstVstHostInfo", &MakeComponent<CInstVstHostInfo>, 26373, 26374},
     {"CInstStreamVstInput", &MakeComponent<CInstStreamVstInput>, 26004, 26005},

@@ -7,6 +7,7 @@
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
 #include "plugin/presets/PresetRecords.h"
+#include "plugin/presets/PresetTextCells.h"
 
 CInstPresetBase::CInstPresetBase(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInst(typeId, synth, parent, x, y), m_order(std::bit_cast<float>(std::uint32_t{0x7F7FFFFF})) {}
@@ -20,7 +21,12 @@ bool CInstPresetBase::IsIncluded() { return true; }
 void CInstPresetBase::WriteChunk(CArchive&, bool, bool) {}
 void CInstPresetBase::ReadChunk(CArchive&, bool, std::int32_t) {}
 void CInstPresetBase::WriteText(CString&, bool) {}
-void CInstPresetBase::ReadText(CString&, bool, bool) {}
+void CInstPresetBase::ReadText(CString& text, bool currentOnly, bool fromTable) {
+    TextCells cells(text);
+    ReadTextCells(cells, currentOnly, fromTable);
+    cells.Commit(text);
+}
+void CInstPresetBase::ReadTextCells(TextCells&, bool, bool) {}
 void CInstPresetBase::ResetToDefault(bool) {}
 bool CInstPresetBase::IsAutomated() { return false; }
 void CInstPresetBase::SetParameter(std::int32_t, float) {}

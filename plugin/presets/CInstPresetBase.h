@@ -12,6 +12,8 @@
 // The code that names a kind before each record of a host chunk.
 enum PresetKind : std::int32_t { PresetKindFloat = 0, PresetKindFloatArray = 1, PresetKindString = 2 };
 
+class TextCells;
+
 class CInstPresetBase : public CInst {
 public:
     CInstPresetBase(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
@@ -29,6 +31,9 @@ public:
     virtual void WriteText(CString& text, bool currentOnly);
     // Reads from the front of the text and removes what it read; the flag is not used.
     virtual void ReadText(CString& text, bool currentOnly, bool fromTable);
+    // The same from the reading position of cells, which it moves on: the table reader walks a
+    // whole table this way and removes what it read once. The kinds read their cells here.
+    virtual void ReadTextCells(TextCells& cells, bool currentOnly, bool fromTable);
     virtual void ResetToDefault(bool currentOnly);
     virtual bool IsAutomated();
     virtual void SetParameter(std::int32_t parameter, float value);

@@ -105,9 +105,8 @@ void CInstPresetFloat::WriteText(CString& text, bool currentOnly) {
     }
 }
 
-void CInstPresetFloat::ReadText(CString& text, bool currentOnly, bool) {
+void CInstPresetFloat::ReadTextCells(TextCells& cells, bool currentOnly, bool) {
     const float defaultValue = PullDefault();
-    TextCells cells(text);
     if (currentOnly) {
         CheckCurrentProgram();
         cells.ReadFloat(m_programs[m_currentProgram], defaultValue);
@@ -115,5 +114,4 @@ void CInstPresetFloat::ReadText(CString& text, bool currentOnly, bool) {
         for (float& value : m_programs) cells.ReadFloat(value, defaultValue);
     }
     cells.SkipLineRest();
-    cells.Commit(text);
 }

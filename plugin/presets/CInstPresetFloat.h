@@ -17,7 +17,7 @@ public:
     CString GetParameterDisplay(std::int32_t) override { return PullString(3); }
     CString GetParameterLabel(std::int32_t) override { return PullString(4); }
     void WriteText(CString& text, bool currentOnly) override;
-    void ReadText(CString& text, bool currentOnly, bool fromTable) override;
+    void ReadTextCells(TextCells& cells, bool currentOnly, bool fromTable) override;
 
     void L2R_TriggerId(TriggerId id, WORD index) override;
     void LoadData(CArchive& ar, std::int16_t version) override;

@@ -331,8 +331,7 @@ void CInstPresetFloatArray::WriteText(CString& text, bool currentOnly) {
     }
 }
 
-void CInstPresetFloatArray::ReadText(CString& text, bool currentOnly, bool) {
-    TextCells cells(text);
+void CInstPresetFloatArray::ReadTextCells(TextCells& cells, bool currentOnly, bool) {
     cells.SkipBlanksAndTabs();
     if (cells.Peek() != '(') ThrowPresetReadError();
     cells.Skip(1);
@@ -359,7 +358,6 @@ void CInstPresetFloatArray::ReadText(CString& text, bool currentOnly, bool) {
                 readRow([&] { cells.ReadFloat(element, defaultValue); });
             }
         }
-        cells.Commit(text);
         return;
     }
     const std::size_t elements = static_cast<std::size_t>(GetNumParameters());
@@ -377,5 +375,4 @@ void CInstPresetFloatArray::ReadText(CString& text, bool currentOnly, bool) {
             });
         }
     }
-    cells.Commit(text);
 }

@@ -26,7 +26,7 @@ public:
     void WriteChunk(CArchive& ar, bool currentOnly, bool withLiveCurrent) override;
     void ReadChunk(CArchive& ar, bool currentOnly, std::int32_t format) override;
     void WriteText(CString& text, bool currentOnly) override;
-    void ReadText(CString& text, bool currentOnly, bool fromTable) override;
+    void ReadTextCells(TextCells& cells, bool currentOnly, bool fromTable) override;
     void ResetToDefault(bool currentOnly) override;
 
     void L2R_TriggerId(TriggerId id, WORD index) override;

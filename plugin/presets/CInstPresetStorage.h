@@ -26,4 +26,22 @@ public:
     // The current program the chunk carries, or -1 when it is refused. A refused chunk leaves
     // every preset's programs as they were before the read.
     std::int32_t ReadPresetRecords(CArchive& ar, std::vector<CString>& names, bool oneProgram);
+
+    // The preset text table: replaces text with it and returns the program count of its second
+    // line. Names are filled up to the program count as for the chunk.
+    std::int32_t WritePresetTable(CString& text, std::vector<CString>& names, bool oneProgram);
+    // Reads a table (also its "with Ordering" form) from the front of text, appending the program
+    // names found. False when it is refused; a refused table leaves every preset's programs as
+    // they were before the read.
+    bool ReadPresetTable(CString& text, std::vector<CString>& names, bool oneProgram);
+
+protected:
+    // The preset file and text components pull their inputs with the trigger id that arrived.
+    CString InputString(int input, TriggerId id);
+    std::int32_t InputInt(int input, TriggerId id);
+    bool InputBoolean(int input, TriggerId id);
+    bool HasLinks(int input);
+    void Send(int output, TriggerId id);
+    // The current program of the first linked preset in link order; 0 without presets.
+    std::int32_t FirstLinkedCurrentProgram();
 };

@@ -61,9 +61,8 @@ void CInstPresetString::WriteText(CString& text, bool currentOnly) {
     }
 }
 
-void CInstPresetString::ReadText(CString& text, bool currentOnly, bool) {
+void CInstPresetString::ReadTextCells(TextCells& cells, bool currentOnly, bool) {
     const CString defaultValue = PullDefault();
-    TextCells cells(text);
     if (currentOnly) {
         CheckCurrentProgram();
         cells.ReadField(m_programs[m_currentProgram], defaultValue);
@@ -71,5 +70,4 @@ void CInstPresetString::ReadText(CString& text, bool currentOnly, bool) {
         for (CString& value : m_programs) cells.ReadField(value, defaultValue);
     }
     cells.SkipLineRest();
-    cells.Commit(text);
 }

@@ -12,7 +12,7 @@ public:
     CString GetName() override { return PullString(2); }
     bool IsIncluded() override { return PullFlagTrueWhenUnlinked(5); }
     void WriteText(CString& text, bool currentOnly) override;
-    void ReadText(CString& text, bool currentOnly, bool fromTable) override;
+    void ReadTextCells(TextCells& cells, bool currentOnly, bool fromTable) override;
 
     void L2R_TriggerId(TriggerId id, WORD index) override;
     void LoadData(CArchive& ar, std::int16_t version) override;

@@ -10,6 +10,9 @@ namespace {
 
 bool InSet(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
 
+// ASCII only, whatever the locale.
+char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 }  // namespace
 
 void TextCells::SkipBlanksAndTabs() {
@@ -18,6 +21,20 @@ void TextCells::SkipBlanksAndTabs() {
 
 void TextCells::SkipWhiteSpaceAndLineEnds() {
     while (InSet(Peek(), " \t\r\n")) ++m_position;
+}
+
+void TextCells::SkipSpaces() {
+    while (InSet(Peek(), " \t\r\n\v\f")) ++m_position;
+}
+
+bool TextCells::TakeNoCase(const char* keyword) {
+    const int length = static_cast<int>(std::strlen(keyword));
+    if (length == 0 || m_text.GetLength() - m_position < length) return false;
+    for (int i = 0; i < length; ++i) {
+        if (FoldCase(m_text[m_position + i]) != FoldCase(keyword[i])) return false;
+    }
+    m_position += length;
+    return true;
 }
 
 void TextCells::ReadFloat(float& value, float defaultValue) {

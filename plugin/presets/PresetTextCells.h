@@ -29,9 +29,17 @@ public:
     void SkipBlanksAndTabs();
     // Blanks, TABs, CRs and LFs.
     void SkipWhiteSpaceAndLineEnds();
+    // Every white-space character: blank, TAB, CR, LF, vertical tab and form feed.
+    void SkipSpaces();
+    // True, and the keyword passed over, when the text goes on with it in any letter case.
+    bool TakeNoCase(const char* keyword);
     // The character at the reading position, 0 at the end.
     char Peek() const { return m_position < m_text.GetLength() ? m_text[m_position] : '\0'; }
     void Skip(int count) { m_position = std::min(m_position + count, m_text.GetLength()); }
+    bool AtEnd() const { return m_position >= m_text.GetLength(); }
+    int Position() const { return m_position; }
+    // Back to a position read before, to read again from there.
+    void SetPosition(int position) { m_position = std::clamp(position, 0, m_text.GetLength()); }
     // Removes what was read from the front of the text.
     void Commit(CString& text);
 
