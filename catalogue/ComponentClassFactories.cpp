@@ -2,6 +2,7 @@
 #include "catalogue/ComponentTypeRegistry.h"
 #include "catalogue/MakeComponent.h"
 #include "catalogue/PlaceholderComponents.h"
+#include "components/frontpanel/CInstAllEdit.h"
 #include "components/midiaudio/CInstMidiAftertouch.h"
 #include "components/midiaudio/CInstMidiBuffer.h"
 #include "components/midiaudio/CInstMidiCC.h"
@@ -76,6 +77,7 @@
 #include "stream/CInstStreamRamp.h"
 #include "stream/CInstStreamImpulse.h"
 #include "stream/CInstStreamEnvelope.h"
+#include "stream/CInstStreamDezip.h"
 #include "stream/CInstStreamGlide.h"
 #include "stream/CInstStreamRound.h"
 #include "stream/CInstStreamRoundDouble.h"
@@ -219,6 +221,7 @@ constexpr ComponentClassFactory kFactories[] = {
     // Round and RoundDouble answer their captions by type id.
     {"CInstStreamEnvelope", &MakeComponent<CInstStreamEnvelope>, 24687, 24686},
     {"CInstStreamGlide", &MakeComponent<CInstStreamGlide>, 22245, 22246},
+    {"CInstStreamDezip", &MakeComponent<CInstStreamDezip>, 21209, 21208},
     {"CInstStreamRound", &MakeComponent<CInstStreamRound>, 0, 0},
     {"CInstStreamRoundDouble", &MakeComponent<CInstStreamRoundDouble>, 0, 0},
     {"CInstStreamSelect", &MakeComponent<CInstStreamSelect>, 21196, 21197},
@@ -238,6 +241,8 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstStreamPitchToFreq", &MakeComponent<CInstStreamPitchToFreq>, 24691, 24690},
     {"CInstStreamPitchToFreqDouble", &MakeComponent<CInstStreamPitchToFreqDouble>, 24693, 24692},
     {"CInstStreamCode", &MakeComponent<CInstStreamCode>, 0, 0},
+    // The edit box answers its texts by its value type.
+    {"CInstAllEdit", &MakeComponent<CInstAllEdit>, 0, 0},
     // Module GUIs answer their texts by kind.
     {"CInstModuleGui", &MakeComponent<CInstModuleGui>, 0, 0},
     {"CInstModuleGuiSupersed", &MakeComponent<CInstModuleGuiSupersed>, 0, 0},

@@ -1,5 +1,7 @@
 #include "modules/BuiltInModules.h"
 
+#include "stream/CInstStreamDezip.h"
+
 namespace {
 
 // The roles: 4000 to 4009 are property panels (4005 is the inside of the dezip stream primitive);
@@ -10,7 +12,7 @@ constexpr BuiltInModule kBuiltInModules[] = {
     {4002, "pushbutton", nullptr, "waits for the front-panel components, module GUIs and ports it is made of"},
     {4003, "checkbox", nullptr, "waits for the front-panel components, module GUIs and ports it is made of"},
     {4004, "droplist", nullptr, "waits for the front-panel components, module GUIs and ports it is made of"},
-    {4005, "", nullptr, "waits for the value edit component (type 29) that takes its glide length"},
+    {4005, "", &CInstStreamDezip::BuildInnerModule, ""},
     {4006, "fontcontrol", nullptr, "waits for the front-panel components, module GUIs and ports it is made of"},
     {4007, "pencontrol", nullptr, "waits for the front-panel components, module GUIs and ports it is made of"},
     {4008, "stringformatcontrol", nullptr, "waits for the front-panel components, module GUIs and ports it is made of"},

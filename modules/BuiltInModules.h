@@ -11,7 +11,7 @@ class CInstCustom;
 struct BuiltInModule {
     UINT id;
     const char* label;
-    // Null until the module's components exist.
+    // Null until the module's components exist; the reason is then empty.
     void (*build)(CInstCustom& module);
     const char* missingReason;
 };

@@ -1,0 +1,388 @@
+#include "components/frontpanel/CInstAllEdit.h"
+
+#include <cmath>
+
+#include "catalogue/CPrimitiveSymbol.h"
+#include "catalogue/SymbolTable.h"
+#include "components/frontpanel/EditTextForms.h"
+#include "components/frontpanel/MouseMessage.h"
+#include "components/values/MathEvaluator.h"
+#include "core/CConnectorIn.h"
+#include "core/CConnectorOut.h"
+#include "core/CSynth.h"
+#include "core/ColourGeometry.h"
+#include "core/StringUtils.h"
+#include "core/ValueConversion.h"
+#include "platform/Codepage.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/mfc/CArchive.h"
+
+using Gdiplus::RectF;
+
+namespace {
+
+constexpr ConnectorTypeId kString = 1, kFloat = 2, kInt = 3, kBoolean = 15;
+
+// Per value type: the component type whose symbol it shows, and its caption and description.
+struct EditKind {
+    ConnectorTypeId valueType;
+    std::int16_t typeId;
+    UINT captionId;
+    UINT descriptionId;
+};
+constexpr EditKind kEditKinds[] = {
+    {kString, 88, 20109, 20105},
+    {kFloat, 11, 20106, 20102},
+    {kInt, 29, 20107, 20103},
+    {kBoolean, 406, 20108, 20104},
+};
+
+const EditKind* KindOfType(ConnectorTypeId type) {
+    for (const EditKind& kind : kEditKinds)
+        if (kind.valueType == type) return &kind;
+    return nullptr;
+}
+
+ConnectorTypeId ValueTypeOfId(std::int16_t typeId) {
+    for (const EditKind& kind : kEditKinds)
+        if (kind.typeId == typeId) return kind.valueType;
+    return kString;
+}
+
+// The retired ids of the same component.
+std::int16_t CurrentId(std::int16_t typeId) {
+    switch (typeId) {
+    case 117: return 88;
+    case 118: return 11;
+    case 119: return 29;
+    default: return typeId;
+    }
+}
+
+// 0 for a text that is no complete formula.
+double EvaluateFormula(const CString& text) {
+    MathEvaluator evaluator(false);
+    double result = 0;
+    if (!evaluator.Parse(text.GetString()) || !evaluator.Evaluate(result)) return 0;
+    return result;
+}
+
+// Truncation toward zero as the processor's conversion does it: NaN and values outside the
+// 32-bit range give the integer indefinite, INT32_MIN.
+std::int32_t TruncateToInt(double value) {
+    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
+    return static_cast<std::int32_t>(std::trunc(value));
+}
+
+}  // namespace
+
+CInstAllEdit::CInstAllEdit(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
+    : CInstEditBase(CurrentId(typeId), synth, parent, x, y), m_valueType(ValueTypeOfId(CurrentId(typeId))) {
+    CInst::SetInputType(0, m_valueType);
+    CInst::SetOutputType(0, m_valueType);
+    if (m_symbol) m_editWidth = m_symbol->m_bodyRect.Width - 4;
+    ValueToText();
+}
+
+CInstAllEdit::~CInstAllEdit() = default;
+
+CString CInstAllEdit::GetCaption() {
+    const EditKind* kind = KindOfType(m_valueType);
+    return kind ? ResourceString(kind->captionId) : CString();
+}
+
+CString CInstAllEdit::GetDescription() {
+    const EditKind* kind = KindOfType(m_valueType);
+    return kind ? ResourceString(kind->descriptionId) : CString();
+}
+
+// --- Record
+
+void CInstAllEdit::LoadData(CArchive& ar, std::int16_t version) {
+    CInstEditBase::LoadData(ar, version);
+    switch (m_valueType) {
+    case kFloat: ar >> m_floatValue; break;
+    case kInt: ar >> m_intValue; break;
+    case kBoolean: {
+        BYTE value = 0;
+        ar >> value;
+        m_boolValue = value != 0;
+        break;
+    }
+    default: {
+        CString value;
+        ar >> value;
+        SetStringValue(value);
+        break;
+    }
+    }
+    ValueToText();
+}
+
+void CInstAllEdit::SaveData(CArchive& ar) {
+    CInstEditBase::SaveData(ar);
+    switch (m_valueType) {
+    case kFloat: ar << m_floatValue; break;
+    case kInt: ar << m_intValue; break;
+    case kBoolean: ar << static_cast<BYTE>(m_boolValue ? 1 : 0); break;
+    default: ar << m_stringValue; break;
+    }
+}
+
+// --- Type
+
+std::vector<ConnectorTypeId> CInstAllEdit::GetAllowedInputTypes(WORD) { return {kFloat, kInt, kString, kBoolean}; }
+std::vector<ConnectorTypeId> CInstAllEdit::GetAllowedOutputTypes(WORD) { return {kFloat, kInt, kString, kBoolean}; }
+
+void CInstAllEdit::SetType(ConnectorTypeId type) {
+    const EditKind* kind = KindOfType(type);
+    if (type == m_valueType || !kind) return;
+    if (CPrimitiveSymbol* symbol = ::GetSymbol(kind->typeId)) m_symbol = symbol;
+    m_valueType = type;
+    m_suppressNotify = true;
+    TextChanged();
+    m_suppressNotify = false;
+    SetStringValue(m_text);
+    CInst::SetInputType(0, type);
+    CInst::SetOutputType(0, type);
+}
+
+// --- Text and value
+
+void CInstAllEdit::SetStringValue(const CString& value) {
+    if (value == m_stringValue) return;
+    m_stringValue = value;
+    m_floatArrayDirty = m_intArrayDirty = m_stringArrayDirty = true;
+}
+
+void CInstAllEdit::ValueToText() {
+    switch (m_valueType) {
+    case kFloat: m_text = FormatFloatValue(m_floatValue); break;
+    case kInt: m_text = FormatString("%d", m_intValue); break;
+    case kBoolean: m_text = m_boolValue ? "True" : "False"; break;
+    default:
+        if (m_stringValue != m_text) {
+            m_text = m_stringValue;
+            m_floatArrayDirty = m_intArrayDirty = m_stringArrayDirty = true;
+        }
+        break;
+    }
+}
+
+void CInstAllEdit::TextToValue() {
+    switch (m_valueType) {
+    case kFloat: m_floatValue = static_cast<float>(EvaluateFormula(m_text)); break;
+    case kInt: m_intValue = TruncateToInt(EvaluateFormula(m_text)); break;
+    case kBoolean: m_boolValue = m_text == "True"; break;
+    default: SetStringValue(m_text); break;
+    }
+}
+
+void CInstAllEdit::TextChanged() {
+    TextToValue();
+    ValueToText();
+    // PENDING(property components): with the panel open and notification on, panel input 1 gets a
+    // fresh trigger id.
+    CInstEditBase::TextChanged();
+}
+
+// --- Pulls
+
+bool CInstAllEdit::TakesInput(TriggerId id) {
+    m_lastPulledId = id;
+    const CConnectorIn* input = InputAt(0);
+    return id != m_lastSentId && IsFanOutActive() && input && !input->GetLinks().empty();
+}
+
+bool CInstAllEdit::R2L_GetBoolean(TriggerId id, WORD) {
+    if (id != m_lastPulledId && TakesInput(id)) {
+        m_boolValue = InputAt(0)->R2L_GetBoolean(id);
+        ValueToText();
+    }
+    return m_boolValue;
+}
+
+std::int32_t CInstAllEdit::R2L_GetInt(TriggerId id, WORD) {
+    if (id != m_lastPulledId && TakesInput(id)) {
+        m_intValue = InputAt(0)->R2L_GetInt(id);
+        ValueToText();
+    }
+    return m_intValue;
+}
+
+float CInstAllEdit::R2L_GetFloat(TriggerId id, WORD) {
+    if (id != m_lastPulledId && TakesInput(id)) {
+        m_floatValue = InputAt(0)->R2L_GetFloat(id);
+        ValueToText();
+    }
+    return m_floatValue;
+}
+
+CString CInstAllEdit::R2L_GetString(TriggerId id, WORD) {
+    if (id != m_lastPulledId && TakesInput(id)) {
+        SetStringValue(InputAt(0)->R2L_GetString(id));
+        ValueToText();
+    }
+    return m_stringValue;
+}
+
+const RectF* CInstAllEdit::R2L_GetArea(TriggerId id, WORD index) {
+    m_area = ParseAreaText(R2L_GetString(id, index));
+    return &m_area;
+}
+
+const Gdiplus::ARGB* CInstAllEdit::R2L_GetColor(TriggerId id, WORD index) {
+    m_colour = ParseColourText(R2L_GetString(id, index));
+    return &m_colour;
+}
+
+Gdiplus::Pen* CInstAllEdit::R2L_GetPen(TriggerId id, float zoom, WORD index) {
+    const PenText pen = ParsePenText(R2L_GetString(id, index), zoom);
+    if (pen.hasColour) m_colour = pen.colour;
+    auto made = std::make_unique<Gdiplus::Pen>(Gdiplus::Color(m_colour), pen.width, Gdiplus::UnitWorld);
+    made->SetDashStyle(static_cast<Gdiplus::DashStyle>(pen.dashStyle));
+    m_pen = std::move(made);
+    return m_pen.get();
+}
+
+Gdiplus::Font* CInstAllEdit::R2L_GetFont(TriggerId id, float zoom, WORD index) {
+    const FontText font = ParseFontText(R2L_GetString(id, index), zoom);
+    const std::u16string family =
+        qm::Cp1252ToUtf16(std::string_view(font.family.GetString(), static_cast<std::size_t>(font.family.GetLength())));
+    m_font = std::make_unique<Gdiplus::Font>(family.c_str(), font.size, font.style, Gdiplus::UnitPixel);
+    return m_font.get();
+}
+
+Gdiplus::StringFormat* CInstAllEdit::R2L_GetStringFormat(TriggerId id, WORD index) {
+    const StringFormatText format = ParseStringFormatText(R2L_GetString(id, index));
+    auto made = std::make_unique<Gdiplus::StringFormat>(0, Gdiplus::LANG_NEUTRAL);
+    made->SetFormatFlags(format.flags);
+    made->SetAlignment(static_cast<Gdiplus::StringAlignment>(format.alignment));
+    made->SetLineAlignment(static_cast<Gdiplus::StringAlignment>(format.lineAlignment));
+    m_stringFormat = std::move(made);
+    return m_stringFormat.get();
+}
+
+std::vector<float>* CInstAllEdit::R2L_GetFloatArray(TriggerId id, WORD index) {
+    R2L_GetString(id, index);
+    if (m_floatArrayDirty) {
+        m_floatArray.reset();
+        if (!m_stringValue.IsEmpty()) m_floatArray = std::make_unique<std::vector<float>>(ParseFloatArrayText(m_stringValue));
+        m_floatArrayDirty = false;
+    }
+    return m_floatArray.get();
+}
+
+std::vector<std::int32_t>* CInstAllEdit::R2L_GetIntArray(TriggerId id, WORD index) {
+    R2L_GetString(id, index);
+    if (m_intArrayDirty) {
+        m_intArray.reset();
+        if (!m_stringValue.IsEmpty())
+            m_intArray = std::make_unique<std::vector<std::int32_t>>(ParseIntArrayText(m_stringValue));
+        m_intArrayDirty = false;
+    }
+    return m_intArray.get();
+}
+
+std::vector<CString>* CInstAllEdit::R2L_GetStringArray(TriggerId id, WORD index) {
+    R2L_GetString(id, index);
+    if (m_stringArrayDirty) {
+        m_stringArray.reset();
+        if (!m_stringValue.IsEmpty())
+            m_stringArray = std::make_unique<std::vector<CString>>(ParseStringArrayText(m_stringValue));
+        m_stringArrayDirty = false;
+    }
+    return m_stringArray.get();
+}
+
+// --- Pushes
+
+void CInstAllEdit::PullInput(TriggerId id) {
+    CConnectorIn* input = InputAt(0);
+    if (!input) return;
+    switch (m_valueType) {
+    case kFloat: m_floatValue = input->R2L_GetFloat(id); break;
+    case kInt: m_intValue = input->R2L_GetInt(id); break;
+    case kBoolean: m_boolValue = input->R2L_GetBoolean(id); break;
+    default: SetStringValue(input->R2L_GetString(id)); break;
+    }
+}
+
+void CInstAllEdit::L2R_TriggerId(TriggerId id, WORD) {
+    m_lastSentId = id;
+    PullInput(id);
+    ValueToText();
+    if (CConnectorOut* output = OutputAt(0)) output->Send(id);
+    // PENDING(property components): with the panel open, panel input 1 gets the same id.
+    if (InCurrentModule() && m_editWidth > 1.0f) RequestRedraw();
+}
+
+bool CInstAllEdit::WantsMidiOnGuiThread(MidiMessage*, WORD) { return true; }
+
+void CInstAllEdit::L2R_Midi(TriggerId id, MidiMessage* message, WORD) {
+    CString text;
+    if (message && MidiMessageText(*message, text)) {
+        m_text = text;
+        // The value follows the input; the text keeps the message's form.
+        PullInput(id);
+    }
+    if (CConnectorOut* output = OutputAt(0)) output->Send(id);
+    if (InCurrentModule()) GetSynth()->InvalidateComponent(this, false, nullptr, false, false);
+}
+
+// --- Drawing and mouse
+
+RectF CInstAllEdit::DragHandle(float x, float y) const {
+    const RectF* area = EditArea();
+    return RectF(x + m_editWidth, y + (area ? area->Y : 0), 1.0f, area ? area->Height : 2.0f);
+}
+
+void CInstAllEdit::Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const RectF* clip) {
+    CInstEditBase::Draw(graphics, x, y, zoom, clip);
+    if ((m_valueType != kFloat && m_valueType != kInt) || !EditArea() || zoom == 0) return;
+    const RectF handle = ScaleRectF(DragHandle(x, y), zoom, true);
+    const Gdiplus::ARGB accent = m_dragging ? 0xff4080e6 : 0xff808080;
+    Gdiplus::LinearGradientBrush fill(handle, Gdiplus::Color(0xff808080), Gdiplus::Color(0xffe7e7e7), 270.0f);
+    graphics->FillRectangle(&fill, handle);
+    Gdiplus::Pen border(Gdiplus::Color(accent), 0.125f * zoom);
+    graphics->DrawRectangle(&border, handle);
+    // PENDING(mouse drag): the arrow-capped grip lines; only the centre line is drawn.
+    const float centre = handle.X + handle.Width / 2;
+    const float inset = handle.Height / (zoom <= 5 ? 10 : 5);
+    Gdiplus::Pen grip(Gdiplus::Color(m_dragging ? 0xff4080e6 : 0xff404040), 0.3f * zoom);
+    graphics->DrawLine(&grip, centre, handle.Y + inset, centre, handle.Y + handle.Height - handle.Height / 5);
+}
+
+HitRecord* CInstAllEdit::HitTest(float x, float y) {
+    if (m_valueType == kFloat || m_valueType == kInt) {
+        const RectF handle = DragHandle(0, 0);
+        if (x >= handle.X && x < handle.X + handle.Width && y >= handle.Y && y < handle.Y + handle.Height) {
+            m_hit.area = 0;
+            return &m_hit;
+        }
+    }
+    return CInstEditBase::HitTest(x, y);
+}
+
+void CInstAllEdit::HandleMouse(MouseMessage* message) {
+    if (!message || message->code != MouseMessage::LeftDown) return;
+    if (m_valueType == kBoolean) {
+        m_boolValue = !m_boolValue;
+        m_text = m_boolValue ? "True" : "False";
+        const TriggerId id = NextTriggerId();
+        m_lastSentId = id;
+        if (CConnectorOut* output = OutputAt(0)) output->Send(id);
+        // PENDING(property components): with the panel open, panel input 1 gets the same id.
+        // PENDING(in-place edit): the edit-end notification 99000 with the texts before and after.
+        return;
+    }
+    if (m_valueType == kFloat || m_valueType == kInt) {
+        const RectF handle = DragHandle(m_x, m_y);
+        if (message->x >= handle.X && message->x < handle.X + handle.Width && message->y >= handle.Y &&
+            message->y < handle.Y + handle.Height) {
+            // PENDING(mouse drag): capture the mouse and drag the value with the handle.
+            return;
+        }
+    }
+    BeginEdit();
+}

@@ -1,0 +1,188 @@
+#include "components/frontpanel/CInstEditBase.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "catalogue/CPrimitiveSymbol.h"
+#include "components/frontpanel/CEditBaseStateData.h"
+#include "components/frontpanel/MouseMessage.h"
+#include "core/CConnectorIn.h"
+#include "core/CConnectorOut.h"
+#include "core/CRenderQualityScope.h"
+#include "core/CSynth.h"
+#include "core/ColourGeometry.h"
+#include "core/ProcessGlobals.h"
+#include "core/TextDrawing.h"
+#include "editor/StandardFonts.h"
+#include "platform/Codepage.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/mfc/CArchive.h"
+
+using Gdiplus::RectF;
+
+namespace {
+
+constexpr Gdiplus::ARGB kBoxGreen = 0xff006000;
+constexpr Gdiplus::ARGB kShadow = 0x80808080;
+constexpr int kEditFontStyle = 22;
+// A width from a file is kept inside a module's schematic.
+constexpr float kMaxEditWidth = 1020.0f;
+
+}  // namespace
+
+CInstEditBase::CInstEditBase(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
+    : CInstProperty(typeId, synth, parent, x, y) {}
+
+CInstEditBase::~CInstEditBase() {
+    if (m_redrawQueued && !IsSynthBeingDestroyed())
+        if (CSynth* synth = GetSynth()) synth->RemoveRedrawTimerListener(this);
+}
+
+// --- Record
+
+void CInstEditBase::LoadData(CArchive& ar, std::int16_t version) {
+    if (version >= 4) {
+        float width = 0;
+        ar >> width;
+        Resize(width + 4, 0);
+    }
+    if (version >= 54) {
+        ReadPanelState(ar, version, true);
+    } else if (version == 53) {
+        ReadPanelState(ar, version, false);
+        if (m_panelOpen && !m_propertyLink) CreatePropertyLink();
+    }
+}
+
+void CInstEditBase::SaveData(CArchive& ar) {
+    ar << m_editWidth;
+    WritePanelState(ar);
+}
+
+// --- Running
+
+void CInstEditBase::Stop() {
+    if (m_redrawQueued) {
+        if (CSynth* synth = GetSynth()) synth->RemoveRedrawTimerListener(this);
+        m_redrawQueued = false;
+    }
+    CInstProperty::Stop();
+}
+
+// --- Geometry
+
+const RectF* CInstEditBase::EditArea() const { return m_symbol ? m_symbol->FindArea("editArea") : nullptr; }
+
+RectF CInstEditBase::GetBodyRect(float zoom) {
+    if (!m_symbol) return CInst::GetBodyRect(zoom);
+    const RectF& body = m_symbol->m_bodyRect;
+    return ScaleRectF(RectF(m_x + body.X, m_y + body.Y, m_editWidth + 4, body.Height), zoom, true);
+}
+
+RectF CInstEditBase::GetLabelRect(float x, float y) {
+    return RectF(x, y - 1.5f, std::trunc(m_editWidth + 4), 2.0f);
+}
+
+void CInstEditBase::Resize(float width, float) {
+    float field = width - 4;
+    if (!std::isfinite(field)) field = 10.0f;
+    m_editWidth = std::clamp(field, 1.0f, kMaxEditWidth);
+    const auto column = static_cast<std::int16_t>(std::trunc(m_editWidth + 2));
+    for (std::size_t i = 0; i < m_outputs.size(); ++i) {
+        m_outputs[i]->SetIndex(static_cast<int>(i));
+        m_outputs[i]->SetOffset(column, m_outputs[i]->GetYOffset());
+    }
+}
+
+HitRecord* CInstEditBase::HitTest(float x, float y) {
+    const RectF* area = EditArea();
+    if (!area || x < area->X || x >= area->X + m_editWidth || y < area->Y || y >= area->Y + area->Height) return nullptr;
+    m_hit.area = 1;
+    return &m_hit;
+}
+
+// --- Drawing
+
+void CInstEditBase::Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const RectF*) {
+    const RectF* area = EditArea();
+    if (!area || zoom == 0) {
+        CInst::Draw(graphics, x, y, zoom);
+        return;
+    }
+    const float z = zoom;
+    const RectF frame((area->X + x - 1) * z, (area->Y + y - 0.4f) * z, (m_editWidth + 2) * z, (area->Height + 0.8f) * z);
+    if (ComponentShadowFlag) {
+        Gdiplus::SolidBrush shadow(kShadow);
+        graphics->FillRectangle(&shadow, RectF(frame.X + 0.4f * z, frame.Y + 0.4f * z, frame.Width, frame.Height));
+        DrawConnectors(graphics, x, y, zoom, true);
+    }
+    Gdiplus::SolidBrush green(kBoxGreen);
+    graphics->FillRectangle(&green, frame);
+    // PENDING(property components): the P badge of an open panel.
+    DrawConnectors(graphics, x, y, zoom, false);
+    Gdiplus::SolidBrush white(0xffffffff);
+    graphics->FillRectangle(&white, ScaleRectF(RectF(area->X + x, area->Y + y, m_editWidth, area->Height), z, true));
+    {
+        const CRenderQualityScope smooth = CRenderQualityScope::BeginSmooth(graphics, false);
+        const std::unique_ptr<Gdiplus::Font> font = CreateStandardFont(kEditFontStyle, std::trunc((area->Height - 0.4f) * z));
+        const std::u16string wide =
+            qm::Cp1252ToUtf16(std::string_view(m_text.GetString(), static_cast<std::size_t>(m_text.GetLength())));
+        const RectF textRect =
+            ScaleRectF(RectF(area->X + x, area->Y + y + 0.125f, m_editWidth, area->Height - 0.125f), z, true);
+        DrawTextInRect(graphics, textRect, wide.c_str(), font.get(), 0xff000000, Gdiplus::StringAlignmentNear,
+                       Gdiplus::StringAlignmentNear, false);
+    }
+    DrawLabel(graphics, x, y, zoom);
+}
+
+// --- Editing
+
+void CInstEditBase::HandleMouse(MouseMessage* message) {
+    if (message && message->code == MouseMessage::LeftDown) BeginEdit();
+}
+
+void CInstEditBase::BeginEdit() {
+    // PENDING(in-place edit): opens the in-place edit control over the field, with the text
+    // selected; its changes come back through TextChanged and its end as notification 99000.
+}
+
+void CInstEditBase::TextChanged() {
+    if (m_suppressNotify) return;
+    const TriggerId id = NextTriggerId();
+    m_lastSentId = id;
+    if (CConnectorOut* output = OutputAt(0)) output->Send(id);
+}
+
+CStateData* CInstEditBase::GetStateData() { return new CEditBaseStateData(m_text); }
+
+void CInstEditBase::SetStateData(CStateData* state) {
+    const auto* edit = dynamic_cast<const CEditBaseStateData*>(state);
+    if (!edit) return;
+    m_text = edit->text;
+    TextChanged();
+}
+
+// --- Redraws
+
+bool CInstEditBase::InCurrentModule() {
+    CSynth* synth = GetSynth();
+    return synth && m_parent && synth->GetCurrentModule() == m_parent;
+}
+
+void CInstEditBase::RequestRedraw() {
+    CSynth* synth = GetSynth();
+    if (!synth) return;
+    if (!ExternalEventInProgress) {
+        synth->QueueRedraw(this, RectF(), true);
+        return;
+    }
+    if (m_redrawQueued) return;
+    m_redrawQueued = true;
+    synth->AddRedrawTimerListener(this);
+}
+
+bool CInstEditBase::OnRedrawTimer() {
+    if (InCurrentModule()) GetSynth()->InvalidateComponent(this, false, nullptr, false, false);
+    m_redrawQueued = false;
+    return true;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The typed text forms of an edit box's value: how its text reads as a colour, pen, font, string
+// format, area or array, and how a MIDI message is shown. Nothing here reports errors: what does
+// not parse gives the form's default (numbers 0, colours opaque white).
+#include <cstdint>
+#include <vector>
+
+#include "platform/gdiplus/GdiplusTypes.h"
+#include "platform/mfc/CString.h"
+
+class MidiMessage;
+
+// The parts of a text cut at commas (and CR LF line breaks), each trimmed; empty parts count, an
+// empty text has none.
+std::vector<CString> SplitEditText(const CString& text);
+
+// "(A:R:G:B)" with any number of brackets, or one of the fourteen colour names, any case.
+Gdiplus::ARGB ParseColourText(const CString& text);
+
+struct PenText {
+    bool hasColour = false;  // false for a text without parts: the previous colour stays
+    Gdiplus::ARGB colour = 0xffffffff;
+    float width = 0;
+    int dashStyle = 0;  // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot
+};
+// "colour,width,dash"; the width is multiplied by the scale (0.2 without one).
+PenText ParsePenText(const CString& text, float scale);
+
+struct FontText {
+    CString family = "Arial";
+    float size = 1.0f;
+    int style = 0;  // 1 bold, 2 italic, 4 underline, 8 strike-out
+};
+// "family,size factor,style"; the size is multiplied by the scale.
+FontText ParseFontText(const CString& text, float scale);
+
+struct StringFormatText {
+    int flags = 0;
+    int alignment = 0;
+    int lineAlignment = 0;
+};
+// "flags,alignment,line alignment", each a number or keywords.
+StringFormatText ParseStringFormatText(const CString& text);
+
+// "x,y,width,height", cut three times at the first comma.
+Gdiplus::RectF ParseAreaText(const CString& text);
+
+// Element per comma-separated part, read as the C library's atof and atol read them.
+std::vector<float> ParseFloatArrayText(const CString& text);
+std::vector<std::int32_t> ParseIntArrayText(const CString& text);
+std::vector<CString> ParseStringArrayText(const CString& text);
+
+// False, leaving the text alone, for a status without a text form (only note off, note on, control
+// change, program change, aftertouch and pitch bend have one).
+bool MidiMessageText(const MidiMessage& message, CString& text);

@@ -1,0 +1,61 @@
+#pragma once
+// A one-line arithmetic formula ('sin(2*pi*f)*0.5k + x^2') compiled into a postfix program and run
+// on a stack of doubles. Names are matched after lower-casing; numbers take an SI unit suffix.
+// Without variable creation an unknown name is a syntax error (the numeric edit boxes use it so).
+#include <map>
+#include <string>
+#include <vector>
+
+class MathEvaluator {
+public:
+    // The function finds its first argument argumentCount - 1 slots below the top and leaves its
+    // result there, with the top pointing at it.
+    using Function = void (*)(double*& top);
+    struct FunctionEntry {
+        Function function = nullptr;
+        int argumentCount = 0;
+        bool pure = true;
+    };
+
+    explicit MathEvaluator(bool createVariables);
+
+    // The built-in functions and constants again, no variables, no program.
+    void Reset();
+    void AddFunction(const std::string& name, const FunctionEntry& entry);
+    void SetConstant(const std::string& name, double value);
+    double* SetVariable(const std::string& name, double value);
+    double* FindVariable(const std::string& name);
+    void ClearVariables() { m_variables.clear(); }
+    void ClearProgram() { m_program.clear(); }
+
+    // True when the whole text (to its terminating zero) was read and gave at least one item. The
+    // items built before an error stay in the program.
+    bool Parse(const char* text);
+    // False only for an empty program; the result is then not written.
+    bool Evaluate(double& result, bool noFolding = false) const;
+
+    std::size_t ProgramSize() const { return m_program.size(); }
+
+private:
+    struct Item {
+        enum Kind { Constant, Variable, Call } kind = Constant;
+        double value = 0;
+        const double* variable = nullptr;
+        Function function = nullptr;
+        int argumentCount = 0;
+    };
+
+    bool ParseSum(const char*& p);
+    bool ParseProduct(const char*& p);
+    bool ParsePower(const char*& p);
+    bool ParseUnary(const char*& p);
+    bool ParseNumber(const char*& p);
+    bool ParseName(const char*& p);
+    void AppendCall(Function function, int argumentCount);
+
+    bool m_createVariables;
+    std::map<std::string, FunctionEntry> m_functions;
+    std::map<std::string, double> m_variables;
+    std::map<std::string, double> m_constants;
+    std::vector<Item> m_program;
+};

@@ -1,0 +1,117 @@
+#include "stream/CInstStreamDezip.h"
+
+#include <cmath>
+#include <vector>
+
+#include "catalogue/ComponentCreation.h"
+#include "components/frontpanel/CInstAllEdit.h"
+#include "core/CConnectorIn.h"
+#include "core/CSynth.h"
+#include "core/StringUtils.h"
+#include "modules/CInstAllIn.h"
+#include "modules/CInstAllOut.h"
+
+namespace {
+
+constexpr std::int16_t kDezipTypeId = 535;
+constexpr std::int16_t kGlideTypeId = 533;
+constexpr std::int16_t kIntEditTypeId = 29;
+constexpr std::int16_t kInputPortTypeId = 138;
+constexpr std::int16_t kOutputPortTypeId = 139;
+constexpr ConnectorTypeId kStream = 39;
+constexpr ConnectorTypeId kFloat = 2;
+constexpr float kDefaultMilliseconds = 40.0f;
+
+// ⌊t · R / 128000⌋ · 128 in single precision, truncated toward zero; beyond the int range the
+// conversion gives the integer indefinite, as the processor's does.
+std::int32_t GlideSamples(float milliseconds, float rate) {
+    const float hops = milliseconds * rate / 128000.0f;
+    if (!(hops > -16777216.0f && hops < 16777216.0f)) return INT32_MIN;
+    return static_cast<std::int32_t>(std::trunc(hops)) * 128;
+}
+
+}  // namespace
+
+CInstStreamDezip::CInstStreamDezip(std::int16_t, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
+    : CInstCustomPrimitive(kDezipTypeId, synth, parent, x, y, kModuleResourceId) {
+    CInstCustom::Start();
+    Listen(true);
+    UpdateGlideLength();
+    AddToAfterLoadList();
+    RegisterWithModule();
+}
+
+// The module's own destructor stops the inside.
+CInstStreamDezip::~CInstStreamDezip() { Listen(false); }
+
+void CInstStreamDezip::Listen(bool on) {
+    CSynth* synth = GetSynth();
+    if (!synth || on == m_listening) return;
+    if (on) synth->AddSampleRateListener(this);
+    else synth->RemoveSampleRateListener(this);
+    m_listening = on;
+}
+
+void CInstStreamDezip::Stop() {
+    Listen(false);
+    CInstCustom::Stop();
+}
+
+void CInstStreamDezip::Start() {
+    CInstCustom::Start();
+    Listen(true);
+    UpdateGlideLength();
+}
+
+void CInstStreamDezip::DetachLinks() {
+    CInstCustom::DetachLinks();
+    Stop();
+}
+
+void CInstStreamDezip::ReattachLinks() {
+    CInst::ReattachLinks();
+    Start();
+}
+
+void CInstStreamDezip::OnLoaded() {
+    CInstCustom::OnLoaded();
+    UpdateGlideLength();
+}
+
+void CInstStreamDezip::L2R_TriggerId(TriggerId, WORD index) {
+    if (index == 1) UpdateGlideLength();
+}
+
+void CInstStreamDezip::OnSampleRateChanged() { UpdateGlideLength(); }
+
+void CInstStreamDezip::UpdateGlideLength() {
+    CSynth* synth = GetSynth();
+    if (!synth) return;
+    const float rate = synth->GetSampleRate();
+    CConnectorIn* time = InputAt(1);
+    float milliseconds = time ? time->R2L_GetFloat(NextTriggerId()) : 0.0f;
+    if (milliseconds == 0) milliseconds = kDefaultMilliseconds;
+    std::vector<CInst*> edits;
+    CollectComponentsOfType(edits, kIntEditTypeId);
+    auto* edit = edits.empty() ? nullptr : dynamic_cast<CInstAllEdit*>(edits.front());
+    if (!edit) return;
+    edit->SetEditText(FormatString("%d", GlideSamples(milliseconds, rate)));
+    edit->ApplyText();
+}
+
+void CInstStreamDezip::BuildInnerModule(CInstCustom& module) {
+    CSynth* synth = module.GetSynth();
+    auto add = [&](std::unique_ptr<CInst> component) { return module.GetContents().AddComponent(std::move(component)); };
+    CInst* signal = add(CreateModuleInputPort(kInputPortTypeId, synth, &module, 2, 4));
+    signal->SetOutputType(0, kStream);
+    CInst* time = add(CreateModuleInputPort(kInputPortTypeId, synth, &module, 2, 10));
+    time->SetOutputType(0, kFloat);
+    CInst* glide = add(CreateComponent(kGlideTypeId, synth, &module, 20, 4));
+    CInst* length = add(CreateComponent(kIntEditTypeId, synth, &module, 4, 14));
+    CInst* out = add(CreateModuleOutputPort(kOutputPortTypeId, synth, &module, 40, 4));
+    out->SetInputType(0, kStream);
+    module.LinkPins(signal, glide, 0, 0);
+    module.LinkPins(length, glide, 0, 1);
+    module.LinkPins(glide, out, 0, 0);
+    module.ArrangeConnectors();
+}
