@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/ResourceTable.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
@@ -47,6 +48,25 @@ TEST(BuiltInModules, GeneratorWritesTheModulesItCanAndListsTheRest) {
         std::ifstream written(resources.Path() + "/MODULE/" + std::to_string(module.id) + ".bin");
         EXPECT_EQ(listed, module.build == nullptr) << module.id;
         EXPECT_EQ(written.good(), module.build != nullptr) << module.id;
+    }
+}
+
+// The modules compiled into the engine are the ones the generator writes now, byte for byte.
+TEST(BuiltInModules, CompiledModulesMatchTheGenerator) {
+    qm::test::TempFolder resources;
+    const std::string tool = QM_BINARY_DIR "/tools/qm-modules";
+    ASSERT_EQ(qm::test::RunInChildProcess([&] {
+        execl(tool.c_str(), tool.c_str(), resources.Path().c_str(), static_cast<char*>(nullptr));
+        return 127;
+    }), 0);
+    for (const BuiltInModule& module : BuiltInModules()) {
+        if (!module.build) continue;
+        std::ifstream file(resources.Path() + "/MODULE/" + std::to_string(module.id) + ".bin", std::ios::binary);
+        const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const auto compiled = qm::resources::FindResourceData("MODULE", module.id);
+        ASSERT_TRUE(compiled) << module.id << ": run qm-modules on resources/ and rebuild";
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(compiled->data), compiled->size), written)
+            << module.id << ": run qm-modules on resources/ and rebuild";
     }
 }
 

@@ -1,0 +1,264 @@
+#include "components/frontpanel/CInstAllEdit.h"
+
+#include <gtest/gtest.h>
+
+#include "catalogue/ComponentCreation.h"
+#include "components/midiaudio/MidiMessage.h"
+#include "core/CStateData.h"
+#include "core/ComponentEnvironment.h"
+#include "core/ScopeGuards.h"
+#include "platform/mfc/CArchive.h"
+#include "support/ArchiveBytes.h"
+#include "support/WiredComponent.h"
+
+using qm::test::ArchiveBytes;
+using qm::test::WiredComponent;
+
+namespace {
+
+using Edit = WiredComponent<CInstAllEdit>;
+
+// Types the text as the dezip and the in-place edit do: the box reads it and sends.
+void Type(CInstAllEdit& edit, const char* text) {
+    edit.SetEditText(text);
+    edit.ApplyText();
+}
+
+TEST(AllEdit, EachIdGivesItsValueTypeSymbolAndTexts) {
+    const struct {
+        std::int16_t madeAs;
+        std::int16_t storedAs;
+        ConnectorTypeId valueType;
+        const char* caption;
+        const char* text;
+    } cases[] = {
+        {88, 88, 1, "String", ""},  {11, 11, 2, "Float", "0"},  {29, 29, 3, "Int", "0"}, {406, 406, 15, "Boolean", "False"},
+        {117, 88, 1, "String", ""}, {118, 11, 2, "Float", "0"}, {119, 29, 3, "Int", "0"},
+    };
+    CSynth synth;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.madeAs);
+        const std::unique_ptr<CInst> made = CreateComponent(c.madeAs, &synth, nullptr, 0, 0);
+        auto* edit = dynamic_cast<CInstAllEdit*>(made.get());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->GetTypeId(), c.storedAs);
+        EXPECT_EQ(edit->GetValueType(), c.valueType);
+        EXPECT_EQ(edit->GetCaption(), c.caption);
+        EXPECT_EQ(edit->GetText(), c.text);
+        ASSERT_EQ(edit->GetInputCount(), 1u);
+        ASSERT_EQ(edit->GetOutputCount(), 1u);
+        EXPECT_EQ(edit->GetInputForLink(0)->GetType(), c.valueType);
+        EXPECT_EQ(edit->GetOutputForLink(0)->GetType(), c.valueType);
+        // The field is the body less 4: 10 in the number and text boxes, 6 in the Boolean one.
+        EXPECT_EQ(edit->GetEditWidth(), c.valueType == 15 ? 6.0f : 10.0f);
+    }
+}
+
+TEST(AllEdit, TextBecomesTheValueAndTheValueTheText) {
+    const struct {
+        std::int16_t typeId;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {11, "2*3+1", "7"}, {11, "2*", "0"},      {11, "0.1", "0.1"},    {29, "-2.9", "-2"},     {29, "1e10", "-2147483648"},
+        {29, "7/2", "3"},   {406, "true", "False"}, {406, "True", "True"}, {88, " a, b ", " a, b "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Edit wired(c.typeId);
+        Type(*wired.component, c.typed);
+        EXPECT_EQ(wired.component->GetText(), c.shown);
+        EXPECT_EQ(wired.SendsOn(0), 1);
+    }
+    Edit flag(406);
+    Type(*flag.component, "True");
+    EXPECT_TRUE(flag.component->GetBoolValue());
+    EXPECT_TRUE(flag.component->R2L_GetBoolean(flag.component->NextTriggerId(), 0));
+}
+
+TEST(AllEdit, ChangingTheTypeRereadsTheTextWithoutSending) {
+    Edit wired(11);
+    CInstAllEdit& edit = *wired.component;
+    Type(edit, "3.7");
+    ASSERT_EQ(wired.SendsOn(0), 1);
+    edit.SetOutputType(0, 3);
+    EXPECT_EQ(edit.GetValueType(), 3);
+    EXPECT_EQ(edit.GetIntValue(), 3);
+    EXPECT_EQ(edit.GetText(), "3");
+    EXPECT_EQ(edit.GetTypeId(), 29);
+    EXPECT_EQ(edit.GetInputForLink(0)->GetType(), 3);
+    EXPECT_EQ(edit.GetOutputForLink(0)->GetType(), 3);
+    EXPECT_EQ(wired.SendsOn(0), 1);
+    // Types outside the four, and the type it has, change nothing.
+    edit.SetInputType(0, 7);
+    edit.SetInputType(0, 3);
+    EXPECT_EQ(edit.GetValueType(), 3);
+    EXPECT_EQ(edit.GetAllowedInputTypes(0), (std::vector<ConnectorTypeId>{2, 3, 1, 15}));
+}
+
+TEST(AllEdit, APushTakesTheInputShowsItAndPassesTheSameIdOn) {
+    Edit wired(29);
+    wired.ints[0] = 42;
+    const TriggerId id = wired.component->NextTriggerId();
+    wired.component->L2R_TriggerId(id, 0);
+    EXPECT_EQ(wired.component->GetText(), "42");
+    ASSERT_EQ(wired.sink->triggers.size(), 1u);
+    EXPECT_EQ(wired.sink->triggers[0].id, id);
+    // Downstream pulls with that id answer the value without asking the input again.
+    wired.ints[0] = 5;
+    const int pulls = wired.source->pulls;
+    EXPECT_EQ(wired.component->R2L_GetInt(id, 0), 42);
+    EXPECT_EQ(wired.source->pulls, pulls);
+}
+
+TEST(AllEdit, WhileAValueFansOutElsewhereAPullShowsTheInput) {
+    Edit wired(11);
+    CInstAllEdit& edit = *wired.component;
+    Type(edit, "1.5");
+    wired.source->floatValue = 9;
+    const int pulls = wired.source->pulls;
+    // Without a fan-out the box answers its own value.
+    EXPECT_EQ(edit.R2L_GetFloat(edit.NextTriggerId(), 0), 1.5f);
+    EXPECT_EQ(wired.source->pulls, pulls);
+    {
+        DepthScope fanOut(&SynthFanOutDepth(wired.synth));
+        const TriggerId id = edit.NextTriggerId();
+        EXPECT_EQ(edit.R2L_GetFloat(id, 0), 9.0f);
+        EXPECT_EQ(edit.GetText(), "9");
+        // The same id is answered from the cache.
+        wired.source->floatValue = 4;
+        EXPECT_EQ(edit.R2L_GetFloat(id, 0), 9.0f);
+    }
+    EXPECT_EQ(wired.source->pulls, pulls + 1);
+}
+
+TEST(AllEdit, OtherKindsReadTheText) {
+    Edit wired(88);
+    CInstAllEdit& edit = *wired.component;
+    Type(edit, "1,2,3,4");
+    const Gdiplus::RectF* area = edit.R2L_GetArea(edit.NextTriggerId(), 0);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->Width, 3.0f);
+    std::vector<float>* floats = edit.R2L_GetFloatArray(edit.NextTriggerId(), 0);
+    ASSERT_NE(floats, nullptr);
+    EXPECT_EQ(*floats, (std::vector<float>{1, 2, 3, 4}));
+    // The array is kept until the text changes.
+    EXPECT_EQ(edit.R2L_GetFloatArray(edit.NextTriggerId(), 0), floats);
+    Type(edit, "");
+    EXPECT_EQ(edit.R2L_GetFloatArray(edit.NextTriggerId(), 0), nullptr);
+    EXPECT_EQ(edit.R2L_GetStringArray(edit.NextTriggerId(), 0), nullptr);
+
+    Type(edit, "red,2,dash");
+    ASSERT_NE(edit.R2L_GetPen(edit.NextTriggerId(), 4.0f, 0), nullptr);
+    EXPECT_EQ(*edit.R2L_GetColor(edit.NextTriggerId(), 0), 0xffffffffu);
+    Type(edit, "(255:1:2:3)");
+    EXPECT_EQ(*edit.R2L_GetColor(edit.NextTriggerId(), 0), 0xff010203u);
+    EXPECT_NE(edit.R2L_GetFont(edit.NextTriggerId(), 1.0f, 0), nullptr);
+    EXPECT_NE(edit.R2L_GetStringFormat(edit.NextTriggerId(), 0), nullptr);
+}
+
+TEST(AllEdit, MidiBecomesTextAndAnyMessageIsPassedOn) {
+    Edit wired(88);
+    CInstAllEdit& edit = *wired.component;
+    Type(edit, "before");
+    const std::size_t sends = wired.sink->triggers.size();
+    MidiMessage aftertouch;
+    aftertouch.InitShort(0xA0, 1, 60, 100);
+    edit.L2R_Midi(edit.NextTriggerId(), &aftertouch, 0);
+    EXPECT_EQ(edit.GetText(), "before");
+    EXPECT_EQ(wired.sink->triggers.size(), sends + 1);
+    MidiMessage note;
+    note.InitShort(0x90, 2, 64, 90);
+    edit.L2R_Midi(edit.NextTriggerId(), &note, 0);
+    EXPECT_EQ(edit.GetText(), "NOTEON note=64 vel=90 ch=2");
+    EXPECT_EQ(wired.sink->triggers.size(), sends + 2);
+    EXPECT_TRUE(edit.WantsMidiOnGuiThread(&note, 0));
+}
+
+TEST(AllEdit, UndoSnapshotHoldsTheText) {
+    Edit wired(29);
+    Type(*wired.component, "12");
+    std::unique_ptr<CStateData> state(wired.component->GetStateData());
+    Type(*wired.component, "5");
+    wired.component->SetStateData(state.get());
+    EXPECT_EQ(wired.component->GetIntValue(), 12);
+    EXPECT_EQ(wired.SendsOn(0), 3);
+}
+
+// --- Record
+
+std::vector<std::uint8_t> Saved(CInstAllEdit& edit) {
+    return qm::test::StoreToBytes([&](CArchive& ar) { edit.SaveData(ar); });
+}
+
+TEST(AllEdit, RecordRoundTripsPerType) {
+    CSynth synth;
+    const struct {
+        std::int16_t typeId;
+        const char* text;
+    } cases[] = {{88, "hello"}, {11, "2.5"}, {29, "-7"}, {406, "True"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typeId);
+        CInstAllEdit edit(c.typeId, &synth, nullptr, 0, 0);
+        Type(edit, c.text);
+        edit.Resize(20, 4);
+        const std::vector<std::uint8_t> bytes = Saved(edit);
+        CInstAllEdit loaded(c.typeId, &synth, nullptr, 0, 0);
+        EXPECT_EQ(qm::test::LoadFromBytes(bytes, [&](CArchive& ar) { loaded.LoadData(ar, 160); }), 0u);
+        EXPECT_EQ(loaded.GetText(), c.text);
+        EXPECT_EQ(loaded.GetEditWidth(), 16.0f);
+        EXPECT_EQ(Saved(loaded), bytes);
+    }
+}
+
+TEST(AllEdit, RecordsOfOlderVersionsLeaveOutWhatTheyHadNot) {
+    CSynth synth;
+    const struct {
+        std::int16_t version;
+        ArchiveBytes bytes;
+        float width;
+        bool panelOpen;
+        bool hasLink;
+    } cases[] = {
+        {3, ArchiveBytes().I32(77), 10.0f, false, false},
+        {4, ArchiveBytes().F32(12).I32(77), 12.0f, false, false},
+        {53, ArchiveBytes().F32(12).U8(1).I32(77), 12.0f, true, true},
+        {53, ArchiveBytes().F32(12).U8(0).I32(77), 12.0f, false, false},
+        {54, ArchiveBytes().F32(12).U8(0).U8(0).I32(77), 12.0f, false, false},
+        // A width from a file stays at least 1.
+        {160, ArchiveBytes().F32(-50).U8(0).U8(1).I32(0).I32(0).I32(77), 1.0f, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        CInstAllEdit edit(29, &synth, nullptr, 0, 0);
+        EXPECT_EQ(qm::test::LoadFromBytes(c.bytes.Get(), [&](CArchive& ar) { edit.LoadData(ar, c.version); }), 0u);
+        EXPECT_EQ(edit.GetIntValue(), 77);
+        EXPECT_EQ(edit.GetText(), "77");
+        EXPECT_EQ(edit.GetEditWidth(), c.width);
+        EXPECT_EQ(edit.HasPropertiesPanel(), c.panelOpen);
+        EXPECT_EQ(edit.GetPropertiesLink() != nullptr, c.hasLink);
+    }
+}
+
+TEST(AllEdit, TruncatedRecordRaisesTheReadError) {
+    CSynth synth;
+    CInstAllEdit edit(88, &synth, nullptr, 0, 0);
+    const ArchiveBytes bytes = ArchiveBytes().F32(10).U8(0).U8(1).I32(1000);
+    EXPECT_THROW(qm::test::LoadFromBytes(bytes.Get(), [&](CArchive& ar) { edit.LoadData(ar, 160); }), CArchiveException);
+    EXPECT_EQ(edit.GetPropertiesLink(), nullptr);
+}
+
+TEST(AllEdit, HitTestAnswersTheFieldAndTheDragHandle) {
+    CSynth synth;
+    CInstAllEdit number(11, &synth, nullptr, 0, 0);
+    ASSERT_NE(number.HitTest(2, 1), nullptr);
+    EXPECT_EQ(number.HitTest(2, 1)->area, 1);
+    ASSERT_NE(number.HitTest(10.5f, 1), nullptr);
+    EXPECT_EQ(number.HitTest(10.5f, 1)->area, 0);
+    EXPECT_EQ(number.HitTest(12, 1), nullptr);
+    CInstAllEdit text(88, &synth, nullptr, 0, 0);
+    ASSERT_NE(text.HitTest(10.5f, 1), nullptr);
+    EXPECT_EQ(text.HitTest(10.5f, 1)->area, 1);
+}
+
+}  // namespace
