@@ -7,6 +7,7 @@
 #include "core/CStateData.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ScopeGuards.h"
+#include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
 #include "support/ArchiveBytes.h"
 #include "support/WiredComponent.h"
@@ -259,6 +260,39 @@ TEST(AllEdit, HitTestAnswersTheFieldAndTheDragHandle) {
     CInstAllEdit text(88, &synth, nullptr, 0, 0);
     ASSERT_NE(text.HitTest(10.5f, 1), nullptr);
     EXPECT_EQ(text.HitTest(10.5f, 1)->area, 1);
+}
+
+Gdiplus::ARGB PixelAt(Gdiplus::Bitmap& bitmap, int x, int y) {
+    Gdiplus::Color colour;
+    bitmap.GetPixel(x, y, &colour);
+    return colour.GetValue();
+}
+
+TEST(AllEdit, DrawsTheGreenBoxTheWhiteFieldTheTextAndTheHandleOfNumbers) {
+    CSynth synth;
+    Gdiplus::Bitmap bitmap(160, 60, Gdiplus::PixelFormat32bppPARGB);
+    for (std::int16_t typeId : {88, 11}) {
+        SCOPED_TRACE(typeId);
+        CInstAllEdit edit(typeId, &synth, nullptr, 0, 0);
+        Type(edit, "8888");
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(0xff0000ff));
+        // At (2, 2) and 8 pixels a unit: frame from (16, 12.8), field from (24, 16) to (104, 32).
+        edit.Draw(&graphics, 2, 2, 8);
+        EXPECT_EQ(PixelAt(bitmap, 18, 14), 0xff006000u);
+        EXPECT_EQ(PixelAt(bitmap, 90, 30), 0xffffffffu);
+        bool dark = false;
+        for (int x = 24; x < 60; ++x)
+            for (int y = 16; y < 32; ++y) dark = dark || (PixelAt(bitmap, x, y) & 0xff) < 0x40;
+        EXPECT_TRUE(dark);
+        // The drag handle covers the field's last unit.
+        const Gdiplus::ARGB handle = PixelAt(bitmap, 101, 24);
+        if (typeId == 88) {
+            EXPECT_EQ(handle, 0xffffffffu);
+        } else {
+            EXPECT_NE(handle, 0xffffffffu);
+        }
+    }
 }
 
 }  // namespace
