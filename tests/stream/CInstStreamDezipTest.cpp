@@ -7,6 +7,7 @@
 #include "catalogue/ComponentCreation.h"
 #include "components/frontpanel/CInstAllEdit.h"
 #include "core/CConnectorIn.h"
+#include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
 #include "support/ArchiveBytes.h"
 #include "support/ScriptedComponent.h"
@@ -151,6 +152,24 @@ TEST(StreamDezip, ATimeBelowOneHopSnaps) {
     EXPECT_EQ(out[255], 0.0f);
     EXPECT_EQ(out[256], 1.0f);
     EXPECT_EQ(out[299], 1.0f);
+}
+
+TEST(StreamDezip, ToolboxPrototypeWithoutEngineAndCloneInAModule) {
+    for (std::int16_t typeId : {535, 29, 406}) {
+        SCOPED_TRACE(typeId);
+        std::unique_ptr<CInst> prototype = CreateComponentForToolbox(typeId);
+        ASSERT_NE(prototype, nullptr);
+        Gdiplus::Bitmap bitmap(40, 40, Gdiplus::PixelFormat32bppPARGB);
+        Gdiplus::Graphics graphics(&bitmap);
+        prototype->DrawFitted(&graphics, Gdiplus::RectF(0, 0, 40, 40));
+    }
+    DezipFixture f;
+    f.SetTime(1);
+    std::unique_ptr<CInst> clone = CloneComponent(f.dezip, f.synth.GetRootModule());
+    auto* copy = dynamic_cast<CInstStreamDezip*>(clone.get());
+    ASSERT_NE(copy, nullptr);
+    // A copy's time input is not linked: 40 ms.
+    EXPECT_EQ(LengthEdit(*copy)->GetText(), "1664");
 }
 
 }  // namespace
