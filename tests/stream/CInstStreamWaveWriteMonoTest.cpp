@@ -102,8 +102,11 @@ TEST(StreamWaveWrite, AfterTheTriggerNoWriteLandsInTheOldBuffer) {
             rig.section.Build();
             rig.Next();
             rig.producer->sendOnReplace = false;
-            if (removed) rig.producer->Replace(std::nullopt);
-            else rig.Mem(Zeros(8));
+            if (removed) {
+                rig.producer->Replace(std::nullopt);
+            } else {
+                rig.Mem(Zeros(8));
+            }
             float* old = rig.producer->KeptData(0);
             // Frame 1: float 1 of a mono write, floats 2 and 3 of a stereo one.
             const int at = typeId == 355 ? 1 : 2;
@@ -115,7 +118,9 @@ TEST(StreamWaveWrite, AfterTheTriggerNoWriteLandsInTheOldBuffer) {
             for (int i = 0; i < 8; ++i) old[i] = -1;
             rig.section.Run(4);
             EXPECT_EQ(std::vector<float>(old, old + 8), std::vector<float>(8, -1.0f));
-            if (!removed) EXPECT_EQ(rig.producer->Data()[at], 5);
+            if (!removed) {
+                EXPECT_EQ(rig.producer->Data()[at], 5);
+            }
         }
     }
 }
