@@ -80,6 +80,16 @@ TEST(SignalAnalyser, ListsBothBuffersOnceCompiledAndNothingAfterADetach) {
     EXPECT_NE(rig.Listing(), "");
 }
 
+TEST(SignalAnalyser, ARelinkGivesTypeAdaptiveSourcesThePolyType) {
+    PolySection poly;
+    auto* analyser = static_cast<CInstSignalAnalyser*>(poly.AddType(145));
+    CInst* gain = poly.AddType(20);
+    poly.Link(gain, 0, analyser, 0);
+    gain->GetOutputForLink(0)->SetType(39);
+    analyser->OnLoaded();
+    EXPECT_EQ(gain->GetOutputForLink(0)->GetType(), 5);
+}
+
 TEST(SignalAnalyser, AVoicesComponentLeavesItOutOfItsSection) {
     AnalyserRig rig;
     CInst* collect = rig.poly.AddType(1173);
