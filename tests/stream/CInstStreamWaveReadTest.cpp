@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <thread>
 
+#include "asm/CVar.h"
+#include "asm/CVarMemRef.h"
 #include "asm/CompiledCodeUnit.h"
+#include "core/ProcessGlobals.h"
+#include "platform/win32/Sync.h"
 #include "stream/CInstStreamWaveArrayRead.h"
 #include "stream/CInstStreamWaveReadHop.h"
 #include "support/CapturingMessageSink.h"
@@ -88,6 +95,31 @@ TEST(StreamWaveRead, ANewMemTakesEffectOnTheTriggerAndTheOldOneIsLeft) {
     EXPECT_EQ(rig.Next()[0], 21);
     rig.producer->Replace(std::nullopt);
     rig.producer->Resend();
+    EXPECT_EQ(rig.Next()[0], 21);
+}
+
+// While a block holds the audio mutex, a new Mem waits: the code never sees half a block.
+TEST(StreamWaveRead, ARefreshWaitsForTheRunningBlock) {
+    MemSection rig(451);
+    rig.Mem(Ramp(4, 10));
+    rig.Input(1, {1, 1, 1, 1});
+    rig.section.Build();
+    const std::int32_t offset = rig.primitive->GetCodeUnit()->FindVariable("mem")->GetDataOffset();
+    auto published = [&] {
+        MemRefBlock block;
+        std::memcpy(&block, rig.section.sink->Data() + offset, sizeof block);
+        return block.addr;
+    };
+    const std::uint64_t before = published();
+    std::thread producer;
+    {
+        CSingleLock block(&AudioMutex, true);
+        producer = std::thread([&] { rig.Mem(Ramp(8, 20)); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(published(), before);
+    }
+    producer.join();
+    EXPECT_EQ(published(), reinterpret_cast<std::uintptr_t>(rig.producer->Data()));
     EXPECT_EQ(rig.Next()[0], 21);
 }
 
