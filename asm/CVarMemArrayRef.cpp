@@ -23,12 +23,14 @@ void CVarMemArrayRef::WriteLane(TriggerId id, std::uint8_t* const& dataArea, int
         Tables& tables = *m_tables;
         const int count = static_cast<int>(std::min<std::size_t>(list->size(), kTableEntries));
         for (int i = 0; i < count; ++i) {
-            const MemData* mem = (*list)[static_cast<std::size_t>(i)];
+            const MemData* entry = (*list)[static_cast<std::size_t>(i)];
+            // A Mem without a whole frame is listed as a missing one.
+            const std::int64_t frames = entry ? MemFrameCount(*entry) : 0;
+            const MemData* mem = frames > 0 ? entry : nullptr;
             tables.addresses[i] = mem ? mem->data : nullptr;
             tables.channels[i] = mem ? mem->channels : 0;
             tables.sizes[i] = mem ? mem->byteLength : 0;
-            tables.limits[i] =
-                mem ? static_cast<float>(mem->channels == 2 ? mem->byteLength >> 3 : mem->byteLength >> 2) - 1.0f : 0.0f;
+            tables.limits[i] = mem ? MemLastFrameIndex(frames) : 0.0f;
         }
         for (int l = 0; l < 4; ++l) {
             block.iCount[l] = count;

@@ -1,10 +1,21 @@
 #include "asm/CVarMemRef.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "asm/CodeInputPulls.h"
 #include "core/MemData.h"
 #include "platform/mfc/CArchive.h"
+
+std::int64_t MemFrameCount(const MemData& mem) {
+    if (mem.byteLength <= 0) return 0;
+    return mem.channels > 1 ? mem.byteLength >> 3 : mem.byteLength >> 2;
+}
+
+float MemLastFrameIndex(std::int64_t frames) {
+    const auto last = static_cast<float>(frames - 1);
+    return static_cast<std::int64_t>(last) > frames - 1 ? std::nextafter(last, 0.0f) : last;
+}
 
 CVarMemRef::CVarMemRef(CompiledCodeUnit* owner, const CString& name) : CVar(owner, name, CVarKindMemRef) {}
 
@@ -15,13 +26,13 @@ void CVarMemRef::WriteLane(TriggerId id, std::uint8_t* const& dataArea, int lane
     MemRefBlock block{};
     CConnectorBase* connector = GetConnector();
     MemData* mem = PullCodeInputMem(connector, id);
-    if (mem) {
+    const std::int64_t frames = mem && mem->data ? MemFrameCount(*mem) : 0;
+    if (frames > 0) {
         block.addr = reinterpret_cast<std::uintptr_t>(mem->data);
         block.bytes = mem->byteLength;
         block.nrfloats = static_cast<std::uint64_t>(block.bytes) >> 2;
         block.channels = mem->channels;
-        // A stereo Mem holds two floats per frame.
-        float limit = static_cast<float>(mem->channels == 2 ? mem->byteLength >> 3 : mem->byteLength >> 2) - 1.0f;
+        const float limit = MemLastFrameIndex(frames);
         for (float& value : block.limit) value = limit;
     }
     std::memcpy(DataStart(dataArea), &block, sizeof(block));

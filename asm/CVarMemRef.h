@@ -1,9 +1,19 @@
 #pragma once
 // Publishes the Mem arriving on the attached input to generated code as a 48-byte block: address,
-// byte length, number of floats, channels and the highest frame index (four floats).
+// byte length, number of floats, channels and the highest frame index (four floats). A Mem without
+// samples or without a whole frame is published as no Mem (all zero), so code never reads it.
 #include <cstdint>
 
 #include "asm/CVar.h"
+
+struct MemData;
+
+// Whole frames of the Mem: bytes / 8 for two channels (code reads every count above 1 as two),
+// bytes / 4 otherwise.
+std::int64_t MemFrameCount(const MemData& mem);
+// frames - 1 as a float never above it, so generated code that clamps an index to it stays
+// inside the samples however large the Mem.
+float MemLastFrameIndex(std::int64_t frames);
 
 struct MemRefBlock {
     std::uint64_t addr;

@@ -97,6 +97,13 @@
 #include "stream/CInstStreamTan1Double.h"
 #include "stream/CInstStreamPitchToFreq.h"
 #include "stream/CInstStreamPitchToFreqDouble.h"
+#include "stream/CInstSignalAnalyser.h"
+#include "stream/CInstStreamTableRead.h"
+#include "stream/CInstStreamWaveArrayRead.h"
+#include "stream/CInstStreamWaveRead.h"
+#include "stream/CInstStreamWaveReadHop.h"
+#include "stream/CInstStreamWaveWriteMono.h"
+#include "stream/CInstStreamWaveWriteStereo.h"
 #include "stream/CInstStreamVstInput.h"
 #include "stream/CInstStreamVstOutput.h"
 #include "stream/CInstVoicesToPoly.h"
@@ -240,6 +247,14 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstStreamTan1Double", &MakeComponent<CInstStreamTan1Double>, 21548, 21547},
     {"CInstStreamPitchToFreq", &MakeComponent<CInstStreamPitchToFreq>, 24691, 24690},
     {"CInstStreamPitchToFreqDouble", &MakeComponent<CInstStreamPitchToFreqDouble>, 24693, 24692},
+    // Wave tables and wave memory, and the signal analyser.
+    {"CInstStreamTableRead", &MakeComponent<CInstStreamTableRead>, 24962, 24963},
+    {"CInstStreamWaveRead", &MakeComponent<CInstStreamWaveRead>, 24938, 24939},
+    {"CInstStreamWaveReadHop", &MakeComponent<CInstStreamWaveReadHop>, 24990, 24991},
+    {"CInstStreamWaveArrayRead", &MakeComponent<CInstStreamWaveArrayRead>, 24928, 24929},
+    {"CInstStreamWaveWriteMono", &MakeComponent<CInstStreamWaveWriteMono>, 24946, 24947},
+    {"CInstStreamWaveWriteStereo", &MakeComponent<CInstStreamWaveWriteStereo>, 24953, 24954},
+    {"CInstSignalAnalyser", &MakeComponent<CInstSignalAnalyser>, 25123, 25122},
     {"CInstStreamCode", &MakeComponent<CInstStreamCode>, 0, 0},
     // The edit box answers its texts by its value type.
     {"CInstAllEdit", &MakeComponent<CInstAllEdit>, 0, 0},

@@ -6,11 +6,11 @@
 class CInstVoicesToPoly;
 struct PolySectionContext;
 
-// PENDING(signal analyser): the analyser, an end point with a section of its own, is not built yet.
 class IPolyStreamEndPoint {
 public:
     virtual ~IPolyStreamEndPoint() = default;
-    // An end point with a poly section of its own is not collected by a voices-to-poly component.
+    // An end point with a poly section of its own (the signal analyser) is not collected by a
+    // voices-to-poly component.
     virtual bool HasOwnSection() { return false; }
     virtual void AttachVoices(CInstVoicesToPoly* voices) { (void)voices; }
     virtual void DetachVoices(CInstVoicesToPoly* voices) { (void)voices; }

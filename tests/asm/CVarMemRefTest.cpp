@@ -116,6 +116,48 @@ TEST_F(MemRefFixture, MemArrayFillsAtMost256EntriesAndPublishesTheTables) {
     EXPECT_EQ(tables.sizes[0], 80);  // entries beyond the count keep their values
 }
 
+TEST_F(MemRefFixture, AMemWithoutAWholeFrameIsNoneAndTheLimitNeverPassesTheLastFrame) {
+    std::vector<float> samples(4);
+    struct Case {
+        float* data;
+        std::int32_t bytes;
+        std::int32_t channels;
+        float limit;  // 0 with the block all zero
+    };
+    const Case cases[] = {
+        {samples.data(), 3, 1, 0},          {samples.data(), 4, 2, 0},   {nullptr, 16, 1, 0},
+        {samples.data(), -8, 1, 0},         {samples.data(), 16, 3, 1},  {samples.data(), 4, 1, 0},
+        {samples.data(), (1 << 26) + 16, 1, 16777218.0f},  // last frame 2^24 + 3 would round up to + 4
+    };
+    MemData mem;
+    source.mem = &mem;
+    CVarMemRef ref(nullptr, "m");
+    ref.AttachConnector(&Input(35));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        mem.data = c.data;
+        mem.byteLength = c.bytes;
+        mem.channels = c.channels;
+        auto block = Written<MemRefBlock>(ref);
+        const bool none = c.bytes < 4 * (c.channels > 1 ? 2 : 1) || !c.data;
+        EXPECT_EQ(block.addr, none ? 0u : reinterpret_cast<std::uintptr_t>(c.data));
+        EXPECT_EQ(block.channels, none ? 0 : c.channels);
+        EXPECT_EQ(block.limit[0], c.limit);
+    }
+    // An array lists a Mem without a whole frame as missing.
+    MemData empty(samples.data(), 2, 1);
+    MemData whole(samples.data(), 16, 1);
+    MemArray list{&empty, &whole};
+    source.memArray = &list;
+    CVarMemArrayRef array(nullptr, "ma");
+    array.AttachConnector(&target.In(0));
+    Written<MemArrayRefBlock>(array);
+    ASSERT_NE(array.GetTables(), nullptr);
+    EXPECT_EQ(array.GetTables()->channels[0], 0);
+    EXPECT_EQ(array.GetTables()->addresses[0], nullptr);
+    EXPECT_EQ(array.GetTables()->limits[1], 3.0f);
+}
+
 TEST(CVarMemRef, NoConnectorWritesAZeroBlockAndCreatesNoTables) {
     CVarMemArrayRef ref(nullptr, "ma");
     auto block = Written<MemArrayRefBlock>(ref);
