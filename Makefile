@@ -17,8 +17,10 @@ configure: setup
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Writes a demo plug-in into a copy of quillmere.so and renders it in our test host into demo.wav.
-demo: build
+# Builds only the plug-in library and the demo, exports the demo synth as a plug-in, plays it in
+# our test host into demo.wav and carries its state chunk into a second instance.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target quillmere qm-demo
 	$(BUILD)/tools/qm-demo $(BUILD)/quillmere.so $(BUILD)/demo $(BUILD)/demo.wav
 
 test: build
