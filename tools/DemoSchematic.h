@@ -32,10 +32,11 @@ inline const std::vector<float> kGains = {0.8f, 0.8f, 0.35f};
 // freq is the voice's note frequency over half the sample rate; cutoff the preset's value from 0 to
 // 1, squared onto 0.003 to 0.453 of half the sample rate. The filter's coefficients (Q 0.7071)
 // follow it every 32 samples. The curve rises with a 5 ms time constant while the gate is on and
-// falls with one of 50 ms after it; done ends the stage once a released voice is below -80 dB.
+// falls with one of 50 ms after it; done (1 or 0) ends the stage once a released voice is below
+// -80 dB. It is a float, as the sample delay that carries it is, so no boolean-to-float glue runs.
 inline const char* const kVoiceCode =
     "streamin freq; streamboolin gate; streamin stage; streamin cutoff;\r\n"
-    "streamout out; streamboolout done;\r\n"
+    "streamout out, done;\r\n"
     "float phase, saw, env, x1, x2, y1, y2, y;\r\n"
     "float b0, b1, b2, a1, a2, w, cs, sn, alpha, r;\r\n"
     "hop(32) {\r\n"
@@ -52,7 +53,7 @@ inline const char* const kVoiceCode =
     "y = b0 * saw + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;\r\n"
     "x2 = x1; x1 = saw; y2 = y1; y1 = y;\r\n"
     "env = gate ? env + (1 - env) * 0.004 : env * 0.9996;\r\n"
-    "done = (stage > 3.5) & (env < 0.0001);\r\n"
+    "done = (stage > 3.5) & (env < 0.0001) & 1;\r\n"
     "out = y * env * 0.25;\r\n";
 
 // The mono side: the voices' sum times the gain, on both channels.
@@ -86,7 +87,7 @@ struct VoiceModule {
     int freq = 0, gate = 0, cutoff = 0, out = 0;
 };
 
-inline VoiceModule BuildVoiceModule(CInstCustom& parent, int x, int y) {
+inline VoiceModule BuildVoiceModule(CInstCustom& parent, int x, int y, const char* voiceCode) {
     VoiceModule voice;
     voice.module = static_cast<CInstCustom*>(build::AddComponent(parent, build::kUserModule, x, y, "Voice"));
     CInstCustom& inside = *voice.module;
@@ -94,7 +95,7 @@ inline VoiceModule BuildVoiceModule(CInstCustom& parent, int x, int y) {
     CInst* gate = build::AddPort(inside, build::kGenericInputPort, 2, 8, "Gate");
     CInst* cutoff = build::AddPort(inside, build::kGenericInputPort, 2, 14, "Cutoff");
     CInst* out = build::AddPort(inside, build::kGenericOutputPort, 70, 2, "Out");
-    CInstStreamCode* code = AddCode(inside, kVoiceCode, 30, 2, "voice", 3);
+    CInstStreamCode* code = AddCode(inside, voiceCode, 30, 2, "voice", 3);
     CInst* envelope = build::AddComponent(inside, kEnvelopeType, 20, 24, "stage");
     CInst* delay = build::AddComponent(inside, kSampleDelayType, 50, 24, "done");
     inside.LinkPins(freq, code, 0, 0);
@@ -113,14 +114,15 @@ inline VoiceModule BuildVoiceModule(CInstCustom& parent, int x, int y) {
     return voice;
 }
 
-// The whole synth into the exported module.
-inline void BuildDemoSynth(CInstCustom& module) {
+// The whole synth into the exported module; another voice text with the same inputs and outputs
+// may take the demo voice's place.
+inline void BuildDemoSynth(CInstCustom& module, const char* voiceCode = kVoiceCode) {
     CInst* midiIn = build::AddPort(module, build::kMidiInputPort, 2, 4, "Midi In");
     CInst* left = build::AddPort(module, build::kMonoOutputPort, 120, 4, "Left");
     CInst* right = build::AddPort(module, build::kMonoOutputPort, 120, 10, "Right");
     CInst* allocator = build::AddComponent(module, kMidiToVoicesType, 12, 4, "MIDI to voices");
     CInst* voices = build::AddComponent(module, kVoicesToPolyType, 24, 4, "voices");
-    const VoiceModule voice = BuildVoiceModule(module, 40, 4);
+    const VoiceModule voice = BuildVoiceModule(module, 40, 4, voiceCode);
     CInst* sum = build::AddComponent(module, kPolyToMonoType, 60, 4, "sum");
     CInstStreamCode* gain = AddCode(module, kGainCode, 80, 4, "gain", 3);
     module.LinkPins(midiIn, allocator, 0, 0);
@@ -142,10 +144,10 @@ inline void BuildDemoSynth(CInstCustom& module) {
 }
 
 // The archive an exported demo plug-in carries.
-inline std::vector<BYTE> DemoPluginArchive(float sampleRate = 48000.0f) {
+inline std::vector<BYTE> DemoPluginArchive(const char* voiceCode = kVoiceCode) {
     build::PluginSchematic schematic;
-    schematic.synth.SetSampleRate(sampleRate, true);
-    BuildDemoSynth(*schematic.module);
+    schematic.synth.SetSampleRate(48000.0f, true);
+    BuildDemoSynth(*schematic.module, voiceCode);
     return build::WritePluginArchive(*schematic.module,
                                      build::MakeSettings(kPluginName, kVendor, kUniqueId, kVersion, true), false);
 }
