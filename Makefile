@@ -2,11 +2,12 @@
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
 TSAN_BUILD ?= build-tsan
+ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 # Seconds each fuzz target runs in the smoke run.
 FUZZ_SECONDS ?= 5
 
-.PHONY: setup configure build demo test bench fuzz-smoke test-tsan clean
+.PHONY: setup configure build demo test bench fuzz-smoke test-tsan test-asan clean
 
 setup:
 	scripts/setup
@@ -17,8 +18,10 @@ configure: setup
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Writes a demo plug-in into a copy of quillmere.so and renders it in our test host into demo.wav.
-demo: build
+# Builds only the plug-in library and the demo, exports the demo synth as a plug-in, plays it in
+# our test host into demo.wav and carries its state chunk into a second instance.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target quillmere qm-demo
 	$(BUILD)/tools/qm-demo $(BUILD)/quillmere.so $(BUILD)/demo $(BUILD)/demo.wav
 
 test: build
@@ -49,6 +52,14 @@ test-tsan: setup
 	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target quillmere_threads_tests
 	setarch $$(uname -m) -R $(TSAN_BUILD)/tests/quillmere_threads_tests --gtest_brief=1
+
+# The demo plug-in's tests under AddressSanitizer, leaks included: only the engine, the plug-in
+# library and that test program are built, at -O1 with line tables.
+test-asan: setup
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DQM_ASAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target quillmere_plugin_asan_tests
+	$(ASAN_BUILD)/tests/quillmere_plugin_asan_tests --gtest_brief=1
 
 bench: build
 	$(BUILD)/bench/quillmere_bench

@@ -16,6 +16,8 @@ CInstStreamEnvelope::CInstStreamEnvelope(std::int16_t typeId, CSynth* synth, CIn
         "movaps xmm1,stageOn;cmpleps xmm1,xmm0;movaps xmm2,xmm0;cmpleps xmm2,stageExecute;andps xmm1,xmm2;"
         "andps xmm1,two;addps xmm0,xmm1;movaps xmm1,five;subps xmm1,xmm0;andps xmm1,in0;addps xmm0,xmm1;"
         "movaps stage,xmm0;");
+    // A schematic being read links input 1 after this component is made: read it once all are.
+    AddToAfterLoadList();
 }
 
 void CInstStreamEnvelope::OnLoaded() { ReadRequired(NextTriggerId()); }

@@ -1,70 +1,26 @@
-// The demo: builds a small plug-in schematic with the engine's own classes (a DSP code voice on two
-// audio outputs, a preset manager with three programs and two float parameters), writes it into a
-// copy of the plug-in library as an exported plug-in carries it, loads that copy in our VST 2 test
-// host, prints what the host sees, renders four seconds through the plug-in into a WAV file, and
-// saves and restores the state chunk.
+// The demo: builds the demo synth (tools/DemoSchematic.h) with the engine's own classes, exports
+// it as a plug-in file, loads that file in our VST 2 test host, prints what the host sees, plays
+// the demo phrase (tools/DemoPhrase.h) into a 16-bit stereo WAV file, and shows that the state
+// chunk, loaded into a second instance, makes it render the same samples as the first.
 //
 //     qm-demo <quillmere.so> <work folder> <file.wav>
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "codeedit/CMultiLineStateData.h"
 #include "components/midiaudio/CWaveFileWriter.h"
 #include "core/FileUtils.h"
-#include "core/ProcessGlobals.h"
-#include "stream/CInstStreamCode.h"
-#include "tools/DemoVoice.h"
-#include "tools/PluginSchematicBuilder.h"
+#include "tools/DemoPhrase.h"
+#include "tools/DemoSchematic.h"
 #include "tools/VstTestHost.h"
 
-namespace build = qm::pluginbuild;
 using qm::vsthost::VstTestHost;
 
 namespace {
 
-constexpr float kSampleRate = static_cast<float>(qm::demo::kVoiceSampleRate);
-constexpr VstInt32 kBlock = 512;
-constexpr int kSeconds = 4;
-constexpr int kDspCodeType = 154;
-
 int Fail(const std::string& what) {
     std::fprintf(stderr, "qm-demo: %s\n", what.c_str());
     return 1;
-}
-
-// The voice on two audio outputs, and the demo's programs and parameters.
-void BuildVoiceSchematic(CInstCustom& module) {
-    auto* voice = static_cast<CInstStreamCode*>(build::AddComponent(module, kDspCodeType, 20, 4, "voice"));
-    CMultiLineStateData source;
-    source.text = qm::demo::kVoiceCode;
-    voice->SetStateData(&source);
-    if (voice->GetOutputCount() != 3) throw std::runtime_error("the demo voice did not compile");
-    CInst* left = build::AddPort(module, build::kMonoOutputPort, 60, 4, "Left");
-    CInst* right = build::AddPort(module, build::kMonoOutputPort, 60, 10, "Right");
-    module.LinkPins(voice, left, 1, 0);
-    module.LinkPins(voice, right, 2, 0);
-    CInstPresetManager* manager = build::AddPresetManager(module, {"Soft", "Medium", "Loud"});
-    build::AddFloatPreset(module, *manager, "Gain", {0.25f, 0.5f, 1.0f}, 1.0f, 30, 20);
-    build::AddFloatPreset(module, *manager, "Tone", {0.1f, 0.5f, 0.9f}, 2.0f, 30, 26);
-}
-
-// The plug-in file, or "" after saying why not.
-std::string WriteDemoPlugin(const std::string& library, const std::string& folder) {
-    build::PluginSchematic schematic;
-    schematic.synth.SetSampleRate(kSampleRate, true);
-    BuildVoiceSchematic(*schematic.module);
-    const CVstExportSettings settings = build::MakeSettings("Quillmere Demo", "Tallowbrook", "abcd", 1000, false);
-    const std::vector<BYTE> archive = build::WritePluginArchive(*schematic.module, settings, false);
-    const std::string target = folder + "/Quillmere Demo.so";
-    const int result = build::WritePluginFile(library.c_str(), folder.c_str(), target.c_str(), archive);
-    if (result != 0) {
-        Fail("writing " + target + " failed (" + std::to_string(result) + ")");
-        return "";
-    }
-    return target;
 }
 
 void PrintPlugin(AEffect* effect) {
@@ -83,45 +39,29 @@ void PrintPlugin(AEffect* effect) {
     }
 }
 
-// Four seconds through processReplacing into a 16-bit stereo file; false when it could not be
-// written or stayed silent.
-bool Render(VstTestHost& host, AEffect* effect, const std::string& path) {
+bool WriteWave(const std::string& path, const qm::demo::StereoRender& render) {
     std::vector<float> interleaved;
-    const VstInt32 total = static_cast<VstInt32>(kSampleRate) * kSeconds;
-    double energy = 0.0;
-    double peak = 0.0;
-    for (VstInt32 done = 0; done < total; done += kBlock) {
-        host.ProcessReplacing(effect, kBlock);
-        for (VstInt32 i = 0; i < kBlock; ++i)
-            for (const auto& channel : host.outputs) {
-                interleaved.push_back(channel[i]);
-                energy += double(channel[i]) * channel[i];
-                peak = std::max(peak, double(std::fabs(channel[i])));
-            }
+    interleaved.reserve(render.left.size() * 2);
+    for (std::size_t i = 0; i < render.left.size(); ++i) {
+        interleaved.push_back(render.left[i]);
+        interleaved.push_back(render.right[i]);
     }
     CWaveFileWriter writer;
-    if (!writer.Open(path.c_str(), CWaveFileWriter::kSigned16, static_cast<int>(kSampleRate), effect->numOutputs) ||
-        !writer.Write(interleaved.data(), static_cast<unsigned>(interleaved.size())) || !writer.Close())
-        return false;
-    const double rms = interleaved.empty() ? 0.0 : std::sqrt(energy / static_cast<double>(interleaved.size()));
-    std::printf("rendered %d s through the plug-in into %s (peak %.2f, RMS %.3f)\n", kSeconds, path.c_str(), peak, rms);
-    return peak > 0.01;
+    return writer.Open(path.c_str(), CWaveFileWriter::kSigned16, static_cast<int>(qm::demo::kSampleRate), 2) &&
+           writer.Write(interleaved.data(), static_cast<unsigned>(interleaved.size())) && writer.Close();
 }
 
-// Saves the chunk, changes the state, restores it and says whether everything came back.
-bool RoundTripChunk(AEffect* effect) {
+std::vector<BYTE> SaveChunk(AEffect* effect) {
     void* data = nullptr;
     const VstIntPtr size = VstTestHost::Dispatch(effect, effGetChunk, 0, 0, &data);
-    if (size <= 0 || !data) return false;
-    const std::vector<BYTE> chunk(static_cast<BYTE*>(data), static_cast<BYTE*>(data) + size);
-    const float before = effect->getParameter(effect, 0);
-    const VstIntPtr program = VstTestHost::Dispatch(effect, effGetProgram);
-    effect->setParameter(effect, 0, 0.875f);
-    if (VstTestHost::Dispatch(effect, effSetChunk, 0, size, const_cast<BYTE*>(chunk.data())) != 1) return false;
-    const float after = effect->getParameter(effect, 0);
-    std::printf("state chunk: %d bytes, parameter 0 %.3f -> 0.875 -> %.3f after restoring\n", static_cast<int>(size),
-                static_cast<double>(before), static_cast<double>(after));
-    return after == before && VstTestHost::Dispatch(effect, effGetProgram) == program;
+    if (size <= 0 || !data) return {};
+    return std::vector<BYTE>(static_cast<BYTE*>(data), static_cast<BYTE*>(data) + size);
+}
+
+// One held note into both instances.
+qm::demo::StereoRender PlayNote(VstTestHost& host, AEffect* effect) {
+    const std::vector<qm::demo::PhraseEvent> note = {{0, 0x90, 55, 110}, {qm::demo::Frames(0.4), 0x80, 55, 0}};
+    return qm::demo::Play(host, effect, note, qm::demo::Frames(0.5), [](VstInt32) {});
 }
 
 }  // namespace
@@ -133,23 +73,41 @@ int main(int argc, char** argv) {
     const std::string wave = argv[3];
     try {
         CreateFolderPath(folder.c_str());
-        const std::string plugin = WriteDemoPlugin(library, folder);
-        if (plugin.empty()) return 1;
-        std::printf("wrote %s\n", plugin.c_str());
+        const std::string plugin = folder + "/" + qm::demo::kPluginName + ".so";
+        const std::string failure = qm::demo::WritePlugin(library, folder, plugin, qm::demo::DemoPluginArchive());
+        if (!failure.empty()) return Fail(failure);
+        std::printf("exported %s\n", plugin.c_str());
 
         VstTestHost host;
-        host.timeInfo.sampleRate = kSampleRate;
+        host.timeInfo.sampleRate = qm::demo::kSampleRate;
         if (!host.Open(plugin)) return Fail(host.error);
-        AEffect* effect = host.Create();
-        if (!effect) return Fail("the plug-in made no instance");
-        PrintPlugin(effect);
-        VstTestHost::Dispatch(effect, effSetProgram, 0, 1);
-        VstTestHost::Start(effect, kSampleRate, kBlock);
-        if (!Render(host, effect, wave)) return Fail("rendering into " + wave + " failed or stayed silent");
-        VstTestHost::Stop(effect);
-        if (!RoundTripChunk(effect)) return Fail("the state chunk did not restore the state");
+        AEffect* first = host.Create();
+        if (!first) return Fail("the plug-in made no instance");
+        PrintPlugin(first);
+        VstTestHost::Start(first, static_cast<float>(qm::demo::kSampleRate), qm::demo::kBlockFrames);
+        const qm::demo::StereoRender phrase = qm::demo::PlayPhrase(host, first);
+        if (!WriteWave(wave, phrase)) return Fail("writing " + wave + " failed");
+        std::printf("played the phrase into %s: %.2f s, peak %.3f, RMS %.4f\n", wave.c_str(),
+                    static_cast<double>(phrase.left.size()) / qm::demo::kSampleRate, qm::demo::Peak(phrase),
+                    qm::demo::Rms(phrase));
+        if (qm::demo::Peak(phrase) < 0.01) return Fail("the phrase stayed silent");
+
+        std::vector<BYTE> chunk = SaveChunk(first);
+        if (chunk.empty()) return Fail("the plug-in gave no state chunk");
+        AEffect* second = host.Create();
+        if (!second) return Fail("the plug-in made no second instance");
+        if (VstTestHost::Dispatch(second, effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data()) != 1)
+            return Fail("the second instance refused the state chunk");
+        VstTestHost::Start(second, static_cast<float>(qm::demo::kSampleRate), qm::demo::kBlockFrames);
+        const qm::demo::StereoRender one = PlayNote(host, first);
+        const qm::demo::StereoRender two = PlayNote(host, second);
+        char name[64] = {};
+        VstTestHost::Dispatch(second, effGetProgramName, 0, 0, name);
+        const bool same = one.left == two.left && one.right == two.right && qm::demo::Peak(one) > 0.01;
+        std::printf("state chunk: %zu bytes into a second instance (program \"%s\"): %s\n", chunk.size(), name,
+                    same ? "both render the same samples" : "the renders differ");
         host.CloseAll();
-        return 0;
+        return same ? 0 : 1;
     } catch (const std::exception& error) {
         return Fail(error.what());
     } catch (const CString& text) {

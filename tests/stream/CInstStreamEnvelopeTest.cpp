@@ -182,3 +182,33 @@ TEST(StreamEnvelope, RunsPerVoiceBehindARealEndPoint) {
 }
 
 }  // namespace
+
+#include "support/PluginRig.h"
+
+namespace {
+
+// A schematic read from its archive links input 1 after the envelope is made; the envelope reads
+// it once the whole schematic is there, so a required envelope stays required in a plug-in.
+TEST(StreamEnvelope, RequiredIsReadOnceASchematicHasLoaded) {
+    namespace build = qm::pluginbuild;
+    qm::test::PluginRig rig;
+    CInst* envelope = build::AddComponent(rig.Module(), 481, 20, 4);
+    rig.Module().LinkPins(build::AddNumberSource(rig.Module(), 1.0f, 10, 4), envelope, 0, 1);
+    AEffect* effect = rig.Create();
+    ASSERT_NE(effect, nullptr);
+    CInstCustom* loaded = nullptr;
+    for (const auto& component : qm::test::PluginRig::Plugin(effect)->GetSynth()->GetRootModule()->GetContents().GetComponents())
+        if (component->GetTypeId() == 1) loaded = static_cast<CInstCustom*>(component.get());
+    ASSERT_NE(loaded, nullptr);
+    int envelopes = 0;
+    for (const auto& component : loaded->GetContents().GetComponents()) {
+        if (component->GetTypeId() != 481) continue;
+        ++envelopes;
+        auto* record = static_cast<CInstStreamEnvelope*>(component.get())->GetEnvelopeRecord();
+        ASSERT_NE(record, nullptr);
+        EXPECT_TRUE(record->required);
+    }
+    EXPECT_EQ(envelopes, 1);
+}
+
+}  // namespace
