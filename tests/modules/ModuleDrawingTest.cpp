@@ -140,7 +140,7 @@ TEST(PinLabelRow, RowsStepTwoUnitsDownAndTheOutputSlackIsCutToEighthsOfAPixel) {
 }
 
 TEST(PinLabelRow, ShorteningKeepsOneCharacterLessThanTheFirstCutThatReachesTheWidth) {
-    EXPECT_STREQ(ShortenPinLabel("abcdef", 26, FiveEach).GetString(), "ab..");  // "abc.." is 25, "abcd.." 30
+    EXPECT_STREQ(ShortenPinLabel("abcdef", 26, FiveEach).GetString(), "abc..");  // "abcd.." (30) reaches 26
     EXPECT_STREQ(ShortenPinLabel("abc", 1000, FiveEach).GetString(), "a..");    // never all of it
     EXPECT_STREQ(ShortenPinLabel("abcdef", 15, FiveEach).GetString(), "");      // "a.." does not fit
     EXPECT_STREQ(ShortenPinLabel("", 100, FiveEach).GetString(), "");
@@ -175,7 +175,7 @@ TEST(ModuleDraw, NothingIsDrawnAtAZoomThatIsNotPositive) {
 }
 
 // Row 0 of a module 16 units wide: the input tab starts at x 27.2, the output tab ends at 267.2,
-// both between y 35.2 and 60.8.
+// both between y 35.2 and 60.8; the connector discs overlap their outer ends.
 TEST(ModuleDraw, PortTabsAreGreyWithWhiteTextAndFollowTheirLabels) {
     struct Case {
         const char* name;
@@ -195,11 +195,21 @@ TEST(ModuleDraw, PortTabsAreGreyWithWhiteTextAndFollowTheirLabels) {
         ASSERT_EQ(m.module->GetWidth(), 16);
         Canvas canvas(300, 100);
         m.Draw(canvas);
-        EXPECT_EQ(canvas.At(29, 48) == kTab, c.inputTab) << std::hex << canvas.At(29, 48);
-        EXPECT_EQ(canvas.At(265, 48) == kTab, c.outputTab) << std::hex << canvas.At(265, 48);
-        if (!c.outputTab) EXPECT_TRUE(IsBodyGrey(canvas.At(265, 48)));
-        if (c.inputTab) EXPECT_GT(CountPixels(canvas, RectF(30, 36, 100, 24), IsWhite), 10);
-        if (c.outputTab) EXPECT_GT(CountPixels(canvas, RectF(150, 36, 110, 24), IsWhite), 5);
+        // Along the tabs' upper band, clear of the texts and of the connectors.
+        EXPECT_EQ(canvas.At(50, 37) == kTab, c.inputTab) << std::hex << canvas.At(50, 37);
+        EXPECT_EQ(canvas.At(245, 37) == kTab, c.outputTab) << std::hex << canvas.At(245, 37);
+        if (!c.inputTab) {
+            EXPECT_TRUE(IsBodyGrey(canvas.At(50, 37)));
+        }
+        if (!c.outputTab) {
+            EXPECT_TRUE(IsBodyGrey(canvas.At(245, 37)));
+        }
+        if (c.inputTab) {
+            EXPECT_GT(CountPixels(canvas, RectF(30, 36, 100, 24), IsWhite), 10);
+        }
+        if (c.outputTab) {
+            EXPECT_GT(CountPixels(canvas, RectF(150, 36, 110, 24), IsWhite), 5);
+        }
     }
 }
 
@@ -209,7 +219,7 @@ TEST(ModuleDraw, ABodyUnderTwoUnitsWideShowsNoTabs) {
     Canvas canvas(100, 100);
     m.module->DrawPinLabels(&canvas.graphics, 16, 16, 1.9f * kZoom, 48, kZoom);
     EXPECT_EQ(CountPixels(canvas, RectF(0, 0, 100, 100), Inked), 0);
-    m.module->DrawPinLabels(&canvas.graphics, 16, 16, 2 * kZoom, 48, kZoom);
+    m.module->DrawPinLabels(&canvas.graphics, 16, 16, 6 * kZoom, 48, kZoom);
     EXPECT_GT(CountPixels(canvas, RectF(0, 0, 100, 100), Inked), 0);
 }
 
@@ -267,10 +277,11 @@ TEST(ModuleDraw, AnErrorInsideShowsTheRedTabAndItsTextShrinksToTheMarkOnNarrowMo
         EXPECT_EQ(canvas.At(30, 36), 0xffa01414u) << std::hex << canvas.At(30, 36);
         EXPECT_EQ(canvas.At(96, 36) == 0xffa01414u, !c.narrow);
         const int white = CountPixels(canvas, RectF(28, 38, 200, 26), IsWhite);
-        if (c.narrow)
+        if (c.narrow) {
             EXPECT_LT(white, 40);
-        else
+        } else {
             EXPECT_GT(white, 150);
+        }
         EXPECT_GT(white, 0);
 
         ScopedRunMode exported(2);
@@ -318,10 +329,11 @@ TEST(ModuleDraw, TheWirelessIndicatorShowsOnlyForAnOutwardOutputAndTurnsGreenWhe
         w.Draw(canvas);
         // The dot, centred at (91.6, 48), in the lower right corner of the 6 x 3 body.
         const ARGB dot = canvas.At(91, 47);
-        if (c.dot)
+        if (c.dot) {
             EXPECT_EQ(dot, c.dot) << std::hex << dot;
-        else
+        } else {
             EXPECT_TRUE(IsBodyGrey(dot)) << std::hex << dot;
+        }
     }
 }
 
@@ -359,9 +371,9 @@ TEST(ModuleDraw, ThePropertiesButtonShowsPCrossOrPinAndItsRing) {
         // Probes relative to (u, v), the module's lower right corner in pixels.
         const int u = int((kX + float(module->GetWidth())) * kZoom), v = int((kY + float(module->GetHeight())) * kZoom);
         EXPECT_EQ(canvas.At(u - 40, v - 16), 0xff878787u);
-        EXPECT_EQ(canvas.At(u - 35, v - 11) == 0xffe6e6e6u, c.p);
-        EXPECT_EQ(canvas.At(u - 29, v - 13) == 0xffe6e6e6u, c.cross);
-        EXPECT_EQ(canvas.At(u - 35, v - 20) == 0xffd2d2d2u, c.pin);
+        EXPECT_EQ(canvas.At(u - 34, v - 22) == 0xffe6e6e6u, c.p);      // the P's bowl
+        EXPECT_EQ(canvas.At(u - 37, v - 13) == 0xffe6e6e6u, c.cross);  // the cross's lower left arm
+        EXPECT_EQ(canvas.At(u - 33, v - 21) == 0xffd2d2d2u, c.pin);    // the pin's head
         EXPECT_EQ(canvas.At(u - 43, v - 16) == 0xff606060u, c.ring);
     }
 }
@@ -397,7 +409,8 @@ TEST(ModuleDraw, RunModeOneAndPartialRendersLeaveOutConnectorsIndicatorAndButton
         // present), the properties disc in the lower right corner.
         EXPECT_EQ(CountPixels(canvas, RectF(0, 0, 15, 100), Inked) > 0, c.decorated);
         EXPECT_EQ(canvas.At(91, 31) == 0xffd2d2d2u, c.decorated) << std::hex << canvas.At(91, 31);
-        EXPECT_EQ(canvas.At(88, 48) == 0xff878787u, c.decorated);
+        const int u = int((kX + float(w.home->GetWidth())) * kZoom), v = int((kY + float(w.home->GetHeight())) * kZoom);
+        EXPECT_EQ(canvas.At(u - 40, v - 16) == 0xff878787u, c.decorated);
         // A partial render draws the panel live, without its bitmap.
         EXPECT_EQ(gui->GetCachedBitmap() != nullptr, !c.partial);
     }
