@@ -172,7 +172,7 @@ void CInstCustom::DrawBody(Gdiplus::Graphics* graphics, float x, float y, float 
         FillRoundRect(graphics, &brush, body, z);
     } else if (!m_displayedPanel->HasFrame()) {
         // A frameless panel that shows nothing yet is outlined, so the module can still be found.
-        if (m_displayedPanel->IsViewOutputUnlinked() && static_cast<int>(m_displayedPanel->m_width) > 2) {
+        if (m_displayedPanel->IsViewOutputUnlinked() && GetWidth() > 2) {
             Gdiplus::Pen pen(Gdiplus::Color(kBodyColour), 0.125f * z);
             const Gdiplus::REAL dashes[] = {4, 1};
             pen.SetDashPattern(dashes, 2);
