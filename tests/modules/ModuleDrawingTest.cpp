@@ -259,6 +259,33 @@ TEST(ModuleDraw, AFramedPanelIsFramedInGreyExceptInRunModeOne) {
     }
 }
 
+TEST(ModuleDraw, TheSyncMarkerShowsWhileAnotherModuleOfTheTreeSharesTheIdAndTheModuleIsNotDragged) {
+    struct Case {
+        const char* name;
+        std::int16_t otherId;
+        bool dragging, marker;
+    };
+    const Case cases[] = {
+        {"shared", 7, false, true},
+        {"alone", 8, false, false},
+        {"dragged", 7, true, false},
+    };
+    const auto lighter = [](ARGB c) { return (c >> 24) != 0 && Red(c) > 0x98; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawnModule m;
+        auto* other = static_cast<CInstCustom*>(
+            m.root->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &m.synth, m.root, 30, 1)));
+        other->SetSyncId(c.otherId);
+        m.module->SetSyncId(7);
+        m.module->SetDragging(c.dragging);
+        Canvas canvas(160, 100);
+        m.Draw(canvas);
+        // The marker's box: side 16 at (24, 40), near the body's lower left corner.
+        EXPECT_EQ(CountPixels(canvas, RectF(24, 38, 18, 20), lighter) > 10, c.marker);
+    }
+}
+
 // --- Error tab
 
 TEST(ModuleDraw, AnErrorInsideShowsTheRedTabAndItsTextShrinksToTheMarkOnNarrowModules) {
