@@ -200,13 +200,9 @@ void CInst::Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, cons
     const bool framed = HasFramedBody();
     if (framed || HasError()) {
         // Without its bitmap the frame is left out; the body is still drawn.
-        if (Gdiplus::Bitmap* texture = GetResourceBitmap(framed ? kFramedBodyBitmap : kErrorFrameBitmap)) {
-            Gdiplus::TextureBrush brush(texture);
-            brush.ScaleTransform(zoom / 8, zoom / 8);
-            Gdiplus::Pen pen(&brush, zoom / 4);
-            const RectF& body = m_symbol->m_bodyRect;
-            DrawRoundRect(graphics, &pen, ScaleRectF(RectF(x, y, body.Width - 2, body.Height), zoom, true), zoom);
-        }
+        const RectF& body = m_symbol->m_bodyRect;
+        DrawTexturedFrame(graphics, framed ? kFramedBodyBitmap : kErrorFrameBitmap,
+                          ScaleRectF(RectF(x, y, body.Width - 2, body.Height), zoom, true), zoom);
     }
     DrawConnectors(graphics, x, y, zoom, false);
     DrawLabel(graphics, x, y, zoom);

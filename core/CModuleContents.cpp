@@ -170,9 +170,7 @@ CInst* EndOwner(const CConnectorBase* end) { return end ? end->GetOwner() : null
 
 void CModuleContents::Draw(Gdiplus::Graphics* graphics, float zoom, const std::vector<CInst*>& include,
                            const std::vector<CInst*>& exclude, bool linksTouchingOnly, const RectF* clip,
-                           bool /*panelMode*/, bool linksOnTop, bool noLinks) {
-    // PENDING(module panels): panel mode draws framed panel modules with their connectors only; it
-    // needs the module's query whether its panel keeps the module frame.
+                           bool panelMode, bool linksOnTop, bool noLinks) {
     if (!graphics) return;
     const ModuleNestingScope level(t_drawDepth);
     if (level.TooDeep()) return;
@@ -189,15 +187,23 @@ void CModuleContents::Draw(Gdiplus::Graphics* graphics, float zoom, const std::v
         return;
     }
 
+    // In panel mode a module whose panel keeps the module frame shows only its connectors.
+    const auto drawComponent = [&](CInst* component) {
+        CInstCustom* module = panelMode && component->IsModule() ? ComponentAsModule(*component) : nullptr;
+        if (module && ModulePanelHasFrame(*module))
+            component->DrawConnectorsAt(graphics, zoom);
+        else
+            component->DrawAt(graphics, zoom, clip);
+    };
     const auto drawComponents = [&] {
         if (!include.empty()) {
             for (CInst* component : include) {
-                if (component) component->DrawAt(graphics, zoom, clip);
+                if (component) drawComponent(component);
             }
             return;
         }
         for (const auto& component : m_components) {
-            if (component && !Lists(exclude, component.get())) component->DrawAt(graphics, zoom, clip);
+            if (component && !Lists(exclude, component.get())) drawComponent(component.get());
         }
     };
     const auto drawLinks = [&] {

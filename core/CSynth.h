@@ -397,6 +397,9 @@ public:
     ILoadProgress* GetLoadProgress() const { return m_loadProgress; }
     bool& GuiLayoutTriggers() { return m_guiLayoutTriggers; }
     bool& GuiCacheFlag() { return m_guiCacheFlag; }
+    // Set by the schematic window while it renders only chosen components: modules then draw their
+    // panels live and leave out the editing decorations.
+    bool& PartialRender() { return m_partialRender; }
     bool& EditorOpen() { return m_editorOpen; }
     // The started editor-state components; one started twice is listed twice.
     std::vector<CInstVSTEditorOpen*>& EditorOpenComponents() { return m_editorOpenComponents; }
@@ -427,6 +430,7 @@ private:
     CInstCustom* m_currentModule = nullptr;
     CInstCustom* m_previousModule = nullptr;
     bool m_guiCacheFlag = true;
+    bool m_partialRender = false;
     IVstPlugin* m_pluginWrapper = nullptr;
     int m_nextSyncId = 1;
     bool m_syncIdsWrapped = false;

@@ -1,6 +1,7 @@
 #include "core/ColourGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 using Gdiplus::ARGB;
 using Gdiplus::PointF;
@@ -87,6 +88,10 @@ RectF UnionRectF(const RectF& a, const RectF& b) {
     float right = std::max(a.X + a.Width, b.X + b.Width);
     float bottom = std::max(a.Y + a.Height, b.Y + b.Height);
     return RectF(left, top, right - left, bottom - top);
+}
+
+RectF RoundRectF(const RectF& rect) {
+    return RectF(std::round(rect.X), std::round(rect.Y), std::round(rect.Width), std::round(rect.Height));
 }
 
 RectF ExtendRectToPoint(const RectF& rect, const PointF& point) {

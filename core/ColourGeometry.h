@@ -20,6 +20,8 @@ Gdiplus::RectF NormalizeRectF(const Gdiplus::RectF& rect);
 // The smallest rectangle holding both; an empty one gives the other unchanged.
 Gdiplus::Rect UnionRectI(const Gdiplus::Rect& a, const Gdiplus::Rect& b);
 Gdiplus::RectF UnionRectF(const Gdiplus::RectF& a, const Gdiplus::RectF& b);
+// Each of the four values rounded to the nearest whole number, halves away from zero.
+Gdiplus::RectF RoundRectF(const Gdiplus::RectF& rect);
 Gdiplus::RectF ExtendRectToPoint(const Gdiplus::RectF& rect, const Gdiplus::PointF& point);
 
 // A rectangle of size's width and height placed in box: alignment 0 = left/top, 2 = right/bottom,

@@ -77,6 +77,8 @@ CModuleContents& ModuleContents(CInstCustom& module);
 // The module a component is; null for every other component.
 CInstCustom* ComponentAsModule(CInst& component);
 bool ModuleIsSynced(CInstCustom& module);
+// No panel shown, or the shown panel keeps the module frame.
+bool ModulePanelHasFrame(CInstCustom& module);
 // The module a properties link holds as its panel; null when none.
 CInstCustom* PropertiesLinkPanelModule(CModulePropertiesLink& link);
 // Set by the export writers while they write the root module and the index paths.

@@ -1,6 +1,7 @@
 #pragma once
 // What the engine asks of the schematic window that shows it. The window registers itself with
 // the engine while it shows it (CSynth::SetSchematicWindow) and unregisters before it goes away.
+#include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/WindowTypes.h"
 
@@ -41,4 +42,12 @@ public:
     // The next repaint draws everything, not only what was invalidated.
     virtual void SetFullRedraw() {}
     virtual ISchematicControlParent* GetControlParent() { return nullptr; }
+    // The bounding rectangle of the current selection in window pixels, with or without its links.
+    virtual Gdiplus::RectF GetSelectionWindowRect(bool withLinks) {
+        (void)withLinks;
+        return Gdiplus::RectF();
+    }
+    virtual RECT GetClientRect() { return RECT{}; }
+    // Repaints that window rectangle at once; an empty one is ignored.
+    virtual void RedrawRect(const Gdiplus::Rect& rectangle) { (void)rectangle; }
 };

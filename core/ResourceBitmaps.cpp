@@ -3,9 +3,9 @@
 #include <map>
 #include <memory>
 
+#include "core/GdiplusHelpers.h"
 #include "platform/ResourceTable.h"
-#include "platform/gdiplus/Bitmap.h"
-#include "platform/gdiplus/MemoryStream.h"
+#include "platform/gdiplus/Gdiplus.h"
 
 Gdiplus::Bitmap* GetResourceBitmap(UINT id) {
     static std::map<UINT, std::unique_ptr<Gdiplus::Bitmap>> decoded;
@@ -18,4 +18,13 @@ Gdiplus::Bitmap* GetResourceBitmap(UINT id) {
         if (bitmap->GetLastStatus() != Gdiplus::Ok || bitmap->GetWidth() == 0) bitmap.reset();
     }
     return decoded.emplace(id, std::move(bitmap)).first->second.get();
+}
+
+void DrawTexturedFrame(Gdiplus::Graphics* graphics, UINT bitmapId, const Gdiplus::RectF& rect, float zoom) {
+    Gdiplus::Bitmap* texture = GetResourceBitmap(bitmapId);
+    if (!graphics || !texture) return;
+    Gdiplus::TextureBrush brush(texture);
+    brush.ScaleTransform(zoom / 8, zoom / 8);
+    Gdiplus::Pen pen(&brush, zoom / 4);
+    DrawRoundRect(graphics, &pen, rect, zoom);
 }

@@ -308,6 +308,12 @@ void CInstCustom::LoadModuleResourceData(const unsigned char* data, std::size_t 
 
 // --- Running
 
+void CInstCustom::DetachLinks() {
+    StopModule();
+    CInst::DetachLinks();
+    UnregisterFromModule();
+}
+
 void CInstCustom::ReattachLinks() {
     CInst::ReattachLinks();
     StartModule();
@@ -348,7 +354,7 @@ void CInstCustom::OnLoadedModule() {
             if (component) component->OnLoaded();
     }
     if (synth) RelinkFixedPolyMonoInputs();
-    // PENDING(panel switching): refreshing the property panels of a shown properties panel.
+    if (IsPropertiesPanel(m_displayedPanel)) RefreshPropertyPanels();
 }
 
 void CInstCustom::RefreshConnectors() {

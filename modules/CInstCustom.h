@@ -22,6 +22,7 @@ class CInstAllIn;
 class CInstAllOut;
 class CInstMHelp;
 class CInstPresetManager;
+class ISchematicWindow;
 class CModuleFrontPanel;
 class CModulePropertiesPanel;
 
@@ -51,6 +52,9 @@ public:
     void LoadModuleResourceData(const unsigned char* data, std::size_t size);
 
     // --- Running
+    // Taking the module out of its parent stops it and drops it from the parent's stop/start list;
+    // ReattachLinks undoes both.
+    void DetachLinks() override;
     void ReattachLinks() override;
     void Stop() override;
     void Start() override;
@@ -75,6 +79,42 @@ public:
     std::int32_t GetHeight();
     // Both include the two units of the body left of the module position.
     void SetSize(float width, float height);
+
+    // --- Drawing (modules/ModuleDrawing.cpp). Positions in grid units, pixels = grid units x zoom.
+    // The body or the displayed panel, then the editing decorations: wireless indicator,
+    // properties button, error tab (editor only) and connectors. During a partial render the panel
+    // is drawn live and the decorations are left out; run mode 1 leaves them out too.
+    void Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const Gdiplus::RectF* clip = nullptr) override;
+    // Body, excluded frame, sync marker and label.
+    void DrawBody(Gdiplus::Graphics* graphics, float x, float y, float zoom);
+    // The port label tabs inside a plain body (pixels).
+    void DrawPinLabels(Gdiplus::Graphics* graphics, float x0, float y0, float bodyWidth, float bodyHeight, float zoom);
+    // The inner schematic at the module's own zoom and view offset.
+    void DrawContents(Gdiplus::Graphics* graphics, const std::vector<CInst*>& include,
+                      const std::vector<CInst*>& exclude, bool linksTouchingOnly, const Gdiplus::RectF* clip,
+                      bool panelMode, bool linksOnTop, bool noLinks);
+    // Under the engine's state mutex, with the world transform moved by minus the view offset.
+    void DrawContentsAt(Gdiplus::Graphics* graphics, float zoom, Gdiplus::PointF viewOffset,
+                        const std::vector<CInst*>& include, const std::vector<CInst*>& exclude,
+                        bool linksTouchingOnly, const Gdiplus::RectF* clip, bool panelMode, bool linksOnTop,
+                        bool noLinks);
+    // Everything inside, links after "Links on top", for the window's module-area rendering.
+    void RenderContents(Gdiplus::Graphics* graphics);
+    // Creates a component of the type at the grid point nearest the window pixel and appends it to
+    // the contents; null for a negative pixel, a zoom that is not positive, a point off the grid's
+    // range or a type the factory does not make.
+    CInst* AddComponentAt(int pixelX, int pixelY, std::int16_t typeId, float zoom);
+    // No panel shown, or the shown panel keeps the module frame.
+    bool PanelHasFrame();
+
+    // --- Panel switching (modules/ModulePanelSwitching.cpp). With "Animate modules" on and a
+    // schematic window the module grows or shrinks step by step, repainting after each step.
+    void ToggleFrontPanel();
+    // Always unpins first. While a properties panel grows the module moves left and up to keep it
+    // in the window, and back as the panel closes.
+    void ToggleProperties();
+    // Every property panel inside, sub-modules included.
+    void RefreshPropertyPanels();
 
     // --- Border typing: the ports decide the module connectors' types
     // The links of module input (output) i outside changed.
@@ -276,6 +316,18 @@ protected:
     BYTE m_errorInside = 0;
 
 private:
+    // Switches the displayed panel to next, animated when the engine, its window and the
+    // preferences allow; withShift applies the properties panel's shift rule.
+    void ChangeDisplayedPanel(CInstModuleGui* next, bool withShift);
+    // One step of the animation: the height, and the width when setWidth, of the displayed panel
+    // (placed at placement again) or of the module.
+    void ApplyAnimatedSize(bool setWidth, int width, int height, const Gdiplus::RectF& placement);
+    // One step of the shift rule on one axis (x when horizontal): a growing properties panel past
+    // the window's edge moves the module back, otherwise the module returns by at most step.
+    void ShiftStep(ISchematicWindow& window, float parentZoom, bool horizontal, bool growing, int step);
+    void DrawDecorations(Gdiplus::Graphics* graphics, float x, float y, float zoom);
+    void DrawErrorTab(Gdiplus::Graphics* graphics, const Gdiplus::RectF& body, float zoom);
+    void DrawSyncMarker(Gdiplus::Graphics* graphics, const Gdiplus::RectF& body, float zoom);
     // A GUI of that kind other than the automatic panel's own is registered.
     bool HasUserGui(bool properties) const;
     void LoadAutomaticPanels(CArchive& ar, std::int16_t version);
@@ -284,6 +336,10 @@ protected:
     // The teardown during which this module's stop last ran; 0 outside any.
     std::uint64_t m_stoppedInTeardown = 0;
 };
+
+// The module's wireless icon with its top-left point in pixels: green when connected, else light
+// grey.
+void DrawWirelessIndicator(Gdiplus::Graphics* graphics, const Gdiplus::PointF& topLeft, float zoom, bool connected);
 
 // True when a module at or below node, other than except and not inside it, carries the id.
 bool HasOtherModuleWithSyncId(std::int16_t id, CInst* node, const CInstCustom* except);

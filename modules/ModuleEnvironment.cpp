@@ -24,5 +24,6 @@ bool IsModuleExcludedFromExport(CInst& component) {
 CModuleContents& ModuleContents(CInstCustom& module) { return module.GetContents(); }
 CInstCustom* ComponentAsModule(CInst& component) { return dynamic_cast<CInstCustom*>(&component); }
 bool ModuleIsSynced(CInstCustom& module) { return module.IsSynced(); }
+bool ModulePanelHasFrame(CInstCustom& module) { return module.PanelHasFrame(); }
 
 CInst* WndAreaComponent(CSchematicControlArea& area) { return area.GetGui(); }

@@ -6,13 +6,13 @@
 namespace {
 
 constexpr Gdiplus::ARGB kConnectedColour = 0xff96ff96;
-constexpr Gdiplus::ARGB kUnconnectedColour = 0xff8c8c8c;
 
 }  // namespace
 
-void DrawWirelessIcon(Gdiplus::Graphics* graphics, const Gdiplus::RectF& box, float zoom, bool mirrored, bool connected) {
+void DrawWirelessIcon(Gdiplus::Graphics* graphics, const Gdiplus::RectF& box, float zoom, bool mirrored, bool connected,
+                      Gdiplus::ARGB unconnectedColour) {
     if (!graphics) return;
-    const Gdiplus::Color colour(connected ? kConnectedColour : kUnconnectedColour);
+    const Gdiplus::Color colour(connected ? kConnectedColour : unconnectedColour);
     Gdiplus::Pen pen(colour, 0.2f * zoom);
     Gdiplus::SolidBrush brush(colour);
     const Gdiplus::RectF r = ScaleRectF(box, zoom, true);

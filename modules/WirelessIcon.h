@@ -8,4 +8,5 @@ class Graphics;
 }
 
 // box: the icon's rectangle in grid units from the component's position.
-void DrawWirelessIcon(Gdiplus::Graphics* graphics, const Gdiplus::RectF& box, float zoom, bool mirrored, bool connected);
+void DrawWirelessIcon(Gdiplus::Graphics* graphics, const Gdiplus::RectF& box, float zoom, bool mirrored, bool connected,
+                      Gdiplus::ARGB unconnectedColour = 0xff8c8c8c);

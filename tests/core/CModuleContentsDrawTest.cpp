@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "catalogue/CPrimitiveSymbol.h"
+#include "catalogue/ComponentCreation.h"
 #include "catalogue/StdSymbolLayout.h"
 #include "catalogue/SymbolTable.h"
 #include "catalogue/SymbolTemplates.h"
 #include "core/CLink.h"
 #include "core/CSynth.h"
+#include "modules/CInstModuleGui.h"
 #include "support/FakeTextMeasurer.h"
 #include "support/GoldenImage.h"
 #include "support/ScopedRunMode.h"
@@ -147,6 +149,50 @@ TEST_F(ContentsDraw, LinksOnTopDecidesWhetherWiresCrossOverComponents) {
         Canvas canvas(280, 80);
         contents.Draw(&canvas.graphics, kZoom, {}, {}, false, nullptr, false, onTop, false);
         EXPECT_EQ(canvas.At(140, 40) == kBody, !onTop) << std::hex << canvas.At(140, 40);
+    }
+}
+
+// A real module that counts how the contents draw it.
+class CountedModule : public CInstCustom {
+public:
+    CountedModule(CSynth* synth, CInstCustom* parent) : CInstCustom(1, synth, parent, 30, 2) {}
+    void DrawAt(Gdiplus::Graphics*, float, const RectF*) override { ++draws; }
+    void DrawConnectorsAt(Gdiplus::Graphics*, float) override { ++connectorDraws; }
+    int draws = 0;
+    int connectorDraws = 0;
+};
+
+TEST_F(ContentsDraw, PanelModeDrawsModulesThatKeepTheirFrameWithTheirConnectorsOnly) {
+    auto addModule = [&] {
+        return static_cast<CountedModule*>(contents.AddComponent(std::make_unique<CountedModule>(&synth, &module)));
+    };
+    CountedModule* plain = addModule();
+    CountedModule* framed = addModule();
+    framed->GetContents().AddComponent(CreateComponent(CInstModuleGui::kFrontPanelTypeId, &synth, framed, 2, 2));
+    CountedModule* frameless = addModule();
+    auto* gui = static_cast<CInstModuleGui*>(frameless->GetContents().AddComponent(
+        CreateComponent(CInstModuleGui::kFrontPanelTypeId, &synth, frameless, 2, 2)));
+    auto* on = static_cast<ScriptedComponent*>(
+        frameless->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, frameless)));
+    on->AddOutput(15);
+    on->boolValue = true;
+    ConnectComponents(*frameless, on->Out(0), *static_cast<CConnectorIn*>(gui->GetInputForLink(2)));
+    ASSERT_NE(framed->GetDisplayedPanel(), nullptr);
+    ASSERT_FALSE(frameless->PanelHasFrame());
+
+    for (bool panelMode : {true, false}) {
+        SCOPED_TRACE(panelMode);
+        for (CountedModule* m : {plain, framed, frameless}) m->draws = m->connectorDraws = 0;
+        a->draws = 0;
+        Canvas canvas(400, 80);
+        contents.Draw(&canvas.graphics, kZoom, {}, {}, false, nullptr, panelMode, true, false);
+        EXPECT_EQ(plain->connectorDraws, panelMode ? 1 : 0);
+        EXPECT_EQ(framed->connectorDraws, panelMode ? 1 : 0);
+        EXPECT_EQ(plain->draws + framed->draws, panelMode ? 0 : 2);
+        EXPECT_EQ(frameless->draws, 1);
+        EXPECT_EQ(frameless->connectorDraws, 0);
+        // Components that are not modules are drawn whole either way.
+        EXPECT_EQ(a->draws, 1);
     }
 }
 

@@ -107,6 +107,11 @@ TEST(ColourGeometryUnionRect, IntegerCases) {
     }
 }
 
+TEST(ColourGeometryRoundRectF, HalvesRoundAwayFromZero) {
+    EXPECT_EQ(Fields(RoundRectF(RectF(1.5f, -1.5f, 2.49f, -0.5f))), Fields(RectF(2, -2, 2, -1)));
+    EXPECT_EQ(Fields(RoundRectF(RectF(0.4f, -0.4f, 7.51f, 100))), Fields(RectF(0, 0, 8, 100)));
+}
+
 TEST(ColourGeometryNormalizeRect, Cases) {
     struct Case {
         RectF rect, expected;

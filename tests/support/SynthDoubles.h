@@ -58,6 +58,20 @@ public:
 
     ISchematicControlParent* GetControlParent() override { return controlParent; }
 
+    // The selection's window rectangle: selectionRect's answer when set, else selection.
+    Gdiplus::RectF GetSelectionWindowRect(bool withLinks) override {
+        selectionQueries.push_back(withLinks);
+        return selectionRect ? selectionRect(withLinks) : selection;
+    }
+    RECT GetClientRect() override { return clientRect; }
+    void RedrawRect(const Gdiplus::Rect& rectangle) override { redrawnRects.push_back(rectangle); }
+
+    std::function<Gdiplus::RectF(bool withLinks)> selectionRect;
+    Gdiplus::RectF selection;
+    RECT clientRect{0, 0, 1000, 1000};
+    std::vector<bool> selectionQueries;
+    std::vector<Gdiplus::Rect> redrawnRects;
+
     bool visible = true;
     ISchematicControlParent* controlParent = nullptr;
     int redraws = 0;
