@@ -203,6 +203,14 @@ TEST_F(DemoPlugin, TwoInstancesRenderIndependently) {
     EXPECT_TRUE(firstRender.left == phrase->left && firstRender.right == phrase->right);
     EXPECT_NE(secondLeft, phrase->left);
     EXPECT_GT(demo::Peak({secondLeft, {}}), 0.01);
+    // The other phrase alone, in an instance set up the same way.
+    plugin.host.CloseAll();
+    LoadedPlugin alone(path);
+    AEffect* single = alone.Start();
+    ASSERT_NE(single, nullptr);
+    VstTestHost::Dispatch(single, effSetProgram, 0, 2);
+    single->setParameter(single, 0, 0.33f);
+    EXPECT_EQ(demo::Play(alone.host, single, other, demo::kPhraseFrames, [](VstInt32) {}).left, secondLeft);
 }
 
 TEST_F(DemoPlugin, TheStateChunkCarriesProgramAndParametersIntoAnotherInstance) {
