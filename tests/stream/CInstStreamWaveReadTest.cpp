@@ -93,9 +93,15 @@ TEST(StreamWaveRead, ANewMemTakesEffectOnTheTriggerAndTheOldOneIsLeft) {
     EXPECT_EQ(rig.Next()[0], 11);
     rig.producer->Resend();
     EXPECT_EQ(rig.Next()[0], 21);
+    // A rebuild writes the Mem there is.
+    rig.Mem(Ramp(4, 30));
+    EXPECT_EQ(rig.Next()[0], 21);
+    rig.section.Build();
+    EXPECT_EQ(rig.Next()[0], 31);
+    // Without a Mem the output holds.
     rig.producer->Replace(std::nullopt);
     rig.producer->Resend();
-    EXPECT_EQ(rig.Next()[0], 21);
+    EXPECT_EQ(rig.Next()[0], 31);
 }
 
 // While a block holds the audio mutex, a new Mem waits: the code never sees half a block.
