@@ -113,6 +113,23 @@
 #include "stream/CInstStreamPolyToMonoMax.h"
 #include "stream/CInstStreamPolyToMonoMin.h"
 #include "stream/CInstStreamPolyToMonoSelective.h"
+#include "stream/CInstStreamTempo.h"
+#include "stream/CInstStreamTempoDouble.h"
+#include "stream/CInstStreamPPQPos.h"
+#include "stream/CInstStreamPPQPosDouble.h"
+#include "stream/CInstStreamBarStartPos.h"
+#include "stream/CInstStreamBarStartPosDouble.h"
+#include "stream/CInstStreamTimeSignature.h"
+#include "stream/CInstStreamTimeSignatureDouble.h"
+#include "stream/CInstStreamIsPlaying.h"
+#include "stream/CInstStreamSamplePos.h"
+#include "stream/CInstStreamSamplePosDouble.h"
+#include "stream/CInstStreamMidiAftertouch.h"
+#include "stream/CInstStreamMidiCC.h"
+#include "stream/CInstStreamMidiPitchBend.h"
+#include "stream/CInstStreamToFloat.h"
+#include "stream/CInstStreamToFloatArray.h"
+#include "stream/CInstStreamFloatArrayRead.h"
 
 namespace {
 
@@ -258,6 +275,25 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstStreamCode", &MakeComponent<CInstStreamCode>, 0, 0},
     // The edit box answers its texts by its value type.
     {"CInstAllEdit", &MakeComponent<CInstAllEdit>, 0, 0},
+    // Transport, MIDI streams, stream-to-value end points and the float array read; the
+    // multi-channel float array recorder fills its description with its channel count.
+    {"CInstStreamTempo", &MakeComponent<CInstStreamTempo>, 25660, 25661},
+    {"CInstStreamTempoDouble", &MakeComponent<CInstStreamTempoDouble>, 25665, 25666},
+    {"CInstStreamPPQPos", &MakeComponent<CInstStreamPPQPos>, 24732, 24730},
+    {"CInstStreamPPQPosDouble", &MakeComponent<CInstStreamPPQPosDouble>, 24739, 24737},
+    {"CInstStreamBarStartPos", &MakeComponent<CInstStreamBarStartPos>, 20865, 20866},
+    {"CInstStreamBarStartPosDouble", &MakeComponent<CInstStreamBarStartPosDouble>, 20869, 20870},
+    {"CInstStreamTimeSignature", &MakeComponent<CInstStreamTimeSignature>, 25642, 25641},
+    {"CInstStreamTimeSignatureDouble", &MakeComponent<CInstStreamTimeSignatureDouble>, 25652, 25651},
+    {"CInstStreamIsPlaying", &MakeComponent<CInstStreamIsPlaying>, 22619, 22620},
+    {"CInstStreamSamplePos", &MakeComponent<CInstStreamSamplePos>, 25135, 25134},
+    {"CInstStreamSamplePosDouble", &MakeComponent<CInstStreamSamplePosDouble>, 25140, 25139},
+    {"CInstStreamMidiAftertouch", &MakeComponent<CInstStreamMidiAftertouch>, 23401, 23402},
+    {"CInstStreamMidiCC", &MakeComponent<CInstStreamMidiCC>, 23380, 23381},
+    {"CInstStreamMidiPitchBend", &MakeComponent<CInstStreamMidiPitchBend>, 23411, 23412},
+    {"CInstStreamToFloat", &MakeComponent<CInstStreamToFloat>, 23503, 23502},
+    {"CInstStreamToFloatArray", &MakeComponent<CInstStreamToFloatArray>, 23513, 23512},
+    {"CInstStreamFloatArrayRead", &MakeComponent<CInstStreamFloatArrayRead>, 22371, 22370},
     // Module GUIs answer their texts by kind.
     {"CInstModuleGui", &MakeComponent<CInstModuleGui>, 0, 0},
     {"CInstModuleGuiSupersed", &MakeComponent<CInstModuleGuiSupersed>, 0, 0},
