@@ -139,3 +139,34 @@ TEST_F(PlaybackValueTest, TwoTempoPrimitivesShareOneCachedUnitAndReadTheSameTemp
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TransportAndValueStreams, EveryTypeComesFromTheFactoryWithItsTextsAndWorksWithoutAnEngine) {
+    struct Case {
+        int typeId;
+        const char* caption;
+    };
+    const Case cases[] = {{470, "Tempo"},           {1156, "Tempo (Double)"},
+                          {467, "PPQ Position"},    {1153, "PPQ Position (Double)"},
+                          {468, "Bar Start"},       {1154, "Bar Start (Double)"},
+                          {469, "Time Signature"},  {1155, "Time Signature (Double)"},
+                          {1142, "Is Playing"},     {180, "Sample Position"},
+                          {1152, "Sample Position (Double)"}, {1186, "MIDI Controller Stream"},
+                          {1187, "MIDI Aftertouch Stream"},   {1188, "MIDI Pitch Bend Stream"},
+                          {227, "Stream to Float"}, {233, "Stream to Float Array"},
+                          {553, "Stream to Float Array"},     {1129, "Float Array Read"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typeId);
+        std::unique_ptr<CInst> loose = CreateComponent(c.typeId, nullptr, nullptr, 0, 0);
+        ASSERT_NE(dynamic_cast<CInstStreamBase*>(loose.get()), nullptr);
+        EXPECT_STREQ(loose->GetCaption().GetString(), c.caption);
+        EXPECT_FALSE(loose->GetDescription().IsEmpty());
+        loose->Start();
+        loose->Stop();
+    }
+    std::unique_ptr<CInst> eight = CreateComponent(555, nullptr, nullptr, 0, 0);
+    EXPECT_NE(eight->GetDescription().Find("8 mono streams"), -1);
+}
+
+}  // namespace

@@ -125,3 +125,18 @@ TEST_F(ToFloatArrayTest, AnEightChannelSnapshotIsOneMomentWhileAnotherThreadRend
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ToFloatArrayAlone, WithoutAnEngineTheLengthAndTheSnapshotStillWork) {
+    std::unique_ptr<CInst> made = CreateComponent(554, nullptr, nullptr, 0, 0);
+    auto* op = static_cast<CInstStreamToFloatArray*>(made.get());
+    ASSERT_EQ(op->GetChannelCount(), 4);
+    EXPECT_EQ(op->GetCodeUnit(), nullptr);
+    op->L2R_TriggerId(1, 4);
+    EXPECT_EQ(op->GetLength(), 1);
+    op->L2R_TriggerId(2, 5);
+    EXPECT_EQ(*op->R2L_GetFloatArray(3, 3), (std::vector<float>{0.0f}));
+}
+
+}  // namespace
