@@ -275,8 +275,8 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstStreamCode", &MakeComponent<CInstStreamCode>, 0, 0},
     // The edit box answers its texts by its value type.
     {"CInstAllEdit", &MakeComponent<CInstAllEdit>, 0, 0},
-    // Transport, MIDI streams, stream-to-value end points and the float array read; the
-    // multi-channel float array recorder fills its description with its channel count.
+    // Transport, MIDI streams, stream-to-value end points and the float array read; the float
+    // array recorder answers its texts itself (its description names its channel count).
     {"CInstStreamTempo", &MakeComponent<CInstStreamTempo>, 25660, 25661},
     {"CInstStreamTempoDouble", &MakeComponent<CInstStreamTempoDouble>, 25665, 25666},
     {"CInstStreamPPQPos", &MakeComponent<CInstStreamPPQPos>, 24732, 24730},
@@ -292,7 +292,7 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstStreamMidiCC", &MakeComponent<CInstStreamMidiCC>, 23380, 23381},
     {"CInstStreamMidiPitchBend", &MakeComponent<CInstStreamMidiPitchBend>, 23411, 23412},
     {"CInstStreamToFloat", &MakeComponent<CInstStreamToFloat>, 23503, 23502},
-    {"CInstStreamToFloatArray", &MakeComponent<CInstStreamToFloatArray>, 23513, 23512},
+    {"CInstStreamToFloatArray", &MakeComponent<CInstStreamToFloatArray>, 0, 0},
     {"CInstStreamFloatArrayRead", &MakeComponent<CInstStreamFloatArrayRead>, 22371, 22370},
     // Module GUIs answer their texts by kind.
     {"CInstModuleGui", &MakeComponent<CInstModuleGui>, 0, 0},

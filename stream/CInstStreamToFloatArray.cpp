@@ -58,6 +58,8 @@ CInstStreamToFloatArray::~CInstStreamToFloatArray() {
     UnregisterFromModule();
 }
 
+CString CInstStreamToFloatArray::GetCaption() { return ResourceString(23513); }
+
 CString CInstStreamToFloatArray::GetDescription() {
     return m_channels == 1 ? ResourceString(23512) : ResourceString(23511, m_channels);
 }

@@ -20,6 +20,7 @@ public:
     CInstStreamToFloatArray(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
     ~CInstStreamToFloatArray() override;
 
+    CString GetCaption() override;
     CString GetDescription() override;
     void L2R_TriggerId(TriggerId id, WORD index) override;
     void OnLoaded() override;
