@@ -2,6 +2,7 @@
 // The symbol of every component type, built once per process on the first lookup, and the
 // connectors a component gets from its symbol.
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <vector>
@@ -14,6 +15,7 @@ class Graphics;
 class CConnectorIn;
 class CConnectorOut;
 class CInst;
+class ObjectBlock;
 
 constexpr int kSymbolTableSize = 1200;
 // Indexed by type id; slot 0 is never filled.
@@ -41,7 +43,32 @@ void CreateInputsFromSymbol(const CPrimitiveSymbol& symbol, CInst* owner,
                             std::vector<std::unique_ptr<CConnectorIn>>& connectors);
 void CreateOutputsFromSymbol(const CPrimitiveSymbol& symbol, CInst* owner,
                              std::vector<std::unique_ptr<CConnectorOut>>& connectors);
-// Both kinds at once, outputs first, in one allocation shared by the connectors.
+// Both kinds at once, outputs first, in one allocation shared by the connectors; while a
+// SharedConnectorBlocks lives on the calling thread, in that one's blocks.
 void CreateConnectorsFromSymbol(const CPrimitiveSymbol& symbol, CInst* owner,
                                 std::vector<std::unique_ptr<CConnectorIn>>& inputs,
                                 std::vector<std::unique_ptr<CConnectorOut>>& outputs);
+
+// While one lives, the connectors CreateConnectorsFromSymbol makes on this thread share blocks
+// of many components: a body read from a file makes thousands of components in a row, and one
+// allocation per component for its connectors was a large part of reading it. A block's space is
+// freed with the last of its connectors, so a few components that outlive the others keep
+// at most one block each. Scopes nest; the innermost serves.
+class SharedConnectorBlocks {
+public:
+    SharedConnectorBlocks();
+    ~SharedConnectorBlocks();
+    SharedConnectorBlocks(const SharedConnectorBlocks&) = delete;
+    SharedConnectorBlocks& operator=(const SharedConnectorBlocks&) = delete;
+
+    // The scope serving this thread, null when there is none.
+    static SharedConnectorBlocks* Current();
+    // A block with room for count connectors of at most size bytes each.
+    ObjectBlock& Reserve(std::size_t count, std::size_t size);
+
+private:
+    SharedConnectorBlocks* m_previous;
+    std::unique_ptr<ObjectBlock> m_block;
+    std::size_t m_blockSize = 0;
+    std::size_t m_room = 0;
+};

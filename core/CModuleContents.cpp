@@ -5,6 +5,7 @@
 
 #include "catalogue/CPrimitiveSymbol.h"
 #include "catalogue/ComponentCreation.h"
+#include "catalogue/SymbolTable.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
@@ -472,6 +473,8 @@ void LoadModuleContents(CModuleContents& contents, CArchive& ar, std::int16_t ve
         }
         components.reserve(std::min<ULONGLONG>(static_cast<ULONGLONG>(count), ar.GetRemaining() / kMinComponentRecord));
 
+        // The components of a body are made in a row: their connectors share blocks.
+        const SharedConnectorBlocks connectorBlocks;
         for (int i = 0; i < count; ++i) {
             std::int16_t typeId = 0;
             ar >> typeId;
