@@ -5,6 +5,7 @@
 //   qm-asm [-m 1|2] [file]      -m: target mode, 2 (x86-64, default) or 1 (x86-32)
 #include <malloc.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
 
-    const std::optional<std::string> text = ReadToolInput(path);
+    const std::optional<CString> text = ReadToolInputText(path);
     if (!text) {
         std::fprintf(stderr, "qm-asm: cannot read %s\n", path);
         return 2;
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
 
     StreamMessageSink sink(stdout);
     IMessageSink* previous = SetMessageSink(&sink);
-    std::unique_ptr<CompiledCodeUnit> unit = Assemble(CString(std::string_view(*text)), mode);
+    std::unique_ptr<CompiledCodeUnit> unit = Assemble(*text, mode);
     std::fflush(stdout);
     SetMessageSink(previous);
     if (unit->IsFailed()) {
@@ -95,14 +96,20 @@ int main(int argc, char** argv) {
         const int length = unit->GetStageLength(buffer);
         append("stage %d (buffer %d): %d bytes\n", stage, buffer, length);
         const std::uint8_t* data = unit->GetStageData(buffer);
-        for (int i = 0; i < length; ++i) {
-            out += i % 16 == 0 ? "  " : " ";
-            out += kHexDigits[data[i] >> 4];
-            out += kHexDigits[data[i] & 15];
-            if (i % 16 == 15 || i == length - 1) {
-                out += '\n';
-                flushIfFull();
+        // A line of 16 bytes is at most 50 characters, written in place.
+        for (int line = 0; line < length; line += 16) {
+            const int end = std::min(length, line + 16);
+            const std::size_t at = out.size();
+            out.resize(at + 2 + 3 * static_cast<std::size_t>(end - line));
+            char* text = out.data() + at;
+            *text++ = ' ';
+            for (int i = line; i < end; ++i) {
+                *text++ = ' ';
+                *text++ = kHexDigits[data[i] >> 4];
+                *text++ = kHexDigits[data[i] & 15];
             }
+            *text = '\n';
+            flushIfFull();
         }
     }
     for (const CodeIoEntry& entry : unit->GetInputs()) {
@@ -136,5 +143,7 @@ int main(int argc, char** argv) {
         flushIfFull();
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
+    // The process ends here: freeing the unit's many small blocks one by one would only cost time.
+    (void)unit.release();
     return 0;
 }
