@@ -19,6 +19,7 @@ namespace {
 constexpr ConnectorTypeId kFloat = 2;
 constexpr int kLinks = 1000;
 constexpr int kCachedLinks = 64;
+constexpr int kShallowLinks = 24;
 constexpr int kMergedLinks = 100;
 
 // A float component: one input, one output. On a push it may read its input, then pushes on.
@@ -133,6 +134,13 @@ void BM_PushChain64(benchmark::State& state) { PushThroughChain(state, kCachedLi
 BENCHMARK(BM_PushChain64);
 void BM_PushFanOut64(benchmark::State& state) { PushFanOut(state, kCachedLinks); }
 BENCHMARK(BM_PushFanOut64);
+// A chain shallower than the processor's return-address stack (32 entries on these machines):
+// there a link costs what a fan-out delivery costs. Deeper, every return beyond the 32 innermost
+// is mispredicted, so 64 links already cost more per link.
+void BM_PushChain24(benchmark::State& state) { PushThroughChain(state, kShallowLinks, false); }
+BENCHMARK(BM_PushChain24);
+void BM_PushFanOut24(benchmark::State& state) { PushFanOut(state, kShallowLinks); }
+BENCHMARK(BM_PushFanOut24);
 
 // The floor of the chain: a plain loop that reads, link by link, the same pointers a push follows
 // (link, its target's owner, the owner's output, that output's sole link), and does nothing else.
