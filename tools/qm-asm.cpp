@@ -4,10 +4,14 @@
 //
 //   qm-asm [-m 1|2] [file]      -m: target mode, 2 (x86-64, default) or 1 (x86-32)
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <sstream>
@@ -49,6 +53,17 @@ int main(int argc, char** argv) {
     // growth, instead of going back to the system and being faulted in again.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    // Each fresh page costs a fault, and a large text makes a thousand of them: the heap grows
+    // now, in one step of 32 MB that asks for huge pages, so a run takes a few hundred faults.
+    // Where the system gives no huge pages the advice changes nothing.
+    mallopt(M_TOP_PAD, 32 << 20);
+    if (void* first = std::malloc(1 << 20)) {
+        constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+        const auto begin = (reinterpret_cast<std::uintptr_t>(first) + kHuge - 1) & ~(kHuge - 1);
+        const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(kHuge - 1);
+        if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+        std::free(first);
+    }
 
     const std::optional<CString> text = ReadToolInputText(path);
     if (!text) {
