@@ -52,18 +52,18 @@ inline std::optional<std::string> ReadToolInput(const char* path) try {
 
 // The same input as a CString. A named file is read straight into the string's block, so a text of
 // megabytes is in fresh memory once instead of twice: for a short command, touching fresh pages
-// costs more than reading them. Texts of 2 GB and more give nothing.
+// costs more than reading them. Texts of 1 GB and more give nothing.
 inline std::optional<CString> ReadToolInputText(const char* path) try {
+    constexpr std::size_t kLimit = static_cast<std::size_t>(INT_MAX) / 2;
     if (!path || std::strcmp(path, "-") == 0) {
         const std::optional<std::string> text = ReadToolInput(path);
-        if (!text || text->size() >= static_cast<std::size_t>(INT_MAX)) return std::nullopt;
+        if (!text || text->size() >= kLimit) return std::nullopt;
         return CString(std::string_view(*text));
     }
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
     if (!file) return std::nullopt;
     struct stat info {};
     const bool sized = fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode);
-    constexpr std::size_t kLimit = static_cast<std::size_t>(INT_MAX) / 2;
     // One byte beyond the size, so that a file of its stated size ends in the first read.
     std::size_t capacity = sized ? static_cast<std::size_t>(info.st_size) + 1 : std::size_t{1} << 16;
     std::size_t length = 0;
