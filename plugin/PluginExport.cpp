@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/CExeExportSettings.h"
@@ -95,15 +96,16 @@ bool RunExporter(CInstCustom& module, const CString& targetPath, bool is64Bit, c
     }
     if (progress.IsCancelled()) return false;
 
-    qm::TemporaryFile temporaryProgram(GetUserDataFolder(), "exesrc-", "");
+    std::optional<qm::TemporaryFile> temporaryProgram;
     CString basePath = recipe.basePath;
     if (recipe.prepareBase) {
-        if (!recipe.prepareBase(temporaryProgram)) {
+        temporaryProgram.emplace(GetUserDataFolder(), "exesrc-", "");
+        if (!recipe.prepareBase(*temporaryProgram)) {
             dialog.reset();
             ShowFailure(recipe.failureText);
             return false;
         }
-        basePath = temporaryProgram.Path();
+        basePath = temporaryProgram->Path();
     }
     const CString folder = GetFolderPart(targetPath);
     if (!folder.IsEmpty()) CreateFolderPath(folder);
