@@ -50,12 +50,16 @@ void StartEngine(CSynth& synth, CInstCustom& top) {
     synth.OpenAttachedMidiDevices();
 }
 
-void RunUntilClosed() {
+// Before anything is read, so a close that comes while the program loads is not lost.
+void CatchCloseSignals() {
     struct sigaction action {};
     action.sa_handler = &RequestClose;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+void RunUntilClosed() {
     while (!CloseRequested) {
         MSG msg;
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
@@ -105,6 +109,7 @@ int RunStandaloneProgram(int argc, char** argv) {
             return 2;
         }
     }
+    if (!check) CatchCloseSignals();
     const CString path = qm::ApplicationFilePath();
     SetOwnModulePath(path);
     SetRunMode(kStandaloneRunMode);

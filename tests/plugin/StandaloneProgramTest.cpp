@@ -56,6 +56,14 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     return run;
 }
 
+// Whether the process has a handler for the signal, from the caught-signal mask of its status.
+bool CatchesSignal(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
 class StandaloneExport : public ::testing::Test, protected ExportRig {
 protected:
     StandaloneExport() {
@@ -138,6 +146,10 @@ TEST_F(StandaloneExport, TheProgramRunsUntilItIsClosed) {
     pid_t pid = -1;
     char* argv[] = {const_cast<char*>(target.c_str()), nullptr};
     ASSERT_EQ(::posix_spawn(&pid, target.c_str(), nullptr, nullptr, argv, environ), 0);
+    // Closing means SIGTERM once the program catches it; until then the signal would kill it.
+    for (int wait = 0; wait < 500 && !CatchesSignal(pid, SIGTERM); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(CatchesSignal(pid, SIGTERM));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int status = 0;
     EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "still running";
