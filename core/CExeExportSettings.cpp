@@ -3,5 +3,5 @@
 #include "core/FileUtils.h"
 
 CString CExeExportSettings::GetTargetPath(const CString& suffix) const {
-    return MakeExportTargetPath(m_folder, m_name, suffix, ".exe");
+    return MakeExportTargetPath(m_folder, m_name, suffix, "");
 }

@@ -4,8 +4,8 @@
 
 class CExeExportSettings {
 public:
-    // Folder + "\" + name + suffix + ".exe", with the characters a file name cannot hold removed
-    // from name and suffix.
+    // Folder + "\" + name + suffix (programs have no extension here), with the characters a file
+    // name cannot hold removed from name and suffix.
     CString GetTargetPath(const CString& suffix) const;
 
     CString m_name;

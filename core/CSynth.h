@@ -88,6 +88,8 @@ public:
     // pass) while one of them is busy; gives up after maxWaitMs and says so on the debug output.
     void NotifyAboutToClose(DWORD maxWaitMs = kAboutToCloseWaitMs);
     void NotifyAfterLoad();
+    // Before an export: the warning about the driver libraries the module's components need.
+    void WarnAboutDriverDlls(CInstCustom& module);
     // OnLoaded of every component created while loading; the caller empties the list.
     void RunOnLoaded();
     std::vector<CInst*>& GetLoadedComponents() { return m_loadedComponents; }

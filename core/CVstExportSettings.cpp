@@ -3,5 +3,5 @@
 #include "core/FileUtils.h"
 
 CString CVstExportSettings::GetTargetPath(const CString& suffix) const {
-    return MakeExportTargetPath(m_folder, m_name, suffix, ".dll");
+    return MakeExportTargetPath(m_folder, m_name, suffix, ".so");
 }

@@ -6,7 +6,7 @@
 
 class CVstExportSettings {
 public:
-    // Folder + "\" + name + suffix + ".dll", cleaned as a file name.
+    // Folder + "\" + name + suffix + ".so", cleaned as a file name.
     CString GetTargetPath(const CString& suffix) const;
 
     // 0 effect; the low byte is the plug-in header's is-synth byte.

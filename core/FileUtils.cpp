@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "core/ProcessGlobals.h"
@@ -39,6 +40,8 @@ constexpr int kMaxCommandLine = 1024;
 
 std::mutex OwnModulePathMutex;
 CString OwnModulePath;
+std::mutex ApplicationFolderMutex;
+CString ApplicationFolderOverride;
 std::mutex UserDataFolderMutex;
 CString UserDataFolderCache;
 
@@ -168,7 +171,16 @@ CString GetProductName() { return "Quillmere"; }
 
 CString GetApplicationFolder() {
     if (RunMode != 0) return CString();
+    {
+        std::lock_guard lock(ApplicationFolderMutex);
+        if (!ApplicationFolderOverride.IsEmpty()) return ApplicationFolderOverride;
+    }
     return WithoutTrailingSeparator(qm::ApplicationFolder());
+}
+
+void SetApplicationFolder(const CString& folder) {
+    std::lock_guard lock(ApplicationFolderMutex);
+    ApplicationFolderOverride = folder.IsEmpty() ? CString() : WithoutTrailingSeparator(folder);
 }
 
 CString GetOwnModulePath() {
@@ -232,16 +244,16 @@ CString GetDocumentsFolder() {
 CString GetAppModulesFolder() { return GetApplicationFolder() + "\\Modules"; }
 CString GetUserModulesFolder() { return GetUserDataFolder() + "\\Modules"; }
 CString GetDefaultIconPath() { return GetApplicationFolder() + "\\icon.ico"; }
-CString GetUpxPath() { return GetApplicationFolder() + "\\upx.exe"; }
+CString GetUpxPath() { return GetApplicationFolder() + "\\upx"; }
 
 CString GetExeTemplateDllPath(bool is64Bit) {
-    return GetApplicationFolder() + "\\" + (is64Bit ? "exe_64.dll" : "exe_32.dll");
+    return GetApplicationFolder() + "\\" + (is64Bit ? "quillmere-standalone" : "quillmere-standalone-32");
 }
 CString GetVst2TemplateDllPath(bool is64Bit) {
-    return GetApplicationFolder() + "\\" + (is64Bit ? "vst2_64.dll" : "vst2_32.dll");
+    return GetApplicationFolder() + "\\" + (is64Bit ? "quillmere.so" : "quillmere-32.so");
 }
 CString GetVst3TemplateDllPath(bool is64Bit) {
-    return GetApplicationFolder() + "\\" + (is64Bit ? "vst3_64.dll" : "vst3_32.dll");
+    return GetApplicationFolder() + "\\" + (is64Bit ? "quillmere-vst3.so" : "quillmere-vst3-32.so");
 }
 
 CString GetFolderPart(const CString& path) {
@@ -438,6 +450,46 @@ void ReadFileIntoBuffer(const CString& path, void* buffer, DWORD& count) {
     }
 }
 
+namespace {
+
+// The program's argument vector: its own path first, then the arguments as UTF-8.
+std::vector<std::string> NativeArguments(const CString& program, const std::vector<CString>& arguments) {
+    std::vector<std::string> native{qm::ToNativePath(program)};
+    for (const CString& argument : arguments) native.push_back(qm::Cp1252ToUtf8(argument.View()));
+    return native;
+}
+
+std::vector<char*> ArgumentPointers(std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// A host that ignores SIGPIPE or blocks signals must not pass that on to the program.
+class CleanSpawnAttributes {
+public:
+    CleanSpawnAttributes() {
+        posix_spawnattr_init(&m_attributes);
+        sigset_t none, pipeSignal;
+        sigemptyset(&none);
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        posix_spawnattr_setsigmask(&m_attributes, &none);
+        posix_spawnattr_setsigdefault(&m_attributes, &pipeSignal);
+        posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~CleanSpawnAttributes() { posix_spawnattr_destroy(&m_attributes); }
+    CleanSpawnAttributes(const CleanSpawnAttributes&) = delete;
+    CleanSpawnAttributes& operator=(const CleanSpawnAttributes&) = delete;
+    const posix_spawnattr_t* Get() const { return &m_attributes; }
+
+private:
+    posix_spawnattr_t m_attributes;
+};
+
+}  // namespace
+
 CString RunProcessCaptureOutput(const CString& program, const std::vector<CString>& arguments,
                                 const CString& workingFolder, bool pumpMessages) {
     // Measured as the single text "program arguments..." the system passed to the process.
@@ -450,12 +502,9 @@ CString RunProcessCaptureOutput(const CString& program, const std::vector<CStrin
         return CString();
     }
 
-    const std::string nativeProgram = qm::ToNativePath(program);
-    std::vector<std::string> nativeArguments{nativeProgram};
-    for (const CString& argument : arguments) nativeArguments.push_back(qm::Cp1252ToUtf8(argument.View()));
-    std::vector<char*> argv;
-    for (std::string& argument : nativeArguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> nativeArguments = NativeArguments(program, arguments);
+    const std::string nativeProgram = nativeArguments.front();
+    std::vector<char*> argv = ArgumentPointers(nativeArguments);
 
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return CString();
@@ -466,20 +515,12 @@ CString RunProcessCaptureOutput(const CString& program, const std::vector<CStrin
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
     const std::string nativeFolder = qm::ToNativePath(workingFolder);
     if (!nativeFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, nativeFolder.c_str());
-    // A host that ignores SIGPIPE or blocks signals must not pass that on to the program.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, pipeSignal;
-    sigemptyset(&none);
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
     pid_t child = -1;
-    int spawnError = ::posix_spawn(&child, nativeProgram.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
+    int spawnError = -1;
+    {
+        CleanSpawnAttributes attributes;
+        spawnError = ::posix_spawn(&child, nativeProgram.c_str(), &actions, attributes.Get(), argv.data(), environ);
+    }
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
     if (spawnError != 0) {
@@ -504,4 +545,26 @@ CString RunProcessCaptureOutput(const CString& program, const std::vector<CStrin
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     return qm::Utf8ToCp1252(output);
+}
+
+bool StartProgram(const CString& program, const std::vector<CString>& arguments) {
+    std::vector<std::string> nativeArguments = NativeArguments(program, arguments);
+    std::vector<char*> argv = ArgumentPointers(nativeArguments);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    pid_t child = -1;
+    int spawnError = -1;
+    {
+        CleanSpawnAttributes attributes;
+        spawnError = ::posix_spawn(&child, argv[0], &actions, attributes.Get(), argv.data(), environ);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawnError != 0) return false;
+    std::thread([child] {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
 }

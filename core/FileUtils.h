@@ -19,8 +19,12 @@ constexpr int CSIDL_PROGRAM_FILESX86 = 42;  // the same folder here
 
 // Names, folders and template paths. Folders come without a trailing separator.
 CString GetProductName();
-// Folder of the loaded engine; "" outside the editing run mode 0.
+// Folder of the loaded engine, or the one SetApplicationFolder gave; "" outside the editing run
+// mode 0.
 CString GetApplicationFolder();
+// Where the editing environment's templates and packer lie, when that is not the engine's own
+// folder (a tool or test linking the engine); "" goes back to the engine's folder.
+void SetApplicationFolder(const CString& folder);
 CString GetOwnModulePath();
 void SetOwnModulePath(const CString& path);
 CString GetOwnModuleFolder();
@@ -34,6 +38,9 @@ CString GetDocumentsFolder();
 CString GetAppModulesFolder();
 CString GetUserModulesFolder();
 CString GetDefaultIconPath();
+// The export templates in the application folder: the plug-in library "quillmere.so" and the
+// program "quillmere-standalone". Only 64-bit ones are built; the 32-bit and VST 3 names stand
+// for files that do not exist here. The packer is "upx".
 CString GetUpxPath();
 CString GetExeTemplateDllPath(bool is64Bit);
 CString GetVst2TemplateDllPath(bool is64Bit);
@@ -112,3 +119,6 @@ void ReadFileIntoBuffer(const CString& path, void* buffer, DWORD& count);
 // WM_SYSCOMMAND between reads.
 CString RunProcessCaptureOutput(const CString& program, const std::vector<CString>& arguments,
                                 const CString& workingFolder, bool pumpMessages);
+// Starts the program with the arguments as RunProcessCaptureOutput does, without waiting: its
+// output goes where this process's goes, and it is reaped when it ends. False when it cannot start.
+bool StartProgram(const CString& program, const std::vector<CString>& arguments);

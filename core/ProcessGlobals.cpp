@@ -37,3 +37,4 @@ CInstStreamAsioIn* ActiveAsioInput = nullptr;
 CInstStreamAsioOut* ActiveAsioOutput = nullptr;
 CSynth* AsioOwnerEngine = nullptr;
 bool ExternalEventInProgress = false;
+bool SchematicWindowTakesFocus = true;

@@ -46,3 +46,6 @@ extern CInstStreamAsioOut* ActiveAsioOutput;
 extern CSynth* AsioOwnerEngine;
 // Set while MIDI from the host or a device is being delivered.
 extern bool ExternalEventInProgress;
+// While set (the default) the editing window takes the keyboard focus when the pointer moves over
+// it; the export commands clear it so that their dialogs keep the focus.
+extern bool SchematicWindowTakesFocus;

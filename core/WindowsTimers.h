@@ -24,6 +24,18 @@ struct WindowsTimerEntry {
 // and are not caught up afterwards.
 extern bool LoadOrExportInProgress;
 
+// Raises LoadOrExportInProgress for its lifetime and puts back what was there on every way out.
+class TickerPauseScope {
+public:
+    TickerPauseScope() : m_saved(LoadOrExportInProgress) { LoadOrExportInProgress = true; }
+    ~TickerPauseScope() { LoadOrExportInProgress = m_saved; }
+    TickerPauseScope(const TickerPauseScope&) = delete;
+    TickerPauseScope& operator=(const TickerPauseScope&) = delete;
+
+private:
+    bool m_saved;
+};
+
 // Starts a windowless thread timer on the calling thread and lists the entry.
 void StartWindowsTimer(WindowsTimerEntry* entry, std::int32_t periodMs, IWindowsTimer* owner);
 // Unlists every occurrence of the entry and kills its timer; the caller frees the entry.

@@ -1,15 +1,12 @@
 #include "modules/AppendedFileList.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "modules/ShellFileCopy.h"
 #include "platform/Paths.h"
+#include "platform/TemporaryFile.h"
 #include "platform/mfc/CFile.h"
 
 const RotationTable kAppendedPayloadRotations = {5, 2, 7, 3};
@@ -18,33 +15,6 @@ namespace {
 
 constexpr ULONGLONG kMaxEntrySize = 0x7FFFFFFF;
 constexpr UINT kPieceSize = 65536;
-
-// The temporary copy of the template: a name of its own, so that two exports at once never write
-// into each other's copy; removed when the scope ends.
-class WorkCopy {
-public:
-    explicit WorkCopy(const CString& workFolder) {
-        if (workFolder.IsEmpty()) return;
-        std::string pattern = qm::ToNativePath(workFolder + "\\tempdll-XXXXXX.dll");
-        int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
-        if (fd < 0) return;
-        ::close(fd);
-        m_native = pattern;
-        m_path = qm::FromNativePath(pattern);
-    }
-    ~WorkCopy() {
-        if (!m_native.empty()) ::unlink(m_native.c_str());
-    }
-    WorkCopy(const WorkCopy&) = delete;
-    WorkCopy& operator=(const WorkCopy&) = delete;
-
-    bool IsMade() const { return !m_native.empty(); }
-    const CString& Path() const { return m_path; }
-
-private:
-    std::string m_native;
-    CString m_path;
-};
 
 void AppendU32(std::vector<BYTE>& out, std::uint32_t value) {
     BYTE bytes[4];
@@ -123,7 +93,8 @@ int AppendedFileList::WriteAppendedFiles(CFile& file) {
 
 int AppendedFileList::WriteToModule(const CString& targetPath) {
     if (m_entries.empty()) return kAppendedWriteEmptyList;
-    WorkCopy work(m_workFolder);
+    // A name of its own, so that two exports at once never write into each other's copy.
+    qm::TemporaryFile work(m_workFolder, "tempdll-", ".dll");
     if (!work.IsMade()) return kAppendedWriteCopyFailed;
     if (CopyFileReplacing(m_templatePath, work.Path()) != 0) return kAppendedWriteCopyFailed;
 

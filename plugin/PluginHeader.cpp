@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <map>
 
 #include "asm/WaveTable.h"
 #include "catalogue/ComponentCreation.h"
@@ -41,18 +42,7 @@ static_assert(std::size(kSubCategoryNames) == 26);
 
 std::int16_t TypeIdOf(CInst& component) { return static_cast<std::int16_t>(component.GetTypeId()); }
 
-// The ticker pause and the bitmap pool's save list are put back on every way out.
-class TickerPause {
-public:
-    TickerPause() : m_saved(LoadOrExportInProgress) { LoadOrExportInProgress = true; }
-    ~TickerPause() { LoadOrExportInProgress = m_saved; }
-    TickerPause(const TickerPause&) = delete;
-    TickerPause& operator=(const TickerPause&) = delete;
-
-private:
-    bool m_saved;
-};
-
+// The bitmap pool's save list is put back on every way out.
 class PoolSaveScope {
 public:
     explicit PoolSaveScope(CBitmapPool& pool) : m_pool(pool) { m_pool.BeginSave(); }
@@ -160,6 +150,52 @@ void WriteDelayCompensationPath(CInstCustom& module, CArchive& ar) {
     WriteIndexPath(ar, path);
 }
 
+// The engine's part of a header after the counts and settings: the bitmap pool, the appended DLL
+// images, the top module with the engine's update and loading brackets raised (the caller lowers
+// them after its start-up steps), and the preset manager's path. Wireless matching is deferred
+// until the caller's ResolveWirelessLinks.
+CInstCustom* ReadHeaderModule(CSynth& synth, CArchive& ar, float zoom, std::int32_t triggerLimit,
+                              const std::map<CString, IMappedModule*>& appendedDlls) {
+    CInstCustom& root = *synth.GetRootModule();
+    root.SetZoom(zoom);
+    synth.SetRecompileSuspended(true);
+    ++synth.UpdateDepth();
+    synth.GuiLayoutTriggers() = false;
+
+    synth.GetBitmapPool().Load(ar);
+    for (const auto& [name, image] : appendedDlls)
+        if (image) synth.GetRuntime().AddMappedModule(name, image);
+    synth.SetSchematicPath(GetOwnModulePath());
+    synth.GetRuntime().SetTriggerLimitMode(triggerLimit);
+
+    // The loading flag also defers wireless matching; the caller lowers it after its pins.
+    synth.SetLoading(true);
+    synth.GetRuntime().m_reading = true;
+    std::unique_ptr<CInst> loaded;
+    {
+        ExportPassScope exportPass(&synth);
+        loaded = LoadComponent(ar, SchematicFormatVersion(), &synth, &root);
+    }
+    synth.GetRuntime().m_reading = false;
+    if (!loaded || !loaded->IsModule())
+        throw CArchiveException(CArchiveException::badSchema, CString(), "Plug-in header: the top component is not a module");
+    auto* top = static_cast<CInstCustom*>(root.GetContents().AddComponent(std::move(loaded)));
+
+    if (const std::vector<std::int32_t> path = ReadIndexPath(ar); !path.empty()) {
+        if (CInst* found = ResolveHeaderIndexPath(*top, path)) {
+            if (TypeIdOf(*found) == CInstPresetManager::kTypeId) top->PresetManager() = static_cast<CInstPresetManager*>(found);
+            else AfxMessageBox("Could not find preset manager", MB_OK);
+        }
+    }
+    return top;
+}
+
+void ApplyEngineSettings(BYTE noWaveTableFiles, std::int32_t codeBufferSize, std::int32_t rubyTimeout) {
+    NoWaveTableFiles = noWaveTableFiles != 0;
+    SetHeaderCodeBufferSize(codeBufferSize);
+    GetPreferences().m_rubyTimeout = rubyTimeout;
+}
+
 }  // namespace
 
 bool PluginUniqueIdFromText(const CString& text, std::int32_t& id) {
@@ -208,7 +244,7 @@ std::vector<std::int32_t> ReadIndexPath(CArchive& ar) {
 }
 
 void ReadPluginHeader(CVst2Synth& plugin, CArchive& ar) {
-    TickerPause pause;
+    TickerPauseScope pause;
     BYTE instrument = 0;
     float zoom = 1.0f;
     float reserved = 0.0f;
@@ -222,9 +258,7 @@ void ReadPluginHeader(CVst2Synth& plugin, CArchive& ar) {
     std::int32_t rubyTimeout = 0;
     std::int32_t triggerLimit = 0;
     ar >> noWaveTableFiles >> codeBufferSize >> rubyTimeout >> triggerLimit;
-    NoWaveTableFiles = noWaveTableFiles != 0;
-    SetHeaderCodeBufferSize(codeBufferSize);
-    GetPreferences().m_rubyTimeout = rubyTimeout;
+    ApplyEngineSettings(noWaveTableFiles, codeBufferSize, rubyTimeout);
 
     if (instrument) {
         plugin.isSynth(true);
@@ -238,42 +272,14 @@ void ReadPluginHeader(CVst2Synth& plugin, CArchive& ar) {
     plugin.m_synth = std::make_unique<CSynth>(&plugin);
     CSynth& synth = *plugin.m_synth;
     synth.SetPluginWrapper(&plugin);
-    CInstCustom& root = *synth.GetRootModule();
-    root.SetZoom(zoom);
-    synth.SetRecompileSuspended(true);
-    ++synth.UpdateDepth();
-    synth.GuiLayoutTriggers() = false;
-
-    synth.GetBitmapPool().Load(ar);
+    std::map<CString, IMappedModule*> appendedDlls;
     {
         PluginProcessState& state = GetPluginProcessState();
         std::lock_guard<std::recursive_mutex> lock(state.mutex);
-        for (const auto& [name, image] : state.appendedDlls)
-            if (image) synth.GetRuntime().AddMappedModule(name, image);
+        appendedDlls = state.appendedDlls;
     }
-    synth.SetSchematicPath(GetOwnModulePath());
-    synth.GetRuntime().SetTriggerLimitMode(triggerLimit);
-
-    // The loading flag also defers wireless matching; the plug-in lowers it after the pins.
-    synth.SetLoading(true);
-    synth.GetRuntime().m_reading = true;
-    std::unique_ptr<CInst> loaded;
-    {
-        ExportPassScope exportPass(&synth);
-        loaded = LoadComponent(ar, SchematicFormatVersion(), &synth, &root);
-    }
-    synth.GetRuntime().m_reading = false;
-    if (!loaded || !loaded->IsModule())
-        throw CArchiveException(CArchiveException::badSchema, CString(), "Plug-in header: the top component is not a module");
-    plugin.m_topModule = static_cast<CInstCustom*>(root.GetContents().AddComponent(std::move(loaded)));
+    plugin.m_topModule = ReadHeaderModule(synth, ar, zoom, triggerLimit, appendedDlls);
     CInstCustom& top = *plugin.m_topModule;
-
-    if (const std::vector<std::int32_t> path = ReadIndexPath(ar); !path.empty()) {
-        if (CInst* found = ResolveHeaderIndexPath(top, path)) {
-            if (TypeIdOf(*found) == CInstPresetManager::kTypeId) top.PresetManager() = static_cast<CInstPresetManager*>(found);
-            else AfxMessageBox("Could not find preset manager", MB_OK);
-        }
-    }
     if (const std::vector<std::int32_t> path = ReadIndexPath(ar); !path.empty()) {
         if (CInst* found = ResolveHeaderIndexPath(top, path)) {
             if (TypeIdOf(*found) == kDelayCompensationTypeId)
@@ -358,6 +364,23 @@ void WriteExecutableHeader(CInstCustom& module, CArchive& ar, const CExeExportSe
         }
     }
     ar.Write(rgb, 3);
+}
+
+ExecutableHeader ReadExecutableHeader(CSynth& synth, CArchive& ar,
+                                      const std::map<CString, IMappedModule*>& appendedDlls) {
+    TickerPauseScope pause;
+    ExecutableHeader header;
+    float reserved = 0.0f;
+    ar >> header.name >> header.width >> header.height >> header.options >> header.zoom >> reserved >>
+        header.moduleCount;
+    BYTE noWaveTableFiles = 0;
+    ar >> noWaveTableFiles >> header.codeBufferSize >> header.rubyTimeout >> header.triggerLimit;
+    header.noWaveTableFiles = noWaveTableFiles != 0;
+    ApplyEngineSettings(noWaveTableFiles, header.codeBufferSize, header.rubyTimeout);
+    header.topModule = ReadHeaderModule(synth, ar, header.zoom, header.triggerLimit, appendedDlls);
+    ar.ReadExact(header.background, 3);
+    synth.ResolveWirelessLinks();
+    return header;
 }
 
 Gdiplus::RectF FrontPanelRect(const CInstCustom& module) {

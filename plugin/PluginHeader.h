@@ -4,6 +4,7 @@
 // the delay compensation. Three variants are written (VST 2, VST 3, program); the VST 2 one is read
 // here, the others by the templates they are appended to.
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "platform/gdiplus/GdiplusTypes.h"
@@ -17,6 +18,8 @@ class CInstCustom;
 class CVst2Synth;
 class CVst3ExportSettings;
 class CVstExportSettings;
+class CSynth;
+class IMappedModule;
 
 // The stored value of the reserved float fields.
 constexpr float kPluginHeaderReservedFloat = 8.0f;
@@ -59,6 +62,33 @@ std::vector<std::int32_t> ReadIndexPath(CArchive& ar);
 
 // Raises what the archive reader raises; the plug-in is left for its own destructor to clean.
 void ReadPluginHeader(CVst2Synth& plugin, CArchive& ar);
+
+// What the program header holds besides the module.
+struct ExecutableHeader {
+    CString name;
+    // The front panel's size in pixels at the zoom below.
+    float width = 0.0f;
+    float height = 0.0f;
+    // Bits: 1 devices menu, 2 right-click menu, 4 start the default audio, 8 ESC quits,
+    // 16 full screen, 32 loading screen.
+    std::int32_t options = 0;
+    float zoom = 1.0f;
+    std::int32_t moduleCount = 0;
+    bool noWaveTableFiles = false;
+    std::int32_t codeBufferSize = 0;
+    std::int32_t rubyTimeout = 0;
+    std::int32_t triggerLimit = 0;
+    // In the engine's root; null until read.
+    CInstCustom* topModule = nullptr;
+    BYTE background[3] = {255, 255, 255};
+};
+
+// The mirror of WriteExecutableHeader: the module goes into the engine's root, the appended DLL
+// images into its library cache, the engine settings into the process. The engine is left with
+// its update and loading brackets raised for the caller's start-up steps. Raises what the archive
+// reader raises.
+ExecutableHeader ReadExecutableHeader(CSynth& synth, CArchive& ar,
+                                      const std::map<CString, IMappedModule*>& appendedDlls);
 // The 64-bit flag names the target the code units are saved for; only 64-bit code is made here.
 void WritePluginHeader(CInstCustom& module, CArchive& ar, const CVstExportSettings& settings, bool is64Bit);
 void WriteVst3PluginHeader(CInstCustom& module, CArchive& ar, const CVst3ExportSettings& settings, bool is64Bit);

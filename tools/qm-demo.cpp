@@ -10,6 +10,7 @@
 
 #include "components/midiaudio/CWaveFileWriter.h"
 #include "core/FileUtils.h"
+#include "plugin/PluginExport.h"
 #include "tools/DemoPhrase.h"
 #include "tools/DemoSchematic.h"
 #include "tools/VstTestHost.h"
@@ -21,6 +22,18 @@ namespace {
 int Fail(const std::string& what) {
     std::fprintf(stderr, "qm-demo: %s\n", what.c_str());
     return 1;
+}
+
+// The demo synth exported as the editing environment exports it; its template, quillmere.so, is
+// the library given, so the application folder is the library's folder.
+bool ExportDemoPlugin(const std::string& library, const std::string& target) {
+    qm::pluginbuild::PluginSchematic schematic;
+    schematic.synth.SetSampleRate(static_cast<float>(qm::demo::kSampleRate), true);
+    qm::demo::BuildDemoSynth(*schematic.module);
+    SetApplicationFolder(GetFolderPart(library.c_str()));
+    const CVstExportSettings settings = qm::pluginbuild::MakeSettings(qm::demo::kPluginName, qm::demo::kVendor,
+                                                                      qm::demo::kUniqueId, qm::demo::kVersion, true);
+    return ExportVst2Plugin(*schematic.module, target.c_str(), settings, true);
 }
 
 void PrintPlugin(AEffect* effect) {
@@ -74,8 +87,7 @@ int main(int argc, char** argv) {
     try {
         CreateFolderPath(folder.c_str());
         const std::string plugin = folder + "/" + qm::demo::kPluginName + ".so";
-        const std::string failure = qm::demo::WritePlugin(library, folder, plugin, qm::demo::DemoPluginArchive());
-        if (!failure.empty()) return Fail(failure);
+        if (!ExportDemoPlugin(library, plugin)) return Fail("exporting " + plugin + " from " + library + " failed");
         std::printf("exported %s\n", plugin.c_str());
 
         VstTestHost host;

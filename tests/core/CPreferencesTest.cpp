@@ -316,11 +316,11 @@ struct TargetPathCase {
 
 TEST(ExportSettings, TargetPathCleansNameAndSuffixAndJoinsAsStored) {
     const TargetPathCase cases[] = {
-        {"a/b:c", " (64)", "D:\\Out", "D:\\Out\\abc (64).exe", "D:\\Out\\abc (64).dll", "D:\\Out\\abc (64).vst3"},
-        {"\\/:*?\"<>|", "", "D:\\Out", "D:\\Out\\noname.exe", "D:\\Out\\noname.dll", "D:\\Out\\noname.vst3"},
-        {"Synth", " <64>", "/home/u/out/", "/home/u/out/\\Synth 64.exe", "/home/u/out/\\Synth 64.dll",
+        {"a/b:c", " (64)", "D:\\Out", "D:\\Out\\abc (64)", "D:\\Out\\abc (64).so", "D:\\Out\\abc (64).vst3"},
+        {"\\/:*?\"<>|", "", "D:\\Out", "D:\\Out\\noname", "D:\\Out\\noname.so", "D:\\Out\\noname.vst3"},
+        {"Synth", " <64>", "/home/u/out/", "/home/u/out/\\Synth 64", "/home/u/out/\\Synth 64.so",
          "/home/u/out/\\Synth 64.vst3"},
-        {"", "", "", "\\noname.exe", "\\noname.dll", "\\noname.vst3"},
+        {"", "", "", "\\noname", "\\noname.so", "\\noname.vst3"},
     };
     for (const TargetPathCase& c : cases) {
         CExeExportSettings exe;

@@ -123,7 +123,7 @@ TEST(FileUtils, ExportedRunModesHaveNoApplicationFolder) {
         EXPECT_EQ(Text(GetApplicationFolder()), "");
         EXPECT_EQ(Text(GetDefaultIconPath()), "\\icon.ico");
         EXPECT_EQ(Text(GetAppModulesFolder()), "\\Modules");
-        EXPECT_EQ(Text(GetUpxPath()), "\\upx.exe");
+        EXPECT_EQ(Text(GetUpxPath()), "\\upx");
         // Opened through the path layer, that is the root folder's icon.ico.
         EXPECT_EQ(qm::ToNativePath(GetDefaultIconPath()), "/icon.ico");
     }
@@ -133,9 +133,27 @@ TEST(FileUtils, ExportedRunModesHaveNoApplicationFolder) {
     EXPECT_NE(folder.back(), '/');
     EXPECT_TRUE(FolderExists(folder.c_str()));
     EXPECT_EQ(Text(GetDefaultIconPath()), folder + "\\icon.ico");
-    EXPECT_EQ(Text(GetExeTemplateDllPath(true)), folder + "\\exe_64.dll");
-    EXPECT_EQ(Text(GetVst2TemplateDllPath(false)), folder + "\\vst2_32.dll");
-    EXPECT_EQ(Text(GetVst3TemplateDllPath(true)), folder + "\\vst3_64.dll");
+    EXPECT_EQ(Text(GetExeTemplateDllPath(true)), folder + "\\quillmere-standalone");
+    EXPECT_EQ(Text(GetVst2TemplateDllPath(true)), folder + "\\quillmere.so");
+    EXPECT_EQ(Text(GetUpxPath()), folder + "\\upx");
+    // No 32-bit or VST 3 template is built: these name files that are not there.
+    EXPECT_NE(Text(GetVst2TemplateDllPath(false)), Text(GetVst2TemplateDllPath(true)));
+    EXPECT_NE(Text(GetExeTemplateDllPath(false)), Text(GetExeTemplateDllPath(true)));
+    EXPECT_NE(Text(GetVst3TemplateDllPath(true)), Text(GetVst2TemplateDllPath(true)));
+}
+
+TEST(FileUtils, TheApplicationFolderCanBeSetAndGivenBack) {
+    ScopedRunMode editing(0);
+    const std::string own = Text(GetApplicationFolder());
+    SetApplicationFolder("/opt/quill/");
+    EXPECT_EQ(Text(GetApplicationFolder()), "/opt/quill");
+    EXPECT_EQ(Text(GetVst2TemplateDllPath(true)), "/opt/quill\\quillmere.so");
+    {
+        ScopedRunMode plugin(2);
+        EXPECT_EQ(Text(GetApplicationFolder()), "");
+    }
+    SetApplicationFolder("");
+    EXPECT_EQ(Text(GetApplicationFolder()), own);
 }
 
 TEST(FileUtils, UserFoldersFollowTheDataFolderOfTheEnvironment) {

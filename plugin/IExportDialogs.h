@@ -1,0 +1,48 @@
+#pragma once
+// The dialogs of the export commands: the settings dialogs, the overwrite question and the
+// modeless progress dialog. The editor tools show them; until one installs them nothing does, and
+// then the export commands do nothing and the exporters run without a progress dialog.
+#include <memory>
+
+#include "platform/mfc/CString.h"
+
+class CLoadProgress;
+class IProgressBar;
+
+enum class PluginExportKind { Vst2, Vst3 };
+
+struct OverwriteAnswer {
+    bool overwrite = false;
+    // "Do not ask again": switches the overwrite warning off.
+    bool dontAskAgain = false;
+};
+
+// Open while it lives; the destructor hides and destroys it.
+class IExportProgressDialog {
+public:
+    virtual ~IExportProgressDialog() = default;
+    // The bar the progress counter drives; null for none.
+    virtual IProgressBar* GetProgressBar() = 0;
+};
+
+class IExportDialogs {
+public:
+    virtual ~IExportDialogs() = default;
+    // The program export settings (dialog 8700); OK stores both records in the preferences.
+    virtual bool RunExecutableExportDialog() = 0;
+    // The plug-in export settings (tabs "VST2" and "VST3"); OK stores them and tells the kind.
+    virtual bool RunVstExportDialog(PluginExportKind& kind) = 0;
+    // Dialog 7200: may the file be replaced?
+    virtual OverwriteAnswer AskOverwrite(const CString& path) = 0;
+    // Dialog 7400 with the title text; its Cancel button cancels the progress counter.
+    virtual std::unique_ptr<IExportProgressDialog> OpenProgressDialog(const CString& title, CLoadProgress& progress) = 0;
+    virtual void SetWaitCursor(bool on) = 0;
+};
+
+// Not owned; null takes them away.
+void SetExportDialogs(IExportDialogs* dialogs);
+IExportDialogs* GetExportDialogs();
+
+// True when the overwrite warning is off or the user agrees; a "do not ask again" answer switches
+// the warning off. False without dialogs to ask with.
+bool ConfirmOverwriteFile(const CString& path);

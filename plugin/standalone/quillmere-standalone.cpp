@@ -1,0 +1,5 @@
+// The template of exported stand-alone programs: an exporter appends the program's schematic to a
+// copy of this file.
+#include "plugin/StandaloneProgram.h"
+
+int main(int argc, char** argv) { return RunStandaloneProgram(argc, argv); }
