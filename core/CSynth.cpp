@@ -285,7 +285,7 @@ IAudioOutputProcessing* CSynth::GetActiveOutputProcessing() {
     return nullptr;
 }
 CMonoSoundProcess* CSynth::GetMainSoundProcess() {
-    IAudioOutputProcessing* output = GetActiveOutputProcessing();
+    CInst* output = GetActiveAudioOutput();
     return output ? output->GetSoundProcess() : nullptr;
 }
 

@@ -26,16 +26,18 @@ namespace {
 constexpr ConnectorTypeId kMono = 6;
 constexpr ConnectorTypeId kTemplate = 20;
 
-// The channel step is a 64-bit addition: the channel buffers may lie anywhere in the address space.
+// Channels are stepped by their index, added to the 64-bit buffer address, so the buffers may lie
+// anywhere in the address space; the read position is loaded again after the channel loop.
 std::string AsioInputText() {
     return std::string("__const p_counter;__const p_bufferSize;__const p_buffer;__const p_outputsByteSize;") +
            "float outs[" + std::to_string(CInstStreamAsioIn::kChannels) + "];" +
            "mov rax,p_counter;mov eax,[rax];push rbx;push rcx;push rdx;mov rdx,p_outputsByteSize;mov edx,[rdx];"
            "mov rcx,p_buffer;mov ebx,0;processChannel:cmp ebx,edx;jnl doneChannels;fld [rax*4+rcx];"
            "fst outs[rbx]; fst outs[rbx+4]; fst outs[rbx+8]; fstp outs[rbx+12];" +
-           "add rcx," + std::to_string(CInstStreamAsioIn::kChannelStride) + ";" +
-           "add ebx,16;jmp processChannel;doneChannels:inc eax;mov rcx,p_bufferSize;cmp eax,[rcx];jl writeCounter;"
-           "mov eax,0;writeCounter:mov rcx,p_counter;mov [rcx],eax;pop rdx;pop rcx;pop rbx;";
+           "add eax," + std::to_string(CInstStreamAsioIn::kFramesPerChannel) + ";" +
+           "add ebx,16;jmp processChannel;doneChannels:mov rax,p_counter;mov eax,[rax];inc eax;mov rcx,p_bufferSize;"
+           "cmp eax,[rcx];jl writeCounter;mov eax,0;writeCounter:mov rcx,p_counter;mov [rcx],eax;pop rdx;pop rcx;"
+           "pop rbx;";
 }
 
 bool FirstVisit(TriggerId& stored, TriggerId passId) {

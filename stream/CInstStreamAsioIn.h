@@ -19,8 +19,6 @@ class CInstStreamAsioIn : public CInstOptionSelector {
 public:
     static constexpr int kChannels = 32;
     static constexpr int kFramesPerChannel = 32768;
-    // Bytes between the start of two channels in the buffers, as the code steps them.
-    static constexpr int kChannelStride = kFramesPerChannel * 4;
 
     CInstStreamAsioIn(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
     ~CInstStreamAsioIn() override;

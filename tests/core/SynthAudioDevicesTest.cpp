@@ -10,6 +10,7 @@
 namespace {
 
 using qm::test::AudioDeviceRig;
+using qm::test::ScopedRunMode;
 
 // The option index of the named DirectSound device; -1 without it.
 template <typename Component>

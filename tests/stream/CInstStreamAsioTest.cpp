@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "asm/CompiledCodeUnit.h"
 #include "core/CConnectorOut.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
@@ -31,6 +32,9 @@ TEST(AsioComponents, EightInputsGiveEightLabelledMonoOutputs) {
     AudioDeviceRig rig;
     const int eight = rig.drivers.Add("Eight", Channels(8, 2));
     auto* input = rig.Add<CInstStreamAsioIn>(158);
+    ASSERT_NE(input->GetCodeUnit(), nullptr);
+    EXPECT_FALSE(input->GetCodeUnit()->IsFailed()) << rig.sink.DebugText();
+    EXPECT_GT(input->GetCodeUnit()->GetVariableCount(), 0);
     ASSERT_LT(eight, static_cast<int>(input->GetOptions().size()));
     EXPECT_EQ(input->GetOptions()[static_cast<std::size_t>(eight)], CString("Eight"));
     input->SelectOption(eight, true);
