@@ -53,6 +53,7 @@ public:
     CPrimitiveSymbol& operator=(const CPrimitiveSymbol&) = delete;
 
     void SetCaption(const CString& text) { m_caption = text; }
+    const CString& GetCaption() const { return m_caption; }
     void SetBodyRect(float x, float y, float width, float height) { m_bodyRect = {x, y, width, height}; }
     // Replaces an area of the same name.
     void SetArea(const Gdiplus::RectF& rect, const CString& name);

@@ -54,7 +54,11 @@
 #include "plugin/presets/CInstPresetToPlainText.h"
 #include "plugin/presets/CInstPresetString.h"
 #include "stream/CInstStreamCompare.h"
+#include "stream/CInstStreamAsioIn.h"
+#include "stream/CInstStreamAsioOut.h"
 #include "stream/CInstStreamCode.h"
+#include "stream/CInstStreamDirectSoundIn.h"
+#include "stream/CInstStreamDirectSoundOut.h"
 #include "stream/CInstStreamCompareDouble.h"
 #include "stream/CInstStreamMath.h"
 #include "stream/CInstStreamMathDouble.h"
@@ -294,6 +298,11 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstStreamToFloat", &MakeComponent<CInstStreamToFloat>, 23503, 23502},
     {"CInstStreamToFloatArray", &MakeComponent<CInstStreamToFloatArray>, 0, 0},
     {"CInstStreamFloatArrayRead", &MakeComponent<CInstStreamFloatArrayRead>, 22371, 22370},
+    // ASIO and DirectSound devices.
+    {"CInstStreamAsioIn", &MakeComponent<CInstStreamAsioIn>, 21248, 21249},
+    {"CInstStreamAsioOut", &MakeComponent<CInstStreamAsioOut>, 21251, 21252},
+    {"CInstStreamDirectSoundIn", &MakeComponent<CInstStreamDirectSoundIn>, 21255, 21256},
+    {"CInstStreamDirectSoundOut", &MakeComponent<CInstStreamDirectSoundOut>, 21258, 21259},
     // Module GUIs answer their texts by kind.
     {"CInstModuleGui", &MakeComponent<CInstModuleGui>, 0, 0},
     {"CInstModuleGuiSupersed", &MakeComponent<CInstModuleGuiSupersed>, 0, 0},

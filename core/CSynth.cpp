@@ -27,7 +27,11 @@
 #include "platform/win32/Time.h"
 #include "plugin/IVstPlugin.h"
 #include "plugin/presets/CInstPresetManager.h"
+#include "stream/AsioDriverLayer.h"
 #include "stream/AudioDeviceSuspension.h"
+#include "stream/CInstStreamAsioOut.h"
+#include "stream/CInstStreamDirectSoundOut.h"
+#include "stream/DirectSoundStream.h"
 #include "stream/CMonoSoundProcess.h"
 #include "stream/IAudioOutputProcessing.h"
 
@@ -73,6 +77,10 @@ CSynth::CSynth(SynthOwnerInterface* owner) : m_owner(owner) {
 }
 
 CSynth::~CSynth() {
+    // The devices let go of this engine before anything of it goes; without the audio mutex, as
+    // closing a device waits for its callback to end.
+    ReleaseAsioForSynth(this);
+    ReleaseDirectSoundForSynth(this);
     DetachMidiReceiver(this);
     m_eventQueue->SetStopping();
     m_destroying = true;
@@ -263,10 +271,22 @@ void CSynth::SetHostAudioOutput(CInst* component, IAudioOutputProcessing* proces
     m_hostAudioProcessing = processing;
 }
 
-CInst* CSynth::GetActiveAudioOutput() { return m_hostAudioOutput; }
-IAudioOutputProcessing* CSynth::GetActiveOutputProcessing() { return m_hostAudioProcessing; }
+CInst* CSynth::GetActiveAudioOutput() {
+    if (m_hostAudioOutput) return m_hostAudioOutput;
+    if (AudioState == 2 && m_asioOutput && m_asioOutput->GetSelectedIndex() >= 0) return m_asioOutput;
+    if (AudioState == 1 && m_directSoundOutput) return m_directSoundOutput;
+    return nullptr;
+}
+
+IAudioOutputProcessing* CSynth::GetActiveOutputProcessing() {
+    if (m_hostAudioOutput) return m_hostAudioProcessing;
+    if (AudioState == 2 && m_asioOutput && m_asioOutput->GetSelectedIndex() >= 0) return m_asioOutput;
+    if (AudioState == 1 && m_directSoundOutput) return m_directSoundOutput;
+    return nullptr;
+}
 CMonoSoundProcess* CSynth::GetMainSoundProcess() {
-    return m_hostAudioOutput ? m_hostAudioOutput->GetSoundProcess() : nullptr;
+    CInst* output = GetActiveAudioOutput();
+    return output ? output->GetSoundProcess() : nullptr;
 }
 
 // --- Modules

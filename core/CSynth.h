@@ -33,6 +33,10 @@
 #include "platform/win32/WindowTypes.h"
 
 class CInstAllTeachingGoal;
+class CInstStreamAsioIn;
+class CInstStreamAsioOut;
+class CInstStreamDirectSoundIn;
+class CInstStreamDirectSoundOut;
 class CInstGoalProgress;
 class CInstVSTEditorOpen;
 class CInstKeyDown;
@@ -181,8 +185,42 @@ public:
     // --- Stream-code faults: reported once, until a device start clears the text
     void ReportStreamCodeCrash();
     void ClearCrashText() { m_crashText.Empty(); }
+    // Where a report is published: the output selectors set them when they register.
     CInst*& DirectSoundOutputSelector() { return m_directSoundOutputSelector; }
     CInst*& AsioOutputSelector() { return m_asioOutputSelector; }
+
+    // --- Stand-alone audio devices (core/SynthAudioDevices.cpp): one device type runs per process
+    // (AudioState), for the engine whose selectors started it. Nothing starts or stops in the
+    // plug-in run modes. Start and stop run on the GUI thread and take the audio mutex.
+    // The driver comes from the ASIO input selector when fromInput is set and it exists, else from
+    // the ASIO output selector; the other selector is switched to the same driver.
+    void StartAsio(bool fromInput);
+    void StopAsio(bool tellSelectors);
+    void StartDirectSound();
+    // Without tellSelectors the stream opens again at once for the selections left.
+    void StopDirectSound(bool tellSelectors);
+    bool HasAsioDevice() const;
+    bool HasDirectSoundDevice() const;
+    // The output selector's driver when it has one, else the input selector's; -1 without.
+    int GetAsioDeviceIndex() const;
+    int GetAsioInputSelectedIndex() const;
+    int GetAsioOutputSelectedIndex() const;
+    int GetDirectSoundInputDeviceIndex() const;
+    int GetDirectSoundOutputDeviceIndex() const;
+    // The device callbacks' halves, on the device's thread.
+    void RenderAsioBlock(float** inputs, float** outputs, std::int32_t frames, std::int32_t inputChannels,
+                         std::int32_t outputChannels);
+    void ReceiveDirectSoundInput(const std::int16_t* samples, std::int32_t frames);
+    void ProcessDirectSoundBlock(std::int16_t* samples, std::int32_t frames);
+    // The selector components register and withdraw themselves under the audio mutex.
+    void SetAsioInputSelector(CInstStreamAsioIn* selector);
+    void SetAsioOutputSelector(CInstStreamAsioOut* selector);
+    void SetDirectSoundInputSelector(CInstStreamDirectSoundIn* selector);
+    void SetDirectSoundOutputSelector(CInstStreamDirectSoundOut* selector);
+    CInstStreamAsioIn* GetAsioInputSelector() const { return m_asioInput; }
+    CInstStreamAsioOut* GetAsioOutputSelector() const { return m_asioOutput; }
+    CInstStreamDirectSoundIn* GetDirectSoundInputSelector() const { return m_directSoundInput; }
+    CInstStreamDirectSoundOut* GetDirectSoundOutputSelector() const { return m_directSoundOutput; }
 
     // --- Modules
     CInstCustom* GetRootModule() const { return m_rootModule.get(); }
@@ -504,4 +542,17 @@ private:
     std::int32_t m_samplePosition = 0;
     CInst* m_directSoundOutputSelector = nullptr;
     CInst* m_asioOutputSelector = nullptr;
+    CInstStreamAsioIn* m_asioInput = nullptr;
+    CInstStreamAsioOut* m_asioOutput = nullptr;
+    CInstStreamDirectSoundIn* m_directSoundInput = nullptr;
+    CInstStreamDirectSoundOut* m_directSoundOutput = nullptr;
 };
+
+// The ASIO driver's buffer switch renders through this: the engine of the active ASIO output.
+void ProcessAsioBlock(float** inputs, float** outputs, std::int32_t frames, std::int32_t inputChannels,
+                      std::int32_t outputChannels);
+// What the open driver reported while ASIO runs; 0 otherwise.
+std::int32_t GetAsioBufferGranularity();
+std::int32_t GetAsioMaxBufferSize();
+std::int32_t GetAsioMinBufferSize();
+std::int32_t GetAsioPreferredBufferSize();

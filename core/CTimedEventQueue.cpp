@@ -9,6 +9,7 @@
 #include "core/CTimedEventBase.h"
 #include "core/ITimedEventQueueHost.h"
 #include "platform/win32/Time.h"
+#include "stream/IAudioOutputProcessing.h"
 
 namespace {
 
@@ -158,6 +159,29 @@ void CTimedEventQueue::DispatchHostBlock(float** outputs, std::int32_t first, st
         ExecuteEvent(std::move(event), count, true);
     }
     if (rendered < frames) RenderHostFrames(outputs, first + rendered, frames - rendered, replace);
+    m_clock.store(blockEnd, std::memory_order_relaxed);
+    m_host.RetireFinishedVoices();
+}
+
+void CTimedEventQueue::DispatchDeviceBlock(IAudioOutputProcessing& output, std::int32_t frames, int channels,
+                                           bool silent) {
+    AssertHeld(m_host.GetAudioMutex());
+    if (m_stopping) return;
+    m_lastAudioTime = timeGetTime();
+    const double dt = 1.0 / m_host.GetSampleRate();
+    const double blockEnd = GetClock() + frames * dt;
+    std::int32_t rendered = 0;
+    double frameTime = GetClock();
+    DispatchCount count;
+    while (std::unique_ptr<CTimedEventBase> event = PopDue(blockEnd)) {
+        while (rendered < frames && frameTime < event->time) {
+            if (!silent) output.ProcessSamples(rendered, 1, channels, true);
+            ++rendered;
+            frameTime += dt;
+        }
+        ExecuteEvent(std::move(event), count, true);
+    }
+    if (rendered < frames && !silent) output.ProcessSamples(rendered, frames - rendered, channels, true);
     m_clock.store(blockEnd, std::memory_order_relaxed);
     m_host.RetireFinishedVoices();
 }

@@ -16,6 +16,7 @@
 
 class CInst;
 class CTimedEventBase;
+class IAudioOutputProcessing;
 class ITimedEventQueueHost;
 
 class CTimedEventQueue {
@@ -56,6 +57,10 @@ public:
     // event, which runs just before the first frame at or after its time; events due by the
     // block's end run in this block.
     void DispatchHostBlock(float** outputs, std::int32_t first, std::int32_t frames, bool replace);
+    // One ASIO or DirectSound block under the audio mutex taken by the caller, with the same event
+    // timing: the output renders frames 0 .. frames - 1 of `channels` channels around the events.
+    // A silent block (decided once by the caller) renders nothing; its events still run.
+    void DispatchDeviceBlock(IAudioOutputProcessing& output, std::int32_t frames, int channels, bool silent);
     // A tick of the timer thread; takes the audio mutex itself.
     void OnTimer();
     // GUI thread: the GUI events before the clock, then the redraw flush.

@@ -10,6 +10,10 @@
 #include "core/ProcessGlobals.h"
 #include "core/SynthListeners.h"
 #include "modules/CInstCustom.h"
+#include "stream/AsioDriverLayer.h"
+#include "stream/CInstStreamAsioOut.h"
+#include "stream/CInstStreamDirectSoundOut.h"
+#include "stream/DirectSoundStream.h"
 #include "stream/HostAudioStreams.h"
 #include "stream/IAudioOutputProcessing.h"
 
@@ -141,22 +145,40 @@ void CSynth::ClearVstOutputStream(IHostAudioOutput* stream) {
     SetHostAudioOutput(nullptr, nullptr);
 }
 
-bool CSynth::IsAudioActive() const { return AudioState != 0 || RunMode == 2 || RunMode == 3; }
+bool CSynth::IsAudioActive() const {
+    if (m_asioOutput && AudioState == 2 && m_asioOutput->GetSelectedIndex() >= 0) return true;
+    if (m_directSoundOutput && AudioState == 1) return true;
+    // A host or the stand-alone program's own driver runs the audio.
+    return RunMode >= 1 && RunMode <= 3;
+}
 
 // --- Sample rate
 
 bool CSynth::SetSampleRate(float rate, bool force) {
     if (!force && rate == m_sampleRate) return false;
+    const float old = m_sampleRate;
     m_sampleRate = rate;
-    // Restarting a running ASIO or DirectSound device at the new rate joins with those devices.
-    const bool result = true;
+    bool result = true;
+    if (AudioState == 2) {
+        if (!SetAsioSampleRate(static_cast<std::int32_t>(rate))) {
+            StopAsio(false);
+            m_sampleRate = old;
+            StartAsio(true);
+            result = false;
+        }
+    } else if (AudioState == 1) {
+        // The stop opens the stream again at the new rate; the start then restarts it once more.
+        StopDirectSound(false);
+        StartDirectSound();
+    }
     for (ISampleRateListener* listener : m_sampleRateListeners) listener->OnSampleRateChanged();
     return result;
 }
 
 bool CSynth::UpdateSampleRateFromDevice(bool force) {
-    // The running device's own rate joins with the ASIO and DirectSound devices.
     float rate = m_sampleRate;
+    if (AudioState == 2) rate = GetAsioSampleRate();
+    else if (AudioState == 1) rate = static_cast<float>(GetDirectSoundSampleRate());
     if (rate == 0.0f) rate = kDefaultSampleRate;
     return SetSampleRate(rate, force);
 }

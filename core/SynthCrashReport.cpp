@@ -19,7 +19,8 @@ constexpr std::int32_t kLinesFromFault = 60;
 
 void CSynth::ReportStreamCodeCrash() {
     if (!m_crashText.IsEmpty()) return;
-    // Stopping the DirectSound and ASIO devices joins with those devices.
+    StopDirectSound(true);
+    StopAsio(true);
     CodeFaultRecord fault{};
     {
         CSingleLock audio(&AudioMutex, true);

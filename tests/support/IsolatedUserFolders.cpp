@@ -1,8 +1,13 @@
 // The whole test program runs with its own home, configuration and data folders, so nothing a test
 // does (or a process-wide object such as the preferences, built on first use) reads or changes the
 // settings of the person running the tests. Set before main, removed at exit.
+//
+// The same home holds the ALSA configuration PortAudio reads on its first use: the default device
+// and "qm_null" discard what they get, "qm_tap" writes it raw into $HOME/tap.raw. So the audio
+// device tests run alike with or without a sound card, and no JACK server is started for them.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -21,6 +26,11 @@ public:
         ::setenv("XDG_CONFIG_HOME", (m_folder + "/config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (m_folder + "/data").c_str(), 1);
         ::unsetenv("XDG_DOCUMENTS_DIR");
+        ::setenv("JACK_NO_START_SERVER", "1", 1);
+        std::ofstream(m_folder + "/.asoundrc") << "pcm.!default { type null }\n"
+                                                  "pcm.qm_null { type null }\n"
+                                                  "pcm.qm_tap { type file slave.pcm \"qm_null\" file \""
+                                               << m_folder << "/tap.raw\" format \"raw\" }\n";
     }
     ~IsolatedUserFolders() {
         std::error_code ignored;

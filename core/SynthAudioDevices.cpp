@@ -1,0 +1,248 @@
+// The engine's stand-alone audio devices: starting and stopping ASIO and DirectSound for the
+// engine's selector components, the device queries, and the blocks the device callbacks render.
+#include <cstring>
+
+#include "asm/CodeFaultRecord.h"
+#include "core/AudioThread.h"
+#include "core/CSynth.h"
+#include "core/CTimedEventQueue.h"
+#include "core/ProcessGlobals.h"
+#include "core/SynthListeners.h"
+#include "platform/win32/Sync.h"
+#include "platform/win32/Time.h"
+#include "stream/AsioDriverLayer.h"
+#include "stream/CInstStreamAsioIn.h"
+#include "stream/CInstStreamAsioOut.h"
+#include "stream/CInstStreamDirectSoundIn.h"
+#include "stream/CInstStreamDirectSoundOut.h"
+#include "stream/DirectSoundStream.h"
+
+namespace {
+
+constexpr std::int32_t kAudioStopped = 0;
+constexpr std::int32_t kDirectSoundRunning = 1;
+constexpr std::int32_t kAsioRunning = 2;
+
+bool IsPluginRunMode() { return RunMode == 2 || RunMode == 3; }
+
+void ZeroChannels(float** buffers, std::int32_t channels, std::int32_t frames) {
+    if (!buffers || frames <= 0) return;
+    for (std::int32_t c = 0; c < channels; ++c)
+        if (buffers[c]) std::memset(buffers[c], 0, static_cast<std::size_t>(frames) * sizeof(float));
+}
+
+void ZeroStereo(std::int16_t* samples, std::int32_t frames) {
+    if (samples && frames > 0) std::memset(samples, 0, static_cast<std::size_t>(frames) * 2 * sizeof(std::int16_t));
+}
+
+double Seconds(const LARGE_INTEGER& start) {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return frequency.QuadPart ? static_cast<double>(now.QuadPart - start.QuadPart) / frequency.QuadPart : 0.0;
+}
+
+}  // namespace
+
+// --- Registration and queries
+
+void CSynth::SetAsioInputSelector(CInstStreamAsioIn* selector) { m_asioInput = selector; }
+
+void CSynth::SetAsioOutputSelector(CInstStreamAsioOut* selector) {
+    m_asioOutput = selector;
+    m_asioOutputSelector = selector;
+}
+
+void CSynth::SetDirectSoundInputSelector(CInstStreamDirectSoundIn* selector) { m_directSoundInput = selector; }
+
+void CSynth::SetDirectSoundOutputSelector(CInstStreamDirectSoundOut* selector) {
+    m_directSoundOutput = selector;
+    m_directSoundOutputSelector = selector;
+}
+
+int CSynth::GetAsioInputSelectedIndex() const { return m_asioInput ? m_asioInput->GetSelectedIndex() : -1; }
+int CSynth::GetAsioOutputSelectedIndex() const { return m_asioOutput ? m_asioOutput->GetSelectedIndex() : -1; }
+
+bool CSynth::HasAsioDevice() const {
+    if (m_asioOutput) return m_asioOutput->GetSelectedIndex() >= 0;
+    return m_asioInput && m_asioInput->GetSelectedIndex() >= 0;
+}
+
+bool CSynth::HasDirectSoundDevice() const {
+    if (m_directSoundOutput) return m_directSoundOutput->GetSelectedIndex() >= 0;
+    return m_directSoundInput && m_directSoundInput->GetSelectedIndex() >= 0;
+}
+
+int CSynth::GetAsioDeviceIndex() const {
+    const int output = GetAsioOutputSelectedIndex();
+    return output != -1 ? output : GetAsioInputSelectedIndex();
+}
+
+int CSynth::GetDirectSoundInputDeviceIndex() const {
+    return m_directSoundInput ? m_directSoundInput->GetSelectedIndex() : -1;
+}
+
+int CSynth::GetDirectSoundOutputDeviceIndex() const {
+    return m_directSoundOutput ? m_directSoundOutput->GetSelectedIndex() : -1;
+}
+
+std::int32_t GetAsioBufferGranularity() { return AudioState == kAsioRunning ? GetAsioDriverGranularity() : 0; }
+std::int32_t GetAsioMaxBufferSize() { return AudioState == kAsioRunning ? GetAsioDriverMaxBufferSize() : 0; }
+std::int32_t GetAsioMinBufferSize() { return AudioState == kAsioRunning ? GetAsioDriverMinBufferSize() : 0; }
+std::int32_t GetAsioPreferredBufferSize() {
+    return AudioState == kAsioRunning ? GetAsioDriverPreferredBufferSize() : 0;
+}
+
+// --- Start and stop
+
+void CSynth::StartAsio(bool fromInput) {
+    if (IsPluginRunMode() || (!m_asioInput && !m_asioOutput)) return;
+    ClearCodeFault();
+    ClearCrashText();
+    if (AudioState == kAudioStopped) RebuildStreamCode();
+    if (AudioState == kDirectSoundRunning) StopDirectSound(true);
+    if (AudioState == kAsioRunning) StopAsio(false);
+    CSingleLock audio(&AudioMutex, true);
+    if (AudioState == kAudioStopped) {
+        CInstOptionSelector* source = nullptr;
+        if (fromInput && m_asioInput) source = m_asioInput;
+        else source = m_asioOutput;
+        if (!source) return;
+        const int driver = source->GetSelectedIndex();
+        if (driver >= 0) {
+            ActiveAsioInput = m_asioInput;
+            AsioOwnerEngine = this;
+            ActiveAsioOutput = m_asioOutput;
+            OpenAsioDriver(driver, nullptr);
+            StartAsioDriver();
+            AudioState = kAsioRunning;
+            if (fromInput) {
+                if (m_asioOutput) m_asioOutput->SelectDevice(driver);
+            } else if (m_asioInput) {
+                m_asioInput->SelectDevice(driver);
+            }
+            for (IAudioDeviceListener* listener : m_audioDeviceListeners) listener->OnAudioStateChanged();
+        }
+    }
+    if (AudioState == kAsioRunning && m_asioOutput) m_eventQueue->SetAudioRunning(true);
+}
+
+void CSynth::StopAsio(bool tellSelectors) {
+    if (IsPluginRunMode() || AudioState != kAsioRunning) return;
+    CSingleLock state(&m_stateMutex, true);
+    CSingleLock audio(&AudioMutex, true);
+    ActiveAsioInput = nullptr;
+    ActiveAsioOutput = nullptr;
+    CloseAsioDriver();
+    AudioState = kAudioStopped;
+    if (tellSelectors) {
+        if (m_asioInput) m_asioInput->ClearSelection();
+        if (m_asioOutput) m_asioOutput->ClearSelection();
+    }
+    for (IAudioDeviceListener* listener : m_audioDeviceListeners) listener->OnAudioStateChanged();
+    m_eventQueue->SetAudioRunning(false);
+}
+
+void CSynth::StartDirectSound() {
+    if (IsPluginRunMode() || (!m_directSoundInput && !m_directSoundOutput)) return;
+    ClearCodeFault();
+    ClearCrashText();
+    if (AudioState == kAudioStopped) RebuildStreamCode();
+    if (AudioState == kAsioRunning) StopAsio(true);
+    // A stop without telling the selectors starts the stream again itself.
+    if (AudioState == kDirectSoundRunning) StopDirectSound(false);
+    if (AudioState != kAudioStopped) return;
+    CSingleLock audio(&AudioMutex, true);
+    const std::int32_t input = m_directSoundInput ? m_directSoundInput->GetSelectedDeviceId() : -1;
+    const std::int32_t output = m_directSoundOutput ? m_directSoundOutput->GetSelectedDeviceId() : -1;
+    if ((input >= 0 || output >= 0) && OpenDirectSoundStream(input, output, static_cast<std::int32_t>(m_sampleRate)))
+        AudioState = kDirectSoundRunning;
+    for (IAudioDeviceListener* listener : m_audioDeviceListeners) listener->OnAudioStateChanged();
+    if (AudioState == kDirectSoundRunning && GetDirectSoundOutputDeviceIndex() >= 0)
+        m_eventQueue->SetAudioRunning(true);
+}
+
+void CSynth::StopDirectSound(bool tellSelectors) {
+    if (IsPluginRunMode() || AudioState != kDirectSoundRunning) return;
+    CSingleLock audio(&AudioMutex, true);
+    m_eventQueue->SetAudioRunning(false);
+    CloseDirectSoundStream();
+    AudioState = kAudioStopped;
+    if (tellSelectors) {
+        if (m_directSoundOutput) m_directSoundOutput->ClearSelection();
+        if (m_directSoundInput) m_directSoundInput->ClearSelection();
+    } else {
+        StartDirectSound();
+    }
+    for (IAudioDeviceListener* listener : m_audioDeviceListeners) listener->OnAudioStateChanged();
+}
+
+// --- Blocks
+
+void ProcessAsioBlock(float** inputs, float** outputs, std::int32_t frames, std::int32_t inputChannels,
+                      std::int32_t outputChannels) {
+    CSingleLock audio(&AudioMutex, true);
+    CInstStreamAsioOut* output = ActiveAsioOutput;
+    CSynth* synth = output ? output->GetSynth() : nullptr;
+    if (!synth) {
+        ZeroChannels(outputs, outputChannels, frames);
+        return;
+    }
+    synth->RenderAsioBlock(inputs, outputs, frames, inputChannels, outputChannels);
+}
+
+void CSynth::RenderAsioBlock(float** inputs, float** outputs, std::int32_t frames, std::int32_t inputChannels,
+                             std::int32_t outputChannels) {
+    AudioThreadScope audioThread;
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    {
+        // Held for the whole block, as for host blocks: the selectors and the registries the block
+        // walks change only under it.
+        CSingleLock audio(&AudioMutex, true);
+        TickBufferedInputs(frames);
+        if (ActiveAsioInput && AudioState == kAsioRunning) ActiveAsioInput->ReceiveInput(inputs, frames, inputChannels);
+        CInstStreamAsioOut* output = ActiveAsioOutput;
+        if (output && AudioState == kAsioRunning) {
+            const bool silent = m_audioStopCounter.load() != 0 || !output->IsCodeReady();
+            if (silent) ZeroChannels(outputs, outputChannels, frames);
+            NotifyStreamEndPointsBlockStart(frames);
+            m_eventQueue->DispatchDeviceBlock(*output, frames, outputChannels, silent);
+            NotifyStreamEndPointsBlockEnd(frames);
+            if (!silent) output->CopyOutput(outputs, outputChannels, frames);
+            if (m_audioStopCounter.load() > 0) ZeroChannels(outputs, outputChannels, frames);
+        } else {
+            ZeroChannels(outputs, outputChannels, frames);
+        }
+        for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->OnBlockEnd(frames);
+    }
+    if (m_sampleRate > 0)
+        m_cpuLoadMeter.AddSample(static_cast<float>(Seconds(start)), static_cast<float>(frames / m_sampleRate));
+}
+
+void CSynth::ReceiveDirectSoundInput(const std::int16_t* samples, std::int32_t frames) {
+    CSingleLock audio(&AudioMutex, true);
+    if (m_directSoundInput && AudioState == kDirectSoundRunning && m_directSoundInput->GetSelectedIndex() >= 0)
+        m_directSoundInput->ReceiveInput(samples, frames);
+}
+
+void CSynth::ProcessDirectSoundBlock(std::int16_t* samples, std::int32_t frames) {
+    CSingleLock audio(&AudioMutex, true);
+    CInstStreamDirectSoundOut* output = m_directSoundOutput;
+    if (m_audioStopCounter.load() != 0 || !output || output->GetSelectedIndex() < 0) {
+        ZeroStereo(samples, frames);
+        return;
+    }
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    TickBufferedInputs(frames);
+    const bool codeReady = output->IsCodeReady();
+    if (AudioState == kDirectSoundRunning && codeReady) {
+        m_eventQueue->DispatchDeviceBlock(*output, frames, 2, false);
+        output->WriteOutput(samples, frames);
+    }
+    if (m_audioStopCounter.load() > 0 || !codeReady) ZeroStereo(samples, frames);
+    for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->OnBlockEnd(frames);
+    if (m_sampleRate > 0)
+        m_cpuLoadMeter.AddSample(static_cast<float>(Seconds(start)), static_cast<float>(frames / m_sampleRate));
+}

@@ -1,0 +1,298 @@
+#include "stream/CInstStreamAsioOut.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "components/frontpanel/MouseMessage.h"
+#include "core/CConnectorIn.h"
+#include "core/CConnectorOut.h"
+#include "core/CPreferences.h"
+#include "core/CSynth.h"
+#include "core/ProcessGlobals.h"
+#include "modules/CInstCustom.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CException.h"
+#include "platform/win32/Sync.h"
+#include "stream/AsioDriverLayer.h"
+#include "stream/AsioPanelButton.h"
+#include "stream/CMonoSoundProcess.h"
+#include "stream/DeviceOutputListing.h"
+
+namespace {
+constexpr ConnectorTypeId kMono = 6;
+constexpr ConnectorTypeId kTemplate = 20;
+}  // namespace
+
+CInstStreamAsioOut::CInstStreamAsioOut(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
+    : CInstOptionSelector(typeId, synth, parent, x, y),
+      m_buffers(std::make_unique<float[]>(static_cast<std::size_t>(kChannels) * kFramesPerChannel)) {
+    m_connectionLine = 0;
+    m_outlineColour = 0xff8080ff;
+    m_selectedFill = 0xff000080;
+    m_rowsOnLeft = 0;
+    GetAsioDriverNames(m_options);
+    RebuildInputs();
+    if (CSynth* owner = GetSynth()) {
+        {
+            CSingleLock audio(&AudioMutex, true);
+            owner->SetAsioOutputSelector(this);
+            if (owner->HasAsioDevice()) {
+                ActiveAsioOutput = this;
+                SetSelectedIndex(owner->GetAsioDeviceIndex());
+                RebuildInputs();
+                if (m_parent && owner->GetCurrentModule() == m_parent) InvalidateOptions();
+            }
+        }
+        owner->NotifyAudioDeviceListChanged();
+    }
+    AddToAfterLoadList();
+    RegisterWithModule();
+}
+
+CInstStreamAsioOut::~CInstStreamAsioOut() {
+    if (CSynth* synth = GetSynth()) {
+        CSingleLock audio(&AudioMutex, true);
+        if (synth->GetAsioOutputSelector() == this) synth->SetAsioOutputSelector(nullptr);
+        if (ActiveAsioOutput == this) ActiveAsioOutput = nullptr;
+        FreeCode();
+    }
+    if (ActiveAsioOutput == this) ActiveAsioOutput = nullptr;
+}
+
+// --- The record
+
+void CInstStreamAsioOut::LoadData(CArchive& ar, std::int16_t version) {
+    CInstOptionSelector::LoadData(ar, version);
+    int count = 0;
+    ar >> count;
+    // No driver has more channels; a larger count would only make the file decide what is allocated.
+    if (count > kChannels)
+        throw CArchiveException(CArchiveException::badSchema, CString(), "ASIO output: too many channel inputs");
+    while (static_cast<int>(m_inputs.size()) < count) {
+        const int index = static_cast<int>(m_inputs.size());
+        m_inputs.push_back(std::make_unique<CConnectorIn>(this, index, 0, static_cast<std::int16_t>(2 * index + 3)));
+        m_inputs.back()->SetType(kMono);
+    }
+}
+
+void CInstStreamAsioOut::SaveData(CArchive& ar) {
+    CInstOptionSelector::SaveData(ar);
+    ar << static_cast<int>(m_inputs.size());
+}
+
+// --- Membership
+
+void CInstStreamAsioOut::DetachLinks() {
+    CInst::DetachLinks();
+    CInstStreamAsioOut::Stop();
+    UnregisterFromModule();
+}
+
+void CInstStreamAsioOut::ReattachLinks() {
+    CInst::ReattachLinks();
+    CInstStreamAsioOut::Start();
+    RegisterWithModule();
+}
+
+void CInstStreamAsioOut::Start() {
+    CSynth* synth = GetSynth();
+    if (!synth) return;
+    {
+        CSingleLock audio(&AudioMutex, true);
+        synth->SetAsioOutputSelector(this);
+    }
+    if (synth->HasAsioDevice()) {
+        synth->StartAsio(false);
+        synth->UpdateSampleRateFromDevice(false);
+    }
+    synth->NotifyAudioDeviceListChanged();
+    synth->RefreshEngine(true, false, false);
+}
+
+void CInstStreamAsioOut::Stop() {
+    CSynth* synth = GetSynth();
+    if (!synth || synth->GetAsioOutputSelector() != this) return;
+    if (!synth->GetAsioInputSelector() || synth->GetAsioInputSelectedIndex() < 0) synth->StopAsio(false);
+    {
+        CSingleLock audio(&AudioMutex, true);
+        synth->SetAsioOutputSelector(nullptr);
+        if (ActiveAsioOutput == this) ActiveAsioOutput = nullptr;
+    }
+    synth->GetCpuLoadMeter().Reset();
+    synth->UpdateSampleRateFromDevice(false);
+    synth->NotifyAudioDeviceListChanged();
+}
+
+void CInstStreamAsioOut::OnLoaded() {
+    CInst::OnLoaded();
+    if (GetSelectedIndex() >= 0) RebuildInputs();
+    L2R_ReLink(NextTriggerId(), 0);
+}
+
+void CInstStreamAsioOut::OnInputLinksChanged(WORD) {
+    if (GetSelectedIndex() >= 0) RebuildInputs();
+}
+
+// --- Selection
+
+void CInstStreamAsioOut::SelectOption(int i, bool) {
+    CSynth* synth = GetSynth();
+    if (synth && synth->IsLoading() && !GetPreferences().m_allowStartAudio) return;
+    if (i >= 0 && i < static_cast<int>(m_options.size())) {
+        SetSelectedIndex(i);
+        if (synth) {
+            synth->StartAsio(false);
+            RebuildInputs();
+            synth->RebuildStreamCode();
+            synth->UpdateSampleRateFromDevice(false);
+        }
+    }
+    SendTrigger(NextTriggerId());
+}
+
+void CInstStreamAsioOut::DeselectOption(int i) {
+    if (i >= 0 && i < static_cast<int>(m_options.size())) {
+        if (CSynth* synth = GetSynth()) {
+            synth->StopAsio(true);
+            synth->GetCpuLoadMeter().Reset();
+            synth->UpdateSampleRateFromDevice(false);
+        }
+        CInstOptionSelector::DeselectOption(i);
+    }
+    SendTrigger(NextTriggerId());
+}
+
+void CInstStreamAsioOut::SelectDevice(int driver) {
+    SetSelectedIndex(driver);
+    RebuildInputs();
+    CSynth* synth = GetSynth();
+    if (synth && m_parent && synth->GetCurrentModule() == m_parent) InvalidateOptions();
+}
+
+void CInstStreamAsioOut::RebuildInputs() {
+    const int channels = GetAsioOutputChannelCount();
+    while (!m_spares.empty()) {
+        m_spares.back()->SetIndex(static_cast<int>(m_inputs.size()));
+        m_spares.back()->SetType(kMono);
+        m_inputs.push_back(std::move(m_spares.back()));
+        m_spares.pop_back();
+    }
+    while (static_cast<int>(m_inputs.size()) < channels) {
+        const int index = static_cast<int>(m_inputs.size());
+        m_inputs.push_back(std::make_unique<CConnectorIn>(this, index, 0, static_cast<std::int16_t>(2 * index + 3)));
+        m_inputs.back()->SetType(kMono);
+    }
+    while (static_cast<int>(m_inputs.size()) > channels && m_inputs.back()->GetLinks().empty()) {
+        m_spares.push_back(std::move(m_inputs.back()));
+        m_inputs.pop_back();
+    }
+    for (std::size_t k = 0; k < m_inputs.size(); ++k) {
+        const bool used = static_cast<int>(k) < channels;
+        m_inputs[k]->SetType(used ? kMono : kTemplate);
+        m_inputs[k]->SetName(used ? GetAsioOutputChannelName(static_cast<int>(k)) : CString("*not applicable"));
+    }
+}
+
+float CInstStreamAsioOut::GetBodyHeight() {
+    return std::max(2.0f * static_cast<float>(m_inputs.size()) + 3.0f, CInstOptionSelector::GetBodyHeight() + 2.0f);
+}
+
+void CInstStreamAsioOut::SendTrigger(TriggerId id) {
+    if (CConnectorOut* output = OutputAt(0)) output->Send(id);
+}
+
+// --- Stream code
+
+CString CInstStreamAsioOut::R2L_GetString(TriggerId id, WORD) {
+    return DeviceOutputListing(*this, *this, GetSelectedIndex() >= 0, id);
+}
+
+void CInstStreamAsioOut::L2R_StreamReLink(TriggerId passId, WORD) {
+    CSynth* synth = GetSynth();
+    if (!synth || GetSelectedIndex() < 0 || synth->UpdateDepth() > 0 || passId == m_relinkPass) return;
+    m_relinkPass = passId;
+    {
+        CSingleLock audio(&AudioMutex, true);
+        BuildCode(passId);
+        RunInitCode();
+    }
+    SendTrigger(synth->TriggerCounter());
+}
+
+void CInstStreamAsioOut::L2R_ReLink(TriggerId id, WORD) {
+    if (id == m_lastTriggerId) return;
+    m_lastTriggerId = id;
+    const TriggerId next = NextTriggerId();
+    for (const auto& input : m_inputs) input->R2L_SetInOutType(next, kMono);
+}
+
+bool CInstStreamAsioOut::L2R_StreamIsActive(TriggerId, WORD) { return GetSelectedIndex() >= 0; }
+
+void CInstStreamAsioOut::BuildCode(TriggerId passId) {
+    IAudioOutputProcessing::BuildCode(passId);
+    CMonoSoundProcess* process = IAudioOutputProcessing::GetSoundProcess();
+    if (!process) return;
+    const std::uint8_t* data = process->GetDataArea();
+    for (int k = 0; k < kChannels; ++k) {
+        const float*& address = m_addresses[static_cast<std::size_t>(k)];
+        address = nullptr;
+        if (static_cast<std::size_t>(k) >= m_inputs.size() || m_inputs[static_cast<std::size_t>(k)]->GetType() == kTemplate)
+            continue;
+        const int offset = m_inputs[static_cast<std::size_t>(k)]->R2L_GetOffset(passId);
+        if (data && offset >= 0 && offset <= process->GetDataSize() - 4)
+            address = reinterpret_cast<const float*>(data + offset);
+    }
+}
+
+void CInstStreamAsioOut::Rebuild(TriggerId passId) {
+    std::fill_n(m_buffers.get(), static_cast<std::size_t>(kChannels) * kFramesPerChannel, 0.0f);
+    IAudioOutputProcessing::Rebuild(passId);
+    if (GetSynth()) SendTrigger(passId);
+}
+
+void CInstStreamAsioOut::WriteSample(std::int32_t index, int channels) {
+    if (index < 0 || index >= kFramesPerChannel) return;
+    const int count = std::min(channels, kChannels);
+    for (int k = 0; k < count; ++k)
+        if (const float* address = m_addresses[static_cast<std::size_t>(k)])
+            m_buffers[static_cast<std::size_t>(k) * kFramesPerChannel + static_cast<std::size_t>(index)] = *address;
+}
+
+void CInstStreamAsioOut::CopyOutput(float* const* buffers, std::int32_t channels, std::int32_t frames) {
+    if (!buffers) return;
+    const auto n = static_cast<std::size_t>(std::clamp(frames, std::int32_t{0}, std::int32_t{kFramesPerChannel}));
+    const int count = std::min(static_cast<int>(channels), kChannels);
+    for (int k = 0; k < count; ++k)
+        if (buffers[k]) std::memcpy(buffers[k], GetChannelBuffer(k), n * sizeof(float));
+}
+
+// --- Drawing and the mouse
+
+void CInstStreamAsioOut::Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const Gdiplus::RectF* clip) {
+    CInstOptionSelector::Draw(graphics, x, y, zoom, clip);
+    DrawAsioPanelButton(graphics, x, y, zoom, m_width, GetBodyHeight(), m_rowsOnLeft != 0, GetSelectedIndex() >= 0);
+}
+
+HitRecord* CInstStreamAsioOut::HitTest(float x, float y) {
+    if (GetSelectedIndex() >= 0 && IsInAsioPanelButton(x, y, m_width, GetBodyHeight(), m_rowsOnLeft != 0)) {
+        m_hit.area = -1;
+        return &m_hit;
+    }
+    return CInstOptionSelector::HitTest(x, y);
+}
+
+void CInstStreamAsioOut::HandleMouse(MouseMessage* message) {
+    if (!message || message->code != MouseMessage::LeftDown) return;
+    if (GetSelectedIndex() >= 0 &&
+        IsInAsioPanelButton(message->x, message->y, m_width, GetBodyHeight(), m_rowsOnLeft != 0)) {
+        ShowAsioControlPanel();
+        if (CSynth* synth = GetSynth()) {
+            synth->UpdateSampleRateFromDevice(false);
+            // New buffer settings take effect only with a restart.
+            synth->StopAsio(false);
+            synth->StartAsio(false);
+        }
+        return;
+    }
+    CInstOptionSelector::HandleMouse(message);
+}

@@ -1,0 +1,191 @@
+#include "stream/CInstStreamDirectSoundIn.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "asm/CVar.h"
+#include "asm/CompiledCodeUnit.h"
+#include "asm/GlueSnippets.h"
+#include "core/CConnectorOut.h"
+#include "core/CSynth.h"
+#include "core/CodeBuffer.h"
+#include "core/ProcessGlobals.h"
+#include "platform/win32/Sync.h"
+#include "stream/CMonoSoundProcess.h"
+#include "stream/DirectSoundStream.h"
+
+namespace {
+
+constexpr int kRingMask = CInstStreamDirectSoundIn::kBufferFloats - 1;
+
+std::string DirectSoundInputText() {
+    return std::string(
+               "__const p_counter;__const p_bufferSize;__const p_buffer;mov rax,p_counter;mov eax,[rax];push rcx;"
+               "mov rcx,p_buffer;fld [rax*4+rcx]; fst out0[0]; fst out0[1]; fst out0[2]; fstp out0[3];"
+               "fld [rax*4+rcx+4]; fst out1[0]; fst out1[1]; fst out1[2]; fstp out1[3];add eax,2;") +
+           "and eax," + std::to_string(kRingMask) + ";" + "mov rcx,p_counter;mov [rcx],eax;pop rcx;";
+}
+
+bool FirstVisit(TriggerId& stored, TriggerId passId) {
+    if (stored == passId) return false;
+    stored = passId;
+    return true;
+}
+
+}  // namespace
+
+CInstStreamDirectSoundIn::CInstStreamDirectSoundIn(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x,
+                                                   WORD y)
+    : CInstOptionSelector(typeId, synth, parent, x, y), m_buffer(std::make_unique<float[]>(kBufferFloats)) {
+    m_connectionLine = 0;
+    m_outlineColour = 0xff8080ff;
+    m_selectedFill = 0xff000080;
+    m_options.clear();
+    GetDirectSoundInputDevices(m_options, m_deviceIds);
+    {
+        CSingleLock audio(&AudioMutex, true);
+        const CompiledCodeUnit* cached = FindCachedCode("CInstStreamDirectSoundIn");
+        if (!cached) cached = AssembleAndCache("CInstStreamDirectSoundIn", DirectSoundInputText());
+        if (cached) m_code = cached->Clone();
+    }
+    if (m_code) {
+        m_code->BindSymbol("p_counter", reinterpret_cast<std::uintptr_t>(&m_readPosition));
+        m_code->BindSymbol("p_buffer", reinterpret_cast<std::uintptr_t>(m_buffer.get()));
+    }
+    if (CSynth* owner = GetSynth()) {
+        {
+            CSingleLock audio(&AudioMutex, true);
+            owner->SetDirectSoundInputSelector(this);
+        }
+        owner->NotifyAudioDeviceListChanged();
+    }
+    RegisterWithModule();
+}
+
+CInstStreamDirectSoundIn::~CInstStreamDirectSoundIn() {
+    if (CSynth* synth = GetSynth()) {
+        CSingleLock audio(&AudioMutex, true);
+        if (synth->GetDirectSoundInputSelector() == this) synth->SetDirectSoundInputSelector(nullptr);
+    }
+    if (m_code) m_code->UnregisterAllUsers();
+}
+
+void CInstStreamDirectSoundIn::DetachLinks() {
+    CInst::DetachLinks();
+    CInstStreamDirectSoundIn::Stop();
+    UnregisterFromModule();
+}
+
+void CInstStreamDirectSoundIn::ReattachLinks() {
+    CInst::ReattachLinks();
+    CInstStreamDirectSoundIn::Start();
+    RegisterWithModule();
+}
+
+void CInstStreamDirectSoundIn::Start() {
+    CSynth* synth = GetSynth();
+    if (!synth) return;
+    {
+        CSingleLock audio(&AudioMutex, true);
+        synth->SetDirectSoundInputSelector(this);
+    }
+    if (synth->HasDirectSoundDevice()) synth->StartDirectSound();
+    synth->NotifyAudioDeviceListChanged();
+    synth->UpdateSampleRateFromDevice(false);
+}
+
+void CInstStreamDirectSoundIn::Stop() {
+    CSynth* synth = GetSynth();
+    if (!synth || synth->GetDirectSoundInputSelector() != this) return;
+    {
+        CSingleLock audio(&AudioMutex, true);
+        synth->SetDirectSoundInputSelector(nullptr);
+    }
+    // Withdrawn first, so that the restart of a stop does not open this component's device again.
+    if (synth->GetDirectSoundOutputDeviceIndex() < 0) synth->StopDirectSound(false);
+    synth->GetCpuLoadMeter().Reset();
+    synth->UpdateSampleRateFromDevice(false);
+    synth->NotifyAudioDeviceListChanged();
+}
+
+// --- Selection
+
+void CInstStreamDirectSoundIn::SelectOption(int i, bool) {
+    CSynth* synth = GetSynth();
+    if (i < 0 || i >= static_cast<int>(m_options.size()) || !synth) return;
+    SetSelectedIndex(i);
+    synth->StartDirectSound();
+    synth->RebuildStreamCode();
+    synth->UpdateSampleRateFromDevice(false);
+}
+
+void CInstStreamDirectSoundIn::DeselectOption(int i) {
+    if (i < 0 || i >= static_cast<int>(m_options.size())) return;
+    CInstOptionSelector::DeselectOption(i);
+    if (CSynth* synth = GetSynth()) {
+        synth->StopDirectSound(false);
+        synth->UpdateSampleRateFromDevice(false);
+    }
+}
+
+std::int32_t CInstStreamDirectSoundIn::GetSelectedDeviceId() const {
+    const int i = GetSelectedIndex();
+    return i >= 0 && static_cast<std::size_t>(i) < m_deviceIds.size() ? m_deviceIds[static_cast<std::size_t>(i)] : -1;
+}
+
+void CInstStreamDirectSoundIn::ClearSelection() {
+    if (m_selectedIndex == -1) return;
+    m_selectedIndex = -1;
+    std::fill_n(m_buffer.get(), kBufferFloats, 0.0f);
+    if (IsRedrawable()) GetSynth()->InvalidateComponent(this, false, nullptr, false, false);
+}
+
+float CInstStreamDirectSoundIn::GetBodyHeight() {
+    return std::max(2.0f * static_cast<float>(m_outputs.size()) + 3.0f, CInstOptionSelector::GetBodyHeight());
+}
+
+void CInstStreamDirectSoundIn::ReceiveInput(const std::int16_t* samples, std::int32_t frames) {
+    m_readPosition = 0;
+    if (!samples || frames <= 0) return;
+    const int count = std::min(2 * frames, kBufferFloats);
+    for (int k = 0; k < count; ++k) m_buffer[static_cast<std::size_t>(k)] = static_cast<float>(samples[k] / 32767.0);
+}
+
+// --- Compile passes
+
+void CInstStreamDirectSoundIn::R2L_AllocateOffsets(TriggerId passId, int* offset, WORD) {
+    if (!offset || !FirstVisit(m_allocationPass, passId)) return;
+    m_outputOffsets.assign(m_outputs.size(), 0);
+    for (std::size_t i = 0; i < m_outputs.size(); ++i) {
+        if (m_code) m_code->SetVariableOffset("out" + std::to_string(i), *offset);
+        m_outputOffsets[i] = *offset;
+        *offset += 16;
+    }
+    if (!m_code) return;
+    for (int v = 0; v < m_code->GetVariableCount(); ++v) {
+        CVar* variable = m_code->GetVariable(v);
+        const std::string_view name(variable->GetName().GetString(), variable->GetName().GetLength());
+        if (name.substr(0, 3) == "out") continue;
+        m_code->SetVariableOffset(name, *offset);
+        *offset += variable->GetByteSize();
+    }
+}
+
+int CInstStreamDirectSoundIn::R2L_GetOffset(TriggerId, WORD index) {
+    return index < m_outputOffsets.size() ? m_outputOffsets[index] : 0;
+}
+
+void CInstStreamDirectSoundIn::R2L_Compile(TriggerId passId, int stage, char* code, int* writePosition, WORD) {
+    if (stage < 0 || stage >= 4 || !FirstVisit(m_compilePasses[stage], passId)) return;
+    if (m_code && stage != 0) AppendStageCode(*m_code, stage, code, writePosition);
+}
+
+void CInstStreamDirectSoundIn::R2L_InitData(TriggerId passId, CMonoSoundProcess* process, WORD) {
+    SetSoundProcess(process);
+    if (!FirstVisit(m_dataPass, passId) || !m_code || !process) return;
+    m_code->AddSoundProcess(process);
+    std::uint8_t* const dataArea = process->GetDataArea();
+    if (!dataArea) return;
+    for (int v = 0; v < m_code->GetVariableCount(); ++v) m_code->GetVariable(v)->WriteData(passId, dataArea);
+}
