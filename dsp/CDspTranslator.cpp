@@ -14,7 +14,7 @@ void CDspTranslator::BeginTranslation() {
     m_firstByName.clear();
     m_constants.clear();
     m_target = LaneSelection();
-    m_assignOperator = "=";
+    m_assignOperator.assign(1, '=');
     m_operand = LaneSelection();
     m_hopLabels.clear();
     m_loopLabels.clear();

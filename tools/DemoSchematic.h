@@ -153,7 +153,8 @@ inline std::vector<BYTE> DemoPluginArchive(const char* voiceCode = kVoiceCode) {
 }
 
 // Writes the plug-in file for the archive from the plug-in library; "" on success, else why not.
-// PENDING(exporter): written with the appended-file writer until the exporter lands on main.
+// qm-demo exports with ExportVst2Plugin; the tests and benchmarks write archives of their own
+// (altered or broken ones too), which the exporter cannot make.
 inline std::string WritePlugin(const std::string& library, const std::string& workFolder, const std::string& target,
                                const std::vector<BYTE>& archive) {
     const int result = build::WritePluginFile(library.c_str(), workFolder.c_str(), target.c_str(), archive);

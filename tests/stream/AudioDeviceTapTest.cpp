@@ -22,6 +22,9 @@ namespace {
 using qm::test::AudioDeviceRig;
 
 constexpr int kBlocks = 20;
+// Stopping an ASIO driver aborts its stream and drops what the ALSA ring still holds, so the ASIO
+// run goes on until the signal has passed well through it.
+constexpr int kAsioBlocks = 400;
 
 std::string TapPath() { return std::string(std::getenv("HOME")) + "/tap.raw"; }
 
@@ -104,7 +107,7 @@ TEST(AudioDeviceTap, AsioOutputWritesTheSignal) {
         rig.synth->RebuildStreamCode();
         rig.counter.blocks = 0;
     }
-    ASSERT_TRUE(WaitForBlocks(rig, kBlocks));
+    ASSERT_TRUE(WaitForBlocks(rig, kAsioBlocks));
     rig.synth->StopAsio(true);
 
     // Channel 0 carries the signal, the unlinked channels the zero area.
