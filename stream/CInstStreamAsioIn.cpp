@@ -83,6 +83,8 @@ CInstStreamAsioIn::CInstStreamAsioIn(std::int16_t typeId, CSynth* synth, CInstCu
 }
 
 CInstStreamAsioIn::~CInstStreamAsioIn() {
+    // The module's start/stop list must not keep a component that is gone.
+    UnregisterFromModule();
     if (CSynth* synth = GetSynth()) {
         CSingleLock audio(&AudioMutex, true);
         if (synth->GetAsioInputSelector() == this) synth->SetAsioInputSelector(nullptr);

@@ -50,6 +50,8 @@ CInstStreamAsioOut::CInstStreamAsioOut(std::int16_t typeId, CSynth* synth, CInst
 }
 
 CInstStreamAsioOut::~CInstStreamAsioOut() {
+    // The module's start/stop list must not keep a component that is gone.
+    UnregisterFromModule();
     if (CSynth* synth = GetSynth()) {
         CSingleLock audio(&AudioMutex, true);
         if (synth->GetAsioOutputSelector() == this) synth->SetAsioOutputSelector(nullptr);

@@ -64,6 +64,8 @@ CInstStreamDirectSoundIn::CInstStreamDirectSoundIn(std::int16_t typeId, CSynth* 
 }
 
 CInstStreamDirectSoundIn::~CInstStreamDirectSoundIn() {
+    // The module's start/stop list must not keep a component that is gone.
+    UnregisterFromModule();
     if (CSynth* synth = GetSynth()) {
         CSingleLock audio(&AudioMutex, true);
         if (synth->GetDirectSoundInputSelector() == this) synth->SetDirectSoundInputSelector(nullptr);

@@ -46,6 +46,8 @@ CInstStreamDirectSoundOut::CInstStreamDirectSoundOut(std::int16_t typeId, CSynth
 }
 
 CInstStreamDirectSoundOut::~CInstStreamDirectSoundOut() {
+    // The module's start/stop list must not keep a component that is gone.
+    UnregisterFromModule();
     if (CSynth* synth = GetSynth()) {
         CSingleLock audio(&AudioMutex, true);
         if (synth->GetDirectSoundOutputSelector() == this) synth->SetDirectSoundOutputSelector(nullptr);

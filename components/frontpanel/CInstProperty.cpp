@@ -2,7 +2,19 @@
 
 #include "platform/mfc/CArchive.h"
 
-CInstProperty::~CInstProperty() = default;
+CInstProperty::~CInstProperty() { UnregisterIfRegistered(); }
+
+void CInstProperty::RegisterOnce() {
+    if (m_registered) return;
+    RegisterWithModule();
+    m_registered = true;
+}
+
+void CInstProperty::UnregisterIfRegistered() {
+    if (!m_registered) return;
+    UnregisterFromModule();
+    m_registered = false;
+}
 
 void CInstProperty::LoadData(CArchive& ar, std::int16_t version) { ReadPanelState(ar, version, true); }
 void CInstProperty::SaveData(CArchive& ar) { WritePanelState(ar); }
@@ -16,7 +28,7 @@ void CInstProperty::ReadPanelState(CArchive& ar, std::int16_t version, bool hasL
     m_panelOpen = open != 0;
     if (hasLink) {
         m_propertyLink = std::move(link);
-        RegisterWithModule();
+        RegisterOnce();
     }
 }
 
@@ -30,11 +42,12 @@ void CInstProperty::CreatePropertyLink() { m_propertyLink = std::make_unique<CMo
 void CInstProperty::DetachLinks() {
     CInst::DetachLinks();
     Stop();
-    if (m_propertyLink && m_propertyLink->panel) UnregisterFromModule();
+    m_registeredBeforeDetach = m_registered;
+    UnregisterIfRegistered();
 }
 
 void CInstProperty::ReattachLinks() {
     CInst::ReattachLinks();
     Start();
-    if (m_propertyLink && m_propertyLink->panel) RegisterWithModule();
+    if (m_registeredBeforeDetach || (m_propertyLink && m_propertyLink->panel)) RegisterOnce();
 }

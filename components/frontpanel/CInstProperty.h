@@ -33,4 +33,11 @@ protected:
 
     bool m_panelOpen = false;
     std::unique_ptr<CModulePropertiesLink> m_propertyLink;
+
+private:
+    // The module's start/stop list holds this component at most once, and never after it is gone.
+    void RegisterOnce();
+    void UnregisterIfRegistered();
+    bool m_registered = false;
+    bool m_registeredBeforeDetach = false;
 };
