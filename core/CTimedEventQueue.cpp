@@ -140,7 +140,8 @@ void CTimedEventQueue::RenderHostFrames(float** outputs, std::int32_t start, std
     if (m_host.GetAudioStopCount() == 0) m_host.RenderHostOutput(outputs, start, frames, replace);
 }
 
-void CTimedEventQueue::DispatchHostBlock(float** outputs, std::int32_t first, std::int32_t frames, bool replace) {
+template <typename Render>
+void CTimedEventQueue::DispatchBlock(std::int32_t frames, Render render) {
     AssertHeld(m_host.GetAudioMutex());
     if (m_stopping) return;
     m_lastAudioTime = timeGetTime();
@@ -152,38 +153,28 @@ void CTimedEventQueue::DispatchHostBlock(float** outputs, std::int32_t first, st
     while (std::unique_ptr<CTimedEventBase> event = PopDue(blockEnd)) {
         // Frames before an event go one at a time, so the event lands on its own frame.
         while (rendered < frames && frameTime < event->time) {
-            RenderHostFrames(outputs, first + rendered, 1, replace);
+            render(rendered, 1);
             ++rendered;
             frameTime += dt;
         }
         ExecuteEvent(std::move(event), count, true);
     }
-    if (rendered < frames) RenderHostFrames(outputs, first + rendered, frames - rendered, replace);
+    if (rendered < frames) render(rendered, frames - rendered);
     m_clock.store(blockEnd, std::memory_order_relaxed);
     m_host.RetireFinishedVoices();
 }
 
+void CTimedEventQueue::DispatchHostBlock(float** outputs, std::int32_t first, std::int32_t frames, bool replace) {
+    DispatchBlock(frames, [&](std::int32_t start, std::int32_t count) {
+        RenderHostFrames(outputs, first + start, count, replace);
+    });
+}
+
 void CTimedEventQueue::DispatchDeviceBlock(IAudioOutputProcessing& output, std::int32_t frames, int channels,
                                            bool silent) {
-    AssertHeld(m_host.GetAudioMutex());
-    if (m_stopping) return;
-    m_lastAudioTime = timeGetTime();
-    const double dt = 1.0 / m_host.GetSampleRate();
-    const double blockEnd = GetClock() + frames * dt;
-    std::int32_t rendered = 0;
-    double frameTime = GetClock();
-    DispatchCount count;
-    while (std::unique_ptr<CTimedEventBase> event = PopDue(blockEnd)) {
-        while (rendered < frames && frameTime < event->time) {
-            if (!silent) output.ProcessSamples(rendered, 1, channels, true);
-            ++rendered;
-            frameTime += dt;
-        }
-        ExecuteEvent(std::move(event), count, true);
-    }
-    if (rendered < frames && !silent) output.ProcessSamples(rendered, frames - rendered, channels, true);
-    m_clock.store(blockEnd, std::memory_order_relaxed);
-    m_host.RetireFinishedVoices();
+    DispatchBlock(frames, [&](std::int32_t start, std::int32_t count) {
+        if (!silent) output.ProcessSamples(start, count, channels, true);
+    });
 }
 
 bool CTimedEventQueue::AudioPathIsDispatching() const {

@@ -67,6 +67,9 @@ public:
     void DispatchGuiEvents();
 
 private:
+    // One block's frames with the due events between them; render(start, count) makes frames.
+    template <typename Render>
+    void DispatchBlock(std::int32_t frames, Render render);
     using Heap = std::vector<std::unique_ptr<CTimedEventBase>>;
 
     struct DispatchCount {
