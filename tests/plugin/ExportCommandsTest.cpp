@@ -166,7 +166,14 @@ TEST_F(ExportCommand, TheProgramIsWrittenAndLaunchedWhenAsked) {
         if (running.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_EQ(running.size(), 1u);
-    EXPECT_EQ(ReadText("/proc/" + std::to_string(running[0]) + "/cmdline"), target + std::string(1, '\0'));
+    // The new image is named before its arguments are laid out: until exec ends, cmdline reads empty.
+    const std::string cmdlinePath = "/proc/" + std::to_string(running[0]) + "/cmdline";
+    std::string cmdline = ReadText(cmdlinePath);
+    for (int wait = 0; wait < 100 && cmdline.empty(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        cmdline = ReadText(cmdlinePath);
+    }
+    EXPECT_EQ(cmdline, target + std::string(1, '\0'));
     ::kill(running[0], SIGTERM);
     for (int wait = 0; wait < 100 && !ProcessesRunning(target).empty(); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
