@@ -3,8 +3,10 @@
 // settings of the person running the tests. Set before main, removed at exit.
 //
 // The same home holds the ALSA configuration PortAudio reads on its first use: the default device
-// and "qm_null" discard what they get, "qm_tap" writes it raw into $HOME/tap.raw. So the audio
-// device tests run alike with or without a sound card, and no JACK server is started for them.
+// and "qm_null" discard what they get, "qm_tap" writes what it plays raw into $HOME/tap.raw (its
+// capture side is the null device: a file device would write the silence it records into the same
+// file, over what is played). So the audio device tests run alike with or without a sound card,
+// and no JACK server is started for them.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,8 +31,9 @@ public:
         ::setenv("JACK_NO_START_SERVER", "1", 1);
         std::ofstream(m_folder + "/.asoundrc") << "pcm.!default { type null }\n"
                                                   "pcm.qm_null { type null }\n"
-                                                  "pcm.qm_tap { type file slave.pcm \"qm_null\" file \""
-                                               << m_folder << "/tap.raw\" format \"raw\" }\n";
+                                                  "pcm.qm_tap { type asym capture.pcm \"qm_null\"\n"
+                                                  "  playback.pcm { type file slave.pcm \"qm_null\" file \""
+                                               << m_folder << "/tap.raw\" format \"raw\" } }\n";
     }
     ~IsolatedUserFolders() {
         std::error_code ignored;
