@@ -11,6 +11,7 @@
 #include "modules/CInstCustom.h"
 #include "support/AddedConnectors.h"
 #include "support/ScriptedComponent.h"
+#include "support/TimerHeldOff.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ protected:
         return count;
     }
 
+    qm::test::TimerHeldOff timerOff;
     CSynth synth;
     ScriptedComponent* sink = nullptr;
     PlayingBool* playing = nullptr;

@@ -22,6 +22,7 @@
 #include "support/ScopedRunMode.h"
 #include "support/ScriptedComponent.h"
 #include "support/SynthDoubles.h"
+#include "support/TimerHeldOff.h"
 
 namespace {
 
@@ -422,6 +423,7 @@ protected:
     CInstCustom* root() { return synth.GetRootModule(); }
 
     qm::test::ScopedRunMode mode;
+    qm::test::TimerHeldOff timerOff;
     CSynth synth;
     ScriptedComponent* top;
 };

@@ -21,6 +21,7 @@
 #include "support/FakeFrameValueBridge.h"
 #include "support/ScopedRunMode.h"
 #include "support/ScriptedComponent.h"
+#include "support/TimerHeldOff.h"
 #include "support/TempFolder.h"
 
 using namespace connector_types;
@@ -135,6 +136,7 @@ protected:
             ConnectComponents(*root(), Out(component, i), sink->In(i));
     }
 
+    qm::test::TimerHeldOff timerOff;
     CSynth synth;
     ScriptedComponent* control = nullptr;
     ValueSource* values = nullptr;

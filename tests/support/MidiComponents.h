@@ -16,6 +16,7 @@
 #include "support/RecordingVoices.h"
 #include "support/ScriptedComponent.h"
 #include "support/SysexBlock.h"
+#include "support/TimerHeldOff.h"
 
 inline MidiMessage ShortMessage(int status, int channel, int data1, int data2) {
     MidiMessage message;
@@ -97,6 +98,7 @@ protected:
         Play(component, ShortMessage(status, channel, data1, data2));
     }
 
+    qm::test::TimerHeldOff timerOff;
     CSynth synth;
     CLink* lastLink = nullptr;  // of the last Source
 };
