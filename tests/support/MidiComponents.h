@@ -16,7 +16,6 @@
 #include "support/RecordingVoices.h"
 #include "support/ScriptedComponent.h"
 #include "support/SysexBlock.h"
-#include "support/TimerHeldOff.h"
 
 inline MidiMessage ShortMessage(int status, int channel, int data1, int data2) {
     MidiMessage message;
@@ -98,7 +97,6 @@ protected:
         Play(component, ShortMessage(status, channel, data1, data2));
     }
 
-    qm::test::TimerHeldOff timerOff;
     CSynth synth;
     CLink* lastLink = nullptr;  // of the last Source
 };

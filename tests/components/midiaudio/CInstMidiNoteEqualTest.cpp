@@ -5,6 +5,7 @@
 #include "core/CTimedEventMIDI.h"
 #include "core/CTimedEventQueue.h"
 #include "support/MidiComponents.h"
+#include "support/TimerHeldOff.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ using namespace connector_types;
 class MidiNoteEqual : public MidiComponentTest {};
 
 TEST_F(MidiNoteEqual, NoteEqualPostsATimedEventAtTheEventTime) {
+    const qm::test::TimerHeldOff timerOff;
     auto* equal = Make<CInstMidiNoteEqual>(212);
     Source(*equal, 1, kInt)->intValue = 64;
     ScriptedComponent* out = Sink(*equal, 0, kMidi);

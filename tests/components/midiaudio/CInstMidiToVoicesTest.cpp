@@ -9,6 +9,7 @@
 #include "core/CTimedEventQueue.h"
 #include "core/SynthListeners.h"
 #include "support/MidiComponents.h"
+#include "support/TimerHeldOff.h"
 
 namespace {
 
@@ -247,6 +248,7 @@ TEST_F(MidiToVoices, BothTypeIdsMakeTheSameComponent) {
 
 // Host MIDI reaches the allocator as a timed event, and its voices pass a layer filter.
 TEST_F(MidiComponentTest, HostNotesBecomeLayeredVoicesThroughTheTimedRoad) {
+    const qm::test::TimerHeldOff timerOff;
     synth.ConnectHostMidiInput(nullptr, "MIDI In");
     CInstMidiVstInput* host = synth.GetVstMidiInput();
     ASSERT_NE(host, nullptr);
