@@ -25,6 +25,12 @@
 #include "components/midiaudio/CInstMidiVstOutput.h"
 #include "components/midiaudio/CInstNoteNameToInt.h"
 #include "components/midiaudio/CInstVoiceFilterLayer.h"
+#include "components/midiaudio/CInstMidiInDevices.h"
+#include "components/midiaudio/CInstMidiOutDevices.h"
+#include "components/midiaudio/CInstMidiInputSelector.h"
+#include "components/midiaudio/CInstMidiOutputSelector.h"
+#include "components/midiaudio/CInstMidiInSelect.h"
+#include "components/midiaudio/CInstMidiOutSelect.h"
 #include "core/CInstKeyDown.h"
 #include "core/CInstKeyUp.h"
 #include "core/CInstGoalProgress.h"
@@ -180,6 +186,12 @@ constexpr ComponentClassFactory kFactories[] = {
     {"CInstMidiToVoices", &MakeComponent<CInstMidiToVoices>, 23032, 23031},
     {"CInstMidiToMultiVoice", &MakeComponent<CInstMidiToMultiVoice>, 23617, 23610},
     {"CInstVoiceFilterLayer", &MakeComponent<CInstVoiceFilterLayer>, 22855, 22880},
+    {"CInstMidiInDevices", &MakeComponent<CInstMidiInDevices>, 22540, 22539},
+    {"CInstMidiOutDevices", &MakeComponent<CInstMidiOutDevices>, 23350, 23349},
+    {"CInstMidiInputSelector", &MakeComponent<CInstMidiInputSelector>, 26356, 26355},
+    {"CInstMidiOutputSelector", &MakeComponent<CInstMidiOutputSelector>, 26360, 26359},
+    {"CInstMidiInSelect", &MakeComponent<CInstMidiInSelect>, 23611, 23609},
+    {"CInstMidiOutSelect", &MakeComponent<CInstMidiOutSelect>, 23450, 23448},
     {"CInstKeyDown", &MakeComponent<CInstKeyDown>, 22633, 22632},
     {"CInstKeyUp", &MakeComponent<CInstKeyUp>, 22640, 22639},
     {"CInstTicker10", &MakeComponent<CInstTicker10>, 25732, 25731},

@@ -16,3 +16,7 @@ public:
 
     MidiMessage message;
 };
+
+// A copy of the message, SysEx bytes included, due at the engine's event time and delivered
+// through the source's output; nothing without an engine or an output.
+void PostMidiFromOutput(CInst& source, CConnectorOut* output, const MidiMessage& message);

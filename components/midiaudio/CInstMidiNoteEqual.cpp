@@ -1,7 +1,5 @@
 #include "components/midiaudio/CInstMidiNoteEqual.h"
 
-#include <memory>
-
 #include "core/CConnectorIn.h"
 #include "core/CSynth.h"
 #include "core/CTimedEventMIDI.h"
@@ -12,9 +10,5 @@ void CInstMidiNoteEqual::L2R_Midi(TriggerId, MidiMessage* message, WORD) {
     CConnectorOut* output = OutputAt(0);
     if (!message || !synth || !note || !output) return;
     if (note->R2L_GetInt(NextTriggerId()) != message->data1) return;
-    auto event = std::make_unique<CTimedEventMIDI>(this);
-    event->message.CopyFrom(*message);
-    event->time = synth->GetEventTime();
-    event->output = output;
-    synth->PostTimedEvent(std::move(event));
+    PostMidiFromOutput(*this, output, *message);
 }

@@ -2,11 +2,20 @@
 
 #include <atomic>
 
+#include "components/midiaudio/CInstMidiInputSelector.h"
 #include "core/ComponentEnvironment.h"
 
 namespace {
 
-std::atomic<IMidiInputSelectors*> InstalledSelectors{nullptr};
+class TickListSelectors : public IMidiInputSelectors {
+public:
+    void TakeDevice0(CInst& selector) override {
+        if (auto* tickList = dynamic_cast<CInstMidiInputSelector*>(&selector)) tickList->TakeDevice(0);
+    }
+};
+
+TickListSelectors BuiltInSelectors;
+std::atomic<IMidiInputSelectors*> InstalledSelectors{&BuiltInSelectors};
 
 }  // namespace
 

@@ -1,8 +1,7 @@
 #pragma once
 // What the engine asks of the MIDI input selectors (type 144): taking the PC keyboard, MIDI input
-// device 0. The selectors' subsystem installs itself once per process; until one is installed
-// there are no selectors to tell and the call does nothing.
-// PENDING(MIDI input selectors): the selectors' subsystem installs itself.
+// entry 0. The selectors of this library are installed from the start; null removes them, and
+// then telling a selector does nothing.
 class CInst;
 
 class IMidiInputSelectors {
@@ -11,6 +10,6 @@ public:
     virtual void TakeDevice0(CInst& selector) = 0;
 };
 
-// Not owned; null removes them.
+// Not owned.
 void SetMidiInputSelectors(IMidiInputSelectors* selectors);
 IMidiInputSelectors* GetMidiInputSelectors();

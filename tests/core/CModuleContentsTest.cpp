@@ -10,8 +10,8 @@
 #include "core/CLink.h"
 #include "core/CSynth.h"
 #include "components/frontpanel/CModulePropertiesLink.h"
+#include "components/midiaudio/CInstMidiInputSelector.h"
 #include "support/RecordingComponent.h"
-#include "support/RecordingMidiInputSelectors.h"
 #include "support/RecordingRubyCleanup.h"
 #include "support/TestModule.h"
 
@@ -263,17 +263,22 @@ TEST_F(ContentsFixture, StatisticsCountPanelContentsApart) {
 }
 
 TEST_F(ContentsFixture, PcKeyboardGoesToTheFirstMidiInputSelectorDepthFirst) {
-    RecordingMidiInputSelectors selectors;
     EXPECT_FALSE(contents.SelectPcKeyboardMidiInput());
 
+    auto addSelector = [](CModuleContents& into) {
+        return static_cast<CInstMidiInputSelector*>(
+            into.AddComponent(std::make_unique<CInstMidiInputSelector>(144, nullptr, into.GetOwner(), 0, 0)));
+    };
     TestModule* empty = AddModule(contents);
     Place(empty->GetContents(), {0, 0, 4, 4});
     TestModule* holder = AddModule(contents);
-    CInst* inner = Place(holder->GetContents(), {0, 0, 4, 4}, 144);
-    Place({0, 0, 4, 4}, 144);
+    CInstMidiInputSelector* inner = addSelector(holder->GetContents());
+    CInstMidiInputSelector* outer = addSelector(contents);
 
     EXPECT_TRUE(contents.SelectPcKeyboardMidiInput());
-    EXPECT_EQ(selectors.tookDevice0, (std::vector<CInst*>{inner}));
+    EXPECT_TRUE(inner->IsOptionSelected(0));
+    EXPECT_FALSE(outer->IsOptionSelected(0));
+    EXPECT_TRUE(synth.IsPcKeyboardMidiActive());
 }
 
 }  // namespace

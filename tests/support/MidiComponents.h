@@ -1,7 +1,8 @@
 #pragma once
 // A fixture for the MIDI and voice components: a real engine and its root module, components made
 // by type id through the factory, scripted sources that answer pulls on chosen inputs, scripted
-// sinks that record what leaves chosen outputs, and short-hand for messages.
+// sinks that record what leaves chosen outputs, and short-hand for messages. A fixture may install
+// fake MIDI devices before the engine is made, so that the engine's entries list them.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -13,6 +14,7 @@
 #include "components/midiaudio/MidiMessage.h"
 #include "core/CSynth.h"
 #include "modules/CInstCustom.h"
+#include "support/FakeMidiDeviceLayer.h"
 #include "support/RecordingVoices.h"
 #include "support/ScriptedComponent.h"
 #include "support/SysexBlock.h"
@@ -31,6 +33,14 @@ inline MidiMessage SysexMessage(std::initializer_list<BYTE> bytes) {
 
 class MidiComponentTest : public ::testing::Test {
 protected:
+    MidiComponentTest() = default;
+    // Devices "In 0", ... and "Out 0", ... for the engine.
+    MidiComponentTest(int inputs, int outputs) : devices(std::make_unique<FakeMidiDeviceLayer>()) {
+        devices->AddNumberedDevices(inputs, outputs);
+        synth.FillMidiInputTable();
+        synth.FillMidiOutputTable();
+    }
+
     CInstCustom* root() { return synth.GetRootModule(); }
 
     template <typename Component = CInst>
@@ -97,6 +107,8 @@ protected:
         Play(component, ShortMessage(status, channel, data1, data2));
     }
 
+    // Before the engine, which it outlives.
+    std::unique_ptr<FakeMidiDeviceLayer> devices;
     CSynth synth;
     CLink* lastLink = nullptr;  // of the last Source
 };

@@ -1,0 +1,16 @@
+#include "components/midiaudio/CInstMidiOutputSelector.h"
+
+#include "core/CSynth.h"
+
+CInstMidiOutputSelector::CInstMidiOutputSelector(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x,
+                                                 WORD y)
+    : CInstMidiTickList(typeId, synth, parent, x, y) {
+    m_rowsOnLeft = 0;
+}
+
+void CInstMidiOutputSelector::L2R_Midi(TriggerId, MidiMessage* message, WORD index) {
+    CSynth* synth = GetSynth();
+    if (!message || !synth || index != 0) return;
+    for (int entry = 0; entry < static_cast<int>(m_options.size()); ++entry)
+        if (IsOptionSelected(entry)) synth->SendMidiOut(entry, *message);
+}
