@@ -2,7 +2,7 @@
 // What a component asks of the objects around it: its engine, its module, and the timed events and
 // MIDI messages that reach it. Each function is defined by the subsystem that owns the object, in
 // the engine: where the owner is not built yet, by a neutral definition or an injected interface
-// (ruby/RubyEditCleanup.h, components/midiaudio/MidiInputSelectors.h).
+// (ruby/RubyEditCleanup.h).
 #include <memory>
 
 #include "core/CInst.h"
