@@ -10,6 +10,7 @@
 #include "core/CTimedEventQueue.h"
 #include "support/ArchiveBytes.h"
 #include "support/MidiComponents.h"
+#include "support/TimerHeldOff.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ TEST_F(MidiEntrySelects, StoppingFreesTheEntryAndStartingTakesItBackOrFails) {
 }
 
 TEST_F(MidiEntrySelects, InputMidiLeavesAsTimedEventsAndOutputMidiGoesToTheHeldEntry) {
+    const qm::test::TimerHeldOff timerOff;
     Wired in = MakeInSelect();
     Choose(in, 2);
     MidiMessage sysex = SysexMessage({0xF0, 0x7E, 0x01, 0xF7});

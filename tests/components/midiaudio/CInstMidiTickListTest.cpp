@@ -13,6 +13,7 @@
 #include "core/CTimedEventQueue.h"
 #include "support/ArchiveBytes.h"
 #include "support/MidiComponents.h"
+#include "support/TimerHeldOff.h"
 #include "support/ScopedRunMode.h"
 
 namespace {
@@ -89,6 +90,7 @@ TEST(MidiTickListsPlugin, InThePluginEntryZeroIsADeviceAndNoDevicesShowAsSuch) {
 }
 
 TEST_F(MidiTickLists, ATickAttachesAndAnUntickDetachesWithThePortLeftOpen) {
+    const qm::test::TimerHeldOff timerOff;
     auto* inputs = Make<CInstMidiInputSelector>(kInputSelector);
     ScriptedComponent* out = Sink(*inputs, 0, kMidi);
     inputs->ToggleOption(2);

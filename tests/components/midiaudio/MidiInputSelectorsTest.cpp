@@ -6,6 +6,7 @@
 #include "core/CTimedEventMIDI.h"
 #include "core/CTimedEventQueue.h"
 #include "support/MidiComponents.h"
+#include "support/TimerHeldOff.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ protected:
 };
 
 TEST_F(PcKeyboardSelector, TheEnterKeyGivesThePcKeyboardToTheFirstSelectorAndTakesItAway) {
+    const qm::test::TimerHeldOff timerOff;
     auto* first = Make<CInstMidiInputSelector>(kInputSelector);
     auto* second = Make<CInstMidiInputSelector>(kInputSelector);
     synth.TogglePcKeyboardMidi();
