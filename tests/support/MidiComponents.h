@@ -1,8 +1,8 @@
 #pragma once
 // A fixture for the MIDI and voice components: a real engine and its root module, components made
 // by type id through the factory, scripted sources that answer pulls on chosen inputs, scripted
-// sinks that record what leaves chosen outputs, and short-hand for messages. A fixture may install
-// fake MIDI devices before the engine is made, so that the engine's entries list them.
+// sinks that record what leaves chosen outputs, and short-hand for messages. A fixture may give the
+// engine fake MIDI devices, which its MIDI entries then list.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -34,7 +34,7 @@ inline MidiMessage SysexMessage(std::initializer_list<BYTE> bytes) {
 class MidiComponentTest : public ::testing::Test {
 protected:
     MidiComponentTest() = default;
-    // Devices "In 0", ... and "Out 0", ... for the engine.
+    // Devices "In 0", ... and "Out 0", ...; the engine's tables are filled again with them.
     MidiComponentTest(int inputs, int outputs) : devices(std::make_unique<FakeMidiDeviceLayer>()) {
         devices->AddNumberedDevices(inputs, outputs);
         synth.FillMidiInputTable();
@@ -107,7 +107,7 @@ protected:
         Play(component, ShortMessage(status, channel, data1, data2));
     }
 
-    // Before the engine, which it outlives.
+    // Installed before the engine is made and gone after it.
     std::unique_ptr<FakeMidiDeviceLayer> devices;
     CSynth synth;
     CLink* lastLink = nullptr;  // of the last Source
