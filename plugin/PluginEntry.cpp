@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 
 #include "core/FileUtils.h"
+#include "platform/alsa/AlsaMidiDeviceLayer.h"
 #include "plugin/PluginStartup.h"
 
 namespace {
@@ -20,6 +21,7 @@ extern "C" {
 
 __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host) {
     StoreOwnModulePath();
+    InstallProcessMidiDeviceLayer();
     return CreatePluginInstance(host);
 }
 

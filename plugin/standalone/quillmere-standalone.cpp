@@ -1,5 +1,9 @@
 // The template of exported stand-alone programs: an exporter appends the program's schematic to a
 // copy of this file.
+#include "platform/alsa/AlsaMidiDeviceLayer.h"
 #include "plugin/StandaloneProgram.h"
 
-int main(int argc, char** argv) { return RunStandaloneProgram(argc, argv); }
+int main(int argc, char** argv) {
+    InstallProcessMidiDeviceLayer();
+    return RunStandaloneProgram(argc, argv);
+}
