@@ -14,6 +14,7 @@
 #include "platform/alsa/CMIDIInDevice.h"
 #include "platform/alsa/CMIDIOutDevice.h"
 #include "platform/alsa/MidiDeviceErrors.h"
+#include "platform/alsa/QuietAlsaErrors.h"
 #include "platform/win32/MessageSink.h"
 
 namespace {
@@ -22,10 +23,6 @@ constexpr unsigned int kReadable = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS
 constexpr unsigned int kWritable = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
 
 thread_local bool t_onReceiveThread = false;
-
-// A machine without a sequencer is no error: it has no MIDI devices, and the library need not say so
-// on stderr.
-void IgnoreAlsaError(const char*, int, const char*, int, const char*, va_list) {}
 
 bool ComesBefore(const snd_seq_addr_t& a, const snd_seq_addr_t& b) {
     return a.client != b.client ? a.client < b.client : a.port < b.port;
@@ -63,10 +60,13 @@ AlsaMidiDeviceLayer::~AlsaMidiDeviceLayer() {
 void AlsaMidiDeviceLayer::OpenSequencer() {
     if (m_sequencerTried) return;
     m_sequencerTried = true;
-    const snd_local_error_handler_t previous = snd_lib_error_set_local(&IgnoreAlsaError);
-    // Not blocking: a full queue makes a send fail instead of holding up the audio thread.
-    const int error = snd_seq_open(&m_sequencer, m_sequencerName.c_str(), SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
-    snd_lib_error_set_local(previous);
+    int error = 0;
+    {
+        // A machine without a sequencer simply has no MIDI devices.
+        const QuietAlsaErrors quiet;
+        // Not blocking: a full queue makes a send fail instead of holding up the audio thread.
+        error = snd_seq_open(&m_sequencer, m_sequencerName.c_str(), SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
+    }
     if (error < 0) {
         m_sequencer = nullptr;
         return;

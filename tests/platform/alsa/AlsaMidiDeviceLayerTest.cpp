@@ -15,6 +15,7 @@
 #include "core/AudioThread.h"
 #include "core/CSynth.h"
 #include "platform/alsa/AlsaMidiDeviceLayer.h"
+#include "platform/alsa/QuietAlsaErrors.h"
 #include "support/CapturingMessageSink.h"
 #include "support/ScopedRunMode.h"
 
@@ -149,10 +150,11 @@ public:
     }
 
     bool Open() {
-        const snd_local_error_handler_t previous = snd_lib_error_set_local(
-            [](const char*, int, const char*, int, const char*, va_list) {});
-        const int error = snd_seq_open(&m_sequencer, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
-        snd_lib_error_set_local(previous);
+        int error = 0;
+        {
+            const QuietAlsaErrors quiet;
+            error = snd_seq_open(&m_sequencer, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
+        }
         if (error < 0) {
             m_sequencer = nullptr;
             return false;
