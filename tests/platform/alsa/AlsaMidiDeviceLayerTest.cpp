@@ -270,15 +270,25 @@ protected:
     int m_output = -1;
 };
 
-TEST_F(MidiLayerOnSequencer, ListsOtherClientsPortsInOrderAndNotItsOwnOrTheSystems) {
+TEST_F(MidiLayerOnSequencer, ListsOtherClientsPortsInOrderAndNotTheSystems) {
     EXPECT_EQ(InputNamed("Second"), m_input + 1);
     EXPECT_EQ(OutputNamed("Second"), m_output + 1);
-    for (int i = 0; i < m_layer->GetMidiInputDeviceCount(); ++i) {
-        const CString name = m_layer->GetMidiInputDeviceName(i);
-        EXPECT_NE(name.Find(kLayerClientName), 0) << name.GetString();
-        EXPECT_NE(name.Find("System:"), 0) << name.GetString();
-    }
+    for (int i = 0; i < m_layer->GetMidiInputDeviceCount(); ++i)
+        EXPECT_NE(m_layer->GetMidiInputDeviceName(i).Find("System:"), 0) << i;
     EXPECT_GE(m_layer->GetClientId(), 0);
+}
+
+TEST_F(MidiLayerOnSequencer, TheLocalPortsOfOpenDevicesAreHiddenFromOtherClients) {
+    RecordingReceiver receiver;
+    ASSERT_TRUE(m_layer->OpenMidiInput(&receiver, m_input));
+    ASSERT_TRUE(m_layer->OpenMidiOutput(m_output));
+    AlsaMidiDeviceLayer other("default", "QmOtherLayer");
+    EXPECT_EQ(other.GetMidiInputDeviceCount(), m_layer->GetMidiInputDeviceCount());
+    EXPECT_EQ(other.GetMidiOutputDeviceCount(), m_layer->GetMidiOutputDeviceCount());
+    for (int i = 0; i < other.GetMidiInputDeviceCount(); ++i)
+        EXPECT_NE(other.GetMidiInputDeviceName(i).Find(kLayerClientName), 0) << i;
+    for (int i = 0; i < other.GetMidiOutputDeviceCount(); ++i)
+        EXPECT_NE(other.GetMidiOutputDeviceName(i).Find(kLayerClientName), 0) << i;
 }
 
 TEST_F(MidiLayerOnSequencer, OpensOnlyListedIndexesBelowTheTableSize) {
