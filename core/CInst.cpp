@@ -60,6 +60,9 @@ CInst::CInst(std::int16_t typeId, CSynth*, CInstCustom* parent, WORD x, WORD y)
 // --- Lifetime, texts and the record
 
 CInst::~CInst() {
+    // The queue holds raw pointers to its events' targets and outputs. An engine being destroyed
+    // has stopped its queue and releases what is left itself.
+    if (CSynth* synth = GetSynth(); synth && !SynthIsDestroying(*synth)) SynthCancelTimedEvents(*synth, *this);
     m_inputs.clear();
     m_outputs.clear();
 }

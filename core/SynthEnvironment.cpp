@@ -24,6 +24,7 @@ bool SynthIsDestroying(CSynth& synth) { return synth.IsDestroying(); }
 bool SynthIsLoading(CSynth& synth) { return synth.IsLoading(); }
 void SynthAddLoadedComponent(CSynth& synth, CInst& component) { synth.GetLoadedComponents().push_back(&component); }
 void SynthDropFromRedrawQueues(CSynth& synth, CInst& component) { synth.DropFromRedrawQueues(&component); }
+void SynthCancelTimedEvents(CSynth& synth, const CInst& component) { synth.CancelTimedEvents(&component, false); }
 CMutex& SynthArrayMutex(CSynth& synth) { return synth.ArrayMutex(); }
 bool SynthIsPolyPass(CSynth& synth) { return synth.PolyPass(); }
 bool SynthIsVoicesToPolyRegistered(CSynth& synth, IPolySectionOwner* owner) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
+#include "core/CModuleContents.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
@@ -579,6 +581,82 @@ TEST_F(CInstInEngine, TimedEventAtIndex99OtherThanMidiIsIgnored) {
     component.T_Event(&rubyMidi, 99);
     component.T_Event(&other, 99);
     EXPECT_TRUE(component.midiPushes.empty());
+}
+
+// --- Timed events of a component that goes
+
+// Notes whether it ran and whether it was released; the notes outlive the event.
+class WatchedTimedEvent : public CTimedEventBase {
+public:
+    struct Watch {
+        bool ran = false;
+        bool released = false;
+    };
+    // Due long after anything the engine's timer could reach during a test.
+    static constexpr double kDue = 1e6;
+
+    WatchedTimedEvent(std::shared_ptr<Watch> watch, CInst* target, CConnectorOut* through = nullptr)
+        : CTimedEventBase(target, kDue), m_watch(std::move(watch)) {
+        output = through;
+    }
+    ~WatchedTimedEvent() override { m_watch->released = true; }
+    void Execute() override { m_watch->ran = true; }
+
+private:
+    std::shared_ptr<Watch> m_watch;
+};
+
+std::shared_ptr<WatchedTimedEvent::Watch> PostWatched(CSynth& synth, bool guiHeap, CInst* target,
+                                                      CConnectorOut* through = nullptr) {
+    auto watch = std::make_shared<WatchedTimedEvent::Watch>();
+    auto event = std::make_unique<WatchedTimedEvent>(watch, target, through);
+    if (guiHeap) {
+        synth.PostGuiTimedEvent(std::move(event));
+    } else {
+        synth.PostTimedEvent(std::move(event));
+    }
+    return watch;
+}
+
+TEST_F(CInstInEngine, DeletedComponentsEventsAreReleasedUnrunAndTheOthersStay) {
+    CTimedEventQueue& queue = synth.GetTimedEventQueue();
+    auto doomed = std::make_unique<RecordingComponent>(7, &synth, &module);
+    doomed->AddOutput(4);
+    auto* output = static_cast<CConnectorOut*>(doomed->GetOutputForLink(0));
+    const auto direct = PostWatched(synth, false, doomed.get());
+    const auto throughOutput = PostWatched(synth, false, nullptr, output);
+    const auto onGuiHeap = PostWatched(synth, true, doomed.get());
+    const auto other = PostWatched(synth, false, &component);
+    // A MIDI event as a device selector posts it: aimed at the component and sent through its output.
+    MidiMessage note;
+    note.status = 0x90;
+    PostMidiFromOutput(*doomed, output, note);
+
+    doomed.reset();
+    for (const auto& watch : {direct, throughOutput, onGuiHeap}) {
+        EXPECT_TRUE(watch->released);
+        EXPECT_FALSE(watch->ran);
+    }
+    EXPECT_FALSE(other->released);
+    std::unique_ptr<CTimedEventBase> due = queue.PopDue(2 * WatchedTimedEvent::kDue);
+    ASSERT_NE(due, nullptr);
+    EXPECT_EQ(due->GetTarget(), &component);
+    EXPECT_EQ(queue.PopDue(2 * WatchedTimedEvent::kDue), nullptr);
+    EXPECT_EQ(queue.PopDueGui(2 * WatchedTimedEvent::kDue), nullptr);
+}
+
+TEST_F(CInstInEngine, DeletingAModuleReleasesTheEventsOfTheComponentsInside) {
+    auto inner = std::make_unique<TestModule>(&synth, &module);
+    auto* child = static_cast<RecordingComponent*>(
+        inner->GetContents().AddComponent(std::make_unique<RecordingComponent>(7, &synth, inner.get())));
+    const auto childEvent = PostWatched(synth, false, child);
+    const auto moduleEvent = PostWatched(synth, true, inner.get());
+    inner.reset();
+    EXPECT_TRUE(childEvent->released);
+    EXPECT_TRUE(moduleEvent->released);
+    EXPECT_FALSE(childEvent->ran || moduleEvent->ran);
+    EXPECT_EQ(synth.GetTimedEventQueue().PopDue(2 * WatchedTimedEvent::kDue), nullptr);
+    EXPECT_EQ(synth.GetTimedEventQueue().PopDueGui(2 * WatchedTimedEvent::kDue), nullptr);
 }
 
 // --- Cursors
