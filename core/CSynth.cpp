@@ -173,6 +173,18 @@ void CSynth::BeginUpdate(bool full, bool stopAudio, bool resetVoices) {
 }
 
 void CSynth::EndUpdate(bool full, bool stopAudio, bool redraw, bool recompile) {
+    // Last, on every way out: a recompile or repaint that throws must not leave the devices
+    // stopped and the plug-in's output muted for good.
+    struct AudioResume {
+        CSynth* synth;
+        ~AudioResume() {
+            if (!synth) return;
+            CSingleLock state(&synth->m_stateMutex, true);
+            ResumeDirectSound();
+            ResumeAsio();
+            if (synth->m_pluginWrapper) synth->m_pluginWrapper->UnmuteOutput();
+        }
+    } resume{stopAudio ? this : nullptr};
     {
         AudioLock lock;
         --m_updateDepth;
@@ -204,12 +216,6 @@ void CSynth::EndUpdate(bool full, bool stopAudio, bool redraw, bool recompile) {
             }
             if (m_pluginWrapper) m_pluginWrapper->UpdateDisplay();
         }
-    }
-    if (stopAudio) {
-        CSingleLock state(&m_stateMutex, true);
-        ResumeDirectSound();
-        ResumeAsio();
-        if (m_pluginWrapper) m_pluginWrapper->UnmuteOutput();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -228,11 +229,20 @@ TEST(CSynthClose, AListenerThatStaysBusyIsGivenUpAfterTheWait) {
 
 // --- Update bracket
 
+// Each end of a bracket the tests below can make fail.
+void ThrowIf(bool fails) {
+    if (fails) throw std::runtime_error("failed");
+}
+
 class RelinkRecorder : public RecordingComponent {
 public:
     using RecordingComponent::RecordingComponent;
     std::vector<std::pair<TriggerId, WORD>> relinks;
-    void L2R_StreamReLink(TriggerId passId, WORD index) override { relinks.push_back({passId, index}); }
+    bool fails = false;
+    void L2R_StreamReLink(TriggerId passId, WORD index) override {
+        ThrowIf(fails);
+        relinks.push_back({passId, index});
+    }
 };
 
 class RebuildCounter : public IAudioOutputProcessing {
@@ -243,8 +253,30 @@ public:
 
 class PreCompileCounter : public IPreCompileListener {
 public:
-    void OnPreCompile() override { ++calls; }
+    void OnPreCompile() override {
+        ThrowIf(fails);
+        ++calls;
+    }
     int calls = 0;
+    bool fails = false;
+};
+
+class BracketWindow : public FakeSchematicWindow {
+public:
+    void RedrawNow() override {
+        ThrowIf(fails);
+        FakeSchematicWindow::RedrawNow();
+    }
+    bool fails = false;
+};
+
+class BracketPlugin : public FakeVstPlugin {
+public:
+    void UpdateDisplay() override {
+        ThrowIf(fails);
+        FakeVstPlugin::UpdateDisplay();
+    }
+    bool fails = false;
 };
 
 struct UpdateBracket : ::testing::Test {
@@ -252,8 +284,8 @@ struct UpdateBracket : ::testing::Test {
     RelinkRecorder output{33, nullptr, nullptr};
     RebuildCounter processing;
     PreCompileCounter preCompile;
-    FakeSchematicWindow window;
-    FakeVstPlugin plugin;
+    BracketWindow window;
+    BracketPlugin plugin;
 
     void SetUp() override {
         synth.SetHostAudioOutput(&output, &processing);
@@ -278,6 +310,33 @@ TEST_F(UpdateBracket, StopAudioSilencesAndSuspendsTheDevicesUntilTheEnd) {
     EXPECT_EQ(GetDirectSoundSuspendCount(), directSound);
     EXPECT_EQ(GetAsioSuspendCount(), asio);
     EXPECT_EQ(plugin.resumes, 1);
+}
+
+TEST_F(UpdateBracket, StopAudioEndThatThrowsStillResumesTheDevicesAndTheOutput) {
+    struct Case {
+        const char* what;
+        bool* fails;
+        bool recompile;
+    };
+    const Case cases[] = {{"pre-compile listener", &preCompile.fails, true},
+                          {"relink of the output", &output.fails, false},
+                          {"repaint", &window.fails, false},
+                          {"display update", &plugin.fails, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int directSound = GetDirectSoundSuspendCount();
+        const int asio = GetAsioSuspendCount();
+        const int resumes = plugin.resumes;
+        synth.BeginUpdate(true, true, false);
+        *c.fails = true;
+        EXPECT_THROW(synth.EndUpdate(true, true, true, c.recompile), std::runtime_error);
+        *c.fails = false;
+        EXPECT_EQ(synth.GetAudioStopCount(), 0);
+        EXPECT_EQ(synth.UpdateDepth(), 0);
+        EXPECT_EQ(GetDirectSoundSuspendCount(), directSound);
+        EXPECT_EQ(GetAsioSuspendCount(), asio);
+        EXPECT_EQ(plugin.resumes, resumes + 1);
+    }
 }
 
 TEST_F(UpdateBracket, WithoutStopAudioTheDevicesAndAudioAreUntouched) {
