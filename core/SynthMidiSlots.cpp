@@ -194,8 +194,7 @@ void CSynth::OpenAttachedMidiDevices() {
 
 bool CSynth::SendMidiOut(int slot, const MidiMessage& message) {
     if (slot < 0 || slot >= m_midiOutputCount) return false;
-    SendMidiOutput(slot, message);
-    return true;
+    return SendMidiOutput(slot, message);
 }
 
 void CSynth::ReceiveMidi(int device, MidiMessage* message) {

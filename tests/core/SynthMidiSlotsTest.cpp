@@ -257,7 +257,7 @@ TEST_F(MidiAttach, PluginStartReleasesListenersWhoseDeviceFailsToOpen) {
     EXPECT_FALSE(synth->IsMidiInputFree(1));
 }
 
-TEST_F(MidiAttach, SendingChecksTheSlotRange) {
+TEST_F(MidiAttach, SendingChecksTheSlotRangeAndAnswersWhatTheDeviceLayerAnswers) {
     MidiMessage note;
     note.InitShort(0x90, 1, 60, 100);
     EXPECT_FALSE(synth->SendMidiOut(-1, note));
@@ -266,6 +266,9 @@ TEST_F(MidiAttach, SendingChecksTheSlotRange) {
     ASSERT_EQ(devices.sent.size(), 1u);
     EXPECT_EQ(devices.sent[0].first, 1);
     EXPECT_EQ(devices.sent[0].second, note);
+    devices.failingSends.insert(0);
+    EXPECT_FALSE(synth->SendMidiOut(0, note));
+    EXPECT_EQ(devices.sent.size(), 1u);
 }
 
 // --- MIDI from devices

@@ -1,6 +1,7 @@
 #pragma once
 // A MIDI device layer with the devices a test names: installed for the fixture's lifetime, it
-// records what the engine opens and sends, and refuses to open the devices a test marks as failing.
+// records what the engine opens and sends, and refuses to open or send to the devices a test marks
+// as failing.
 #include <set>
 #include <utility>
 #include <vector>
@@ -43,6 +44,7 @@ public:
         return true;
     }
     bool SendMidiOutput(int device, const MidiMessage& message) override {
+        if (failingSends.count(device)) return false;
         sent.push_back({device, message});
         return true;
     }
@@ -52,6 +54,7 @@ public:
     std::vector<CString> outputNames;
     std::set<int> failingInputs;
     std::set<int> failingOutputs;
+    std::set<int> failingSends;
     std::vector<std::pair<IMIDIInReceiver*, int>> openedInputs;
     std::vector<int> openedOutputs;
     std::vector<std::pair<int, MidiMessage>> sent;
