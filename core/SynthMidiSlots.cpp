@@ -58,6 +58,8 @@ bool SlotIsFree(const Slots& slots, int count, int slot) {
 
 template <typename Slots, typename Listener>
 bool ClearListenerEverywhere(Slots& slots, int count, Listener* listener) {
+    // As SetInputHolder: a device thread reads the input holders under the audio mutex.
+    CSingleLock audio(&AudioMutex, true);
     bool cleared = false;
     for (int s = 0; s < count; ++s) {
         auto& entry = slots[static_cast<std::size_t>(s)];
@@ -66,6 +68,12 @@ bool ClearListenerEverywhere(Slots& slots, int count, Listener* listener) {
         cleared = true;
     }
     return cleared;
+}
+
+// A device thread reads an input entry's holder under the audio mutex (CSynth::ReceiveMidi).
+void SetInputHolder(MidiDeviceSlot<IMidiInputListener>& entry, IMidiInputListener* listener) {
+    CSingleLock audio(&AudioMutex, true);
+    entry.listener = listener;
 }
 
 // Controller 120 on any channel, whatever its value.
@@ -117,7 +125,7 @@ bool CSynth::AttachMidiInputListener(int slot, IMidiInputListener* listener) {
     const int first = FirstInputDeviceSlot();
     // The PC keyboard opens no device.
     if (slot >= first && !OpenMidiInput(this, slot - first)) return false;
-    entry.listener = listener;
+    SetInputHolder(entry, listener);
     NotifyMidiInputListeners();
     return true;
 }
@@ -137,7 +145,7 @@ bool CSynth::DetachMidiInputListener(int slot, IMidiInputListener* listener) {
     if (!listener || slot < 0 || slot >= m_midiInputCount) return false;
     auto& entry = m_midiInputSlots[static_cast<std::size_t>(slot)];
     if (entry.listener != listener) return false;
-    entry.listener = nullptr;
+    SetInputHolder(entry, nullptr);
     NotifyMidiInputListeners();
     return true;
 }
@@ -179,7 +187,7 @@ void CSynth::OpenAttachedMidiDevices() {
         IMidiInputListener* listener = entry.listener;
         listener->ReleaseDevice(s);
         // A slot whose device did not open stays free, whatever the listener did.
-        if (entry.listener == listener) entry.listener = nullptr;
+        if (entry.listener == listener) SetInputHolder(entry, nullptr);
     }
     for (int s = 0; s < m_midiOutputCount; ++s) {
         auto& entry = m_midiOutputSlots[static_cast<std::size_t>(s)];
@@ -204,6 +212,10 @@ void CSynth::ReceiveMidi(int device, MidiMessage* message) {
     if (slot >= m_midiInputCount) return;
     ExternalEventScope delivery(true);
     if (IsAllSoundOffMessage(*message)) AllSoundOff();
+    // The GUI thread changes the holders under the audio mutex. Held through the hand-on as well,
+    // so the holder cannot let go of the entry (and be deleted) while it takes the message; the
+    // holders only post it on.
+    CSingleLock audio(&AudioMutex, true);
     if (IMidiInputListener* listener = m_midiInputSlots[static_cast<std::size_t>(slot)].listener)
         listener->OnMidiMessage(message);
 }
