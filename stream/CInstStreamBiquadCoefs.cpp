@@ -13,8 +13,13 @@ CInstStreamBiquadCoefs::CInstStreamBiquadCoefs(std::int16_t typeId, CSynth* synt
         "mov eax,cos[2];fld [rcx+rax*4];fstp cos[2];mov eax,cos[3];fld [rcx+rax*4];fstp cos[3];pop rcx;"
         // K = tan(pi * cutoff / 2), then the bilinear low-pass with gain 1 at 0 Hz.
         "movaps xmm0,sin;divps xmm0,cos;movaps xmm1,xmm0;mulps xmm1,xmm0;movaps xmm2,xmm0;divps xmm2,in1;"
+        // A lane whose Q is not above 0 (NaN too) gets five zeros: silence instead of infinite or
+        // NaN coefficients that would stay in the filter's state once Q is valid again.
+        "xorps xmm5,xmm5;cmpltps xmm5,in1;"
         "movaps xmm3,xmm1;addps xmm3,fONE;movaps xmm4,xmm3;addps xmm3,xmm2;rcpps xmm3,xmm3;"
-        "subps xmm4,xmm2;mulps xmm4,xmm3;movaps out4,xmm4;mulps xmm1,xmm3;movaps out0,xmm1;movaps out2,xmm1;"
-        "movaps xmm0,xmm1;addps xmm0,xmm1;movaps out1,xmm0;subps xmm0,xmm3;subps xmm0,xmm3;movaps out3,xmm0;"
+        "subps xmm4,xmm2;mulps xmm4,xmm3;andps xmm4,xmm5;movaps out4,xmm4;"
+        "mulps xmm1,xmm3;andps xmm1,xmm5;movaps out0,xmm1;movaps out2,xmm1;"
+        "movaps xmm0,xmm1;addps xmm0,xmm1;movaps out1,xmm0;subps xmm0,xmm3;subps xmm0,xmm3;andps xmm0,xmm5;"
+        "movaps out3,xmm0;"
         "done:");
 }

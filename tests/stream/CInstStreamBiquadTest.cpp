@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 
 #include "catalogue/ComponentCreation.h"
@@ -89,6 +92,78 @@ TEST(StreamBiquad, CoefficientsAreRenewedOnlyOnEveryFourthSample) {
         for (int n : {5, 6, 7}) EXPECT_EQ(a0[n], a0[4]) << n;
         EXPECT_GT(a0[4], a0[0]);
         EXPECT_GT(a0[8], a0[4]);
+    }
+}
+
+// Q at or below 0, or NaN, in lanes 0 and 2 beside valid Qs in lanes 1 and 3.
+TEST(StreamBiquad, LanesWithoutAPositiveQGetFiveZerosAndTheirNeighboursAreUntouched) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double invalidQs[] = {0.0, -0.0, -1e-6, -0.7071, -inf, nan};
+    // Tiny, ordinary and huge Qs keep what they gave before.
+    const double validQs[][2] = {{0.7071, 1e-6}, {1e-20, 10.0}, {0.5, inf}};
+    const DoubleLanes cutoff{0.3, 0.3, 0.3, 0.3};
+    const Lanes floatCutoff{0.3f, 0.3f, 0.3f, 0.3f};
+    for (double bad : invalidQs) {
+        for (const auto& good : validQs) {
+            SCOPED_TRACE(testing::Message() << "Q " << bad << " beside " << good[0] << ", " << good[1]);
+            const auto f = [](double q) { return static_cast<float>(q); };
+            const auto floats = Coefficients<float>(41, floatCutoff, Lanes{f(bad), f(good[0]), f(bad), f(good[1])});
+            const auto floatsValid =
+                Coefficients<float>(41, floatCutoff, Lanes{f(good[0]), f(good[0]), f(good[1]), f(good[1])});
+            const auto doubles = Coefficients<double>(1158, cutoff, DoubleLanes{bad, good[0], bad, good[1]});
+            const auto doublesValid = Coefficients<double>(1158, cutoff, DoubleLanes{good[0], good[0], good[1], good[1]});
+            for (int i = 0; i < 5; ++i) {
+                for (int lane : {0, 2}) {
+                    // +0.0 exactly, so the filter's products stay 0.
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(floats[i][lane]), 0u) << i << " " << lane;
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(doubles[i][lane]), 0u) << i << " " << lane;
+                }
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(floats[i][1]), std::bit_cast<std::uint32_t>(floatsValid[i][1])) << i;
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(floats[i][3]), std::bit_cast<std::uint32_t>(floatsValid[i][3])) << i;
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(doubles[i][1]), std::bit_cast<std::uint64_t>(doublesValid[i][1])) << i;
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(doubles[i][3]), std::bit_cast<std::uint64_t>(doublesValid[i][3])) << i;
+            }
+        }
+    }
+}
+
+// A Q that passes through 0 leaves the filter silent meanwhile, not poisoned: with Q = -0.5, 0, 0.5
+// and then 0.7071 on samples 0, 4, 8 and 12, a constant 1 comes through at the low-pass's gain of 1.
+TEST(StreamBiquad, FilterRecoversOnceQIsPositiveAgain) {
+    for (int coefsType : {41, 1158}) {
+        SCOPED_TRACE(coefsType);
+        const bool isFloat = coefsType == 41;
+        StreamSection section;
+        CInstStreamBase* coefs = Add(section, coefsType);
+        CInstStreamBase* filter = Add(section, isFloat ? 40 : 1157);
+        qm::test::TextPrimitive* q =
+            isFloat ? section.AddText("BiquadQSteps", "float q=-0.5;float step=0.125;float top=0.7071;movaps xmm0,q;"
+                                                      "minps xmm0,top;movaps out0,xmm0;addps xmm0,step;movaps q,xmm0;")
+                    : section.AddText("BiquadQStepsDouble",
+                                      "streamdoubleout out0;double q=-0.5;double step=0.125;double top=0.7071;movapd xmm0,q[0];"
+                                      "minpd xmm0,top[0];movapd out0[0],xmm0;movapd out0[2],xmm0;addpd xmm0,step[0];"
+                                      "movapd q[0],xmm0;",
+                                      0, 0);
+        if (!isFloat) q->AddOut(45);
+        section.Link(isFloat ? section.AddConstant(Lanes{0.1f, 0.1f, 0.1f, 0.1f})
+                             : section.AddConstant(DoubleLanes{0.1, 0.1, 0.1, 0.1}),
+                     0, coefs, 0);
+        section.Link(q, 0, coefs, 1);
+        section.Link(isFloat ? section.AddConstant(Lanes{1, 1, 1, 1}) : section.AddConstant(DoubleLanes{1, 1, 1, 1}), 0,
+                     filter, 0);
+        for (int i = 0; i < 5; ++i) section.Link(coefs, i, filter, i + 1);
+        section.LinkToSink(filter, 0);
+        section.Build();
+        std::vector<double> out;
+        for (int n = 0; n < 400; ++n) {
+            section.RenderInto(1, true);
+            out.push_back(isFloat ? section.OutputLanes<float>(filter)[0] : section.OutputLanes<double>(filter)[0]);
+        }
+        for (int n = 4; n < 8; ++n) EXPECT_EQ(out[n], 0.0) << n;
+        for (double y : out) ASSERT_TRUE(std::isfinite(y));
+        // The float form's 1/x estimate moves the gain a little.
+        EXPECT_NEAR(out.back(), 1.0, isFloat ? 1e-2 : 1e-3);
     }
 }
 
