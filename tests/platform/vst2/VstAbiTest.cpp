@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "support/FloatingPointState.h"
 #include "support/VstTestHost.h"
 
 using qm::test::VstTestHost;
@@ -17,6 +18,9 @@ constexpr const char* kReferencePlugin = "/usr/lib/vst/PingPongPan-vst.so";
 
 TEST(VstAbi, AReferencePluginReadsThroughOurLayout) {
     if (!std::filesystem::exists(kReferencePlugin)) GTEST_SKIP() << "scripts/setup installs dpf-plugins-vst";
+    // The reference plug-in sets flush-to-zero on the thread that processes and leaves it set;
+    // later tests in the same process must find the thread's own state.
+    const qm::test::ScopedFloatingPointState keepThreadState(qm::test::CurrentX87ControlWord(), qm::test::CurrentMxcsr());
     VstTestHost host;
     ASSERT_TRUE(host.Open(kReferencePlugin)) << host.error;
     AEffect* effect = host.Create();
