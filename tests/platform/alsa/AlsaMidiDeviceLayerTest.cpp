@@ -18,6 +18,7 @@
 #include "platform/alsa/QuietAlsaErrors.h"
 #include "support/CapturingMessageSink.h"
 #include "support/ScopedRunMode.h"
+#include "support/SysexBlock.h"
 
 namespace {
 
@@ -32,22 +33,6 @@ constexpr auto kArrivalBound = std::chrono::seconds(5);
 MidiMessage Packed(DWORD packed) {
     MidiMessage message;
     message.InitFromPacked(packed);
-    return message;
-}
-
-Bytes SysexDump(std::size_t length) {
-    Bytes dump(length);
-    dump.front() = 0xF0;
-    for (std::size_t i = 1; i + 1 < length; ++i) dump[i] = static_cast<BYTE>((i * 7) & 0x7F);
-    dump.back() = 0xF7;
-    return dump;
-}
-
-MidiMessage Sysex(const Bytes& bytes) {
-    auto block = std::make_unique<BYTE[]>(bytes.size());
-    std::memcpy(block.get(), bytes.data(), bytes.size());
-    MidiMessage message;
-    message.InitSysex(std::move(block), static_cast<std::uint32_t>(bytes.size()));
     return message;
 }
 

@@ -8,6 +8,7 @@
 
 #include "components/midiaudio/MidiMessage.h"
 #include "platform/alsa/MidiEventCodec.h"
+#include "support/SysexBlock.h"
 
 namespace {
 
@@ -33,22 +34,6 @@ Bytes SysexBytes(const MidiMessage& message) {
 }
 
 // F0, data bytes counting up, F7: `length` bytes in all.
-Bytes SysexDump(std::size_t length) {
-    Bytes dump(length);
-    dump.front() = 0xF0;
-    for (std::size_t i = 1; i + 1 < length; ++i) dump[i] = static_cast<BYTE>(i & 0x7F);
-    dump.back() = 0xF7;
-    return dump;
-}
-
-MidiMessage Sysex(const Bytes& bytes) {
-    auto block = std::make_unique<BYTE[]>(bytes.size());
-    std::memcpy(block.get(), bytes.data(), bytes.size());
-    MidiMessage message;
-    message.InitSysex(std::move(block), static_cast<std::uint32_t>(bytes.size()));
-    return message;
-}
-
 MidiMessage Packed(DWORD packed) {
     MidiMessage message;
     message.InitFromPacked(packed);
