@@ -15,6 +15,8 @@
 
 #include <unistd.h>
 
+#include "asm/WaveTable.h"
+
 namespace {
 
 class IsolatedUserFolders {
@@ -36,9 +38,12 @@ public:
                                                << m_folder << "/tap.raw\" format \"raw\" } }\n";
     }
     ~IsolatedUserFolders() {
-        std::error_code ignored;
         // Forked children (death tests, helper processes) that call exit() must leave it alone.
-        if (!m_folder.empty() && ::getpid() == m_owner) std::filesystem::remove_all(m_folder, ignored);
+        if (m_folder.empty() || ::getpid() != m_owner) return;
+        // A wave-table worker still running would write its cache file into the removed folder.
+        WaitForWaveTables();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
     }
 
 private:
