@@ -40,27 +40,13 @@ std::string AsioInputText() {
            "pop rbx;";
 }
 
-bool FirstVisit(TriggerId& stored, TriggerId passId) {
-    if (stored == passId) return false;
-    stored = passId;
-    return true;
-}
-
 }  // namespace
 
 CInstStreamAsioIn::CInstStreamAsioIn(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
-    : CInstOptionSelector(typeId, synth, parent, x, y),
+    : CInstStreamDeviceIn(typeId, synth, parent, x, y),
       m_buffers(std::make_unique<float[]>(static_cast<std::size_t>(kChannels) * kFramesPerChannel)) {
-    m_connectionLine = 0;
-    m_outlineColour = 0xff8080ff;
-    m_selectedFill = 0xff000080;
     GetAsioDriverNames(m_options);
-    {
-        CSingleLock audio(&AudioMutex, true);
-        const CompiledCodeUnit* cached = FindCachedCode("CInstStreamAsioIn");
-        if (!cached) cached = AssembleAndCache("CInstStreamAsioIn", AsioInputText());
-        if (cached) m_code = cached->Clone();
-    }
+    CloneCode("CInstStreamAsioIn", AsioInputText());
     if (m_code) {
         m_code->BindSymbol("p_counter", reinterpret_cast<std::uintptr_t>(&m_readPosition));
         m_code->BindSymbol("p_bufferSize", reinterpret_cast<std::uintptr_t>(&m_bufferSize));
@@ -90,7 +76,6 @@ CInstStreamAsioIn::~CInstStreamAsioIn() {
         if (synth->GetAsioInputSelector() == this) synth->SetAsioInputSelector(nullptr);
     }
     if (ActiveAsioInput == this) ActiveAsioInput = nullptr;
-    if (m_code) m_code->UnregisterAllUsers();
 }
 
 // --- The record
@@ -116,18 +101,6 @@ void CInstStreamAsioIn::SaveData(CArchive& ar) {
 }
 
 // --- Membership
-
-void CInstStreamAsioIn::DetachLinks() {
-    CInst::DetachLinks();
-    CInstStreamAsioIn::Stop();
-    UnregisterFromModule();
-}
-
-void CInstStreamAsioIn::ReattachLinks() {
-    CInst::ReattachLinks();
-    CInstStreamAsioIn::Start();
-    RegisterWithModule();
-}
 
 void CInstStreamAsioIn::Start() {
     CSynth* synth = GetSynth();
@@ -263,20 +236,6 @@ void CInstStreamAsioIn::R2L_AllocateOffsets(TriggerId passId, int* offset, WORD)
 
 int CInstStreamAsioIn::R2L_GetOffset(TriggerId, WORD index) {
     return index < kChannels ? m_outsOffset + 16 * index : 0;
-}
-
-void CInstStreamAsioIn::R2L_Compile(TriggerId passId, int stage, char* code, int* writePosition, WORD) {
-    if (stage < 0 || stage >= 4 || !FirstVisit(m_compilePasses[stage], passId)) return;
-    if (m_code && stage != 0) AppendStageCode(*m_code, stage, code, writePosition);
-}
-
-void CInstStreamAsioIn::R2L_InitData(TriggerId passId, CMonoSoundProcess* process, WORD) {
-    SetSoundProcess(process);
-    if (!FirstVisit(m_dataPass, passId) || !m_code || !process) return;
-    m_code->AddSoundProcess(process);
-    std::uint8_t* const dataArea = process->GetDataArea();
-    if (!dataArea) return;
-    for (int v = 0; v < m_code->GetVariableCount(); ++v) m_code->GetVariable(v)->WriteData(passId, dataArea);
 }
 
 // --- Drawing and the mouse

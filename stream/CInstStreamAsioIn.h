@@ -10,12 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "stream/CInstOptionSelector.h"
+#include "stream/CInstStreamDeviceIn.h"
 
-class CompiledCodeUnit;
 class CConnectorOut;
 
-class CInstStreamAsioIn : public CInstOptionSelector {
+class CInstStreamAsioIn : public CInstStreamDeviceIn {
 public:
     static constexpr int kChannels = 32;
     static constexpr int kFramesPerChannel = 32768;
@@ -25,8 +24,6 @@ public:
 
     void LoadData(CArchive& ar, std::int16_t version) override;
     void SaveData(CArchive& ar) override;
-    void DetachLinks() override;
-    void ReattachLinks() override;
     void Stop() override;
     void Start() override;
     void OnLoaded() override;
@@ -35,13 +32,10 @@ public:
     void HandleMouse(MouseMessage* message) override;
     HitRecord* HitTest(float x, float y) override;
     void R2L_AllocateOffsets(TriggerId passId, int* offset, WORD index) override;
-    void R2L_Compile(TriggerId passId, int stage, char* code, int* writePosition, WORD index) override;
-    void R2L_InitData(TriggerId passId, CMonoSoundProcess* process, WORD index) override;
     int R2L_GetOffset(TriggerId passId, WORD index) override;
 
     void SelectOption(int i, bool fromUser) override;
     void DeselectOption(int i) override;
-    CString GetEmptyText() override { return "<no devices>"; }
     float GetBodyHeight() override;
 
     // From the engine's ASIO block, before it renders: n frames of c driver channels.
@@ -52,7 +46,6 @@ public:
     void ClearSelection();
     void RebuildOutputs();
 
-    CompiledCodeUnit* GetCodeUnit() const { return m_code.get(); }
     std::int32_t GetOutsOffset() const { return m_outsOffset; }
     std::int32_t GetOutputsByteSize() const { return m_outputsByteSize; }
     std::int32_t GetReadPosition() const { return m_readPosition; }
@@ -63,10 +56,6 @@ public:
 private:
     void LabelOutputs(int channels);
 
-    std::unique_ptr<CompiledCodeUnit> m_code;
-    TriggerId m_allocationPass = 0xFFFFFFFF;
-    TriggerId m_dataPass = 0xFFFFFFFF;
-    TriggerId m_compilePasses[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
     std::vector<std::unique_ptr<CConnectorOut>> m_spares;
     std::int32_t m_outsOffset = 0;
     // Read by the code through bound constants: keep them where they are.

@@ -16,20 +16,14 @@
 #include "stream/AsioDriverLayer.h"
 #include "stream/AsioPanelButton.h"
 #include "stream/CMonoSoundProcess.h"
-#include "stream/DeviceOutputListing.h"
 
 namespace {
-constexpr ConnectorTypeId kMono = 6;
 constexpr ConnectorTypeId kTemplate = 20;
 }  // namespace
 
 CInstStreamAsioOut::CInstStreamAsioOut(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
-    : CInstOptionSelector(typeId, synth, parent, x, y),
+    : CInstStreamDeviceOut(typeId, synth, parent, x, y),
       m_buffers(std::make_unique<float[]>(static_cast<std::size_t>(kChannels) * kFramesPerChannel)) {
-    m_connectionLine = 0;
-    m_outlineColour = 0xff8080ff;
-    m_selectedFill = 0xff000080;
-    m_rowsOnLeft = 0;
     GetAsioDriverNames(m_options);
     RebuildInputs();
     if (CSynth* owner = GetSynth()) {
@@ -83,18 +77,6 @@ void CInstStreamAsioOut::SaveData(CArchive& ar) {
 }
 
 // --- Membership
-
-void CInstStreamAsioOut::DetachLinks() {
-    CInst::DetachLinks();
-    CInstStreamAsioOut::Stop();
-    UnregisterFromModule();
-}
-
-void CInstStreamAsioOut::ReattachLinks() {
-    CInst::ReattachLinks();
-    CInstStreamAsioOut::Start();
-    RegisterWithModule();
-}
 
 void CInstStreamAsioOut::Start() {
     CSynth* synth = GetSynth();
@@ -199,36 +181,7 @@ float CInstStreamAsioOut::GetBodyHeight() {
     return std::max(2.0f * static_cast<float>(m_inputs.size()) + 3.0f, CInstOptionSelector::GetBodyHeight() + 2.0f);
 }
 
-void CInstStreamAsioOut::SendTrigger(TriggerId id) {
-    if (CConnectorOut* output = OutputAt(0)) output->Send(id);
-}
-
 // --- Stream code
-
-CString CInstStreamAsioOut::R2L_GetString(TriggerId id, WORD) {
-    return DeviceOutputListing(*this, *this, GetSelectedIndex() >= 0, id);
-}
-
-void CInstStreamAsioOut::L2R_StreamReLink(TriggerId passId, WORD) {
-    CSynth* synth = GetSynth();
-    if (!synth || GetSelectedIndex() < 0 || synth->UpdateDepth() > 0 || passId == m_relinkPass) return;
-    m_relinkPass = passId;
-    {
-        CSingleLock audio(&AudioMutex, true);
-        BuildCode(passId);
-        RunInitCode();
-    }
-    SendTrigger(synth->TriggerCounter());
-}
-
-void CInstStreamAsioOut::L2R_ReLink(TriggerId id, WORD) {
-    if (id == m_lastTriggerId) return;
-    m_lastTriggerId = id;
-    const TriggerId next = NextTriggerId();
-    for (const auto& input : m_inputs) input->R2L_SetInOutType(next, kMono);
-}
-
-bool CInstStreamAsioOut::L2R_StreamIsActive(TriggerId, WORD) { return GetSelectedIndex() >= 0; }
 
 void CInstStreamAsioOut::BuildCode(TriggerId passId) {
     IAudioOutputProcessing::BuildCode(passId);

@@ -11,12 +11,11 @@
 #include <memory>
 #include <vector>
 
-#include "stream/CInstOptionSelector.h"
-#include "stream/IAudioOutputProcessing.h"
+#include "stream/CInstStreamDeviceOut.h"
 
 class CConnectorIn;
 
-class CInstStreamAsioOut : public CInstOptionSelector, public IAudioOutputProcessing {
+class CInstStreamAsioOut : public CInstStreamDeviceOut {
 public:
     static constexpr int kChannels = 32;
     static constexpr int kFramesPerChannel = 32768;
@@ -26,8 +25,6 @@ public:
 
     void LoadData(CArchive& ar, std::int16_t version) override;
     void SaveData(CArchive& ar) override;
-    void DetachLinks() override;
-    void ReattachLinks() override;
     void Stop() override;
     void Start() override;
     void OnLoaded() override;
@@ -35,20 +32,11 @@ public:
     void Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const Gdiplus::RectF* clip = nullptr) override;
     void HandleMouse(MouseMessage* message) override;
     HitRecord* HitTest(float x, float y) override;
-    CString R2L_GetString(TriggerId id, WORD index) override;
-    // Links the code again over the same data, once per pass, outside update brackets.
-    void L2R_StreamReLink(TriggerId passId, WORD index) override;
-    // Sources upstream become Mono.
-    void L2R_ReLink(TriggerId id, WORD index) override;
-    bool L2R_StreamIsActive(TriggerId passId, WORD index) override;
 
     void SelectOption(int i, bool fromUser) override;
     void DeselectOption(int i) override;
-    CString GetEmptyText() override { return "<no devices>"; }
     float GetBodyHeight() override;
 
-    CInst* GetOwner() override { return this; }
-    CMonoSoundProcess* GetSoundProcess() override { return IAudioOutputProcessing::GetSoundProcess(); }
     void BuildCode(TriggerId passId) override;
     void Rebuild(TriggerId passId) override;
     void WriteSample(std::int32_t index, int channels) override;
@@ -64,9 +52,6 @@ public:
     std::size_t GetSpareCount() const { return m_spares.size(); }
 
 private:
-    void SendTrigger(TriggerId id);
-
-    TriggerId m_relinkPass = 0xFFFFFFFF;
     std::array<const float*, kChannels> m_addresses{};
     std::unique_ptr<float[]> m_buffers;
     std::vector<std::unique_ptr<CConnectorIn>> m_spares;

@@ -27,28 +27,14 @@ std::string DirectSoundInputText() {
            "and eax," + std::to_string(kRingMask) + ";" + "mov rcx,p_counter;mov [rcx],eax;pop rcx;";
 }
 
-bool FirstVisit(TriggerId& stored, TriggerId passId) {
-    if (stored == passId) return false;
-    stored = passId;
-    return true;
-}
-
 }  // namespace
 
 CInstStreamDirectSoundIn::CInstStreamDirectSoundIn(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x,
                                                    WORD y)
-    : CInstOptionSelector(typeId, synth, parent, x, y), m_buffer(std::make_unique<float[]>(kBufferFloats)) {
-    m_connectionLine = 0;
-    m_outlineColour = 0xff8080ff;
-    m_selectedFill = 0xff000080;
+    : CInstStreamDeviceIn(typeId, synth, parent, x, y), m_buffer(std::make_unique<float[]>(kBufferFloats)) {
     m_options.clear();
     GetDirectSoundInputDevices(m_options, m_deviceIds);
-    {
-        CSingleLock audio(&AudioMutex, true);
-        const CompiledCodeUnit* cached = FindCachedCode("CInstStreamDirectSoundIn");
-        if (!cached) cached = AssembleAndCache("CInstStreamDirectSoundIn", DirectSoundInputText());
-        if (cached) m_code = cached->Clone();
-    }
+    CloneCode("CInstStreamDirectSoundIn", DirectSoundInputText());
     if (m_code) {
         m_code->BindSymbol("p_counter", reinterpret_cast<std::uintptr_t>(&m_readPosition));
         m_code->BindSymbol("p_buffer", reinterpret_cast<std::uintptr_t>(m_buffer.get()));
@@ -70,19 +56,6 @@ CInstStreamDirectSoundIn::~CInstStreamDirectSoundIn() {
         CSingleLock audio(&AudioMutex, true);
         if (synth->GetDirectSoundInputSelector() == this) synth->SetDirectSoundInputSelector(nullptr);
     }
-    if (m_code) m_code->UnregisterAllUsers();
-}
-
-void CInstStreamDirectSoundIn::DetachLinks() {
-    CInst::DetachLinks();
-    CInstStreamDirectSoundIn::Stop();
-    UnregisterFromModule();
-}
-
-void CInstStreamDirectSoundIn::ReattachLinks() {
-    CInst::ReattachLinks();
-    CInstStreamDirectSoundIn::Start();
-    RegisterWithModule();
 }
 
 void CInstStreamDirectSoundIn::Start() {
@@ -178,16 +151,3 @@ int CInstStreamDirectSoundIn::R2L_GetOffset(TriggerId, WORD index) {
     return index < m_outputOffsets.size() ? m_outputOffsets[index] : 0;
 }
 
-void CInstStreamDirectSoundIn::R2L_Compile(TriggerId passId, int stage, char* code, int* writePosition, WORD) {
-    if (stage < 0 || stage >= 4 || !FirstVisit(m_compilePasses[stage], passId)) return;
-    if (m_code && stage != 0) AppendStageCode(*m_code, stage, code, writePosition);
-}
-
-void CInstStreamDirectSoundIn::R2L_InitData(TriggerId passId, CMonoSoundProcess* process, WORD) {
-    SetSoundProcess(process);
-    if (!FirstVisit(m_dataPass, passId) || !m_code || !process) return;
-    m_code->AddSoundProcess(process);
-    std::uint8_t* const dataArea = process->GetDataArea();
-    if (!dataArea) return;
-    for (int v = 0; v < m_code->GetVariableCount(); ++v) m_code->GetVariable(v)->WriteData(passId, dataArea);
-}

@@ -7,30 +7,24 @@
 #include <memory>
 #include <vector>
 
-#include "stream/CInstOptionSelector.h"
+#include "stream/CInstStreamDeviceIn.h"
 
-class CompiledCodeUnit;
 
-class CInstStreamDirectSoundIn : public CInstOptionSelector {
+class CInstStreamDirectSoundIn : public CInstStreamDeviceIn {
 public:
     static constexpr int kBufferFloats = 16384;
 
     CInstStreamDirectSoundIn(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
     ~CInstStreamDirectSoundIn() override;
 
-    void DetachLinks() override;
-    void ReattachLinks() override;
     void Stop() override;
     void Start() override;
     void OnOutputLinksChanged(WORD) override {}
     void R2L_AllocateOffsets(TriggerId passId, int* offset, WORD index) override;
-    void R2L_Compile(TriggerId passId, int stage, char* code, int* writePosition, WORD index) override;
-    void R2L_InitData(TriggerId passId, CMonoSoundProcess* process, WORD index) override;
     int R2L_GetOffset(TriggerId passId, WORD index) override;
 
     void SelectOption(int i, bool fromUser) override;
     void DeselectOption(int i) override;
-    CString GetEmptyText() override { return "<no devices>"; }
     float GetBodyHeight() override;
 
     // -1 without a selection or when the selection has no device.
@@ -40,15 +34,10 @@ public:
     void ClearSelection();
 
     const std::vector<std::int32_t>& GetDeviceIds() const { return m_deviceIds; }
-    CompiledCodeUnit* GetCodeUnit() const { return m_code.get(); }
     const float* GetBuffer() const { return m_buffer.get(); }
     std::int32_t& ReadPosition() { return m_readPosition; }
 
 private:
-    std::unique_ptr<CompiledCodeUnit> m_code;
-    TriggerId m_allocationPass = 0xFFFFFFFF;
-    TriggerId m_dataPass = 0xFFFFFFFF;
-    TriggerId m_compilePasses[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
     std::vector<std::int32_t> m_outputOffsets;
     // Read by the code through bound constants: keep them where they are.
     std::unique_ptr<float[]> m_buffer;

@@ -10,12 +10,10 @@
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
 #include "stream/CMonoSoundProcess.h"
-#include "stream/DeviceOutputListing.h"
 #include "stream/DirectSoundStream.h"
 
 namespace {
 
-constexpr ConnectorTypeId kMono = 6;
 constexpr int kMaxFrames = CInstStreamDirectSoundOut::kBufferFloats / 2;
 
 std::int16_t ToSample(float value) {
@@ -27,11 +25,7 @@ std::int16_t ToSample(float value) {
 
 CInstStreamDirectSoundOut::CInstStreamDirectSoundOut(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x,
                                                      WORD y)
-    : CInstOptionSelector(typeId, synth, parent, x, y), m_buffer(std::make_unique<float[]>(kBufferFloats)) {
-    m_connectionLine = 0;
-    m_outlineColour = 0xff8080ff;
-    m_selectedFill = 0xff000080;
-    m_rowsOnLeft = 0;
+    : CInstStreamDeviceOut(typeId, synth, parent, x, y), m_buffer(std::make_unique<float[]>(kBufferFloats)) {
     m_options.clear();
     GetDirectSoundOutputDevices(m_options, m_deviceIds);
     if (CSynth* owner = GetSynth()) {
@@ -53,18 +47,6 @@ CInstStreamDirectSoundOut::~CInstStreamDirectSoundOut() {
         if (synth->GetDirectSoundOutputSelector() == this) synth->SetDirectSoundOutputSelector(nullptr);
         FreeCode();
     }
-}
-
-void CInstStreamDirectSoundOut::DetachLinks() {
-    CInst::DetachLinks();
-    CInstStreamDirectSoundOut::Stop();
-    UnregisterFromModule();
-}
-
-void CInstStreamDirectSoundOut::ReattachLinks() {
-    CInst::ReattachLinks();
-    CInstStreamDirectSoundOut::Start();
-    RegisterWithModule();
 }
 
 void CInstStreamDirectSoundOut::Start() {
@@ -136,36 +118,7 @@ float CInstStreamDirectSoundOut::GetBodyHeight() {
     return std::max(2.0f * static_cast<float>(m_inputs.size()) + 3.0f, CInstOptionSelector::GetBodyHeight());
 }
 
-void CInstStreamDirectSoundOut::SendTrigger(TriggerId id) {
-    if (CConnectorOut* output = OutputAt(0)) output->Send(id);
-}
-
 // --- Stream code
-
-CString CInstStreamDirectSoundOut::R2L_GetString(TriggerId id, WORD) {
-    return DeviceOutputListing(*this, *this, GetSelectedIndex() >= 0, id);
-}
-
-void CInstStreamDirectSoundOut::L2R_StreamReLink(TriggerId passId, WORD) {
-    CSynth* synth = GetSynth();
-    if (!synth || GetSelectedIndex() < 0 || synth->UpdateDepth() > 0 || passId == m_relinkPass) return;
-    m_relinkPass = passId;
-    {
-        CSingleLock audio(&AudioMutex, true);
-        BuildCode(passId);
-        RunInitCode();
-    }
-    SendTrigger(synth->TriggerCounter());
-}
-
-void CInstStreamDirectSoundOut::L2R_ReLink(TriggerId id, WORD) {
-    if (id == m_lastTriggerId) return;
-    m_lastTriggerId = id;
-    const TriggerId next = NextTriggerId();
-    for (const auto& input : m_inputs) input->R2L_SetInOutType(next, kMono);
-}
-
-bool CInstStreamDirectSoundOut::L2R_StreamIsActive(TriggerId, WORD) { return GetSelectedIndex() >= 0; }
 
 void CInstStreamDirectSoundOut::BuildCode(TriggerId passId) {
     IAudioOutputProcessing::BuildCode(passId);

@@ -8,33 +8,23 @@
 #include <memory>
 #include <vector>
 
-#include "stream/CInstOptionSelector.h"
-#include "stream/IAudioOutputProcessing.h"
+#include "stream/CInstStreamDeviceOut.h"
 
-class CInstStreamDirectSoundOut : public CInstOptionSelector, public IAudioOutputProcessing {
+class CInstStreamDirectSoundOut : public CInstStreamDeviceOut {
 public:
     static constexpr int kBufferFloats = 16384;
 
     CInstStreamDirectSoundOut(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
     ~CInstStreamDirectSoundOut() override;
 
-    void DetachLinks() override;
-    void ReattachLinks() override;
     void Stop() override;
     void Start() override;
     void OnLoaded() override;
-    CString R2L_GetString(TriggerId id, WORD index) override;
-    void L2R_StreamReLink(TriggerId passId, WORD index) override;
-    void L2R_ReLink(TriggerId id, WORD index) override;
-    bool L2R_StreamIsActive(TriggerId passId, WORD index) override;
 
     void SelectOption(int i, bool fromUser) override;
     void DeselectOption(int i) override;
-    CString GetEmptyText() override { return "<no devices>"; }
     float GetBodyHeight() override;
 
-    CInst* GetOwner() override { return this; }
-    CMonoSoundProcess* GetSoundProcess() override { return IAudioOutputProcessing::GetSoundProcess(); }
     void BuildCode(TriggerId passId) override;
     void Rebuild(TriggerId passId) override;
     void WriteSample(std::int32_t index, int channels) override;
@@ -47,9 +37,6 @@ public:
     float* GetBuffer() { return m_buffer.get(); }
 
 private:
-    void SendTrigger(TriggerId id);
-
-    TriggerId m_relinkPass = 0xFFFFFFFF;
     const float* m_left = nullptr;
     const float* m_right = nullptr;
     std::unique_ptr<float[]> m_buffer;
