@@ -4,6 +4,8 @@
 #include <ctime>
 #include <map>
 
+#include "asm/Assembler.h"
+#include "asm/CompiledCodeUnit.h"
 #include "asm/WaveTable.h"
 #include "catalogue/ComponentCreation.h"
 #include "core/CExeExportSettings.h"
@@ -98,6 +100,16 @@ private:
     bool m_saved = false;
 };
 
+// The process-wide export target mode while the top module is written: code units are saved for
+// it (x86-64, or x86-32 for a 32-bit host), then it goes back to what the engine runs.
+class ExportTargetModeScope {
+public:
+    explicit ExportTargetModeScope(bool is64Bit) { SetAsmTargetMode(is64Bit ? AsmTargetX86_64 : AsmTargetX86_32); }
+    ~ExportTargetModeScope() { SetAsmTargetMode(AsmTargetX86_64); }
+    ExportTargetModeScope(const ExportTargetModeScope&) = delete;
+    ExportTargetModeScope& operator=(const ExportTargetModeScope&) = delete;
+};
+
 float ContainingZoom(CInstCustom& module) {
     CInstCustom* parent = module.GetParent();
     return parent ? parent->GetZoom() : 1.0f;
@@ -121,9 +133,10 @@ void WriteEngineSettings(CArchive& ar, bool createWaveTableFiles) {
     ar << static_cast<BYTE>(createWaveTableFiles ? 0 : 1) << GetCodeBufferSize() << GetPreferences().m_rubyTimeout;
 }
 
-void WriteTopModule(CInstCustom& module, CArchive& ar) {
+void WriteTopModule(CInstCustom& module, CArchive& ar, bool is64Bit) {
     ExportSaveScope saving(module.GetSynth());
     ExportPassScope exportPass(module.GetSynth());
+    ExportTargetModeScope target(is64Bit);
     module.Save(ar);
 }
 
@@ -290,7 +303,7 @@ void ReadPluginHeader(CVst2Synth& plugin, CArchive& ar) {
     synth.ResolveWirelessLinks();
 }
 
-void WritePluginHeader(CInstCustom& module, CArchive& ar, const CVstExportSettings& settings, bool /*is64Bit*/) {
+void WritePluginHeader(CInstCustom& module, CArchive& ar, const CVstExportSettings& settings, bool is64Bit) {
     CInstPresetManager* manager = module.FindPresetManager();
     const std::int16_t programs = manager ? static_cast<std::int16_t>(manager->GetProgramCount()) : 0;
     const std::int16_t parameters = manager ? static_cast<std::int16_t>(manager->GetParameterCount()) : 0;
@@ -305,12 +318,12 @@ void WritePluginHeader(CInstCustom& module, CArchive& ar, const CVstExportSettin
     CBitmapPool fallbackPool;
     PoolSaveScope pool(synth ? synth->GetBitmapPool() : fallbackPool);
     (synth ? synth->GetBitmapPool() : fallbackPool).Save(ar);
-    WriteTopModule(module, ar);
+    WriteTopModule(module, ar, is64Bit);
     WritePresetManagerPath(module, ar);
     WriteDelayCompensationPath(module, ar);
 }
 
-void WriteVst3PluginHeader(CInstCustom& module, CArchive& ar, const CVst3ExportSettings& settings, bool /*is64Bit*/) {
+void WriteVst3PluginHeader(CInstCustom& module, CArchive& ar, const CVst3ExportSettings& settings, bool is64Bit) {
     PluginInfoRecord record;
     record.m_subCategory = static_cast<BYTE>(settings.m_kind);
     record.m_name = settings.m_name;
@@ -328,12 +341,12 @@ void WriteVst3PluginHeader(CInstCustom& module, CArchive& ar, const CVst3ExportS
     CBitmapPool fallbackPool;
     PoolSaveScope pool(synth ? synth->GetBitmapPool() : fallbackPool);
     (synth ? synth->GetBitmapPool() : fallbackPool).Save(ar);
-    WriteTopModule(module, ar);
+    WriteTopModule(module, ar, is64Bit);
     WritePresetManagerPath(module, ar);
     WriteDelayCompensationPath(module, ar);
 }
 
-void WriteExecutableHeader(CInstCustom& module, CArchive& ar, const CExeExportSettings& settings, bool /*is64Bit*/) {
+void WriteExecutableHeader(CInstCustom& module, CArchive& ar, const CExeExportSettings& settings, bool is64Bit) {
     const float zoom = ContainingZoom(module);
     const Gdiplus::RectF panel = FrontPanelRect(module);
     const std::int32_t options = (settings.m_devicesMenu ? 1 : 0) | (settings.m_rightClickMenu ? 2 : 0) |
@@ -350,7 +363,7 @@ void WriteExecutableHeader(CInstCustom& module, CArchive& ar, const CExeExportSe
     {
         PoolSaveScope pool(synth ? synth->GetBitmapPool() : fallbackPool);
         (synth ? synth->GetBitmapPool() : fallbackPool).Save(ar);
-        WriteTopModule(module, ar);
+        WriteTopModule(module, ar, is64Bit);
         WritePresetManagerPath(module, ar);
     }
     BYTE rgb[3] = {255, 255, 255};

@@ -89,7 +89,8 @@ struct ExecutableHeader {
 // reader raises.
 ExecutableHeader ReadExecutableHeader(CSynth& synth, CArchive& ar,
                                       const std::map<CString, IMappedModule*>& appendedDlls);
-// The 64-bit flag names the target the code units are saved for; only 64-bit code is made here.
+// The code units inside the module are saved for the 64-bit flag's target: x86-64, or x86-32 when
+// it is clear.
 void WritePluginHeader(CInstCustom& module, CArchive& ar, const CVstExportSettings& settings, bool is64Bit);
 void WriteVst3PluginHeader(CInstCustom& module, CArchive& ar, const CVst3ExportSettings& settings, bool is64Bit);
 void WriteExecutableHeader(CInstCustom& module, CArchive& ar, const CExeExportSettings& settings, bool is64Bit);

@@ -5,11 +5,16 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <utility>
 
+#include "asm/Assembler.h"
+#include "asm/CompiledCodeUnit.h"
 #include "core/CExeExportSettings.h"
 #include "core/CodeBuffer.h"
 #include "core/CPreferences.h"
 #include "core/CSynthRuntime.h"
+#include "core/CVst3ExportSettings.h"
 #include "core/WindowsTimers.h"
 #include "plugin/hostinfo/CInstVSTDelayCompensation.h"
 #include "stream/CInstStreamCode.h"
@@ -280,6 +285,43 @@ TEST(PluginHeader, CodeComponentsAreExportedWithoutTheirSourceAndRunTheirStoredU
     EXPECT_TRUE(loaded->GetState().text.IsEmpty());
     EXPECT_EQ(loaded->GetOutputCount(), 2u);
     EXPECT_FALSE(top->GetSynth()->IsExportPass());
+}
+
+// Code that assembles alike for both targets: each header written for a 32-bit host differs from
+// its 64-bit form only in the target mode of the code component's unit.
+TEST(PluginHeader, TheSixtyFourBitFlagChoosesTheTargetModeOfTheSavedCodeUnits) {
+    PluginRig rig;
+    auto* code = static_cast<CInstStreamCode*>(build::AddComponent(rig.Module(), 22, 10, 10));
+    CMultiLineStateData state;
+    state.text = "streamout y; movaps xmm0, y; addps xmm0, xmm0; movaps y, xmm0;";
+    code->SetStateData(&state);
+    ASSERT_NE(code->GetCodeUnit(), nullptr);
+    const CVst3ExportSettings vst3;
+    CExeExportSettings exe;
+    exe.m_name = "Program";
+    const std::pair<const char*, std::function<void(CArchive&, bool)>> writers[] = {
+        {"VST 2", [&](CArchive& ar, bool is64Bit) { WritePluginHeader(rig.Module(), ar, rig.settings, is64Bit); }},
+        {"VST 3", [&](CArchive& ar, bool is64Bit) { WriteVst3PluginHeader(rig.Module(), ar, vst3, is64Bit); }},
+        {"program", [&](CArchive& ar, bool is64Bit) { WriteExecutableHeader(rig.Module(), ar, exe, is64Bit); }},
+    };
+    for (const auto& [name, write] : writers) {
+        auto bytes = [&](bool is64Bit) { return StoreToBytes([&](CArchive& ar) { write(ar, is64Bit); }); };
+        std::vector<BYTE> wide, narrow;
+        // Written again when the date changed between the writes.
+        do {
+            wide = bytes(true);
+            narrow = bytes(false);
+        } while (bytes(true) != wide);
+        EXPECT_EQ(GetAsmTargetMode(), AsmTargetX86_64) << name;
+        ASSERT_EQ(narrow.size(), wide.size()) << name;
+        std::vector<std::size_t> differing;
+        for (std::size_t i = 0; i < wide.size(); ++i)
+            if (wide[i] != narrow[i]) differing.push_back(i);
+        ASSERT_EQ(differing.size(), 1u) << name;
+        EXPECT_EQ(wide[differing[0]], AsmTargetX86_64) << name;
+        EXPECT_EQ(narrow[differing[0]], AsmTargetX86_32) << name;
+    }
+    EXPECT_EQ(code->GetCodeUnit()->GetTargetMode(), AsmTargetX86_64);
 }
 
 TEST(PluginHeader, AHeaderThatEndsEarlyMakesNoInstance) {
