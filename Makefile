@@ -18,11 +18,12 @@ configure: setup
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Builds only the plug-in library and the demo, exports the demo synth as a plug-in, plays it in
-# our test host into demo.wav and carries its state chunk into a second instance.
+# Builds only the plug-in library, its stripped export template and the demo, exports the demo
+# synth as a plug-in, plays it in our test host into demo.wav and carries its state chunk into a
+# second instance.
 demo: configure
-	cmake --build $(BUILD) -j $(JOBS) --target quillmere qm-demo
-	$(BUILD)/tools/qm-demo $(BUILD)/quillmere.so $(BUILD)/demo $(BUILD)/demo.wav
+	cmake --build $(BUILD) -j $(JOBS) --target quillmere_templates qm-demo
+	$(BUILD)/tools/qm-demo $(BUILD)/templates/quillmere.so $(BUILD)/demo $(BUILD)/demo.wav
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

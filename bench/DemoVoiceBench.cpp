@@ -29,7 +29,7 @@ const char* const kEmptyVoice =
 struct ExportedDemo {
     explicit ExportedDemo(const char* voiceCode = demo::kVoiceCode) {
         const std::string path = folder.Path() + "/" + demo::kPluginName + ".so";
-        const std::string failure = demo::WritePlugin(QM_PLUGIN_LIBRARY, folder.Path(), path, demo::DemoPluginArchive(voiceCode));
+        const std::string failure = demo::WritePlugin(QM_PLUGIN_TEMPLATE, folder.Path(), path, demo::DemoPluginArchive(voiceCode));
         if (!failure.empty()) throw std::runtime_error(failure);
         host.timeInfo.sampleRate = demo::kSampleRate;
         if (!host.Open(path)) throw std::runtime_error(host.error);

@@ -3,7 +3,7 @@
 // the demo phrase (tools/DemoPhrase.h) into a 16-bit stereo WAV file, and shows that the state
 // chunk, loaded into a second instance, makes it render the same samples as the first.
 //
-//     qm-demo <quillmere.so> <work folder> <file.wav>
+//     qm-demo <template folder>/quillmere.so <work folder> <file.wav>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -25,7 +25,7 @@ int Fail(const std::string& what) {
 }
 
 // The demo synth exported as the editing environment exports it; its template, quillmere.so, is
-// the library given, so the application folder is the library's folder.
+// the (stripped) library given, so the application folder is that library's folder.
 bool ExportDemoPlugin(const std::string& library, const std::string& target) {
     qm::pluginbuild::PluginSchematic schematic;
     schematic.synth.SetSampleRate(static_cast<float>(qm::demo::kSampleRate), true);

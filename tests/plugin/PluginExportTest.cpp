@@ -54,7 +54,7 @@ TEST_F(PluginExport, APluginIsTheTemplateUnchangedThenTheScrambledSchematicAndTh
     const std::vector<BYTE> after = build::WritePluginArchive(Module(), settings, false);
     EXPECT_TRUE(Boxes().empty());
 
-    const std::vector<BYTE> library = ReadFileBytes(QM_PLUGIN_LIBRARY);
+    const std::vector<BYTE> library = ReadFileBytes(QM_PLUGIN_TEMPLATE);
     const std::vector<BYTE> file = ReadFileBytes(target);
     ASSERT_TRUE(StartsWith(file, library));
     const std::vector<AppendedFileEntry> entries = ReadEntries(target);
@@ -87,6 +87,24 @@ TEST_F(PluginExport, APluginIsTheTemplateUnchangedThenTheScrambledSchematicAndTh
     VstTestHost::Dispatch(effect, effGetProgramNameIndexed, 2, 0, program);
     EXPECT_STREQ(program, "Loud");
     host.CloseAll();
+}
+
+// The templates are stripped: what the user ships is code and data, no debug information or
+// symbol table of the engine's internals.
+TEST_F(PluginExport, ExportedPluginsAndProgramsCarryNoDebugInformation) {
+    CExeExportSettings exe;
+    exe.m_name = "Demo Program";
+    const std::string plugin = Target("Demo Plug (64).so");
+    const std::string program = Target("Demo Program (64)");
+    ASSERT_TRUE(Export(plugin));
+    ASSERT_TRUE(ExportExecutable(Module(), Sys(program), exe, true));
+    for (const std::string& path : {plugin, program}) {
+        const std::vector<std::string> sections = ElfSectionNames(path);
+        EXPECT_NE(std::find(sections.begin(), sections.end(), ".text"), sections.end()) << path;
+        EXPECT_NE(std::find(sections.begin(), sections.end(), ".dynsym"), sections.end()) << path;
+        EXPECT_EQ(std::find(sections.begin(), sections.end(), ".symtab"), sections.end()) << path;
+        for (const std::string& name : sections) EXPECT_NE(name.rfind(".debug", 0), 0u) << path << ": " << name;
+    }
 }
 
 TEST_F(PluginExport, TwoExportedPluginsRunSideBySideInOneProcess) {

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <string>
+#include <thread>
 
 #include "core/FileUtils.h"
+#include "support/ChildProcess.h"
 #include "support/PluginRig.h"
 #include "support/TempFolder.h"
 
@@ -24,7 +28,7 @@ protected:
     std::string Write(const std::vector<BYTE>& archive, const char* name = "plug.so",
                       const std::vector<std::pair<CString, std::vector<BYTE>>>& extra = {}) {
         const std::string target = folder.Path() + "/" + name;
-        EXPECT_EQ(build::WritePluginFile(QM_PLUGIN_LIBRARY, folder.Path().c_str(), target.c_str(), archive, extra), 0);
+        EXPECT_EQ(build::WritePluginFile(QM_PLUGIN_TEMPLATE, folder.Path().c_str(), target.c_str(), archive, extra), 0);
         return target;
     }
 
@@ -75,6 +79,42 @@ TEST_F(ExportedPlugin, TwoInstancesHaveTheirOwnEnginesAndOutliveEachOther) {
     host.CloseAll();
 }
 
+// A host that unloads the library with its last instance: the library stays loaded with what it
+// made, and the next instance works. The instance lives on a thread of its own, as in a host that
+// scans plug-ins on a worker: that thread's thread-local objects, gone with it, keep nothing
+// loaded. In a child process, so that this one keeps nothing loaded either.
+TEST_F(ExportedPlugin, TheLibraryStaysLoadedWhenTheHostUnloadsItAfterItsLastInstance) {
+    const std::string path = Write(rig.Archive());
+    const int result = RunInChildProcess([&] {
+        VstTestHost host;
+        if (!host.Open(path)) return 10;
+        // 0 rendered, 1 no instance, 2 no sound.
+        auto play = [&] {
+            AEffect* effect = host.Create();
+            if (!effect) return 1;
+            VstTestHost::Start(effect, 48000.0f, 64);
+            host.ProcessReplacing(effect, 64, 0.5f);
+            const bool sounded = !host.outputs.empty() && host.outputs[0][10] == 0.5f;
+            host.Close(effect);
+            return sounded ? 0 : 2;
+        };
+        int first = -1;
+        std::thread([&] { first = play(); }).join();
+        if (first != 0) return 20 + first;
+        host.CloseAll();
+        void* stillLoaded = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (!stillLoaded) return 12;
+        dlclose(stillLoaded);
+        if (!host.Open(path)) return 13;
+        int second = -1;
+        std::thread([&] { second = play(); }).join();
+        host.CloseAll();
+        return second == 0 ? 0 : 30 + second;
+    });
+    // 12: the host's dlclose unloaded the library.
+    EXPECT_EQ(result, 0);
+}
+
 // In this process, with the own module path pointing at a file of the test's making.
 class StartupFromFile : public ::testing::Test {
 protected:
@@ -93,7 +133,7 @@ protected:
 TEST_F(StartupFromFile, ALibraryWithoutASchematicIsCorrupted) {
     const std::string bare = folder.Path() + "/bare.so";
     const std::string dllsOnly = folder.Path() + "/dlls.so";
-    ASSERT_EQ(build::WritePluginFile(QM_PLUGIN_LIBRARY, folder.Path().c_str(), dllsOnly.c_str(), {},
+    ASSERT_EQ(build::WritePluginFile(QM_PLUGIN_TEMPLATE, folder.Path().c_str(), dllsOnly.c_str(), {},
                                      {{"helper.dll", std::vector<BYTE>(64, 0x90)}}),
               0);
     {
@@ -111,7 +151,7 @@ TEST_F(StartupFromFile, ALibraryWithoutASchematicIsCorrupted) {
 
 TEST_F(StartupFromFile, EveryInstanceReadsTheFileAgainAndServicesStartOnce) {
     const std::string path = folder.Path() + "/plug.so";
-    ASSERT_EQ(build::WritePluginFile(QM_PLUGIN_LIBRARY, folder.Path().c_str(), path.c_str(), rig.Archive()), 0);
+    ASSERT_EQ(build::WritePluginFile(QM_PLUGIN_TEMPLATE, folder.Path().c_str(), path.c_str(), rig.Archive()), 0);
     AEffect* first = CreateFrom(path);
     const int starts = GetPluginServiceStarts();
     EXPECT_EQ(RunMode, 2);

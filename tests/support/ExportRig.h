@@ -1,12 +1,13 @@
 #pragma once
-// What the export tests share: the editing run mode, the application folder pointed at the build
-// folder (where quillmere.so and quillmere-standalone lie) or at a folder of the test's making,
-// the preferences put back afterwards, captured messages, a folder for the targets and the demo
-// plug-in schematic; and readers of an exported file's template part and appended entries.
+// What the export tests share: the editing run mode, the application folder pointed at the build's
+// template folder (the stripped quillmere.so and quillmere-standalone) or at a folder of the test's
+// making, the preferences put back afterwards, captured messages, a folder for the targets and the
+// demo plug-in schematic; and readers of an exported file's template part and appended entries.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,21 @@ inline std::vector<std::string> FilesStartingWith(const std::string& folder, con
     return found;
 }
 
+// The section names of an ELF file as binutils' readelf lists them.
+inline std::vector<std::string> ElfSectionNames(const std::string& path) {
+    const CString listing = RunProcessCaptureOutput(QM_READELF, {"-S", "-W", path.c_str()}, CString(), false);
+    std::vector<std::string> names;
+    std::istringstream lines{std::string(listing.View())};
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t index = line.find("] ");
+        if (line.find('[') == std::string::npos || index == std::string::npos) continue;
+        std::istringstream fields(line.substr(index + 2));
+        std::string name;
+        if (fields >> name) names.push_back(name);
+    }
+    return names;
+}
+
 class ExportRig {
 public:
     ExportRig() {
@@ -83,8 +99,8 @@ public:
 
     CInstCustom& Module() { return *schematic.module; }
     std::string Target(const std::string& name) const { return out.Path() + "/" + name; }
-    // The program template, which the build puts beside the plug-in library.
-    static std::string StandaloneTemplate() { return Text(GetFolderPart(QM_PLUGIN_LIBRARY)) + "/quillmere-standalone"; }
+    // The program template, which the build puts beside the plug-in template.
+    static std::string StandaloneTemplate() { return Text(GetFolderPart(QM_PLUGIN_TEMPLATE)) + "/quillmere-standalone"; }
     static std::string Text(const CString& text) { return std::string(text.View()); }
     // Work copies and temporary programs the exporters make; none may stay behind.
     static std::vector<std::string> LeftoverWorkFiles() {
@@ -96,7 +112,7 @@ public:
 
     ScopedRunMode editing{0};
     CapturingMessageSink messages;
-    ScopedApplicationFolder application{GetFolderPart(QM_PLUGIN_LIBRARY)};
+    ScopedApplicationFolder application{GetFolderPart(QM_PLUGIN_TEMPLATE)};
     ScopedPreferences preferences;
     TempFolder out;
     qm::pluginbuild::PluginSchematic schematic;

@@ -72,7 +72,7 @@ protected:
     static void SetUpTestSuite() {
         folder = std::make_unique<qm::test::TempFolder>();
         path = folder->Path() + "/" + demo::kPluginName + ".so";
-        ASSERT_EQ(demo::WritePlugin(QM_PLUGIN_LIBRARY, folder->Path(), path, demo::DemoPluginArchive()), "");
+        ASSERT_EQ(demo::WritePlugin(QM_PLUGIN_TEMPLATE, folder->Path(), path, demo::DemoPluginArchive()), "");
         LoadedPlugin plugin(path);
         ASSERT_TRUE(plugin.opened) << plugin.host.error;
         AEffect* effect = plugin.Start();
@@ -92,7 +92,7 @@ protected:
         const std::vector<BYTE> archive = build::WritePluginArchive(
             *editing.module, build::MakeSettings(name, demo::kVendor, "QmFt", 1, true), false);
         const std::string target = folder->Path() + "/" + name + ".so";
-        EXPECT_EQ(demo::WritePlugin(QM_PLUGIN_LIBRARY, folder->Path(), target, archive), "");
+        EXPECT_EQ(demo::WritePlugin(QM_PLUGIN_TEMPLATE, folder->Path(), target, archive), "");
         return target;
     }
 
@@ -324,7 +324,7 @@ TEST_F(DemoPlugin, MalformedPluginFilesMakeNoInstanceAndSaySo) {
          }, "File corrupted!"},
         {"random schematic", [&] {
              const std::string target = folder->Path() + "/random.so";
-             EXPECT_EQ(demo::WritePlugin(QM_PLUGIN_LIBRARY, folder->Path(), target, noise), "");
+             EXPECT_EQ(demo::WritePlugin(QM_PLUGIN_TEMPLATE, folder->Path(), target, noise), "");
              return target;
          }, "Plug-in start: "},
     };
