@@ -55,6 +55,13 @@ void Reanchor(bool low, bool high, float area, float anchorPos, float anchorSize
     }
 }
 
+// A view edge before its minimum moves onto it and the view shrinks by as much.
+void PullToMinimum(float& position, float& size, float minimum) {
+    if (position >= minimum) return;
+    size -= minimum - position;
+    position = minimum;
+}
+
 }  // namespace
 
 CInstModuleGui::CInstModuleGui(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
@@ -238,23 +245,19 @@ void CInstModuleGui::CaptureAnchor() {
 void CInstModuleGui::ClampPlacement() {
     Gdiplus::RectF& p = m_placement;
     const float minX = MinX(), minY = MinY();
-    if (p.X < minX) {
-        p.Width -= minX - p.X;
-        p.X = minX;
-    }
-    if (p.Y < minY) {
-        p.Height -= minY - p.Y;
-        p.Y = minY;
-    }
     const float maxRight = m_width - RightMargin();
     const float maxBottom = m_height - BottomMargin();
+    PullToMinimum(p.X, p.Width, minX);
+    PullToMinimum(p.Y, p.Height, minY);
     p.X = std::min(p.X, maxRight - p.Width);
     p.Y = std::min(p.Y, maxBottom - p.Height);
+    // A view larger than the room between the margins was just pushed past the minimum: it comes
+    // back and shrinks to the room, where a second clamp would put it, so clamping again changes
+    // nothing. In a panel without room for one unit the view stays at the minimum, one unit large.
+    PullToMinimum(p.X, p.Width, minX);
+    PullToMinimum(p.Y, p.Height, minY);
     p.Width = std::max(1.0f, std::min(p.Width, maxRight - p.X));
     p.Height = std::max(1.0f, std::min(p.Height, maxBottom - p.Y));
-    // A panel too small for its margins: the minimum wins, so clamping again changes nothing.
-    p.X = std::max(p.X, minX);
-    p.Y = std::max(p.Y, minY);
 }
 
 void CInstModuleGui::UpdateMarginFlags() {

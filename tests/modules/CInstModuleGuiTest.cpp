@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "catalogue/ComponentCreation.h"
@@ -137,36 +138,66 @@ TEST(CInstModuleGuiGeometry, SetViewRectSizesThePanelAroundTheView) {
     EXPECT_TRUE(Same(frameless.gui->GetViewRect(), Gdiplus::RectF(3, 4, 10, 5)));
 }
 
-TEST(CInstModuleGuiGeometry, ClampPlacementKeepsTheViewInsideTheMargins) {
+std::string Text(const Gdiplus::RectF& r) {
+    return std::to_string(r.X) + " " + std::to_string(r.Y) + " " + std::to_string(r.Width) + " " +
+           std::to_string(r.Height);
+}
+
+// Framed panels: the view lies between (1, 1) and (width - 3, height - 1).
+TEST(CInstModuleGuiGeometry, ClampPlacementKeepsTheViewInsideTheMarginsAndIsStable) {
     struct Case {
+        float width, height;
         Gdiplus::RectF placement;
         Gdiplus::RectF clamped;
     };
     const Case cases[] = {
-        {{-3, 1, 10, 2}, {1, 1, 6, 2}},  // px moves to 1 and pw shrinks by 4
-        {{-3, 1, 3, 2}, {1, 1, 1, 2}},   // never below 1
-        {{1, -2, 4, 6}, {1, 1, 4, 3}},
-        {{15, 1, 4, 2}, {13, 1, 4, 2}},  // right margin: 20 - 3
+        {20, 10, {-3, 1, 10, 2}, {1, 1, 6, 2}},   // px moves to 1 and pw shrinks by 4
+        {20, 10, {-3, 1, 3, 2}, {1, 1, 1, 2}},    // never below 1
+        {20, 10, {1, -2, 4, 6}, {1, 1, 4, 3}},
+        {20, 10, {15, 1, 4, 2}, {13, 1, 4, 2}},   // right margin: 20 - 3
+        {20, 10, {2, 2, 30, 4}, {1, 2, 16, 4}},   // wider than the room: shrunk to it
+        {6, 3, {2, 2, 10, 4}, {1, 1, 2, 1}},
+        // No room for one unit: the view stays at the minimum instead of flipping between the
+        // minimum and the far margin from one clamp to the next.
+        {2, 1, {1, 1, 1, 1}, {1, 1, 1, 1}},
+        {3, 1, {-4, -4, 8, 8}, {1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
         PanelFixture panel;
-        panel.gui->m_width = 20;
-        panel.gui->m_height = 10;
+        panel.gui->m_width = c.width;
+        panel.gui->m_height = c.height;
         panel.gui->m_placement = c.placement;
         panel.gui->ClampPlacement();
-        EXPECT_TRUE(Same(panel.gui->m_placement, c.clamped))
-            << panel.gui->m_placement.X << " " << panel.gui->m_placement.Y << " " << panel.gui->m_placement.Width
-            << " " << panel.gui->m_placement.Height;
+        EXPECT_TRUE(Same(panel.gui->m_placement, c.clamped)) << Text(c.placement) << " gave " << Text(panel.gui->m_placement);
+        panel.gui->ClampPlacement();
+        EXPECT_TRUE(Same(panel.gui->m_placement, c.clamped)) << Text(c.placement) << " again gave "
+                                                             << Text(panel.gui->m_placement);
     }
 }
 
-TEST(CInstModuleGuiGeometry, SetPlacementRoundsTiesToEven) {
-    PanelFixture panel;
-    panel.gui->m_width = 20;
-    panel.gui->m_height = 10;
-    panel.gui->SetPlacement(Gdiplus::RectF(1.5f, 2.5f, 10.4f, 3.6f), true);
-    EXPECT_TRUE(Same(panel.gui->m_placement, Gdiplus::RectF(2, 2, 10, 4)));
-    EXPECT_EQ(panel.gui->GetMarginFlags(), 0);
+TEST(CInstModuleGuiGeometry, SetPlacementRoundsTiesToEvenThenClamps) {
+    struct Case {
+        float width, height;
+        Gdiplus::RectF asked;
+        Gdiplus::RectF placed;
+    };
+    const Case cases[] = {
+        {20, 10, {1.5f, 2.5f, 10.4f, 3.6f}, {2, 2, 10, 4}},
+        {6, 3, {1.5f, 2.5f, 10.4f, 3.6f}, {1, 1, 2, 1}},  // a new front panel
+        {20, 10, {2, 2, 30, 4}, {1, 2, 16, 4}},
+    };
+    for (const Case& c : cases) {
+        PanelFixture panel;
+        panel.gui->m_width = c.width;
+        panel.gui->m_height = c.height;
+        panel.gui->SetPlacement(c.asked, true);
+        EXPECT_TRUE(Same(panel.gui->m_placement, c.placed)) << Text(c.asked) << " gave " << Text(panel.gui->m_placement);
+    }
+    PanelFixture inside;
+    inside.gui->m_width = 20;
+    inside.gui->m_height = 10;
+    inside.gui->SetPlacement(Gdiplus::RectF(1.5f, 2.5f, 10.4f, 3.6f), true);
+    EXPECT_EQ(inside.gui->GetMarginFlags(), 0);
 }
 
 TEST(CInstModuleGuiGeometry, LeftAnchorKeepsTheRightEdgeWhenTheEnclosingViewGrows) {
