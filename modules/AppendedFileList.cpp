@@ -62,6 +62,9 @@ int AppendedFileList::WriteAppendedFiles(CFile& file) {
                 if (!source.Open(entry.name, CFile::modeRead | CFile::shareDenyNone)) return kAppendedWriteSourceUnreadable;
                 from = &source;
             }
+            // The size is the stream's whole length, so the payload is the whole stream, wherever
+            // the caller left its position.
+            if (entry.stream) from->SeekToBegin();
             const ULONGLONG position = file.GetPosition();
             if (!OffsetFits(position)) return kAppendedWriteNotWritable;
             entry.offset = static_cast<std::uint32_t>(position);
@@ -74,6 +77,9 @@ int AppendedFileList::WriteAppendedFiles(CFile& file) {
                 file.Write(piece.data(), got);
                 done += got;
             }
+            // A source that shrank since it was added would leave a directory whose payload runs
+            // into the next one or past the file, which the reader refuses.
+            if (done < entry.size) return kAppendedWriteSourceUnreadable;
         }
         std::vector<BYTE> directory;
         for (const AppendedFileEntry& entry : m_entries) {

@@ -32,8 +32,8 @@ public:
     // 1 when added, named by the path and sized by the file's current length; 0 when the file
     // cannot be opened or is 2 GiB or larger (nothing added).
     int AddFile(const CString& path);
-    // Sized by the stream's length and read from its position when the module is written, so the
-    // caller rewinds it first; the list does not own it. False for no stream or one of 2 GiB or more.
+    // Sized by the stream's length and read from its start when the module is written; the list
+    // does not own it. False for no stream or one of 2 GiB or more.
     bool AddStream(CFile* stream, const CString& name);
 
     // Copies the template to a temporary file of its own in the work folder, appends the entries
@@ -41,7 +41,8 @@ public:
     // copy is deleted and the target is left as it was.
     int WriteToModule(const CString& targetPath);
     // Appends payloads, directory, count and magic at the file's position: kAppendedWriteOk,
-    // kAppendedWriteSourceUnreadable, or kAppendedWriteNotWritable after a file error or when a
+    // kAppendedWriteSourceUnreadable when a file entry cannot be opened or a source yields fewer
+    // bytes than its recorded size, or kAppendedWriteNotWritable after a file error or when a
     // payload would start at 4 GiB or beyond.
     int WriteAppendedFiles(CFile& file);
 

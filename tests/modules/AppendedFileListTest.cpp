@@ -158,17 +158,23 @@ TEST(AppendedFileList, EntriesWrittenABC_AreReadCBA_AndStartUpKeepsTheLastWritte
     EXPECT_EQ(contents.schematicStreams[2]->GetLength(), a.size());
 }
 
-TEST(AppendedFileList, StreamYieldingLessThanItsSize_KeepsTheRecordedSize) {
+TEST(AppendedFileList, StreamNotRewound_IsWrittenWholeAndReadsBack) {
     ExportFolders folders;
-    auto stream = StreamOf(Pattern(100, 8));
-    stream->Seek(60, CFile::begin);  // not rewound: only 40 bytes remain
+    const Bytes schematic = Pattern(100, 8);
+    auto stream = StreamOf(schematic);
+    stream->Seek(60, CFile::begin);
     AppendedFileList list = folders.List();
-    list.AddStream(stream.get(), "mod.qms");
+    ASSERT_TRUE(list.AddStream(stream.get(), "mod.qms"));
+    stream->SeekToEnd();
     ASSERT_EQ(list.WriteToModule(Sys(folders.target)), kAppendedWriteOk);
     const Bytes out = FileBytes(folders.target);
-    const std::size_t d = folders.templateBytes.size() + 40;
-    ASSERT_EQ(out.size(), d + 27);
-    EXPECT_EQ(U32At(out, d + 4), 100u);
+    ASSERT_EQ(out.size(), folders.templateBytes.size() + schematic.size() + 27);
+
+    AppendedContents contents = ReadAppendedFiles(Sys(folders.target));
+    ASSERT_EQ(contents.schematicStreams.size(), 1u);
+    CMemFile& read = *contents.schematicStreams[0];
+    ASSERT_EQ(read.GetLength(), schematic.size());
+    EXPECT_EQ(std::memcmp(read.GetData(), schematic.data(), schematic.size()), 0);
 }
 
 // --- The finished module is still the template library
@@ -214,6 +220,8 @@ TEST(AppendedFileList, WriteResults_OnFailureTheWorkCopyGoesAndTheTargetStays) {
         {"work folder missing", kAppendedWriteCopyFailed},
         {"no work folder", kAppendedWriteCopyFailed},
         {"file entry gone before writing", kAppendedWriteSourceUnreadable},
+        {"file entry shrank before writing", kAppendedWriteSourceUnreadable},
+        {"stream shrank before writing", kAppendedWriteSourceUnreadable},
         {"stream read fails while appending", kAppendedWriteNotWritable},
     };
     for (const Case& c : cases) {
@@ -237,6 +245,11 @@ TEST(AppendedFileList, WriteResults_OnFailureTheWorkCopyGoesAndTheTargetStays) {
             ASSERT_EQ(list.AddFile(Sys(dllPath)), 1);
             fs::remove(dllPath);
         }
+        if (name == "file entry shrank before writing") {
+            ASSERT_EQ(list.AddFile(Sys(dllPath)), 1);
+            fs::resize_file(dllPath, 10);
+        }
+        if (name == "stream shrank before writing") stream->SetLength(10);
         if (name == "stream read fails while appending") list.AddStream(&failing, "more.qms");
 
         EXPECT_EQ(list.WriteToModule(Sys(folders.target)), c.expected);
