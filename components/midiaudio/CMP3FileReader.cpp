@@ -3,8 +3,10 @@
 #include <mpg123.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "core/MemData.h"
 #include "platform/Paths.h"
@@ -14,6 +16,7 @@ namespace {
 
 constexpr std::size_t kInputBytes = 32768;
 constexpr std::size_t kReadAllBlock = 262144;
+constexpr std::size_t kReadAllBlockListStart = 1024;
 
 // Older libraries need one process-wide initialisation before the first handle.
 void InitialiseLibrary() {
@@ -25,7 +28,8 @@ void InitialiseLibrary() {
 
 void CMP3FileReader::HandleDelete::operator()(mpg123_handle_struct* handle) const { mpg123_delete(handle); }
 
-CMP3FileReader::CMP3FileReader() = default;
+CMP3FileReader::CMP3FileReader() : CMP3FileReader(AllocateSampleBuffer) {}
+CMP3FileReader::CMP3FileReader(SampleAllocator allocate) : m_allocate(allocate) {}
 CMP3FileReader::~CMP3FileReader() { Close(); }
 
 void CMP3FileReader::Close() {
@@ -129,21 +133,34 @@ unsigned CMP3FileReader::Read(float* buffer, unsigned count) {
 unsigned CMP3FileReader::ReadAll(float*& out, unsigned) {
     out = nullptr;
     if (!IsOpen()) return 0;
-    std::vector<float> values;
-    for (;;) {
-        const std::size_t before = values.size();
-        if (before + kReadAllBlock > 0xFFFFFFFFu) break;
-        values.resize(before + kReadAllBlock);
-        const unsigned got = Read(values.data() + before, static_cast<unsigned>(kReadAllBlock));
-        values.resize(before + got);
-        if (got < kReadAllBlock) break;
+    try {
+        std::vector<SampleBuffer> blocks;
+        blocks.reserve(kReadAllBlockListStart);
+        std::size_t total = 0;
+        unsigned got = kReadAllBlock;
+        while (got == kReadAllBlock && total + kReadAllBlock <= 0xFFFFFFFFu) {
+            SampleBuffer block(m_allocate(kReadAllBlock));
+            if (!block) return 0;
+            got = Read(block.get(), static_cast<unsigned>(kReadAllBlock));
+            if (got == 0) break;
+            blocks.push_back(std::move(block));
+            total += got;
+        }
+        if (total == 0) return 0;
+        SampleBuffer joined(m_allocate(total));
+        if (!joined) return 0;
+        std::size_t at = 0;
+        for (const SampleBuffer& block : blocks) {
+            const std::size_t values = std::min(kReadAllBlock, total - at);
+            std::memcpy(joined.get() + at, block.get(), values * sizeof(float));
+            at += values;
+        }
+        out = joined.release();
+        return static_cast<unsigned>(total);
+    } catch (const std::bad_alloc&) {
+        // The block list could not grow.
+        return 0;
     }
-    if (values.empty()) return 0;
-    SampleBuffer buffer(AllocateSampleBuffer(values.size()));
-    if (!buffer) return 0;
-    std::memcpy(buffer.get(), values.data(), values.size() * sizeof(float));
-    out = buffer.release();
-    return static_cast<unsigned>(values.size());
 }
 
 }  // namespace AudioFile

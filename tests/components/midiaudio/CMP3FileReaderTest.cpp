@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -114,6 +117,55 @@ TEST(MP3Reader, AnyFileOverFourBytesOpensAndANonAudioOneGivesNothing) {
     EXPECT_FALSE(reader.Open(CString(folder.Path().c_str())));
     EXPECT_FALSE(reader.IsOpen());
     EXPECT_EQ(reader.ReadAll(values, 1), 0u);
+}
+
+// An allocator that hands out a number of buffers and then fails, as memory running out would.
+thread_local int t_allocationsLeft = -1;
+thread_local int t_allocations = 0;
+float* RationedAllocation(std::size_t count) {
+    ++t_allocations;
+    if (t_allocationsLeft == 0) return nullptr;
+    if (t_allocationsLeft > 0) --t_allocationsLeft;
+    return AllocateSampleBuffer(count);
+}
+
+TEST(MP3Reader, ReadAllOutOfMemoryAtAnyStepGivesNothingAndThrowsNothing) {
+    // Thirty copies of the stream's frames: more values than two of the reader's blocks hold.
+    qm::test::TempFolder folder;
+    const std::string longer = folder.Path() + "/longer.mp3";
+    std::vector<std::uint8_t> bytes;
+    {
+        std::ifstream in(Fixture("mono-44100.mp3"), std::ios::binary);
+        const std::vector<std::uint8_t> one((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (int i = 0; i < 30; ++i) bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    qm::test::WriteFileBytes(longer, bytes);
+
+    t_allocationsLeft = -1;
+    t_allocations = 0;
+    CMP3FileReader plenty(&RationedAllocation);
+    ASSERT_TRUE(plenty.Open(CString(longer.c_str())));
+    const std::vector<float> whole = ReadAllOf(plenty);
+    ASSERT_GT(whole.size(), 2u * 262144u);
+    const int needed = t_allocations;  // the blocks, then the joined buffer
+    ASSERT_GE(needed, 4);
+
+    for (int granted : {0, 1, needed - 2, needed - 1}) {
+        SCOPED_TRACE(granted);
+        t_allocationsLeft = granted;
+        CMP3FileReader reader(&RationedAllocation);
+        ASSERT_TRUE(reader.Open(CString(longer.c_str())));
+        float* values = reinterpret_cast<float*>(1);
+        unsigned count = 1;
+        EXPECT_NO_THROW(count = reader.ReadAll(values, 0xFFFFFFFFu));
+        EXPECT_EQ(count, 0u);
+        EXPECT_EQ(values, nullptr);
+    }
+    t_allocationsLeft = needed;
+    CMP3FileReader enough(&RationedAllocation);
+    ASSERT_TRUE(enough.Open(CString(longer.c_str())));
+    EXPECT_EQ(ReadAllOf(enough), whole);
+    t_allocationsLeft = -1;
 }
 
 }  // namespace
