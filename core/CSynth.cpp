@@ -108,9 +108,11 @@ void CSynth::CancelTimedEvents(const CInst* component, bool force) {
 
 double CSynth::GetEventTime() const { return m_eventQueue->GetClock(); }
 
-// The Ruby thread joins with its subsystem.
 CMutex& CSynth::GetAudioMutex() { return AudioMutex; }
+// PENDING(Ruby bridge): the Ruby code component's interpreter is switched off with its error shown.
 void CSynth::SwitchOffRubyComponent(CInst&) {}
+// PENDING(Ruby bridge): an event flagged deleteOnRubyThread is handed to the Ruby thread, which
+// deletes it, unless force is set; until then every event is deleted here.
 void CSynth::ReleaseTimedEvent(std::unique_ptr<CTimedEventBase> event, bool) { event.reset(); }
 
 // --- Lifecycle
