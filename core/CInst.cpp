@@ -105,6 +105,7 @@ void CInst::Save(CArchive& ar) {
 
 // The links leave the far connectors and the module but stay listed here, so that they can return.
 void CInst::DetachLinks() {
+    if (DetachSuppressionDepth > 0) return;
     for (const auto& input : m_inputs) input->DetachLinks();
     for (const auto& output : m_outputs) output->DetachLinks();
 }

@@ -248,10 +248,14 @@ void CSynth::RefreshEngine(bool recompile, bool rematchWireless, bool refreshCom
     AudioLock lock;
     if (rematchWireless) RematchAllWirelessOuts();
     if (recompile) Recompile();
-    if (refreshComponents && m_currentModule) {
-        for (const auto& component : m_currentModule->GetContents().GetComponents())
-            if (component && !component->IsModule()) component->RefreshConnectors();
+    if (!refreshComponents) return;
+    if (m_currentModule) {
+        // By index, so that a component added while the values are pushed leaves the walk valid.
+        const auto& components = m_currentModule->GetContents().GetComponents();
+        for (std::size_t i = 0; i < components.size(); ++i)
+            if (CInst* component = components[i].get(); component && !component->IsModule()) component->Refresh();
     }
+    RefreshPresetManagers();
 }
 
 void CSynth::RelinkAudioOutput(TriggerId passId) {

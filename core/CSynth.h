@@ -124,6 +124,9 @@ public:
     bool AllSoundOff();
     void RearmAllSoundOff();
     void Recompile();
+    // Nothing while refreshes are suspended. Under the audio mutex: the wireless re-match, the
+    // recompile, then Refresh of every component of the current module that is not a module and
+    // the preset managers' refresh, each when asked.
     void RefreshEngine(bool recompile, bool rematchWireless, bool refreshComponents);
     // The active audio output receives L2R_StreamReLink(pass id, 0) once code has been built.
     void RelinkAudioOutput(TriggerId passId);

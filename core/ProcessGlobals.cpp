@@ -38,3 +38,4 @@ CInstStreamAsioOut* ActiveAsioOutput = nullptr;
 CSynth* AsioOwnerEngine = nullptr;
 bool ExternalEventInProgress = false;
 bool SchematicWindowTakesFocus = true;
+std::atomic<int> DetachSuppressionDepth{0};

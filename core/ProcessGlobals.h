@@ -1,6 +1,7 @@
 #pragma once
 // State that exists once per process, from library load to unload.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 
@@ -44,6 +45,9 @@ extern std::int32_t AudioState;
 extern CInstStreamAsioIn* ActiveAsioInput;
 extern CInstStreamAsioOut* ActiveAsioOutput;
 extern CSynth* AsioOwnerEngine;
+// While above 0, CInst::DetachLinks does nothing and a destroyed module neither stops nor leaves its
+// parent's stop/start list; raised with DepthScope.
+extern std::atomic<int> DetachSuppressionDepth;
 // Set while MIDI from the host or a device is being delivered.
 extern bool ExternalEventInProgress;
 // While set (the default) the editing window takes the keyboard focus when the pointer moves over

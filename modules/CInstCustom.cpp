@@ -93,6 +93,8 @@ void LeaveEngine(CInstCustom& module, CSynth* synth) {
 thread_local int t_stopStartDepth = 0;
 thread_local int t_onLoadedDepth = 0;
 thread_local int t_refreshDepth = 0;
+thread_local int t_refreshValuesDepth = 0;
+thread_local int t_notifyDepth = 0;
 thread_local int t_errorMarkDepth = 0;
 thread_local int t_syncIdDepth = 0;
 thread_local int t_propertyPanelDepth = 0;
@@ -121,7 +123,7 @@ CInstCustom::~CInstCustom() {
     const bool stoppedByEnclosingTeardown = m_stoppedInTeardown != 0 && m_stoppedInTeardown == t_currentTeardown;
     std::optional<TeardownScope> teardown;
     if (!stoppedByEnclosingTeardown) teardown.emplace();
-    if (!IsSynthBeingDestroyed()) {
+    if (!IsSynthBeingDestroyed() && DetachSuppressionDepth == 0) {
         if (stoppedByEnclosingTeardown) {
             LeaveEngine(*this, GetSynth());
         } else {
@@ -365,6 +367,20 @@ void CInstCustom::RefreshConnectors() {
     for (const auto& component : m_contents->GetComponents())
         if (component) component->RefreshConnectors();
     RelinkFixedPolyMonoInputs();
+}
+
+void CInstCustom::Refresh() {
+    const ModuleNestingScope level(t_refreshValuesDepth);
+    if (level.TooDeep()) return;
+    for (const auto& component : m_contents->GetComponents())
+        if (component && component->IsModule()) component->Refresh();
+}
+
+void CInstCustom::NotifyContents() {
+    const ModuleNestingScope level(t_notifyDepth);
+    if (level.TooDeep()) return;
+    for (const auto& component : m_contents->GetComponents())
+        if (component) component->NotifyContents();
 }
 
 CSynth* CInstCustom::GetSynth() { return m_synth; }

@@ -59,7 +59,13 @@ public:
     void Stop() override;
     void Start() override;
     void OnLoaded() override;
+    // Every component inside, then the fixed poly/mono input ports relinked, inside an update.
     void RefreshConnectors() override;
+    // Passed to the sub-modules only: the engine refreshes the other components of the module it
+    // shows itself (CSynth::RefreshEngine).
+    void Refresh() override;
+    // Passed to every component inside.
+    void NotifyContents() override;
     CSynth* GetSynth() override;
 
     // --- Geometry and kind

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/CInstAllTeachingGoal.h"
+#include "core/CInstGoalProgress.h"
 #include "core/CPreferences.h"
 #include "core/CSynthRuntime.h"
 #include "core/FileUtils.h"
@@ -15,12 +17,15 @@
 #include "core/SynthOwnerInterface.h"
 #include "modules/CInstCustom.h"
 #include "platform/win32/MessageQueue.h"
+#include "plugin/presets/CInstPresetFloat.h"
+#include "plugin/presets/CInstPresetManager.h"
 #include "stream/AudioDeviceSuspension.h"
 #include "stream/IAudioOutputProcessing.h"
 #include "support/CapturingMessageSink.h"
 #include "support/MessagePump.h"
 #include "support/RecordingComponent.h"
 #include "support/ScopedRunMode.h"
+#include "support/ScriptedComponent.h"
 #include "support/SynthDoubles.h"
 
 namespace {
@@ -551,6 +556,93 @@ TEST(CSynthStatistics, ModulesAndComponentsBelowTheRootAreCounted) {
 }
 
 // --- Registries
+
+// --- Refresh
+
+CInstCustom* AddModuleTo(CInstCustom& parent, CSynth& synth) {
+    return static_cast<CInstCustom*>(
+        parent.GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, &parent, 0, 0)));
+}
+
+template <typename Component>
+Component* AddTo(CInstCustom& module, CSynth& synth, std::int16_t typeId) {
+    return static_cast<Component*>(
+        module.GetContents().AddComponent(std::make_unique<Component>(typeId, &synth, &module, 0, 0)));
+}
+
+ScriptedComponent* AddScripted(CInstCustom& module, CSynth& synth) {
+    return static_cast<ScriptedComponent*>(
+        module.GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, &module)));
+}
+
+CConnectorIn& InputOf(CInst& component, int i) {
+    return *static_cast<CConnectorIn*>(component.GetInputForLink(static_cast<std::int16_t>(i)));
+}
+CConnectorOut& OutputOf(CInst& component, int i) {
+    return *static_cast<CConnectorOut*>(component.GetOutputForLink(static_cast<std::int16_t>(i)));
+}
+
+// A goal-progress component whose counts went stale, with a sink on its two count outputs.
+struct StaleProgress {
+    StaleProgress(CInstCustom& module, CSynth& synth) {
+        progress = AddTo<CInstGoalProgress>(module, synth, CInstGoalProgress::kTypeId);
+        sink = AddScripted(module, synth);
+        for (int i = 0; i < 2; ++i) {
+            sink->AddInput(3);
+            ConnectComponents(module, OutputOf(*progress, i), sink->In(i));
+        }
+    }
+    std::int32_t Shown(int output) { return progress->R2L_GetInt(0, static_cast<WORD>(output)); }
+    CInstGoalProgress* progress = nullptr;
+    ScriptedComponent* sink = nullptr;
+};
+
+TEST(CSynthRefreshEngine, RefreshesTheShownModuleTwoLevelsDownThenThePresetManagers) {
+    CSynth synth;
+    CInstCustom* root = synth.GetRootModule();
+    CInstCustom* shown = AddModuleTo(*AddModuleTo(*root, synth), synth);
+    CInstCustom* below = AddModuleTo(*shown, synth);
+
+    // A real preset manager in the root whose program count was changed without a trigger, and a
+    // preset in the shown module that it drives.
+    auto* manager = AddTo<CInstPresetManager>(*root, synth, 190);
+    ScriptedComponent* programs = AddScripted(*root, synth);
+    programs->AddOutput(3);
+    programs->intValue = 1;
+    ConnectComponents(*root, programs->Out(0), InputOf(*manager, 0));
+    auto* preset = AddTo<CInstPresetFloat>(*shown, synth, 189);
+    ConnectComponents(*root, OutputOf(*manager, 0), InputOf(*preset, 0));
+    manager->BroadcastProgramState(true);
+    ASSERT_EQ(preset->GetNumPrograms(), 1);
+    programs->intValue = 4;
+
+    // Goal counts that went stale in the shown module, in the module below it and in the root.
+    StaleProgress inShown(*shown, synth), inBelow(*below, synth), inRoot(*root, synth);
+    CInstAllTeachingGoal goal(1071, &synth, nullptr, 0, 0);
+    synth.GetRuntime().m_reading = true;
+    synth.AddTeachingGoal(&goal);
+    synth.GetRuntime().m_reading = false;
+    goal.SetCompleted(true);
+    std::vector<int> programsWhenSent;
+    inShown.sink->onTrigger = [&](TriggerId, WORD) { programsWhenSent.push_back(preset->GetNumPrograms()); };
+
+    synth.SetCurrentModule(shown);
+    synth.RefreshEngine(false, false, false);
+    EXPECT_TRUE(inShown.sink->triggers.empty());
+    EXPECT_EQ(preset->GetNumPrograms(), 1);
+
+    synth.RefreshEngine(false, false, true);
+    EXPECT_EQ(inShown.Shown(0), 1);
+    EXPECT_EQ(inShown.Shown(1), 1);
+    EXPECT_EQ(programsWhenSent, (std::vector<int>{1, 1})) << "components first, preset managers after";
+    EXPECT_EQ(preset->GetNumPrograms(), 4);
+    // Modules inside the shown one and modules above it are not walked.
+    EXPECT_TRUE(inBelow.sink->triggers.empty());
+    EXPECT_TRUE(inRoot.sink->triggers.empty());
+    EXPECT_EQ(synth.UpdateDepth(), 0);
+    synth.SetCurrentModule(root);
+    synth.RemoveTeachingGoal(&goal);
+}
 
 TEST(CSynthRegistries, VectorRegistriesKeepOneEntryAndRemoveTheFirst) {
     CSynth synth;

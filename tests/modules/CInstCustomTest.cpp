@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -13,6 +15,8 @@
 #include "core/CLink.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
+#include "core/ProcessGlobals.h"
+#include "core/ScopeGuards.h"
 #include "modules/CInstModuleGui.h"
 #include "modules/ModuleResource.h"
 #include "platform/mfc/CArchive.h"
@@ -21,6 +25,7 @@
 #include "support/RecordingComponent.h"
 #include "support/ScopedComponentFactory.h"
 #include "support/ScopedRunMode.h"
+#include "support/ScriptedComponent.h"
 #include "support/SynthDoubles.h"
 #include "support/TestModule.h"
 
@@ -274,6 +279,101 @@ TEST(CInstCustomDestruction, StopsEveryComponentOfTheTreeOnceThenDeletesInListOr
     EXPECT_EQ(log, expected);
     const auto& rootList = synth.GetRootModule()->GetStartStopList();
     EXPECT_EQ(std::count(rootList.begin(), rootList.end(), topPointer), 0);
+}
+
+TEST(CInstCustomDestruction, WhileDetachingIsSuppressedNothingIsDetachedStoppedOrUnregistered) {
+    CSynth synth;
+    std::vector<std::string> log;
+    auto top = std::make_unique<CInstCustom>(1, &synth, synth.GetRootModule(), 0, 0);
+    top->GetContents().AddComponent(std::make_unique<TeardownProbe>(&synth, top.get(), "p", log));
+    auto* from = static_cast<ScriptedComponent*>(
+        top->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, top.get())));
+    auto* to = static_cast<ScriptedComponent*>(
+        top->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, top.get())));
+    from->AddOutput(2);
+    to->AddInput(2);
+    CLink* link = ConnectComponents(*top, from->Out(0), to->In(0));
+    const auto linked = [&] {
+        const auto& links = top->GetContents().GetLinks();
+        return to->In(0).GetLinks().size() == 1 && std::find(links.begin(), links.end(), link) != links.end();
+    };
+
+    {
+        const DepthScope<std::atomic<int>> suppressed(&DetachSuppressionDepth);
+        from->DetachLinks();
+        EXPECT_TRUE(linked());
+    }
+    from->DetachLinks();
+    EXPECT_FALSE(linked());
+    from->ReattachLinks();
+    EXPECT_TRUE(linked());
+
+    // Deleted in the editor: stopped and taken out of the root's list, then kept for undo. Its
+    // destruction while detaching is suppressed does not stop it again.
+    top->DetachLinks();
+    EXPECT_EQ(log, std::vector<std::string>{"stop p"});
+    log.clear();
+    {
+        const DepthScope<std::atomic<int>> suppressed(&DetachSuppressionDepth);
+        top.reset();
+    }
+    EXPECT_EQ(log, std::vector<std::string>{"delete p"});
+    EXPECT_EQ(DetachSuppressionDepth, 0);
+}
+
+// --- Passing operations on to the contents
+
+// Logs the refresh and the notification passed to it.
+class PassOnProbe : public CInst {
+public:
+    PassOnProbe(CSynth* synth, CInstCustom* parent, std::string name, std::vector<std::string>& log)
+        : CInst(33, synth, parent, 0, 0), m_name(std::move(name)), m_log(log) {}
+    void Refresh() override { m_log.push_back("refresh " + m_name); }
+    void NotifyContents() override { m_log.push_back("notify " + m_name); }
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_log;
+};
+
+// A module class that logs the refresh it is passed, then passes it on as a module does.
+class RefreshLoggingModule : public CInstCustom {
+public:
+    RefreshLoggingModule(CSynth* synth, CInstCustom* parent, std::string name, std::vector<std::string>& log)
+        : CInstCustom(1, synth, parent, 0, 0), m_name(std::move(name)), m_log(log) {}
+    void Refresh() override {
+        m_log.push_back("refresh " + m_name);
+        CInstCustom::Refresh();
+    }
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_log;
+};
+
+TEST(CInstCustomPassingOn, RefreshGoesToTheSubModulesOnlyAndNotificationsToEveryComponentBelow) {
+    CSynth synth;
+    std::vector<std::string> log;
+    CInstCustom top(1, &synth, nullptr, 0, 0);
+    const auto probe = [&](CInstCustom& module, const char* name) {
+        module.GetContents().AddComponent(std::make_unique<PassOnProbe>(&synth, &module, name, log));
+    };
+    const auto module = [&](CInstCustom& parent, const char* name) {
+        return static_cast<CInstCustom*>(
+            parent.GetContents().AddComponent(std::make_unique<RefreshLoggingModule>(&synth, &parent, name, log)));
+    };
+    probe(top, "p1");
+    CInstCustom* a = module(top, "a");
+    probe(*a, "p2");
+    CInstCustom* b = module(*a, "b");
+    probe(*b, "p3");
+    probe(top, "p4");
+
+    top.Refresh();
+    EXPECT_EQ(log, (std::vector<std::string>{"refresh a", "refresh b"}));
+    log.clear();
+    top.NotifyContents();
+    EXPECT_EQ(log, (std::vector<std::string>{"notify p1", "notify p2", "notify p3", "notify p4"}));
 }
 
 TEST(CInstCustomLoading, OnLoadedWhileLoadingCallsNoChildButStillRelinksFixedPorts) {
