@@ -21,6 +21,9 @@
 class CInstAllIn;
 class CInstAllOut;
 class CInstMHelp;
+class CInstWirelessIn;
+class CInstWirelessOut;
+struct GuiViewTransformChain;
 class CInstPresetManager;
 class ISchematicWindow;
 class CModuleFrontPanel;
@@ -112,6 +115,12 @@ public:
     CInst* AddComponentAt(int pixelX, int pixelY, std::int16_t typeId, float zoom);
     // No panel shown, or the shown panel keeps the module frame.
     bool PanelHasFrame();
+    // Without an engine, or outside a redraw of single components; panels are then drawn through
+    // their cached bitmaps, and editing decorations are drawn.
+    bool IsFullDraw();
+    // The displayed panel's view at the module position (x, y), clipped to the caller's pixel
+    // clip when there is one; nothing without a displayed panel.
+    void DrawDisplayedPanel(Gdiplus::Graphics* graphics, float x, float y, float zoom, const Gdiplus::RectF* clip);
 
     // --- Panel switching (modules/ModulePanelSwitching.cpp). With "Animate modules" on and a
     // schematic window the module grows or shrinks step by step, repainting after each step.
@@ -237,6 +246,25 @@ public:
     bool HasPropertiesGui() const;
     int CountFrontPanelGuis() const;
     bool IsShowingProperties() const;
+    // The displayed panel's margin flags hold a bit of the mask; false for a plain module.
+    bool PanelHasMarginFlag(std::uint8_t mask) const;
+    // The switch of the first front panel; false (or nothing) without one.
+    bool IsFrontPanelShownInParent() const;
+    void SetFrontPanelShownInParent(bool shown);
+    // The displayed panel's placement in grid units; zeros for a plain module.
+    Gdiplus::RectF GetPanelRect() const;
+    // The displayed panel's SetPlacement, notifying; nothing for a plain module.
+    void SetPanelRect(const Gdiplus::RectF& rect);
+    // The panel asked for: the first front panel with front set, else the first properties panel
+    // with properties set, else the displayed one; false without it, else its GetGuiItems or
+    // GetWirelessPartners answer.
+    bool CollectPanelGuiItems(std::vector<GuiViewTransformChain>& items, bool front, bool properties);
+    bool CollectPanelWirelessTargets(std::vector<CInstWirelessIn*>& inputs, CInstWirelessOut*& output, bool front,
+                                     bool properties);
+    // The outward wireless outputs (type 419) directly in the module, in component order: the ones
+    // that serve in the module's parent.
+    bool HasOutwardWirelessOut();
+    void CollectOutwardWirelessOuts(std::vector<CInstWirelessOut*>& list);
     // Plug-in export: every connector Mono, Stream or Midi, at least one on each side.
     bool HasPluginConnectors();
     // One Midi input and two Mono or Stream outputs.
@@ -336,6 +364,9 @@ private:
     void DrawSyncMarker(Gdiplus::Graphics* graphics, const Gdiplus::RectF& body, float zoom);
     // A GUI of that kind other than the automatic panel's own is registered.
     bool HasUserGui(bool properties) const;
+    // The first front panel with front set, else the first properties panel with properties set,
+    // else the displayed panel.
+    CInstModuleGui* ChoosePanel(bool front, bool properties) const;
     void LoadAutomaticPanels(CArchive& ar, std::int16_t version);
 
 protected:

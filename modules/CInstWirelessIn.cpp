@@ -12,9 +12,12 @@
 #include "core/CLink.h"
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
+#include "core/ColourGeometry.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
+#include "editor/GuiViewTransformChain.h"
+#include "modules/CInstModuleGui.h"
 #include "modules/CInstWirelessOut.h"
 #include "modules/PortRecord.h"
 #include "modules/WirelessIcon.h"
@@ -547,4 +550,28 @@ void CInstWirelessIn::R2L_BusInitData(const CString& member, TriggerId passId, C
 
 void CInstWirelessIn::R2L_BusInitSound(const CString& member, TriggerId passId, PolySectionContext* context, WORD) {
     EachSource([&](CConnectorIn& wire) { wire.R2L_BusInitSound(member, passId, context); });
+}
+
+// --- Panel queries
+
+std::vector<GuiViewTransformChain> CInstWirelessIn::CollectGuiItems() {
+    std::vector<GuiViewTransformChain> items;
+    if (CConnectorOut* output = GetWirelessConnector()) output->L2R_GetGuiItems(NextTriggerId(), items);
+    return items;
+}
+
+void CInstWirelessIn::GetGuiViewRects(std::vector<Gdiplus::RectF>& rects) {
+    for (const GuiViewTransformChain& item : CollectGuiItems()) rects.push_back(item.gui->GetViewRect());
+}
+
+Gdiplus::RectF CInstWirelessIn::GetGuiViewUnion() {
+    Gdiplus::RectF all;
+    for (const GuiViewTransformChain& item : CollectGuiItems()) all = UnionRectF(all, item.gui->GetViewRect());
+    return all;
+}
+
+bool CInstWirelessIn::ReachesModuleGui(const CInstModuleGui* gui) {
+    const std::vector<GuiViewTransformChain> items = CollectGuiItems();
+    return gui && std::any_of(items.begin(), items.end(),
+                              [gui](const GuiViewTransformChain& item) { return item.gui == gui; });
 }

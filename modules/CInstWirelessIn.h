@@ -110,6 +110,14 @@ public:
     // Output 0, through which the sources send their pushes.
     CConnectorOut* GetWirelessConnector() const { return OutputAt(0); }
 
+    // --- Questions of the front-panel editing about the module GUIs that the output's links reach
+    // (a nested panel counts as one, nothing behind it is asked)
+    // Appends their view rectangles, in grid units of the enclosing view.
+    void GetGuiViewRects(std::vector<Gdiplus::RectF>& rects);
+    // The smallest rectangle holding all of them; zeros without any.
+    Gdiplus::RectF GetGuiViewUnion();
+    bool ReachesModuleGui(const CInstModuleGui* gui);
+
     // The order among the inputs of a View output (signed 16-bit, wrapping).
     std::int16_t GetOrder() const { return m_order; }
     void SetOrder(std::int16_t order) { m_order = order; }
@@ -137,6 +145,7 @@ private:
                      const CString& member, TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints);
     // Passes the relink and the plain stream type back to the first source, as a retyped input does.
     void RelinkAsStream();
+    std::vector<GuiViewTransformChain> CollectGuiItems();
 
     std::int16_t m_createdTypeId;
     std::unique_ptr<CBusMemberCache> m_busCache;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "catalogue/ComponentCreation.h"
 #include "core/CClipScope.h"
@@ -134,23 +135,9 @@ bool LayOutPinLabelRow(int i, const CString& inputLabel, bool hasInput, const CS
 
 void CInstCustom::Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const RectF* clip) {
     if (!graphics || !UsableZoom(zoom)) return;
-    CSynth* synth = GetSynth();
-    const bool full = !synth || !synth->PartialRender();
+    const bool full = IsFullDraw();
     DrawBody(graphics, x, y, zoom);
-    if (m_displayedPanel) {
-        const RectF place = m_displayedPanel->m_placement;
-        RectF visible;
-        if (clip) {
-            // The caller's clip, relative to the view's top-left.
-            const RectF view = ScaleRectF(place, zoom, true);
-            const RectF moved(clip->X - zoom * x, clip->Y - zoom * y, clip->Width, clip->Height);
-            const float l = std::max(moved.X, view.X), t = std::max(moved.Y, view.Y);
-            const float r = std::min(moved.X + moved.Width, view.X + view.Width);
-            const float b = std::min(moved.Y + moved.Height, view.Y + view.Height);
-            visible = RectF(l - view.X, t - view.Y, r - l, b - t);
-        }
-        m_displayedPanel->DrawPanel(x + place.X, y + place.Y, graphics, zoom, clip ? &visible : nullptr, full);
-    }
+    DrawDisplayedPanel(graphics, x, y, zoom, clip);
     const bool decorations = full && RunMode != 1;
     if (decorations) DrawDecorations(graphics, x, y, zoom);
     if (RunMode == 0 && m_errorInside) {
@@ -158,6 +145,27 @@ void CInstCustom::Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom
         DrawErrorTab(graphics, RectF((x - 1) * zoom, y * zoom, w * zoom, h * zoom), zoom);
     }
     if (decorations) DrawConnectors(graphics, x, y, zoom, false);
+}
+
+bool CInstCustom::IsFullDraw() {
+    CSynth* synth = GetSynth();
+    return !synth || !synth->PartialRender();
+}
+
+void CInstCustom::DrawDisplayedPanel(Gdiplus::Graphics* graphics, float x, float y, float zoom, const RectF* clip) {
+    if (!m_displayedPanel) return;
+    const RectF place = m_displayedPanel->m_placement;
+    RectF visible;
+    if (clip) {
+        // The caller's clip, relative to the view's top-left.
+        const RectF view = ScaleRectF(place, zoom, true);
+        const RectF moved(clip->X - zoom * x, clip->Y - zoom * y, clip->Width, clip->Height);
+        const float l = std::max(moved.X, view.X), t = std::max(moved.Y, view.Y);
+        const float r = std::min(moved.X + moved.Width, view.X + view.Width);
+        const float b = std::min(moved.Y + moved.Height, view.Y + view.Height);
+        visible = RectF(l - view.X, t - view.Y, r - l, b - t);
+    }
+    m_displayedPanel->DrawPanel(x + place.X, y + place.Y, graphics, zoom, clip ? &visible : nullptr, IsFullDraw());
 }
 
 void CInstCustom::DrawBody(Gdiplus::Graphics* graphics, float x, float y, float zoom) {
@@ -260,16 +268,14 @@ void CInstCustom::DrawDecorations(Gdiplus::Graphics* graphics, float x, float y,
     const bool properties = HasPropertiesGui();
     const bool showingProperties = m_displayedPanel && m_displayedPanel->IsPropertiesPanel();
     if (!showingProperties) {
-        bool outward = false, connected = false;
-        for (const auto& component : m_contents->GetComponents()) {
-            if (!component || !component->IsWirelessOut()) continue;
-            const auto* output = dynamic_cast<const CInstWirelessOut*>(component.get());
-            if (!output || !output->IsOutward()) continue;
-            outward = true;
-            connected = connected || !output->GetServedInputs().empty();
-        }
+        std::vector<CInstWirelessOut*> outward;
+        CollectOutwardWirelessOuts(outward);
+        const bool connected = std::any_of(outward.begin(), outward.end(), [](const CInstWirelessOut* output) {
+            return !output->GetServedInputs().empty();
+        });
         // The properties button takes the lower corner when there is one.
-        if (outward) DrawWirelessIndicator(graphics, PointF((u - 3) * z, (properties ? y : v - 2) * z), z, connected);
+        if (!outward.empty())
+            DrawWirelessIndicator(graphics, PointF((u - 3) * z, (properties ? y : v - 2) * z), z, connected);
     }
     if (!properties) return;
 

@@ -9,6 +9,7 @@
 #include "modules/CInstCustom.h"
 #include "modules/CInstMHelp.h"
 #include "modules/CInstModuleGui.h"
+#include "modules/CInstWirelessOut.h"
 
 namespace {
 
@@ -29,6 +30,11 @@ std::int16_t SymbolTypeId(const CInst& component) {
 
 CInstCustom* AsModule(CInst* component) {
     return component && component->IsModule() ? dynamic_cast<CInstCustom*>(component) : nullptr;
+}
+
+CInstWirelessOut* AsOutwardWirelessOut(CInst* component) {
+    auto* output = component && component->IsWirelessOut() ? dynamic_cast<CInstWirelessOut*>(component) : nullptr;
+    return output && output->IsOutward() ? output : nullptr;
 }
 
 bool IsPluginPin(ConnectorTypeId type) { return type == kMono || type == kStream || type == kMidi; }
@@ -95,6 +101,60 @@ int CInstCustom::CountFrontPanelGuis() const {
 }
 
 bool CInstCustom::IsShowingProperties() const { return m_displayedPanel && m_displayedPanel->IsPropertiesPanel(); }
+
+bool CInstCustom::PanelHasMarginFlag(std::uint8_t mask) const {
+    return m_displayedPanel && (m_displayedPanel->GetMarginFlags() & mask) != 0;
+}
+
+bool CInstCustom::IsFrontPanelShownInParent() const {
+    const CInstModuleGui* front = FindFrontPanelGui();
+    return front && front->m_shownInParent != 0;
+}
+
+void CInstCustom::SetFrontPanelShownInParent(bool shown) {
+    if (CInstModuleGui* front = FindFrontPanelGui()) front->m_shownInParent = shown ? 1 : 0;
+}
+
+Gdiplus::RectF CInstCustom::GetPanelRect() const {
+    return m_displayedPanel ? m_displayedPanel->m_placement : Gdiplus::RectF();
+}
+
+void CInstCustom::SetPanelRect(const Gdiplus::RectF& rect) {
+    if (m_displayedPanel) m_displayedPanel->SetPlacement(rect, true);
+}
+
+CInstModuleGui* CInstCustom::ChoosePanel(bool front, bool properties) const {
+    if (front) return FindFrontPanelGui();
+    if (properties) return FindPropertiesGui();
+    return m_displayedPanel;
+}
+
+bool CInstCustom::CollectPanelGuiItems(std::vector<GuiViewTransformChain>& items, bool front, bool properties) {
+    CInstModuleGui* panel = ChoosePanel(front, properties);
+    return panel && panel->GetGuiItems(items);
+}
+
+bool CInstCustom::CollectPanelWirelessTargets(std::vector<CInstWirelessIn*>& inputs, CInstWirelessOut*& output,
+                                              bool front, bool properties) {
+    CInstModuleGui* panel = ChoosePanel(front, properties);
+    return panel && panel->GetWirelessPartners(inputs, output);
+}
+
+// PENDING(view marks): FindMarkedChild, the component directly in the module that is, or holds,
+// one of the two components the schematic view marks on the engine, for the navigation strip.
+
+// --- Wireless outputs directly in the module
+
+bool CInstCustom::HasOutwardWirelessOut() {
+    const auto& components = m_contents->GetComponents();
+    return std::any_of(components.begin(), components.end(),
+                       [](const auto& component) { return AsOutwardWirelessOut(component.get()) != nullptr; });
+}
+
+void CInstCustom::CollectOutwardWirelessOuts(std::vector<CInstWirelessOut*>& list) {
+    for (const auto& component : m_contents->GetComponents())
+        if (CInstWirelessOut* output = AsOutwardWirelessOut(component.get())) list.push_back(output);
+}
 
 bool CInstCustom::HasPluginConnectors() {
     if (m_inputs.empty() || m_outputs.empty()) return false;

@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "catalogue/CGOStdPrimitiveBackground.h"
+#include "catalogue/CGOStdPrimitiveTitle.h"
 #include "catalogue/CPrimitiveSymbol.h"
 #include "core/ColourGeometry.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
+#include "core/ProcessGlobals.h"
 
 CInstCustomPrimitive::CInstCustomPrimitive(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y,
                                            UINT resourceId)
@@ -32,9 +35,34 @@ Gdiplus::RectF CInstCustomPrimitive::GetLabelRect(float x, float y) {
 }
 
 void CInstCustomPrimitive::Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const Gdiplus::RectF* clip) {
-    // PENDING(module panels): with a front-panel GUI inside, a primitive background and title
-    // around the panel itself; the insides built so far have none.
-    CInst::Draw(graphics, x, y, zoom, clip);
+    if (!GetDisplayedPanel()) {
+        CInst::Draw(graphics, x, y, zoom, clip);
+        return;
+    }
+    if (!graphics || !std::isfinite(zoom) || !(zoom > 0)) return;
+    const float w = static_cast<float>(GetWidth()), h = static_cast<float>(GetHeight());
+    const Gdiplus::PointF at(x, y);
+    CGOStdPrimitiveBackground background(Gdiplus::RectF(-1, -1, w, h + 1));
+    CGOStdPrimitiveTitle title(Gdiplus::RectF(-1, -1, w, 0), m_symbol ? m_symbol->GetCaption() : CString(),
+                               HasPlainTitle());
+    if (ComponentShadowFlag) {
+        background.DrawShadow(graphics, zoom, at);
+        DrawConnectors(graphics, x, y, zoom, true);
+    }
+    background.Draw(graphics, zoom, at);
+    title.Draw(graphics, zoom, at);
+    DrawDisplayedPanel(graphics, x, y, zoom, clip);
+    if (IsFullDraw() && RunMode != 1) DrawConnectors(graphics, x, y, zoom, false);
+    if (ComponentShadowFlag) DrawLabel(graphics, x, y, zoom);
+}
+
+bool CInstCustomPrimitive::HasPlainTitle() const {
+    if (!m_symbol) return true;
+    for (const SymbolGraphicsEntry& entry : m_symbol->m_graphics)
+        if (entry.flags & Title)
+            if (const auto* title = dynamic_cast<const CGOStdPrimitiveTitle*>(entry.object.get()))
+                return title->IsPlainTitle();
+    return true;
 }
 
 void CInstCustomPrimitive::ArrangeConnectors() {

@@ -17,9 +17,16 @@ public:
     Gdiplus::RectF GetBodyRect(float zoom) override;
     Gdiplus::RectF GetLabelRect(float x, float y) override;
     bool IsEnterableModule() override { return false; }
+    // Without a front panel inside, the symbol of its type. With one, a primitive's background
+    // and title around the panel, the panel's view over them, then connectors and label as a
+    // module draws them.
     void Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const Gdiplus::RectF* clip = nullptr) override;
     bool IsResizable() override { return false; }
     // The module's arrangement; without a displayed panel input i then sits at (0, 2i + 3) and
     // output i at (symbol width - 2, 2i + 3), as on a primitive.
     void ArrangeConnectors() override;
+
+private:
+    // As the title of the type's symbol; plain without one.
+    bool HasPlainTitle() const;
 };

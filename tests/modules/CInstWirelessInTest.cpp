@@ -7,6 +7,7 @@
 
 #include "platform/mfc/CArchive.h"
 #include "support/ArchiveBytes.h"
+#include "support/PanelSchematic.h"
 #include "support/WirelessSchematic.h"
 
 namespace {
@@ -156,6 +157,41 @@ TEST(WirelessInRecord, TypeFlagsAndOrderWithTheOrderShiftedOutsideALoad) {
         EXPECT_EQ(copy.GetTypeId(), CInstWirelessIn::kTypeId);
     }
     none.synth.SetLoading(false);
+}
+
+// --- Panel queries: the module GUI fixture of support/PanelSchematic.h
+
+TEST(WirelessInPanels, ViewRectanglesOfTheModuleGuisTheOutputReaches) {
+    PanelSchematic s;
+    struct Case {
+        const char* name;
+        CInstWirelessIn* input;
+        std::vector<Gdiplus::RectF> rects;
+        Gdiplus::RectF all;
+    };
+    const Case cases[] = {
+        {"automatic panel's input", s.childIn, {{3, 2, 5, 2}}, {3, 2, 5, 2}},
+        {"two panels", s.pair, {{2, 1, 4, 3}, {7, 5, 3, 2}}, {2, 1, 8, 6}},
+        {"no panel", s.lone, {}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Gdiplus::RectF> rects;
+        c.input->GetGuiViewRects(rects);
+        ASSERT_EQ(rects.size(), c.rects.size());
+        for (std::size_t i = 0; i < rects.size(); ++i) EXPECT_TRUE(rects[i].Equals(c.rects[i])) << i;
+        EXPECT_TRUE(c.input->GetGuiViewUnion().Equals(c.all));
+    }
+    EXPECT_TRUE(s.pair->ReachesModuleGui(s.first));
+    EXPECT_TRUE(s.pair->ReachesModuleGui(s.second));
+    EXPECT_FALSE(s.pair->ReachesModuleGui(s.childGui));
+    EXPECT_TRUE(s.childIn->ReachesModuleGui(s.childGui));
+    EXPECT_FALSE(s.lone->ReachesModuleGui(s.front));
+    EXPECT_FALSE(s.pair->ReachesModuleGui(nullptr));
+    // A nested panel hidden in its parent is not one of the panels reached.
+    s.second->m_shownInParent = 0;
+    EXPECT_FALSE(s.pair->ReachesModuleGui(s.second));
+    EXPECT_TRUE(s.pair->GetGuiViewUnion().Equals(Gdiplus::RectF(2, 1, 4, 3)));
 }
 
 }  // namespace

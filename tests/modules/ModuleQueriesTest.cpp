@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "core/CSynth.h"
+#include "editor/GuiViewTransformChain.h"
 #include "modules/CInstCustom.h"
 #include "support/AddedConnectors.h"
+#include "support/PanelSchematic.h"
 #include "support/ScriptedComponent.h"
 #include "support/TestModule.h"
 
@@ -106,6 +108,101 @@ TEST(ModuleQueries, PluginConnectorsAndInstrumentPins) {
         for (ConnectorTypeId type : c.outputs) module.AddOut(type);
         EXPECT_EQ(module.HasPluginConnectors(), c.plugin) << c.inputs.size() << " in, " << c.outputs.size() << " out";
         EXPECT_EQ(module.HasInstrumentPins(), c.instrument) << c.inputs.size() << " in, " << c.outputs.size() << " out";
+    }
+}
+
+// --- Panels: the module GUI fixture of support/PanelSchematic.h
+
+bool SameRect(const Gdiplus::RectF& a, const Gdiplus::RectF& b) { return a.Equals(b) != FALSE; }
+
+std::vector<CInstModuleGui*> GuisOf(const std::vector<GuiViewTransformChain>& items) {
+    std::vector<CInstModuleGui*> guis;
+    for (const GuiViewTransformChain& item : items) guis.push_back(item.gui);
+    return guis;
+}
+
+TEST(ModuleQueries, PanelRectanglesAndTheFrontPanelSwitch) {
+    PanelSchematic s;
+    struct Case {
+        const char* name;
+        CInstCustom* module;
+        Gdiplus::RectF panelRect;
+        bool shownInParent;
+    };
+    const Case cases[] = {
+        {"user front panel", s.framed, {1, 1, 8, 4}, true},
+        {"automatic front panel", s.child, {1, 1, 5, 2}, true},
+        {"no panel", s.plain, {0, 0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(SameRect(c.module->GetPanelRect(), c.panelRect));
+        EXPECT_EQ(c.module->IsFrontPanelShownInParent(), c.shownInParent);
+        c.module->SetFrontPanelShownInParent(false);
+        EXPECT_FALSE(c.module->IsFrontPanelShownInParent());
+        c.module->SetFrontPanelShownInParent(true);
+        EXPECT_EQ(c.module->IsFrontPanelShownInParent(), c.shownInParent);
+    }
+    EXPECT_FALSE(s.plain->PanelHasMarginFlag(RectEdgeBool::All));
+
+    // The view fills the framed panel up to its margins; moved in, it touches the left and top.
+    EXPECT_TRUE(s.framed->PanelHasMarginFlag(RectEdgeBool::Right));
+    s.framed->SetPanelRect(Gdiplus::RectF(1.4f, 1, 4, 2));
+    EXPECT_TRUE(SameRect(s.framed->GetPanelRect(), Gdiplus::RectF(1, 1, 4, 2)));
+    EXPECT_TRUE(SameRect(s.front->m_placement, Gdiplus::RectF(1, 1, 4, 2)));
+    EXPECT_TRUE(s.framed->PanelHasMarginFlag(RectEdgeBool::Left | RectEdgeBool::Right));
+    EXPECT_FALSE(s.framed->PanelHasMarginFlag(RectEdgeBool::Right | RectEdgeBool::Bottom));
+    s.plain->SetPanelRect(Gdiplus::RectF(1, 1, 4, 2));
+    EXPECT_TRUE(SameRect(s.plain->GetPanelRect(), Gdiplus::RectF()));
+}
+
+TEST(ModuleQueries, PanelItemsAndWirelessTargetsOfTheChosenPanel) {
+    PanelSchematic s;
+    struct Case {
+        const char* name;
+        CInstCustom* module;
+        bool front, properties;
+        std::vector<CInstModuleGui*> items;
+        CInstWirelessOut* partner;
+        std::vector<CInstWirelessIn*> targets;
+    };
+    const Case cases[] = {
+        {"displayed front panel", s.framed, false, false, {s.childGui}, s.viewOut, {s.childIn}},
+        {"first front panel", s.framed, true, false, {s.childGui}, s.viewOut, {s.childIn}},
+        // Front wins when both are asked for.
+        {"front over properties", s.framed, true, true, {s.childGui}, s.viewOut, {s.childIn}},
+        {"properties panel feeding nothing", s.framed, false, true, {}, nullptr, {}},
+        // The automatic panel's own wireless output is its one partner, serving nobody.
+        {"automatic panel", s.child, false, false, {}, s.child->GetAutoFrontPanel()->GetWirelessOut(), {}},
+        {"no panel", s.plain, false, false, {}, nullptr, {}},
+        {"no front panel", s.plain, true, false, {}, nullptr, {}},
+        {"no properties panel", s.child, false, true, {}, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<GuiViewTransformChain> items;
+        EXPECT_EQ(c.module->CollectPanelGuiItems(items, c.front, c.properties), !c.items.empty());
+        EXPECT_EQ(GuisOf(items), c.items);
+        std::vector<CInstWirelessIn*> targets;
+        CInstWirelessOut* partner = nullptr;
+        EXPECT_EQ(c.module->CollectPanelWirelessTargets(targets, partner, c.front, c.properties), !c.targets.empty());
+        EXPECT_EQ(partner, c.partner);
+        EXPECT_EQ(targets, c.targets);
+    }
+}
+
+TEST(ModuleQueries, OutwardWirelessOutputsDirectlyInTheModule) {
+    PanelSchematic s;
+    std::vector<CInstWirelessOut*> outputs;
+    EXPECT_TRUE(s.framed->HasOutwardWirelessOut());
+    s.framed->CollectOutwardWirelessOuts(outputs);
+    EXPECT_EQ(outputs, std::vector<CInstWirelessOut*>{s.outward});
+    // Neither the framed module's parent nor a module below it holds one of its own.
+    for (CInstCustom* module : {s.root, s.child, s.plain}) {
+        outputs.clear();
+        EXPECT_FALSE(module->HasOutwardWirelessOut());
+        module->CollectOutwardWirelessOuts(outputs);
+        EXPECT_TRUE(outputs.empty());
     }
 }
 
