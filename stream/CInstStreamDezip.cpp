@@ -34,11 +34,11 @@ std::int32_t GlideSamples(float milliseconds, float rate) {
 
 CInstStreamDezip::CInstStreamDezip(std::int16_t, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInstCustomPrimitive(kDezipTypeId, synth, parent, x, y, kModuleResourceId) {
+    // The module's constructor has put it on its parent's stop list already.
     CInstCustom::Start();
     Listen(true);
     UpdateGlideLength();
     AddToAfterLoadList();
-    RegisterWithModule();
 }
 
 // The module's own destructor stops the inside.
@@ -68,9 +68,11 @@ void CInstStreamDezip::DetachLinks() {
     Stop();
 }
 
+// The mirror of DetachLinks, whose module half left the stop list.
 void CInstStreamDezip::ReattachLinks() {
     CInst::ReattachLinks();
     Start();
+    RegisterWithModule();
 }
 
 void CInstStreamDezip::OnLoaded() {

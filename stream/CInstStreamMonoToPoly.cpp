@@ -49,7 +49,10 @@ CInstStreamMonoToPoly::CInstStreamMonoToPoly(std::int16_t typeId, CSynth* synth,
     RegisterWithModule();
 }
 
-CInstStreamMonoToPoly::~CInstStreamMonoToPoly() { UnregisterEndPoint(); }
+CInstStreamMonoToPoly::~CInstStreamMonoToPoly() {
+    UnregisterEndPoint();
+    UnregisterFromModule();
+}
 
 void CInstStreamMonoToPoly::RegisterEndPoint() {
     if (CSynth* synth = GetSynth()) synth->AddStreamEndPoint(this);

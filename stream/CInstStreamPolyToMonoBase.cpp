@@ -37,6 +37,7 @@ CInstStreamPolyToMonoBase::CInstStreamPolyToMonoBase(std::int16_t typeId, CSynth
 CInstStreamPolyToMonoBase::~CInstStreamPolyToMonoBase() {
     // A section being torn down with the engine may be gone already.
     if (m_attached && !IsSynthBeingDestroyed()) m_attached->ForgetEndPoint(this);
+    UnregisterFromModule();
 }
 
 void CInstStreamPolyToMonoBase::ObtainUnit(const std::string& key, const std::string& text) {

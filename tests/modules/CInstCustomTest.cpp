@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "catalogue/ComponentCreation.h"
+#include "catalogue/ComponentTypeRegistry.h"
 #include "catalogue/MakeComponent.h"
 #include "core/CLink.h"
+#include "core/CModuleContents.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
@@ -22,6 +24,7 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
 #include "support/ArchiveBytes.h"
+#include "support/CapturingMessageSink.h"
 #include "support/RecordingComponent.h"
 #include "support/ScopedComponentFactory.h"
 #include "support/ScopedRunMode.h"
@@ -319,6 +322,46 @@ TEST(CInstCustomDestruction, WhileDetachingIsSuppressedNothingIsDetachedStoppedO
     }
     EXPECT_EQ(log, std::vector<std::string>{"delete p"});
     EXPECT_EQ(DetachSuppressionDepth, 0);
+}
+
+// Every registered type joins its module's stop and start list at most once and leaves it when
+// it is deleted, so the module never stops or starts a component that is gone.
+TEST(CInstCustomDestruction, EveryTypeLeavesTheStopListWhenDeleted) {
+    qm::test::ScopedRunMode editing(0);
+    CapturingMessageSink messages;
+    CSynth synth;
+    for (int id = 1; id < kComponentTypeCount; ++id) {
+        if (!GetFactoryTable()[static_cast<std::size_t>(id)]) continue;
+        auto module = std::make_unique<CInstCustom>(1, &synth, synth.GetRootModule(), 0, 0);
+        auto& list = module->GetStartStopList();
+        std::unique_ptr<CInst> component = CreateComponent(id, &synth, module.get(), 0, 0);
+        if (!component) continue;
+        EXPECT_LE(std::count(list.begin(), list.end(), component.get()), 1) << id;
+        component.reset();
+        EXPECT_TRUE(list.empty()) << id;
+        // What is left points at freed memory; the module must not reach it.
+        list.clear();
+        module->Stop();
+        module->Start();
+    }
+}
+
+// A dezip whose record ends in its label: the load fails and frees it, and the module that would
+// have held it keeps nothing of it in its stop list.
+TEST(CInstCustomDestruction, FailedLoadLeavesNoFreedComponentInTheStopList) {
+    qm::test::ScopedRunMode editing(0);
+    CSynth synth;
+    auto module = std::make_unique<CInstCustom>(1, &synth, synth.GetRootModule(), 0, 0);
+    ArchiveBytes body;
+    body.U8(1).U16(535).U16(5).U16(6).U8(5).U8('a').U8('b');
+    ASSERT_EQ(body.Get().size(), 10u);
+    EXPECT_THROW(LoadFromBytes(body.Get(), [&](CArchive& ar) { LoadModuleContents(module->GetContents(), ar, 159); }),
+                 CArchiveException);
+    EXPECT_EQ(module->GetContents().GetComponentCount(), 0);
+    EXPECT_TRUE(module->GetStartStopList().empty());
+    module->Stop();
+    module->Start();
+    module.reset();
 }
 
 // --- Passing operations on to the contents

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "catalogue/ComponentCreation.h"
@@ -77,6 +78,17 @@ TEST(StreamDezip, TheLengthFollowsTheSampleRateWhileStarted) {
     EXPECT_EQ(f.LengthText(), "1920");
     f.dezip->Start();
     EXPECT_EQ(f.LengthText(), "3840");
+}
+
+// Deleting it in the editor takes it out of its module's stop list and undoing puts it back, once.
+TEST(StreamDezip, JoinsItsModulesStopListOnceAndLeavesItWhileDeleted) {
+    DezipFixture f;
+    const auto& list = f.synth.GetRootModule()->GetStartStopList();
+    EXPECT_EQ(std::count(list.begin(), list.end(), f.dezip), 1);
+    f.dezip->DetachLinks();
+    EXPECT_EQ(std::count(list.begin(), list.end(), f.dezip), 0);
+    f.dezip->ReattachLinks();
+    EXPECT_EQ(std::count(list.begin(), list.end(), f.dezip), 1);
 }
 
 TEST(StreamDezip, IsAPrimitiveToTheUser) {
