@@ -143,14 +143,18 @@ void CBitmapPool::Save(CArchive& ar) const {
     CLSID png{};
     const bool havePng = GetEncoderClsid(u"image/png", &png) >= 0;
     for (const auto& entry : m_list) {
-        MemoryStream stream;
-        const bool encoded = havePng && entry->m_heldImage && entry->m_refCount > 0 && entry->m_storedImage &&
-                             entry->m_storedImage->Save(&stream, &png) == Ok;
-        const std::vector<BYTE>& bytes = stream.Data();
-        if (!encoded || bytes.empty() || bytes.size() > std::size_t(INT32_MAX)) {
+        if (!entry->m_heldImage || entry->m_refCount <= 0) {
             ar << std::int32_t(0);
             continue;
         }
+        // An entry of length 0 would read back as no picture: a picture that cannot be written
+        // fails the save instead of vanishing from it.
+        MemoryStream stream;
+        const bool encoded = havePng && entry->m_storedImage && entry->m_storedImage->Save(&stream, &png) == Ok;
+        const std::vector<BYTE>& bytes = stream.Data();
+        if (!encoded || bytes.empty() || bytes.size() > std::size_t(INT32_MAX))
+            throw CArchiveException(CArchiveException::genericException, CString(),
+                                    "Bitmap pool: an image could not be written as PNG");
         ar << std::int32_t(bytes.size());
         ar.Write(bytes.data(), UINT(bytes.size()));
     }

@@ -59,6 +59,7 @@ public:
     // Around an export: BeginSave takes the entries without references or image out of the list
     // (their holders' IndexOf is -1 meanwhile), EndSave puts the list back in its old order.
     void BeginSave();
+    // Raises the archive error when an image with references cannot be written.
     void Save(CArchive& ar) const;
     void EndSave();
     // Appends the stored entries. An entry of length 0, or one whose image cannot be decoded,

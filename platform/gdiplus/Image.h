@@ -90,8 +90,9 @@ private:
     mutable Sync m_sync = Sync::Clean;
 };
 
-// Images wider or higher than this, or with more pixels than the second limit, are refused.
-constexpr INT kMaxImageSide = 32768;
+// Images wider or higher than this, or with more pixels than the second limit, are refused: the
+// side is the largest that cairo draws and writes as PNG, so every image that exists can be saved.
+constexpr INT kMaxImageSide = 32767;
 constexpr std::int64_t kMaxImagePixels = std::int64_t(1) << 26;
 
 }  // namespace Gdiplus

@@ -40,6 +40,8 @@ const EncoderEntry kEncoders[] = {
     {Encoder::Png, MakeClsid(5), u"Built-in PNG Codec", u"PNG", u"*.PNG", u"image/png", nullptr},
 };
 
+std::uint16_t LittleEndian16(const BYTE* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+
 std::uint32_t LittleEndian32(const BYTE* p) {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
@@ -199,15 +201,36 @@ bool HeaderFitsData(const char* loader, const BYTE* data, std::size_t size) {
         if (size < 18) return false;
         const std::uint32_t infoSize = LittleEndian32(data + 14);
         const std::uint64_t headerEnd = 14 + std::uint64_t(infoSize);
-        if (headerEnd > size || LittleEndian32(data + 10) > size) return false;
-        // Up to 8 bits per pixel a palette follows, of the stored colour count (4 bytes each) when
-        // the header has one.
-        if (infoSize >= 40) {
-            const unsigned depth = unsigned(data[28]) | (unsigned(data[29]) << 8);
+        const std::uint32_t pixelOffset = LittleEndian32(data + 10);
+        if (headerEnd > size || pixelOffset > size) return false;
+        // The core header of 12 bytes has 16-bit sizes and no compression; the info headers of 40
+        // bytes and more begin alike with 32-bit ones.
+        std::int64_t width = 0, height = 0;
+        unsigned depth = 0;
+        std::uint32_t compression = 0;
+        if (infoSize == 12) {
+            width = LittleEndian16(data + 18);
+            height = LittleEndian16(data + 20);
+            depth = LittleEndian16(data + 24);
+        } else if (infoSize >= 40) {
+            width = std::int32_t(LittleEndian32(data + 18));
+            height = std::int32_t(LittleEndian32(data + 22));
+            depth = LittleEndian16(data + 28);
+            compression = LittleEndian32(data + 30);
+            // Up to 8 bits per pixel a palette follows, of the stored colour count (4 bytes each)
+            // when the header has one.
             const std::uint64_t colours = LittleEndian32(data + 46);
             if (depth <= 8 && headerEnd + 4 * colours > size) return false;
+        } else {
+            return true;
         }
-        return true;
+        // Uncompressed rows (BI_RGB, BI_BITFIELDS) must all be there: the decoder hands out an
+        // image of the declared size whatever part of it the file holds.
+        if (compression != 0 && compression != 3) return true;
+        const std::uint64_t rows = std::uint64_t(height < 0 ? -height : height);
+        const std::uint64_t rowBytes = (std::uint64_t(width < 0 ? 0 : width) * depth + 31) / 32 * 4;
+        const std::uint64_t pixelBytes = size - std::max<std::uint64_t>(pixelOffset, headerEnd);
+        return rows == 0 || rowBytes <= pixelBytes / rows;
     }
     if (std::strcmp(loader, "ico") == 0) {
         // The directory (16 bytes per image) and the image header each entry points to.

@@ -48,7 +48,8 @@ struct DecodedImage {
 // The gdk-pixbuf loader of the data's format, told by its signature: "png", "jpeg", "gif", "bmp",
 // "tiff" or "ico" (cursors too); null for any other data, which no loader ever sees.
 const char* AcceptedLoaderFor(const BYTE* data, std::size_t size);
-// False when a size in the BMP or ICO header reaches past the data (the file is cut off or damaged).
+// False when a size in the BMP or ICO header reaches past the data (the file is cut off or damaged),
+// and when an uncompressed BMP lacks any of the rows its header declares.
 bool HeaderFitsData(const char* loader, const BYTE* data, std::size_t size);
 
 // Decodes PNG, JPEG, GIF (first frame), BMP, TIFF or ICO data. Sizes beyond the image limits are

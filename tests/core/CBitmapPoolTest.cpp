@@ -22,12 +22,14 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFile.h"
 #include "support/ArchiveBytes.h"
+#include "support/BmpBytes.h"
 #include "support/TempFolder.h"
 
 extern char** environ;
 
 using namespace Gdiplus;
 using qm::test::ArchiveBytes;
+using qm::test::Bmp24;
 using qm::test::LoadFromBytes;
 using qm::test::StoreToBytes;
 using qm::test::TempFolder;
@@ -645,6 +647,41 @@ TEST(CBitmapPool, AHugeSizeInAStoredImageIsRefusedBeforeAllocating) {
 
     TempFolder folder;
     EXPECT_EQ(pool.AddFromFile(WriteFile(folder, "huge.png", png).c_str()), nullptr);
+}
+
+// A stored BMP that is only its header would decode to an image of the size it declares, pixels
+// that were never stored; it is refused like any image that cannot be decoded.
+TEST(CBitmapPool, AStoredBmpWithoutItsPixelDataGivesNoImage) {
+    const std::vector<BYTE> headerOnly = Bmp24(8192, 8192, 0);
+    CBitmapPool pool;
+    LoadInto(pool, ArchiveBytes().I32(1).I32(std::int32_t(headerOnly.size())).Raw(headerOnly.data(), headerOnly.size()).Get());
+    ASSERT_EQ(pool.GetCount(), 1);
+    EXPECT_EQ(pool.GetImageAt(0), nullptr);
+}
+
+// What the pool holds it can write again: an image too wide to be written as PNG is refused when
+// it is read, so no picture that was read is lost as an empty entry when the pool is saved.
+TEST(CBitmapPool, EveryImageItReadsItCanWriteAgain) {
+    struct Case {
+        std::int32_t width;
+        bool held;
+    };
+    for (const Case& k : {Case{32767, true}, Case{32768, false}}) {
+        const std::vector<BYTE> bmp = Bmp24(k.width, 1, std::size_t(k.width * 3 + 3) / 4 * 4);
+        CBitmapPool pool;
+        LoadInto(pool, ArchiveBytes().I32(1).I32(std::int32_t(bmp.size())).Raw(bmp.data(), bmp.size()).Get());
+        ASSERT_EQ(pool.GetCount(), 1) << k.width;
+        ASSERT_EQ(pool.GetImageAt(0) != nullptr, k.held) << k.width;
+        if (!k.held) continue;
+        ASSERT_NE(pool.GetAt(0), nullptr);
+        const StoredPool saved = Parse(SavedBytes(pool));
+        ASSERT_EQ(saved.entries.size(), 1u);
+        ASSERT_FALSE(saved.entries[0].empty());
+        CBitmapPool again;
+        LoadInto(again, SavedBytes(pool));
+        ASSERT_NE(again.GetImageAt(0), nullptr);
+        EXPECT_EQ(again.GetImageAt(0)->GetWidth(), UINT(k.width));
+    }
 }
 
 TEST(CBitmapPool, TheWrongArchiveDirectionRaisesTheArchiveError) {

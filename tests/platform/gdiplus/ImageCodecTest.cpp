@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "platform/gdiplus/Gdiplus.h"
+#include "support/BmpBytes.h"
 
 using namespace Gdiplus;
+using qm::test::Bmp24;
 
 namespace {
 
@@ -117,6 +119,11 @@ TEST(ImageCodec, HeaderSizesBeyondTheDataAreRefusedBeforeDecoding) {
         {"bmp pixels past the end", "bmp", pixelsPastTheEnd, false},
         {"bmp palette larger than the file", "bmp", hugePalette, false},
         {"bmp cut inside its headers", "bmp", std::vector<BYTE>(bmp.begin(), bmp.begin() + 17), false},
+        {"bmp of 8192 x 8192 that is only its header", "bmp", Bmp24(8192, 8192, 0), false},
+        {"bmp top down that is only its header", "bmp", Bmp24(8192, -8192, 0), false},
+        {"bmp a byte short of its last row", "bmp", Bmp24(3, 5, 12 * 5 - 1), false},
+        {"bmp with all its rows", "bmp", Bmp24(3, 5, 12 * 5), true},
+        {"bmp top down with all its rows", "bmp", Bmp24(3, -5, 12 * 5), true},
         {"icon", "ico", icon, true},
         {"icon image past the end", "ico", imagePastTheEnd, false},
         {"icon cut inside its directory", "ico", std::vector<BYTE>(icon.begin(), icon.begin() + 21), false},
