@@ -251,10 +251,17 @@ void CInstPresetFloatArray::LoadData(CArchive& ar, std::int16_t version) {
     }
     BYTE lock = 0;
     ar >> lock;
+    // Without programs only the live list holds the element count's values, and before version 72
+    // a record has none.
+    const bool liveStored = version >= 72 && elementCount > 0;
+    if (programs.empty() && elementCount > 0 && !liveStored) {
+        throw CArchiveException(CArchiveException::badSchema, CString(),
+                                "Preset record: an element count without stored values");
+    }
+    if (liveStored) CheckStoredBytes(ar, static_cast<std::uint64_t>(elementCount), sizeof(float));
     std::vector<float> live = programs.empty() ? m_value : programs[0];
     live.resize(static_cast<std::size_t>(elementCount), 0.0f);
-    if (version >= 72 && elementCount > 0) {
-        CheckStoredBytes(ar, static_cast<std::uint64_t>(elementCount), sizeof(float));
+    if (liveStored) {
         for (float& value : live) ar >> value;
     }
     float order = m_order;

@@ -212,6 +212,25 @@ TEST_F(PresetFloatArrayTest, RecordsReadByVersionAndPadOnWriting) {
               ArchiveBytes().I32(1).I32(2).F32(1).F32(2).U8(0).F32(7).F32(8).F32(5).Get());
 }
 
+// Without programs no stored value backs the element count; it is refused before any list is
+// made that long, and the component stays as it was.
+TEST_F(PresetFloatArrayTest, AnElementCountTheRecordDoesNotHoldIsRefusedBeforeAllocating) {
+    Shape(2, 3);
+    const Lists programs = preset->GetPrograms();
+    const std::vector<float> value = preset->GetValue();
+    struct Case {
+        std::int16_t version;
+        std::int32_t elements;
+    };
+    for (const Case& k : {Case{71, 1 << 24}, Case{71, INT32_MAX}, Case{100, INT32_MAX}, Case{160, 1 << 24}}) {
+        const std::vector<std::uint8_t> record = ArchiveBytes().I32(0).I32(k.elements).U8(0).F32(1).F32(2).I32(5).Get();
+        EXPECT_THROW(LoadFromBytes(record, [&](CArchive& ar) { preset->LoadData(ar, k.version); }), CArchiveException)
+            << k.version << " " << k.elements;
+        EXPECT_EQ(preset->GetPrograms(), programs);
+        EXPECT_EQ(preset->GetValue(), value);
+    }
+}
+
 TEST_F(PresetFloatArrayTest, ChunkRecordsCarryTheLiveListAndReadIntoTheLists) {
     Shape(2, 2);
     preset->SetFirstParameter(0);
