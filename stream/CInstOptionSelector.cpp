@@ -99,11 +99,15 @@ RectF CInstOptionSelector::GetLabelRect(float x, float y) { return RectF(x, y - 
 void CInstOptionSelector::Resize(float width, float) {
     // NaN from a file takes the least width.
     m_width = width - 2 >= kMinWidth ? width - 2 : kMinWidth;
-    const auto x = static_cast<std::int16_t>(std::min(m_width, 30000.0f));
+    const std::int16_t x = OutputColumn();
     for (std::size_t k = 0; k < m_outputs.size(); ++k) {
         m_outputs[k]->SetIndex(static_cast<int>(k));
         m_outputs[k]->SetOffset(x, m_outputs[k]->GetYOffset());
     }
+}
+
+std::int16_t CInstOptionSelector::OutputColumn() const {
+    return static_cast<std::int16_t>(std::min(m_width, 30000.0f));
 }
 
 float CInstOptionSelector::GetBodyHeight() {

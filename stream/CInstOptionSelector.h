@@ -70,6 +70,8 @@ public:
 protected:
     // Component-local grid units.
     float RowLeft() const { return m_rowsOnLeft ? 0.5f : 2.0f; }
+    // Where output connectors stand: the body's right edge, at most 30000 out for a wider body.
+    std::int16_t OutputColumn() const;
     bool IsRedrawable();
 
     float m_width = 12.0f;

@@ -89,8 +89,8 @@ void CInstStreamAsioIn::LoadData(CArchive& ar, std::int16_t version) {
         throw CArchiveException(CArchiveException::badSchema, CString(), "ASIO input: too many channel outputs");
     while (static_cast<int>(m_outputs.size()) < count) {
         const int index = static_cast<int>(m_outputs.size());
-        m_outputs.push_back(std::make_unique<CConnectorOut>(this, index, static_cast<std::int16_t>(m_width),
-                                                            static_cast<std::int16_t>(2 * index + 3)));
+        m_outputs.push_back(
+            std::make_unique<CConnectorOut>(this, index, OutputColumn(), static_cast<std::int16_t>(2 * index + 3)));
         m_outputs.back()->SetType(kMono);
     }
 }
@@ -181,7 +181,7 @@ void CInstStreamAsioIn::RebuildOutputs() {
         m_outputs.push_back(std::move(m_spares.back()));
         m_spares.pop_back();
     }
-    const auto x = static_cast<std::int16_t>(m_width);
+    const std::int16_t x = OutputColumn();
     while (static_cast<int>(m_outputs.size()) < channels) {
         const int index = static_cast<int>(m_outputs.size());
         m_outputs.push_back(std::make_unique<CConnectorOut>(this, index, x, static_cast<std::int16_t>(2 * index + 3)));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "asm/CompiledCodeUnit.h"
@@ -153,6 +154,24 @@ TEST(AsioComponents, TheListingAndTheOutputRecord) {
                                          [&](CArchive& ar) { loaded->LoadData(ar, 160); }),
                  CArchiveException);
     EXPECT_EQ(loaded->GetInputCount(), 2u);
+}
+
+// The width of a record places the channel outputs made for its count where the resize places
+// the others: at most 30000 grid units out, however wide the stored body.
+TEST(AsioComponents, ChannelOutputsOfARecordStandWhereTheResizePutsThem) {
+    struct Case {
+        float width;
+        std::int16_t x;
+    };
+    for (const Case& k : {Case{40.0f, 40}, Case{7.06e28f, 30000}, Case{std::numeric_limits<float>::infinity(), 30000},
+                          Case{-1e30f, 6}}) {
+        AudioDeviceRig rig;
+        auto* input = rig.Add<CInstStreamAsioIn>(158);
+        ASSERT_NO_THROW(qm::test::LoadFromBytes(qm::test::ArchiveBytes().F32(k.width).F32(8.0f).I32(-1).I32(3).Get(),
+                                                [&](CArchive& ar) { input->LoadData(ar, 160); }));
+        ASSERT_EQ(input->GetOutputCount(), 3u) << k.width;
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(input->GetOutputForLink(std::int16_t(i))->GetXOffset(), k.x) << k.width;
+    }
 }
 
 }  // namespace
