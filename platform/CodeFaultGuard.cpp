@@ -18,7 +18,9 @@ extern "C" __attribute__((visibility("hidden"))) void QmGeneratedCodeX87Cleanup(
 namespace qm {
 namespace {
 
-constexpr std::array<int, 4> GuardedSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr std::array<int, 5> GuardedSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
+
+constexpr greg_t TrapFlag = 0x100;
 
 struct PreviousHandlers {
     std::array<struct sigaction, GuardedSignals.size()> actions{};
@@ -64,17 +66,20 @@ void ChainToPrevious(int signal, siginfo_t* info, void* context) {
         previous.sa_sigaction(signal, info, context);
         return;
     }
+    // An ignored trap goes on behind its instruction, as it would have without us.
+    if (previous.sa_handler == SIG_IGN && signal == SIGTRAP) return;
     if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN && previous.sa_handler != nullptr) {
         previous.sa_handler(signal);
         return;
     }
     // Default action: a fault re-executes the instruction and now ends the process as it would
-    // have without us; a signal sent by someone is sent again.
+    // have without us; a trap, which resumes behind its instruction, and a signal sent by someone
+    // are sent again.
     struct sigaction fallback{};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     ::sigaction(signal, &fallback, nullptr);
-    if (info == nullptr || info->si_code <= 0) ::raise(signal);
+    if (signal == SIGTRAP || info == nullptr || info->si_code <= 0) ::raise(signal);
 }
 
 void OnFault(int signal, siginfo_t* info, void* context) {
@@ -95,6 +100,11 @@ void OnFault(int signal, siginfo_t* info, void* context) {
     if (instruction == reinterpret_cast<std::uintptr_t>(&QmGeneratedCodeX87Cleanup) &&
         machine->uc_mcontext.fpregs != nullptr && machine->uc_mcontext.fpregs->rip != 0)
         instruction = static_cast<std::uintptr_t>(machine->uc_mcontext.fpregs->rip);
+    // A trap stops behind its instruction; int3 and int1 are one byte long, and that byte has just run.
+    if (signal == SIGTRAP && info != nullptr && (info->si_code == SI_KERNEL || info->si_code == TRAP_BRKPT)) {
+        const std::uint8_t trapByte = *reinterpret_cast<const std::uint8_t*>(instruction - 1);
+        if (trapByte == 0xCC || trapByte == 0xF1) --instruction;
+    }
     frame->faultAddress = reinterpret_cast<const void*>(instruction);
     // Scopes opened inside the call that faulted are left behind with their stack.
     guard.innermost = frame;
@@ -103,6 +113,8 @@ void OnFault(int signal, siginfo_t* info, void* context) {
     machine->uc_mcontext.gregs[REG_RSP] = static_cast<greg_t>(reinterpret_cast<std::uintptr_t>(frame->resumeStack));
     machine->uc_mcontext.gregs[REG_RIP] =
         static_cast<greg_t>(reinterpret_cast<std::uintptr_t>(&QmResumeGeneratedCodeAfterFault));
+    // Code that set single-stepping would trap again in the trampoline.
+    machine->uc_mcontext.gregs[REG_EFL] &= ~TrapFlag;
 }
 
 void InstallHandlers() {

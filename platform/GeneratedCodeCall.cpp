@@ -12,6 +12,7 @@ static_assert(offsetof(qm::GeneratedCodeFrame, x87ControlWord) == 20);
 // expects. Below the saved registers: [rsp] home area, [rsp+32] xmm6..xmm15, [rsp+192] the frame.
 // The frame's resumeStack holds rsp exactly while the code runs; the fault handler continues at
 // QmResumeGeneratedCodeAfterFault on that stack, which unwinds like a normal return.
+// cld gives the caller the upward string direction its convention promises, whatever the code set.
 // emms empties the x87 stack the code may have left full. It is still inside the guarded call,
 // because it raises a pending x87 exception that the code unmasked and left behind; reading the
 // status word first would cost as much as the rest of the call.
@@ -53,6 +54,7 @@ QmCallGeneratedCodeInFrame:
     mov [rcx], rsp
     mov ecx, esi
     call rax
+    cld
     mov rcx, [rsp+192]
 QmGeneratedCodeX87Cleanup:
     emms

@@ -61,6 +61,8 @@ const Trap Traps[] = {
     {"integer division by zero", {0x31, 0xC9, 0xF7, 0xF1, 0xC3}, 2, {}},  // xor ecx,ecx; div ecx
     {"undefined instruction", {0x90, 0x0F, 0x0B, 0xC3}, 1, {}},           // nop; ud2
     {"call through null", {0x31, 0xC0, 0xFF, 0xD0, 0xC3}, 4, {}},         // xor eax,eax; call rax
+    {"debug trap", {0x90, 0xF1, 0xC3}, 1, {}},                           // nop; int1
+    {"breakpoint", {0x90, 0xCC, 0xC3}, 1, {}},                           // nop; int3
 };
 
 void ExpectCleanStateForTheCode(const StateSeen& seen, std::uint32_t mxcsr) {
@@ -237,25 +239,29 @@ TEST(CodeFaultGuardTest, RunawayRecursionIsCaughtOnTheAlternateStack) {
     EXPECT_EQ(counter, 1);
 }
 
+// A trap resumes behind its instruction, so handing it on must still end the process.
 TEST(CodeFaultGuardTest, FaultBetweenTheCallsOfAScopeGoesToThePreviousHandler) {
-    ExecutableBlock fault(NullRead);
     ExecutableBlock count(Count);
-    for (qm::FaultGuard guard : {qm::FaultGuard::Armed, qm::FaultGuard::Off}) {
-        pid_t child = qm::test::StartChildProcess([&] {
-            alignas(16) std::int32_t counter = 0;
-            qm::CallGeneratedCodeGuarded(count.Code(), 0, &counter);  // the handlers are in place
-            GeneratedCodeScope scope(guard);
-            scope.Call(count.Code(), 0, &counter);
-            if (guard == qm::FaultGuard::Armed)
-                qm::CallGeneratedCode(fault.Code(), 1, nullptr);
-            else
-                scope.Call(fault.Code(), 1, nullptr);
-            return 0;
-        });
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    const std::pair<std::vector<std::uint8_t>, int> faults[] = {{NullRead, SIGSEGV}, {{0x90, 0xCC, 0xC3}, SIGTRAP}};
+    for (const auto& [bytes, signal] : faults) {
+        ExecutableBlock fault(bytes);
+        for (qm::FaultGuard guard : {qm::FaultGuard::Armed, qm::FaultGuard::Off}) {
+            pid_t child = qm::test::StartChildProcess([&] {
+                alignas(16) std::int32_t counter = 0;
+                qm::CallGeneratedCodeGuarded(count.Code(), 0, &counter);  // the handlers are in place
+                GeneratedCodeScope scope(guard);
+                scope.Call(count.Code(), 0, &counter);
+                if (guard == qm::FaultGuard::Armed)
+                    qm::CallGeneratedCode(fault.Code(), 1, nullptr);
+                else
+                    scope.Call(fault.Code(), 1, nullptr);
+                return 0;
+            });
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status)) << signal;
+            EXPECT_EQ(WTERMSIG(status), signal);
+        }
     }
 }
 

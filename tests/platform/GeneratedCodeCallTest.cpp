@@ -27,6 +27,23 @@ TEST(GeneratedCodeCallTest, PassesCounterInEcxAndDataAreaInRdx) {
     EXPECT_EQ(data[1], reinterpret_cast<std::uint64_t>(data));
 }
 
+// The caller's string instructions count upwards again, whatever direction the code left set.
+TEST(GeneratedCodeCallTest, CallerFindsTheDirectionFlagClearAfterCodeThatSetIt) {
+    constexpr std::uint64_t DirectionFlag = 0x400;
+    ExecutableBlock block({0xFD, 0xC3});  // std; ret
+    std::uint64_t flags = 0;
+    CallGeneratedCode(block.Code(), 0, nullptr);
+    flags |= __builtin_ia32_readeflags_u64();
+    asm volatile("cld");
+    {
+        GeneratedCodeScope scope;
+        scope.Call(block.Code(), 0, nullptr);
+        flags |= __builtin_ia32_readeflags_u64();
+        asm volatile("cld");
+    }
+    EXPECT_EQ(flags & DirectionFlag, 0u);
+}
+
 TEST(GeneratedCodeCallTest, CodeRunsWith53BitX87PrecisionAndCallerKeepsItsOwnState) {
     // fnstcw [rdx]; fldcw [rdx+2]; ldmxcsr [rdx+4]; fld1; fld1; ret  (leaves the x87 stack dirty)
     ExecutableBlock block({0xD9, 0x3A, 0xD9, 0x6A, 0x02, 0x0F, 0xAE, 0x52, 0x04, 0xD9, 0xE8, 0xD9, 0xE8, 0xC3});
