@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -20,6 +19,7 @@
 
 #include "asm/Assembler.h"
 #include "asm/CompiledCodeUnit.h"
+#include "support/TempFolder.h"
 
 extern char** environ;
 
@@ -201,33 +201,9 @@ bool RunCommand(std::vector<std::string> args) {
     return ok;
 }
 
-// A folder for the texts, removed at the end.
-class BenchFolder {
-public:
-    BenchFolder() {
-        char folderTemplate[] = "/tmp/qm-asm-bench-XXXXXX";
-        if (mkdtemp(folderTemplate)) m_path = folderTemplate;
-    }
-    ~BenchFolder() {
-        std::error_code ignored;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
-    }
-    BenchFolder(const BenchFolder&) = delete;
-    BenchFolder& operator=(const BenchFolder&) = delete;
-    bool Ok() const { return !m_path.empty(); }
-    std::string File(const char* name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
-
 void BM_GnuAs100kInstructions(benchmark::State& state) {
-    BenchFolder folder;
-    if (!folder.Ok()) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    const std::string source = folder.File("bench.s"), object = folder.File("bench.o");
+    const qm::test::TempFolder folder;
+    const std::string source = folder.Path() + "/bench.s", object = folder.Path() + "/bench.o";
     std::ofstream(source) << ToGnuAs(BenchText());
     for (auto _ : state) {
         if (!RunCommand({"as", "--64", "-msyntax=intel", "-mnaked-reg", "-o", object, source})) {
@@ -242,12 +218,8 @@ BENCHMARK(BM_GnuAs100kInstructions)->Unit(benchmark::kMillisecond)->UseRealTime(
 // The assembler as a command on the same text, as as is run: process start, reading the file,
 // assembling, and printing the unit (1.5 MB of hex) to a discarded standard output.
 void BM_QmAsmCommand100kInstructions(benchmark::State& state) {
-    BenchFolder folder;
-    if (!folder.Ok()) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    const std::string source = folder.File("bench.asm");
+    const qm::test::TempFolder folder;
+    const std::string source = folder.Path() + "/bench.asm";
     std::ofstream(source) << BenchText();
     for (auto _ : state) {
         if (!RunCommand({QM_ASM_TOOL, source})) {

@@ -39,13 +39,22 @@ public:
     ScratchUserFolders(const ScratchUserFolders&) = delete;
     ScratchUserFolders& operator=(const ScratchUserFolders&) = delete;
 
+    // Empty when the folder could not be made.
+    const std::string& Path() const { return m_folder; }
+
 private:
     std::string m_folder;
 };
 
+// The run's folders; files a target writes go here too, so they go when the run ends.
+inline const ScratchUserFolders& Scratch() {
+    static ScratchUserFolders folders;
+    return folders;
+}
+
 // Call at the start of every input; only the first call does anything.
 inline void PrepareEngine() {
-    static ScratchUserFolders folders;
+    (void)Scratch();
     static SilentMessageSink sink;
     static IMessageSink* previous = SetMessageSink(&sink);
     (void)previous;

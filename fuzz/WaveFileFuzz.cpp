@@ -3,11 +3,8 @@
 // one value per byte, and nothing more once it is read.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "components/midiaudio/CInstSFZ.h"
 #include "components/midiaudio/CMP3FileReader.h"
@@ -17,13 +14,9 @@
 
 namespace {
 
+// Inside the run's scratch folder, so the file goes with it.
 const std::string& InputPath() {
-    static const std::string path = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qm-fuzz-wave-XXXXXX").string();
-        const int fd = ::mkstemp(pattern.data());
-        if (fd >= 0) ::close(fd);
-        return pattern;
-    }();
+    static const std::string path = qm::fuzz::Scratch().Path() + "/input";
     return path;
 }
 

@@ -19,13 +19,22 @@
 
 namespace {
 
+// Set to the home while it exists, so the test program started again by a death test, which ends
+// without running destructors, uses its parent's home instead of leaving one of its own behind.
+constexpr const char* kHomeVariable = "QM_TESTS_HOME";
+
 class IsolatedUserFolders {
 public:
     IsolatedUserFolders() {
+        std::error_code ignored;
+        if (const char* inherited = std::getenv(kHomeVariable);
+            inherited && std::filesystem::is_directory(inherited, ignored))
+            return;
         std::string pattern = (std::filesystem::temp_directory_path() / "qm-tests-home-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) return;
         m_folder = pattern;
         m_owner = ::getpid();
+        ::setenv(kHomeVariable, m_folder.c_str(), 1);
         ::setenv("HOME", m_folder.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (m_folder + "/config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (m_folder + "/data").c_str(), 1);

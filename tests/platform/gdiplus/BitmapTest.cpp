@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "Canvas.h"
+#include "support/TempFolder.h"
 
 using namespace Gdiplus;
 
@@ -80,8 +81,6 @@ std::vector<BYTE> PngHeaderOfSize(std::uint32_t w, std::uint32_t h) {
     PutBE(v, Crc32(idat.data(), idat.size()));
     return v;
 }
-
-std::string TempPath(const char* name) { return "/tmp/qm-gdiplus-" + std::to_string(::getpid()) + "-" + name; }
 
 std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
@@ -220,7 +219,8 @@ TEST(GdiplusBitmap, OtherEncodersRoundTrip) {
 }
 
 TEST(GdiplusBitmap, SaveToFileAndFromFile) {
-    const std::string path = TempPath("save.png");
+    const qm::test::TempFolder folder;
+    const std::string path = folder.Path() + "/save.png";
     auto b = Sample();
     CLSID clsid;
     ASSERT_TRUE(EncoderFor(u"image/png", clsid));

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "support/ArchiveBytes.h"
+#include "support/TempFolder.h"
 
 using qm::test::ArchiveBytes;
 using qm::test::LoadFromBytes;
@@ -256,10 +255,9 @@ TEST(CArchiveRaw, RemainingFollowsEveryWayTheArchiveReads) {
 }
 
 TEST(CArchiveFile, DiskFileRoundTripAndFlushLeavesPositionAfterRead) {
-    char path[] = "/tmp/qm-archive-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const qm::test::TempFolder folder;
+    const std::string file = folder.Path() + "/archive";
+    const char* path = file.c_str();
     {
         CFile f(path, CFile::modeCreate | CFile::modeWrite);
         CArchive ar(&f, CArchive::store);
@@ -276,7 +274,6 @@ TEST(CArchiveFile, DiskFileRoundTripAndFlushLeavesPositionAfterRead) {
         ar.Close();
         EXPECT_EQ(f.GetPosition(), 6u);
     }
-    std::remove(path);
 }
 
 TEST(CFileErrors, MissingFileReportsNotFound) {
