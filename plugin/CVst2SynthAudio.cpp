@@ -91,7 +91,7 @@ VstInt32 CVst2Synth::processEvents(VstEvents* events) {
     ReadHostTimeInfo();
     if (!events) return 1;
     for (VstInt32 i = 0; i < events->numEvents; ++i) {
-        const VstEvent* event = events->events[i];
+        const VstEvent* event = events->Events()[i];
         if (!event || event->type != kVstMidiType) continue;
         const auto& midi = *reinterpret_cast<const VstMidiEvent*>(event);
         if (midi.deltaFrames <= 0) DeliverMidiEvent(midi);
@@ -203,11 +203,10 @@ void CVst2Synth::SendOutgoingMidi() {
     m_sentMidi.swap(m_outgoingMidi);
     m_outgoingMidi.clear();
     const std::size_t count = m_sentMidi.size();
-    const std::size_t bytes = std::max(sizeof(VstEvents), offsetof(VstEvents, events) + count * sizeof(VstEvent*));
-    m_sentBlock.assign(bytes, 0);
+    m_sentBlock.assign(VstEventsBlockSize(count), 0);
     auto* block = reinterpret_cast<VstEvents*>(m_sentBlock.data());
     block->numEvents = static_cast<VstInt32>(count);
     block->reserved = 0;
-    for (std::size_t i = 0; i < count; ++i) block->events[i] = reinterpret_cast<VstEvent*>(&m_sentMidi[i]);
+    for (std::size_t i = 0; i < count; ++i) block->Events()[i] = reinterpret_cast<VstEvent*>(&m_sentMidi[i]);
     sendVstEventsToHost(block);
 }

@@ -103,11 +103,11 @@ public:
     }
     // Sends MIDI events to the effect for the next block.
     static void SendMidi(AEffect* effect, const std::vector<VstMidiEvent>& events) {
-        std::vector<std::uint8_t> block(sizeof(VstEvents) + events.size() * sizeof(VstEvent*));
+        std::vector<std::uint8_t> block(VstEventsBlockSize(events.size()));
         auto* list = reinterpret_cast<VstEvents*>(block.data());
         list->numEvents = static_cast<VstInt32>(events.size());
         for (std::size_t i = 0; i < events.size(); ++i)
-            list->events[i] = reinterpret_cast<VstEvent*>(const_cast<VstMidiEvent*>(&events[i]));
+            list->Events()[i] = reinterpret_cast<VstEvent*>(const_cast<VstMidiEvent*>(&events[i]));
         Dispatch(effect, effProcessEvents, 0, 0, list);
     }
     static VstMidiEvent MidiEvent(VstInt32 offset, int status, int data1, int data2) {
@@ -198,8 +198,8 @@ private:
             if (!events) return 0;
             midiBlocks.push_back(events);
             for (VstInt32 i = 0; i < events->numEvents; ++i)
-                if (events->events[i] && events->events[i]->type == kVstMidiType)
-                    midiOut.push_back(*reinterpret_cast<const VstMidiEvent*>(events->events[i]));
+                if (const VstEvent* event = events->Events()[i]; event && event->type == kVstMidiType)
+                    midiOut.push_back(*reinterpret_cast<const VstMidiEvent*>(event));
             return 1;
         }
         default: return 0;

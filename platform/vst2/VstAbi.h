@@ -5,6 +5,7 @@
 // plug-in built by someone else.
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 struct AEffect;
 
@@ -212,11 +213,27 @@ struct VstMidiEvent {
     char reserved2;
 };
 
+// A block of numEvents event pointers. The pointers follow the two fields (from offset 16), as
+// many as there are; the SDK's declaration shows them as an array of two, which only sizes the
+// smallest block. They are reached through Events(), which indexes the block's own array of
+// pointers, so a list of any length stays within what it points into.
 struct VstEvents {
     VstInt32 numEvents;
     VstIntPtr reserved;
-    VstEvent* events[2];  // numEvents entries in truth
+
+    VstEvent** Events() {
+        return std::launder(reinterpret_cast<VstEvent**>(reinterpret_cast<unsigned char*>(this) + sizeof(VstEvents)));
+    }
+    VstEvent* const* Events() const {
+        return std::launder(
+            reinterpret_cast<VstEvent* const*>(reinterpret_cast<const unsigned char*>(this) + sizeof(VstEvents)));
+    }
 };
+
+// The bytes of a block of count events, never fewer than the SDK's declaration holds.
+constexpr std::size_t VstEventsBlockSize(std::size_t count) {
+    return sizeof(VstEvents) + (count < 2 ? 2 : count) * sizeof(VstEvent*);
+}
 
 struct VstKeyCode {
     VstInt32 character;
@@ -294,7 +311,7 @@ static_assert(offsetof(AEffect, uniqueID) == 112 && offsetof(AEffect, processRep
 static_assert(sizeof(AEffect) == 192);
 static_assert(sizeof(VstTimeInfo) == 88 && offsetof(VstTimeInfo, flags) == 84);
 static_assert(sizeof(VstMidiEvent) == 32 && sizeof(VstEvent) == 32);
-static_assert(offsetof(VstEvents, events) == 16);
+static_assert(sizeof(VstEvents) == 16 && VstEventsBlockSize(0) == 32);
 static_assert(sizeof(VstPinProperties) == 128);
 static_assert(sizeof(VstParameterProperties) == 152 && offsetof(VstParameterProperties, shortLabel) == 96);
 static_assert(sizeof(VstSpeakerProperties) == 112 && sizeof(VstSpeakerArrangement) == 904);

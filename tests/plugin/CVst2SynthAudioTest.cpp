@@ -106,11 +106,11 @@ TEST_F(PluginAudio, SysExAndOtherEventsAreIgnored) {
     VstEvent sysex{};
     sysex.type = kVstSysExType;
     sysex.byteSize = 16;
-    std::vector<std::uint8_t> block(sizeof(VstEvents));
+    std::vector<std::uint8_t> block(VstEventsBlockSize(2));
     auto* list = reinterpret_cast<VstEvents*>(block.data());
     list->numEvents = 2;
-    list->events[0] = &sysex;
-    list->events[1] = nullptr;
+    list->Events()[0] = &sysex;
+    list->Events()[1] = nullptr;
     EXPECT_EQ(VstTestHost::Dispatch(effect, effProcessEvents, 0, 0, list), 1);
     rig.host.ProcessReplacing(effect, 64);
     EXPECT_EQ(recorder.slices, (std::vector<int>{64}));
@@ -184,7 +184,7 @@ TEST_F(PluginAudio, MidiToTheHostIsOneBlockPerSendKeptUntilTheNext) {
     // The block is still there after the call.
     const VstEvents* sent = rig.host.midiBlocks[0];
     EXPECT_EQ(sent->numEvents, 1);
-    EXPECT_EQ(sent->events[0]->type, kVstMidiType);
+    EXPECT_EQ(sent->Events()[0]->type, kVstMidiType);
     rig.host.ProcessReplacing(effect, 64);
     EXPECT_EQ(rig.host.midiBlocks.size(), 1u);
 
