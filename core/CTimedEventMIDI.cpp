@@ -3,9 +3,34 @@
 #include <memory>
 
 #include "core/CSynth.h"
+#include "core/CTimedEventQueue.h"
 #include "core/ComponentEnvironment.h"
+#include "core/FixedBlockPool.h"
+
+namespace {
+
+// Never destroyed: events may still be freed by threads that outlive the exit handlers.
+FixedBlockPool& EventStorage() {
+    static FixedBlockPool& pool = *new FixedBlockPool(sizeof(CTimedEventMIDI), CTimedEventQueue::kEventLimit + 1);
+    return pool;
+}
+
+}  // namespace
 
 CTimedEventMIDI::CTimedEventMIDI(CInst* target) : CTimedEventBase(target, 0.0) {}
+
+void* CTimedEventMIDI::operator new(std::size_t size) {
+    // A derived event is larger than the pool's blocks.
+    if (size <= EventStorage().GetBlockSize())
+        if (void* block = EventStorage().Take()) return block;
+    return ::operator new(size);
+}
+
+void CTimedEventMIDI::operator delete(void* event, std::size_t) noexcept {
+    if (event && !EventStorage().Give(event)) ::operator delete(event);
+}
+
+void CTimedEventMIDI::ReserveStorage() { EventStorage(); }
 
 std::int32_t CTimedEventMIDI::GetKind() { return kKind; }
 CString CTimedEventMIDI::GetKindName() { return CString("MIDI"); }

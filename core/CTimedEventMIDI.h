@@ -1,5 +1,7 @@
 #pragma once
 // A timed event carrying one MIDI message; the target's T_Event reads it.
+#include <cstddef>
+
 #include "components/midiaudio/MidiMessage.h"
 #include "core/CTimedEventBase.h"
 
@@ -9,6 +11,14 @@ public:
 
     // Time 0.0 and the empty message.
     explicit CTimedEventMIDI(CInst* target = nullptr);
+
+    // MIDI events come from every thread and are freed on the audio thread, so they live in room
+    // taken once for as many as one dispatch runs before its runaway rule, plus one; beyond that
+    // they come from the system, as the queue still takes every event.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* event, std::size_t size) noexcept;
+    // Takes that room now, so that no audio block is the first to need it.
+    static void ReserveStorage();
 
     std::int32_t GetKind() override;
     CString GetKindName() override;

@@ -7,6 +7,7 @@
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
 #include "core/CTimedEventBase.h"
+#include "core/CTimedEventMIDI.h"
 #include "core/ITimedEventQueueHost.h"
 #include "platform/win32/Time.h"
 #include "stream/IAudioOutputProcessing.h"
@@ -27,6 +28,11 @@ bool RunsLater(const std::unique_ptr<CTimedEventBase>& a, const std::unique_ptr<
 
 CTimedEventQueue::CTimedEventQueue(ITimedEventQueueHost& host)
     : m_host(host), m_lastAudioTime(timeGetTime()), m_lastTimerTime(m_lastAudioTime) {
+    // Room for as many events as one dispatch runs before its runaway rule: an audio block that
+    // posts or pops them takes no memory from the system.
+    m_engineHeap.reserve(kEventLimit + 1);
+    m_guiHeap.reserve(kEventLimit + 1);
+    CTimedEventMIDI::ReserveStorage();
     m_timerThread = std::thread([this] { RunTimerThread(); });
 }
 
@@ -103,6 +109,7 @@ void CTimedEventQueue::CancelEventsFor(const CInst* component, bool force) {
         CSingleLock lock(&m_lock, true);
         for (Heap* heap : {&m_engineHeap, &m_guiHeap}) {
             Heap kept;
+            kept.reserve(heap->capacity());
             while (!heap->empty()) {
                 std::unique_ptr<CTimedEventBase> event = PopFirst(*heap);
                 const bool forComponent =

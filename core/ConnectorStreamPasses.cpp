@@ -11,6 +11,7 @@
 #include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
 #include "core/SynthListeners.h"
+#include "platform/win32/Sync.h"
 #include "stream/CMonoSoundProcess.h"
 #include "stream/PolySectionContext.h"
 
@@ -283,6 +284,9 @@ void CConnectorOut::WriteValueToStreamData(TriggerId id) {
     if (!synth) return;
     StreamValueBinding& binding = *m_streamBinding;
     binding.value = R2L_GetFloat(id);
+    // From whichever thread sends the value: the voice areas and the poly sections it writes into
+    // change on the audio thread, so the whole write holds the audio mutex.
+    CSingleLock audio(&SynthAudioMutex(*synth), true);
     if (binding.process) binding.process->GetDataAreaRecord().WriteFourLanes(binding.monoOffset, binding.value);
     if (binding.polyOffset >= 1 && binding.polyOwner && SynthIsVoicesToPolyRegistered(*synth, binding.polyOwner))
         binding.polyOwner->WritePolyValue(binding.polyOffset, binding.value);

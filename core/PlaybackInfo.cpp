@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <utility>
@@ -10,24 +11,38 @@
 #include "core/CSynth.h"
 #include "core/IPlaybackInfoListener.h"
 #include "core/ListenerRegistry.h"
+#include "core/ProcessGlobals.h"
+#include "core/ScopeGuards.h"
 #include "platform/win32/Sync.h"
 
 namespace {
 
 constexpr double kInitialValues[kPlaybackInfoKindCount] = {120.0, 0.0, 0.0, 0.0, 4.0, 4.0, 0.0, 0.0};
 
+// Every instance's audio thread writes the values and any thread reads them, so they are atomics;
+// the stream code reads them by address, which needs the layout of the plain types.
+static_assert(std::atomic<double>::is_always_lock_free && sizeof(std::atomic<double>) == sizeof(double));
+static_assert(std::atomic<float>::is_always_lock_free && sizeof(std::atomic<float>) == sizeof(float));
+constexpr auto kRelaxed = std::memory_order_relaxed;
+
 struct PlaybackState {
-    std::array<double, kPlaybackInfoKindCount> values;
-    std::array<float, kPlaybackInfoKindCount> floats;
-    std::array<bool, kPlaybackInfoKindCount> changed{};
+    std::array<std::atomic<double>, kPlaybackInfoKindCount> values;
+    std::array<std::atomic<float>, kPlaybackInfoKindCount> floats;
+    std::array<std::atomic<bool>, kPlaybackInfoKindCount> changed{};
     std::array<std::vector<IPlaybackInfoListener*>, kPlaybackInfoKindCount> listeners;
-    // The lists change on the GUI thread while the audio thread may notify.
+    // The lists change on the GUI thread while an audio thread may notify.
     CMutex listenerMutex;
+    // What a notification works with, kept between blocks so that it allocates nothing once
+    // grown; only the outermost call uses them (notifications take the audio mutex, so there is
+    // one at a time).
+    std::vector<IPlaybackInfoListener*> told;
+    std::vector<std::pair<CSynth*, TriggerId>> ids;
+    int notifying = 0;
 
     PlaybackState() {
         for (int kind = 0; kind < kPlaybackInfoKindCount; ++kind) {
-            values[kind] = kInitialValues[kind];
-            floats[kind] = static_cast<float>(kInitialValues[kind]);
+            values[kind].store(kInitialValues[kind], kRelaxed);
+            floats[kind].store(static_cast<float>(kInitialValues[kind]), kRelaxed);
         }
     }
 };
@@ -42,16 +57,42 @@ bool IsKind(int kind) { return kind >= 0 && kind < kPlaybackInfoKindCount; }
 void SetValue(int kind, double value) {
     PlaybackState& state = State();
     // != is true when either side is a NaN.
-    if (value != state.values[kind]) state.changed[kind] = true;
-    state.values[kind] = value;
-    state.floats[kind] = static_cast<float>(value);
+    if (value != state.values[kind].load(kRelaxed)) state.changed[kind].store(true, kRelaxed);
+    state.values[kind].store(value, kRelaxed);
+    state.floats[kind].store(static_cast<float>(value), kRelaxed);
 }
 
 void SetMask(int kind, bool on) {
     PlaybackState& state = State();
-    if (on != (state.values[kind] != 0.0)) state.changed[kind] = true;
-    state.values[kind] = on ? std::bit_cast<double>(~std::uint64_t{0}) : 0.0;
-    state.floats[kind] = on ? std::bit_cast<float>(~std::uint32_t{0}) : 0.0f;
+    if (on != (state.values[kind].load(kRelaxed) != 0.0)) state.changed[kind].store(true, kRelaxed);
+    state.values[kind].store(on ? std::bit_cast<double>(~std::uint64_t{0}) : 0.0, kRelaxed);
+    state.floats[kind].store(on ? std::bit_cast<float>(~std::uint32_t{0}) : 0.0f, kRelaxed);
+}
+
+// One id per engine for the whole call, drawn from that engine's own counter, so the ids of one
+// plug-in instance never depend on another. Listeners without an engine share the first id drawn
+// and wait until there is one.
+void TellListeners(PlaybackState& state, std::vector<IPlaybackInfoListener*>& told,
+                   std::vector<std::pair<CSynth*, TriggerId>>& ids) {
+    ids.clear();
+    for (int kind = 0; kind < kPlaybackInfoKindCount; ++kind) {
+        if (!state.changed[kind].exchange(false, kRelaxed)) continue;
+        // A listener may leave its list while it is told.
+        told.assign(state.listeners[kind].begin(), state.listeners[kind].end());
+        for (IPlaybackInfoListener* listener : told) {
+            CSynth* synth = listener->m_playbackSynth;
+            TriggerId id;
+            if (!synth) {
+                if (ids.empty()) continue;
+                id = ids.front().second;
+            } else {
+                auto drawn = std::find_if(ids.begin(), ids.end(), [synth](const auto& e) { return e.first == synth; });
+                if (drawn == ids.end()) drawn = ids.insert(ids.end(), {synth, ++synth->TriggerCounter()});
+                id = drawn->second;
+            }
+            listener->OnPlaybackInfoChanged(kind, id);
+        }
+    }
 }
 
 }  // namespace
@@ -78,43 +119,36 @@ void SetPlaybackPlaying(bool playing) { SetMask(kPlaybackPlaying, playing); }
 
 void AdvancePlaybackPpqPosition(double delta) {
     PlaybackState& state = State();
-    state.values[kPlaybackPpqPosition] += delta;
-    state.floats[kPlaybackPpqPosition] = static_cast<float>(state.values[kPlaybackPpqPosition]);
-    if (delta != 0.0) state.changed[kPlaybackPpqPosition] = true;
+    const double position = state.values[kPlaybackPpqPosition].load(kRelaxed) + delta;
+    state.values[kPlaybackPpqPosition].store(position, kRelaxed);
+    state.floats[kPlaybackPpqPosition].store(static_cast<float>(position), kRelaxed);
+    if (delta != 0.0) state.changed[kPlaybackPpqPosition].store(true, kRelaxed);
 }
 
 void NotifyPlaybackInfoListeners() {
+    // The listeners belong to the engines of every instance in the process: the audio mutex keeps
+    // them from being told while their own engine renders.
+    CSingleLock audio(&AudioMutex, true);
     PlaybackState& state = State();
     CSingleLock lock(&state.listenerMutex, true);
-    // One id per engine for the whole call, drawn from that engine's own counter, so the ids of one
-    // plug-in instance never depend on another. Listeners without an engine share the first id
-    // drawn and wait until there is one.
-    std::vector<std::pair<CSynth*, TriggerId>> ids;
-    for (int kind = 0; kind < kPlaybackInfoKindCount; ++kind) {
-        if (!state.changed[kind]) continue;
-        state.changed[kind] = false;
-        // A listener may leave its list while it is told.
-        const std::vector<IPlaybackInfoListener*> listeners = state.listeners[kind];
-        for (IPlaybackInfoListener* listener : listeners) {
-            CSynth* synth = listener->m_playbackSynth;
-            TriggerId id;
-            if (!synth) {
-                if (ids.empty()) continue;
-                id = ids.front().second;
-            } else {
-                auto drawn = std::find_if(ids.begin(), ids.end(), [synth](const auto& e) { return e.first == synth; });
-                if (drawn == ids.end()) drawn = ids.insert(ids.end(), {synth, ++synth->TriggerCounter()});
-                id = drawn->second;
-            }
-            listener->OnPlaybackInfoChanged(kind, id);
-        }
+    const DepthScope<int> depth(&state.notifying);
+    if (state.notifying == 1) {
+        TellListeners(state, state.told, state.ids);
+    } else {
+        std::vector<IPlaybackInfoListener*> told;
+        std::vector<std::pair<CSynth*, TriggerId>> ids;
+        TellListeners(state, told, ids);
     }
 }
 
-double* PlaybackValueAddress(int kind) { return IsKind(kind) ? &State().values[kind] : nullptr; }
+double PlaybackValue(int kind) { return IsKind(kind) ? State().values[kind].load(kRelaxed) : 0.0; }
 
-float* PlaybackFloatAddress(int kind) {
-    return IsKind(kind) && kind != kPlaybackReserved ? &State().floats[kind] : nullptr;
+double* PlaybackValueAddress(int kind) {
+    return IsKind(kind) ? reinterpret_cast<double*>(&State().values[kind]) : nullptr;
 }
 
-bool IsPlaybackInfoChanged(int kind) { return IsKind(kind) && State().changed[kind]; }
+float* PlaybackFloatAddress(int kind) {
+    return IsKind(kind) && kind != kPlaybackReserved ? reinterpret_cast<float*>(&State().floats[kind]) : nullptr;
+}
+
+bool IsPlaybackInfoChanged(int kind) { return IsKind(kind) && State().changed[kind].load(kRelaxed); }

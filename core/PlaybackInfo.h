@@ -1,7 +1,8 @@
 #pragma once
 // The host's playback information, kept once per process where compiled stream code can read it by
 // address: each value as a double and as a float. After every host block the listeners of each
-// kind that changed are told, all with one trigger id.
+// kind that changed are told, all with one trigger id. The values are written and read whole
+// from any thread; C++ reads them with PlaybackValue, not through their addresses.
 #include <cstdint>
 
 class IPlaybackInfoListener;
@@ -34,8 +35,12 @@ void SetPlaybackPlaying(bool playing);
 // Once per sample by the stand-alone audio path; any delta but 0 marks the position changed.
 void AdvancePlaybackPpqPosition(double delta);
 
-// Clears the marks and tells the listeners of each marked kind, kind 0 first.
+// Clears the marks and tells the listeners of each marked kind, kind 0 first, under the audio
+// mutex, which it takes.
 void NotifyPlaybackInfoListeners();
+
+// The value as any thread reads it; 0 outside 0..7.
+double PlaybackValue(int kind);
 
 // Where the stream code reads the values; the float is null for kind 1, both null outside 0..7.
 double* PlaybackValueAddress(int kind);

@@ -12,7 +12,7 @@ CString HostProductName;
 std::int32_t HostVendorVersion = 0;
 bool HostInfoKnown = false;
 
-CMutex AudioMutex;
+CMutex& AudioMutex = *new CMutex;
 
 void LockAudioMutex() { AudioMutex.Lock(INFINITE); }
 void UnlockAudioMutex() { AudioMutex.Unlock(); }

@@ -22,8 +22,9 @@ constexpr std::int16_t SchematicFormatVersion() { return 160; }
 // The oldest version the module file reader accepts.
 constexpr std::int16_t MinSchematicFormatVersion() { return 78; }
 
-// The engine's process-wide lock (recursive); waits without time limit.
-extern CMutex AudioMutex;
+// The engine's process-wide lock (recursive); waits without time limit. Never destroyed: the
+// threads of instances a host never closed still take it while the exit handlers run.
+extern CMutex& AudioMutex;
 void LockAudioMutex();
 void UnlockAudioMutex();
 

@@ -13,6 +13,7 @@
 #include "core/ISchematicWindow.h"
 #include "core/PlaybackInfo.h"
 #include "core/ProcessGlobals.h"
+#include "core/ScopeGuards.h"
 #include "core/ValueConversion.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
@@ -35,6 +36,10 @@ constexpr std::size_t kProgramNameBuffer = kVstMaxProgNameLen + 1;
 // Parameter names, labels and display texts: what the interface gives them, not more.
 constexpr std::size_t kParameterTextBuffer = kVstMaxParamStrLen + 1;
 
+// The host's record never shows a count below 1: no programs or parameters (0, or a negative
+// count in a damaged header) show as one.
+VstInt32 RecordCount(VstInt32 stored) { return stored > 0 ? stored : 1; }
+
 CString PortLabel(const std::vector<CInstAllIn*>& ports, std::size_t i) {
     return i < ports.size() && ports[i] ? ports[i]->GetLabel() : CString();
 }
@@ -45,7 +50,12 @@ CString PortLabel(const std::vector<CInstAllOut*>& ports, std::size_t i) {
 }  // namespace
 
 CVst2Synth::CVst2Synth(audioMasterCallback host, VstInt32 programs, VstInt32 parameters)
-    : AudioEffectX(host, programs ? programs : 1, parameters ? parameters : 1) {
+    : AudioEffectX(host, RecordCount(programs), RecordCount(parameters)) {
+    // The MIDI of as many events as one dispatch runs, both ways, without new memory per block.
+    m_pendingMidi.reserve(CTimedEventQueue::kEventLimit);
+    m_outgoingMidi.reserve(CTimedEventQueue::kEventLimit);
+    m_sentMidi.reserve(CTimedEventQueue::kEventLimit);
+    m_sentBlock.reserve(VstEventsBlockSize(CTimedEventQueue::kEventLimit));
     try {
         {
             PluginProcessState& state = GetPluginProcessState();
@@ -166,6 +176,8 @@ void CVst2Synth::UpdateSampleRate() {
     m_cachedSampleRate = getSampleRate();
 }
 
+CSyncObject* CVst2Synth::EngineLock() { return &AudioMutex; }
+
 // --- Lifecycle
 
 void CVst2Synth::close() {
@@ -192,15 +204,10 @@ void CVst2Synth::setSampleRate(float rate) { AudioEffectX::setSampleRate(rate); 
 // --- Parameters
 
 void CVst2Synth::setParameter(VstInt32 index, float value) {
-    if (!m_topModule || m_parameterGuard) return;
-    m_parameterGuard = true;
-    try {
-        if (CInstPresetManager* manager = GetPresetManager()) manager->SetParameter(index, value);
-    } catch (...) {
-        m_parameterGuard = false;
-        throw;
-    }
-    m_parameterGuard = false;
+    // The interface's values lie in [0, 1]; beyond it they reach the audio as they are.
+    if (std::isnan(value) || !m_topModule || m_parameterGuard) return;
+    const FlagScope guard(&m_parameterGuard, true);
+    if (CInstPresetManager* manager = GetPresetManager()) manager->SetParameter(index, std::clamp(value, 0.0f, 1.0f));
 }
 
 float CVst2Synth::getParameter(VstInt32 index) {
@@ -209,11 +216,12 @@ float CVst2Synth::getParameter(VstInt32 index) {
 }
 
 void CVst2Synth::AutomateParameter(int parameter, float value) {
+    // The guard is shared with the host's entries, which hold the audio mutex.
+    CSingleLock audio(&AudioMutex, true);
     if (m_parameterGuard) return;
-    m_parameterGuard = true;
+    const FlagScope guard(&m_parameterGuard, true);
     // setParameter sees the guard: the change does not go back into the schematic.
     setParameterAutomated(parameter, value);
-    m_parameterGuard = false;
 }
 
 void CVst2Synth::EditParameter(int parameter, bool begin) {

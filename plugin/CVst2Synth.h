@@ -4,7 +4,6 @@
 // operations through the top module's preset manager, renders the host's blocks, and is the
 // engine's IVstPlugin and owner.
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <vector>
 
@@ -45,6 +44,8 @@ public:
     std::size_t GetAudioOutputPinCount() const { return m_audioOutputs.size(); }
 
     // --- AudioEffect
+    // The process-wide audio mutex.
+    CSyncObject* EngineLock() override;
     void close() override;
     void suspend() override;
     void resume() override;
@@ -105,7 +106,11 @@ private:
     float** PrepareOutputs(float** outputs, VstInt32 frames);
     void RenderSlice(float** inputs, float** outputs, VstInt32 start, VstInt32 length, bool replace);
     void DeliverMidiEvent(const VstMidiEvent& event);
-    void SendOutgoingMidi();
+    void AddPendingMidi(const VstMidiEvent& event);
+    void DropFirstPendingMidi();
+    // The block of the events the schematic sent, null when there are none; its events stay alive
+    // until the next block is made.
+    VstEvents* TakeOutgoingMidi();
     CString ParameterNameText(VstInt32 index);
     void UpdateSampleRate();
 
@@ -128,7 +133,10 @@ private:
     double m_cachedTempo = 0.0;
     std::vector<CConnectorIn*> m_audioInputs;
     std::vector<CConnectorOut*> m_audioOutputs;
-    std::list<VstMidiEvent> m_pendingMidi;
+    // In arrival order from m_pendingFirst on; kept with room for the events of many blocks, so
+    // the audio thread takes no memory for them.
+    std::vector<VstMidiEvent> m_pendingMidi;
+    std::size_t m_pendingFirst = 0;
     std::vector<VstMidiEvent> m_outgoingMidi;
     // The block handed to the host last and the events it points to; alive until the next send.
     std::vector<VstMidiEvent> m_sentMidi;

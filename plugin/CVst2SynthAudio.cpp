@@ -30,14 +30,12 @@ std::int32_t WrapSamplePosition(double position) {
 }  // namespace
 
 void CVst2Synth::ReadHostTimeInfo() {
+    AssertHeld(AudioMutex);
     VstTimeInfo info{};
     bool have = false;
-    {
-        CSingleLock audio(&AudioMutex, m_synth != nullptr);
-        if (const VstTimeInfo* record = getTimeInfo(kTimeInfoFilter)) {
-            info = *record;
-            have = true;
-        }
+    if (const VstTimeInfo* record = getTimeInfo(kTimeInfoFilter)) {
+        info = *record;
+        have = true;
     }
     if (!have) return;
     bool playing = m_lastPlaying;
@@ -86,8 +84,11 @@ void CVst2Synth::DeliverMidiEvent(const VstMidiEvent& event) {
     m_synth->ReceiveHostMidi(message);
 }
 
+// The audio thread changes the engine only under the audio mutex, as every other thread does:
+// it is held for the whole block, up to the MIDI handed to the host.
 VstInt32 CVst2Synth::processEvents(VstEvents* events) {
     const AudioThreadScope audioThread;
+    CSingleLock audio(&AudioMutex, true);
     ReadHostTimeInfo();
     if (!events) return 1;
     for (VstInt32 i = 0; i < events->numEvents; ++i) {
@@ -95,7 +96,7 @@ VstInt32 CVst2Synth::processEvents(VstEvents* events) {
         if (!event || event->type != kVstMidiType) continue;
         const auto& midi = *reinterpret_cast<const VstMidiEvent*>(event);
         if (midi.deltaFrames <= 0) DeliverMidiEvent(midi);
-        else m_pendingMidi.push_back(midi);
+        else AddPendingMidi(midi);
     }
     return 1;
 }
@@ -110,34 +111,55 @@ void CVst2Synth::process(float** inputs, float** outputs, VstInt32 frames) {
 
 void CVst2Synth::ProcessBlock(float** inputs, float** outputs, VstInt32 frames, bool replace) {
     const AudioThreadScope audioThread;
-    ReadHostTimeInfo();
-    if (frames < 0) frames = 0;
-    float** engineInputs = PrepareInputs(inputs, frames);
-    float** engineOutputs = PrepareOutputs(outputs, frames);
+    VstEvents* outgoing = nullptr;
+    {
+        CSingleLock audio(&AudioMutex, true);
+        ReadHostTimeInfo();
+        if (frames < 0) frames = 0;
+        float** engineInputs = PrepareInputs(inputs, frames);
+        float** engineOutputs = PrepareOutputs(outputs, frames);
 
-    VstInt32 position = 0;
-    while (position != frames) {
-        if (m_pendingMidi.empty()) {
-            RenderSlice(engineInputs, engineOutputs, position, frames - position, replace);
-            break;
+        VstInt32 position = 0;
+        while (position != frames) {
+            if (m_pendingFirst == m_pendingMidi.size()) {
+                RenderSlice(engineInputs, engineOutputs, position, frames - position, replace);
+                break;
+            }
+            const VstMidiEvent& event = m_pendingMidi[m_pendingFirst];
+            if (event.deltaFrames >= frames) {
+                RenderSlice(engineInputs, engineOutputs, position, frames - position, replace);
+                for (std::size_t i = m_pendingFirst; i < m_pendingMidi.size(); ++i) m_pendingMidi[i].deltaFrames -= frames;
+                break;
+            }
+            // An event announced before one already delivered goes at the current position.
+            const VstInt32 offset = std::max(event.deltaFrames, position);
+            RenderSlice(engineInputs, engineOutputs, position, offset - position, replace);
+            position = offset;
+            const VstMidiEvent delivered = event;
+            DropFirstPendingMidi();
+            DeliverMidiEvent(delivered);
         }
-        VstMidiEvent& event = m_pendingMidi.front();
-        if (event.deltaFrames >= frames) {
-            RenderSlice(engineInputs, engineOutputs, position, frames - position, replace);
-            for (VstMidiEvent& waiting : m_pendingMidi) waiting.deltaFrames -= frames;
-            break;
-        }
-        // An event announced before one already delivered goes at the current position.
-        const VstInt32 offset = std::max(event.deltaFrames, position);
-        RenderSlice(engineInputs, engineOutputs, position, offset - position, replace);
-        position = offset;
-        const VstMidiEvent delivered = event;
-        m_pendingMidi.pop_front();
-        DeliverMidiEvent(delivered);
+        // Events still due in this block after the last slice (offsets below frames, list emptied
+        // before them) are all delivered above; what remains waits for its block.
+        outgoing = TakeOutgoingMidi();
     }
-    // Events still due in this block after the last slice (offsets below frames, list emptied
-    // before them) are all delivered above; what remains waits for its block.
-    SendOutgoingMidi();
+    // The host may take its own locks to receive them; ours is released by then.
+    if (outgoing) sendVstEventsToHost(outgoing);
+}
+
+void CVst2Synth::AddPendingMidi(const VstMidiEvent& event) {
+    // Full with delivered events at the front: they make room instead of new memory.
+    if (m_pendingFirst > 0 && m_pendingMidi.size() == m_pendingMidi.capacity()) {
+        m_pendingMidi.erase(m_pendingMidi.begin(), m_pendingMidi.begin() + static_cast<std::ptrdiff_t>(m_pendingFirst));
+        m_pendingFirst = 0;
+    }
+    m_pendingMidi.push_back(event);
+}
+
+void CVst2Synth::DropFirstPendingMidi() {
+    if (++m_pendingFirst < m_pendingMidi.size()) return;
+    m_pendingMidi.clear();
+    m_pendingFirst = 0;
 }
 
 float** CVst2Synth::PrepareInputs(float** inputs, VstInt32 frames) {
@@ -198,8 +220,9 @@ void CVst2Synth::SendMidi(const MidiMessage& message) {
     m_outgoingMidi.push_back(event);
 }
 
-void CVst2Synth::SendOutgoingMidi() {
-    if (m_outgoingMidi.empty()) return;
+VstEvents* CVst2Synth::TakeOutgoingMidi() {
+    if (m_outgoingMidi.empty()) return nullptr;
+    // The two vectors trade their room back and forth, so neither grows once both are warm.
     m_sentMidi.swap(m_outgoingMidi);
     m_outgoingMidi.clear();
     const std::size_t count = m_sentMidi.size();
@@ -208,5 +231,5 @@ void CVst2Synth::SendOutgoingMidi() {
     block->numEvents = static_cast<VstInt32>(count);
     block->reserved = 0;
     for (std::size_t i = 0; i < count; ++i) block->Events()[i] = reinterpret_cast<VstEvent*>(&m_sentMidi[i]);
-    sendVstEventsToHost(block);
+    return block;
 }

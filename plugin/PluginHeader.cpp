@@ -262,6 +262,9 @@ void ReadPluginHeader(CVst2Synth& plugin, CArchive& ar) {
     float zoom = 1.0f;
     float reserved = 0.0f;
     ar >> plugin.m_programs >> plugin.m_parameters >> plugin.m_uniqueIdText >> instrument >> zoom >> reserved;
+    // A negative count is no count: the rules for no programs and no parameters hold.
+    plugin.m_programs = std::max<std::int16_t>(plugin.m_programs, 0);
+    plugin.m_parameters = std::max<std::int16_t>(plugin.m_parameters, 0);
     ar >> plugin.m_effectName >> plugin.m_vendor >> plugin.m_version;
     BYTE reservedByte = 0;
     std::int16_t skipped = 0;

@@ -22,5 +22,5 @@ void CInstStreamPPQPos::ReattachLinks() {
 }
 
 float CInstStreamPPQPos::R2L_GetFloat(TriggerId, WORD) {
-    return static_cast<float>(*PlaybackValueAddress(kPlaybackPpqPosition));
+    return static_cast<float>(PlaybackValue(kPlaybackPpqPosition));
 }

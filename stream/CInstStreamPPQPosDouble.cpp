@@ -22,5 +22,5 @@ void CInstStreamPPQPosDouble::ReattachLinks() {
 }
 
 float CInstStreamPPQPosDouble::R2L_GetFloat(TriggerId, WORD) {
-    return static_cast<float>(*PlaybackValueAddress(kPlaybackPpqPosition));
+    return static_cast<float>(PlaybackValue(kPlaybackPpqPosition));
 }

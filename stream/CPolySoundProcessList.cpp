@@ -14,13 +14,19 @@
 
 static_assert(offsetof(VoiceDataTable, count) == 8192, "generated code reads the count 8192 bytes on");
 
+// The lists have room for the voice table's processes, so a voice that starts or ends on the
+// audio thread takes no memory for its bookkeeping.
 CPolySoundProcessList::CPolySoundProcessList(CSynth* synth) : m_synth(synth) {
-    m_active.reserve(64);
+    m_active.reserve(VoiceDataTable::kCapacity);
     m_spares.reserve(kMaxSpares);
+    m_freedAreas.reserve(VoiceDataTable::kCapacity);
+    std::vector<std::int32_t> room;
+    room.reserve(VoiceDataTable::kCapacity);
+    m_freeIndices = FreeIndices(std::greater<>(), std::move(room));
 }
 
 CPolySoundProcessList::~CPolySoundProcessList() {
-    CSingleLock audio(&AudioMutex, m_synth != nullptr);
+    CSingleLock audio(&AudioMutex, true);
     Clear();
     UnregisterUnits();
 }
@@ -32,6 +38,7 @@ void CPolySoundProcessList::UnregisterUnits() {
 }
 
 void CPolySoundProcessList::Setup(int spares, PolySectionContext& context, std::int32_t size) {
+    AssertHeld(AudioMutex);
     UnregisterUnits();
     for (CVar* variable : context.variables)
         if (CompiledCodeUnit* unit = variable->GetOwner(); unit && m_units.insert(unit).second) unit->AddVoiceList(this);
@@ -44,6 +51,7 @@ void CPolySoundProcessList::Setup(int spares, PolySectionContext& context, std::
 }
 
 CPolySoundProcess* CPolySoundProcessList::AcquireVoiceProcess(IVoices* listener) {
+    AssertHeld(AudioMutex);
     if (!m_template.GetBlock()) return nullptr;
     std::unique_ptr<CPolySoundProcess> process;
     while (!m_spares.empty() && !process) {
@@ -95,6 +103,7 @@ void CPolySoundProcessList::RefreshDataTable() {
 }
 
 CPolySoundProcess* CPolySoundProcessList::FindFreeLane(int& lane) {
+    AssertHeld(AudioMutex);
     for (; m_firstWithFreeLane < m_active.size(); ++m_firstWithFreeLane) {
         CPolySoundProcess* process = m_active[m_firstWithFreeLane].get();
         if ((lane = process->FindFreeLane()) >= 0) return process;
@@ -103,14 +112,19 @@ CPolySoundProcess* CPolySoundProcessList::FindFreeLane(int& lane) {
     return nullptr;
 }
 
-CPolySoundProcess* CPolySoundProcessList::FindVoice(int id, int& lane) const { return m_voiceIndex.Find(id, lane); }
+CPolySoundProcess* CPolySoundProcessList::FindVoice(int id, int& lane) const {
+    AssertHeld(AudioMutex);
+    return m_voiceIndex.Find(id, lane);
+}
 
 void CPolySoundProcessList::RetireFinishedVoices() {
+    AssertHeld(AudioMutex);
     for (const auto& process : m_active) process->RetireFinishedLanes();
     RemoveFreeProcesses();
 }
 
 void CPolySoundProcessList::DropVoicesOf(IVoices* listener) {
+    AssertHeld(AudioMutex);
     if (!listener) return;
     for (const auto& process : m_active) {
         if (process->GetListener() != listener) continue;
@@ -142,28 +156,33 @@ void CPolySoundProcessList::RemoveFreeProcesses() {
 }
 
 void CPolySoundProcessList::RaiseReleasedStages() {
+    AssertHeld(AudioMutex);
     for (const auto& process : m_active) process->RaiseReleasedStages();
 }
 
 void CPolySoundProcessList::SetValueInVoices(std::int32_t offset, float value) {
+    AssertHeld(AudioMutex);
     for (const auto& process : m_active) process->GetArea().WriteFourLanes(offset, value);
     m_template.WriteFourLanes(offset, value);
 }
 
 void CPolySoundProcessList::Clear() {
+    AssertHeld(AudioMutex);
     m_voiceIndex.Clear();
     m_spares.clear();
     m_active.clear();
     ReleaseFreedAreas();
     m_table.count = 0;
     m_firstWithFreeLane = 0;
-    m_freeIndices = {};
+    // Popped, not replaced: the queue keeps its room.
+    while (!m_freeIndices.empty()) m_freeIndices.pop();
     m_nextIndex = 0;
 }
 
 void CPolySoundProcessList::RemoveCodeUnit(CompiledCodeUnit* unit) { m_units.erase(unit); }
 
 void CPolySoundProcessList::RefreshVariable(TriggerId id, CVar* variable) {
+    AssertHeld(AudioMutex);
     if (!variable) return;
     for (const auto& process : m_active) {
         std::uint8_t* data = process->GetData();
@@ -173,6 +192,8 @@ void CPolySoundProcessList::RefreshVariable(TriggerId id, CVar* variable) {
 }
 
 CString CPolySoundProcessList::GetStatusText() const {
+    // Read on the GUI thread while the audio thread changes the list.
+    CSingleLock audio(&AudioMutex, true);
     if (m_active.empty()) return "No Sound Processes";
     CString text;
     text.Format("Sound Processes = %u\r\n", static_cast<unsigned>(m_active.size()));

@@ -2,7 +2,8 @@
 // The voice processes of one poly section: the active ones in play order (their data areas also
 // in the voice table that generated code walks every sample), up to 16 spares kept for reuse, the
 // template every new voice area starts from, the section's envelope records and the code units
-// whose variables live in the voice areas.
+// whose variables live in the voice areas. The audio thread walks and changes the lists every
+// block: every walk and change holds the audio mutex (AssertHeld).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,7 +37,7 @@ public:
     static constexpr std::size_t kMaxFreedAreaBytes = std::size_t{8} << 20;
 
     explicit CPolySoundProcessList(CSynth* synth);
-    // Cleared and unregistered from every unit, under the audio mutex.
+    // Cleared and unregistered from every unit, under the audio mutex, which it takes.
     ~CPolySoundProcessList() override;
     CPolySoundProcessList(const CPolySoundProcessList&) = delete;
     CPolySoundProcessList& operator=(const CPolySoundProcessList&) = delete;
@@ -55,6 +56,7 @@ public:
     void RaiseReleasedStages();
     void SetValueInVoices(std::int32_t offset, float value);
     void Clear();
+    // Takes the audio mutex itself.
     CString GetStatusText() const;
 
     void RemoveCodeUnit(CompiledCodeUnit* unit) override;
@@ -83,7 +85,8 @@ private:
     // and move it on, retirement (which frees lanes) puts it back to the start.
     std::size_t m_firstWithFreeLane = 0;
     // The indices of processes that left, smallest first, and the next index never used.
-    std::priority_queue<std::int32_t, std::vector<std::int32_t>, std::greater<>> m_freeIndices;
+    using FreeIndices = std::priority_queue<std::int32_t, std::vector<std::int32_t>, std::greater<>>;
+    FreeIndices m_freeIndices;
     std::int32_t m_nextIndex = 0;
     std::uint64_t m_nextSequence = 0;
     VoiceLaneIndex m_voiceIndex;

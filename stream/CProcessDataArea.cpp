@@ -4,6 +4,8 @@
 #include <new>
 #include <utility>
 
+#include "core/ProcessGlobals.h"
+
 namespace {
 constexpr std::align_val_t kBlockAlignment{16};
 }  // namespace
@@ -39,6 +41,8 @@ void CProcessDataArea::Free() {
 }
 
 void CProcessDataArea::WriteFourLanes(std::int32_t offset, float value) {
+    // Generated code reads the area on the audio thread.
+    AssertHeld(AudioMutex);
     if (!Holds(offset, 16)) return;
     for (int lane = 0; lane < 4; ++lane)
         std::memcpy(m_block.get() + offset + 4 * lane, &value, sizeof value);

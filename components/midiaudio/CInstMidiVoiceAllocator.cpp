@@ -6,17 +6,25 @@
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
+#include "stream/CPolySoundProcessList.h"
 
 namespace {
 
 constexpr int kSustainPedal = 64;
 constexpr int kAllNotesOff = 123;
+// As many voices as a poly section computes: its voice table's processes of four lanes each.
+constexpr std::size_t kVoiceRecordRoom = VoiceDataTable::kCapacity * 4;
+constexpr std::size_t kKeys = 128;
 
 }  // namespace
 
 CInstMidiVoiceAllocator::CInstMidiVoiceAllocator(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x,
                                                  WORD y)
     : CInst(typeId, synth, parent, x, y) {
+    // Notes are played on the audio thread, which takes no memory for them.
+    for (std::size_t i = 0; i < kVoiceRecordRoom; ++i) m_spare.emplace_back();
+    m_takenOver.reserve(kKeys);
+    m_deferredNoteOffs.reserve(kKeys);
     Register();
     RegisterWithModule();
 }

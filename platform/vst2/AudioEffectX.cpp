@@ -2,16 +2,34 @@
 
 #include <cstring>
 
+#include "platform/vst2/HostEntryRoles.h"
+#include "platform/win32/Sync.h"
+
 namespace {
 
 // Vendor-specific wheel call: index 'stCA', value 'Whee', opt the distance.
 constexpr VstInt32 kWheelVendorIndex = ('s' << 24) | ('t' << 16) | ('C' << 8) | 'A';
 constexpr VstIntPtr kWheelVendorValue = ('W' << 24) | ('h' << 16) | ('e' << 8) | 'e';
 
+// Holds the effect's engine lock for the call when the entry's role asks for it.
+class HostEntryScope {
+public:
+    HostEntryScope(AudioEffect& object, VstInt32 entry) : m_lock(LockFor(object, entry), true) {}
+
+private:
+    static CSyncObject* LockFor(AudioEffect& object, VstInt32 entry) {
+        const HostEntryRole* role = FindHostEntryRole(entry);
+        return role && role->holdsEngineLock ? object.EngineLock() : nullptr;
+    }
+
+    CSingleLock m_lock;
+};
+
 VstIntPtr DispatchEntry(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
     AudioEffect* object = AudioEffect::FromEffect(effect);
     if (!object) return 0;
     try {
+        const HostEntryScope scope(*object, opcode);
         if (opcode == effClose) {
             object->dispatcher(opcode, index, value, ptr, opt);
             delete object;
@@ -33,6 +51,7 @@ void ProcessReplacingEntry(AEffect* effect, float** inputs, float** outputs, Vst
     AudioEffect* object = AudioEffect::FromEffect(effect);
     if (!object) return;
     try {
+        const HostEntryScope scope(*object, kEntryProcessReplacing);
         object->processReplacing(inputs, outputs, frames);
     } catch (...) {
         SilenceOutputs(effect, outputs, frames);
@@ -43,6 +62,7 @@ void ProcessEntry(AEffect* effect, float** inputs, float** outputs, VstInt32 fra
     AudioEffect* object = AudioEffect::FromEffect(effect);
     if (!object) return;
     try {
+        const HostEntryScope scope(*object, kEntryProcess);
         object->process(inputs, outputs, frames);
     } catch (...) {
     }
@@ -52,6 +72,7 @@ void SetParameterEntry(AEffect* effect, VstInt32 index, float value) {
     AudioEffect* object = AudioEffect::FromEffect(effect);
     if (!object) return;
     try {
+        const HostEntryScope scope(*object, kEntrySetParameter);
         object->setParameter(index, value);
     } catch (...) {
     }
@@ -61,6 +82,7 @@ float GetParameterEntry(AEffect* effect, VstInt32 index) {
     AudioEffect* object = AudioEffect::FromEffect(effect);
     if (!object) return 0.0f;
     try {
+        const HostEntryScope scope(*object, kEntryGetParameter);
         return object->getParameter(index);
     } catch (...) {
         return 0.0f;

@@ -5,13 +5,15 @@
 // The host owns the object through the record: effClose closes and deletes it.
 //
 // No exception leaves through the record's entry points: a throwing operation answers 0 (or
-// silence) to the host.
+// silence) to the host. Each entry point holds the effect's engine lock as the thread-role table
+// (HostEntryRoles.h) says.
 #include <cstddef>
 #include <memory>
 
 #include "platform/vst2/VstAbi.h"
 
 class AudioEffect;
+class CSyncObject;
 
 class AEffEditor {
 public:
@@ -56,6 +58,9 @@ public:
     AEffect* getAeffect() { return &m_effect; }
     static AudioEffect* FromEffect(AEffect* effect);
     virtual VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+    // What the entries that read or change the effect's engine hold for their whole call; none
+    // in the base.
+    virtual CSyncObject* EngineLock() { return nullptr; }
 
     // --- What the host asks
     virtual void open() {}

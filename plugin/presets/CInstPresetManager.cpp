@@ -250,7 +250,7 @@ bool CInstPresetManager::SetChunk(const void* data, std::int32_t size, bool oneP
                 try {
                     const bool marked = ReadChunkVersionMarker(ar, version);
                     if (!marked || version == own || (version >= lowest && version <= highest)) {
-                        result = ReadPresetRecords(ar, names, oneProgram);
+                        result = ReadPresetRecords(ar, names, oneProgram, true);
                     }
                 } catch (...) {
                     // A marker cut short refuses the chunk like any other read failure.

@@ -70,7 +70,7 @@ public:
     void ReadChunk(CArchive& ar, bool currentOnly, std::int32_t) override {
         if (currentOnly) {
             CheckCurrentProgram();
-            ar >> m_programs[m_currentProgram];
+            ReadRecordValue(ar, m_programs[m_currentProgram]);
         } else {
             ReadValueList(ar, m_programs, PullDefault());
         }

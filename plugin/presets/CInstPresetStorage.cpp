@@ -17,6 +17,7 @@
 #include "plugin/presets/CInstPresetFloat.h"
 #include "plugin/presets/CInstPresetFloatArray.h"
 #include "plugin/presets/CInstPresetString.h"
+#include "plugin/presets/PresetRecords.h"
 #include "plugin/presets/PresetTextCells.h"
 
 namespace {
@@ -259,12 +260,14 @@ std::int32_t CInstPresetStorage::WritePresetRecords(CArchive& ar, std::vector<CS
     return count;
 }
 
-std::int32_t CInstPresetStorage::ReadPresetRecords(CArchive& ar, std::vector<CString>& names, bool oneProgram) {
+std::int32_t CInstPresetStorage::ReadPresetRecords(CArchive& ar, std::vector<CString>& names, bool oneProgram,
+                                                  bool hostValues) {
     const std::vector<CInstPresetBase*> presets = GetPresetsByOrder();
     std::unique_ptr<StoredProgramsCopy> before;
     std::int32_t result = -1;
     try {
         before = std::make_unique<StoredProgramsCopy>(presets);
+        const HostParameterRecordScope fromHost(hostValues);
         result = ReadPresetRecordsOrRefuse(ar, presets, names, oneProgram);
     } catch (...) {
         // Data ending early, the preset read error and any other failure refuse the chunk.

@@ -24,8 +24,9 @@ public:
     // The fields after the version marker. Returns the program count written for the bank.
     std::int32_t WritePresetRecords(CArchive& ar, std::vector<CString>& names, bool oneProgram, bool withLiveCurrent);
     // The current program the chunk carries, or -1 when it is refused. A refused chunk leaves
-    // every preset's programs as they were before the read.
-    std::int32_t ReadPresetRecords(CArchive& ar, std::vector<CString>& names, bool oneProgram);
+    // every preset's programs as they were before the read. With hostValues (the host's chunk) a
+    // float value outside [0, 1] refuses it.
+    std::int32_t ReadPresetRecords(CArchive& ar, std::vector<CString>& names, bool oneProgram, bool hostValues = false);
 
     // The preset text table: replaces text with it and returns the program count of its second
     // line. Names are filled up to the program count as for the chunk.

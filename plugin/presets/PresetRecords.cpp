@@ -2,7 +2,28 @@
 
 #include "platform/mfc/CException.h"
 
+namespace {
+
+thread_local int t_hostParameterRecords = 0;
+
+}  // namespace
+
 void ThrowPresetReadError() { throw kPresetReadError; }
+
+HostParameterRecordScope::HostParameterRecordScope(bool active) : m_active(active) {
+    if (m_active) ++t_hostParameterRecords;
+}
+HostParameterRecordScope::~HostParameterRecordScope() {
+    if (m_active) --t_hostParameterRecords;
+}
+
+void ReadRecordValue(CArchive& ar, float& value) {
+    float read = 0.0f;
+    ar >> read;
+    // Beyond [0, 1] (or not a number) a value would reach the audio as it is and stay in the state.
+    if (t_hostParameterRecords > 0 && !(read >= 0.0f && read <= 1.0f)) ThrowPresetReadError();
+    value = read;
+}
 
 std::int32_t ReadStoredCount(CArchive& ar, std::size_t minimumEntryBytes) {
     std::int32_t count = 0;

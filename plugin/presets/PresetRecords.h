@@ -13,6 +13,24 @@
 constexpr int kPresetReadError = 42;
 [[noreturn]] void ThrowPresetReadError();
 
+// While an active one lives on the thread, the float values that preset records read are host
+// parameter values from the host's chunk: one that is not a number in [0, 1] refuses the record
+// with the preset read error. Records the plug-in wrote from its own state are read back without.
+class HostParameterRecordScope {
+public:
+    explicit HostParameterRecordScope(bool active);
+    ~HostParameterRecordScope();
+    HostParameterRecordScope(const HostParameterRecordScope&) = delete;
+    HostParameterRecordScope& operator=(const HostParameterRecordScope&) = delete;
+
+private:
+    bool m_active;
+};
+
+// One value of a float preset record.
+void ReadRecordValue(CArchive& ar, float& value);
+inline void ReadRecordValue(CArchive& ar, CString& value) { ar >> value; }
+
 // FloatList and StringList: an i32 count, then that many values. Reading keeps the length of the
 // list it reads into: the first min(count, length) entries are read, the rest take the default,
 // and values beyond the length stay unread.
@@ -27,7 +45,7 @@ void ReadValueList(CArchive& ar, std::vector<Value>& values, const Value& defaul
     std::int32_t count = 0;
     ar >> count;
     std::size_t i = 0;
-    for (; count > 0 && i < values.size(); ++i, --count) ar >> values[i];
+    for (; count > 0 && i < values.size(); ++i, --count) ReadRecordValue(ar, values[i]);
     for (; i < values.size(); ++i) values[i] = defaultValue;
 }
 

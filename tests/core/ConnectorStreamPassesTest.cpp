@@ -11,6 +11,7 @@
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
 #include "core/CSynth.h"
+#include "core/ProcessGlobals.h"
 #include "core/SynthListeners.h"
 #include "stream/CMonoSoundProcess.h"
 #include "stream/PolySectionContext.h"
@@ -186,6 +187,11 @@ struct ValueOutput : ::testing::Test {
         ConnectComponents(module, source.Out(0), reader.In(0));
     }
     CConnectorOut& output() { return source.Out(0); }
+    // As the linker runs the pass: under the audio mutex.
+    static void InitData(CConnectorOut& out, TriggerId passId, CMonoSoundProcess* target) {
+        CSingleLock audio(&AudioMutex, true);
+        out.R2L_InitData(passId, target);
+    }
     std::vector<float> Lanes(std::int32_t offset) {
         std::vector<float> lanes(4);
         std::memcpy(lanes.data(), process.GetDataArea() + offset, 16);
@@ -201,7 +207,7 @@ TEST_F(ValueOutput, ReservesASixteenByteSlotAndWritesItsValueAfterEverySend) {
     // A reader of the slot sees it like a stream source.
     EXPECT_EQ(reader.In(0).R2L_GetOffset(pass), 12608);
 
-    output().R2L_InitData(pass, &process);
+    InitData(output(), pass, &process);
     EXPECT_EQ(process.GetRemoveListeners().count(&output()), 1u);
     EXPECT_EQ(Lanes(12608), std::vector<float>(4, 0.25f));
 
@@ -250,7 +256,7 @@ TEST_F(ValueOutput, PolyWriteOnlyWhileTheOwnerIsRegistered) {
 TEST_F(ValueOutput, ForgetsAResetProcessAndBindsTheNextOne) {
     int running = 12608;
     output().R2L_AllocateOffsets(pass, &running);
-    output().R2L_InitData(pass, &process);
+    InitData(output(), pass, &process);
     process.Reset();
     EXPECT_EQ(output().GetStreamBinding()->process, nullptr);
     source.floatValue = 9.0f;
@@ -258,7 +264,7 @@ TEST_F(ValueOutput, ForgetsAResetProcessAndBindsTheNextOne) {
     EXPECT_EQ(Lanes(12608), std::vector<float>(4, 0.25f));
 
     CMonoSoundProcess next(&synth, 12608 + 16);
-    output().R2L_InitData(pass + 1, &next);
+    InitData(output(), pass + 1, &next);
     float lane;
     std::memcpy(&lane, next.GetDataArea() + 12608, sizeof lane);
     EXPECT_EQ(lane, 9.0f);
@@ -268,7 +274,7 @@ TEST_F(ValueOutput, ProcessWithoutDataAreaSkipsTheWrite) {
     CMonoSoundProcess empty(&synth, 0);
     int running = 12608;
     output().R2L_AllocateOffsets(pass, &running);
-    output().R2L_InitData(pass, &empty);
+    InitData(output(), pass, &empty);
     output().Send(source.NextTriggerId());
     EXPECT_EQ(output().GetStreamBinding()->process, &empty);
 }
@@ -276,7 +282,7 @@ TEST_F(ValueOutput, ProcessWithoutDataAreaSkipsTheWrite) {
 TEST_F(ValueOutput, RemovedLinkOrDestroyedOutputLeavesTheProcess) {
     int running = 12608;
     output().R2L_AllocateOffsets(pass, &running);
-    output().R2L_InitData(pass, &process);
+    InitData(output(), pass, &process);
     CLink* link = output().GetLinks().front();
     link->Disconnect(false);
     delete link;
@@ -286,7 +292,7 @@ TEST_F(ValueOutput, RemovedLinkOrDestroyedOutputLeavesTheProcess) {
     auto shortLived = std::make_unique<ScriptedComponent>(&synth, &module);
     shortLived->AddOutput(15);
     shortLived->Out(0).R2L_AllocateOffsets(pass, &running);
-    shortLived->Out(0).R2L_InitData(pass, &process);
+    InitData(shortLived->Out(0), pass, &process);
     ASSERT_EQ(process.GetRemoveListeners().size(), 1u);
     shortLived.reset();
     EXPECT_TRUE(process.GetRemoveListeners().empty());

@@ -151,12 +151,12 @@ TEST(StreamEnvelope, ARequiredEnvelopeHoldsAReleasedVoiceUntilItsStageReachesFou
     // end of the block lifts it to 4.
     voices->L2R_VoiceRelease(1, 7, 0, 0, 0, 0);
     EXPECT_EQ(stage(), 1.0f);
-    voices->RetireFinishedVoices();
+    qm::test::RetireAtBlockEnd(*voices);
     EXPECT_TRUE(listener.ended.empty());
     EXPECT_EQ(stage(), 4.0f);
     const float ended = 5.0f;
     std::memcpy(area + stageOffset, &ended, 4);
-    voices->RetireFinishedVoices();
+    qm::test::RetireAtBlockEnd(*voices);
     EXPECT_EQ(listener.ended, std::vector<int>{7});
 }
 

@@ -16,11 +16,13 @@
 #include "core/StringUtils.h"
 #include "core/CSynth.h"
 #include "core/NoteFrequencyTable.h"
+#include "core/ProcessGlobals.h"
 #include "modules/CInstCustom.h"
 #include "stream/IPolyStreamEndPoint.h"
 #include "components/midiaudio/IVoices.h"
 #include "support/AddedConnectors.h"
 #include "support/CapturingMessageSink.h"
+#include "support/PolySection.h"
 #include "support/ScopedRunMode.h"
 
 using qm::test::ScopedRunMode;
@@ -149,7 +151,7 @@ TEST_F(VoicesToPoly, VoicesFillTheLowestFreeLaneAndTheFifthOpensAProcess) {
     EXPECT_EQ(voices->GetVoices().GetTable().areas[1], Area(1));
     // A lane freed in the first process is taken before any other.
     voices->L2R_VoiceRelease(1, 2, 0, 0, 0, 0);
-    voices->RetireFinishedVoices();
+    qm::test::RetireAtBlockEnd(*voices);
     Start(6, 90);
     EXPECT_EQ(LaneFloat(Area(0), 0x10B0, 1), 90.0f);
     EXPECT_EQ(LaneFloat(Area(0), 0x10E0, 1), 1.0f);
@@ -161,7 +163,7 @@ TEST_F(VoicesToPoly, ReleaseWithoutEnvelopeFreesTheLaneAtTheEndOfTheBlock) {
     voices->L2R_VoiceRelease(1, 7, 0, 0, 0, 0);
     EXPECT_EQ(LaneInt(Area(0), 0x1010, 0), 0);
     EXPECT_TRUE(listener.ended.empty());
-    voices->RetireFinishedVoices();
+    qm::test::RetireAtBlockEnd(*voices);
     EXPECT_EQ(listener.ended, std::vector<int>{7});
     EXPECT_EQ(LaneInt(Area(0), 0x1050, 0), 0);
     EXPECT_EQ(LaneFloat(Area(0), 0x1020, 0), 0.0f);
@@ -170,7 +172,7 @@ TEST_F(VoicesToPoly, ReleaseWithoutEnvelopeFreesTheLaneAtTheEndOfTheBlock) {
     // The process goes when its last voice does, to the spares.
     voices->L2R_VoiceRelease(1, 8, 0, 0, 0, 0);
     const std::size_t spares = voices->GetVoices().GetSpareCount();
-    voices->RetireFinishedVoices();
+    qm::test::RetireAtBlockEnd(*voices);
     EXPECT_TRUE(voices->GetVoices().GetActive().empty());
     EXPECT_EQ(voices->GetVoices().GetTable().count, 0);
     EXPECT_EQ(voices->GetVoices().GetSpareCount(), spares + 1);
@@ -181,7 +183,7 @@ TEST_F(VoicesToPoly, AtMostSixteenSparesAreKept) {
     for (int id = 1; id <= 17 * 4; ++id) Start(id);
     EXPECT_EQ(voices->GetVoices().GetActive().size(), 17u);
     for (int id = 1; id <= 17 * 4; ++id) voices->L2R_VoiceRelease(1, id, 0, 0, 0, 0);
-    voices->RetireFinishedVoices();
+    qm::test::RetireAtBlockEnd(*voices);
     EXPECT_EQ(voices->GetVoices().GetSpareCount(), 16u);
     EXPECT_EQ(listener.ended.size(), 68u);
 }
@@ -191,7 +193,7 @@ TEST_F(VoicesToPoly, AtMostSixteenSparesAreKept) {
 TEST_F(VoicesToPoly, AreasOfProcessesPastTheSparesAreReusedFromTheTemplate) {
     for (int id = 1; id <= 20 * 4; ++id) Start(id, 70);
     for (int id = 1; id <= 20 * 4; ++id) voices->L2R_VoiceRelease(1, id, 0, 0, 0, 0);
-    voices->RetireFinishedVoices();
+    qm::test::RetireAtBlockEnd(*voices);
     EXPECT_EQ(voices->GetVoices().GetSpareCount(), 16u);
     EXPECT_EQ(voices->GetVoices().GetFreedAreaCount(), 4u);
     EXPECT_EQ(listener.ended.size(), 80u);
@@ -292,11 +294,11 @@ TEST_F(VoicesWithEnvelope, ARequiredEnvelopeKeepsTheLaneUntilItsStageReachesFour
     voices->L2R_VoiceRelease(1, 2, 0, 0, 0, 0);
     EXPECT_EQ(*Stage(0), 4.0f);
     EXPECT_EQ(*Stage(1), 1.0f);  // exactly 1.0 stays
-    voices->RetireFinishedVoices();
+    qm::test::RetireAtBlockEnd(*voices);
     EXPECT_TRUE(listener.ended.empty());
     EXPECT_EQ(*Stage(1), 4.0f);
     *Stage(0) = 4.5f;
-    voices->RetireFinishedVoices();
+    qm::test::RetireAtBlockEnd(*voices);
     EXPECT_EQ(listener.ended, std::vector<int>{1});
 }
 
@@ -324,7 +326,7 @@ TEST_F(VoicesToPoly, AnIdPlayingTwiceIsFoundInPlayOrderAndEachEventReachesOneLan
     EXPECT_EQ(LaneInt(Area(1), 0x1010, 1), -1);
     voices->L2R_VoiceRelease(1, 1, 0, 0, 0, 0);
     EXPECT_EQ(LaneInt(Area(1), 0x1010, 1), -1);
-    voices->RetireFinishedVoices();
+    qm::test::RetireAtBlockEnd(*voices);
     voices->L2R_VoiceRelease(1, 1, 0, 0, 0, 0);
     EXPECT_EQ(LaneInt(Area(1), 0x1010, 1), 0);
     // A freed lane answers to its id no more; the lane's next voice does.
@@ -383,16 +385,23 @@ TEST_F(VoicesToPoly, DroppedStarterLosesItsProcessesUntold) {
     voices->L2R_VoiceNew(1, 6, 70, 100, 0, &other, 0);  // joins the second process, whose starter is listener
     for (int id = 7; id <= 9; ++id) voices->L2R_VoiceNew(1, id, 70, 100, 0, &other, 0);
     ASSERT_EQ(voices->GetVoices().GetActive().size(), 3u);
-    voices->DropVoicesOf(&listener);
+    {
+        // As the allocator that goes does it.
+        CSingleLock audio(&AudioMutex, true);
+        voices->DropVoicesOf(&listener);
+    }
     ASSERT_EQ(voices->GetVoices().GetActive().size(), 1u);
     EXPECT_EQ(voices->GetVoices().GetActive()[0]->GetListener(), &other);
     EXPECT_EQ(voices->GetVoices().GetTable().count, 1);
     EXPECT_TRUE(listener.ended.empty());
-    // Their ids play nowhere now.
-    int lane = -1;
-    EXPECT_EQ(voices->GetVoices().FindVoice(1, lane), nullptr);
-    EXPECT_NE(voices->GetVoices().FindVoice(9, lane), nullptr);
-    voices->DropVoicesOf(&other);  // it goes before the engine
+    {
+        CSingleLock audio(&AudioMutex, true);
+        // Their ids play nowhere now.
+        int lane = -1;
+        EXPECT_EQ(voices->GetVoices().FindVoice(1, lane), nullptr);
+        EXPECT_NE(voices->GetVoices().FindVoice(9, lane), nullptr);
+        voices->DropVoicesOf(&other);  // it goes before the engine
+    }
     EXPECT_TRUE(voices->GetVoices().GetActive().empty());
 }
 

@@ -8,6 +8,7 @@
 
 #include "asm/CompiledCodeUnit.h"
 #include "core/CSynth.h"
+#include "core/ProcessGlobals.h"
 #include "modules/CInstCustom.h"
 #include "support/RecordingComponent.h"
 
@@ -84,6 +85,8 @@ TEST(CMonoSoundProcess, AreaSmallerThanTheHeaderIsNotWrittenPastItsEnd) {
 }
 
 TEST(CProcessDataArea, FourLaneWriteOutsideTheBlockIsSkipped) {
+    // Generated code reads the area on the audio thread: writes hold the audio mutex.
+    CSingleLock audio(&AudioMutex, true);
     CProcessDataArea area;
     ASSERT_TRUE(area.Allocate(32));
     area.WriteFourLanes(16, 1.5f);

@@ -7,11 +7,18 @@
 
 #include "catalogue/ComponentCreation.h"
 #include "components/midiaudio/IVoices.h"
+#include "core/ProcessGlobals.h"
 #include "stream/CInstVoicesToPoly.h"
 #include "support/ScopedRunMode.h"
 #include "support/StreamSection.h"
 
 namespace qm::test {
+
+// The end of an audio block: the engine retires the finished voices under the audio mutex.
+inline void RetireAtBlockEnd(CInstVoicesToPoly& voices) {
+    CSingleLock audio(&AudioMutex, true);
+    voices.RetireFinishedVoices();
+}
 
 class EndedVoiceIds : public IVoices {
 public:

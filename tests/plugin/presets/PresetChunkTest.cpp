@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "core/ProcessGlobals.h"
@@ -19,12 +20,13 @@ namespace {
 
 std::vector<std::uint8_t> Tag(const char* tag) { return std::vector<std::uint8_t>(tag, tag + 4); }
 
-// A bank of four programs: marker with the version, names, the float list and the strings.
-ArchiveBytes Bank(std::int32_t version, std::int32_t current = 2) {
+// A bank of four programs: marker with the version, names, the float list and the strings. The
+// floats are host parameter values, in [0, 1].
+ArchiveBytes Bank(std::int32_t version, std::int32_t current = 2, float third = 0.375f) {
     ArchiveBytes bytes;
     bytes.Bytes({'/', 'C', '/'}).I32(version).Bytes({'Q', 'm', 'C', 'a'}).I32(2).I32(4).I32(current);
     for (const char* name : {"A", "B", "C", "D"}) bytes.ShortString(name);
-    bytes.I32(2).I32(0).I32(4).F32(1).F32(2).F32(3).F32(4);
+    bytes.I32(2).I32(0).I32(4).F32(0.125f).F32(0.25f).F32(third).F32(0.5f);
     bytes.I32(2).I32(4).ShortString("w").ShortString("x").ShortString("y").ShortString("z");
     return bytes;
 }
@@ -36,7 +38,7 @@ protected:
         manager = rig.Add<CInstPresetManager>(190);
         number = AddPreset<CInstPresetFloat>(189, 9, 1);
         text = AddPreset<CInstPresetString>(536, 4, 2);
-        rig.Source(*number, 7, kFloatType)->floatValue = 9.0f;
+        rig.Source(*number, 7, kFloatType)->floatValue = 0.75f;
         rig.Source(*text, 3, kStringType)->stringValue = "d";
         count = rig.Source(*manager, 0, kIntType);
         count->intValue = 4;
@@ -122,9 +124,9 @@ TEST_F(PresetChunkTest, ABankHoldsNamesByProgramAndEveryRecordWithItsKind) {
                                    .I32(0)
                                    .I32(4)
                                    .F32(0.5f)
-                                   .F32(9)
-                                   .F32(9)
-                                   .F32(9)
+                                   .F32(0.75f)
+                                   .F32(0.75f)
+                                   .F32(0.75f)
                                    .I32(2)
                                    .I32(4)
                                    .ShortString("")
@@ -145,10 +147,10 @@ TEST_F(PresetChunkTest, AOneProgramChunkOfProgramThreeCarriesItsName) {
 
 TEST_F(PresetChunkTest, ABankRoundTripsAndSelectsItsCurrentProgram) {
     EXPECT_TRUE(SetChunk(Bank(0).Get(), false));
-    EXPECT_EQ(number->GetPrograms(), (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_EQ(number->GetPrograms(), (std::vector<float>{0.125f, 0.25f, 0.375f, 0.5f}));
     EXPECT_EQ(text->GetPrograms(), (std::vector<CString>{"w", "x", "y", "z"}));
     EXPECT_EQ(manager->GetCurrentProgram(), 2);
-    EXPECT_EQ(number->GetValue(), 3.0f);
+    EXPECT_EQ(number->GetValue(), 0.375f);
     EXPECT_STREQ(manager->GetProgramName(3).GetString(), "D");
     EXPECT_EQ(GetChunk(false), Bank(0).Get());
 }
@@ -235,13 +237,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedChunk{"OneProgramCountTwo", true, Head("QmCc", 2, 2).ShortString("a").ShortString("b").I32(0)},
         RefusedChunk{"FormatThree", false, Head("QmCa", 3, 4)},
         RefusedChunk{"NegativeRecordCount", true, OneProgram(-1)},
-        RefusedChunk{"KindMismatchAfterAReadRecord", true, OneProgram(2).I32(0).F32(7).I32(0).F32(1)},
+        RefusedChunk{"KindMismatchAfterAReadRecord", true, OneProgram(2).I32(0).F32(0.875f).I32(0).F32(1)},
         RefusedChunk{"EndsInTheMarker", false, ArchiveBytes().Bytes({'/', 'C', '/', 1})},
         RefusedChunk{"EndsInTheTag", false, ArchiveBytes().Bytes({'/', 'C', '/', 0, 0, 0, 0, 'Q', 'm'})},
         RefusedChunk{"EndsInAFloatList", false,
                      Head("QmCa", 2, 4).ShortString("A").ShortString("B").ShortString("C").ShortString("D").I32(2).I32(0)
                          .I32(4).F32(1)},
-        RefusedChunk{"EndsInAString", true, OneProgram(2).I32(0).F32(7).I32(2).Bytes({5, 'a'})},
+        RefusedChunk{"EndsInAString", true, OneProgram(2).I32(0).F32(0.875f).I32(2).Bytes({5, 'a'})},
+        RefusedChunk{"NotANumberInABank", false, Bank(0, 2, std::numeric_limits<float>::quiet_NaN())},
+        RefusedChunk{"InfinityInABank", false, Bank(0, 2, std::numeric_limits<float>::infinity())},
+        RefusedChunk{"FarAboveOneInABank", false, Bank(0, 2, 1e30f)},
+        RefusedChunk{"BelowZeroInABank", false, Bank(0, 2, -0.5f)},
+        RefusedChunk{"AboveOneInOneProgram", true, OneProgram(1).I32(0).F32(2.0f)},
         RefusedChunk{"NamePrefixBeyondTheData", true,
                      Head("QmCc", 2, 1).Bytes({0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x40, 'x'})},
         RefusedChunk{"Empty", false, ArchiveBytes()}),
@@ -249,8 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PresetChunkTest, FewerRecordsThanPresetsResetTheRest) {
     number->SetParameter(0, 0.5f);
-    EXPECT_TRUE(SetChunk(OneProgram(1).I32(0).F32(7).Get(), true));
-    EXPECT_EQ(number->GetPrograms()[0], 7.0f);
+    EXPECT_TRUE(SetChunk(OneProgram(1).I32(0).F32(0.875f).Get(), true));
+    EXPECT_EQ(number->GetPrograms()[0], 0.875f);
     EXPECT_STREQ(text->GetPrograms()[0].GetString(), "d");
     EXPECT_STREQ(manager->GetCurrentProgramName().GetString(), "P");
 }
@@ -258,10 +265,10 @@ TEST_F(PresetChunkTest, FewerRecordsThanPresetsResetTheRest) {
 TEST_F(PresetChunkTest, AFormatOneBankKeepsTheFirstPresetsCurrentProgram) {
     manager->SelectProgram(1, true, false);
     ArchiveBytes bytes = Head("QmCa", 1, 2);
-    bytes.ShortString("A").ShortString("B").I32(1).I32(0).I32(2).F32(1).F32(2);
+    bytes.ShortString("A").ShortString("B").I32(1).I32(0).I32(2).F32(0.125f).F32(0.25f);
     EXPECT_TRUE(SetChunk(bytes.Get(), false));
     EXPECT_EQ(manager->GetCurrentProgram(), 1);
-    EXPECT_EQ(number->GetPrograms(), (std::vector<float>{1, 2, 9, 9}));
+    EXPECT_EQ(number->GetPrograms(), (std::vector<float>{0.125f, 0.25f, 0.75f, 0.75f}));
     EXPECT_EQ(text->GetPrograms(), (std::vector<CString>{"d", "d", "d", "d"}));
 }
 

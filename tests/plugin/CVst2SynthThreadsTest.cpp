@@ -1,0 +1,179 @@
+// Host entries on other threads while audio threads render the demo synth made through the
+// plug-in's entry, as a host's GUI or automation thread calls them: every entry that reads or
+// changes the engine holds the audio mutex for its whole call, so the ThreadSanitizer run (make
+// test-tsan) sees no race, no lock check fires, and the blocks stay sound.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/ProcessGlobals.h"
+#include "support/PluginRig.h"
+#include "tools/DemoPhrase.h"
+#include "tools/DemoSchematic.h"
+
+namespace {
+
+using namespace qm::test;
+namespace demo = qm::demo;
+
+constexpr int kBlocks = 600;
+
+const std::vector<BYTE>& DemoArchive() {
+    static const std::vector<BYTE> archive = demo::DemoPluginArchive();
+    return archive;
+}
+
+AEffect* StartDemo(VstTestHost& host) {
+    host.timeInfo.sampleRate = demo::kSampleRate;
+    InstallPluginSchematic(DemoArchive());
+    AEffect* effect = host.CreateWith(&CreatePluginInstance);
+    if (effect) VstTestHost::Start(effect, static_cast<float>(demo::kSampleRate), demo::kBlockFrames);
+    return effect;
+}
+
+// kBlocks blocks of 64 frames with a note off and the next note on every 4 blocks; true while
+// every sample is finite.
+bool Render(AEffect* effect) {
+    std::vector<float> left(demo::kBlockFrames), right(demo::kBlockFrames);
+    float* outputs[2] = {left.data(), right.data()};
+    bool finite = true;
+    int note = 60;
+    for (int b = 0; b < kBlocks; ++b) {
+        if (b % 4 == 0) {
+            const int next = 60 + (b / 4) % 12;
+            VstTestHost::SendMidi(effect, {VstTestHost::MidiEvent(0, 0x80, note, 0), VstTestHost::MidiEvent(8, 0x90, next, 100)});
+            note = next;
+        }
+        effect->processReplacing(effect, nullptr, outputs, demo::kBlockFrames);
+        for (float sample : left) finite = finite && std::isfinite(sample);
+    }
+    return finite;
+}
+
+// Calls the entry with a growing count on its own thread until the blocks are done; answers how
+// often it ran.
+class EntryThread {
+public:
+    explicit EntryThread(std::function<void(int)> entry)
+        : m_thread([this, entry = std::move(entry)] {
+              while (!m_done) {
+                  entry(m_calls);
+                  ++m_calls;
+                  std::this_thread::yield();
+              }
+          }) {}
+    int Stop() {
+        m_done = true;
+        m_thread.join();
+        return m_calls;
+    }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::atomic<int> m_calls{0};
+    std::thread m_thread;
+};
+
+struct Chunks {
+    explicit Chunks(AEffect* effect) {
+        for (int preset : {0, 1}) {
+            void* data = nullptr;
+            const auto size = VstTestHost::Dispatch(effect, effGetChunk, preset, 0, &data);
+            const auto* bytes = static_cast<const std::uint8_t*>(data);
+            (preset ? program : bank).assign(bytes, bytes + size);
+        }
+    }
+    std::vector<std::uint8_t> bank, program;
+};
+
+void SetChunk(AEffect* effect, std::vector<std::uint8_t>& chunk, bool preset) {
+    VstTestHost::Dispatch(effect, effSetChunk, preset ? 1 : 0, static_cast<VstIntPtr>(chunk.size()), chunk.data());
+}
+
+TEST(CVst2SynthThreads, EntriesFromASecondThreadWhileTheAudioThreadPlaysNotes) {
+    struct Case {
+        const char* name;
+        std::function<void(AEffect*, Chunks&, int)> call;
+    };
+    const Case cases[] = {
+        {"setParameter", [](AEffect* e, Chunks&, int i) { e->setParameter(e, i % 2, static_cast<float>(i % 10) / 10.0f); }},
+        {"effSetProgram", [](AEffect* e, Chunks&, int i) { VstTestHost::Dispatch(e, effSetProgram, 0, i % 3); }},
+        {"effSetChunk", [](AEffect* e, Chunks& chunks, int i) {
+             SetChunk(e, i % 2 ? chunks.program : chunks.bank, i % 2 != 0);
+         }},
+        {"effString2Parameter", [](AEffect* e, Chunks&, int i) {
+             std::string text = std::to_string(static_cast<double>(i % 10) / 10.0);
+             VstTestHost::Dispatch(e, effString2Parameter, i % 2, 0, text.data());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PluginRig rig;
+        AEffect* effect = StartDemo(rig.host);
+        ASSERT_NE(effect, nullptr);
+        Chunks chunks(effect);
+        ASSERT_FALSE(chunks.bank.empty());
+        EntryThread other([&](int i) { c.call(effect, chunks, i); });
+        const bool finite = Render(effect);
+        EXPECT_GT(other.Stop(), 0);
+        EXPECT_TRUE(finite);
+    }
+}
+
+TEST(CVst2SynthThreads, TwoInstancesRenderOnTwoThreadsWhileAThirdCallsChunkAndParameterEntries) {
+    PluginRig rig;
+    VstTestHost otherHost;
+    AEffect* first = StartDemo(rig.host);
+    AEffect* second = StartDemo(otherHost);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    Chunks chunks(first);
+    EntryThread host([&](int i) {
+        switch (i % 4) {
+        case 0: first->setParameter(first, i % 2, static_cast<float>(i % 7) / 7.0f); break;
+        case 1: SetChunk(first, chunks.bank, false); break;
+        case 2: {
+            void* data = nullptr;
+            VstTestHost::Dispatch(first, effGetChunk, 0, 0, &data);
+            break;
+        }
+        default: first->getParameter(first, 0); break;
+        }
+    });
+    bool secondFinite = false;
+    std::thread secondAudio([&] { secondFinite = Render(second); });
+    const bool firstFinite = Render(first);
+    secondAudio.join();
+    EXPECT_GT(host.Stop(), 0);
+    EXPECT_TRUE(firstFinite);
+    EXPECT_TRUE(secondFinite);
+}
+
+// A host that exits without closing its instance: the engine's timer thread, and here a thread
+// that holds the lock as often as it can, still take the audio mutex while the exit handlers
+// run. ThreadSanitizer reports a mutex destroyed under a thread that uses it (and fails the exit).
+TEST(CVst2SynthThreadsDeathTest, AHostThatExitsWithoutClosingLeavesTheAudioMutexToItsThreads) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            VstTestHost* host = new VstTestHost;
+            host->timeInfo.sampleRate = demo::kSampleRate;
+            InstallPluginSchematic(DemoArchive());
+            if (!host->CreateWith(&CreatePluginInstance)) std::_Exit(2);
+            std::thread([] {
+                for (;;) {
+                    CSingleLock audio(&AudioMutex, true);
+                }
+            }).detach();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
