@@ -276,6 +276,8 @@ void CInstStreamCode::SetStreamType(ConnectorTypeId type, TriggerId passId) {
 void CInstStreamCode::RefreshInputVariable(TriggerId id, WORD index) {
     CompiledCodeUnit* unit = GetCodeUnit();
     if (!unit || index >= m_inputs.size() || !IsValueInputType(m_inputs[index]->GetType())) return;
+    // From whichever thread sends the value, into the areas the audio thread runs.
+    CSingleLock audio(&AudioMutex, true);
     unit->RefreshVariable(m_inputs[index]->GetName().View(), id);
 }
 

@@ -216,6 +216,33 @@ TEST(StreamCode, DspCodeRunsPerVoiceInAPolySection) {
     EXPECT_EQ(poly.section.Run(1).at(0), (qm::test::Lanes{3.5f, 3.5f, 3.5f, 3.5f}));
 }
 
+TEST(StreamCode, AValueInputTriggeredOffTheAudioThreadRewritesEveryVoice) {
+    qm::test::PolySection poly;
+    CInst* notes = poly.AddNoteSixteenths();
+    auto* table = poly.section.Add<AddedConnectors<ScriptedComponent>>();
+    table->AddOut(23);
+    std::vector<float> values{1, 2, 3, 4};
+    table->floatArray = &values;
+    CInstStreamCode* code = AddCode(poly.section, kDsp, "streamin a; floatarrayin arr[4]; streamout y; y = a + arr[1];");
+    CInst* sum = poly.AddType(8);
+    poly.Link(notes, 0, code, 0);
+    poly.Link(table, 0, code, 1);
+    poly.Link(code, 1, sum, 0);
+    poly.section.LinkToSink(sum, 0);
+    static_cast<CConnectorOut*>(notes->GetOutputForLink(0))->NotifyLinksChanged();
+    static_cast<CConnectorIn*>(code->GetInputForLink(0))->NotifyLinksChanged();
+    static_cast<CConnectorOut*>(code->GetOutputForLink(1))->NotifyLinksChanged();
+    static_cast<CConnectorIn*>(sum->GetInputForLink(0))->NotifyLinksChanged();
+    poly.section.Build();
+    poly.Start(1, 4);
+    poly.Start(2, 8);
+    EXPECT_EQ(poly.section.Run(1).at(0)[0], 0.25f + 2 + 0.5f + 2);
+    // The trigger comes from a thread that holds nothing, as an edit on the GUI thread does.
+    values = {5, 6, 7, 8};
+    code->L2R_TriggerId(code->NextTriggerId(), 1);
+    EXPECT_EQ(poly.section.Run(1).at(0)[0], 0.25f + 6 + 0.5f + 6);
+}
+
 TEST(StreamCode, ParseFailureEmptiesTheUnitDropsUnlinkedConnectorsAndMarksTheError) {
     HostThrough host;
     CInstStreamCode* code = AddCode(host.section, kDsp, "streamin a; streamin b; streamout y; streamout w; y = a*0.5;");
