@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "core/CSynth.h"
@@ -193,6 +194,49 @@ TEST_F(PluginWithPrograms, SetChunkIsForwardedEvenWhenTheHeaderListsNoPrograms) 
     const std::vector<BYTE> chunk(static_cast<BYTE*>(data), static_cast<BYTE*>(data) + size);
     EXPECT_EQ(VstTestHost::Dispatch(effect, effSetChunk, 0, size, const_cast<BYTE*>(chunk.data())), 1);
     EXPECT_EQ(Text(effect, effGetProgramName), "<no programs>");
+}
+
+TEST_F(PluginWithPrograms, NegativeHeaderCountsReadAsNoProgramsAndNoParameters) {
+    std::vector<BYTE> bytes = rig.Archive();
+    // Fields 1 and 2, the program and parameter counts: -1 and -32768.
+    bytes[0] = 0xFF;
+    bytes[1] = 0xFF;
+    bytes[2] = 0x00;
+    bytes[3] = 0x80;
+    InstallPluginSchematic(bytes);
+    AEffect* effect = rig.host.CreateWith(&CreatePluginInstance);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->numPrograms, 1);
+    EXPECT_EQ(effect->numParams, 1);
+    EXPECT_EQ(Text(effect, effGetProgramName), "<no programs>");
+    EXPECT_EQ(VstTestHost::Dispatch(effect, effGetProgram), 0);
+    void* data = nullptr;
+    EXPECT_EQ(VstTestHost::Dispatch(effect, effGetChunk, 0, 0, &data), 0);
+}
+
+TEST_F(PluginWithPrograms, HostValuesAreClampedToTheUnitRangeAndANaNIsIgnored) {
+    struct Case {
+        float value;
+        float expected;
+    };
+    const Case cases[] = {
+        {2.0f, 1.0f},
+        {-0.5f, 0.0f},
+        {std::numeric_limits<float>::infinity(), 1.0f},
+        {-std::numeric_limits<float>::infinity(), 0.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 0.25f},
+        {0.625f, 0.625f},
+    };
+    AEffect* effect = Create();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        effect->setParameter(effect, 0, 0.25f);
+        effect->setParameter(effect, 0, c.value);
+        EXPECT_EQ(effect->getParameter(effect, 0), c.expected);
+    }
+    // The text form goes the same way.
+    EXPECT_EQ(VstTestHost::Dispatch(effect, effString2Parameter, 1, 0, const_cast<char*>("5")), 1);
+    EXPECT_EQ(effect->getParameter(effect, 1), 1.0f);
 }
 
 TEST_F(PluginWithPrograms, TheParameterGuardStopsEchoesInBothDirections) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/win32/Sync.h"
 #include "support/VstTestHost.h"
 
 using qm::test::VstTestHost;
@@ -120,6 +123,77 @@ TEST(AudioEffectX, NoExceptionCrossesTheRecordsEntryPoints) {
     record->processReplacing(record, outputs, outputs, 8);
     EXPECT_EQ(left, std::vector<float>(8, 0.0f));
     host.Close(record);
+}
+
+// An effect whose engine lock is its own; each entry notes whether the lock was held while it ran.
+class LockWatchingEffect : public AudioEffectX {
+public:
+    LockWatchingEffect(audioMasterCallback host, std::map<std::string, bool>& held)
+        : AudioEffectX(host, 2, 3), m_held(held) {}
+
+    CSyncObject* EngineLock() override { return &m_lock; }
+    void setParameter(VstInt32, float) override { Note("setParameter"); }
+    float getParameter(VstInt32) override {
+        Note("getParameter");
+        return 0.0f;
+    }
+    void setProgram(VstInt32) override { Note("effSetProgram"); }
+    VstInt32 setChunk(void*, VstInt32, bool) override {
+        Note("effSetChunk");
+        return 0;
+    }
+    void processReplacing(float**, float**, VstInt32) override { Note("processReplacing"); }
+    VstInt32 processEvents(VstEvents*) override {
+        Note("effProcessEvents");
+        return 1;
+    }
+    bool setSpeakerArrangement(VstSpeakerArrangement*, VstSpeakerArrangement*) override {
+        Note("effSetSpeakerArrangement");
+        return false;
+    }
+    bool getEffectName(char*) override {
+        Note("effGetEffectName");
+        return false;
+    }
+    void close() override { Note("effClose"); }
+
+private:
+    void Note(const char* entry) { m_held[entry] = m_lock.IsHeldByCurrentThread(); }
+
+    CMutex m_lock;
+    std::map<std::string, bool>& m_held;
+};
+
+TEST(AudioEffectX, EntriesThatReadOrChangeTheEngineHoldItsLockForTheWholeCall) {
+    std::map<std::string, bool> held;
+    static std::map<std::string, bool>* watched = nullptr;
+    watched = &held;
+    struct Entry {
+        static AEffect* Create(audioMasterCallback master) { return (new LockWatchingEffect(master, *watched))->getAeffect(); }
+    };
+    VstTestHost host;
+    AEffect* record = host.CreateWith(&Entry::Create);
+    ASSERT_NE(record, nullptr);
+    record->setParameter(record, 0, 0.5f);
+    record->getParameter(record, 0);
+    VstTestHost::Dispatch(record, effSetProgram, 0, 1);
+    std::uint8_t chunk[4] = {};
+    VstTestHost::Dispatch(record, effSetChunk, 0, sizeof chunk, chunk);
+    float* outputs[2] = {};
+    record->processReplacing(record, outputs, outputs, 0);
+    VstEvents events{};
+    VstTestHost::Dispatch(record, effProcessEvents, 0, 0, &events);
+    VstSpeakerArrangement in{}, out{};
+    VstTestHost::Dispatch(record, effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&in), &out);
+    char name[64] = {};
+    VstTestHost::Dispatch(record, effGetEffectName, 0, 0, name);
+    host.Close(record);
+    const std::map<std::string, bool> expected = {
+        {"setParameter", true},           {"getParameter", true},       {"effSetProgram", true},
+        {"effSetChunk", true},            {"processReplacing", false},  {"effProcessEvents", false},
+        {"effSetSpeakerArrangement", false}, {"effGetEffectName", false}, {"effClose", false},
+    };
+    EXPECT_EQ(held, expected);
 }
 
 }  // namespace
