@@ -176,7 +176,25 @@ void CVst2Synth::UpdateSampleRate() {
     m_cachedSampleRate = getSampleRate();
 }
 
-CSyncObject* CVst2Synth::EngineLock() { return &AudioMutex; }
+CSyncObject* CVst2Synth::EngineLock(HostEntryLock kind) {
+    return kind == HostEntryLock::EngineUpdate ? static_cast<CSyncObject*>(&m_updateLock) : &AudioMutex;
+}
+
+bool CVst2Synth::UpdateLock::Lock(DWORD timeout) {
+    CSyncObject* state = m_plugin.m_synth ? &m_plugin.m_synth->StateMutex() : nullptr;
+    if (state && !state->Lock(timeout)) return false;
+    if (AudioMutex.Lock(timeout)) return true;
+    if (state) state->Unlock();
+    return false;
+}
+
+// The engine is the same from an entry's Lock to its Unlock: only the destructor, which no entry
+// runs beside, takes it away.
+bool CVst2Synth::UpdateLock::Unlock() {
+    if (!AudioMutex.Unlock()) return false;
+    if (m_plugin.m_synth) m_plugin.m_synth->StateMutex().Unlock();
+    return true;
+}
 
 // --- Lifecycle
 

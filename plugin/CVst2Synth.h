@@ -10,6 +10,7 @@
 #include "core/SynthOwnerInterface.h"
 #include "platform/mfc/CString.h"
 #include "platform/vst2/AudioEffectX.h"
+#include "platform/win32/Sync.h"
 #include "plugin/IVstPlugin.h"
 
 class CArchive;
@@ -44,8 +45,8 @@ public:
     std::size_t GetAudioOutputPinCount() const { return m_audioOutputs.size(); }
 
     // --- AudioEffect
-    // The process-wide audio mutex.
-    CSyncObject* EngineLock() override;
+    // The process-wide audio mutex; for an update, the engine's state mutex before it.
+    CSyncObject* EngineLock(HostEntryLock kind) override;
     void close() override;
     void suspend() override;
     void resume() override;
@@ -99,6 +100,18 @@ public:
 private:
     friend void ReadPluginHeader(CVst2Synth& plugin, CArchive& ar);
 
+    // In the engine's lock order: an update bracket inside an entry takes the state mutex, which
+    // must not be waited for while the audio mutex is held.
+    class UpdateLock final : public CSyncObject {
+    public:
+        explicit UpdateLock(CVst2Synth& plugin) : m_plugin(plugin) {}
+        bool Lock(DWORD timeout = INFINITE) override;
+        bool Unlock() override;
+
+    private:
+        CVst2Synth& m_plugin;
+    };
+
     void ConnectPins();
     void ReadHostTimeInfo();
     void ProcessBlock(float** inputs, float** outputs, VstInt32 frames, bool replace);
@@ -148,4 +161,5 @@ private:
     std::vector<std::vector<float>> m_scratchOutputs;
     VstSpeakerArrangement m_inputArrangement{};
     VstSpeakerArrangement m_outputArrangement{};
+    UpdateLock m_updateLock{*this};
 };

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "platform/vst2/HostEntryRoles.h"
 #include "platform/win32/Sync.h"
 
 namespace {
@@ -19,7 +18,7 @@ public:
 private:
     static CSyncObject* LockFor(AudioEffect& object, VstInt32 entry) {
         const HostEntryRole* role = FindHostEntryRole(entry);
-        return role && role->holdsEngineLock ? object.EngineLock() : nullptr;
+        return role && role->lock != HostEntryLock::None ? object.EngineLock(role->lock) : nullptr;
     }
 
     CSingleLock m_lock;

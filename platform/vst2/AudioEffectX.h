@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "platform/vst2/HostEntryRoles.h"
 #include "platform/vst2/VstAbi.h"
 
 class AudioEffect;
@@ -58,9 +59,8 @@ public:
     AEffect* getAeffect() { return &m_effect; }
     static AudioEffect* FromEffect(AEffect* effect);
     virtual VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
-    // What the entries that read or change the effect's engine hold for their whole call; none
-    // in the base.
-    virtual CSyncObject* EngineLock() { return nullptr; }
+    // What an entry holds for its whole call, by the lock its role names; none in the base.
+    virtual CSyncObject* EngineLock(HostEntryLock /*kind*/) { return nullptr; }
 
     // --- What the host asks
     virtual void open() {}

@@ -1,7 +1,7 @@
 #pragma once
-// The thread each host entry of an effect may come on, and whether the entry holds the effect's
-// engine lock for its whole call. The record's entry points read this table at the door; an
-// opcode the table does not list comes on any thread and is answered without the lock.
+// The thread each host entry of an effect may come on, and which of the effect's engine locks the
+// entry holds for its whole call. The record's entry points read this table at the door; an
+// opcode the table does not list comes on any thread and is answered without a lock.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -22,13 +22,18 @@ enum HostEntryPoint : VstInt32 {
     kEntryGetParameter = -4,
 };
 
+// What an entry holds from before the call until after it.
+enum class HostEntryLock : std::uint8_t {
+    None,
+    Engine,        // it reads or changes the schematic or its values
+    EngineUpdate,  // it may also open an update bracket of the engine (a program change)
+};
+
 struct HostEntryRole {
     VstInt32 entry;  // a dispatcher opcode or a HostEntryPoint
     const char* name;
     HostThreadRole role;
-    // The engine lock is held from before the call until after it: an entry that reads or
-    // changes the schematic or its values.
-    bool holdsEngineLock;
+    HostEntryLock lock;
 };
 
 std::span<const HostEntryRole> HostEntryRoles();

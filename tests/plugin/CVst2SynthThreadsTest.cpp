@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -12,7 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
+#include "plugin/presets/CInstPresetManager.h"
 #include "support/PluginRig.h"
 #include "tools/DemoPhrase.h"
 #include "tools/DemoSchematic.h"
@@ -153,6 +156,36 @@ TEST(CVst2SynthThreads, TwoInstancesRenderOnTwoThreadsWhileAThirdCallsChunkAndPa
     EXPECT_GT(host.Stop(), 0);
     EXPECT_TRUE(firstFinite);
     EXPECT_TRUE(secondFinite);
+}
+
+// A redraw holds the engine's state mutex and may then take the audio mutex; a host's program
+// change on another thread opens an update bracket, which takes the state mutex. The entry takes
+// both in that order, so the redraw gets the audio mutex instead of waiting for it forever.
+TEST(CVst2SynthThreads, AProgramChangeFromTheHostKeepsTheEnginesLockOrderWithARedraw) {
+    namespace build = qm::pluginbuild;
+    PluginRig rig;
+    // Update flags 0: the bracket stops the audio, under the state mutex.
+    CInstPresetManager* manager = build::AddPresetManager(rig.Module(), {"A", "B"});
+    build::AddFloatPreset(rig.Module(), *manager, "Level", {0.25f, 0.5f}, 1.0f, 30, 20);
+    AEffect* effect = rig.Create();
+    ASSERT_NE(effect, nullptr);
+    CMutex& state = PluginRig::Plugin(effect)->GetSynth()->StateMutex();
+
+    std::atomic<bool> drawing{false};
+    bool audioTaken = false;
+    std::thread redraw([&] {
+        CSingleLock painting(&state, true);
+        drawing = true;
+        // Long enough for the host's call to reach its entry.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        CSingleLock audio(&AudioMutex);
+        audioTaken = audio.Lock(2000);
+    });
+    while (!drawing) std::this_thread::yield();
+    VstTestHost::Dispatch(effect, effSetProgram, 0, 1);
+    redraw.join();
+    EXPECT_TRUE(audioTaken);
+    EXPECT_EQ(VstTestHost::Dispatch(effect, effGetProgram), 1);
 }
 
 // A host that exits without closing its instance: the engine's timer thread, and here a thread

@@ -131,7 +131,7 @@ public:
     LockWatchingEffect(audioMasterCallback host, std::map<std::string, bool>& held)
         : AudioEffectX(host, 2, 3), m_held(held) {}
 
-    CSyncObject* EngineLock() override { return &m_lock; }
+    CSyncObject* EngineLock(HostEntryLock) override { return &m_lock; }
     void setParameter(VstInt32, float) override { Note("setParameter"); }
     float getParameter(VstInt32) override {
         Note("getParameter");
