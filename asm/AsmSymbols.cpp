@@ -1,6 +1,6 @@
 #include "asm/AsmSymbols.h"
 
-#include "core/ProcessGlobals.h"
+#include "asm/CodeNames.h"
 
 void AsmSymbols::Reset() {
     sectionMode = 3;

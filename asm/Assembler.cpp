@@ -8,7 +8,7 @@
 
 #include "asm/CAsmBase.h"
 #include "asm/CAsmCompiler.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "platform/win32/MessageSink.h"
 
 namespace {

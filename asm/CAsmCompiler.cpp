@@ -21,7 +21,7 @@
 #include "asm/CompiledCodeUnit.h"
 #include "asm/RegisterNames.h"
 #include "asm/ValueText.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "platform/win32/MessageSink.h"
 
 namespace {

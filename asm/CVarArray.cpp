@@ -4,11 +4,10 @@
 #include <cstring>
 #include <type_traits>
 
-#include "core/CConnectorBase.h"
 #include "asm/CodeInputPulls.h"
-#include "core/CPreferences.h"
-#include "core/CRandom.h"
-#include "core/MemData.h"
+#include "asm/AssemblerPreferences.h"
+#include "platform/CRandom.h"
+#include "asm/MemData.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/win32/MessageSink.h"
 
@@ -51,12 +50,12 @@ T NextRandom(T low, T high) {
 }
 
 void ShowLargeArrayMessageOnce() {
-    CPreferences& preferences = GetPreferences();
-    if (preferences.m_largeArrayWarningShown) return;
+    bool& shown = *GetAssemblerPreferences().largeArrayWarningShown;
+    if (shown) return;
     CString text;
     if (!text.LoadString(kLargeArrayMessage)) text = "This array is very large and may use a lot of memory.";
     AfxMessageBox(text, MB_OK);
-    preferences.m_largeArrayWarningShown = true;
+    shown = true;
 }
 
 }  // namespace
@@ -84,30 +83,28 @@ void CVarArray<T>::FillLane(std::uint8_t* start, int lane, T value) const {
 
 template <typename T>
 void CVarArray<T>::CopyConnectorLane(TriggerId id, std::uint8_t* start, int lane) const {
-    CConnectorBase* connector = GetConnector();
-    if (!connector || !connector->IsInput()) return FillLane(start, lane, T(0));
-    // Through the base class and the installed pulls: a call of the input class itself would tie
-    // the assembler to the whole component layer.
-    CConnectorBase* input = connector;
+    // Through the installed pulls: a call of the connector itself would tie the assembler to the
+    // component layer.
+    CConnectorBase* input = GetConnector();
     auto copy = [&](const auto* values, std::int64_t count) {
         for (std::int64_t i = 0; i < count && i < m_length; ++i) {
             T value = ConvertElement<T>(values[i]);
             std::memcpy(start + (4 * static_cast<std::size_t>(i) + lane) * sizeof(T), &value, sizeof(T));
         }
     };
-    switch (input->GetType()) {
+    switch (CodeInputType(input)) {
         case kMemType:
             if (MemData* mem = PullCodeInputMem(input, id); mem && (mem->data || mem->byteLength <= 0)) {
                 return copy(mem->data, mem->byteLength >> 2);
             }
             break;
         case kFloatArrayType:
-            if (std::vector<float>* values = input->R2L_GetFloatArray(id)) {
+            if (std::vector<float>* values = PullCodeInputFloatArray(input, id)) {
                 return copy(values->data(), static_cast<std::int64_t>(values->size()));
             }
             break;
         case kIntArrayType:
-            if (std::vector<std::int32_t>* values = input->R2L_GetIntArray(id)) {
+            if (std::vector<std::int32_t>* values = PullCodeInputIntArray(input, id)) {
                 return copy(values->data(), static_cast<std::int64_t>(values->size()));
             }
             break;

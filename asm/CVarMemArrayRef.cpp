@@ -5,7 +5,7 @@
 #include <new>
 
 #include "asm/CodeInputPulls.h"
-#include "core/MemData.h"
+#include "asm/MemData.h"
 
 CVarMemArrayRef::CVarMemArrayRef(CompiledCodeUnit* owner, const CString& name)
     : CVarMemRef(owner, name, CVarKindMemArrayRef) {}

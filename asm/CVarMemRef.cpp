@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "asm/CodeInputPulls.h"
-#include "core/MemData.h"
+#include "asm/MemData.h"
 #include "platform/mfc/CArchive.h"
 
 std::int64_t MemFrameCount(const MemData& mem) {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/ProcessGlobals.h"
+#include "platform/RunMode.h"
 #include "platform/win32/MessageSink.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 
 CString RegisterName(std::uint8_t number, RegisterKind kind) {
     static constexpr std::array<const char*, 8> gpr32 = {"eax", "ecx", "edx", "ebx", "esp", "ebp", "esi", "edi"};

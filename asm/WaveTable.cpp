@@ -12,8 +12,8 @@
 #include <numbers>
 #include <thread>
 
-#include "core/FileUtils.h"
-#include "core/ProcessGlobals.h"
+#include "platform/FileUtils.h"
+#include "platform/RunMode.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/Paths.h"
 

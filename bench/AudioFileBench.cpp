@@ -11,7 +11,7 @@
 
 #include "components/midiaudio/CInstSFZ.h"
 #include "components/midiaudio/CWaveFileReader.h"
-#include "core/MemData.h"
+#include "asm/MemData.h"
 #include "support/TempFolder.h"
 #include "support/WaveFileBytes.h"
 #include "support/WiredComponent.h"

@@ -13,7 +13,7 @@
 
 #include "catalogue/ConnectorTypes.h"
 #include "core/CSynth.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "modules/CInstCustom.h"
 #include "plugin/presets/CInstPresetFloat.h"
 #include "plugin/presets/CInstPresetToPlainText.h"

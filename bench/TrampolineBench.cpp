@@ -11,7 +11,7 @@
 
 #include "asm/Assembler.h"
 #include "asm/CodeFaultRecord.h"
-#include "asm/GlueSnippets.h"
+#include "streamcode/GlueSnippets.h"
 #include "core/ProcessGlobals.h"
 #include "platform/CodeFaultGuard.h"
 #include "platform/ExecutableMemory.h"

@@ -12,7 +12,7 @@
 #include "core/ProcessGlobals.h"
 #include "modules/CInstCustom.h"
 #include "stream/CInstVoicesToPoly.h"
-#include "stream/IPolyStreamEndPoint.h"
+#include "streamcode/IPolyStreamEndPoint.h"
 #include "support/AddedConnectors.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "catalogue/CGOSingleLineText.h"
 
 #include "core/TextDrawing.h"
-#include "editor/StandardFonts.h"
+#include "core/StandardFonts.h"
 #include "platform/Codepage.h"
 #include "platform/gdiplus/Gdiplus.h"
 

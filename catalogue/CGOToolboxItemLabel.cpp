@@ -3,7 +3,7 @@
 #include "catalogue/CGOSingleLineText.h"
 #include "catalogue/CGOToolboxItem.h"
 #include "core/TextDrawing.h"
-#include "editor/StandardFonts.h"
+#include "core/StandardFonts.h"
 #include "platform/Codepage.h"
 
 namespace {

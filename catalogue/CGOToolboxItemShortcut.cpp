@@ -7,7 +7,7 @@
 #include "catalogue/ComponentTypeRegistry.h"
 #include "core/GdiplusHelpers.h"
 #include "core/TextDrawing.h"
-#include "editor/StandardFonts.h"
+#include "core/StandardFonts.h"
 #include "platform/Codepage.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "catalogue/CGOToolboxItem.h"
 #include "core/GdiplusHelpers.h"
 #include "core/TextDrawing.h"
-#include "editor/StandardFonts.h"
+#include "core/StandardFonts.h"
 #include "platform/Codepage.h"
 
 namespace {

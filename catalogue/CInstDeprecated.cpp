@@ -1,6 +1,6 @@
 #include "catalogue/CInstDeprecated.h"
 
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "platform/mfc/CException.h"
 
 void CInstDeprecated::LoadData(CArchive&, std::int16_t) {

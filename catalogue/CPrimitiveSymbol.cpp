@@ -13,7 +13,7 @@
 #include "catalogue/CGOStdPrimitiveOutputLabel.h"
 #include "catalogue/ConnectorTypes.h"
 #include "core/ProcessGlobals.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "platform/gdiplus/GdiplusEnums.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "core/CInst.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ProcessGlobals.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFile.h"
 

@@ -2,6 +2,64 @@
 
 namespace {
 
+// The texts of the classes whose caption and description differ by type id (aliases included).
+constexpr ComponentTypeText kStreamMathTexts[] = {
+    {15, 21534, 21533},
+    {20, 21578, 21577},
+    {38, 21580, 21579},
+    {78, 21578, 21577},
+    {85, 21574, 21573},
+    {86, 21576, 21575},
+    {294, 21550, 21549},
+    {295, 21586, 21585},
+    {296, 21550, 21549},
+    {297, 21586, 21585},
+    {298, 21534, 21533},
+    {307, 21576, 21575},
+    {308, 21574, 21573},
+    {1133, 22119, 22118},
+    {1135, 22121, 22120},
+    {1137, 22123, 22122},
+};
+constexpr ComponentTypeText kStreamMathDoubleTexts[] = {
+    {522, 21536, 21535},
+    {524, 21554, 21553},
+    {525, 21552, 21551},
+    {1114, 20072, 20071},
+    {1118, 21572, 21571},
+    {1119, 21570, 21569},
+    {1132, 21792, 21791},
+    {1134, 22125, 22124},
+    {1136, 22127, 22126},
+    {1138, 22129, 22128},
+};
+constexpr ComponentTypeText kStreamCompareTexts[] = {
+    {318, 21566, 21565},
+    {319, 21568, 21567},
+    {320, 21560, 21559},
+    {321, 21562, 21561},
+    {322, 21566, 21565},
+    {323, 21568, 21567},
+    {324, 21560, 21559},
+    {325, 21562, 21561},
+    {1123, 21609, 21608},
+};
+constexpr ComponentTypeText kStreamCompareDoubleTexts[] = {
+    {1124, 21611, 21610},
+    {1125, 21613, 21612},
+    {1126, 21617, 21616},
+    {1127, 21615, 21614},
+    {1128, 21619, 21618},
+};
+constexpr ComponentTypeText kStreamRoundTexts[] = {
+    {1121, 21193, 21192},
+    {1122, 21195, 21194},
+};
+constexpr ComponentTypeText kStreamRoundDoubleTexts[] = {
+    {523, 21189, 21188},
+    {1120, 21191, 21190},
+};
+
 // Classes in the order of their lowest id; the retired ids close the list.
 constexpr ComponentTypeClass kComponentTypeClasses[] = {
     {"CInstCustom", "1,542-543"},
@@ -11,7 +69,7 @@ constexpr ComponentTypeClass kComponentTypeClasses[] = {
     {"CInstStreamPolyToMono", "8,1173"},
     {"CInstAllEdit", "11,29,88,117-119,406"},
     {"CInstViewResize", "12"},
-    {"CInstStreamMath", "15,20,38,78,85-86,294-298,307-308,1133,1135,1137"},
+    {"CInstStreamMath", "15,20,38,78,85-86,294-298,307-308,1133,1135,1137", kStreamMathTexts},
     {"CInstModuleGuiSupersed", "16,400"},
     {"CInstButtonTrigger", "17"},
     {"CInstMsgBox", "18"},
@@ -176,7 +234,7 @@ constexpr ComponentTypeClass kComponentTypeClasses[] = {
     {"CInstIntInv", "303"},
     {"CInstFloatInv", "305"},
     {"CInstFloatInvert", "306"},
-    {"CInstStreamCompare", "318-325,1123"},
+    {"CInstStreamCompare", "318-325,1123", kStreamCompareTexts},
     {"CInstCounter", "326"},
     {"CInstCustomTimer", "327"},
     {"CInstFloatSlide", "328"},
@@ -292,8 +350,8 @@ constexpr ComponentTypeClass kComponentTypeClasses[] = {
     {"CInstMidiOutDevices", "515"},
     {"CInstStreamToDouble", "520"},
     {"CInstStreamDoubleToStream", "521"},
-    {"CInstStreamMathDouble", "522,524-525,1114,1118-1119,1132,1134,1136,1138"},
-    {"CInstStreamRoundDouble", "523,1120"},
+    {"CInstStreamMathDouble", "522,524-525,1114,1118-1119,1132,1134,1136,1138", kStreamMathDoubleTexts},
+    {"CInstStreamRoundDouble", "523,1120", kStreamRoundDoubleTexts},
     {"CInstFloatArrayResample", "529"},
     {"CInstMAC", "530"},
     {"CInstHDSerial", "531"},
@@ -445,8 +503,8 @@ constexpr ComponentTypeClass kComponentTypeClasses[] = {
     {"CInstStreamPolyToMonoMin", "1112,1174"},
     {"CInstStreamPolyToMonoMax", "1113,1175"},
     {"CInstVstHostInfo", "1117"},
-    {"CInstStreamRound", "1121-1122"},
-    {"CInstStreamCompareDouble", "1124-1128"},
+    {"CInstStreamRound", "1121-1122", kStreamRoundTexts},
+    {"CInstStreamCompareDouble", "1124-1128", kStreamCompareDoubleTexts},
     {"CInstStreamFloatArrayRead", "1129"},
     {"CInstStreamPackDouble", "1130"},
     {"CInstStreamUnpackDouble", "1131"},

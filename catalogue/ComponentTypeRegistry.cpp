@@ -54,6 +54,8 @@ ComponentTextIds GetComponentTextIds(int typeId) {
             if (!entry) continue;
             for (int id : ExpandTypeIdList(line.ids))
                 texts[static_cast<std::size_t>(id)] = {entry->captionId, entry->descriptionId};
+            for (const ComponentTypeText& text : line.texts)
+                texts[static_cast<std::size_t>(text.typeId)] = {text.captionId, text.descriptionId};
         }
     });
     if (typeId < 0 || typeId >= kComponentTypeCount) return {};

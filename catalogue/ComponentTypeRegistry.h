@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "core/ComponentClassTable.h"
 #include "platform/win32/Types.h"
 
 class CInst;
@@ -16,10 +17,6 @@ class CSynth;
 using ComponentTypeId = std::uint16_t;
 constexpr int kComponentTypeCount = 1200;
 
-// Only the low 16 bits of the type id reach the constructor. Null when the allocation yields
-// nothing; an exception from the constructor passes on after the storage has been released.
-using ComponentFactory = std::unique_ptr<CInst> (*)(int typeId, CSynth* owner, CInstCustom* parent, std::int16_t x,
-                                                    std::int16_t y);
 using ComponentFactoryTable = std::array<ComponentFactory, kComponentTypeCount>;
 
 // The same table on every call; the first call builds it.
@@ -27,11 +24,20 @@ const ComponentFactoryTable& GetFactoryTable();
 // Empties every entry and stores the factory of every class that exists under each of its ids.
 ComponentFactoryTable& BuildFactoryTable(ComponentFactoryTable& table);
 
-// One line of the id -> class list: the class and its ids ("2-3,23,60"). Stored schematics depend
-// on every entry, including the classes that are not written yet.
+// The caption and description string resources one type id shows.
+struct ComponentTypeText {
+    std::int16_t typeId;
+    UINT captionId;
+    UINT descriptionId;
+};
+
+// One line of the id -> class list: the class, its ids ("2-3,23,60") and, for a class whose texts
+// differ by id, the texts of each id. Stored schematics depend on every entry, including the
+// classes that are not written yet.
 struct ComponentTypeClass {
     const char* className;
     const char* ids;
+    std::span<const ComponentTypeText> texts = {};
 };
 std::span<const ComponentTypeClass> ComponentTypeClasses();
 // The ids between 1 and 1199 that name no type.
@@ -41,18 +47,11 @@ const char* ComponentClassNameForTypeId(int typeId);
 // "2-3,23" -> 2, 3, 23.
 std::vector<int> ExpandTypeIdList(const char* ids);
 
-// The classes that exist, by class name: their factory and the string resources of their caption
-// and description (0: none), which every type id of the class shows.
-struct ComponentClassFactory {
-    const char* className;
-    ComponentFactory factory;
-    UINT captionId = 0;
-    UINT descriptionId = 0;
-};
+// The classes that exist: every family's table (catalogue/FamilyClassTables.h), joined.
 std::span<const ComponentClassFactory> ComponentClassFactories();
 
-// The caption and description resource ids of the class that serves the type id; zeros when the
-// id names no class that exists.
+// The caption and description resource ids the type id shows: its own texts in the id list, else
+// those of the class that serves it; zeros when the id names no class that exists.
 struct ComponentTextIds {
     UINT captionId = 0;
     UINT descriptionId = 0;

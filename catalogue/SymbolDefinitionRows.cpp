@@ -2,7 +2,7 @@
 
 #include "catalogue/StdSymbolLayout.h"
 #include "catalogue/SymbolTemplates.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // caption, connectors and named areas, which every run mode builds.
 #include <cstdint>
 
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/Types.h"
 

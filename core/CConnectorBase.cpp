@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "catalogue/CPrimitiveSymbol.h"
+#include "catalogue/ConnectorTypes.h"
 #include "core/CLink.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "core/ValueConversion.h"
 
 namespace {
@@ -65,7 +66,12 @@ WORD CConnectorBase::GetOwnerIndex() const { return m_owner ? static_cast<WORD>(
 
 void CConnectorBase::SetType(ConnectorTypeId id) {
     m_previousType = GetType();
-    m_typeRecord = GetConnectorType(id);
+    SetTypeRecord(GetConnectorType(id));
+}
+
+void CConnectorBase::SetTypeRecord(const CConnectorType* record) {
+    m_typeRecord = record;
+    m_type = record ? record->GetId() : 0;
 }
 
 void CConnectorBase::Draw(Gdiplus::Graphics* graphics, float zoom, float x, float y, bool shadow) const {

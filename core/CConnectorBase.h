@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "catalogue/ConnectorTypes.h"
 #include "core/CInst.h"
+#include "core/ConnectorTypeIds.h"
 #include "core/ObjectBlock.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
 
+class CConnectorType;
 struct SymbolConnectorEntry;
 
 class CConnectorBase {
@@ -52,10 +53,10 @@ public:
 
     // Ids without a record (above 51 included) leave the connector without a type record.
     void SetType(ConnectorTypeId id);
-    ConnectorTypeId GetType() const { return m_typeRecord ? m_typeRecord->GetId() : 0; }
+    ConnectorTypeId GetType() const { return m_type; }
     ConnectorTypeId GetPreviousType() const { return m_previousType; }
     bool HasType(ConnectorTypeId id) const { return GetType() == id; }
-    void SetTypeRecord(const CConnectorType* record) { m_typeRecord = record; }
+    void SetTypeRecord(const CConnectorType* record);
     const CConnectorType* GetTypeRecord() const { return m_typeRecord; }
     // The type's glyph at the point (x, y) plus the connector's offset; nothing without a type record.
     void Draw(Gdiplus::Graphics* graphics, float zoom, float x, float y, bool shadow) const;
@@ -114,6 +115,8 @@ protected:
     void DestroyLinks();
 
     const CConnectorType* m_typeRecord = nullptr;
+    // The record's id, 0 without a record.
+    ConnectorTypeId m_type = 0;
     CInst* m_owner;
     int m_index;
     std::vector<CLink*> m_links;

@@ -47,14 +47,18 @@ private:
     CInst* m_owner;
 };
 
-// Variables of compiled code pull Mem inputs through these, so that the assembler links without
+// Variables of compiled code pull their inputs through these, so that the assembler links without
 // the component layer.
 [[maybe_unused]] const bool kCodeInputPullsInstalled = [] {
     CodeInputPulls& pulls = GetCodeInputPulls();
+    pulls.isInput = [](CConnectorBase& connector) { return connector.IsInput(); };
+    pulls.type = [](CConnectorBase& input) { return static_cast<int>(input.GetType()); };
     pulls.mem = [](CConnectorBase& input, std::uint32_t id) { return static_cast<CConnectorIn&>(input).R2L_GetMem(id); };
     pulls.memArray = [](CConnectorBase& input, std::uint32_t id) {
         return static_cast<CConnectorIn&>(input).R2L_GetMemArray(id);
     };
+    pulls.floatArray = [](CConnectorBase& input, std::uint32_t id) { return input.R2L_GetFloatArray(id); };
+    pulls.intArray = [](CConnectorBase& input, std::uint32_t id) { return input.R2L_GetIntArray(id); };
     return true;
 }();
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "catalogue/CPrimitiveSymbol.h"
-#include "components/frontpanel/MouseMessage.h"
+#include "core/MouseMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CLink.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
 #include "core/ScopeGuards.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "core/ValueConversion.h"
 
 namespace {

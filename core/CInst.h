@@ -12,7 +12,7 @@
 #include <set>
 #include <vector>
 
-#include "catalogue/ConnectorTypes.h"
+#include "core/ConnectorTypeIds.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/Types.h"

@@ -2,7 +2,7 @@
 
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 
 CInstGoalProgress::CInstGoalProgress(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInst(typeId, synth, parent, x, y) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "components/frontpanel/MouseMessage.h"
+#include "core/MouseMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CModuleContents.h"
@@ -13,7 +13,7 @@
 #include "core/LinkDrawing.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/win32/MessageSink.h"
 

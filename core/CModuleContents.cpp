@@ -14,7 +14,7 @@
 #include "core/ModuleNesting.h"
 #include "core/ObjectBlock.h"
 #include "core/ProcessGlobals.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "platform/mfc/CArchive.h"
 
 using Gdiplus::RectF;

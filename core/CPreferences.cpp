@@ -3,10 +3,11 @@
 #include <array>
 #include <variant>
 
+#include "asm/AssemblerPreferences.h"
 #include "core/CRegistryKey.h"
-#include "core/FileUtils.h"
+#include "platform/FileUtils.h"
 #include "core/ProcessGlobals.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "platform/registry/RegistryBatch.h"
 
 namespace {
@@ -346,6 +347,11 @@ void CPreferences::Save() {
 
 CPreferences& GetPreferences() {
     static CPreferences preferences;
+    static const bool shared = [] {
+        GetAssemblerPreferences().largeArrayWarningShown = &preferences.m_largeArrayWarningShown;
+        return true;
+    }();
+    (void)shared;
     return preferences;
 }
 

@@ -26,7 +26,7 @@
 #include "core/CModuleContents.h"
 #include "core/CVstExportSettingsSet.h"
 #include "core/ITimedEventQueueHost.h"
-#include "core/MidiDeviceLayer.h"
+#include "platform/MidiDeviceLayer.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/Sync.h"

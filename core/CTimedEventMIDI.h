@@ -2,7 +2,7 @@
 // A timed event carrying one MIDI message; the target's T_Event reads it.
 #include <cstddef>
 
-#include "components/midiaudio/MidiMessage.h"
+#include "platform/MidiMessage.h"
 #include "core/CTimedEventBase.h"
 
 class CTimedEventMIDI : public CTimedEventBase {

@@ -1,6 +1,6 @@
 #include "core/CVstExportSettings.h"
 
-#include "core/FileUtils.h"
+#include "platform/FileUtils.h"
 
 CString CVstExportSettings::GetTargetPath(const CString& suffix) const {
     return MakeExportTargetPath(m_folder, m_name, suffix, ".so");

@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include "core/FileUtils.h"
+#include "platform/FileUtils.h"
 #include "core/ProcessGlobals.h"
 #include "platform/Paths.h"
 

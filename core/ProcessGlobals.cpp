@@ -3,10 +3,6 @@
 // The objects with constructors are defined in the order the library builds them at load (and
 // destroys them in reverse at unload); a process-wide object added later goes in at its place.
 
-std::int32_t RunMode = 0;
-
-void SetRunMode(std::int32_t mode) { RunMode = mode; }
-
 CString HostVendorName;
 CString HostProductName;
 std::int32_t HostVendorVersion = 0;
@@ -20,16 +16,6 @@ void UnlockAudioMutex() { AudioMutex.Unlock(); }
 const std::map<int, char> PrimitiveShortcutKeys = {
     {236, 'A'}, {406, 'B'}, {154, 'C'}, {29, 'D'},  {1110, 'E'}, {11, 'F'},  {1191, 'G'}, {138, 'I'},
     {1, 'M'},   {139, 'O'}, {1192, 'P'}, {22, 'Q'}, {402, 'R'},  {88, 'S'},  {401, 'T'},  {17, 'Z'},
-};
-
-const std::array<const char*, 13> PredefinedCodeNames = {
-    "_CHANNEL_GATE_OFFSET", "_CHANNEL_TRIGGER_OFFSET", "_SAMPLE_POS_OFFSET", "_FRAME_POS_OFFSET",
-    "_CHANNEL_MASK_OFFSET", "_CHANNEL_GLOBAL_ID_OFFSET", "_IS_POLY_PROCESS", "_PI", "_DPI", "_E", "_DE",
-    "_SQRT2", "_DSQRT2",
-};
-
-const std::array<const char*, 8> WaveTableNames = {
-    "sine", "dsine", "cosine", "dcosine", "sawtooth", "dsawtooth", "triangle", "dtriangle",
 };
 
 std::int32_t AudioState = 0;

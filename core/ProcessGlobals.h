@@ -1,21 +1,16 @@
 #pragma once
 // State that exists once per process, from library load to unload.
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
 
+#include "platform/RunMode.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/Sync.h"
 
 class CInstStreamAsioIn;
 class CInstStreamAsioOut;
 class CSynth;
-
-// 0 editing environment, 1 exported stand-alone program, 2 VST 2 plug-in, 3 second plug-in mode.
-// Read directly everywhere; SetRunMode is the only writer.
-extern std::int32_t RunMode;
-void SetRunMode(std::int32_t mode);
 
 // Written into every header and archive, and used to read in-memory copies back.
 constexpr std::int16_t SchematicFormatVersion() { return 160; }
@@ -36,10 +31,6 @@ extern bool HostInfoKnown;
 
 // Component type id -> toolbox shortcut letter.
 extern const std::map<int, char> PrimitiveShortcutKeys;
-
-// Reserved names of the code languages, and the wave tables the assembler knows.
-extern const std::array<const char*, 13> PredefinedCodeNames;
-extern const std::array<const char*, 8> WaveTableNames;
 
 // 0 stopped, 1 DirectSound running, 2 ASIO running.
 extern std::int32_t AudioState;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/FileUtils.h"
+#include "platform/FileUtils.h"
 #include "modules/SchematicContainer.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFile.h"

@@ -2,7 +2,7 @@
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
 #include "core/ProcessGlobals.h"
-#include "stream/IAudioOutputProcessing.h"
+#include "streamcode/IAudioOutputProcessing.h"
 
 bool CSynth::AllSoundOff() {
     if (m_runtime->m_allSoundOffLatch) return false;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "catalogue/ComponentCreation.h"
-#include "core/AudioThread.h"
+#include "platform/win32/AudioThread.h"
 #include "core/CConnectorBase.h"
 #include "core/CSynth.h"
 #include "core/CTimedEventQueue.h"
@@ -15,7 +15,7 @@
 #include "stream/CInstStreamDirectSoundOut.h"
 #include "stream/DirectSoundStream.h"
 #include "stream/HostAudioStreams.h"
-#include "stream/IAudioOutputProcessing.h"
+#include "streamcode/IAudioOutputProcessing.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "asm/CodeFaultRecord.h"
-#include "core/AudioThread.h"
+#include "platform/win32/AudioThread.h"
 #include "core/CSynth.h"
 #include "core/CTimedEventQueue.h"
 #include "core/ProcessGlobals.h"

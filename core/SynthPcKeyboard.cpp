@@ -1,5 +1,5 @@
 // The schematic window's keys: the key components, and the PC keyboard playing MIDI slot 0.
-#include "components/midiaudio/MidiMessage.h"
+#include "platform/MidiMessage.h"
 #include "core/CInstKeyDown.h"
 #include "core/CInstKeyUp.h"
 #include "core/CPreferences.h"

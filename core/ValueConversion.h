@@ -4,18 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/StringUtils.h"
 #include "platform/mfc/CString.h"
 
 // The whole text, upper-cased, is "TRUE", "YES", "T", "Y" or "ON"; no trimming.
 bool IsTruthWord(const CString& text);
-
-// The leading decimal integer as the C library reads it (white space, a sign, digits), 0 when
-// there is none; saturates at the 32-bit limits.
-std::int32_t LeadingDecimalInteger(const char* text);
-
-// The leading decimal floating-point number (white space, a sign, digits with a fraction and an
-// exponent, or "inf"/"nan"), 0.0 when there is none; read in double precision, then narrowed.
-float LeadingDecimalFloat(const char* text);
 
 // Truncates toward zero after moving 0.00001 away from zero, so that 2.999995 reads as 3. Values
 // beyond the 32-bit range saturate and NaN gives 0.

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "dsp/CDspBase.h"
 #include "dsp/CDspTranslator.h"
 #include "dsp/DspCodeError.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "catalogue/MakeComponent.h"
+#include "core/MakeComponent.h"
 #include "core/CInst.h"
 #include "core/CModuleContents.h"
 #include "core/CSynth.h"

@@ -9,7 +9,7 @@
 #include "components/midiaudio/CInstSFZ.h"
 #include "components/midiaudio/CMP3FileReader.h"
 #include "components/midiaudio/CWaveFileReader.h"
-#include "core/MemData.h"
+#include "asm/MemData.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

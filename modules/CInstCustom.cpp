@@ -20,7 +20,7 @@
 #include "core/ModuleNesting.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
 #include "modules/CInstModuleGui.h"

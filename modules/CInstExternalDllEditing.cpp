@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "catalogue/CPrimitiveSymbol.h"
-#include "components/frontpanel/MouseMessage.h"
+#include "core/MouseMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "components/frontpanel/MouseMessage.h"
+#include "core/MouseMessage.h"
 #include "components/frontpanel/MousePositionInfo.h"
 #include "core/CClipScope.h"
 #include "core/CConnectorIn.h"
@@ -14,7 +14,7 @@
 #include "core/ColourGeometry.h"
 #include "core/ISchematicWindow.h"
 #include "core/ProcessGlobals.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "editor/GuiViewTransformChain.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstWirelessOut.h"

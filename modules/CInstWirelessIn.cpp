@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "asm/CompiledCodeUnit.h"
-#include "asm/GlueSnippets.h"
+#include "streamcode/GlueSnippets.h"
 #include "core/CBusMemberCache.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"

@@ -11,7 +11,7 @@
 #include "core/ConnectorCalls.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstWirelessIn.h"
 #include "modules/PortRecord.h"

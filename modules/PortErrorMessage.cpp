@@ -1,6 +1,6 @@
 #include "modules/PortErrorMessage.h"
 
-#include "core/AudioThread.h"
+#include "platform/win32/AudioThread.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/MessageSink.h"
 

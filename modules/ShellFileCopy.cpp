@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "core/FileUtils.h"
+#include "platform/FileUtils.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/Paths.h"
 

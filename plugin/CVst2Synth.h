@@ -10,8 +10,8 @@
 #include "core/SynthOwnerInterface.h"
 #include "platform/mfc/CString.h"
 #include "platform/vst2/AudioEffectX.h"
+#include "core/IVstPlugin.h"
 #include "platform/win32/Sync.h"
-#include "plugin/IVstPlugin.h"
 
 class CArchive;
 class CConnectorIn;

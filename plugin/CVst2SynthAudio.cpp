@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "components/midiaudio/MidiMessage.h"
-#include "core/AudioThread.h"
+#include "platform/MidiMessage.h"
+#include "platform/win32/AudioThread.h"
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
 #include "core/PlaybackInfo.h"

@@ -4,7 +4,7 @@
 
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
-#include "core/FileUtils.h"
+#include "platform/FileUtils.h"
 #include "core/ProcessGlobals.h"
 #include "core/WindowsTimers.h"
 #include "modules/CInstCustom.h"

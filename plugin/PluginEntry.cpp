@@ -1,7 +1,7 @@
 // The library's exported entry: the host calls VSTPluginMain (or main, the same function).
 #include <dlfcn.h>
 
-#include "core/FileUtils.h"
+#include "platform/FileUtils.h"
 #include "platform/alsa/AlsaMidiDeviceLayer.h"
 #include "plugin/PluginStartup.h"
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "core/FileUtils.h"
+#include "platform/FileUtils.h"
 #include "core/GdiplusHelpers.h"
 #include "core/ProcessGlobals.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "modules/AppendedFiles.h"
 #include "modules/CInstCustom.h"
 #include "platform/mfc/CException.h"

@@ -1,6 +1,6 @@
 #include "plugin/SchematicStreamArchive.h"
 
-#include "core/FileUtils.h"
+#include "platform/FileUtils.h"
 
 SchematicStreamArchive::SchematicStreamArchive(CFile& stream) {
     stream.SeekToBegin();

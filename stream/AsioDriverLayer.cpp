@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/AudioThread.h"
+#include "platform/win32/AudioThread.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
 #include "platform/asio/AsioDriverCatalog.h"

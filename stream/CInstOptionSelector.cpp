@@ -6,7 +6,7 @@
 
 #include "catalogue/CGraphicsObj.h"
 #include "catalogue/CPrimitiveSymbol.h"
-#include "components/frontpanel/MouseMessage.h"
+#include "core/MouseMessage.h"
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
 #include "core/ColourGeometry.h"

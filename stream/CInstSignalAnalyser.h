@@ -10,7 +10,7 @@
 
 #include "core/CInst.h"
 #include "platform/win32/Types.h"
-#include "stream/IPolyStreamEndPoint.h"
+#include "streamcode/IPolyStreamEndPoint.h"
 
 class CInstSignalAnalyser : public CInst, public IPolyStreamEndPoint {
 public:

@@ -7,11 +7,11 @@
 
 #include "asm/CVar.h"
 #include "asm/CompiledCodeUnit.h"
-#include "asm/GlueSnippets.h"
-#include "components/frontpanel/MouseMessage.h"
+#include "streamcode/GlueSnippets.h"
+#include "core/MouseMessage.h"
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
-#include "core/CodeBuffer.h"
+#include "streamcode/CodeBuffer.h"
 #include "core/ProcessGlobals.h"
 #include "modules/CInstCustom.h"
 #include "platform/mfc/CArchive.h"
@@ -19,7 +19,7 @@
 #include "platform/win32/Sync.h"
 #include "stream/AsioDriverLayer.h"
 #include "stream/AsioPanelButton.h"
-#include "stream/CMonoSoundProcess.h"
+#include "streamcode/CMonoSoundProcess.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "components/frontpanel/MouseMessage.h"
+#include "core/MouseMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CPreferences.h"
@@ -15,7 +15,7 @@
 #include "platform/win32/Sync.h"
 #include "stream/AsioDriverLayer.h"
 #include "stream/AsioPanelButton.h"
-#include "stream/CMonoSoundProcess.h"
+#include "streamcode/CMonoSoundProcess.h"
 
 namespace {
 constexpr ConnectorTypeId kTemplate = 20;

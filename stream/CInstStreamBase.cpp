@@ -4,18 +4,19 @@
 
 #include "asm/CVar.h"
 #include "asm/CompiledCodeUnit.h"
-#include "asm/GlueSnippets.h"
+#include "catalogue/ConnectorTypes.h"
+#include "streamcode/GlueSnippets.h"
 #include "catalogue/CPrimitiveSymbol.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/CodeBuffer.h"
+#include "streamcode/CodeBuffer.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ProcessGlobals.h"
-#include "core/StreamTypeAdaptation.h"
+#include "streamcode/StreamTypeAdaptation.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/Sync.h"
-#include "stream/CMonoSoundProcess.h"
-#include "stream/PolySectionContext.h"
+#include "streamcode/CMonoSoundProcess.h"
+#include "streamcode/PolySectionContext.h"
 
 namespace {
 

@@ -2,27 +2,21 @@
 
 #include <string>
 
-#include "core/StringUtils.h"
 #include "stream/StreamOperationTable.h"
 
 namespace {
 
 constexpr StreamOperation kOperations[] = {
     {318, 322, ":lt",
-     "movaps xmm0,in0;cmpps xmm0,in1,1;movaps out0,xmm0;",
-     21566, 21565},
+     "movaps xmm0,in0;cmpps xmm0,in1,1;movaps out0,xmm0;"},
     {319, 323, ":lte",
-     "movaps xmm0,in0;cmpps xmm0,in1,2;movaps out0,xmm0;",
-     21568, 21567},
+     "movaps xmm0,in0;cmpps xmm0,in1,2;movaps out0,xmm0;"},
     {320, 324, ":gt",
-     "movaps xmm0,in0;cmpps xmm0,in1,6;movaps out0,xmm0;",
-     21560, 21559},
+     "movaps xmm0,in0;cmpps xmm0,in1,6;movaps out0,xmm0;"},
     {321, 325, ":gte",
-     "movaps xmm0,in0;cmpps xmm0,in1,5;movaps out0,xmm0;",
-     21562, 21561},
+     "movaps xmm0,in0;cmpps xmm0,in1,5;movaps out0,xmm0;"},
     {1123, 0, ":eq",
-     "movaps xmm0,in0;cmpps xmm0,in1,0;movaps out0,xmm0;",
-     21609, 21608},
+     "movaps xmm0,in0;cmpps xmm0,in1,0;movaps out0,xmm0;"},
 };
 
 const StreamOperation& OperationOf(int typeId) { return FindStreamOperation(kOperations, typeId, kOperations[4]); }
@@ -34,7 +28,3 @@ CInstStreamCompare::CInstStreamCompare(std::int16_t typeId, CSynth* synth, CInst
     const StreamOperation& operation = OperationOf(typeId);
     ObtainCode(std::string("CInstStreamCompare") + operation.suffix, operation.text);
 }
-
-CString CInstStreamCompare::GetCaption() { return ResourceString(OperationOf(GetTypeId()).captionId); }
-
-CString CInstStreamCompare::GetDescription() { return ResourceString(OperationOf(GetTypeId()).descriptionId); }

@@ -7,6 +7,4 @@ class CInstStreamCompare : public CInstStreamBase {
 public:
     CInstStreamCompare(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
 
-    CString GetCaption() override;
-    CString GetDescription() override;
 };

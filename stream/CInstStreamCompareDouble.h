@@ -6,6 +6,4 @@ class CInstStreamCompareDouble : public CInstStreamBase {
 public:
     CInstStreamCompareDouble(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
 
-    CString GetCaption() override;
-    CString GetDescription() override;
 };

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "stream/CInstOptionSelector.h"
-#include "stream/IAudioOutputProcessing.h"
+#include "streamcode/IAudioOutputProcessing.h"
 
 class CInstStreamDeviceOut : public CInstOptionSelector, public IAudioOutputProcessing {
 public:

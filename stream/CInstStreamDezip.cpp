@@ -7,7 +7,7 @@
 #include "components/frontpanel/CInstAllEdit.h"
 #include "core/CConnectorIn.h"
 #include "core/CSynth.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
 

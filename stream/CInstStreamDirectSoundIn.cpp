@@ -6,13 +6,13 @@
 
 #include "asm/CVar.h"
 #include "asm/CompiledCodeUnit.h"
-#include "asm/GlueSnippets.h"
+#include "streamcode/GlueSnippets.h"
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
-#include "core/CodeBuffer.h"
+#include "streamcode/CodeBuffer.h"
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
-#include "stream/CMonoSoundProcess.h"
+#include "streamcode/CMonoSoundProcess.h"
 #include "stream/DirectSoundStream.h"
 
 namespace {

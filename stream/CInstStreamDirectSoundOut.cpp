@@ -9,7 +9,7 @@
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
-#include "stream/CMonoSoundProcess.h"
+#include "streamcode/CMonoSoundProcess.h"
 #include "stream/DirectSoundStream.h"
 
 namespace {

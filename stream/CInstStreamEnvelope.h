@@ -5,7 +5,7 @@
 // input 1 says whether the lane must wait for this envelope to end.
 
 #include "stream/CInstStreamBase.h"
-#include "stream/PolySectionContext.h"
+#include "streamcode/PolySectionContext.h"
 
 class CInstStreamEnvelope : public CInstStreamBase {
 public:

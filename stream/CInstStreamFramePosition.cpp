@@ -1,8 +1,8 @@
 #include "stream/CInstStreamFramePosition.h"
 
 #include "core/CSynth.h"
-#include "stream/CMonoSoundProcess.h"
-#include "stream/IAudioOutputProcessing.h"
+#include "streamcode/CMonoSoundProcess.h"
+#include "streamcode/IAudioOutputProcessing.h"
 
 namespace {
 const float kNoFramePosition = 0.0f;

@@ -6,6 +6,4 @@ class CInstStreamMathDouble : public CInstStreamBase {
 public:
     CInstStreamMathDouble(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
 
-    CString GetCaption() override;
-    CString GetDescription() override;
 };

@@ -1,6 +1,6 @@
 #include "stream/CInstStreamMidiAftertouch.h"
 
-#include "components/midiaudio/MidiMessage.h"
+#include "platform/MidiMessage.h"
 
 CInstStreamMidiAftertouch::CInstStreamMidiAftertouch(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x,
                                                      WORD y)

@@ -1,6 +1,6 @@
 #include "stream/CInstStreamMidiCC.h"
 
-#include "components/midiaudio/MidiMessage.h"
+#include "platform/MidiMessage.h"
 #include "core/CConnectorIn.h"
 
 CInstStreamMidiCC::CInstStreamMidiCC(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)

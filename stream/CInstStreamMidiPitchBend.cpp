@@ -1,6 +1,6 @@
 #include "stream/CInstStreamMidiPitchBend.h"
 
-#include "components/midiaudio/MidiMessage.h"
+#include "platform/MidiMessage.h"
 
 CInstStreamMidiPitchBend::CInstStreamMidiPitchBend(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x,
                                                    WORD y)

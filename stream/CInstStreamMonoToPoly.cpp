@@ -4,15 +4,15 @@
 #include <string>
 
 #include "asm/CompiledCodeUnit.h"
-#include "asm/GlueSnippets.h"
+#include "streamcode/GlueSnippets.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
-#include "core/CodeBuffer.h"
+#include "streamcode/CodeBuffer.h"
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
-#include "stream/CMonoSoundProcess.h"
-#include "stream/PolySectionContext.h"
+#include "streamcode/CMonoSoundProcess.h"
+#include "streamcode/PolySectionContext.h"
 
 namespace {
 

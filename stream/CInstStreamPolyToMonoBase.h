@@ -12,8 +12,8 @@
 #include <string>
 
 #include "core/CInst.h"
-#include "stream/CPolySoundProcessList.h"
-#include "stream/IPolyStreamEndPoint.h"
+#include "streamcode/CPolySoundProcessList.h"
+#include "streamcode/IPolyStreamEndPoint.h"
 
 class CompiledCodeUnit;
 

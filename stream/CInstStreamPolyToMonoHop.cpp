@@ -5,7 +5,7 @@
 #include "core/CConnectorIn.h"
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
-#include "stream/CMonoSoundProcess.h"
+#include "streamcode/CMonoSoundProcess.h"
 #include "stream/PolyToMonoTexts.h"
 
 using namespace PolyToMonoTexts;

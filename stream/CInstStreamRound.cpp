@@ -2,18 +2,15 @@
 
 #include <string>
 
-#include "core/StringUtils.h"
 #include "stream/StreamOperationTable.h"
 
 namespace {
 
 constexpr StreamOperation kOperations[] = {
     {1121, 0, ":nearest",
-     "cvtps2dq xmm0,in0;cvtdq2ps xmm0,xmm0;movaps out0,xmm0;",
-     21193, 21192},
+     "cvtps2dq xmm0,in0;cvtdq2ps xmm0,xmm0;movaps out0,xmm0;"},
     {1122, 0, ":floor",
-     "cvttps2dq xmm0,in0;cvtdq2ps xmm0,xmm0;movaps out0,xmm0;",
-     21195, 21194},
+     "cvttps2dq xmm0,in0;cvtdq2ps xmm0,xmm0;movaps out0,xmm0;"},
 };
 
 // Every id but the "Floor" one rounds to nearest.
@@ -26,7 +23,3 @@ CInstStreamRound::CInstStreamRound(std::int16_t typeId, CSynth* synth, CInstCust
     const StreamOperation& operation = OperationOf(typeId);
     ObtainCode(std::string("CInstStreamRound") + operation.suffix, operation.text);
 }
-
-CString CInstStreamRound::GetCaption() { return ResourceString(OperationOf(GetTypeId()).captionId); }
-
-CString CInstStreamRound::GetDescription() { return ResourceString(OperationOf(GetTypeId()).descriptionId); }

@@ -7,6 +7,4 @@ class CInstStreamRound : public CInstStreamBase {
 public:
     CInstStreamRound(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
 
-    CString GetCaption() override;
-    CString GetDescription() override;
 };

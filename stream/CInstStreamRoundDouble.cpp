@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/StringUtils.h"
 #include "stream/StreamOperationTable.h"
 
 namespace {
@@ -10,12 +9,10 @@ namespace {
 constexpr StreamOperation kOperations[] = {
     {523, 0, ":nearest",
      "streamdoublein in0;streamdoubleout out0;cvtpd2dq xmm0,in0[0];cvtpd2dq xmm1,in0[2];cvtdq2pd xmm0,xmm0;"
-     "cvtdq2pd xmm1,xmm1;movapd out0[0],xmm0;movapd out0[2],xmm1;",
-     21189, 21188},
+     "cvtdq2pd xmm1,xmm1;movapd out0[0],xmm0;movapd out0[2],xmm1;"},
     {1120, 0, ":floor",
      "streamdoublein in0;streamdoubleout out0;cvttpd2dq xmm0,in0[0];cvttpd2dq xmm1,in0[2];cvtdq2pd xmm0,xmm0;"
-     "cvtdq2pd xmm1,xmm1;movapd out0[0],xmm0;movapd out0[2],xmm1;",
-     21191, 21190},
+     "cvtdq2pd xmm1,xmm1;movapd out0[0],xmm0;movapd out0[2],xmm1;"},
 };
 
 // Every id but the "Floor" one rounds to nearest.
@@ -28,7 +25,3 @@ CInstStreamRoundDouble::CInstStreamRoundDouble(std::int16_t typeId, CSynth* synt
     const StreamOperation& operation = OperationOf(typeId);
     ObtainCode(std::string("CInstStreamRoundDouble") + operation.suffix, operation.text);
 }
-
-CString CInstStreamRoundDouble::GetCaption() { return ResourceString(OperationOf(GetTypeId()).captionId); }
-
-CString CInstStreamRoundDouble::GetDescription() { return ResourceString(OperationOf(GetTypeId()).descriptionId); }

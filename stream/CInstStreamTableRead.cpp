@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/CConnectorIn.h"
-#include "core/MemData.h"
+#include "asm/MemData.h"
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
 

@@ -7,7 +7,7 @@
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
-#include "stream/CMonoSoundProcess.h"
+#include "streamcode/CMonoSoundProcess.h"
 
 namespace {
 constexpr ConnectorTypeId kMono = 6;

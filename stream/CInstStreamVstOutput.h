@@ -8,7 +8,7 @@
 
 #include "core/CInst.h"
 #include "stream/HostAudioStreams.h"
-#include "stream/IAudioOutputProcessing.h"
+#include "streamcode/IAudioOutputProcessing.h"
 
 class CInstStreamVstOutput : public CInst, public IHostAudioOutput, public IAudioOutputProcessing {
 public:

@@ -6,15 +6,15 @@
 #include "asm/CVar.h"
 #include "asm/CodeFaultRecord.h"
 #include "asm/CodeListing.h"
-#include "asm/GlueSnippets.h"
+#include "streamcode/GlueSnippets.h"
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
-#include "core/CodeBuffer.h"
+#include "streamcode/CodeBuffer.h"
 #include "core/ProcessGlobals.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "platform/win32/MessageSink.h"
 #include "platform/win32/Sync.h"
-#include "stream/IPolyStreamEndPoint.h"
+#include "streamcode/IPolyStreamEndPoint.h"
 
 namespace {
 

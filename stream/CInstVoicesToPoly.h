@@ -10,8 +10,8 @@
 #include "core/CInst.h"
 #include "core/SynthListeners.h"
 #include "platform/win32/Types.h"
-#include "stream/CPolySoundProcessList.h"
-#include "stream/PolySectionContext.h"
+#include "streamcode/CPolySoundProcessList.h"
+#include "streamcode/PolySectionContext.h"
 
 class IPolyStreamEndPoint;
 

@@ -3,7 +3,7 @@
 #include "asm/CodeListing.h"
 #include "core/CConnectorIn.h"
 #include "core/CSynth.h"
-#include "stream/IAudioOutputProcessing.h"
+#include "streamcode/IAudioOutputProcessing.h"
 
 namespace {
 constexpr std::int32_t kListedLines = 400;

@@ -5,7 +5,7 @@
 
 #include <portaudio.h>
 
-#include "core/AudioThread.h"
+#include "platform/win32/AudioThread.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
 #include "platform/portaudio/PortAudioSession.h"

@@ -1,18 +1,14 @@
 #pragma once
 // The operations of a primitive class that serves several type ids: per id its old alias, the
-// cache key suffix, the assembler text and the caption and description string ids.
+// cache key suffix and the assembler text. Their texts are columns of the component type list.
 #include <cstdint>
 #include <span>
-
-#include "platform/win32/Types.h"
 
 struct StreamOperation {
     std::int16_t typeId;
     std::int16_t aliasId;  // 0: none
     const char* suffix;
     const char* text;
-    UINT captionId;
-    UINT descriptionId;
 };
 
 // The row of the id or of the alias; the fallback row for any other id.

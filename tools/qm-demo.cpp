@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "components/midiaudio/CWaveFileWriter.h"
-#include "core/FileUtils.h"
+#include "platform/FileUtils.h"
 #include "plugin/PluginExport.h"
 #include "tools/DemoPhrase.h"
 #include "tools/DemoSchematic.h"

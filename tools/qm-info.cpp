@@ -22,7 +22,7 @@
 #include "core/CModuleContents.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "modules/CInstCustom.h"
 #include "platform/Codepage.h"
 #include "platform/mfc/CArchive.h"

@@ -5,7 +5,7 @@
 
 #include "catalogue/CPrimitiveSymbol.h"
 #include "components/frontpanel/CEditBaseStateData.h"
-#include "components/frontpanel/MouseMessage.h"
+#include "core/MouseMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CRenderQualityScope.h"
@@ -13,7 +13,7 @@
 #include "core/ColourGeometry.h"
 #include "core/ProcessGlobals.h"
 #include "core/TextDrawing.h"
-#include "editor/StandardFonts.h"
+#include "core/StandardFonts.h"
 #include "platform/Codepage.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "components/midiaudio/MidiMessage.h"
-#include "core/StringUtils.h"
+#include "platform/MidiMessage.h"
+#include "platform/StringUtils.h"
 #include "core/ValueConversion.h"
 
 namespace {

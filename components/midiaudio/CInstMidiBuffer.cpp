@@ -1,6 +1,6 @@
 #include "components/midiaudio/CInstMidiBuffer.h"
 
-#include "components/midiaudio/MidiMessage.h"
+#include "platform/MidiMessage.h"
 #include "core/CConnectorOut.h"
 
 void CInstMidiBuffer::L2R_Midi(TriggerId, MidiMessage* message, WORD) {

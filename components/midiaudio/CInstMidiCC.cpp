@@ -1,6 +1,6 @@
 #include "components/midiaudio/CInstMidiCC.h"
 
-#include "components/midiaudio/MidiMessage.h"
+#include "platform/MidiMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/ExternalEventScope.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "components/midiaudio/MidiMessage.h"
+#include "platform/MidiMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 

@@ -1,6 +1,6 @@
 #include "components/midiaudio/CInstMidiPitchBend.h"
 
-#include "components/midiaudio/MidiMessage.h"
+#include "platform/MidiMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 

@@ -1,6 +1,6 @@
 #include "components/midiaudio/CInstMidiToInt.h"
 
-#include "components/midiaudio/MidiMessage.h"
+#include "platform/MidiMessage.h"
 #include "core/CConnectorOut.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <list>
 #include <vector>
 
-#include "components/midiaudio/IVoices.h"
-#include "components/midiaudio/MidiMessage.h"
+#include "streamcode/IVoices.h"
+#include "platform/MidiMessage.h"
 #include "components/midiaudio/MidiVoiceRecord.h"
 #include "core/CInst.h"
 #include "core/SynthListeners.h"

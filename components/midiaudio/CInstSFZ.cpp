@@ -7,7 +7,7 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CParsePath.h"
-#include "core/FileUtils.h"
+#include "platform/FileUtils.h"
 #include "core/ValueConversion.h"
 #include "platform/mfc/CArchive.h"
 

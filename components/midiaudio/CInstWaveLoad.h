@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/CInst.h"
-#include "core/MemData.h"
+#include "asm/MemData.h"
 
 class CInstWaveLoad : public CInst {
 public:

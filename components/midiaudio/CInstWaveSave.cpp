@@ -4,8 +4,8 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CParsePath.h"
-#include "core/FileUtils.h"
-#include "core/MemData.h"
+#include "platform/FileUtils.h"
+#include "asm/MemData.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <new>
 
-#include "core/MemData.h"
+#include "asm/MemData.h"
 #include "platform/Paths.h"
 
 namespace AudioFile {

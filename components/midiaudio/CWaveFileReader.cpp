@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/MemData.h"
+#include "asm/MemData.h"
 #include "platform/ResourceTable.h"
 
 namespace AudioFile {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/MemData.h"
+#include "asm/MemData.h"
 
 class CArchive;
 namespace AudioFile {

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "components/midiaudio/MidiMessage.h"
-#include "core/AudioThread.h"
+#include "platform/MidiMessage.h"
+#include "platform/win32/AudioThread.h"
 #include "platform/Codepage.h"
 #include "platform/alsa/CMIDIInDevice.h"
 #include "platform/alsa/CMIDIOutDevice.h"

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/MidiDeviceLayer.h"
+#include "platform/MidiDeviceLayer.h"
 
 class CMIDIInDevice;
 class CMIDIOutDevice;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "components/midiaudio/MidiMessage.h"
+#include "platform/MidiMessage.h"
 
 // The size of the buffers a device fills with SysEx bytes.
 inline constexpr std::uint32_t kSysexPieceSize = 1000;

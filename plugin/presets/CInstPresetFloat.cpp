@@ -4,7 +4,7 @@
 
 #include "core/CConnectorIn.h"
 #include "core/ExternalEventScope.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "plugin/presets/PresetTextCells.h"
 
 void CInstPresetFloat::SetParameter(std::int32_t, float value) {

@@ -5,7 +5,7 @@
 #include "core/CConnectorIn.h"
 #include "core/ExternalEventScope.h"
 #include "core/ProcessGlobals.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "platform/mfc/CException.h"
 #include "plugin/presets/PresetRecords.h"
 #include "plugin/presets/PresetTextCells.h"

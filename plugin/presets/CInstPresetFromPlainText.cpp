@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "plugin/presets/PresetReadBracket.h"
 
 void CInstPresetFromPlainText::L2R_TriggerId(TriggerId id, WORD index) {

@@ -4,7 +4,7 @@
 #include <climits>
 #include <vector>
 
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFile.h"
 #include "plugin/presets/PresetChunk.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "core/FileUtils.h"
-#include "core/StringUtils.h"
+#include "platform/FileUtils.h"
+#include "platform/StringUtils.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/Paths.h"
 #include "platform/mfc/CArchive.h"

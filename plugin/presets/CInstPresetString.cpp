@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/CConnectorIn.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "plugin/presets/PresetTextCells.h"
 
 void CInstPresetString::L2R_TriggerId(TriggerId id, WORD index) {

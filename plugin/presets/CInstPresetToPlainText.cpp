@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 
 void CInstPresetToPlainText::L2R_TriggerId(TriggerId id, WORD index) {
     if (index != 2) return;

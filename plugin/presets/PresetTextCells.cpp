@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "core/ValueConversion.h"
 
 namespace {

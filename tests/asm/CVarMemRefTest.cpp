@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "asm/CVarMemArrayRef.h"
-#include "core/MemData.h"
+#include "asm/MemData.h"
 #include "platform/mfc/CArchive.h"
 #include "support/ArchiveBytes.h"
 #include "support/ScriptedComponent.h"

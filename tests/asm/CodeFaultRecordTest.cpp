@@ -6,6 +6,7 @@
 #include <regex>
 #include <string>
 
+#include "catalogue/ConnectorTypes.h"
 #include "core/ProcessGlobals.h"
 #include "platform/CodeFaultGuard.h"
 #include "platform/GeneratedCodeCall.h"

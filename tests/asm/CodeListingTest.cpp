@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "asm/GlueSnippets.h"
+#include "streamcode/GlueSnippets.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "support/ScopedRunMode.h"
 #include "tests/platform/gdiplus/Canvas.h"
 

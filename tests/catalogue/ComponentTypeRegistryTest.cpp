@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -9,9 +10,10 @@
 
 #include "catalogue/CInstDeprecated.h"
 #include "catalogue/ComponentCreation.h"
-#include "catalogue/MakeComponent.h"
 #include "catalogue/PlaceholderComponents.h"
 #include "core/CSynth.h"
+#include "core/MakeComponent.h"
+#include "platform/StringUtils.h"
 
 namespace {
 
@@ -121,6 +123,31 @@ TEST(ComponentTypeRegistryTest, EveryClassWithTextIdsShowsThemUnderEachOfItsIds)
             }
         }
     }
+}
+
+// A class whose texts differ by id takes them from the id list: every id of the class has its own,
+// aliases included, and the component shows them.
+TEST(ComponentTypeRegistryTest, IdListTextsShowUnderEachIdOfTheirClass) {
+    CSynth synth;
+    int lines = 0;
+    for (const ComponentTypeClass& line : ComponentTypeClasses()) {
+        if (line.texts.empty()) continue;
+        ++lines;
+        const std::vector<int> ids = ExpandTypeIdList(line.ids);
+        std::set<int> texted;
+        for (const ComponentTypeText& text : line.texts) {
+            SCOPED_TRACE(text.typeId);
+            EXPECT_TRUE(texted.insert(text.typeId).second);
+            EXPECT_NE(std::find(ids.begin(), ids.end(), text.typeId), ids.end());
+            std::unique_ptr<CInst> component = CreateComponent(text.typeId, &synth, synth.GetRootModule(), 0, 0);
+            ASSERT_NE(component, nullptr);
+            EXPECT_FALSE(component->GetCaption().IsEmpty());
+            EXPECT_EQ(component->GetCaption(), ResourceString(text.captionId));
+            EXPECT_EQ(component->GetDescription(), ResourceString(text.descriptionId));
+        }
+        EXPECT_EQ(texted.size(), ids.size()) << line.className;
+    }
+    EXPECT_EQ(lines, 6);
 }
 
 // Counts its own storage, so that a throwing constructor can be seen to release it.

@@ -8,7 +8,7 @@
 
 #include "catalogue/ConnectorTypes.h"
 #include "catalogue/SymbolTable.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "platform/gdiplus/Bitmap.h"
 #include "platform/gdiplus/Graphics.h"
 #include "tests/support/ScopedRunMode.h"

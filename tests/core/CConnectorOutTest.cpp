@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "components/frontpanel/MouseMessage.h"
+#include "core/MouseMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CLink.h"
 #include "support/ScriptedComponent.h"

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "components/frontpanel/MouseMessage.h"
+#include "catalogue/ConnectorTypes.h"
+#include "core/MouseMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "support/CapturingMessageSink.h"

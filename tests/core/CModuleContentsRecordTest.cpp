@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "catalogue/MakeComponent.h"
+#include "core/MakeComponent.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"

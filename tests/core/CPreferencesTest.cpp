@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/CRegistryKey.h"
-#include "core/FileUtils.h"
+#include "platform/FileUtils.h"
 #include "core/ProcessGlobals.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "platform/AtomicFileWriter.h"
 #include "support/UserFolders.h"
 

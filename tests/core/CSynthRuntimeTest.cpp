@@ -9,7 +9,7 @@
 #include "core/CLink.h"
 #include "core/CSynth.h"
 #include "core/ExternalLibraries.h"
-#include "core/FileUtils.h"
+#include "platform/FileUtils.h"
 #include "support/ScopedRunMode.h"
 #include "support/TempFolder.h"
 

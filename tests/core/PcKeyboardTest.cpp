@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "components/midiaudio/MidiMessage.h"
+#include "platform/MidiMessage.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "core/SynthListeners.h"

@@ -1,4 +1,5 @@
 #include "core/ProcessGlobals.h"
+#include "asm/CodeNames.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/FileUtils.h"
+#include "platform/FileUtils.h"
 #include "modules/SchematicContainer.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"

@@ -8,7 +8,7 @@
 
 #include "components/midiaudio/CInstMidiVstInput.h"
 #include "components/midiaudio/CInstMidiVstOutput.h"
-#include "components/midiaudio/MidiMessage.h"
+#include "platform/MidiMessage.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"

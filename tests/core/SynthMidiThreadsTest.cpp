@@ -4,7 +4,7 @@
 #include <atomic>
 #include <thread>
 
-#include "components/midiaudio/MidiMessage.h"
+#include "platform/MidiMessage.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListeners.h"

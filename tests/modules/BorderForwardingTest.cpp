@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/AudioThread.h"
+#include "platform/win32/AudioThread.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/ComponentProtocol.h"

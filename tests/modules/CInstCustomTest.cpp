@@ -12,7 +12,7 @@
 
 #include "catalogue/ComponentCreation.h"
 #include "catalogue/ComponentTypeRegistry.h"
-#include "catalogue/MakeComponent.h"
+#include "core/MakeComponent.h"
 #include "core/CLink.h"
 #include "core/CModuleContents.h"
 #include "core/CPreferences.h"

@@ -5,7 +5,7 @@
 
 #include "catalogue/CPrimitiveSymbol.h"
 #include "catalogue/ComponentCreation.h"
-#include "components/frontpanel/MouseMessage.h"
+#include "core/MouseMessage.h"
 #include "core/CSynth.h"
 #include "editor/InstHandle.h"
 #include "modules/CInstCustom.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "catalogue/ComponentCreation.h"
-#include "components/frontpanel/MouseMessage.h"
+#include "core/MouseMessage.h"
 #include "components/frontpanel/MousePositionInfo.h"
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "components/frontpanel/MouseMessage.h"
+#include "core/MouseMessage.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/FileUtils.h"
+#include "platform/FileUtils.h"
 #include "platform/Paths.h"
 #include "support/TempFolder.h"
 

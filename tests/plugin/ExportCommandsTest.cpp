@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/ProcessGlobals.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "core/WindowsTimers.h"
 #include "support/ExportRig.h"
 #include "support/FakeExportDialogs.h"

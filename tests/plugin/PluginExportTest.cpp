@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/CVst3ExportSettings.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "modules/CInstExternalDll.h"
 #include "plugin/CVst2Synth.h"
 #include "plugin/PluginStartup.h"

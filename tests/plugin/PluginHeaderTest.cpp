@@ -11,7 +11,7 @@
 #include "asm/Assembler.h"
 #include "asm/CompiledCodeUnit.h"
 #include "core/CExeExportSettings.h"
-#include "core/CodeBuffer.h"
+#include "streamcode/CodeBuffer.h"
 #include "core/CPreferences.h"
 #include "core/CSynthRuntime.h"
 #include "core/CVst3ExportSettings.h"

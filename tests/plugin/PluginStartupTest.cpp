@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "core/FileUtils.h"
+#include "platform/FileUtils.h"
 #include "support/ChildProcess.h"
 #include "support/PluginRig.h"
 #include "support/TempFolder.h"

@@ -17,9 +17,9 @@
 
 #include "asm/WaveTable.h"
 #include "core/CExeExportSettings.h"
-#include "core/CodeBuffer.h"
+#include "streamcode/CodeBuffer.h"
 #include "core/CSynth.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "modules/CInstCustom.h"
 #include "plugin/PluginExport.h"
 #include "plugin/presets/CInstPresetManager.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "components/frontpanel/MouseMessage.h"
+#include "core/MouseMessage.h"
 #include "core/CSynth.h"
 #include "modules/CInstCustom.h"
 #include "platform/mfc/CArchive.h"

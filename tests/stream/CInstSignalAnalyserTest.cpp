@@ -5,6 +5,7 @@
 #include <string>
 
 #include "asm/CodeFaultRecord.h"
+#include "catalogue/ConnectorTypes.h"
 #include "support/CapturingMessageSink.h"
 #include "support/PolySection.h"
 #include "support/ScriptedComponent.h"

@@ -11,7 +11,7 @@
 #include "asm/CompiledCodeUnit.h"
 #include "catalogue/ComponentCreation.h"
 #include "codeedit/CMultiLineEditor.h"
-#include "components/frontpanel/MouseMessage.h"
+#include "core/MouseMessage.h"
 #include "core/CLink.h"
 #include "core/CModuleContents.h"
 #include "core/CSynth.h"

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "catalogue/ComponentCreation.h"
-#include "core/StringUtils.h"
+#include "platform/StringUtils.h"
 #include "support/StreamSection.h"
 
 using qm::test::Lanes;

@@ -6,7 +6,7 @@
 
 #include "catalogue/ComponentCreation.h"
 #include "core/CSynthRuntime.h"
-#include "stream/IAudioOutputProcessing.h"
+#include "streamcode/IAudioOutputProcessing.h"
 #include "support/StreamSection.h"
 
 using qm::test::StreamSection;

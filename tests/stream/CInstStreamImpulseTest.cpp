@@ -1,4 +1,4 @@
-#include "stream/CInstStreamImpulse.h"
+#include "stream/CInstStreamText.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "asm/Assembler.h"
-#include "asm/GlueSnippets.h"
+#include "streamcode/GlueSnippets.h"
 #include "catalogue/ComponentCreation.h"
 #include "support/StreamSection.h"
 

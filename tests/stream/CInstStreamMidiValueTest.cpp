@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/ComponentCreation.h"
-#include "components/midiaudio/MidiMessage.h"
+#include "platform/MidiMessage.h"
 #include "stream/CInstStreamMidiCC.h"
 #include "support/ScriptedComponent.h"
 #include "support/StreamSection.h"

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "asm/CompiledCodeUnit.h"
-#include "asm/GlueSnippets.h"
+#include "streamcode/GlueSnippets.h"
 #include "asm/WaveTable.h"
 #include "catalogue/ComponentCreation.h"
 #include "support/Spectrum.h"

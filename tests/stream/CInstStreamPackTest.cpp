@@ -1,4 +1,4 @@
-#include "stream/CInstStreamPack.h"
+#include "stream/CInstStreamText.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "asm/GlueSnippets.h"
+#include "streamcode/GlueSnippets.h"
 #include "catalogue/ComponentCreation.h"
 #include "core/CSynthRuntime.h"
 #include "core/PlaybackInfo.h"

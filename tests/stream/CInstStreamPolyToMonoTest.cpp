@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "asm/GlueSnippets.h"
-#include "core/StringUtils.h"
+#include "streamcode/GlueSnippets.h"
+#include "platform/StringUtils.h"
 #include "stream/CInstStreamMonoToPoly.h"
 #include "stream/CInstStreamPolyToMonoHop.h"
 #include "support/PolySection.h"

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "asm/CompiledCodeUnit.h"
-#include "asm/GlueSnippets.h"
+#include "streamcode/GlueSnippets.h"
 #include "catalogue/ComponentCreation.h"
 #include "support/StreamSection.h"
 

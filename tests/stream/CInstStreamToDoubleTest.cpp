@@ -1,4 +1,4 @@
-#include "stream/CInstStreamToDouble.h"
+#include "stream/CInstStreamText.h"
 
 #include <gtest/gtest.h>
 

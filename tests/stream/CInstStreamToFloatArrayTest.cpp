@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "asm/GlueSnippets.h"
+#include "streamcode/GlueSnippets.h"
 #include "catalogue/ComponentCreation.h"
 #include "core/CSynthRuntime.h"
 #include "support/ScriptedComponent.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "asm/CompiledCodeUnit.h"
-#include "asm/GlueSnippets.h"
+#include "streamcode/GlueSnippets.h"
 #include "support/StreamSection.h"
 
 using qm::test::Lanes;

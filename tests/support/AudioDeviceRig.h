@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/AudioThread.h"
+#include "platform/win32/AudioThread.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListeners.h"

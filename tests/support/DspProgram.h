@@ -16,7 +16,7 @@
 #include "asm/Assembler.h"
 #include "asm/CVar.h"
 #include "asm/CompiledCodeUnit.h"
-#include "asm/GlueSnippets.h"
+#include "streamcode/GlueSnippets.h"
 #include "dsp/DspTranslate.h"
 #include "platform/GeneratedCodeCall.h"
 #include "tests/platform/ExecutableBlock.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/CPreferences.h"
-#include "core/FileUtils.h"
+#include "platform/FileUtils.h"
 #include "modules/AppendedFileList.h"
 #include "modules/AppendedFiles.h"
 #include "platform/mfc/CFile.h"

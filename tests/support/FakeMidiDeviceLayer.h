@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "components/midiaudio/MidiMessage.h"
-#include "core/MidiDeviceLayer.h"
+#include "platform/MidiMessage.h"
+#include "platform/MidiDeviceLayer.h"
 
 class FakeMidiDeviceLayer : public IMidiDeviceLayer {
 public:

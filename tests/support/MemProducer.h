@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/CConnectorOut.h"
-#include "core/MemData.h"
+#include "asm/MemData.h"
 #include "support/RecordingComponent.h"
 
 namespace qm::test {

@@ -11,7 +11,7 @@
 
 #include "catalogue/ComponentCreation.h"
 #include "catalogue/ConnectorTypes.h"
-#include "components/midiaudio/MidiMessage.h"
+#include "platform/MidiMessage.h"
 #include "core/CSynth.h"
 #include "modules/CInstCustom.h"
 #include "support/FakeMidiDeviceLayer.h"

@@ -8,7 +8,7 @@
 
 #include "asm/WaveTable.h"
 #include "core/CPreferences.h"
-#include "core/CodeBuffer.h"
+#include "streamcode/CodeBuffer.h"
 #include "plugin/CVst2Synth.h"
 #include "plugin/PluginProcessState.h"
 #include "plugin/PluginStartup.h"

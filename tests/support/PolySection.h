@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "catalogue/ComponentCreation.h"
-#include "components/midiaudio/IVoices.h"
 #include "core/ProcessGlobals.h"
+#include "streamcode/IVoices.h"
 #include "stream/CInstVoicesToPoly.h"
 #include "support/ScopedRunMode.h"
 #include "support/StreamSection.h"

@@ -4,7 +4,7 @@
 // PENDING(Ruby bridge): the bridge's own value event replaces the stand-in.
 #include <optional>
 
-#include "components/midiaudio/MidiMessage.h"
+#include "platform/MidiMessage.h"
 #include "core/CTimedEventMIDI.h"
 
 class CTimedEventValue : public CTimedEventBase {

@@ -19,10 +19,10 @@
 #include "core/ProcessGlobals.h"
 #include "modules/CInstCustom.h"
 #include "stream/CInstStreamBase.h"
-#include "stream/CMonoSoundProcess.h"
+#include "streamcode/CMonoSoundProcess.h"
 #include "stream/HostAudioStreams.h"
 #include "stream/CInstStreamVstOutput.h"
-#include "stream/IAudioOutputProcessing.h"
+#include "streamcode/IAudioOutputProcessing.h"
 #include "support/AddedConnectors.h"
 
 namespace qm::test {

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "components/midiaudio/MidiMessage.h"
+#include "platform/MidiMessage.h"
 #include "core/ILoadProgress.h"
 #include "core/CInst.h"
 #include "core/ISchematicWindow.h"
 #include "editor/InstHandle.h"
-#include "plugin/IVstPlugin.h"
+#include "core/IVstPlugin.h"
 
 class FakeSchematicWindow : public ISchematicWindow {
 public:

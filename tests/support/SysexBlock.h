@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "components/midiaudio/MidiMessage.h"
+#include "platform/MidiMessage.h"
 
 #include "platform/win32/Types.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/ComponentCreation.h"
-#include "components/midiaudio/MidiMessage.h"
+#include "platform/MidiMessage.h"
 #include "core/CStateData.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ScopeGuards.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "components/midiaudio/MidiMessage.h"
+#include "platform/MidiMessage.h"
 
 namespace {
 

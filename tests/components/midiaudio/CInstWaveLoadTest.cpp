@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/MemData.h"
+#include "asm/MemData.h"
 #include "platform/mfc/CException.h"
 #include "support/ArchiveBytes.h"
 #include "support/TempFolder.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "components/midiaudio/CWaveFileReader.h"
-#include "core/MemData.h"
+#include "asm/MemData.h"
 #include "support/TempFolder.h"
 #include "support/WaveFileBytes.h"
 #include "support/WiredComponent.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/MemData.h"
+#include "asm/MemData.h"
 #include "support/TempFolder.h"
 #include "support/WaveFileBytes.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "components/midiaudio/CMP3FileReader.h"
-#include "core/MemData.h"
+#include "asm/MemData.h"
 #include "support/TempFolder.h"
 #include "support/WaveFileBytes.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "components/midiaudio/CWaveFileReader.h"
-#include "core/FileUtils.h"
+#include "platform/FileUtils.h"
 #include "support/TempFolder.h"
 #include "support/WaveFileBytes.h"
 

@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "components/midiaudio/MidiMessage.h"
-#include "core/AudioThread.h"
+#include "platform/MidiMessage.h"
+#include "platform/win32/AudioThread.h"
 #include "core/CSynth.h"
 #include "platform/alsa/AlsaMidiDeviceLayer.h"
 #include "platform/alsa/QuietAlsaErrors.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "components/midiaudio/MidiMessage.h"
+#include "platform/MidiMessage.h"
 #include "platform/alsa/MidiEventCodec.h"
 #include "support/SysexBlock.h"
 

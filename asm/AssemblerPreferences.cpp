@@ -1,0 +1,7 @@
+#include "asm/AssemblerPreferences.h"
+
+AssemblerPreferences& GetAssemblerPreferences() {
+    static bool largeArrayWarningShown = false;
+    static AssemblerPreferences preferences{&largeArrayWarningShown};
+    return preferences;
+}

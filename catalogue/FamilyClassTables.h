@@ -1,0 +1,13 @@
+#pragma once
+// The class tables of the component families, each defined in its family's folder and joined by
+// ComponentClassFactories; a new class is one row of its family's table.
+#include <span>
+
+#include "core/ComponentClassTable.h"
+
+std::span<const ComponentClassFactory> ModuleClasses();      // modules/
+std::span<const ComponentClassFactory> MidiClasses();        // components/midiaudio/
+std::span<const ComponentClassFactory> FrontPanelClasses();  // components/frontpanel/
+std::span<const ComponentClassFactory> StreamClasses();      // stream/
+std::span<const ComponentClassFactory> PresetClasses();      // plugin/presets/
+std::span<const ComponentClassFactory> HostInfoClasses();    // plugin/hostinfo/

@@ -1,7 +1,0 @@
-#pragma once
-// The type a connector declared as a plain stream type takes in a chain of another stream type.
-#include "catalogue/ConnectorTypes.h"
-
-// Stream, StreamBoolean and StreamDouble take the Mono4, poly or mono variant of the chain (a plain
-// chain leaves them plain); every other declared type stays as it is.
-ConnectorTypeId AdaptedStreamType(ConnectorTypeId declared, ConnectorTypeId chain);

@@ -1,0 +1,7 @@
+#pragma once
+#include <cstdint>
+
+// 0 editing environment, 1 exported stand-alone program, 2 VST 2 plug-in, 3 second plug-in mode.
+// Read directly everywhere; SetRunMode is the only writer.
+extern std::int32_t RunMode;
+void SetRunMode(std::int32_t mode);

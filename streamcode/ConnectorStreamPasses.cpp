@@ -1,0 +1,322 @@
+// The stream compiler's passes through connectors: offsets, code, data and poly initialisation.
+#include <cstring>
+#include <set>
+
+#include "asm/CompiledCodeUnit.h"
+#include "streamcode/GlueSnippets.h"
+#include "core/CConnectorIn.h"
+#include "core/CConnectorOut.h"
+#include "core/CLink.h"
+#include "streamcode/CodeBuffer.h"
+#include "core/ComponentEnvironment.h"
+#include "core/ConnectorCalls.h"
+#include "core/SynthListeners.h"
+#include "platform/win32/Sync.h"
+#include "streamcode/CMonoSoundProcess.h"
+#include "streamcode/PolySectionContext.h"
+
+namespace {
+
+constexpr int kMixAreaBytes = 64;
+constexpr int kMixScratchOffset = 32;
+constexpr int kValueSlotBytes = 16;
+constexpr int kBusSlotBytes = 32;
+
+// True the first time a pass arrives; remembers it.
+bool FirstVisit(TriggerId& stored, TriggerId passId) {
+    if (stored == passId) return false;
+    stored = passId;
+    return true;
+}
+
+bool FirstVisit(std::int32_t& stored, TriggerId passId) {
+    if (stored == static_cast<std::int32_t>(passId)) return false;
+    stored = static_cast<std::int32_t>(passId);
+    return true;
+}
+
+// Stream passes go straight to a link's source output: links add no step of their own to them.
+// By position, so that a list changed by a pass in progress is never read past its end.
+template <typename Visit>
+void EachSource(const std::vector<CLink*>& links, Visit visit) {
+    for (std::size_t i = 0; i < links.size(); ++i)
+        if (CConnectorOut* source = links[i]->GetSource()) visit(*links[i], *source, i);
+}
+
+}  // namespace
+
+// --- Inputs
+
+bool CConnectorIn::TakesPartInStreamPasses() const {
+    const ConnectorTypeId type = GetType();
+    return type == 0 || type == 20 || ConnectorTypeHasTrait(type, AnyStream);
+}
+
+bool CConnectorIn::IsMixing() const {
+    if (m_links.size() >= 2) return true;
+    return m_links.size() == 1 && GetStreamValueKind(m_links[0]->GetSourceType()) != GetStreamValueKind(GetType());
+}
+
+void CConnectorIn::R2L_AllocateOffsets(TriggerId passId, int* offset) {
+    if (!TakesPartInStreamPasses() || !FirstVisit(m_allocationPass, passId)) return;
+    if (IsMixing()) {
+        MergeCache().mixOffset = *offset;
+        *offset += kMixAreaBytes;
+    }
+    EachSource(m_links, [&](CLink&, CConnectorOut& source, std::size_t) { source.R2L_AllocateOffsets(passId, offset); });
+}
+
+void CConnectorIn::R2L_Compile(TriggerId passId, int stage, char* code, int* writePosition) {
+    if (!TakesPartInStreamPasses() || static_cast<unsigned>(stage) >= m_compilePasses.size()) return;
+    if (!FirstVisit(m_compilePasses[static_cast<std::size_t>(stage)], passId)) return;
+    EachSource(m_links, [&](CLink&, CConnectorOut& source, std::size_t) {
+        source.R2L_Compile(passId, stage, code, writePosition);
+    });
+    if (!IsMixing()) return;
+    const std::int32_t mixOffset = MergeCache().mixOffset;
+    const ConnectorTypeId type = GetType();
+    for (std::size_t i = 0; i < m_links.size(); ++i) {
+        CLink& link = *m_links[i];
+        CConnectorOut* source = link.GetSource();
+        const std::int32_t sourceOffset = source ? source->R2L_GetOffset(passId) : 0;
+        const auto unit = i == 0 ? GetConversionLoadCode(link.GetSourceType(), type, sourceOffset,
+                                                         mixOffset + kMixScratchOffset)
+                                 : GetConversionMergeCode(link.GetSourceType(), type, sourceOffset,
+                                                          mixOffset + kMixScratchOffset);
+        AppendStageCode(*unit, stage, code, writePosition);
+    }
+    AppendStageCode(*GetConversionStoreCode(type, mixOffset), stage, code, writePosition);
+}
+
+int CConnectorIn::R2L_GetOffset(TriggerId passId) {
+    if (!TakesPartInStreamPasses()) return 0;
+    if (passId == m_offsetPass) return m_offset;
+    m_offsetPass = passId;
+    if (m_links.empty()) {
+        m_offset = 0;
+    } else if (IsMixing()) {
+        m_offset = MergeCache().mixOffset;
+    } else {
+        CConnectorOut* source = m_links[0]->GetSource();
+        m_offset = source ? source->R2L_GetOffset(passId) : 0;
+    }
+    return m_offset;
+}
+
+void CConnectorIn::R2L_InitData(TriggerId passId, CMonoSoundProcess* process) {
+    if (!TakesPartInStreamPasses()) return;
+    if (IsMixing() && !FirstVisit(MergeCache().passId, passId)) return;
+    EachSource(m_links, [&](CLink&, CConnectorOut& source, std::size_t) { source.R2L_InitData(passId, process); });
+}
+
+void CConnectorIn::R2L_InitSound(TriggerId passId, PolySectionContext* context) {
+    if (!TakesPartInStreamPasses()) return;
+    if (IsMixing() && !FirstVisit(MergeCache().passId, passId)) return;
+    EachSource(m_links, [&](CLink&, CConnectorOut& source, std::size_t) { source.R2L_InitSound(passId, context); });
+}
+
+CBusMemberCache& CConnectorIn::BusMemberCache() {
+    if (!m_busMemberCache) m_busMemberCache = std::make_unique<CBusMemberCache>();
+    return *m_busMemberCache;
+}
+
+void CConnectorIn::R2L_BusAllocateOffsets(const CString& member, TriggerId passId, int* offset) {
+    if (!FirstVisit(m_allocationPass, passId)) return;
+    if (m_links.size() < 2) {
+        EachSource(m_links, [&](CLink&, CConnectorOut& source, std::size_t) {
+            source.R2L_BusAllocateOffsets(member, passId, offset);
+        });
+        return;
+    }
+    std::set<CString> names;
+    for (std::size_t i = 0; i < m_links.size(); ++i) {
+        if (CConnectorOut* source = m_links[i]->GetSource()) source->R2L_BusAllocateOffsets(member, passId, offset);
+        m_links[i]->R2L_BusGetNames(passId, names);
+    }
+    CBusMemberCache& cache = BusMemberCache();
+    cache.baseOffset = *offset;
+    *offset += kBusSlotBytes;
+    cache.memberOffsets.clear();
+    for (const CString& name : names) {
+        cache.memberOffsets.emplace(name, *offset);
+        *offset += kBusSlotBytes;
+    }
+}
+
+void CConnectorIn::R2L_BusCompile(const CString& member, TriggerId passId, int stage, char* code, int* writePosition) {
+    EachSource(m_links, [&](CLink&, CConnectorOut& source, std::size_t) {
+        source.R2L_BusCompile(member, passId, stage, code, writePosition);
+    });
+    if (m_links.size() < 2) return;
+    CBusMemberCache& cache = BusMemberCache();
+    const auto found = cache.memberOffsets.find(member);
+    const std::int32_t memberOffset = found == cache.memberOffsets.end() ? 0 : found->second;
+    const ConnectorTypeId type = L2R_BusGetInputType(member, passId);
+    for (std::size_t i = 0; i < m_links.size(); ++i) {
+        CConnectorOut* source = m_links[i]->GetSource();
+        const std::int32_t sourceOffset = source ? source->R2L_BusGetOffset(member, passId) : 0;
+        const auto unit = i == 0 ? GetConversionLoadCode(type, type, sourceOffset, cache.baseOffset)
+                                 : GetConversionMergeCode(type, type, sourceOffset, cache.baseOffset);
+        AppendStageCode(*unit, stage, code, writePosition);
+    }
+    AppendStageCode(*GetConversionStoreCode(type, memberOffset), stage, code, writePosition);
+}
+
+int CConnectorIn::R2L_BusGetOffset(const CString& member, TriggerId passId) {
+    if (m_links.size() >= 2 && m_busMemberCache) {
+        const auto found = m_busMemberCache->memberOffsets.find(member);
+        if (found != m_busMemberCache->memberOffsets.end()) return found->second;
+    }
+    if (m_links.empty()) return 0;
+    CConnectorOut* source = m_links[0]->GetSource();
+    return source ? source->R2L_BusGetOffset(member, passId) : 0;
+}
+
+void CConnectorIn::R2L_BusInitData(const CString& member, TriggerId passId, CMonoSoundProcess* process) {
+    if (m_links.size() >= 2) {
+        CBusMemberCache& cache = BusMemberCache();
+        if (cache.lastPass == passId && cache.lastMember == member) return;
+        cache.lastPass = passId;
+        cache.lastMember = member;
+    }
+    EachSource(m_links, [&](CLink&, CConnectorOut& source, std::size_t) {
+        source.R2L_BusInitData(member, passId, process);
+    });
+}
+
+void CConnectorIn::R2L_BusInitSound(const CString& member, TriggerId passId, PolySectionContext* context) {
+    EachSource(m_links, [&](CLink&, CConnectorOut& source, std::size_t) {
+        source.R2L_BusInitSound(member, passId, context);
+    });
+}
+
+// --- Outputs
+
+StreamValueBinding& CConnectorOut::StreamBinding() {
+    if (!m_streamBinding) {
+        auto binding = std::make_unique<StreamValueBinding>();
+        binding->value = R2L_GetFloat(NextTriggerId());
+        m_streamBinding = std::move(binding);
+    }
+    return *m_streamBinding;
+}
+
+void CConnectorOut::DropStreamBinding() {
+    if (!m_streamBinding) return;
+    if (m_streamBinding->process && !(m_owner && m_owner->IsSynthBeingDestroyed()))
+        m_streamBinding->process->RemoveRemoveListener(this);
+    m_streamBinding.reset();
+}
+
+bool CConnectorOut::IsPolyPass() const {
+    CSynth* synth = m_owner ? m_owner->GetSynth() : nullptr;
+    return synth && SynthIsPolyPass(*synth);
+}
+
+void CConnectorOut::OnRemove(CMonoSoundProcess* process) {
+    if (m_streamBinding && m_streamBinding->process == process) m_streamBinding->process = nullptr;
+}
+
+void CConnectorOut::R2L_AllocateOffsets(TriggerId passId, int* offset) {
+    if (!FirstVisit(m_allocationPass, passId) || !m_owner) return;
+    if (!IsValueOutputType(GetType())) {
+        m_owner->R2L_AllocateOffsets(passId, offset, OwnerIndexArgument());
+        return;
+    }
+    StreamValueBinding& binding = StreamBinding();
+    binding.monoOffset = *offset;
+    if (IsPolyPass()) binding.polyOffset = *offset;
+    *offset += kValueSlotBytes;
+}
+
+void CConnectorOut::R2L_Compile(TriggerId passId, int stage, char* code, int* writePosition) {
+    if (static_cast<unsigned>(stage) >= m_compilePasses.size()) return;
+    if (!FirstVisit(m_compilePasses[static_cast<std::size_t>(stage)], passId)) return;
+    CallIfPresent(m_owner, &CInst::R2L_Compile, passId, stage, code, writePosition, OwnerIndexArgument());
+}
+
+int CConnectorOut::R2L_GetOffset(TriggerId passId) {
+    if (passId == m_offsetPass) return m_offset;
+    m_offsetPass = passId;
+    if (!m_owner) {
+        m_offset = 0;
+    } else if (IsValueOutputType(GetType())) {
+        const StreamValueBinding& binding = StreamBinding();
+        m_offset = IsPolyPass() ? binding.polyOffset : binding.monoOffset;
+    } else {
+        m_offset = m_owner->R2L_GetOffset(passId, OwnerIndexArgument());
+    }
+    return m_offset;
+}
+
+void CConnectorOut::R2L_InitData(TriggerId passId, CMonoSoundProcess* process) {
+    if (!IsValueOutputType(GetType())) {
+        CallIfPresent(m_owner, &CInst::R2L_InitData, passId, process, OwnerIndexArgument());
+        return;
+    }
+    if (!m_streamBinding || !FirstVisit(m_streamBinding->passId, passId)) return;
+    StreamValueBinding& binding = *m_streamBinding;
+    binding.value = R2L_GetFloat(passId);
+    if (binding.process == process) return;
+    // A process that is still there keeps no listener the binding has left.
+    if (binding.process) binding.process->RemoveRemoveListener(this);
+    binding.process = process;
+    if (!process) return;
+    process->AddRemoveListener(this);
+    process->GetDataAreaRecord().WriteFourLanes(binding.monoOffset, binding.value);
+}
+
+void CConnectorOut::R2L_InitSound(TriggerId passId, PolySectionContext* context) {
+    if (!IsValueOutputType(GetType())) {
+        CallIfPresent(m_owner, &CInst::R2L_InitSound, passId, context, OwnerIndexArgument());
+        return;
+    }
+    StreamValueBinding& binding = StreamBinding();
+    if (!context || binding.passId == static_cast<std::int32_t>(context->passId)) return;
+    if (!FirstVisit(binding.passId, passId)) return;
+    context->valueOutputs.push_back(this);
+    binding.polyOwner = context->owner;
+}
+
+void CConnectorOut::WriteValueToStreamData(TriggerId id) {
+    if (!m_streamBinding || !m_owner) return;
+    CSynth* synth = m_owner->GetSynth();
+    if (!synth) return;
+    StreamValueBinding& binding = *m_streamBinding;
+    binding.value = R2L_GetFloat(id);
+    // From whichever thread sends the value: the voice areas and the poly sections it writes into
+    // change on the audio thread, so the whole write holds the audio mutex.
+    CSingleLock audio(&SynthAudioMutex(*synth), true);
+    if (binding.process) binding.process->GetDataAreaRecord().WriteFourLanes(binding.monoOffset, binding.value);
+    if (binding.polyOffset >= 1 && binding.polyOwner && SynthIsVoicesToPolyRegistered(*synth, binding.polyOwner))
+        binding.polyOwner->WritePolyValue(binding.polyOffset, binding.value);
+}
+
+void CConnectorOut::WriteValueToData(std::uint8_t* dataArea, bool poly) {
+    if (!m_streamBinding || !dataArea) return;
+    const float value = m_streamBinding->value;
+    std::uint8_t* slot = dataArea + (poly ? m_streamBinding->polyOffset : m_streamBinding->monoOffset);
+    for (int lane = 0; lane < 4; ++lane) std::memcpy(slot + 4 * lane, &value, sizeof value);
+}
+
+void CConnectorOut::R2L_BusAllocateOffsets(const CString& member, TriggerId passId, int* offset) {
+    if (!FirstVisit(m_allocationPass, passId)) return;
+    CallIfPresent(m_owner, &CInst::R2L_BusAllocateOffsets, member, passId, offset, OwnerIndexArgument());
+}
+
+void CConnectorOut::R2L_BusCompile(const CString& member, TriggerId passId, int stage, char* code,
+                                   int* writePosition) {
+    CallIfPresent(m_owner, &CInst::R2L_BusCompile, member, passId, stage, code, writePosition, OwnerIndexArgument());
+}
+
+int CConnectorOut::R2L_BusGetOffset(const CString& member, TriggerId passId) {
+    return CallIfPresent(m_owner, &CInst::R2L_BusGetOffset, member, passId, OwnerIndexArgument());
+}
+
+void CConnectorOut::R2L_BusInitData(const CString& member, TriggerId passId, CMonoSoundProcess* process) {
+    CallIfPresent(m_owner, &CInst::R2L_BusInitData, member, passId, process, OwnerIndexArgument());
+}
+
+void CConnectorOut::R2L_BusInitSound(const CString& member, TriggerId passId, PolySectionContext* context) {
+    CallIfPresent(m_owner, &CInst::R2L_BusInitSound, member, passId, context, OwnerIndexArgument());
+}
