@@ -12,10 +12,10 @@
 #include <numbers>
 #include <thread>
 
-#include "platform/FileUtils.h"
-#include "platform/RunMode.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/FileUtils.h"
 #include "platform/Paths.h"
+#include "platform/RunMode.h"
 
 std::atomic<bool> NoWaveTableFiles{false};
 

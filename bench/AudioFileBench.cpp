@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "asm/MemData.h"
 #include "components/midiaudio/CInstSFZ.h"
 #include "components/midiaudio/CWaveFileReader.h"
-#include "asm/MemData.h"
 #include "support/TempFolder.h"
 #include "support/WaveFileBytes.h"
 #include "support/WiredComponent.h"

@@ -11,11 +11,11 @@
 #include "catalogue/ComponentCreation.h"
 #include "catalogue/ConnectorTypes.h"
 #include "components/midiaudio/CInstMidiToVoices.h"
-#include "streamcode/IVoices.h"
-#include "platform/MidiMessage.h"
 #include "components/midiaudio/MidiVoiceRecord.h"
 #include "core/CSynth.h"
 #include "modules/CInstCustom.h"
+#include "platform/MidiMessage.h"
+#include "streamcode/IVoices.h"
 #include "support/ScriptedComponent.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "core/MakeComponent.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
 #include "core/CModuleContents.h"
 #include "core/CSynth.h"
+#include "core/MakeComponent.h"
 #include "modules/CInstCustom.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFile.h"

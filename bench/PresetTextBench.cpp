@@ -13,8 +13,8 @@
 
 #include "catalogue/ConnectorTypes.h"
 #include "core/CSynth.h"
-#include "platform/StringUtils.h"
 #include "modules/CInstCustom.h"
+#include "platform/StringUtils.h"
 #include "plugin/presets/CInstPresetFloat.h"
 #include "plugin/presets/CInstPresetToPlainText.h"
 #include "support/ScriptedComponent.h"

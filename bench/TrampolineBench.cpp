@@ -11,11 +11,11 @@
 
 #include "asm/Assembler.h"
 #include "asm/CodeFaultRecord.h"
-#include "streamcode/GlueSnippets.h"
 #include "core/ProcessGlobals.h"
 #include "platform/CodeFaultGuard.h"
 #include "platform/ExecutableMemory.h"
 #include "platform/GeneratedCodeCall.h"
+#include "streamcode/GlueSnippets.h"
 
 // rdi = code, esi = sample counter, rdx = data area; the register saves of the trampoline, no
 // processor state and no guard.

@@ -1,7 +1,7 @@
 #include "catalogue/CGOSingleLineText.h"
 
-#include "core/TextDrawing.h"
 #include "core/StandardFonts.h"
+#include "core/TextDrawing.h"
 #include "platform/Codepage.h"
 #include "platform/gdiplus/Gdiplus.h"
 

@@ -2,8 +2,8 @@
 
 #include "catalogue/CGOToolboxItem.h"
 #include "core/CClipScope.h"
-#include "core/TextDrawing.h"
 #include "core/StandardFonts.h"
+#include "core/TextDrawing.h"
 #include "platform/Codepage.h"
 
 CString CGOToolboxItemInsertCounter::GetText() const {

@@ -2,8 +2,8 @@
 
 #include "catalogue/CGOSingleLineText.h"
 #include "catalogue/CGOToolboxItem.h"
-#include "core/TextDrawing.h"
 #include "core/StandardFonts.h"
+#include "core/TextDrawing.h"
 #include "platform/Codepage.h"
 
 namespace {

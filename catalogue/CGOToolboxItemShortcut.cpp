@@ -6,8 +6,8 @@
 #include "catalogue/CGOToolboxItem.h"
 #include "catalogue/ComponentTypeRegistry.h"
 #include "core/GdiplusHelpers.h"
-#include "core/TextDrawing.h"
 #include "core/StandardFonts.h"
+#include "core/TextDrawing.h"
 #include "platform/Codepage.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "catalogue/CPrimitiveSymbol.h"
 #include "catalogue/ConnectorTypes.h"
 #include "core/CLink.h"
-#include "platform/StringUtils.h"
 #include "core/ValueConversion.h"
+#include "platform/StringUtils.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "catalogue/CPrimitiveSymbol.h"
-#include "core/MouseMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CLink.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
+#include "core/MouseMessage.h"
 #include "core/ScopeGuards.h"
-#include "platform/StringUtils.h"
 #include "core/ValueConversion.h"
+#include "platform/StringUtils.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/MouseMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CModuleContents.h"
@@ -11,6 +10,7 @@
 #include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
 #include "core/LinkDrawing.h"
+#include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
 #include "platform/StringUtils.h"

@@ -5,8 +5,8 @@
 
 #include "asm/AssemblerPreferences.h"
 #include "core/CRegistryKey.h"
-#include "platform/FileUtils.h"
 #include "core/ProcessGlobals.h"
+#include "platform/FileUtils.h"
 #include "platform/StringUtils.h"
 #include "platform/registry/RegistryBatch.h"
 

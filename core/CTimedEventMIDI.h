@@ -2,8 +2,8 @@
 // A timed event carrying one MIDI message; the target's T_Event reads it.
 #include <cstddef>
 
-#include "platform/MidiMessage.h"
 #include "core/CTimedEventBase.h"
+#include "platform/MidiMessage.h"
 
 class CTimedEventMIDI : public CTimedEventBase {
 public:

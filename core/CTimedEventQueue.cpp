@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/win32/AudioThread.h"
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
 #include "core/CTimedEventBase.h"
 #include "core/CTimedEventMIDI.h"
 #include "core/ITimedEventQueueHost.h"
+#include "platform/win32/AudioThread.h"
 #include "platform/win32/Time.h"
 #include "streamcode/IAudioOutputProcessing.h"
 

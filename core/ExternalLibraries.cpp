@@ -2,8 +2,8 @@
 
 #include <dlfcn.h>
 
-#include "platform/FileUtils.h"
 #include "core/ProcessGlobals.h"
+#include "platform/FileUtils.h"
 #include "platform/Paths.h"
 
 namespace {

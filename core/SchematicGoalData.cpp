@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/FileUtils.h"
 #include "modules/SchematicContainer.h"
+#include "platform/FileUtils.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFile.h"
 

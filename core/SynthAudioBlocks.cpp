@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "catalogue/ComponentCreation.h"
-#include "platform/win32/AudioThread.h"
 #include "core/CConnectorBase.h"
 #include "core/CSynth.h"
 #include "core/CTimedEventQueue.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListeners.h"
 #include "modules/CInstCustom.h"
+#include "platform/win32/AudioThread.h"
 #include "stream/AsioDriverLayer.h"
 #include "stream/CInstStreamAsioOut.h"
 #include "stream/CInstStreamDirectSoundOut.h"

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "asm/CodeFaultRecord.h"
-#include "platform/win32/AudioThread.h"
 #include "core/CSynth.h"
 #include "core/CTimedEventQueue.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListeners.h"
+#include "platform/win32/AudioThread.h"
 #include "platform/win32/Sync.h"
 #include "platform/win32/Time.h"
 #include "stream/AsioDriverLayer.h"

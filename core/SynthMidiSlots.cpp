@@ -4,15 +4,15 @@
 
 #include "catalogue/ComponentCreation.h"
 #include "components/midiaudio/CInstMidiVstInput.h"
-#include "platform/MidiMessage.h"
 #include "core/CConnectorBase.h"
 #include "core/CSynth.h"
 #include "core/ExternalEventScope.h"
-#include "platform/MidiDeviceLayer.h"
+#include "core/IVstPlugin.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListeners.h"
 #include "modules/CInstCustom.h"
-#include "core/IVstPlugin.h"
+#include "platform/MidiDeviceLayer.h"
+#include "platform/MidiMessage.h"
 
 namespace {
 

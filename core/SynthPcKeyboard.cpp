@@ -1,5 +1,4 @@
 // The schematic window's keys: the key components, and the PC keyboard playing MIDI slot 0.
-#include "platform/MidiMessage.h"
 #include "core/CInstKeyDown.h"
 #include "core/CInstKeyUp.h"
 #include "core/CPreferences.h"
@@ -8,6 +7,7 @@
 #include "core/ProcessGlobals.h"
 #include "core/SynthListeners.h"
 #include "modules/CInstCustom.h"
+#include "platform/MidiMessage.h"
 
 namespace {
 

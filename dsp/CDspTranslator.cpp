@@ -1,7 +1,7 @@
 #include "dsp/CDspTranslator.h"
 
-#include "asm/ValueText.h"
 #include "asm/CodeNames.h"
+#include "asm/ValueText.h"
 #include "dsp/DspValueType.h"
 
 CDspTranslator::CDspTranslator() : m_current(std::make_unique<DeclarationRecord>()) {}

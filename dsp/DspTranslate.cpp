@@ -4,10 +4,10 @@
 #include <mutex>
 #include <string>
 
-#include "platform/StringUtils.h"
 #include "dsp/CDspBase.h"
 #include "dsp/CDspTranslator.h"
 #include "dsp/DspCodeError.h"
+#include "platform/StringUtils.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/MakeComponent.h"
 #include "core/CInst.h"
 #include "core/CModuleContents.h"
 #include "core/CSynth.h"
+#include "core/MakeComponent.h"
 #include "core/ScopeGuards.h"
 #include "fuzz/FuzzSupport.h"
 #include "modules/CInstCustom.h"

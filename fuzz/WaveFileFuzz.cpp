@@ -6,10 +6,10 @@
 #include <fstream>
 #include <string>
 
+#include "asm/MemData.h"
 #include "components/midiaudio/CInstSFZ.h"
 #include "components/midiaudio/CMP3FileReader.h"
 #include "components/midiaudio/CWaveFileReader.h"
-#include "asm/MemData.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "catalogue/CPrimitiveSymbol.h"
-#include "core/MouseMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
 #include "core/ColourGeometry.h"
 #include "core/GdiplusHelpers.h"
 #include "core/ISchematicWindow.h"
+#include "core/MouseMessage.h"
 #include "core/TextDrawing.h"
 #include "editor/InstHandle.h"
 #include "modules/CInstExternalDll.h"

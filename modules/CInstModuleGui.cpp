@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/MouseMessage.h"
 #include "components/frontpanel/MousePositionInfo.h"
 #include "core/CClipScope.h"
 #include "core/CConnectorIn.h"
@@ -13,11 +12,12 @@
 #include "core/CSynth.h"
 #include "core/ColourGeometry.h"
 #include "core/ISchematicWindow.h"
+#include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
-#include "platform/StringUtils.h"
 #include "editor/GuiViewTransformChain.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstWirelessOut.h"
+#include "platform/StringUtils.h"
 #include "platform/gdiplus/Bitmap.h"
 #include "platform/gdiplus/Graphics.h"
 #include "platform/mfc/CArchive.h"

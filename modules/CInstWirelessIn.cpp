@@ -5,7 +5,6 @@
 #include <type_traits>
 
 #include "asm/CompiledCodeUnit.h"
-#include "streamcode/GlueSnippets.h"
 #include "core/CBusMemberCache.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
@@ -23,6 +22,7 @@
 #include "modules/WirelessIcon.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/win32/Sync.h"
+#include "streamcode/GlueSnippets.h"
 
 namespace {
 

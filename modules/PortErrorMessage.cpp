@@ -1,7 +1,7 @@
 #include "modules/PortErrorMessage.h"
 
-#include "platform/win32/AudioThread.h"
 #include "platform/mfc/CString.h"
+#include "platform/win32/AudioThread.h"
 #include "platform/win32/MessageSink.h"
 
 void PortErrorMessage::Report(const char* className, const char* operation, const char* condition) {

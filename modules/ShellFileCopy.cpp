@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "platform/FileUtils.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/FileUtils.h"
 #include "platform/Paths.h"
 
 namespace {

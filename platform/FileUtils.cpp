@@ -21,10 +21,10 @@
 #include <thread>
 #include <utility>
 
-#include "platform/RunMode.h"
-#include "platform/StringUtils.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/Codepage.h"
+#include "platform/RunMode.h"
+#include "platform/StringUtils.h"
 #include "platform/mfc/CFile.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/MessageSink.h"

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/MidiMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
@@ -19,6 +18,7 @@
 #include "modules/CInstAllOut.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstModuleGui.h"
+#include "platform/MidiMessage.h"
 #include "plugin/CVst2Editor.h"
 #include "plugin/PluginHeader.h"
 #include "plugin/PluginProcessState.h"

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "core/IVstPlugin.h"
 #include "core/SynthOwnerInterface.h"
 #include "platform/mfc/CString.h"
 #include "platform/vst2/AudioEffectX.h"
-#include "core/IVstPlugin.h"
 #include "platform/win32/Sync.h"
 
 class CArchive;

@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/MidiMessage.h"
-#include "platform/win32/AudioThread.h"
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
 #include "core/PlaybackInfo.h"
 #include "core/ProcessGlobals.h"
+#include "platform/MidiMessage.h"
+#include "platform/win32/AudioThread.h"
 #include "plugin/CVst2Synth.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
-#include "platform/FileUtils.h"
 #include "core/ProcessGlobals.h"
 #include "core/WindowsTimers.h"
 #include "modules/CInstCustom.h"
+#include "platform/FileUtils.h"
 #include "plugin/IExportDialogs.h"
 #include "plugin/PluginExport.h"
 

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "platform/FileUtils.h"
 #include "core/GdiplusHelpers.h"
 #include "core/ProcessGlobals.h"
-#include "platform/StringUtils.h"
 #include "modules/AppendedFiles.h"
 #include "modules/CInstCustom.h"
+#include "platform/FileUtils.h"
+#include "platform/StringUtils.h"
 #include "platform/mfc/CException.h"
 #include "platform/win32/MessageSink.h"
 #include "plugin/CVst2Synth.h"

@@ -10,14 +10,14 @@
 #include <thread>
 
 #include "core/CSynth.h"
-#include "platform/FileUtils.h"
 #include "core/GdiplusHelpers.h"
 #include "core/ProcessGlobals.h"
-#include "platform/StringUtils.h"
 #include "modules/AppendedFiles.h"
 #include "modules/CInstCustom.h"
 #include "platform/Codepage.h"
+#include "platform/FileUtils.h"
 #include "platform/Paths.h"
+#include "platform/StringUtils.h"
 #include "platform/mfc/CException.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/MessageSink.h"

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/win32/AudioThread.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
 #include "platform/asio/AsioDriverCatalog.h"
+#include "platform/win32/AudioThread.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/MessageSink.h"
 #include "platform/win32/Sync.h"

@@ -6,11 +6,11 @@
 
 #include "catalogue/CGraphicsObj.h"
 #include "catalogue/CPrimitiveSymbol.h"
-#include "core/MouseMessage.h"
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
 #include "core/ColourGeometry.h"
 #include "core/GdiplusHelpers.h"
+#include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
 #include "core/TextDrawing.h"
 #include "modules/CInstCustom.h"

@@ -7,11 +7,9 @@
 
 #include "asm/CVar.h"
 #include "asm/CompiledCodeUnit.h"
-#include "streamcode/GlueSnippets.h"
-#include "core/MouseMessage.h"
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
-#include "streamcode/CodeBuffer.h"
+#include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
 #include "modules/CInstCustom.h"
 #include "platform/mfc/CArchive.h"
@@ -20,6 +18,8 @@
 #include "stream/AsioDriverLayer.h"
 #include "stream/AsioPanelButton.h"
 #include "streamcode/CMonoSoundProcess.h"
+#include "streamcode/CodeBuffer.h"
+#include "streamcode/GlueSnippets.h"
 
 namespace {
 

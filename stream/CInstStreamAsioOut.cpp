@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/MouseMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
+#include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
 #include "modules/CInstCustom.h"
 #include "platform/mfc/CArchive.h"

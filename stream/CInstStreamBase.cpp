@@ -4,19 +4,19 @@
 
 #include "asm/CVar.h"
 #include "asm/CompiledCodeUnit.h"
-#include "catalogue/ConnectorTypes.h"
-#include "streamcode/GlueSnippets.h"
 #include "catalogue/CPrimitiveSymbol.h"
+#include "catalogue/ConnectorTypes.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "streamcode/CodeBuffer.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ProcessGlobals.h"
-#include "streamcode/StreamTypeAdaptation.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/Sync.h"
 #include "streamcode/CMonoSoundProcess.h"
+#include "streamcode/CodeBuffer.h"
+#include "streamcode/GlueSnippets.h"
 #include "streamcode/PolySectionContext.h"
+#include "streamcode/StreamTypeAdaptation.h"
 
 namespace {
 

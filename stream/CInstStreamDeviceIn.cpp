@@ -2,11 +2,11 @@
 
 #include "asm/CVar.h"
 #include "asm/CompiledCodeUnit.h"
-#include "streamcode/GlueSnippets.h"
-#include "streamcode/CodeBuffer.h"
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
 #include "streamcode/CMonoSoundProcess.h"
+#include "streamcode/CodeBuffer.h"
+#include "streamcode/GlueSnippets.h"
 
 CInstStreamDeviceIn::CInstStreamDeviceIn(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInstOptionSelector(typeId, synth, parent, x, y) {

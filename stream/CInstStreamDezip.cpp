@@ -7,9 +7,9 @@
 #include "components/frontpanel/CInstAllEdit.h"
 #include "core/CConnectorIn.h"
 #include "core/CSynth.h"
-#include "platform/StringUtils.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
+#include "platform/StringUtils.h"
 
 namespace {
 

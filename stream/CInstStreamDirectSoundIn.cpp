@@ -6,14 +6,14 @@
 
 #include "asm/CVar.h"
 #include "asm/CompiledCodeUnit.h"
-#include "streamcode/GlueSnippets.h"
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
-#include "streamcode/CodeBuffer.h"
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
-#include "streamcode/CMonoSoundProcess.h"
 #include "stream/DirectSoundStream.h"
+#include "streamcode/CMonoSoundProcess.h"
+#include "streamcode/CodeBuffer.h"
+#include "streamcode/GlueSnippets.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
-#include "streamcode/CMonoSoundProcess.h"
 #include "stream/DirectSoundStream.h"
+#include "streamcode/CMonoSoundProcess.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "stream/CInstStreamMidiCC.h"
 
-#include "platform/MidiMessage.h"
 #include "core/CConnectorIn.h"
+#include "platform/MidiMessage.h"
 
 CInstStreamMidiCC::CInstStreamMidiCC(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInstStreamMidiValue(typeId, synth, parent, x, y, "CInstStreamMidiCC") {

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "asm/CompiledCodeUnit.h"
-#include "streamcode/GlueSnippets.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
-#include "streamcode/CodeBuffer.h"
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
 #include "streamcode/CMonoSoundProcess.h"
+#include "streamcode/CodeBuffer.h"
+#include "streamcode/GlueSnippets.h"
 #include "streamcode/PolySectionContext.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "core/CConnectorIn.h"
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
-#include "streamcode/CMonoSoundProcess.h"
 #include "stream/PolyToMonoTexts.h"
+#include "streamcode/CMonoSoundProcess.h"
 
 using namespace PolyToMonoTexts;
 

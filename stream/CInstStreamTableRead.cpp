@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/CConnectorIn.h"
 #include "asm/MemData.h"
+#include "core/CConnectorIn.h"
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
 

@@ -6,14 +6,14 @@
 #include "asm/CVar.h"
 #include "asm/CodeFaultRecord.h"
 #include "asm/CodeListing.h"
-#include "streamcode/GlueSnippets.h"
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
-#include "streamcode/CodeBuffer.h"
 #include "core/ProcessGlobals.h"
 #include "platform/StringUtils.h"
 #include "platform/win32/MessageSink.h"
 #include "platform/win32/Sync.h"
+#include "streamcode/CodeBuffer.h"
+#include "streamcode/GlueSnippets.h"
 #include "streamcode/IPolyStreamEndPoint.h"
 
 namespace {

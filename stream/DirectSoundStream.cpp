@@ -5,10 +5,10 @@
 
 #include <portaudio.h>
 
-#include "platform/win32/AudioThread.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
 #include "platform/portaudio/PortAudioSession.h"
+#include "platform/win32/AudioThread.h"
 #include "platform/win32/MessageSink.h"
 #include "platform/win32/Sync.h"
 #include "stream/DeviceCallbackLock.h"

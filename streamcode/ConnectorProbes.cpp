@@ -2,11 +2,11 @@
 // of one probed data location into a ring of 256 entries while the schematic is edited.
 #include <cstring>
 
-#include "streamcode/GlueSnippets.h"
 #include "core/CConnectorBase.h"
 #include "core/ComponentEnvironment.h"
 #include "platform/win32/Sync.h"
 #include "streamcode/CMonoSoundProcess.h"
+#include "streamcode/GlueSnippets.h"
 
 namespace {
 

@@ -3,16 +3,16 @@
 #include <set>
 
 #include "asm/CompiledCodeUnit.h"
-#include "streamcode/GlueSnippets.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
-#include "streamcode/CodeBuffer.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
 #include "core/SynthListeners.h"
 #include "platform/win32/Sync.h"
 #include "streamcode/CMonoSoundProcess.h"
+#include "streamcode/CodeBuffer.h"
+#include "streamcode/GlueSnippets.h"
 #include "streamcode/PolySectionContext.h"
 
 namespace {

@@ -3,12 +3,10 @@
 #include <cstring>
 
 #include "asm/CodeFaultRecord.h"
-#include "streamcode/GlueSnippets.h"
 #include "asm/WaveTable.h"
 #include "core/CConnectorIn.h"
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
-#include "streamcode/CodeBuffer.h"
 #include "core/PlaybackInfo.h"
 #include "core/ProcessGlobals.h"
 #include "platform/StringUtils.h"
@@ -16,6 +14,8 @@
 #include "platform/win32/Sync.h"
 #include "streamcode/CMonoSoundProcess.h"
 #include "streamcode/CProcessDataArea.h"
+#include "streamcode/CodeBuffer.h"
+#include "streamcode/GlueSnippets.h"
 
 namespace {
 

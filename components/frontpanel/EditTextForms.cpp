@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/ValueConversion.h"
 #include "platform/MidiMessage.h"
 #include "platform/StringUtils.h"
-#include "core/ValueConversion.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "components/midiaudio/CInstMidiBuffer.h"
 
-#include "platform/MidiMessage.h"
 #include "core/CConnectorOut.h"
+#include "platform/MidiMessage.h"
 
 void CInstMidiBuffer::L2R_Midi(TriggerId, MidiMessage* message, WORD) {
     if (message) m_entries.push_back({message->status, message->channel, message->data1, message->data2});

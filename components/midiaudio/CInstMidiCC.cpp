@@ -1,9 +1,9 @@
 #include "components/midiaudio/CInstMidiCC.h"
 
-#include "platform/MidiMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/ExternalEventScope.h"
+#include "platform/MidiMessage.h"
 
 CInstMidiCC::CInstMidiCC(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInst(typeId, synth, parent, x, y) {

@@ -1,8 +1,8 @@
 #include "components/midiaudio/CInstMidiChannelFilter.h"
 
-#include "platform/MidiMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
+#include "platform/MidiMessage.h"
 
 void CInstMidiChannelFilter::L2R_Midi(TriggerId id, MidiMessage* message, WORD) {
     CConnectorIn* channel = InputAt(1);

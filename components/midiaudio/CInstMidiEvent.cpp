@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/MidiMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
+#include "platform/MidiMessage.h"
 
 void CInstMidiEvent::L2R_TriggerId(TriggerId id, WORD index) {
     CConnectorOut* output = OutputAt(0);

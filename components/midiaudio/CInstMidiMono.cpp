@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/MidiMessage.h"
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
 #include "core/NoteFrequencyTable.h"
+#include "platform/MidiMessage.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <chrono>
 
-#include "platform/MidiMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/ProcessGlobals.h"
+#include "platform/MidiMessage.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "components/midiaudio/CInstMidiPitchBend.h"
 
-#include "platform/MidiMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
+#include "platform/MidiMessage.h"
 
 namespace {
 

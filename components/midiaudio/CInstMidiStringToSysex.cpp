@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "platform/MidiMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
+#include "platform/MidiMessage.h"
 
 namespace {
 

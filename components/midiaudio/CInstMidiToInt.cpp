@@ -1,7 +1,7 @@
 #include "components/midiaudio/CInstMidiToInt.h"
 
-#include "platform/MidiMessage.h"
 #include "core/CConnectorOut.h"
+#include "platform/MidiMessage.h"
 
 namespace {
 

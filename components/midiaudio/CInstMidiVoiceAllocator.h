@@ -9,11 +9,11 @@
 #include <list>
 #include <vector>
 
-#include "streamcode/IVoices.h"
-#include "platform/MidiMessage.h"
 #include "components/midiaudio/MidiVoiceRecord.h"
 #include "core/CInst.h"
 #include "core/SynthListeners.h"
+#include "platform/MidiMessage.h"
+#include "streamcode/IVoices.h"
 
 class CInstMidiVoiceAllocator : public CInst, public IPreCompileListener, public IVoices {
 public:

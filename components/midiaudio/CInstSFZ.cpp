@@ -7,8 +7,8 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CParsePath.h"
-#include "platform/FileUtils.h"
 #include "core/ValueConversion.h"
+#include "platform/FileUtils.h"
 #include "platform/mfc/CArchive.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/CInst.h"
 #include "asm/MemData.h"
+#include "core/CInst.h"
 
 class CInstWaveLoad : public CInst {
 public:

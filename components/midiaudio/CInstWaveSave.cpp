@@ -1,11 +1,11 @@
 #include "components/midiaudio/CInstWaveSave.h"
 
+#include "asm/MemData.h"
 #include "components/midiaudio/CWaveFileWriter.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CParsePath.h"
 #include "platform/FileUtils.h"
-#include "asm/MemData.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "platform/MidiMessage.h"
-#include "platform/win32/AudioThread.h"
 #include "platform/Codepage.h"
+#include "platform/MidiMessage.h"
 #include "platform/alsa/CMIDIInDevice.h"
 #include "platform/alsa/CMIDIOutDevice.h"
 #include "platform/alsa/MidiDeviceErrors.h"
 #include "platform/alsa/QuietAlsaErrors.h"
+#include "platform/win32/AudioThread.h"
 #include "platform/win32/MessageSink.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/FileUtils.h"
-#include "platform/StringUtils.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/FileUtils.h"
 #include "platform/Paths.h"
+#include "platform/StringUtils.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFile.h"
 #include "plugin/presets/PresetChunk.h"

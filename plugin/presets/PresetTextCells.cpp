@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/StringUtils.h"
 #include "core/ValueConversion.h"
+#include "platform/StringUtils.h"
 
 namespace {
 

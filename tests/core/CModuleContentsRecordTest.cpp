@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
-#include "core/MakeComponent.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
 #include "core/CModuleContents.h"
 #include "core/CSynth.h"
+#include "core/MakeComponent.h"
 #include "platform/mfc/CArchive.h"
 #include "support/ArchiveBytes.h"
 #include "support/CapturingMessageSink.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/CRegistryKey.h"
-#include "platform/FileUtils.h"
 #include "core/ProcessGlobals.h"
-#include "platform/StringUtils.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/FileUtils.h"
+#include "platform/StringUtils.h"
 #include "support/UserFolders.h"
 
 namespace {

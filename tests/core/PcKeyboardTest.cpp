@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "platform/MidiMessage.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "core/SynthListeners.h"
+#include "platform/MidiMessage.h"
 #include "support/ScopedRunMode.h"
 
 namespace {

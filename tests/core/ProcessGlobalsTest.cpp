@@ -1,5 +1,5 @@
-#include "core/ProcessGlobals.h"
 #include "asm/CodeNames.h"
+#include "core/ProcessGlobals.h"
 
 #include <gtest/gtest.h>
 

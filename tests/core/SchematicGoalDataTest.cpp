@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/FileUtils.h"
 #include "modules/SchematicContainer.h"
+#include "platform/FileUtils.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
 #include "support/ArchiveBytes.h"

@@ -8,7 +8,6 @@
 
 #include "components/midiaudio/CInstMidiVstInput.h"
 #include "components/midiaudio/CInstMidiVstOutput.h"
-#include "platform/MidiMessage.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
@@ -18,6 +17,7 @@
 #include "core/ProcessGlobals.h"
 #include "core/SynthListeners.h"
 #include "modules/CInstCustom.h"
+#include "platform/MidiMessage.h"
 #include "support/FakeMidiDeviceLayer.h"
 #include "support/ScopedRunMode.h"
 #include "support/ScriptedComponent.h"

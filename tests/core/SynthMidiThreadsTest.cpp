@@ -4,10 +4,10 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/MidiMessage.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListeners.h"
+#include "platform/MidiMessage.h"
 #include "support/FakeMidiDeviceLayer.h"
 #include "support/ScopedRunMode.h"
 

@@ -9,12 +9,12 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/win32/AudioThread.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/ComponentProtocol.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
+#include "platform/win32/AudioThread.h"
 #include "support/CapturingMessageSink.h"
 #include "support/ModulePorts.h"
 

@@ -12,11 +12,11 @@
 
 #include "catalogue/ComponentCreation.h"
 #include "catalogue/ComponentTypeRegistry.h"
-#include "core/MakeComponent.h"
 #include "core/CLink.h"
 #include "core/CModuleContents.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
+#include "core/MakeComponent.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
 #include "modules/CInstModuleGui.h"

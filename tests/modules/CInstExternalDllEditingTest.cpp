@@ -5,8 +5,8 @@
 
 #include "catalogue/CPrimitiveSymbol.h"
 #include "catalogue/ComponentCreation.h"
-#include "core/MouseMessage.h"
 #include "core/CSynth.h"
+#include "core/MouseMessage.h"
 #include "editor/InstHandle.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstExternalDll.h"

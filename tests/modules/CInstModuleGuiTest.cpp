@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "catalogue/ComponentCreation.h"
-#include "core/MouseMessage.h"
 #include "components/frontpanel/MousePositionInfo.h"
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
+#include "core/MouseMessage.h"
 #include "editor/GuiViewTransformChain.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstModuleGuiSupersed.h"

@@ -5,13 +5,13 @@
 
 #include <vector>
 
-#include "platform/MidiMessage.h"
-#include "platform/win32/AudioThread.h"
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
 #include "core/PlaybackInfo.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListeners.h"
+#include "platform/MidiMessage.h"
+#include "platform/win32/AudioThread.h"
 #include "support/PluginRig.h"
 
 using namespace qm::test;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/ProcessGlobals.h"
-#include "platform/StringUtils.h"
 #include "core/WindowsTimers.h"
+#include "platform/StringUtils.h"
 #include "support/ExportRig.h"
 #include "support/FakeExportDialogs.h"
 

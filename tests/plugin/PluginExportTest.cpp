@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/CVst3ExportSettings.h"
-#include "platform/StringUtils.h"
 #include "modules/CInstExternalDll.h"
+#include "platform/StringUtils.h"
 #include "plugin/CVst2Synth.h"
 #include "plugin/PluginStartup.h"
 #include "support/ExportRig.h"

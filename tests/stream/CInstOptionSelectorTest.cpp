@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/MouseMessage.h"
 #include "core/CSynth.h"
+#include "core/MouseMessage.h"
 #include "modules/CInstCustom.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"

@@ -9,10 +9,10 @@
 
 #include "asm/CVar.h"
 #include "asm/CompiledCodeUnit.h"
-#include "streamcode/GlueSnippetCache.h"
-#include "streamcode/GlueSnippets.h"
 #include "streamcode/CMonoSoundProcess.h"
 #include "streamcode/CProcessDataArea.h"
+#include "streamcode/GlueSnippetCache.h"
+#include "streamcode/GlueSnippets.h"
 #include "streamcode/PolySectionContext.h"
 #include "support/CapturingMessageSink.h"
 #include "support/StreamSection.h"

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "asm/Assembler.h"
-#include "streamcode/GlueSnippets.h"
 #include "catalogue/ComponentCreation.h"
+#include "streamcode/GlueSnippets.h"
 #include "support/StreamSection.h"
 
 using qm::test::Lanes;

@@ -6,9 +6,9 @@
 #include <numbers>
 
 #include "asm/CompiledCodeUnit.h"
-#include "streamcode/GlueSnippets.h"
 #include "asm/WaveTable.h"
 #include "catalogue/ComponentCreation.h"
+#include "streamcode/GlueSnippets.h"
 #include "support/Spectrum.h"
 #include "support/StreamSection.h"
 

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "streamcode/GlueSnippets.h"
 #include "catalogue/ComponentCreation.h"
 #include "core/CSynthRuntime.h"
 #include "core/PlaybackInfo.h"
 #include "stream/CInstStreamPPQPos.h"
+#include "streamcode/GlueSnippets.h"
 #include "support/StreamSection.h"
 
 using qm::test::Lanes;

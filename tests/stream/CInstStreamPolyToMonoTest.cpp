@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "streamcode/GlueSnippets.h"
 #include "platform/StringUtils.h"
 #include "stream/CInstStreamMonoToPoly.h"
 #include "stream/CInstStreamPolyToMonoHop.h"
+#include "streamcode/GlueSnippets.h"
 #include "support/PolySection.h"
 #include "support/ScriptedComponent.h"
 

@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "asm/CompiledCodeUnit.h"
-#include "streamcode/GlueSnippets.h"
 #include "catalogue/ComponentCreation.h"
+#include "streamcode/GlueSnippets.h"
 #include "support/StreamSection.h"
 
 using qm::test::Lanes;

@@ -6,9 +6,9 @@
 #include <atomic>
 #include <thread>
 
-#include "streamcode/GlueSnippets.h"
 #include "catalogue/ComponentCreation.h"
 #include "core/CSynthRuntime.h"
+#include "streamcode/GlueSnippets.h"
 #include "support/ScriptedComponent.h"
 #include "support/StreamSection.h"
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <memory>
 
-#include "streamcode/GlueSnippets.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
 #include "streamcode/CMonoSoundProcess.h"
+#include "streamcode/GlueSnippets.h"
 #include "support/ScriptedComponent.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "asm/CompiledCodeUnit.h"
-#include "streamcode/GlueSnippets.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
@@ -14,6 +13,7 @@
 #include "core/ProcessGlobals.h"
 #include "core/SynthListeners.h"
 #include "streamcode/CMonoSoundProcess.h"
+#include "streamcode/GlueSnippets.h"
 #include "streamcode/PolySectionContext.h"
 #include "support/ScriptedComponent.h"
 

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "streamcode/GlueSnippetCache.h"
 #include "platform/GeneratedCodeCall.h"
+#include "streamcode/GlueSnippetCache.h"
 #include "tests/platform/ExecutableBlock.h"
 #include "tests/support/AsmBytes.h"
 

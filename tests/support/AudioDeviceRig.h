@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/win32/AudioThread.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListeners.h"
 #include "modules/CInstCustom.h"
+#include "platform/win32/AudioThread.h"
 #include "stream/AsioDriverLayer.h"
 #include "stream/CInstStreamAsioIn.h"
 #include "stream/CInstStreamAsioOut.h"

@@ -16,9 +16,9 @@
 #include "asm/Assembler.h"
 #include "asm/CVar.h"
 #include "asm/CompiledCodeUnit.h"
-#include "streamcode/GlueSnippets.h"
 #include "dsp/DspTranslate.h"
 #include "platform/GeneratedCodeCall.h"
+#include "streamcode/GlueSnippets.h"
 #include "tests/platform/ExecutableBlock.h"
 #include "tests/support/CapturingMessageSink.h"
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/CPreferences.h"
-#include "platform/FileUtils.h"
 #include "modules/AppendedFileList.h"
 #include "modules/AppendedFiles.h"
+#include "platform/FileUtils.h"
 #include "platform/mfc/CFile.h"
 #include "support/CapturingMessageSink.h"
 #include "support/ScopedRunMode.h"

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/MidiMessage.h"
 #include "platform/MidiDeviceLayer.h"
+#include "platform/MidiMessage.h"
 
 class FakeMidiDeviceLayer : public IMidiDeviceLayer {
 public:

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/CConnectorOut.h"
 #include "asm/MemData.h"
+#include "core/CConnectorOut.h"
 #include "support/RecordingComponent.h"
 
 namespace qm::test {

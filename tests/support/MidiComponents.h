@@ -11,9 +11,9 @@
 
 #include "catalogue/ComponentCreation.h"
 #include "catalogue/ConnectorTypes.h"
-#include "platform/MidiMessage.h"
 #include "core/CSynth.h"
 #include "modules/CInstCustom.h"
+#include "platform/MidiMessage.h"
 #include "support/FakeMidiDeviceLayer.h"
 #include "support/RecordingVoices.h"
 #include "support/ScriptedComponent.h"

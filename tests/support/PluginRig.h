@@ -8,10 +8,10 @@
 
 #include "asm/WaveTable.h"
 #include "core/CPreferences.h"
-#include "streamcode/CodeBuffer.h"
 #include "plugin/CVst2Synth.h"
 #include "plugin/PluginProcessState.h"
 #include "plugin/PluginStartup.h"
+#include "streamcode/CodeBuffer.h"
 #include "support/CapturingMessageSink.h"
 #include "support/ScopedRunMode.h"
 #include "support/VstTestHost.h"

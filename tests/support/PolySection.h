@@ -7,8 +7,8 @@
 
 #include "catalogue/ComponentCreation.h"
 #include "core/ProcessGlobals.h"
-#include "streamcode/IVoices.h"
 #include "stream/CInstVoicesToPoly.h"
+#include "streamcode/IVoices.h"
 #include "support/ScopedRunMode.h"
 #include "support/StreamSection.h"
 

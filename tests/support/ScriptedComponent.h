@@ -7,11 +7,11 @@
 #include <functional>
 #include <vector>
 
-#include "core/MouseMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
 #include "core/CPreferences.h"
+#include "core/MouseMessage.h"
 #include "support/RecordingComponent.h"
 #include "support/TestModule.h"
 

@@ -4,8 +4,8 @@
 // PENDING(Ruby bridge): the bridge's own value event replaces the stand-in.
 #include <optional>
 
-#include "platform/MidiMessage.h"
 #include "core/CTimedEventMIDI.h"
+#include "platform/MidiMessage.h"
 
 class CTimedEventValue : public CTimedEventBase {
 public:

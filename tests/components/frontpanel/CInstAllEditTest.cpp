@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/ComponentCreation.h"
-#include "platform/MidiMessage.h"
 #include "core/CStateData.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ScopeGuards.h"
+#include "platform/MidiMessage.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
 #include "support/ArchiveBytes.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "components/midiaudio/CWaveFileReader.h"
 #include "asm/MemData.h"
+#include "components/midiaudio/CWaveFileReader.h"
 #include "support/TempFolder.h"
 #include "support/WaveFileBytes.h"
 #include "support/WiredComponent.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "components/midiaudio/CMP3FileReader.h"
 #include "asm/MemData.h"
+#include "components/midiaudio/CMP3FileReader.h"
 #include "support/TempFolder.h"
 #include "support/WaveFileBytes.h"
 

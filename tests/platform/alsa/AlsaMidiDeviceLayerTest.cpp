@@ -11,11 +11,11 @@
 #include <optional>
 #include <vector>
 
-#include "platform/MidiMessage.h"
-#include "platform/win32/AudioThread.h"
 #include "core/CSynth.h"
+#include "platform/MidiMessage.h"
 #include "platform/alsa/AlsaMidiDeviceLayer.h"
 #include "platform/alsa/QuietAlsaErrors.h"
+#include "platform/win32/AudioThread.h"
 #include "support/CapturingMessageSink.h"
 #include "support/ScopedRunMode.h"
 #include "support/SysexBlock.h"
