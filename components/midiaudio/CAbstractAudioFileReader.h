@@ -17,7 +17,7 @@ public:
     virtual void Close() = 0;
     // Values delivered; the reader's position only moves forward.
     virtual unsigned Read(float* buffer, unsigned count) = 0;
-    // A new buffer from AllocateSampleBuffer (core/MemData.h) that the caller frees with
+    // A new buffer from AllocateSampleBuffer (asm/MemData.h) that the caller frees with
     // FreeSampleBuffer, and the values in it; 0 with a null buffer when nothing could be read.
     virtual unsigned ReadAll(float*& out, unsigned maximum) = 0;
     virtual int GetNumChannels() { return 2; }

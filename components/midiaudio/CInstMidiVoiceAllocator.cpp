@@ -6,7 +6,7 @@
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
-#include "stream/CPolySoundProcessList.h"
+#include "streamcode/CPolySoundProcessList.h"
 
 namespace {
 

@@ -19,7 +19,7 @@ public:
     // Where ReadAll takes its sample memory; null when the memory cannot be had.
     using SampleAllocator = float* (*)(std::size_t floatCount);
 
-    // ReadAll allocates with AllocateSampleBuffer (core/MemData.h) unless another allocator is given.
+    // ReadAll allocates with AllocateSampleBuffer (asm/MemData.h) unless another allocator is given.
     CMP3FileReader();
     explicit CMP3FileReader(SampleAllocator allocate);
     ~CMP3FileReader() override;
