@@ -1,4 +1,4 @@
-#include "core/InputFilters.h"
+#include "window/InputFilters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/InputFilters.h"
+#include "window/InputFilters.h"
 
 namespace {
 constexpr WPARAM kVkShift = 0x10;
