@@ -1,0 +1,93 @@
+#pragma once
+// The window back end without a display: the screen is an ARGB image that our windows paint into
+// at their screen places, clipped by their parents; the host's windows are rectangles a test adds.
+// Nothing produces events: tests post the WM_ messages a user would cause and pump the queue.
+// Popup menus answer what the test scripted, 0 (dismissed) when nothing is scripted.
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/gdiplus/GdiplusTypes.h"
+#include "window/WindowBackend.h"
+
+namespace Gdiplus {
+class Bitmap;
+}
+
+class HeadlessScreen : public WindowBackend {
+public:
+    HeadlessScreen();
+    ~HeadlessScreen() override;
+
+    // The screen, cleared to opaque black; the work area becomes the whole screen.
+    void SetScreenSize(int width, int height);
+    void SetWorkArea(const RECT& area) { m_workArea = area; }
+    void Clear(Gdiplus::ARGB colour);
+    Gdiplus::ARGB GetPixel(int x, int y) const;
+    // The pixels of a screen rectangle as a 32-bit ARGB bitmap.
+    std::unique_ptr<Gdiplus::Bitmap> Capture(const RECT& screenRect) const;
+
+    // A window of another program at a screen rectangle; its id goes where a host's window id does.
+    HWND AddHostWindow(const RECT& screenRect);
+    void RemoveHostWindow(HWND host);
+
+    struct ShownMenu {
+        POINT at{};
+        HWND owner = nullptr;
+        // The item texts, submenus' after their item, indented by one space per level.
+        std::vector<CString> texts;
+    };
+    void ScriptMenuAnswer(UINT_PTR commandId) { m_menuAnswers.push_back(commandId); }
+    const std::vector<ShownMenu>& GetShownMenus() const { return m_shownMenus; }
+
+    bool IsPointerShown() const { return m_pointerShown; }
+    bool IsTopmost(HWND hwnd) const;
+    bool IsNativeVisible(HWND hwnd) const;
+    // The window the back end shows the pointer over, with the cursor it was given.
+    HCURSOR GetCursorOf(HWND hwnd) const;
+    // Scripts, menus shown, the pointer and the host windows back to their start.
+    void Reset();
+
+    bool CreateNative(CWnd& window, CString& error) override;
+    void DestroyNative(CWnd& window) override;
+    void ShowNative(CWnd& window, bool show) override;
+    bool ReparentNative(CWnd& window, CString& error) override;
+    void MoveNative(CWnd&) override {}
+    cairo_surface_t* BeginPaint(CWnd& window) override;
+    void EndPaint(CWnd& window, cairo_surface_t* surface) override;
+    void SetFocusNative(CWnd&) override {}
+    void SetCaptureNative(CWnd*) override {}
+    void CursorChanged(CWnd& window) override;
+    void ShowPointer(bool show) override { m_pointerShown = show; }
+    bool WarpPointer(POINT screenPoint) override;
+    bool GetPointer(POINT& screenPoint) override;
+    HWND WindowAt(POINT screenPoint) override;
+    POINT ClientOrigin(const CWnd& window) override;
+    SIZE ScreenSize() override { return SIZE{m_width, m_height}; }
+    RECT WorkArea() override { return m_workArea; }
+    UINT_PTR TrackPopupMenu(const CMenu& menu, POINT screenPoint, CWnd* owner) override;
+    void PumpEvents(int) override {}
+
+private:
+    struct Native {
+        bool visible = false;
+        bool topmost = false;
+        HCURSOR cursor = nullptr;
+    };
+    bool ParentExists(const CWnd& window, CString& error) const;
+    // The window's screen rectangle clipped by its parents and the screen.
+    RECT VisibleRect(const CWnd& window);
+
+    cairo_surface_t* m_screen = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    RECT m_workArea{};
+    std::map<HWND, RECT> m_hosts;
+    std::uintptr_t m_nextHost = 0x400001;
+    std::map<HWND, Native> m_natives;
+    std::deque<UINT_PTR> m_menuAnswers;
+    std::vector<ShownMenu> m_shownMenus;
+    POINT m_pointer{};
+    bool m_pointerShown = true;
+};

@@ -1,0 +1,83 @@
+#pragma once
+// The dialogs the system asks the user with: message box, text prompt, colour, open and save
+// file, folder, a form of ordered fields with named buttons, and a modeless progress form. One
+// service for the process, installed the way the message sink is; the default answers what a
+// test scripted (HeadlessDialogService) and Cancel for everything else. Modal calls return when
+// the user has answered; all of them belong to the windows' thread.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/gdiplus/GdiplusTypes.h"
+#include "platform/mfc/CString.h"
+#include "platform/win32/Types.h"
+
+enum class FormFieldKind { Heading, TextEntry, CheckBox, ComboBox, StaticText };
+
+struct FormField {
+    FormFieldKind kind = FormFieldKind::StaticText;
+    // What the model and scripts name it by.
+    CString name;
+    CString label;
+    // Text entry: its text (the initial text when the form opens).
+    CString text;
+    bool checked = false;
+    std::vector<CString> items;
+    int selection = -1;
+    bool enabled = true;
+};
+
+struct FormButton {
+    CString name;
+    bool enabled = true;
+};
+
+struct DialogForm {
+    CString title;
+    std::vector<FormField> fields;
+    std::vector<FormButton> buttons;
+    // Runs after every change of a field (its index) and may set values and enable or disable
+    // fields and buttons.
+    std::function<void(DialogForm& form, int changedField)> model;
+
+    FormField& Add(FormFieldKind kind, const CString& name, const CString& label = CString());
+    FormField* FindField(const CString& name);
+    // -1 when none has the name.
+    int FindButton(const CString& name) const;
+};
+
+class IProgressForm {
+public:
+    virtual ~IProgressForm();
+    virtual void SetText(const CString& text) = 0;
+    virtual void SetProgress(int position, int range) = 0;
+    // The user pressed its Cancel button.
+    virtual bool IsCancelled() = 0;
+};
+
+class IDialogService {
+public:
+    virtual ~IDialogService();
+    // IDOK, IDCANCEL, ... of the box's buttons (MB_ types of platform/win32/MessageSink.h).
+    virtual int MessageBox(HWND owner, const CString& text, const CString& caption, UINT type) = 0;
+    // False for Cancel; text holds the initial text and gets the answer.
+    virtual bool PromptText(HWND owner, const CString& title, const CString& prompt, CString& text) = 0;
+    virtual bool ChooseColour(HWND owner, Gdiplus::ARGB& colour) = 0;
+    // filter: "Name|*.ext;*.ext2|Name|*.*||". paths gets the chosen files.
+    virtual bool OpenFile(HWND owner, const CString& title, const CString& filter, const CString& initialPath, bool multiple,
+                          std::vector<CString>& paths) = 0;
+    virtual bool SaveFile(HWND owner, const CString& title, const CString& filter, const CString& defaultExtension, CString& path) = 0;
+    virtual bool ChooseFolder(HWND owner, const CString& title, CString& folder) = 0;
+    // The index of the button that closed the form; -1 for Cancel (closed without one).
+    virtual int RunForm(HWND owner, DialogForm& form) = 0;
+    // Open until the form is destroyed.
+    virtual std::unique_ptr<IProgressForm> OpenProgress(HWND owner, const CString& title, const CString& text) = 0;
+};
+
+// The answer of a message box closed without a button: Cancel when the box has one, else the
+// button that changes nothing (OK, No, Abort).
+int DismissedMessageBoxAnswer(UINT type);
+
+// Not owned; null stands for the default service, both ways.
+IDialogService* SetDialogService(IDialogService* service);
+IDialogService& GetDialogService();

@@ -1,0 +1,18 @@
+#pragma once
+// The virtual-key state table: which keys and mouse buttons are down, as our windows' key and
+// button messages report them when they are dispatched. Shift, Ctrl and Alt also have their
+// left-hand codes (VK_LSHIFT, VK_LCONTROL, VK_LMENU).
+#include "platform/win32/MessageQueue.h"
+#include "platform/win32/Types.h"
+
+using SHORT = std::int16_t;
+
+// High bit set while the key is down; low bit the toggle of toggling keys (Caps Lock and the like),
+// flipped at every press.
+SHORT GetKeyState(int virtualKey);
+SHORT GetAsyncKeyState(int virtualKey);
+
+// Feeds one message to the table (key and button messages; others change nothing).
+void RecordKeyStateMessage(const MSG& msg);
+// Every key up and every toggle off (a window layer that lost its display, tests).
+void ResetKeyState();
