@@ -1,0 +1,73 @@
+#pragma once
+// The host's side of an X11 test: a second Xlib client that makes the top-level window the
+// plug-in's editor is a child of, and reads back the pixels shown in it (XGetImage). It survives
+// its server going away: its calls then answer nothing.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdint>
+#include <string>
+
+namespace qm::test {
+
+class X11HostWindow {
+public:
+    X11HostWindow(const std::string& display, int width, int height) {
+        m_display = XOpenDisplay(display.c_str());
+        if (!m_display) return;
+        // Xlib's default handler would end the test when the server goes away.
+        PreviousIoHandler() = XSetIOErrorHandler(&OnIoError);
+        Hosts() = this;
+        XSetIOErrorExitHandler(m_display, [](Display*, void* self) { static_cast<X11HostWindow*>(self)->m_lost = true; }, this);
+        const int screen = DefaultScreen(m_display);
+        m_window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), 0, 0, unsigned(width), unsigned(height), 0,
+                                       BlackPixel(m_display, screen), 0x000000);
+        XSelectInput(m_display, m_window, StructureNotifyMask);
+        XMapWindow(m_display, m_window);
+        for (XEvent event;;) {
+            XNextEvent(m_display, &event);
+            if (event.type == MapNotify) break;
+        }
+    }
+    ~X11HostWindow() {
+        if (m_display && !m_lost) XCloseDisplay(m_display);
+        if (Hosts() == this) Hosts() = nullptr;
+    }
+    X11HostWindow(const X11HostWindow&) = delete;
+    X11HostWindow& operator=(const X11HostWindow&) = delete;
+
+    bool IsOpen() const { return m_display && !m_lost; }
+    // What a host hands the plug-in as its editor's parent.
+    void* Id() const { return reinterpret_cast<void*>(std::uintptr_t(m_window)); }
+
+    // The colour shown at a point of the window, 0xFFRRGGBB; 0 when it cannot be read.
+    std::uint32_t PixelAt(int x, int y) {
+        if (!IsOpen()) return 0;
+        XSync(m_display, False);
+        XImage* image = XGetImage(m_display, m_window, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return 0;
+        const std::uint32_t pixel = 0xFF000000u | std::uint32_t(XGetPixel(image, 0, 0) & 0xFFFFFF);
+        XDestroyImage(image);
+        return pixel;
+    }
+
+private:
+    static X11HostWindow*& Hosts() {
+        static X11HostWindow* host = nullptr;
+        return host;
+    }
+    static XIOErrorHandler& PreviousIoHandler() {
+        static XIOErrorHandler previous = nullptr;
+        return previous;
+    }
+    static int OnIoError(Display* display) {
+        if (Hosts() && Hosts()->m_display == display) return 0;
+        return PreviousIoHandler() && PreviousIoHandler() != &OnIoError ? PreviousIoHandler()(display) : 0;
+    }
+
+    Display* m_display = nullptr;
+    Window m_window = 0;
+    bool m_lost = false;
+};
+
+}  // namespace qm::test

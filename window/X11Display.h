@@ -1,0 +1,84 @@
+#pragma once
+// The window back end of the plug-in in a host: one Xlib connection for the process ($DISPLAY),
+// opened with the first window and kept until the server goes away. Our windows are X windows
+// (children of the host's window id, or override-redirect popups), drawn on with cairo-xlib; X
+// events become WM_ messages posted to the windows' queues, read by PumpEvents from the editor's
+// idle call and whenever the connection's descriptor has data. Errors of requests on our
+// connection are swallowed (a host window that vanished must not end the host); when the server
+// goes away every window is destroyed and the next window opens a new connection.
+#include <map>
+#include <memory>
+
+#include "window/WindowBackend.h"
+
+typedef struct _XDisplay Display;
+union _XEvent;
+
+class X11Display : public WindowBackend {
+public:
+    X11Display();
+    ~X11Display() override;
+
+    bool IsConnected() const { return m_display != nullptr; }
+    // The connection's descriptor, -1 without one.
+    int GetDescriptor() const;
+    // Closes the connection while no window is left; false when windows remain.
+    bool Disconnect();
+    // Requests the server has refused on our connection since the connection opened.
+    int GetRefusedRequests() const { return m_refused; }
+
+    bool CreateNative(CWnd& window, CString& error) override;
+    void DestroyNative(CWnd& window) override;
+    void ShowNative(CWnd& window, bool show) override;
+    bool ReparentNative(CWnd& window, CString& error) override;
+    void MoveNative(CWnd& window) override;
+    cairo_surface_t* BeginPaint(CWnd& window) override;
+    void EndPaint(CWnd& window, cairo_surface_t* surface) override;
+    void SetFocusNative(CWnd& window) override;
+    void SetCaptureNative(CWnd* window) override;
+    void CursorChanged(CWnd& window) override;
+    void ShowPointer(bool show) override;
+    bool WarpPointer(POINT screenPoint) override;
+    bool GetPointer(POINT& screenPoint) override;
+    HWND WindowAt(POINT screenPoint) override;
+    POINT ClientOrigin(const CWnd& window) override;
+    SIZE ScreenSize() override;
+    RECT WorkArea() override;
+    UINT_PTR TrackPopupMenu(const CMenu& menu, POINT screenPoint, CWnd* owner) override;
+    void PumpEvents(int timeoutMs) override;
+
+    // For the error handlers.
+    bool Owns(Display* display) const { return display && (display == m_display || display == m_lostDisplay); }
+    void OnRequestRefused(Display* display);
+    void OnConnectionLost(Display* display);
+
+private:
+    struct Native;
+    struct MenuRun;
+    bool Connect(CString& error);
+    bool ParentWindow(const CWnd& window, unsigned long& parent, CString& error);
+    bool WindowExists(unsigned long window);
+    void HandleEvent(_XEvent& event);
+    void Lose();
+    unsigned long CursorFor(HCURSOR cursor);
+    Native* Find(HWND hwnd);
+
+    Display* m_display = nullptr;
+    // A connection whose server went away, never called again.
+    Display* m_lostDisplay = nullptr;
+    bool m_lost = false;
+    int m_refused = 0;
+    bool m_pointerHidden = false;
+    std::map<HWND, std::unique_ptr<Native>> m_natives;
+    std::map<unsigned long, HWND> m_byWindow;
+    std::map<std::uintptr_t, unsigned long> m_cursors;
+    unsigned long m_blankCursor = 0;
+    // The last press, for double clicks.
+    HWND m_lastPressWindow = nullptr;
+    unsigned m_lastPressButton = 0;
+    unsigned long m_lastPressTime = 0;
+    POINT m_lastPressAt{};
+    MenuRun* m_menu = nullptr;
+};
+
+X11Display& GetX11Display();
