@@ -119,7 +119,7 @@ void Load(benchmark::State& state, bool nested) {
         CInstCustom module(1, &synth, nullptr, 0, 0);
         LoadModuleContents(module.GetContents(), ar, 160);
         benchmark::DoNotOptimize(module.GetContents().GetLinkCount());
-        synth.GetLoadedComponents().clear();
+        synth.ClearLoadedComponents();
     }
     ReportPerComponent(state, count, qm::test::CountedAllocationTotal() - before);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));

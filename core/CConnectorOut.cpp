@@ -131,7 +131,7 @@ void CConnectorOut::SendAndFinish(TriggerId id) {
     {
         // Decided once, so that a link list changed by the send cannot unbalance the depth.
         CSynth* synth = m_links.size() >= 2 && m_owner ? m_owner->GetSynth() : nullptr;
-        DepthScope fanOut(synth ? &SynthFanOutDepth(*synth) : nullptr);
+        FanOutScope fanOut(synth);
         for (std::size_t i = 0; i < m_links.size(); ++i) m_links[i]->L2R_TriggerId(id);
     }
     if (m_owner && IsValueOutputType(GetType())) WriteValueToStreamData(id);

@@ -122,7 +122,7 @@ void CInst::Stop() {
 
 void CInst::RefreshConnectors() {
     CSynth* synth = GetSynth();
-    DepthScope update(synth ? &SynthUpdateDepth(*synth) : nullptr);
+    UpdateDepthScope update(synth);
     OnLoaded();
 }
 
@@ -307,7 +307,7 @@ void CInst::T_Event(CTimedEventBase* event, WORD index) {
 // --- Trigger ids and limits
 
 TriggerId CInst::NextTriggerId() {
-    if (CSynth* synth = GetSynth()) return ++SynthTriggerCounter(*synth);
+    if (CSynth* synth = GetSynth()) return SynthNextTriggerId(*synth);
     return s_triggerCounterWithoutEngine.fetch_add(1, std::memory_order_relaxed);
 }
 

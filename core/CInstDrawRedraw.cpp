@@ -10,7 +10,7 @@ CInstDrawRedraw::CInstDrawRedraw(std::int16_t typeId, CSynth* synth, CInstCustom
 
 void CInstDrawRedraw::RequestRedraw() {
     CSynth* synth = GetSynth();
-    if (!synth || synth->UpdateDepth() > 0) {
+    if (!synth || synth->GetUpdateDepth() > 0) {
         m_redrawPending = false;
         return;
     }
@@ -27,7 +27,7 @@ void CInstDrawRedraw::Tick() {
     m_redrawPending = false;
     CSynth* synth = GetSynth();
     // A plug-in whose editor is closed has nothing to draw on.
-    if (synth && synth->UpdateDepth() == 0 && (RunMode == 0 || RunMode == 1 || synth->EditorOpen())) Redraw();
+    if (synth && synth->GetUpdateDepth() == 0 && (RunMode == 0 || RunMode == 1 || synth->IsEditorOpen())) Redraw();
 }
 
 int* CInstDrawRedraw::L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info, WORD) {

@@ -1,10 +1,7 @@
 #include "core/CInstVSTEditorOpen.h"
 
-#include <algorithm>
-
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
-#include "core/ListenerRegistry.h"
 
 CInstVSTEditorOpen::CInstVSTEditorOpen(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInst(typeId, synth, parent, x, y) {
@@ -13,10 +10,7 @@ CInstVSTEditorOpen::CInstVSTEditorOpen(std::int16_t typeId, CSynth* synth, CInst
 }
 
 CInstVSTEditorOpen::~CInstVSTEditorOpen() {
-    if (CSynth* synth = GetSynth()) {
-        auto& list = synth->EditorOpenComponents();
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    }
+    if (CSynth* synth = GetSynth()) synth->RemoveEditorOpenComponent(this);
     UnregisterFromModule();
 }
 
@@ -33,20 +27,16 @@ void CInstVSTEditorOpen::ReattachLinks() {
 }
 
 void CInstVSTEditorOpen::Stop() {
-    if (CSynth* synth = GetSynth()) {
-        auto& list = synth->EditorOpenComponents();
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    }
+    if (CSynth* synth = GetSynth()) synth->RemoveEditorOpenComponent(this);
 }
 
 void CInstVSTEditorOpen::Start() {
-    // Listed once: a start while listed would send every change twice.
-    if (CSynth* synth = GetSynth()) AddOnce(synth->EditorOpenComponents(), this);
+    if (CSynth* synth = GetSynth()) synth->AddEditorOpenComponent(this);
 }
 
 bool CInstVSTEditorOpen::R2L_GetBoolean(TriggerId, WORD) {
     CSynth* synth = GetSynth();
-    return synth && synth->EditorOpen();
+    return synth && synth->IsEditorOpen();
 }
 
 void CInstVSTEditorOpen::SendChange(TriggerId id) {
@@ -54,10 +44,10 @@ void CInstVSTEditorOpen::SendChange(TriggerId id) {
 }
 
 void NotifyEditorOpen(CSynth* synth, bool open) {
-    if (!synth || synth->EditorOpen() == open) return;
-    const TriggerId id = ++synth->TriggerCounter();
-    synth->EditorOpen() = open;
+    if (!synth || synth->IsEditorOpen() == open) return;
+    const TriggerId id = synth->NextTriggerId();
+    synth->SetEditorOpen(open);
     // A receiver may stop a component: walk a copy.
-    const std::vector<CInstVSTEditorOpen*> components = synth->EditorOpenComponents();
+    const std::vector<CInstVSTEditorOpen*> components = synth->GetEditorOpenComponents();
     for (CInstVSTEditorOpen* component : components) component->SendChange(id);
 }

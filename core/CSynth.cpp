@@ -149,6 +149,9 @@ void CSynth::RunOnLoaded() {
     for (CInst* component : m_loadedComponents) component->OnLoaded();
 }
 
+// Listed once: a start while listed would send every change twice.
+void CSynth::AddEditorOpenComponent(CInstVSTEditorOpen* component) { AddOnce(m_editorOpenComponents, component); }
+
 void CSynth::SetModified(bool modified) {
     if (m_owner) m_owner->OnModifiedChanged(modified);
     m_modified = modified;

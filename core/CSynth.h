@@ -96,7 +96,10 @@ public:
     void WarnAboutDriverDlls(CInstCustom& module);
     // OnLoaded of every component created while loading; the caller empties the list.
     void RunOnLoaded();
-    std::vector<CInst*>& GetLoadedComponents() { return m_loadedComponents; }
+    // Components created while the loading flag is set join this list.
+    void AddLoadedComponent(CInst* component) { m_loadedComponents.push_back(component); }
+    void ClearLoadedComponents() { m_loadedComponents.clear(); }
+    const std::vector<CInst*>& GetLoadedComponents() const { return m_loadedComponents; }
     void SetModified(bool modified);
     bool IsModified() const { return m_modified; }
 
@@ -112,7 +115,11 @@ public:
     // outermost EndUpdate, and one repaint follows. Both ends get the same full and stopAudio.
     void BeginUpdate(bool full, bool stopAudio, bool resetVoices);
     void EndUpdate(bool full, bool stopAudio, bool redraw, bool recompile);
-    int& UpdateDepth() { return m_updateDepth; }
+    // Bulk operations raise the depth too (UpdateDepthScope); while above 0 nothing is redrawn.
+    int GetUpdateDepth() const { return m_updateDepth; }
+    // For a bracket whose ends lie in different calls (the plug-in shell's load and start-up).
+    void RaiseUpdateDepth() { ++m_updateDepth; }
+    void LowerUpdateDepth() { --m_updateDepth; }
     int GetLightUpdateDepth() const { return m_lightUpdateDepth; }
     bool IsRecompileSuspended() const { return m_recompileSuspended; }
     bool IsRefreshSuspended() const { return m_refreshSuspended; }
@@ -146,7 +153,8 @@ public:
     CMonoSoundProcess* GetMainSoundProcess();
     // Set while a voices-to-poly component rebuilds its poly section: value outputs then report
     // their offset inside the voice data.
-    bool& PolyPass() { return m_polyPass; }
+    bool IsPolyPass() const { return m_polyPass; }
+    void SetPolyPass(bool polyPass) { m_polyPass = polyPass; }
     // The active output's running sample counter; 0 without an output.
     std::uint32_t GetSampleCounter();
     // Each registered stream end point in turn, with the same arguments. These walks and the
@@ -183,14 +191,18 @@ public:
     bool UpdateSampleRateFromDevice(bool force);
     void SetBeatsPerSample(double beatsPerSample) { m_beatsPerSample = beatsPerSample; }
     double GetBeatsPerSample() const { return m_beatsPerSample; }
-    std::int32_t& SamplePosition() { return m_samplePosition; }
+    std::int32_t GetSamplePosition() const { return m_samplePosition; }
+    void SetSamplePosition(std::int32_t position) { m_samplePosition = position; }
 
     // --- Stream-code faults: reported once, until a device start clears the text
     void ReportStreamCodeCrash();
     void ClearCrashText() { m_crashText.Empty(); }
-    // Where a report is published: the output selectors set them when they register.
-    CInst*& DirectSoundOutputSelector() { return m_directSoundOutputSelector; }
-    CInst*& AsioOutputSelector() { return m_asioOutputSelector; }
+    // Where a report is published, DirectSound first: the output selectors set them when they
+    // register.
+    void SetCrashReportSelectors(CInst* directSoundOutput, CInst* asioOutput) {
+        m_directSoundOutputSelector = directSoundOutput;
+        m_asioOutputSelector = asioOutput;
+    }
 
     // --- Stand-alone audio devices (core/SynthAudioDevices.cpp): one device type runs per process
     // (AudioState), for the engine whose selectors started it. Nothing starts or stops in the
@@ -231,7 +243,8 @@ public:
     void SwitchToModule(CInstCustom* module);
     void SetCurrentModule(CInstCustom* module);
     // The module the window showed before; a stopping module clears it when it names it.
-    CInstCustom*& PreviousModule() { return m_previousModule; }
+    CInstCustom* GetPreviousModule() const { return m_previousModule; }
+    void SetPreviousModule(CInstCustom* module) { m_previousModule = module; }
     // 1, 2, 3 ...; after 0x7fff the lowest id no module uses; 0 when 1 to 0x7ffe are all taken.
     std::uint16_t NextModuleSyncId();
     void ClearAllModuleSyncIds();
@@ -265,8 +278,10 @@ public:
     void ReleaseMouse();
     // Every listed component's first input releases the capture; then the holder and list clear.
     void ReleaseMouseCaptures();
-    CInst*& MouseCaptureHolder() { return m_mouseCaptureHolder; }
-    CInst*& MouseTarget() { return m_mouseTarget; }
+    CInst* GetMouseCaptureHolder() const { return m_mouseCaptureHolder; }
+    void SetMouseCaptureHolder(CInst* holder) { m_mouseCaptureHolder = holder; }
+    CInst* GetMouseTarget() const { return m_mouseTarget; }
+    void SetMouseTarget(CInst* target) { m_mouseTarget = target; }
     // An empty rectangle (width or height at most the float epsilon) stands for the whole component.
     void QueueRedraw(CInst* component, const Gdiplus::RectF& area, bool merge);
     void DropFromRedrawQueues(CInst* component);
@@ -421,8 +436,12 @@ public:
     CCpuLoadMeter& GetCpuLoadMeter() { return m_cpuLoadMeter; }
     CMutex& StateMutex() { return m_stateMutex; }
     CMutex& ArrayMutex() { return m_arrayMutex; }
-    TriggerId& TriggerCounter() { return m_triggerCounter; }
-    int& FanOutDepth() { return m_fanOutDepth; }
+    // A fresh trigger id or stream-code pass id: the counter, raised first.
+    TriggerId NextTriggerId() { return ++m_triggerCounter; }
+    TriggerId GetTriggerCounter() const { return m_triggerCounter; }
+    void SetTriggerCounter(TriggerId counter) { m_triggerCounter = counter; }
+    // Raised by FanOutScope while an output sends to more than one link.
+    int GetFanOutDepth() const { return m_fanOutDepth; }
     const CString& GetCrashText() const { return m_crashText; }
     bool IsDestroying() const { return m_destroying; }
     bool IsLoading() const { return m_loading; }
@@ -438,14 +457,20 @@ public:
     void SetExportPass(bool exportPass) { m_exportPass = exportPass; }
     void SetLoadProgress(ILoadProgress* progress) { m_loadProgress = progress; }
     ILoadProgress* GetLoadProgress() const { return m_loadProgress; }
-    bool& GuiLayoutTriggers() { return m_guiLayoutTriggers; }
-    bool& GuiCacheFlag() { return m_guiCacheFlag; }
+    bool AreGuiLayoutTriggersOn() const { return m_guiLayoutTriggers; }
+    void SetGuiLayoutTriggers(bool on) { m_guiLayoutTriggers = on; }
+    bool GetGuiCacheFlag() const { return m_guiCacheFlag; }
+    void SetGuiCacheFlag(bool flag) { m_guiCacheFlag = flag; }
     // Set by the schematic window while it renders only chosen components: modules then draw their
     // panels live and leave out the editing decorations.
-    bool& PartialRender() { return m_partialRender; }
-    bool& EditorOpen() { return m_editorOpen; }
-    // The started editor-state components; one started twice is listed twice.
-    std::vector<CInstVSTEditorOpen*>& EditorOpenComponents() { return m_editorOpenComponents; }
+    bool IsPartialRender() const { return m_partialRender; }
+    void SetPartialRender(bool partial) { m_partialRender = partial; }
+    bool IsEditorOpen() const { return m_editorOpen; }
+    void SetEditorOpen(bool open) { m_editorOpen = open; }
+    // The started editor-state components, each listed once.
+    void AddEditorOpenComponent(CInstVSTEditorOpen* component);
+    void RemoveEditorOpenComponent(CInstVSTEditorOpen* component) { std::erase(m_editorOpenComponents, component); }
+    const std::vector<CInstVSTEditorOpen*>& GetEditorOpenComponents() const { return m_editorOpenComponents; }
     using MidiInputSlots = std::array<MidiDeviceSlot<IMidiInputListener>, kMidiSlotCount>;
     using MidiOutputSlots = std::array<MidiDeviceSlot<IMidiOutputListener>, kMidiSlotCount>;
     const MidiInputSlots& GetMidiInputSlots() const { return m_midiInputSlots; }
@@ -463,6 +488,8 @@ public:
     void FlushRedrawQueue() override;
 
 private:
+    friend class FanOutScope;
+
     SynthOwnerInterface* m_owner;
     CMutex m_stateMutex;
     CMutex m_redrawMutex;

@@ -12,14 +12,13 @@ class IPolySectionOwner;
 class CSchematicControlArea;
 
 // Engine object.
-TriggerId& SynthTriggerCounter(CSynth& synth);
+TriggerId SynthNextTriggerId(CSynth& synth);
 // The run-time object's trigger-limit mode (1: the high limit; anything else the low one).
 int SynthTriggerLimitMode(CSynth& synth);
 // False when a load progress is attached and was cancelled; otherwise steps it (if attached) and
 // answers true.
 bool StepSynthLoadProgress(CSynth& synth);
-int& SynthUpdateDepth(CSynth& synth);
-int& SynthFanOutDepth(CSynth& synth);
+int SynthFanOutDepth(CSynth& synth);
 CInstCustom* SynthCurrentModule(CSynth& synth);
 bool SynthIsDestroying(CSynth& synth);
 bool SynthIsLoading(CSynth& synth);

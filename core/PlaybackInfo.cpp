@@ -87,7 +87,7 @@ void TellListeners(PlaybackState& state, std::vector<IPlaybackInfoListener*>& to
                 id = ids.front().second;
             } else {
                 auto drawn = std::find_if(ids.begin(), ids.end(), [synth](const auto& e) { return e.first == synth; });
-                if (drawn == ids.end()) drawn = ids.insert(ids.end(), {synth, ++synth->TriggerCounter()});
+                if (drawn == ids.end()) drawn = ids.insert(ids.end(), {synth, synth->NextTriggerId()});
                 id = drawn->second;
             }
             listener->OnPlaybackInfoChanged(kind, id);

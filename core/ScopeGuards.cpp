@@ -4,6 +4,22 @@
 
 #include "core/CSynth.h"
 
+UpdateDepthScope::UpdateDepthScope(CSynth* synth) : m_synth(synth) {
+    if (m_synth) m_synth->RaiseUpdateDepth();
+}
+
+UpdateDepthScope::~UpdateDepthScope() {
+    if (m_synth) m_synth->LowerUpdateDepth();
+}
+
+FanOutScope::FanOutScope(CSynth* synth) : m_synth(synth) {
+    if (m_synth) ++m_synth->m_fanOutDepth;
+}
+
+FanOutScope::~FanOutScope() {
+    if (m_synth) --m_synth->m_fanOutDepth;
+}
+
 UpdateBracketScope::UpdateBracketScope(CSynth* synth, const UpdateBracketOptions& options)
     : m_synth(synth), m_options(options), m_exceptionsAtStart(std::uncaught_exceptions()) {
     if (m_synth) m_synth->BeginUpdate(m_options.full, m_options.stopAudio, m_options.resetVoices);

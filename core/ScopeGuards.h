@@ -20,6 +20,31 @@ private:
     Counter* m_depth;
 };
 
+// Raises the engine's update depth for one scope (no redraws meanwhile); nothing without an engine.
+class UpdateDepthScope {
+public:
+    explicit UpdateDepthScope(CSynth* synth);
+    ~UpdateDepthScope();
+    UpdateDepthScope(const UpdateDepthScope&) = delete;
+    UpdateDepthScope& operator=(const UpdateDepthScope&) = delete;
+
+private:
+    CSynth* m_synth;
+};
+
+// Raises the engine's fan-out depth while an output sends to more than one link; nothing without
+// an engine.
+class FanOutScope {
+public:
+    explicit FanOutScope(CSynth* synth);
+    ~FanOutScope();
+    FanOutScope(const FanOutScope&) = delete;
+    FanOutScope& operator=(const FanOutScope&) = delete;
+
+private:
+    CSynth* m_synth;
+};
+
 // What an update bracket does at its two ends (CSynth::BeginUpdate and EndUpdate).
 struct UpdateBracketOptions {
     bool full = true;

@@ -6,7 +6,7 @@
 #include "core/ILoadProgress.h"
 #include "core/ISchematicWindow.h"
 
-TriggerId& SynthTriggerCounter(CSynth& synth) { return synth.TriggerCounter(); }
+TriggerId SynthNextTriggerId(CSynth& synth) { return synth.NextTriggerId(); }
 int SynthTriggerLimitMode(CSynth& synth) { return synth.GetRuntime().GetTriggerLimitMode(); }
 
 bool StepSynthLoadProgress(CSynth& synth) {
@@ -17,16 +17,15 @@ bool StepSynthLoadProgress(CSynth& synth) {
     return true;
 }
 
-int& SynthUpdateDepth(CSynth& synth) { return synth.UpdateDepth(); }
-int& SynthFanOutDepth(CSynth& synth) { return synth.FanOutDepth(); }
+int SynthFanOutDepth(CSynth& synth) { return synth.GetFanOutDepth(); }
 CInstCustom* SynthCurrentModule(CSynth& synth) { return synth.GetCurrentModule(); }
 bool SynthIsDestroying(CSynth& synth) { return synth.IsDestroying(); }
 bool SynthIsLoading(CSynth& synth) { return synth.IsLoading(); }
-void SynthAddLoadedComponent(CSynth& synth, CInst& component) { synth.GetLoadedComponents().push_back(&component); }
+void SynthAddLoadedComponent(CSynth& synth, CInst& component) { synth.AddLoadedComponent(&component); }
 void SynthDropFromRedrawQueues(CSynth& synth, CInst& component) { synth.DropFromRedrawQueues(&component); }
 void SynthCancelTimedEvents(CSynth& synth, const CInst& component) { synth.CancelTimedEvents(&component, false); }
 CMutex& SynthArrayMutex(CSynth& synth) { return synth.ArrayMutex(); }
-bool SynthIsPolyPass(CSynth& synth) { return synth.PolyPass(); }
+bool SynthIsPolyPass(CSynth& synth) { return synth.IsPolyPass(); }
 bool SynthIsVoicesToPolyRegistered(CSynth& synth, IPolySectionOwner* owner) {
     return synth.IsVoicesToPolyRegistered(owner);
 }
@@ -45,7 +44,7 @@ void SynthPostGuiMidi(CSynth& synth, CInst& target, const MidiMessage& message) 
     synth.PostGuiTimedEvent(std::move(event));
 }
 
-CInst* SynthMouseTarget(CSynth& synth) { return synth.MouseTarget(); }
+CInst* SynthMouseTarget(CSynth& synth) { return synth.GetMouseTarget(); }
 bool SynthExportInProgress(CSynth& synth) { return synth.IsExportSaving(); }
 
 bool SynthLoadCancelled(CSynth& synth) {

@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // One engine for the whole run: building one starts its event clock's thread.
     static CSynth synth;
     struct ForgetLoaded {
-        ~ForgetLoaded() { synth.GetLoadedComponents().clear(); }
+        ~ForgetLoaded() { synth.ClearLoadedComponents(); }
     } forgetLoaded;
     std::vector<std::uint8_t> first;
     {

@@ -85,7 +85,7 @@ private:
 // What a module's stop does for the module itself: the engine forgets it as the previous module
 // and drops it from the redraw queues, where it would be painted after it is gone.
 void LeaveEngine(CInstCustom& module, CSynth* synth) {
-    if (synth && synth->PreviousModule() == &module) synth->PreviousModule() = nullptr;
+    if (synth && synth->GetPreviousModule() == &module) synth->SetPreviousModule(nullptr);
     module.CInst::Stop();
 }
 
@@ -363,7 +363,7 @@ void CInstCustom::RefreshConnectors() {
     const ModuleNestingScope level(t_refreshDepth);
     if (level.TooDeep()) return;
     CSynth* synth = GetSynth();
-    DepthScope update(synth ? &synth->UpdateDepth() : nullptr);
+    UpdateDepthScope update(synth);
     for (const auto& component : m_contents->GetComponents())
         if (component) component->RefreshConnectors();
     RelinkFixedPolyMonoInputs();

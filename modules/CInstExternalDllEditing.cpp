@@ -134,7 +134,7 @@ void CInstExternalDll::HandleMouse(MouseMessage* message) {
             message->y >= grip.Y + grip.Height)
             return;
         synth->CaptureMouse();
-        synth->MouseCaptureHolder() = this;
+        synth->SetMouseCaptureHolder(this);
         synth->AddMouseCaptureComponent(this);
         m_dragging = true;
         m_dragRemainder = 0;
@@ -168,9 +168,9 @@ void CInstExternalDll::HandleMouse(MouseMessage* message) {
         return;
     }
     case MouseMessage::LeftUpCaptured:
-        if (synth->MouseCaptureHolder() != this) return;
+        if (synth->GetMouseCaptureHolder() != this) return;
         synth->ReleaseMouse();
-        synth->MouseCaptureHolder() = nullptr;
+        synth->SetMouseCaptureHolder(nullptr);
         synth->RemoveMouseCaptureComponent(this);
         m_dragging = false;
         m_dragRemainder = 0;

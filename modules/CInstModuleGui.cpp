@@ -272,7 +272,7 @@ void CInstModuleGui::UpdateMarginFlags() {
 
 void CInstModuleGui::SendViewAreaChanged() {
     CSynth* synth = GetSynth();
-    if (!synth || !synth->GuiLayoutTriggers()) return;
+    if (!synth || !synth->AreGuiLayoutTriggersOn()) return;
     if (CConnectorOut* output = ViewOutput()) output->L2R_ViewAreaChanged(NextTriggerId());
 }
 
@@ -328,7 +328,7 @@ void CInstModuleGui::DrawPanel(float x, float y, Gdiplus::Graphics* graphics, fl
         }
         CSynth* synth = GetSynth();
         // Re-rendering is off: the panel is drawn from no bitmap at all.
-        if (synth && !synth->GuiCacheFlag()) return;
+        if (synth && !synth->GetGuiCacheFlag()) return;
     }
     CConnectorOut* output = ViewOutput();
     if (!output) return;
@@ -342,7 +342,7 @@ void CInstModuleGui::DrawPanel(float x, float y, Gdiplus::Graphics* graphics, fl
 
 void CInstModuleGui::RenderCachedBitmap(float zoom, const Gdiplus::RectF* clip) {
     CSynth* synth = GetSynth();
-    if (synth && !synth->GuiCacheFlag()) return;
+    if (synth && !synth->GetGuiCacheFlag()) return;
     m_cachedBitmap.reset();
     const float width = zoom * m_placement.Width, height = zoom * m_placement.Height;
     if (!std::isfinite(width) || !std::isfinite(height) || width < 0 || height < 0) return;
@@ -386,7 +386,7 @@ void CInstModuleGui::L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float z
 
 void CInstModuleGui::HandleMouse(MouseMessage* message) {
     if (!message) return;
-    if (CSynth* synth = GetSynth()) synth->MouseTarget() = this;
+    if (CSynth* synth = GetSynth()) synth->SetMouseTarget(this);
     if (message->code == MouseMessage::Move && !AcceptsMouseMoves()) return;
     CConnectorOut* output = ViewOutput();
     if (!output) return;
@@ -484,7 +484,7 @@ void CInstModuleGui::R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area, WORD) {
         }
     }
     if (synth->GetSchematicWindow() && m_parent && m_parent->GetParent() &&
-        m_parent->GetParent() == synth->GetCurrentModule() && synth->UpdateDepth() <= 0 && IsDisplayedPanel())
+        m_parent->GetParent() == synth->GetCurrentModule() && synth->GetUpdateDepth() <= 0 && IsDisplayedPanel())
         synth->QueueRedraw(m_parent,
                            Gdiplus::RectF(m_placement.X + area->X, m_placement.Y + area->Y, area->Width, area->Height),
                            true);
@@ -499,7 +499,7 @@ CSchematicControlArea* CInstModuleGui::R2L_GetWndArea(TriggerId id, Gdiplus::Rec
     CSynth* synth = GetSynth();
     if (!synth) return nullptr;
     const Gdiplus::RectF asked = area ? *area : Gdiplus::RectF();
-    if (synth->MouseTarget() != this) {
+    if (synth->GetMouseTarget() != this) {
         if (CConnectorIn* input = ViewInput()) {
             Gdiplus::RectF outer(asked.X + m_viewX, asked.Y + m_viewY, asked.Width, asked.Height);
             if (CSchematicControlArea* answer = input->R2L_GetWndArea(id, &outer, zoom)) return answer;

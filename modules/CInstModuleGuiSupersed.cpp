@@ -44,7 +44,7 @@ float CInstModuleGuiSupersed::R2L_GetFloat(TriggerId, WORD index) {
 
 void CInstModuleGuiSupersed::SendViewSize() {
     CSynth* synth = GetSynth();
-    if (!synth || !synth->GuiLayoutTriggers()) return;
+    if (!synth || !synth->AreGuiLayoutTriggersOn()) return;
     if (CConnectorOut* width = OutputAt(1)) width->Send(NextTriggerId());
     if (CConnectorOut* height = OutputAt(2)) height->Send(NextTriggerId());
 }

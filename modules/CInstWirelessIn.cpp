@@ -276,7 +276,7 @@ void CInstWirelessIn::RefreshConnectors() {
         type == kPreset)
         return;
     CSynth* synth = GetSynth();
-    DepthScope update(synth ? &synth->UpdateDepth() : nullptr);
+    UpdateDepthScope update(synth);
     CConnectorOut* wire = GetWirelessConnector();
     if (wire && !wire->GetLinks().empty()) wire->Send(NextTriggerId());
 }

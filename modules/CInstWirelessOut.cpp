@@ -209,7 +209,7 @@ void CInstWirelessOut::RefreshConnectors() {
         type == kPreset)
         return;
     CSynth* synth = GetSynth();
-    DepthScope update(synth ? &synth->UpdateDepth() : nullptr);
+    UpdateDepthScope update(synth);
     SendToServed(NextTriggerId());
 }
 

@@ -149,7 +149,7 @@ void CInstCustom::Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom
 
 bool CInstCustom::IsFullDraw() {
     CSynth* synth = GetSynth();
-    return !synth || !synth->PartialRender();
+    return !synth || !synth->IsPartialRender();
 }
 
 void CInstCustom::DrawDisplayedPanel(Gdiplus::Graphics* graphics, float x, float y, float zoom, const RectF* clip) {

@@ -69,9 +69,9 @@ CVst2Synth::CVst2Synth(audioMasterCallback host, VstInt32 programs, VstInt32 par
         ConnectPins();
         CSynth& synth = *m_synth;
         synth.RunOnLoaded();
-        synth.GetLoadedComponents().clear();
+        synth.ClearLoadedComponents();
         synth.SetLoading(false);
-        synth.GuiLayoutTriggers() = true;
+        synth.SetGuiLayoutTriggers(true);
         synth.GetBitmapPool().PurgeUnreferenced(true);
 
         CInstPresetManager* manager = GetPresetManager();
@@ -94,7 +94,7 @@ CVst2Synth::CVst2Synth(audioMasterCallback host, VstInt32 programs, VstInt32 par
         CInstVstHostInfo::SetHostInfo(product, vendor, getHostVendorVersion());
         if (HasFrontPanel()) setEditor(std::make_unique<CVst2Editor>(this, &synth, m_topModule));
 
-        --synth.UpdateDepth();
+        synth.LowerUpdateDepth();
         programsAreChunks(true);
         UpdateSampleRate();
         setInitialDelay(m_initialDelay);
@@ -105,7 +105,7 @@ CVst2Synth::CVst2Synth(audioMasterCallback host, VstInt32 programs, VstInt32 par
     } catch (...) {
         if (m_synth) {
             // Components made by a failed read are gone; their entries must not be run.
-            m_synth->GetLoadedComponents().clear();
+            m_synth->ClearLoadedComponents();
             CSingleLock audio(&AudioMutex, true);
             std::unique_ptr<CSynth> synth = std::move(m_synth);
             audio.Unlock();

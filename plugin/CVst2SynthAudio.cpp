@@ -48,7 +48,7 @@ void CVst2Synth::ReadHostTimeInfo() {
     }
     const double sampleRate = info.sampleRate;
     if (m_synth) {
-        m_synth->SamplePosition() = WrapSamplePosition(info.samplePos);
+        m_synth->SetSamplePosition(WrapSamplePosition(info.samplePos));
         if (sampleRate != m_cachedSampleRate) m_synth->SetSampleRate(static_cast<float>(sampleRate), false);
         if (playing != m_lastPlaying) {
             m_synth->GetRuntime().SetPlayState(playing);

@@ -172,8 +172,8 @@ CInstCustom* ReadHeaderModule(CSynth& synth, CArchive& ar, float zoom, std::int3
     CInstCustom& root = *synth.GetRootModule();
     root.SetZoom(zoom);
     synth.SetRecompileSuspended(true);
-    ++synth.UpdateDepth();
-    synth.GuiLayoutTriggers() = false;
+    synth.RaiseUpdateDepth();
+    synth.SetGuiLayoutTriggers(false);
 
     synth.GetBitmapPool().Load(ar);
     for (const auto& [name, image] : appendedDlls)

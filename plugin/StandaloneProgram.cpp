@@ -37,16 +37,16 @@ void RequestClose(int) { CloseRequested = true; }
 // The engine's start-up after its module was read, in the order the plug-in runs it.
 void StartEngine(CSynth& synth, CInstCustom& top) {
     synth.RunOnLoaded();
-    synth.GetLoadedComponents().clear();
+    synth.ClearLoadedComponents();
     synth.SetLoading(false);
-    synth.GuiLayoutTriggers() = true;
+    synth.SetGuiLayoutTriggers(true);
     synth.GetBitmapPool().PurgeUnreferenced(true);
     CInstPresetManager* manager = top.PresetManager();
     synth.SetRecompileSuspended(false);
     synth.RebuildStreamCode();
     synth.NotifyAfterLoad();
     if (manager && manager->GetProgramCount() > 0) manager->SelectProgram(0, true, false);
-    --synth.UpdateDepth();
+    synth.LowerUpdateDepth();
     synth.OpenAttachedMidiDevices();
 }
 
@@ -84,7 +84,7 @@ StandaloneProgram::StandaloneProgram(const CString& programPath) {
         StartEngine(*m_synth, *m_header.topModule);
     } catch (...) {
         // Components made by a failed read are gone; their entries must not be run.
-        m_synth->GetLoadedComponents().clear();
+        m_synth->ClearLoadedComponents();
         m_synth.reset();
         throw;
     }

@@ -33,13 +33,13 @@ const char* const kTooLarge = "CInstSignalAnalyser::PolyStreamEndPointCompileAnd
 // Value outputs report their offsets inside the voice data while the flag is raised.
 class PolyPassScope {
 public:
-    explicit PolyPassScope(CSynth& synth) : m_flag(synth.PolyPass()), m_saved(m_flag) { m_flag = true; }
-    ~PolyPassScope() { m_flag = m_saved; }
+    explicit PolyPassScope(CSynth& synth) : m_synth(synth), m_saved(synth.IsPolyPass()) { synth.SetPolyPass(true); }
+    ~PolyPassScope() { m_synth.SetPolyPass(m_saved); }
     PolyPassScope(const PolyPassScope&) = delete;
     PolyPassScope& operator=(const PolyPassScope&) = delete;
 
 private:
-    bool& m_flag;
+    CSynth& m_synth;
     bool m_saved;
 };
 

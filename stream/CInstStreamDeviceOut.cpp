@@ -37,14 +37,14 @@ CString CInstStreamDeviceOut::R2L_GetString(TriggerId id, WORD) {
 
 void CInstStreamDeviceOut::L2R_StreamReLink(TriggerId passId, WORD) {
     CSynth* synth = GetSynth();
-    if (!synth || GetSelectedIndex() < 0 || synth->UpdateDepth() > 0 || passId == m_relinkPass) return;
+    if (!synth || GetSelectedIndex() < 0 || synth->GetUpdateDepth() > 0 || passId == m_relinkPass) return;
     m_relinkPass = passId;
     {
         CSingleLock audio(&AudioMutex, true);
         BuildCode(passId);
         RunInitCode();
     }
-    SendTrigger(synth->TriggerCounter());
+    SendTrigger(synth->GetTriggerCounter());
 }
 
 void CInstStreamDeviceOut::L2R_ReLink(TriggerId id, WORD) {

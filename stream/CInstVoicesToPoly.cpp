@@ -178,7 +178,7 @@ void CInstVoicesToPoly::RebuildPolySection(TriggerId passId) {
     if (!synth || !synth->IsAudioActive() || passId == m_buildPass) return;
     m_buildPass = passId;
     CSingleLock audio(&AudioMutex, true);
-    synth->PolyPass() = true;
+    synth->SetPolyPass(true);
     CollectEndPoints(passId);
     int offset = kDataFirstSlot;
     for (IPolyStreamEndPoint* endPoint : m_endPoints) {
@@ -189,7 +189,7 @@ void CInstVoicesToPoly::RebuildPolySection(TriggerId passId) {
     LinkPolySection(passId);
     InitSoundRounds();
     m_voices.Setup(4, m_context, m_polyDataSize);
-    synth->PolyPass() = false;
+    synth->SetPolyPass(false);
 }
 
 void CInstVoicesToPoly::RecompilePolySection(TriggerId passId) {
@@ -199,13 +199,13 @@ void CInstVoicesToPoly::RecompilePolySection(TriggerId passId) {
         return;
     m_buildPass = passId;
     CSingleLock audio(&AudioMutex, true);
-    synth->PolyPass() = true;
+    synth->SetPolyPass(true);
     CollectEndPoints(passId);
     for (IPolyStreamEndPoint* endPoint : m_endPoints) endPoint->AttachVoices(this);
     LinkPolySection(passId);
     InitSoundRounds();
     m_voices.Setup(0, m_context, 0);
-    synth->PolyPass() = false;
+    synth->SetPolyPass(false);
     for (IPolyStreamEndPoint* endPoint : m_endPoints) {
         endPoint->Relink(passId);
         endPoint->CodeLinked(passId);

@@ -145,7 +145,7 @@ void IAudioOutputProcessing::ProcessSamples(std::int32_t start, std::int32_t fra
     const void* const code = m_sampleCode;
     const std::int32_t codeSize = m_sampleCodeSize;
     std::int32_t counter = m_sampleCounter;
-    std::int32_t position = synth->SamplePosition();
+    std::int32_t position = synth->GetSamplePosition();
     StoreFramePosition(data, position);
     GeneratedCodeRun run;
     if (playing) {
@@ -156,7 +156,7 @@ void IAudioOutputProcessing::ProcessSamples(std::int32_t start, std::int32_t fra
             AdvancePlaybackPpqPosition(beatsPerSample);
             StoreFramePosition(data, ++position);
         }
-        synth->SamplePosition() = position;
+        synth->SetSamplePosition(position);
     } else {
         for (std::int32_t k = 0; k < frames; ++k) {
             run.Call(code, codeSize, counter++, data);

@@ -92,7 +92,7 @@ void LoadContents(CSynth& synth, std::vector<BYTE> bytes) {
     LoadModuleContents(synth.GetRootModule()->GetContents(), ar, static_cast<std::int16_t>(SchematicFormatVersion()));
     synth.SetLoading(false);
     synth.RunOnLoaded();
-    synth.GetLoadedComponents().clear();
+    synth.ClearLoadedComponents();
     if (ar.GetRemaining() != 0) throw FormatString("%d bytes of the record were left unread", int(ar.GetRemaining()));
 }
 

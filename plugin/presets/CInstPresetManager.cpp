@@ -230,7 +230,7 @@ bool CInstPresetManager::SetChunk(const void* data, std::int32_t size, bool oneP
     CSynth* synth = GetSynth();
     bool accepted = false;
     {
-        DepthScope<int> updating(synth ? &synth->UpdateDepth() : nullptr);
+        UpdateDepthScope updating(synth);
         const std::int32_t saved = m_currentProgram;
         std::int32_t next = saved;
         {

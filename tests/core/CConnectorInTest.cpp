@@ -211,7 +211,7 @@ TEST_F(InputMerge, WindowAreaOfTheMouseTargetWins) {
     }
     views[0]->answers = false;
     EXPECT_EQ(input().R2L_GetWndArea(1, nullptr, 1.0f), &views[1]->area);
-    synth.MouseTarget() = guis[2].get();
+    synth.SetMouseTarget(guis[2].get());
     EXPECT_EQ(input().R2L_GetWndArea(2, nullptr, 1.0f), &views[2]->area);
 }
 

@@ -263,7 +263,7 @@ TEST(ConnectorValueText, ExactFloatsAndInputsShowTheMergedValue) {
     ScopedDisplayExactFloats exact(true);
     EXPECT_EQ(std::string(target.In(0).GetValueText().View()), "1.3333334");
     // Each display pulls with a fresh id.
-    EXPECT_EQ(synth.TriggerCounter(), 2u);
+    EXPECT_EQ(synth.GetTriggerCounter(), 2u);
 }
 
 // --- Pushes
@@ -290,7 +290,7 @@ TEST_F(OutputSend, FanOutIsActiveWhileTwoOrMoreLinksAreServed) {
     }
     source.Out(0).Send(1);
     EXPECT_EQ(seen, (std::vector<bool>{true, true}));
-    EXPECT_EQ(synth.FanOutDepth(), 0);
+    EXPECT_EQ(synth.GetFanOutDepth(), 0);
 
     seen.clear();
     targets.pop_back();
@@ -327,7 +327,7 @@ TEST_F(OutputSend, SendSurvivesATargetThatDestroysALaterLink) {
     source.Out(0).Send(1);
     EXPECT_EQ(b.triggers.size(), 1u);
     EXPECT_TRUE(c.triggers.empty());
-    EXPECT_EQ(synth.FanOutDepth(), 0);
+    EXPECT_EQ(synth.GetFanOutDepth(), 0);
     EXPECT_EQ(source.Out(0).GetLinks().size(), 2u);
 }
 
@@ -376,7 +376,7 @@ TEST_F(OutputSend, AnExceptionInsideAPushLeavesEveryDepthAsItWas) {
     first.onTrigger = [&](TriggerId id, WORD) { first.Out(0).Send(id); };
     downstream.onTrigger = [](TriggerId, WORD) { throw std::runtime_error("inside"); };
     EXPECT_THROW(source.Out(0).Send(1), std::runtime_error);
-    EXPECT_EQ(synth.FanOutDepth(), 0);
+    EXPECT_EQ(synth.GetFanOutDepth(), 0);
     EXPECT_FALSE(source.IsFanOutActive());
     for (CLink* link : source.Out(0).GetLinks()) EXPECT_EQ(link->GetPushDepth(), 0);
     EXPECT_EQ(inner->GetPushDepth(), 0);

@@ -46,25 +46,25 @@ TEST_F(DrawRedrawTest, WhileRedrawsAreSuspendedNothingIsDrawnThenOrLater) {
         ExternalEventScope delivery(false);
         redraw.RequestRedraw();
     }
-    ++synth.UpdateDepth();
+    synth.RaiseUpdateDepth();
     redraw.RequestRedraw();
     EXPECT_FALSE(redraw.IsRedrawPending());
     redraw.Tick();
-    --synth.UpdateDepth();
+    synth.LowerUpdateDepth();
     redraw.Tick();
     EXPECT_EQ(redraw.redraws, 0);
 }
 
 TEST_F(DrawRedrawTest, APendingRedrawIsDroppedInAPluginWhoseEditorIsClosed) {
     qm::test::ScopedRunMode plugin(2);
-    synth.EditorOpen() = false;
+    synth.SetEditorOpen(false);
     {
         ExternalEventScope delivery(false);
         redraw.RequestRedraw();
     }
     redraw.Tick();
     EXPECT_FALSE(redraw.IsRedrawPending());
-    synth.EditorOpen() = true;
+    synth.SetEditorOpen(true);
     redraw.Tick();
     EXPECT_EQ(redraw.redraws, 0);
 }

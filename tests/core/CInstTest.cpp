@@ -13,6 +13,7 @@
 #include "core/CSynthRuntime.h"
 #include "core/CTimedEventQueue.h"
 #include "core/ProcessGlobals.h"
+#include "core/ScopeGuards.h"
 #include "platform/mfc/CArchive.h"
 #include "support/ArchiveBytes.h"
 #include "support/CapturingMessageSink.h"
@@ -79,7 +80,7 @@ TEST(CInstTriggerId, WithoutEngineIdsComeFromOneProcessWideCounter) {
 TEST_F(CInstInEngine, EngineFirstTriggerIdIsOneThenTwo) {
     EXPECT_EQ(component.NextTriggerId(), 1u);
     EXPECT_EQ(component.NextTriggerId(), 2u);
-    EXPECT_EQ(synth.TriggerCounter(), 2u);
+    EXPECT_EQ(synth.GetTriggerCounter(), 2u);
 }
 
 TEST_F(CInstInEngine, EngineIsFoundThroughNestedModules) {
@@ -94,7 +95,7 @@ TEST(CInstTriggerId, TriggerCounterWrapsAtTwoToTheThirtyTwo) {
     CSynth synth;
     TestModule module(&synth);
     RecordingComponent component(7, &synth, &module);
-    synth.TriggerCounter() = 0xFFFFFFFF;
+    synth.SetTriggerCounter(0xFFFFFFFF);
     EXPECT_EQ(component.NextTriggerId(), 0u);
 }
 
@@ -106,7 +107,7 @@ TEST_F(CInstInEngine, RefreshTriggerIdKeepsTheStoredIdOnlyInTriggerLimitModeOne)
     for (const Case& c : {Case{1, false}, Case{0, true}, Case{1000, true}, Case{2, true}}) {
         SCOPED_TRACE(c.mode);
         synth.GetRuntime().SetTriggerLimitMode(c.mode);
-        synth.TriggerCounter() = 40;
+        synth.SetTriggerCounter(40);
         TriggerId stored = 7;
         const TriggerId result = component.RefreshTriggerId(stored);
         EXPECT_EQ(stored, c.fresh ? 41u : 7u);
@@ -137,8 +138,11 @@ TEST_F(CInstInEngine, LowTriggerLimitFollowsTheEngineModeOrThePreference) {
 
 TEST_F(CInstInEngine, FanOutIsActiveWithoutEngineOrWhileAnOutputSendsToSeveralLinks) {
     EXPECT_FALSE(component.IsFanOutActive());
-    synth.FanOutDepth() = 2;
-    EXPECT_TRUE(component.IsFanOutActive());
+    {
+        FanOutScope fanOut(&synth);
+        EXPECT_TRUE(component.IsFanOutActive());
+    }
+    EXPECT_FALSE(component.IsFanOutActive());
     RecordingComponent alone(7, nullptr, nullptr);
     EXPECT_TRUE(alone.IsFanOutActive());
 }
@@ -452,11 +456,11 @@ TEST_F(CInstInEngine, RefreshConnectorsRunsOnLoadedInsideAnUpdate) {
     struct Probe : RecordingComponent {
         using RecordingComponent::RecordingComponent;
         int depthSeen = -1;
-        void OnLoaded() override { depthSeen = GetSynth()->UpdateDepth(); }
+        void OnLoaded() override { depthSeen = GetSynth()->GetUpdateDepth(); }
     } probe(33, &synth, &module);
     probe.RefreshConnectors();
     EXPECT_EQ(probe.depthSeen, 1);
-    EXPECT_EQ(synth.UpdateDepth(), 0);
+    EXPECT_EQ(synth.GetUpdateDepth(), 0);
 }
 
 TEST_F(CInstInEngine, RefreshConnectorsThatThrowsLeavesTheUpdateDepthAsItWas) {
@@ -465,7 +469,7 @@ TEST_F(CInstInEngine, RefreshConnectorsThatThrowsLeavesTheUpdateDepthAsItWas) {
         void OnLoaded() override { throw std::runtime_error("relink"); }
     } failing(33, &synth, &module);
     EXPECT_THROW(failing.RefreshConnectors(), std::runtime_error);
-    EXPECT_EQ(synth.UpdateDepth(), 0);
+    EXPECT_EQ(synth.GetUpdateDepth(), 0);
 }
 
 TEST_F(CInstInEngine, PushUndoStateIsRecordedOnlyWithASchematicWindow) {

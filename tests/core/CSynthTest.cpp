@@ -53,10 +53,10 @@ TEST(CSynthLifecycle, FreshEngineHasItsRootModuleCurrentAndTheInitialValues) {
     EXPECT_EQ(root->GetParent(), nullptr);
     EXPECT_EQ(root->GetSynth(), &synth);
     EXPECT_EQ(synth.GetSampleRate(), 44100.0f);
-    EXPECT_EQ(synth.TriggerCounter(), 0u);
+    EXPECT_EQ(synth.GetTriggerCounter(), 0u);
     EXPECT_TRUE(synth.GetCrashText().IsEmpty());
     EXPECT_EQ(synth.GetAudioStopCount(), 0);
-    EXPECT_EQ(synth.UpdateDepth(), 0);
+    EXPECT_EQ(synth.GetUpdateDepth(), 0);
     EXPECT_FALSE(synth.IsLoading());
     EXPECT_FALSE(synth.IsDestroying());
     EXPECT_FALSE(synth.IsCodeBuilt());
@@ -337,7 +337,7 @@ TEST_F(UpdateBracket, StopAudioEndThatThrowsStillResumesTheDevicesAndTheOutput) 
         EXPECT_THROW(synth.EndUpdate(true, true, true, c.recompile), std::runtime_error);
         *c.fails = false;
         EXPECT_EQ(synth.GetAudioStopCount(), 0);
-        EXPECT_EQ(synth.UpdateDepth(), 0);
+        EXPECT_EQ(synth.GetUpdateDepth(), 0);
         EXPECT_EQ(GetDirectSoundSuspendCount(), directSound);
         EXPECT_EQ(GetAsioSuspendCount(), asio);
         EXPECT_EQ(plugin.resumes, resumes + 1);
@@ -357,7 +357,7 @@ TEST_F(UpdateBracket, WithoutStopAudioTheDevicesAndAudioAreUntouched) {
 
 TEST_F(UpdateBracket, EndWithoutRecompileRelinksWithAFreshPassId) {
     output.relinks.clear();
-    const TriggerId before = synth.TriggerCounter();
+    const TriggerId before = synth.GetTriggerCounter();
     synth.BeginUpdate(true, false, false);
     synth.EndUpdate(true, false, false, false);
     ASSERT_EQ(output.relinks.size(), 1u);
@@ -396,10 +396,10 @@ TEST_F(UpdateBracket, LightBracketNeitherRecompilesNorRedraws) {
     output.relinks.clear();
     synth.BeginUpdate(false, false, false);
     EXPECT_EQ(synth.GetLightUpdateDepth(), 1);
-    EXPECT_EQ(synth.UpdateDepth(), 1);
+    EXPECT_EQ(synth.GetUpdateDepth(), 1);
     synth.EndUpdate(false, false, true, true);
     EXPECT_EQ(synth.GetLightUpdateDepth(), 0);
-    EXPECT_EQ(synth.UpdateDepth(), 0);
+    EXPECT_EQ(synth.GetUpdateDepth(), 0);
     EXPECT_TRUE(output.relinks.empty());
     EXPECT_EQ(processing.rebuilds, 0);
     EXPECT_EQ(window.redraws, 0);
@@ -532,10 +532,10 @@ TEST(CSynthWindow, ReleasingTheMouseCapturesAsksEveryHolderOnce) {
     holder->AddInput(9);
     root->LinkPins(source, holder, 0, 0);
     synth.AddMouseCaptureComponent(holder);
-    synth.MouseCaptureHolder() = holder;
+    synth.SetMouseCaptureHolder(holder);
     synth.ReleaseMouseCaptures();
     EXPECT_EQ(source->releases, 1);
-    EXPECT_EQ(synth.MouseCaptureHolder(), nullptr);
+    EXPECT_EQ(synth.GetMouseCaptureHolder(), nullptr);
     synth.ReleaseMouseCaptures();
     EXPECT_EQ(source->releases, 1);
 }
@@ -639,7 +639,7 @@ TEST(CSynthRefreshEngine, RefreshesTheShownModuleTwoLevelsDownThenThePresetManag
     // Modules inside the shown one and modules above it are not walked.
     EXPECT_TRUE(inBelow.sink->triggers.empty());
     EXPECT_TRUE(inRoot.sink->triggers.empty());
-    EXPECT_EQ(synth.UpdateDepth(), 0);
+    EXPECT_EQ(synth.GetUpdateDepth(), 0);
     synth.SetCurrentModule(root);
     synth.RemoveTeachingGoal(&goal);
 }

@@ -90,7 +90,7 @@ TEST_F(PlaybackInfoTest, TwoKindsInOneBlockShareOneIdKindZeroFirst) {
     EXPECT_EQ(calls[0].kind, kPlaybackTempo);
     EXPECT_EQ(calls[1].kind, kPlaybackPpqPosition);
     EXPECT_EQ(calls[0].id, calls[1].id);
-    EXPECT_EQ(calls[0].id, synth.TriggerCounter()) << "the id comes from the listener's engine";
+    EXPECT_EQ(calls[0].id, synth.GetTriggerCounter()) << "the id comes from the listener's engine";
 }
 
 TEST_F(PlaybackInfoTest, AListenerWithoutEngineWaitsForAnId) {
@@ -111,12 +111,12 @@ TEST_F(PlaybackInfoTest, EachEngineGivesItsOwnListenersAnId) {
     RecordingListener foreign(calls, &other);
     AddPlaybackInfoListener(kPlaybackTempo, &a);
     AddPlaybackInfoListener(kPlaybackTempo, &foreign);
-    other.TriggerCounter() = 500;
+    other.SetTriggerCounter(500);
     SetPlaybackTempo(*PlaybackValueAddress(kPlaybackTempo) + 1.0);
     NotifyPlaybackInfoListeners();
     RemovePlaybackInfoListener(kPlaybackTempo, &foreign);
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].id, synth.TriggerCounter());
+    EXPECT_EQ(calls[0].id, synth.GetTriggerCounter());
     EXPECT_EQ(calls[1].id, 501u);
 }
 

@@ -131,10 +131,10 @@ TEST_F(RedrawFlush, DroppedHiddenBracketedOrElsewhereRequestsAreNotPainted) {
     window.visible = false;
     synth.FlushRedrawQueue();
     window.visible = true;
-    synth.UpdateDepth() = 1;
+    synth.RaiseUpdateDepth();
     synth.QueueRedraw(component, Gdiplus::RectF(), true);
     synth.FlushRedrawQueue();
-    synth.UpdateDepth() = 0;
+    synth.LowerUpdateDepth();
     EXPECT_TRUE(window.componentRedraws.empty());
 
     // A component outside the shown module.
@@ -191,9 +191,9 @@ TEST_F(RedrawFlush, InvalidationRefreshesTheNavigatorAsAsked) {
     synth.InvalidateComponent(component, false, nullptr, true, true);
     synth.InvalidateComponent(component, false, nullptr, false, false);
     EXPECT_EQ(window.navigatorRefreshes, (std::vector<bool>{true, false}));
-    synth.UpdateDepth() = 1;
+    synth.RaiseUpdateDepth();
     synth.InvalidateComponent(component, false, nullptr, true, true);
-    synth.UpdateDepth() = 0;
+    synth.LowerUpdateDepth();
     EXPECT_EQ(window.componentRedraws.size(), 3u);
 }
 
@@ -219,10 +219,10 @@ TEST_F(RedrawFlush, InvalidationNeverWaitsForAPaintInProgressAndQueuesInstead) {
 
 TEST_F(RedrawFlush, DirectPaintsPassTheFlagWithoutAnyTest) {
     window.visible = false;
-    synth.UpdateDepth() = 1;
+    synth.RaiseUpdateDepth();
     synth.RedrawComponentNow(component, true, false);
     synth.RedrawComponentNow(nullptr, false, false);
-    synth.UpdateDepth() = 0;
+    synth.LowerUpdateDepth();
     ASSERT_EQ(window.directPaints.size(), 1u);
     EXPECT_EQ(window.directPaints[0], (std::pair<CInst*, bool>{component, true}));
 }

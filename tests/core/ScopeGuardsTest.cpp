@@ -42,14 +42,14 @@ TEST_F(UpdateBracketGuard, EndsTheBracketAsAskedWhenTheScopeEnds) {
         UpdateBracketScope outer(&synth, {.stopAudio = true, .redraw = true});
         {
             UpdateBracketScope inner(&synth, {.redraw = true});
-            EXPECT_EQ(synth.UpdateDepth(), 2);
+            EXPECT_EQ(synth.GetUpdateDepth(), 2);
         }
         // The outermost end repaints; an inner one keeps the suspension.
         EXPECT_TRUE(synth.IsRecompileSuspended());
         EXPECT_EQ(window.redraws, 0);
         EXPECT_EQ(synth.GetAudioStopCount(), 1);
     }
-    EXPECT_EQ(synth.UpdateDepth(), 0);
+    EXPECT_EQ(synth.GetUpdateDepth(), 0);
     EXPECT_FALSE(synth.IsRecompileSuspended());
     EXPECT_EQ(window.redraws, 1);
     EXPECT_EQ(synth.GetAudioStopCount(), 0);
@@ -63,7 +63,7 @@ TEST_F(UpdateBracketGuard, AnExceptionInsideEndsTheBracketWithoutRepaint) {
         throw std::runtime_error("inside");
     };
     EXPECT_THROW(failingUpdate(), std::runtime_error);
-    EXPECT_EQ(synth.UpdateDepth(), 0);
+    EXPECT_EQ(synth.GetUpdateDepth(), 0);
     EXPECT_EQ(synth.GetLightUpdateDepth(), 0);
     EXPECT_FALSE(synth.IsRecompileSuspended());
     EXPECT_FALSE(synth.IsRefreshSuspended());

@@ -423,12 +423,12 @@ TEST_F(HostAudio, Rebuild_ResetsTheProcessClearsVoicesAndBuildsWithTheCurrentCou
     HostBuffers buffers(2);
     synth.RenderBlock(nullptr, buffers.get(), 0, 4, true);
 
-    synth.TriggerCounter() = 41;
+    synth.SetTriggerCounter(41);
     synth.RebuildStreamCode();
     EXPECT_EQ(watcher.resets, 1);
     EXPECT_EQ(voices.clears, 1);
     EXPECT_EQ(voices.rebuilds, std::vector<TriggerId>{41});
-    EXPECT_EQ(synth.TriggerCounter(), 42u);
+    EXPECT_EQ(synth.GetTriggerCounter(), 42u);
     EXPECT_TRUE(synth.IsCodeBuilt());
     EXPECT_TRUE(hostOutput->IsCodeReady());
     EXPECT_EQ(hostOutput->GetSampleCounter(), 0u);
@@ -437,9 +437,9 @@ TEST_F(HostAudio, Rebuild_ResetsTheProcessClearsVoicesAndBuildsWithTheCurrentCou
 
 TEST(SynthRebuild, WithoutAnActiveOutputNothingHappens) {
     CSynth synth;
-    synth.TriggerCounter() = 7;
+    synth.SetTriggerCounter(7);
     synth.RebuildStreamCode();
-    EXPECT_EQ(synth.TriggerCounter(), 7u);
+    EXPECT_EQ(synth.GetTriggerCounter(), 7u);
     EXPECT_FALSE(synth.IsCodeBuilt());
 }
 
@@ -547,11 +547,10 @@ TEST_F(CrashReport, ReportedOnceUntilClearedAndPublishedDirectSoundFirst) {
     listener->AddInput(kTrigger);
     root->LinkPins(directSound, listener, 0, 0);
     root->LinkPins(asio, listener, 0, 1);
-    synth.DirectSoundOutputSelector() = directSound;
-    synth.AsioOutputSelector() = asio;
+    synth.SetCrashReportSelectors(directSound, asio);
 
     Fault(8);
-    synth.TriggerCounter() = 100;
+    synth.SetTriggerCounter(100);
     synth.ReportStreamCodeCrash();
     ASSERT_EQ(listener->triggers.size(), 2u);
     EXPECT_EQ(listener->triggers[0].index, 0);

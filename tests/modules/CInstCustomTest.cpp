@@ -437,7 +437,7 @@ TEST(CInstCustomLoading, OnLoadedWhileLoadingCallsNoChildButStillRelinksFixedPor
     // Refresh does the same inside an update.
     module.RefreshConnectors();
     EXPECT_EQ(module.relinks.size(), 3u);
-    EXPECT_EQ(synth.UpdateDepth(), 0);
+    EXPECT_EQ(synth.GetUpdateDepth(), 0);
 }
 
 // --- Links made by code

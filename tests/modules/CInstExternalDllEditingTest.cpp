@@ -94,7 +94,7 @@ TEST_F(ExternalDllEditingTest, TheBodyGrowsWithThePins) {
 TEST_F(ExternalDllEditingTest, DraggingTheGripAddsAndRemovesPairsAtTheEnd) {
     Mouse(MouseMessage::LeftDown, GripY());
     EXPECT_TRUE(dll->IsDragging());
-    EXPECT_EQ(synth.MouseCaptureHolder(), dll);
+    EXPECT_EQ(synth.GetMouseCaptureHolder(), dll);
     EXPECT_EQ(window.mouseCaptures, 1);
     EXPECT_EQ(window.directPaints.size(), 1u);
     const float start = GripY();
@@ -135,7 +135,7 @@ TEST_F(ExternalDllEditingTest, DraggingTheGripAddsAndRemovesPairsAtTheEnd) {
 
     Mouse(MouseMessage::LeftUpCaptured, start);
     EXPECT_FALSE(dll->IsDragging());
-    EXPECT_EQ(synth.MouseCaptureHolder(), nullptr);
+    EXPECT_EQ(synth.GetMouseCaptureHolder(), nullptr);
     EXPECT_EQ(window.mouseReleases, 1);
     Mouse(MouseMessage::MoveCaptured, start + 4);
     EXPECT_TRUE(Commands().empty());
@@ -146,7 +146,7 @@ TEST_F(ExternalDllEditingTest, APressBesideTheGripStartsNoDrag) {
     Mouse(MouseMessage::MoveCaptured, GripY() + 4, kX0 + 1);
     EXPECT_FALSE(dll->IsDragging());
     EXPECT_TRUE(Commands().empty());
-    EXPECT_EQ(synth.MouseCaptureHolder(), nullptr);
+    EXPECT_EQ(synth.GetMouseCaptureHolder(), nullptr);
 }
 
 TEST_F(ExternalDllEditingTest, DeletingAMiddlePinMovesTheLaterValuesUp) {

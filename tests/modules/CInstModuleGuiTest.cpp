@@ -497,7 +497,7 @@ TEST(CInstModuleGuiRouting, WindowMouseMovesNeedTheMouseMoveSwitch) {
     MouseMessage move(MouseMessage::Move, Gdiplus::PointF(24, 33), 8);
     panel.module->HandleMouse(&move);
     EXPECT_TRUE(probe->points.empty());
-    EXPECT_EQ(panel.synth.MouseTarget(), panel.gui);
+    EXPECT_EQ(panel.synth.GetMouseTarget(), panel.gui);
     panel.SwitchOn(1);
     panel.module->HandleMouse(&move);
     ASSERT_EQ(probe->points.size(), 1u);

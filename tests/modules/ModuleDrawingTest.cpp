@@ -429,7 +429,7 @@ TEST(ModuleDraw, RunModeOneAndPartialRendersLeaveOutConnectorsIndicatorAndButton
             CreateComponent(CInstModuleGui::kFrontPanelTypeId, &w.s.synth, w.home, 2, 2)));
         w.home->GetContents().AddComponent(
             CreateComponent(CInstModuleGui::kPropertiesPanelTypeId, &w.s.synth, w.home, 2, 2));
-        w.s.synth.PartialRender() = c.partial;
+        w.s.synth.SetPartialRender(c.partial);
         Canvas canvas(160, 100);
         w.Draw(canvas);
         // The input connector left of the body, the indicator's dot at the top (properties GUI

@@ -141,7 +141,7 @@ TEST_F(PluginAudio, TheHostsTimeInfoReachesTheEngine) {
     EXPECT_DOUBLE_EQ(plugin->GetSynth()->GetBeatsPerSample(), 120.0 / (48000.0 * 60.0));
     EXPECT_FLOAT_EQ(plugin->GetSynth()->GetSampleRate(), 48000.0f);
     // 5e9 wraps modulo 2^32.
-    EXPECT_EQ(static_cast<std::uint32_t>(plugin->GetSynth()->SamplePosition()), 705032704u);
+    EXPECT_EQ(static_cast<std::uint32_t>(plugin->GetSynth()->GetSamplePosition()), 705032704u);
 
     EXPECT_EQ(*PlaybackValueAddress(kPlaybackTempo), 120.0);
     EXPECT_EQ(*PlaybackValueAddress(kPlaybackTimeSigNumerator), 4.0);

@@ -126,7 +126,7 @@ TEST_F(StandaloneExport, TheReaderMirrorsTheProgramHeader) {
         EXPECT_EQ(header.topModule->PresetManager()->GetProgramCount(), 3);
         EXPECT_EQ(header.background[0], 255);
         EXPECT_FALSE(loaded.GetSynth().IsLoading());
-        EXPECT_EQ(loaded.GetSynth().UpdateDepth(), 0);
+        EXPECT_EQ(loaded.GetSynth().GetUpdateDepth(), 0);
     }
     // The header's engine settings are the process's: put back what the other tests expect.
     NoWaveTableFiles = savedNoWaveTableFiles;

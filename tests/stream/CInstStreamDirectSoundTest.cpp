@@ -46,7 +46,7 @@ TEST(DirectSoundComponents, TheInputCodeWrapsItsReadPosition) {
     for (std::size_t k = 0; k < ring.size(); ++k) ring[k] = static_cast<std::int16_t>(k % 30000);
     input->ReceiveInput(ring.data(), 8192);
     CSingleLock audio(&AudioMutex, true);
-    output->Rebuild(rig.synth->TriggerCounter()++);
+    output->Rebuild(rig.synth->NextTriggerId());
     ASSERT_TRUE(output->IsCodeReady());
     input->ReadPosition() = 16382;
     output->ProcessSamples(0, 2, 2, true);

@@ -33,7 +33,7 @@ protected:
         ConnectComponents(*section.Root(), length->Out(0),
                           *static_cast<CConnectorIn*>(op->GetInputForLink(static_cast<std::int16_t>(op->GetChannelCount()))));
         section.Build();
-        section.synth.SamplePosition() = 1;
+        section.synth.SetSamplePosition(1);
         section.synth.GetRuntime().SetPlayState(true);
     }
     void SetLength(std::int32_t n) {

@@ -220,11 +220,11 @@ TEST_F(ValueOutput, ReservesASixteenByteSlotAndWritesItsValueAfterEverySend) {
 TEST_F(ValueOutput, ReportsThePolyOffsetWhileThePolyPassFlagIsSet) {
     int running = 12608;
     output().R2L_AllocateOffsets(pass, &running);
-    synth.PolyPass() = true;
+    synth.SetPolyPass(true);
     int polyRunning = 12800;
     output().R2L_AllocateOffsets(pass + 1, &polyRunning);
     EXPECT_EQ(output().R2L_GetOffset(pass + 1), 12800);
-    synth.PolyPass() = false;
+    synth.SetPolyPass(false);
     EXPECT_EQ(output().R2L_GetOffset(pass + 2), 12800);
     ASSERT_NE(output().GetStreamBinding(), nullptr);
     EXPECT_EQ(output().GetStreamBinding()->polyOffset, 12800);
@@ -232,10 +232,10 @@ TEST_F(ValueOutput, ReportsThePolyOffsetWhileThePolyPassFlagIsSet) {
 
 TEST_F(ValueOutput, PolyWriteOnlyWhileTheOwnerIsRegistered) {
     RecordingPolyOwner owner;
-    synth.PolyPass() = true;
+    synth.SetPolyPass(true);
     int running = 12608;
     output().R2L_AllocateOffsets(pass, &running);
-    synth.PolyPass() = false;
+    synth.SetPolyPass(false);
     PolySectionContext context;
     context.owner = &owner;
     context.passId = pass;

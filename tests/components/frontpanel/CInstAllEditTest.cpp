@@ -122,7 +122,7 @@ TEST(AllEdit, WhileAValueFansOutElsewhereAPullShowsTheInput) {
     EXPECT_EQ(edit.R2L_GetFloat(edit.NextTriggerId(), 0), 1.5f);
     EXPECT_EQ(wired.source->pulls, pulls);
     {
-        DepthScope fanOut(&SynthFanOutDepth(wired.synth));
+        FanOutScope fanOut(&wired.synth);
         const TriggerId id = edit.NextTriggerId();
         EXPECT_EQ(edit.R2L_GetFloat(id, 0), 9.0f);
         EXPECT_EQ(edit.GetText(), "9");

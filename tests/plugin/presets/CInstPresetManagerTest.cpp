@@ -142,7 +142,7 @@ TEST_F(PresetManagerTest, SelectProgramSendsInOrderWithTheAfterTriggerUnderTheAu
     EXPECT_EQ(preset->GetCurrentProgram(), 2);
     EXPECT_EQ(plugin.suspends, 1);
     EXPECT_FALSE(rig.synth.GetRuntime().m_presetChange);
-    EXPECT_EQ(rig.synth.UpdateDepth(), 0);
+    EXPECT_EQ(rig.synth.GetUpdateDepth(), 0);
 }
 
 struct RecompileCounter : IPreCompileListener {
@@ -259,7 +259,7 @@ TEST_F(PresetManagerTest, TheResetInputClosesItsBracketWhenAPresetRefusesTheRese
     Input(9, kTriggerType);
     EXPECT_NO_THROW(Trigger(9));
     EXPECT_EQ(SentOutputs(*sink), (std::vector<WORD>{4, 5}));
-    EXPECT_EQ(rig.synth.UpdateDepth(), 0);
+    EXPECT_EQ(rig.synth.GetUpdateDepth(), 0);
     EXPECT_EQ(rig.synth.GetAudioStopCount(), 0);
     EXPECT_FALSE(AudioMutex.IsHeldByCurrentThread());
 }

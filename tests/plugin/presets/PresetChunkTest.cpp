@@ -172,7 +172,7 @@ TEST_F(PresetChunkTest, AcceptanceSendsTheVersionThenLoadedWithOneIdAndRefusalSe
     EXPECT_EQ(SentOutputs(*sink), (std::vector<WORD>{4, 1, 2, 5, 3, 7}));
     EXPECT_EQ(manager->GetCurrentProgram(), 2);
     EXPECT_EQ(manager->GetChunkVersion(), 0);
-    EXPECT_EQ(rig.synth.UpdateDepth(), 0);
+    EXPECT_EQ(rig.synth.GetUpdateDepth(), 0);
     EXPECT_FALSE(AudioMutex.IsHeldByCurrentThread());
 }
 
@@ -213,7 +213,7 @@ TEST_P(PresetChunkRefusalTest, LeavesEveryPresetAndNameAsItWas) {
     EXPECT_EQ(text->GetPrograms(), texts);
     EXPECT_EQ(manager->GetProgramNames(), names);
     EXPECT_EQ(sink->triggers.back().index, 7);
-    EXPECT_EQ(rig.synth.UpdateDepth(), 0);
+    EXPECT_EQ(rig.synth.GetUpdateDepth(), 0);
     EXPECT_EQ(rig.synth.GetAudioStopCount(), 0);
     EXPECT_FALSE(AudioMutex.IsHeldByCurrentThread());
 }

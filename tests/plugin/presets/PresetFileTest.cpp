@@ -236,7 +236,7 @@ TEST_P(PresetBadInputTest, FailsAndChangesNoPreset) {
     EXPECT_TRUE(fromText->GetText().IsEmpty());
     EXPECT_EQ(load->GetFileVersion(), 0);
     EXPECT_FALSE(AudioMutex.IsHeldByCurrentThread());
-    EXPECT_EQ(rig.synth.UpdateDepth(), 0);
+    EXPECT_EQ(rig.synth.GetUpdateDepth(), 0);
 }
 
 const std::vector<WORD> kLoadFailed{1, 3};

@@ -302,7 +302,7 @@ TEST_F(PresetTextComponentsTest, TheTableIsReadUnderTheAudioMutexAndTheOutputsCo
     ASSERT_FALSE(heldWhileReading.empty());
     EXPECT_TRUE(heldWhileReading.front());
     EXPECT_FALSE(heldAtOutput);
-    EXPECT_EQ(rig.synth.UpdateDepth(), 0);
+    EXPECT_EQ(rig.synth.GetUpdateDepth(), 0);
 }
 
 TEST_F(PresetTextComponentsTest, AnExceptionFromAnOutputUnlocksTheAudioMutexAndClosesTheBracket) {
@@ -310,7 +310,7 @@ TEST_F(PresetTextComponentsTest, AnExceptionFromAnOutputUnlocksTheAudioMutexAndC
     table->stringValue = (std::string(kHeader) + kNames + "Gain\tFloat\t7\t8\t9\r\n").c_str();
     EXPECT_THROW(fromText->L2R_TriggerId(11, 3), std::runtime_error);
     EXPECT_FALSE(AudioMutex.IsHeldByCurrentThread());
-    EXPECT_EQ(rig.synth.UpdateDepth(), 0);
+    EXPECT_EQ(rig.synth.GetUpdateDepth(), 0);
 }
 
 TEST(PresetTextComponentsAlone, WithoutAnEngineFromTextReadsButSelectsNothingAndSendsNothing) {
