@@ -19,6 +19,7 @@
 #include "core/ScopeGuards.h"
 #include "core/SynthListeners.h"
 #include "core/SynthOwnerInterface.h"
+#include "core/SynthTeachingGoals.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstModuleGui.h"
 #include "modules/CInstWirelessOut.h"
@@ -69,6 +70,7 @@ public:
 CSynth::CSynth(SynthOwnerInterface* owner) : m_owner(owner) {
     m_eventQueue = std::make_unique<CTimedEventQueue>(*this);
     m_runtime = std::make_unique<CSynthRuntime>(this);
+    m_teachingGoals = std::make_unique<SynthTeachingGoals>(*this);
     FillMidiInputTable();
     FillMidiOutputTable();
     m_rootModule = std::make_unique<CInstCustom>(0, this, nullptr, 10, 10);

@@ -32,12 +32,10 @@
 #include "platform/win32/Sync.h"
 #include "platform/win32/WindowTypes.h"
 
-class CInstAllTeachingGoal;
 class CInstStreamAsioIn;
 class CInstStreamAsioOut;
 class CInstStreamDirectSoundIn;
 class CInstStreamDirectSoundOut;
-class CInstGoalProgress;
 class CInstVSTEditorOpen;
 class CInstKeyDown;
 class CInstMidiVstInput;
@@ -65,6 +63,7 @@ class ISchematicWindow;
 class IStreamEndPoint;
 class IVstPlugin;
 class SynthOwnerInterface;
+class SynthTeachingGoals;
 struct PolySectionContext;
 
 // One entry of the engine's MIDI input or output table.
@@ -350,18 +349,6 @@ public:
     void RemoveVoicesToPoly(IPolySectionOwner* component);
     // Takes the audio mutex itself.
     bool IsVoicesToPolyRegistered(IPolySectionOwner* component) const;
-    void AddTeachingGoal(CInstAllTeachingGoal* goal);
-    void RemoveTeachingGoal(CInstAllTeachingGoal* goal);
-    // One goal-progress component at a time: a later one replaces it; clearing needs the holder.
-    void SetGoalProgress(CInstGoalProgress* component) { m_goalProgress = component; }
-    void ClearGoalProgress(CInstGoalProgress* component);
-    CInstGoalProgress* GetGoalProgress() const { return m_goalProgress; }
-    // Not while the root module is being read.
-    void RefreshGoalProgress();
-    int CountCompletedGoals() const;
-    void ResetGoalCompletion();
-    // "Goal%d" for an unnamed goal; completed ones end in ", Completed in hh:mm:ss".
-    std::vector<CString> GetGoalList() const;
 
     const std::vector<IAboutToCloseListener*>& GetAboutToCloseListeners() const { return m_aboutToCloseListeners; }
     const std::vector<IAfterLoadListener*>& GetAfterLoadListeners() const { return m_afterLoadListeners; }
@@ -381,7 +368,6 @@ public:
     const std::list<CInstPresetManager*>& GetPresetManagers() const { return m_presetManagers; }
     const std::list<CInstWirelessOut*>& GetWirelessOuts() const { return m_wirelessOuts; }
     const std::set<IPolySectionOwner*>& GetVoicesToPoly() const { return m_voicesToPoly; }
-    const std::list<CInstAllTeachingGoal*>& GetTeachingGoals() const { return m_teachingGoals; }
 
     // --- MIDI devices: tables filled once at construction from the devices present then. Outside
     // the plug-in run modes input slot 0 is the PC keyboard and slot s is device s - 1.
@@ -436,6 +422,7 @@ public:
     CCpuLoadMeter& GetCpuLoadMeter() { return m_cpuLoadMeter; }
     CMutex& StateMutex() { return m_stateMutex; }
     CMutex& ArrayMutex() { return m_arrayMutex; }
+    SynthTeachingGoals& TeachingGoals() { return *m_teachingGoals; }
     // A fresh trigger id or stream-code pass id: the counter, raised first.
     TriggerId NextTriggerId() { return ++m_triggerCounter; }
     TriggerId GetTriggerCounter() const { return m_triggerCounter; }
@@ -509,6 +496,7 @@ private:
     std::set<CInst*> m_wholeComponentRedraws;
     std::unique_ptr<CTimedEventQueue> m_eventQueue;
     std::unique_ptr<CSynthRuntime> m_runtime;
+    std::unique_ptr<SynthTeachingGoals> m_teachingGoals;
     bool m_exporting = false;
     bool m_loading = false;
     bool m_editorOpen = true;
@@ -544,8 +532,6 @@ private:
     IAudioOutputProcessing* m_hostAudioProcessing = nullptr;
     std::vector<IBufferedInput*> m_bufferedInputs;
     std::list<IPreCompileListener*> m_preCompileListeners;
-    std::list<CInstAllTeachingGoal*> m_teachingGoals;
-    CInstGoalProgress* m_goalProgress = nullptr;
     std::vector<CInstVSTEditorOpen*> m_editorOpenComponents;
     std::vector<IAboutToCloseListener*> m_aboutToCloseListeners;
     std::vector<IAfterLoadListener*> m_afterLoadListeners;

@@ -1,4 +1,5 @@
-// The engine's registry of teaching goals and its one goal-progress component.
+#include "core/SynthTeachingGoals.h"
+
 #include <algorithm>
 
 #include "core/CInstAllTeachingGoal.h"
@@ -7,37 +8,37 @@
 #include "core/CSynthRuntime.h"
 #include "core/ListenerRegistry.h"
 
-void CSynth::AddTeachingGoal(CInstAllTeachingGoal* goal) {
+void SynthTeachingGoals::AddTeachingGoal(CInstAllTeachingGoal* goal) {
     AddOnce(m_teachingGoals, goal);
     RefreshGoalProgress();
 }
 
-void CSynth::RemoveTeachingGoal(CInstAllTeachingGoal* goal) {
+void SynthTeachingGoals::RemoveTeachingGoal(CInstAllTeachingGoal* goal) {
     RemoveFirst(m_teachingGoals, goal);
     RefreshGoalProgress();
 }
 
-void CSynth::ClearGoalProgress(CInstGoalProgress* component) {
+void SynthTeachingGoals::ClearGoalProgress(CInstGoalProgress* component) {
     if (m_goalProgress == component) m_goalProgress = nullptr;
 }
 
-void CSynth::RefreshGoalProgress() {
+void SynthTeachingGoals::RefreshGoalProgress() {
     // Goals of a schematic being read register one by one; the count is only right at the end, and a
     // closing engine has nobody to tell.
-    if (m_runtime->m_reading || m_destroying) return;
+    if (m_synth.GetRuntime().m_reading || m_synth.IsDestroying()) return;
     if (m_goalProgress) m_goalProgress->Refresh();
 }
 
-int CSynth::CountCompletedGoals() const {
+int SynthTeachingGoals::CountCompletedGoals() const {
     return static_cast<int>(std::count_if(m_teachingGoals.begin(), m_teachingGoals.end(),
                                           [](const CInstAllTeachingGoal* goal) { return goal->IsCompleted(); }));
 }
 
-void CSynth::ResetGoalCompletion() {
+void SynthTeachingGoals::ResetGoalCompletion() {
     for (CInstAllTeachingGoal* goal : m_teachingGoals) goal->SetCompleted(false);
 }
 
-std::vector<CString> CSynth::GetGoalList() const {
+std::vector<CString> SynthTeachingGoals::GetGoalList() const {
     std::vector<CString> list;
     for (CInstAllTeachingGoal* goal : m_teachingGoals) {
         CString text = goal->GetLabel();

@@ -14,6 +14,7 @@
 #include "core/ProcessGlobals.h"
 #include "core/SynthListeners.h"
 #include "core/SynthOwnerInterface.h"
+#include "core/SynthTeachingGoals.h"
 #include "modules/CInstCustom.h"
 #include "platform/FileUtils.h"
 #include "platform/win32/MessageQueue.h"
@@ -620,7 +621,7 @@ TEST(CSynthRefreshEngine, RefreshesTheShownModuleTwoLevelsDownThenThePresetManag
     StaleProgress inShown(*shown, synth), inBelow(*below, synth), inRoot(*root, synth);
     CInstAllTeachingGoal goal(1071, &synth, nullptr, 0, 0);
     synth.GetRuntime().m_reading = true;
-    synth.AddTeachingGoal(&goal);
+    synth.TeachingGoals().AddTeachingGoal(&goal);
     synth.GetRuntime().m_reading = false;
     goal.SetCompleted(true);
     std::vector<int> programsWhenSent;
@@ -641,7 +642,7 @@ TEST(CSynthRefreshEngine, RefreshesTheShownModuleTwoLevelsDownThenThePresetManag
     EXPECT_TRUE(inRoot.sink->triggers.empty());
     EXPECT_EQ(synth.GetUpdateDepth(), 0);
     synth.SetCurrentModule(root);
-    synth.RemoveTeachingGoal(&goal);
+    synth.TeachingGoals().RemoveTeachingGoal(&goal);
 }
 
 TEST(CSynthRegistries, VectorRegistriesKeepOneEntryAndRemoveTheFirst) {

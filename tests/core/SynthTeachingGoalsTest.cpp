@@ -5,6 +5,7 @@
 #include "core/CInstAllTeachingGoal.h"
 #include "core/CInstGoalProgress.h"
 #include "core/CSynth.h"
+#include "core/SynthTeachingGoals.h"
 #include "core/CSynthRuntime.h"
 #include "modules/CInstCustom.h"
 #include "support/AddedConnectors.h"
@@ -24,7 +25,7 @@ protected:
         for (int i = 0; i < 3; ++i) sink->AddInput(kIntType);
     }
     ~TeachingGoalsTest() override {
-        for (auto& goal : goals) synth.RemoveTeachingGoal(goal.get());
+        for (auto& goal : goals) synth.TeachingGoals().RemoveTeachingGoal(goal.get());
     }
     CInstCustom* root() { return synth.GetRootModule(); }
     CInstAllTeachingGoal* AddGoal(const char* label, bool completed = false, std::int32_t seconds = 0) {
@@ -33,7 +34,7 @@ protected:
         goal->SetLabel(CString(label));
         goal->SetCompleted(completed);
         goal->SetCompletionSeconds(seconds);
-        synth.AddTeachingGoal(goal);
+        synth.TeachingGoals().AddTeachingGoal(goal);
         return goal;
     }
     GoalProgress* AddProgress(int outputs) {
@@ -53,18 +54,18 @@ TEST_F(TeachingGoalsTest, GoalListNumbersUnnamedGoalsAndShowsCompletionTimes) {
     AddGoal("");
     AddGoal("Wire the oscillator", true, 3725);
     AddGoal("", true, 59);
-    const auto list = synth.GetGoalList();
+    const auto list = synth.TeachingGoals().GetGoalList();
     ASSERT_EQ(list.size(), 3u);
     EXPECT_STREQ(list[0], "Goal1");
     EXPECT_STREQ(list[1], "Wire the oscillator, Completed in 01:02:05");
     EXPECT_STREQ(list[2], "Goal3, Completed in 00:00:59");
-    EXPECT_EQ(synth.CountCompletedGoals(), 2);
+    EXPECT_EQ(synth.TeachingGoals().CountCompletedGoals(), 2);
 }
 
 TEST_F(TeachingGoalsTest, AGoalRegisteredTwiceIsListedOnce) {
     CInstAllTeachingGoal* goal = AddGoal("a");
-    synth.AddTeachingGoal(goal);
-    EXPECT_EQ(synth.GetTeachingGoals().size(), 1u);
+    synth.TeachingGoals().AddTeachingGoal(goal);
+    EXPECT_EQ(synth.TeachingGoals().GetTeachingGoals().size(), 1u);
 }
 
 TEST_F(TeachingGoalsTest, ProgressIsSentWhenGoalsComeAndGoButNotWhileReading) {
@@ -79,7 +80,7 @@ TEST_F(TeachingGoalsTest, ProgressIsSentWhenGoalsComeAndGoButNotWhileReading) {
     AddGoal("b");
     synth.GetRuntime().m_reading = false;
     EXPECT_EQ(sink->triggers.size(), 2u);
-    synth.RefreshGoalProgress();
+    synth.TeachingGoals().RefreshGoalProgress();
     EXPECT_EQ(sink->triggers.size(), 4u) << "two outputs: outputs 0 and 1 only";
     EXPECT_EQ(progress->R2L_GetInt(0, 0), 2);
 }
@@ -90,7 +91,7 @@ TEST_F(TeachingGoalsTest, ATriggerResetsEveryGoal) {
     AddGoal("b", true, 20);
     sink->triggers.clear();
     progress->L2R_TriggerId(1, 0);
-    EXPECT_EQ(synth.CountCompletedGoals(), 0);
+    EXPECT_EQ(synth.TeachingGoals().CountCompletedGoals(), 0);
     EXPECT_EQ(progress->R2L_GetInt(0, 1), 0);
     EXPECT_EQ(progress->R2L_GetInt(0, 0), 2);
     EXPECT_EQ(sink->triggers.size(), 3u);
@@ -100,18 +101,18 @@ TEST_F(TeachingGoalsTest, ATriggerResetsEveryGoal) {
 TEST_F(TeachingGoalsTest, ASecondProgressComponentReplacesTheFirst) {
     GoalProgress* first = AddProgress(0);
     GoalProgress* second = AddProgress(0);
-    EXPECT_EQ(synth.GetGoalProgress(), second);
+    EXPECT_EQ(synth.TeachingGoals().GetGoalProgress(), second);
     first->Stop();
-    EXPECT_EQ(synth.GetGoalProgress(), second);
+    EXPECT_EQ(synth.TeachingGoals().GetGoalProgress(), second);
     second->DetachLinks();
-    EXPECT_EQ(synth.GetGoalProgress(), nullptr);
+    EXPECT_EQ(synth.TeachingGoals().GetGoalProgress(), nullptr);
     second->ReattachLinks();
-    EXPECT_EQ(synth.GetGoalProgress(), second);
+    EXPECT_EQ(synth.TeachingGoals().GetGoalProgress(), second);
 }
 
 TEST_F(TeachingGoalsTest, ADestroyedProgressComponentLeavesTheEngine) {
     { CInstGoalProgress scratch(1072, &synth, root(), 0, 0); }
-    EXPECT_EQ(synth.GetGoalProgress(), nullptr);
+    EXPECT_EQ(synth.TeachingGoals().GetGoalProgress(), nullptr);
     AddGoal("a");  // would reach the destroyed component
 }
 
