@@ -9,6 +9,7 @@
 #include "core/CSynthRuntime.h"
 #include "core/CTimedEventBase.h"
 #include "core/CTimedEventQueue.h"
+#include "core/ExportSettingsStore.h"
 #include "platform/FileUtils.h"
 #include "core/ILoadProgress.h"
 #include "core/ISchematicWindow.h"
@@ -71,6 +72,7 @@ CSynth::CSynth(SynthOwnerInterface* owner) : m_owner(owner) {
     m_eventQueue = std::make_unique<CTimedEventQueue>(*this);
     m_runtime = std::make_unique<CSynthRuntime>(this);
     m_teachingGoals = std::make_unique<SynthTeachingGoals>(*this);
+    m_exportSettings = std::make_unique<ExportSettingsStore>();
     FillMidiInputTable();
     FillMidiOutputTable();
     m_rootModule = std::make_unique<CInstCustom>(0, this, nullptr, 10, 10);
@@ -355,30 +357,6 @@ ModuleStatistics CSynth::CollectStatistics(bool modules, bool primitives, bool l
     }
     return statistics;
 }
-
-// --- Per-module export settings
-
-CSynth::ExeExportSettingsPair* CSynth::FindExeExportSettings(CInstCustom* module) {
-    auto entry = m_exeExportSettings.find(module);
-    return entry == m_exeExportSettings.end() ? nullptr : &entry->second;
-}
-
-void CSynth::StoreExeExportSettings(CInstCustom* module, const ExeExportSettingsPair& settings) {
-    m_exeExportSettings[module] = settings;
-}
-
-void CSynth::ForgetExeExportSettings(CInstCustom* module) { m_exeExportSettings.erase(module); }
-
-CVstExportSettingsSet* CSynth::FindVstExportSettings(CInstCustom* module) {
-    auto entry = m_vstExportSettings.find(module);
-    return entry == m_vstExportSettings.end() ? nullptr : &entry->second;
-}
-
-void CSynth::StoreVstExportSettings(CInstCustom* module, const CVstExportSettingsSet& settings) {
-    m_vstExportSettings[module] = settings;
-}
-
-void CSynth::ForgetVstExportSettings(CInstCustom* module) { m_vstExportSettings.erase(module); }
 
 // --- Host wrapper
 

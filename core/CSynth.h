@@ -21,10 +21,8 @@
 
 #include "core/CBitmapPool.h"
 #include "core/CCpuLoadMeter.h"
-#include "core/CExeExportSettings.h"
 #include "core/CInst.h"
 #include "core/CModuleContents.h"
-#include "core/CVstExportSettingsSet.h"
 #include "core/ITimedEventQueueHost.h"
 #include "platform/MidiDeviceLayer.h"
 #include "platform/gdiplus/GdiplusTypes.h"
@@ -37,6 +35,7 @@ class CInstStreamAsioOut;
 class CInstStreamDirectSoundIn;
 class CInstStreamDirectSoundOut;
 class CInstVSTEditorOpen;
+class ExportSettingsStore;
 class CInstKeyDown;
 class CInstMidiVstInput;
 class CInstKeyUp;
@@ -76,7 +75,6 @@ struct MidiDeviceSlot {
 
 class CSynth : public ITimedEventQueueHost, public IMIDIInReceiver {
 public:
-    using ExeExportSettingsPair = std::pair<CExeExportSettings, CExeExportSettings>;
     static constexpr int kMidiSlotCount = 101;
     // How long closing waits for listeners that stay busy.
     static constexpr DWORD kAboutToCloseWaitMs = 5000;
@@ -249,14 +247,6 @@ public:
     void ClearAllModuleSyncIds();
     ModuleStatistics CollectStatistics(bool modules, bool primitives, bool links, bool wireless, bool syncedModules);
 
-    // --- Per-module export settings (copies)
-    ExeExportSettingsPair* FindExeExportSettings(CInstCustom* module);
-    void StoreExeExportSettings(CInstCustom* module, const ExeExportSettingsPair& settings);
-    void ForgetExeExportSettings(CInstCustom* module);
-    CVstExportSettingsSet* FindVstExportSettings(CInstCustom* module);
-    void StoreVstExportSettings(CInstCustom* module, const CVstExportSettingsSet& settings);
-    void ForgetVstExportSettings(CInstCustom* module);
-
     // --- Host wrapper (each does nothing without one)
     void SetPluginWrapper(IVstPlugin* wrapper) { m_pluginWrapper = wrapper; }
     IVstPlugin* GetPluginWrapper() const { return m_pluginWrapper; }
@@ -423,6 +413,7 @@ public:
     CMutex& StateMutex() { return m_stateMutex; }
     CMutex& ArrayMutex() { return m_arrayMutex; }
     SynthTeachingGoals& TeachingGoals() { return *m_teachingGoals; }
+    ExportSettingsStore& ExportSettings() { return *m_exportSettings; }
     // A fresh trigger id or stream-code pass id: the counter, raised first.
     TriggerId NextTriggerId() { return ++m_triggerCounter; }
     TriggerId GetTriggerCounter() const { return m_triggerCounter; }
@@ -481,8 +472,6 @@ private:
     CMutex m_stateMutex;
     CMutex m_redrawMutex;
     CMutex m_arrayMutex;
-    std::map<CInstCustom*, ExeExportSettingsPair> m_exeExportSettings;
-    std::map<CInstCustom*, CVstExportSettingsSet> m_vstExportSettings;
     std::unique_ptr<CInstCustom> m_rootModule;
     CInstCustom* m_currentModule = nullptr;
     CInstCustom* m_previousModule = nullptr;
@@ -497,6 +486,7 @@ private:
     std::unique_ptr<CTimedEventQueue> m_eventQueue;
     std::unique_ptr<CSynthRuntime> m_runtime;
     std::unique_ptr<SynthTeachingGoals> m_teachingGoals;
+    std::unique_ptr<ExportSettingsStore> m_exportSettings;
     bool m_exporting = false;
     bool m_loading = false;
     bool m_editorOpen = true;

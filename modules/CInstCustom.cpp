@@ -15,6 +15,7 @@
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
 #include "core/ConnectorCalls.h"
+#include "core/ExportSettingsStore.h"
 #include "core/ILoadProgress.h"
 #include "core/ListenerRegistry.h"
 #include "core/ModuleNesting.h"
@@ -117,8 +118,8 @@ CInstCustom::CInstCustom(std::int16_t typeId, CSynth* synth, CInstCustom* parent
 
 CInstCustom::~CInstCustom() {
     if (CSynth* synth = GetSynth()) {
-        synth->ForgetExeExportSettings(this);
-        synth->ForgetVstExportSettings(this);
+        synth->ExportSettings().ForgetExeExportSettings(this);
+        synth->ExportSettings().ForgetVstExportSettings(this);
     }
     const bool stoppedByEnclosingTeardown = m_stoppedInTeardown != 0 && m_stoppedInTeardown == t_currentTeardown;
     std::optional<TeardownScope> teardown;

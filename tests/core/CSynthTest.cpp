@@ -11,6 +11,7 @@
 #include "core/CInstGoalProgress.h"
 #include "core/CPreferences.h"
 #include "core/CSynthRuntime.h"
+#include "core/ExportSettingsStore.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListeners.h"
 #include "core/SynthOwnerInterface.h"
@@ -420,35 +421,35 @@ TEST_F(UpdateBracket, ResetVoicesClearsThemUnderTheBracket) {
 TEST(CSynthExportSettings, FindStoreAndForgetCopies) {
     CSynth synth;
     CInstCustom* module = synth.GetRootModule();
-    EXPECT_EQ(synth.FindExeExportSettings(module), nullptr);
-    CSynth::ExeExportSettingsPair exe;
+    EXPECT_EQ(synth.ExportSettings().FindExeExportSettings(module), nullptr);
+    ExportSettingsStore::ExeExportSettingsPair exe;
     exe.second.m_name = "sixty-four";
-    synth.StoreExeExportSettings(module, exe);
+    synth.ExportSettings().StoreExeExportSettings(module, exe);
     exe.second.m_name = "changed";
-    ASSERT_NE(synth.FindExeExportSettings(module), nullptr);
-    EXPECT_EQ(synth.FindExeExportSettings(module)->second.m_name, "sixty-four");
-    synth.ForgetExeExportSettings(module);
-    EXPECT_EQ(synth.FindExeExportSettings(module), nullptr);
-    synth.ForgetExeExportSettings(module);
+    ASSERT_NE(synth.ExportSettings().FindExeExportSettings(module), nullptr);
+    EXPECT_EQ(synth.ExportSettings().FindExeExportSettings(module)->second.m_name, "sixty-four");
+    synth.ExportSettings().ForgetExeExportSettings(module);
+    EXPECT_EQ(synth.ExportSettings().FindExeExportSettings(module), nullptr);
+    synth.ExportSettings().ForgetExeExportSettings(module);
 
     CVstExportSettingsSet vst;
     vst.vst3x64.m_name = "three";
-    synth.StoreVstExportSettings(module, vst);
-    ASSERT_NE(synth.FindVstExportSettings(module), nullptr);
-    EXPECT_EQ(synth.FindVstExportSettings(module)->vst3x64.m_name, "three");
-    synth.ForgetVstExportSettings(module);
-    EXPECT_EQ(synth.FindVstExportSettings(module), nullptr);
+    synth.ExportSettings().StoreVstExportSettings(module, vst);
+    ASSERT_NE(synth.ExportSettings().FindVstExportSettings(module), nullptr);
+    EXPECT_EQ(synth.ExportSettings().FindVstExportSettings(module)->vst3x64.m_name, "three");
+    synth.ExportSettings().ForgetVstExportSettings(module);
+    EXPECT_EQ(synth.ExportSettings().FindVstExportSettings(module), nullptr);
 }
 
 TEST(CSynthExportSettings, AModuleForgetsItsSettingsWhenItGoes) {
     CSynth synth;
     auto module = std::make_unique<CInstCustom>(1, &synth, synth.GetRootModule(), 0, 0);
     CInstCustom* key = module.get();
-    synth.StoreExeExportSettings(key, {});
-    synth.StoreVstExportSettings(key, {});
+    synth.ExportSettings().StoreExeExportSettings(key, {});
+    synth.ExportSettings().StoreVstExportSettings(key, {});
     module.reset();
-    EXPECT_EQ(synth.FindExeExportSettings(key), nullptr);
-    EXPECT_EQ(synth.FindVstExportSettings(key), nullptr);
+    EXPECT_EQ(synth.ExportSettings().FindExeExportSettings(key), nullptr);
+    EXPECT_EQ(synth.ExportSettings().FindVstExportSettings(key), nullptr);
 }
 
 TEST(CSynthFolders, SchematicFolderByRunModeAndPath) {
