@@ -19,3 +19,8 @@ bool CUndoStack::Redo() {
     m_actions[m_done++]->Do();
     return true;
 }
+
+void CUndoStack::Clear() {
+    m_actions.clear();
+    m_done = 0;
+}

@@ -18,6 +18,8 @@ public:
     // False when there is nothing to undo or redo.
     bool Undo();
     bool Redo();
+    // Deletes every action, done and undone.
+    void Clear();
     std::size_t GetDoneCount() const { return m_done; }
     std::size_t GetCount() const { return m_actions.size(); }
 

@@ -5,6 +5,7 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
+#include "modules/CInstCustom.h"
 
 namespace {
 
@@ -78,4 +79,17 @@ void InstHandle::DeleteOutputConnector(int index) {
     if (!m_component || index < 0 || static_cast<std::size_t>(index) >= m_component->m_outputs.size()) return;
     m_component->OnOutputDeleted(static_cast<WORD>(index));
     Delete(m_component->m_outputs, index);
+}
+
+Gdiplus::RectF InstHandle::GetBodyRectScaled(float zoom) const {
+    return m_component ? m_component->GetBodyRect(zoom) : Gdiplus::RectF();
+}
+
+Gdiplus::RectF InstHandle::GetRedrawClipRectScaled(float zoom) const {
+    Gdiplus::RectF rect = GetBodyRectScaled(zoom);
+    if (m_component && m_component->IsEnterableModule() && static_cast<CInstCustom*>(m_component)->PanelHasFrame()) {
+        rect.Width -= 3 * zoom;
+        rect.Height -= zoom;
+    }
+    return rect;
 }

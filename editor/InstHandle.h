@@ -7,6 +7,13 @@ class InstHandle {
 public:
     explicit InstHandle(CInst* component) : m_component(component) {}
     CInst* Get() const { return m_component; }
+    bool IsEmpty() const { return m_component == nullptr; }
+
+    // Schematic pixels (grid units times the zoom); empty for an empty handle.
+    Gdiplus::RectF GetBodyRectScaled(float zoom) const;
+    // The part of the window a redraw of the component may touch: the body at the zoom, for an
+    // enterable module whose panel keeps the module frame 3 units narrower and 1 lower.
+    Gdiplus::RectF GetRedrawClipRectScaled(float zoom) const;
 
     // True when that connector exists and has a link.
     bool ConnectorHasLinks(int connector) const;

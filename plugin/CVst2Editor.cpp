@@ -1,5 +1,7 @@
 #include "plugin/CVst2Editor.h"
 
+#include "window/CWnd.h"
+
 CVst2Editor::CVst2Editor(AudioEffect* effect, CSynth* synth, CInstCustom* topModule)
     : AEffEditor(effect), CVstEditorBase(synth, topModule) {
     CVstEditorBase::Open(nullptr);
@@ -25,3 +27,5 @@ void CVst2Editor::close() {
     CVstEditorBase::Close();
     AEffEditor::close();
 }
+
+void CVst2Editor::idle() { PumpWindowMessages(); }

@@ -12,7 +12,8 @@ public:
     bool getRect(ERect** rect) override;
     bool open(void* parent) override;
     void close() override;
-    void idle() override {}
+    // The host's idle call drives the editor's windows: their X events, timers and messages.
+    void idle() override;
     bool onKeyDown(VstKeyCode&) override { return false; }
     bool onKeyUp(VstKeyCode&) override { return false; }
     bool onWheel(float) override { return false; }

@@ -63,7 +63,7 @@ void CVstEditorBase::Close() {
         m_window->RebuildBackBuffer();
         m_window->refreshPending = true;
         m_window->Hide();
-        m_window->SetParent(nullptr);
+        m_window->SetParentWindow(nullptr);
     }
     NotifyEditorOpen(m_synth, false);
 }

@@ -11,10 +11,12 @@ void HeadlessEditorWindow::CreateChild(void* parent, int width, int height) {
     ++m_creations;
 }
 
-void HeadlessEditorWindow::DestroyWindow() {
+BOOL HeadlessEditorWindow::DestroyWindow() {
+    const bool had = m_hasWindow;
     m_hasWindow = false;
     m_visible = false;
     m_parent = nullptr;
+    return had;
 }
 
 void HeadlessEditorWindow::Resize(int width, int height) {

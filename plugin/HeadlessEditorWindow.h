@@ -1,16 +1,16 @@
 #pragma once
 // An editor window without a screen: it keeps the state the editor gives it (parent, size,
-// visibility, timer, engine) and draws nothing.
-// PENDING(schematic window): the X11 child window that draws the front panel.
+// visibility, timer, engine) and draws nothing. Engine tests use it; the plug-in shows
+// editor/CSchematicWnd.
 #include "plugin/IEditorWindow.h"
 
 class HeadlessEditorWindow : public IEditorWindow {
 public:
     void CreateChild(void* parent, int width, int height) override;
-    void DestroyWindow() override;
+    BOOL DestroyWindow() override;
     bool HasWindow() const override { return m_hasWindow; }
     void Hide() override { m_visible = false; }
-    void SetParent(void* parent) override { m_parent = parent; }
+    void SetParentWindow(void* parent) override { m_parent = parent; }
     void Resize(int width, int height) override;
     void AttachSynth(CSynth* synth) override { m_synth = synth; }
     void StartGuiTimer() override { m_timerRunning = true; }

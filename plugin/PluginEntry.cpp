@@ -4,6 +4,7 @@
 #include "platform/FileUtils.h"
 #include "platform/alsa/AlsaMidiDeviceLayer.h"
 #include "plugin/PluginStartup.h"
+#include "plugin/PluginWindowing.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ extern "C" {
 __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host) {
     StoreOwnModulePath();
     InstallProcessMidiDeviceLayer();
+    InstallPluginWindowing();
     return CreatePluginInstance(host);
 }
 

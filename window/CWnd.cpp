@@ -552,6 +552,22 @@ CPaintDC::~CPaintDC() {
     if (m_surface) GetWindowBackend().EndPaint(*m_window, m_surface);
 }
 
+CClientDC::CClientDC(CWnd* window) : m_window(window) {
+    if (!window || !window->m_hWnd) return;
+    RECT client;
+    window->GetClientRect(&client);
+    if (!window->IsWindowVisible() || client.right > kMaxPaintableSide || client.bottom > kMaxPaintableSide ||
+        client.right <= 0 || client.bottom <= 0)
+        return;
+    m_surface = GetWindowBackend().BeginPaint(*window);
+    if (m_surface) m_graphics = new Gdiplus::Graphics(m_surface);
+}
+
+CClientDC::~CClientDC() {
+    delete m_graphics;
+    if (m_surface) GetWindowBackend().EndPaint(*m_window, m_surface);
+}
+
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
     CWnd* window = track ? CWnd::FromHandle(track->hwndTrack) : nullptr;
     if (!window) return FALSE;

@@ -157,6 +157,7 @@ protected:
 
 private:
     friend class CPaintDC;
+    friend class CClientDC;
     friend LRESULT DispatchToWindow(const MSG& msg);
     friend void DestroyAllWindowsOfBackend();
     void PostPaintIfNeeded();
@@ -192,6 +193,22 @@ public:
     Gdiplus::Graphics* GetGraphics() const { return m_graphics; }
     // The area being painted, in client coordinates.
     RECT m_rcPaint{};
+
+private:
+    CWnd* m_window;
+    cairo_surface_t* m_surface = nullptr;
+    Gdiplus::Graphics* m_graphics = nullptr;
+};
+
+// A graphics on the whole client area outside the paint cycle, for drawing at once; null when
+// the window cannot be drawn (as CPaintDC). The update area is left as it is.
+class CClientDC {
+public:
+    explicit CClientDC(CWnd* window);
+    ~CClientDC();
+    CClientDC(const CClientDC&) = delete;
+    CClientDC& operator=(const CClientDC&) = delete;
+    Gdiplus::Graphics* GetGraphics() const { return m_graphics; }
 
 private:
     CWnd* m_window;

@@ -1,0 +1,180 @@
+#include "editor/CSchematicModifier.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/CPreferences.h"
+#include "core/CRenderQualityScope.h"
+#include "editor/SchematicWindowEngine.h"
+#include "modules/CInstCustom.h"
+#include "platform/RunMode.h"
+#include "platform/gdiplus/Gdiplus.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+constexpr ARGB kOuterFill = 0xffd8d8d8;
+constexpr ARGB kSchematicFill = 0xffd7d7d7;
+constexpr ARGB kFrame = 0x32a4a4a4;
+constexpr ARGB kMinorGrid = 0xffcdcdcd;
+constexpr ARGB kMajorGrid = 0xffc0c0c0;
+
+float RoundHalfAway(float value) { return std::round(value); }
+
+}  // namespace
+
+void CSchematicModifier::AttachSynth(CSynth* synth) {
+    m_synth = synth;
+    // PENDING(exe background colour component): an exported program's window colour comes from
+    // its first component of type 1055; until that component exists the background stays white.
+    if (RunMode == 1) m_exeBackground = 0xffffffff;
+}
+
+CInstCustom* CSchematicModifier::GetShownModule() const { return schematic_engine::CurrentModule(m_synth); }
+
+float CSchematicModifier::GetZoom() const {
+    CInstCustom* module = GetShownModule();
+    return module && module->IsEnterableModule() ? module->GetZoom() : 8.0f;
+}
+
+PointF CSchematicModifier::GetScrollOffset() const {
+    CInstCustom* module = GetShownModule();
+    return module && module->IsEnterableModule() ? module->GetViewOffset() : PointF(0, 0);
+}
+
+PointF CSchematicModifier::WindowToSchematic(PointF point) const {
+    const PointF offset = GetScrollOffset();
+    return PointF(point.X + offset.X, point.Y + offset.Y);
+}
+
+RectF CSchematicModifier::WindowToSchematic(RectF rect) const {
+    const PointF offset = GetScrollOffset();
+    return RectF(rect.X + offset.X, rect.Y + offset.Y, rect.Width, rect.Height);
+}
+
+PointF CSchematicModifier::SchematicToWindow(PointF point) const {
+    const PointF offset = GetScrollOffset();
+    return PointF(point.X - offset.X, point.Y - offset.Y);
+}
+
+RectF CSchematicModifier::SchematicToWindow(RectF rect) const {
+    const PointF offset = GetScrollOffset();
+    return RectF(rect.X - offset.X, rect.Y - offset.Y, rect.Width, rect.Height);
+}
+
+void CSchematicModifier::ScrollBy(PointF delta) {
+    CInstCustom* module = GetShownModule();
+    if (!module) return;
+    const float zoom = GetZoom();
+    const float limit = (kSchematicExtent - 5) * zoom;
+    const PointF offset = GetScrollOffset();
+    module->SetViewOffset(PointF(RoundHalfAway(std::clamp(offset.X + delta.X, 0.0f, limit)),
+                                 RoundHalfAway(std::clamp(offset.Y + delta.Y, 0.0f, limit))));
+}
+
+void CSchematicModifier::ScrollToAndBy(PointF offset, PointF deltaGrid) {
+    CInstCustom* module = GetShownModule();
+    if (!module) return;
+    module->SetViewOffset(PointF(RoundHalfAway(offset.X), RoundHalfAway(offset.Y)));
+    const float zoom = GetZoom();
+    ScrollBy(PointF(deltaGrid.X * zoom, deltaGrid.Y * zoom));
+}
+
+void CSchematicModifier::CollectSelectedComponents(std::vector<CInst*>& components) const {
+    for (const InstHandle& handle : m_selection) components.push_back(handle.Get());
+}
+
+bool CSchematicModifier::AllSelectedAreModules() const {
+    return std::all_of(m_selection.begin(), m_selection.end(),
+                       [](const InstHandle& handle) { return handle.Get() && handle.Get()->IsEnterableModule(); });
+}
+
+void CSchematicModifier::RenderModuleArea(Graphics* graphics, const RectF& area, bool plain) {
+    const PointF offset = GetScrollOffset();
+    const float zoom = GetZoom();
+    const float extent = kSchematicExtent * zoom;
+    SolidBrush outer{Color(RunMode == 1 ? m_exeBackground : kOuterFill)};
+    graphics->FillRectangle(&outer, area);
+
+    if (m_window && RunMode != 1) FillSchematicArea(graphics, area);
+    if (RunMode != 1) {
+        const float width = 1.5f * zoom + 4;
+        Pen frame(Color(kFrame), width);
+        frame.SetAlignment(PenAlignmentInset);
+        graphics->DrawRectangle(&frame, 0.5f - width - offset.X, 0.5f - width - offset.Y, 2 * width + extent - 1,
+                                2 * width + extent - 1);
+    }
+
+    CInstCustom* module = GetShownModule();
+    if (!m_synth || !module) return;
+    auto quality = CRenderQualityScope::BeginSmooth(graphics, false);
+    if (plain) {
+        module->RenderContents(graphics);
+        return;
+    }
+    std::vector<CInst*> highlight;
+    CollectSelectedComponents(highlight);
+    // PENDING(mouse input): run mode 1 draws only the component under the view's top-left
+    // corner when there is one, found by the window's hit test.
+    module->DrawContents(graphics, {}, highlight, true, nullptr, false, GetPreferences().m_linksOnTop, false);
+}
+
+RectF CSchematicModifier::SchematicPartOf(const RectF& area) const {
+    const PointF offset = GetScrollOffset();
+    const float extent = kSchematicExtent * GetZoom();
+    const float x0 = std::max(area.X + offset.X, 0.0f);
+    const float y0 = std::max(area.Y + offset.Y, 0.0f);
+    const float x1 = std::min(area.X + area.Width + offset.X, extent);
+    const float y1 = std::min(area.Y + area.Height + offset.Y, extent);
+    return RectF(x0 - offset.X, y0 - offset.Y, x1 - x0, y1 - y0);
+}
+
+void CSchematicModifier::FillSchematicArea(Graphics* graphics, const RectF& area) {
+    const RectF inner = SchematicPartOf(area);
+    if (inner.Width <= 0 || inner.Height <= 0) return;
+    if (RunMode == 1) {
+        SolidBrush fill{Color(m_exeBackground)};
+        graphics->FillRectangle(&fill, inner);
+        return;
+    }
+    SolidBrush fill{Color(kSchematicFill)};
+    graphics->FillRectangle(&fill, inner);
+    DrawGrid(graphics, inner, GetScrollOffset());
+}
+
+void CSchematicModifier::RenderComponents(Graphics* graphics, const RectF& area, const InstHandle& handle) {
+    FillSchematicArea(graphics, area);
+    CInstCustom* module = GetShownModule();
+    const bool selected = std::any_of(m_selection.begin(), m_selection.end(),
+                                      [&](const InstHandle& h) { return h.Get() == handle.Get(); });
+    if (m_synth && module && !handle.IsEmpty() && !selected) {
+        auto quality = CRenderQualityScope::BeginSmooth(graphics, false);
+        schematic_engine::SetSingleComponentRender(m_synth, true);
+        const RectF clip = WindowToSchematic(area);
+        module->DrawContents(graphics, {handle.Get()}, {}, false, &clip, false, GetPreferences().m_linksOnTop, false);
+        schematic_engine::SetSingleComponentRender(m_synth, false);
+    }
+    DrawSelectionOverlay(graphics, area, true, false, true);
+}
+
+void CSchematicModifier::DrawGrid(Graphics* graphics, const RectF& area, PointF offset) {
+    const float step = m_synth ? GetZoom() : 8.0f;
+    if (step <= 0) return;
+    Pen minor(Color(kMinorGrid), 1);
+    Pen major(Color(kMajorGrid), 1);
+    const RectF r(area.X - 2, area.Y - 2, area.Width + 4, area.Height + 4);
+    const auto pen = [&](float at, float origin) -> Pen* {
+        return static_cast<int>((at + origin) / step + 0.1f) % 5 == 0 ? &major : &minor;
+    };
+    const float firstX = (static_cast<int>((offset.X + r.X) / step) + 1) * step - offset.X;
+    for (float x = firstX; x <= r.X + r.Width; x += step) graphics->DrawLine(pen(x, offset.X), x, r.Y, x, r.Y + r.Height);
+    const float firstY = (static_cast<int>((offset.Y + r.Y) / step) + 1) * step - offset.Y;
+    for (float y = firstY; y <= r.Y + r.Height; y += step) graphics->DrawLine(pen(y, offset.Y), r.X, y, r.X + r.Width, y);
+}
+
+// PENDING(selection overlay): selection marks, action buttons and connector tags.
+void CSchematicModifier::DrawSelectionOverlay(Graphics*, const RectF&, bool, bool, bool) {}
+
+// PENDING(selection overlay): the rubber band's picks drawn over the module area.
+void CSchematicModifier::DrawComponentsOnTop(Graphics*, const std::vector<InstHandle>&) {}

@@ -1,0 +1,435 @@
+#include "editor/CSchematicWnd.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/CRenderQualityScope.h"
+#include "core/CStateData.h"
+#include "core/GdiplusHelpers.h"
+#include "core/ProcessGlobals.h"
+#include "editor/DropData.h"
+#include "editor/IDropTargetRegistration.h"
+#include "editor/IToolTip.h"
+#include "editor/IToolboxModel.h"
+#include "editor/SchematicWindowEngine.h"
+#include "platform/RunMode.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/win32/MessageSink.h"
+#include "window/CMenu.h"
+#include "window/KeyState.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+constexpr ARGB kPanFill = 0xffd8d8d8;
+constexpr ARGB kActionButtonFill = 0x32404040;
+constexpr ARGB kActionButtonPen = 0xffbebebe;
+constexpr REAL kFloatEpsilon = 1.1920929e-7f;
+
+// The schematic window that last received the focus.
+CSchematicWnd* FocusedSchematicWindow = nullptr;
+
+int RoundHalfAway(float value) { return static_cast<int>(std::round(value)); }
+
+bool IsEmptyRect(const RectF& r) { return r.Width <= 0 || r.Height <= 0; }
+
+}  // namespace
+
+CSchematicWnd::CSchematicWnd()
+    : m_modifier(std::make_unique<CSchematicModifier>(this)), m_dropTarget(MakeDropTargetRegistration(*this)) {
+    m_toolTip = MakeToolTip(*this);
+}
+
+CSchematicWnd::~CSchematicWnd() {
+    CSynth* synth = m_modifier->GetSynth();
+    if (RunMode == 0) {
+        KillTimer(kGuiTimer);
+        {
+            // PENDING(editing actions): the engine's busy byte raised for the call.
+            LockAudioMutex();
+            m_undoStack.Clear();
+            UnlockAudioMutex();
+        }
+        if (FocusedSchematicWindow == this) FocusedSchematicWindow = nullptr;
+        if (m_toolboxModel) m_toolboxModel->SetSchematicWindow(nullptr);
+        KillTimer(kAnimationTimer);
+        schematic_engine::ForgetWindow(synth, this);
+    }
+    if (m_hWnd) CWnd::DestroyWindow();
+}
+
+// --- Creation
+
+void CSchematicWnd::CreateChild(void* parent, int width, int height) {
+    // Made on the desktop when the editor is built, then closed at once: on X11 that window would
+    // flash up as a top-level one, so it is made hidden.
+    const DWORD style = WS_CHILD | (parent ? WS_VISIBLE : 0);
+    CreateEx(0, nullptr, "Window name", style, 0, 0, width, height, static_cast<HWND>(parent));
+}
+
+int CSchematicWnd::OnCreate(LPCREATESTRUCT createStruct) {
+    if (CWnd::OnCreate(createStruct) == -1) return -1;
+    m_dropTarget->Register();
+    if (RunMode == 0 && !m_codeCheckTimer) m_codeCheckTimer = SetTimer(kCodeCheckTimer, 100);
+    if (!m_guiTimer) m_guiTimer = SetTimer(kGuiTimer, 10);
+    m_animationTimer = SetTimer(kAnimationTimer, 20);
+    return 0;
+}
+
+void CSchematicWnd::OnDestroy() {
+    m_toolTip->DestroyWindow();
+    m_dropTarget->Revoke();
+    // The window's timers go with it.
+    m_guiTimer = 0;
+    m_animationTimer = 0;
+    m_codeCheckTimer = 0;
+    CWnd::OnDestroy();
+}
+
+void CSchematicWnd::Resize(int width, int height) {
+    const RECT placement = GetPlacement();
+    MoveWindow(placement.left, placement.top, width, height, FALSE);
+}
+
+void CSchematicWnd::OnSize(UINT type, int width, int height) {
+    CWnd::OnSize(type, width, height);
+    m_backBuffer.SetSize(width, height);
+    m_moduleBuffer.SetSize(width, height);
+    m_modifier->RefreshNavStrip(true);
+}
+
+RECT CSchematicWnd::GetClientRect() {
+    RECT client{};
+    CWnd::GetClientRect(&client);
+    return client;
+}
+
+// --- Painting
+
+bool CSchematicWnd::PaintHeldBack() const {
+    if (RunMode != 0 || m_forcePaint) return false;
+    return (m_interactionState == kMovingSelection && !m_movedBackOverToolbox) ||
+           (m_interactionState >= 3 && m_interactionState <= 12) || m_capturedComponent || m_paintSuppress;
+}
+
+bool CSchematicWnd::RendersModuleBufferAgain() const {
+    return !((m_interactionState == kMovingSelection && !m_movedBackOverToolbox) ||
+             (m_interactionState >= 3 && m_interactionState <= kPanelRubberBand));
+}
+
+void CSchematicWnd::ReportSkippedFrame() {
+    if (m_skippedFrameReported) return;
+    m_skippedFrameReported = true;
+    OutputDebugString("CSchematicWnd: a window picture could not be made; the frame was skipped\r\n");
+}
+
+void CSchematicWnd::OnPaint() {
+    if (PaintHeldBack()) return;
+    m_forcePaint = false;
+    if (refreshPending) {
+        RebuildBackBuffer();
+        refreshPending = false;
+    }
+    if (RunMode == 2 || RunMode == 3) InvalidateRect(nullptr, FALSE);
+    CPaintDC dc(this);
+    Graphics* screen = dc.GetGraphics();
+    if (!screen) return;
+    // Bounded: a bitmap that can never be made must not hold the host's GUI thread.
+    for (int round = 0; !m_backBuffer.DrawCached(screen); ++round) {
+        if (round == kPaintRounds) return ReportSkippedFrame();
+        PaintTo(m_backBuffer.GetGraphics());
+    }
+}
+
+void CSchematicWnd::PaintTo(Graphics* target, const Rect* area) {
+    if (!m_guiTimer) StartGuiTimer();
+    CSynth* synth = m_modifier->GetSynth();
+    const auto redrawLock = schematic_engine::LockRedraw(synth);
+    RECT client{};
+    CWnd::GetClientRect(&client);
+    const RectF whole(0, 0, REAL(client.right), REAL(client.bottom));
+    if (!target) return;
+    if (m_panPicture) {
+        DrawPanPicture(target, whole);
+        return;
+    }
+    if (!RendersModuleBufferAgain()) {
+        const Rect part = area ? *area : Rect(0, 0, client.right, client.bottom);
+        m_moduleBuffer.DrawRect(target, &part);
+    } else {
+        for (int round = 0; !m_moduleBuffer.DrawCached(target); ++round) {
+            if (round == kPaintRounds) {
+                ReportSkippedFrame();
+                break;
+            }
+            if (Graphics* module = m_moduleBuffer.GetGraphics()) m_modifier->RenderModuleArea(module, whole, false);
+        }
+    }
+    const bool movingSelection = m_interactionState == kMovingSelection;
+    if (movingSelection) schematic_engine::SetPanelPictureRefresh(synth, false);
+    if (m_interactionState == kRubberBand) m_modifier->DrawComponentsOnTop(target, m_initialSelection);
+    const bool shade = !IsEmptyRect(m_hoveredActionRect) && m_hoveredActionPosition == 3 && !m_modifier->AllSelectedAreModules();
+    m_modifier->DrawSelectionOverlay(target, whole, m_interactionState != kRubberBand, shade, !movingSelection);
+    if (movingSelection) schematic_engine::SetPanelPictureRefresh(synth, true);
+    DrawOverlays(target);
+}
+
+void CSchematicWnd::DrawPanPicture(Graphics* target, const RectF& area) {
+    SolidBrush fill{Color(kPanFill)};
+    target->FillRectangle(&fill, area);
+    const PointF offset = m_modifier->GetScrollOffset();
+    const REAL x = std::max(offset.X, 0.0f);
+    const REAL y = std::max(offset.Y, 0.0f);
+    const REAL width = std::min(area.Width, REAL(m_panPicture->GetWidth()) - x);
+    const REAL height = std::min(area.Height, REAL(m_panPicture->GetHeight()) - y);
+    if (width > kFloatEpsilon && height > kFloatEpsilon) {
+        std::unique_ptr<Bitmap> part(m_panPicture->Clone(RectF(x, y, width, height), PixelFormat32bppPARGB));
+        if (part) target->DrawImage(part.get(), 0.0f, 0.0f);
+    }
+}
+
+void CSchematicWnd::DrawOverlays(Graphics* target) {
+    if (RunMode != 0) return;
+    const float zoom = m_modifier->GetZoom();
+    if (!IsEmptyRect(m_hoveredActionRect)) {
+        auto quality = CRenderQualityScope::BeginSmooth(target, false);
+        SolidBrush fill{Color(kActionButtonFill)};
+        Pen outline(Color(kActionButtonPen), zoom / 8);
+        FillRoundRect(target, &fill, m_hoveredActionRect, zoom / 4);
+        DrawRoundRect(target, &outline, m_hoveredActionRect, zoom / 4);
+    }
+    // PENDING(editing gestures): the link, bend and rubber-band overlays of the gestures, the
+    // connector, link and label hover marks, and the auto-link proposals.
+}
+
+void CSchematicWnd::RedrawNow() {
+    CSynth* synth = m_modifier->GetSynth();
+    if (!synth || !m_hWnd) return;
+    const auto redrawLock = schematic_engine::LockRedraw(synth);
+    RECT client{};
+    CWnd::GetClientRect(&client);
+    if (m_panPicture) {
+        RedrawRect(Rect(0, 0, client.right, client.bottom));
+    } else {
+        CClientDC dc(this);
+        m_backBuffer.Release();
+        m_moduleBuffer.Release();
+        if (Graphics* screen = dc.GetGraphics()) {
+            for (int round = 0; !m_backBuffer.DrawCached(screen); ++round) {
+                if (round == kPaintRounds) {
+                    ReportSkippedFrame();
+                    break;
+                }
+                PaintTo(m_backBuffer.GetGraphics());
+            }
+        }
+    }
+    const PointF offset = m_modifier->GetScrollOffset();
+    SetScrollPos(SB_HORZ, static_cast<int>(offset.X), TRUE);
+    SetScrollPos(SB_VERT, static_cast<int>(offset.Y), TRUE);
+}
+
+void CSchematicWnd::RedrawRect(const Rect& rectangle) {
+    if (rectangle.Width == 0 || rectangle.Height == 0 || !m_hWnd) return;
+    const auto redrawLock = schematic_engine::LockRedraw(m_modifier->GetSynth());
+    CClientDC dc(this);
+    Graphics* screen = dc.GetGraphics();
+    if (!screen || !m_backBuffer.GetGraphics()) return;
+    PaintTo(m_backBuffer.GetGraphics(), &rectangle);
+    m_backBuffer.DrawRect(screen, &rectangle);
+}
+
+void CSchematicWnd::RebuildBackBuffer() {
+    if (m_backBuffer.GetWidth() <= 0 || m_backBuffer.GetHeight() <= 0) return;
+    m_backBuffer.Release();
+    m_moduleBuffer.Release();
+    m_backBuffer.Recreate();
+    if (Graphics* back = m_backBuffer.GetGraphics()) PaintTo(back);
+}
+
+// --- Direct redraws of one component
+
+void CSchematicWnd::RedrawComponent(CInst* component) {
+    const InstHandle handle(component);
+    if ((m_interactionState >= 1 && m_interactionState <= 6) || m_noDirectRedraw || handle.IsEmpty()) return;
+    const float zoom = m_modifier->GetZoom();
+    RectF r = handle.GetBodyRectScaled(zoom);
+    r.X -= zoom / 4;
+    r.Y -= zoom / 4;
+    r.Width += zoom;
+    r.Height += zoom / 2 + (component->HasUserConnectors() ? 4.25f * zoom : 0);
+    r = m_modifier->SchematicToWindow(r);
+    const int x0 = RoundHalfAway(r.X);
+    const int y0 = RoundHalfAway(r.Y);
+    DirectRedraw(component, RECT{x0, y0, x0 + RoundHalfAway(r.Width), y0 + RoundHalfAway(r.Height)}, false);
+}
+
+void CSchematicWnd::RedrawComponentRect(CInst* component, const RECT& rectangle) {
+    const InstHandle handle(component);
+    if ((m_interactionState >= 1 && m_interactionState <= 6) || m_noDirectRedraw || handle.IsEmpty()) return;
+    const float zoom = m_modifier->GetZoom();
+    int grow = static_cast<int>(zoom / 8);
+    if (grow < 2) grow = 1;
+    const RectF own = m_modifier->SchematicToWindow(handle.GetRedrawClipRectScaled(zoom));
+    const int x0 = RoundHalfAway(own.X);
+    const int y0 = RoundHalfAway(own.Y);
+    const RECT clip{x0, y0, x0 + RoundHalfAway(own.Width), y0 + RoundHalfAway(own.Height)};
+    const RECT r{std::max(rectangle.left - grow, clip.left), std::max(rectangle.top - grow, clip.top),
+                 std::min(rectangle.right + grow, clip.right), std::min(rectangle.bottom + grow, clip.bottom)};
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    DirectRedraw(component, r, true);
+}
+
+void CSchematicWnd::PaintComponentDirect(CInst* component, bool) { RedrawComponent(component); }
+
+void CSchematicWnd::DirectRedraw(CInst* component, const RECT& r, bool clipToRect) {
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    if (width <= 0 || height <= 0 || width > kMaxPaintableSide || height > kMaxPaintableSide) return;
+    Bitmap picture(width, height, PixelFormat32bppPARGB);
+    {
+        Graphics graphics(&picture);
+        graphics.TranslateTransform(REAL(-r.left), REAL(-r.top));
+        m_modifier->RenderComponents(&graphics, RectF(REAL(r.left), REAL(r.top), REAL(width), REAL(height)), InstHandle(component));
+        DrawOverlays(&graphics);
+    }
+    CClientDC dc(this);
+    if (Graphics* screen = dc.GetGraphics()) {
+        if (clipToRect) screen->SetClip(Rect(r.left, r.top, width, height));
+        screen->DrawImage(&picture, INT(r.left), INT(r.top));
+    }
+    refreshPending = true;
+}
+
+// --- Timers
+
+void CSchematicWnd::StartGuiTimer() {
+    if (!m_guiTimer && m_hWnd) m_guiTimer = SetTimer(kGuiTimer, 10);
+}
+
+void CSchematicWnd::StopGuiTimer() {
+    KillTimer(kGuiTimer);
+    m_guiTimer = 0;
+}
+
+void CSchematicWnd::OnTimer(UINT_PTR id) {
+    CSynth* synth = m_modifier->GetSynth();
+    switch (id) {
+        case kGuiTimer:
+            schematic_engine::RunGuiTimer(synth);
+            break;
+        case kAnimationTimer:
+            // PENDING(value readouts): the hover phases advance and their readouts repaint.
+            schematic_engine::TickRedrawTimerListeners(synth);
+            break;
+        case kCodeCheckTimer:
+            KillTimer(kCodeCheckTimer);
+            m_codeCheckTimer = 0;
+            schematic_engine::CheckCodeFault(synth);
+            if (m_hWnd) m_codeCheckTimer = SetTimer(kCodeCheckTimer, 100);
+            break;
+        default:
+            // PENDING(editing gestures): the recovery save (102) and the auto-link timers (1 to 3).
+            break;
+    }
+    CWnd::OnTimer(id);
+}
+
+// --- Input
+
+BOOL CSchematicWnd::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
+    if (window == this) return TRUE;
+    return CWnd::OnSetCursor(window, hitTest, message);
+}
+
+void CSchematicWnd::OnSetFocus(CWnd* oldWindow) {
+    CWnd::OnSetFocus(oldWindow);
+    FocusedSchematicWindow = this;
+    StartGuiTimer();
+    // PENDING(keyboard): the focus-return window of the exported run modes and timer 5 taken over
+    // from the schematic window focused before.
+}
+
+void CSchematicWnd::OnKillFocus(CWnd* newWindow) {
+    CWnd::OnKillFocus(newWindow);
+    m_forcePaint = true;
+}
+
+void CSchematicWnd::OnHScroll(UINT code, UINT position, CWnd* scrollBar) {
+    (void)scrollBar;
+    if (RunMode != 0) return;
+    const float zoom = m_modifier->GetZoom();
+    RECT client{};
+    CWnd::GetClientRect(&client);
+    float step = 0;
+    switch (code) {
+        case SB_LINELEFT: step = -1; break;
+        case SB_LINERIGHT: step = 1; break;
+        case SB_PAGELEFT: step = -float(client.right) / zoom; break;
+        case SB_PAGERIGHT: step = float(client.right) / zoom; break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: step = (float(position) - m_modifier->GetScrollOffset().X) / zoom; break;
+        default: break;
+    }
+    m_modifier->ScrollToAndBy(m_modifier->GetScrollOffset(), PointF(step, 0));
+    m_modifier->RefreshNavStrip(true);
+    RedrawNow();
+}
+
+void CSchematicWnd::OnVScroll(UINT code, UINT position, CWnd* scrollBar) {
+    if (RunMode == 0) CWnd::OnVScroll(code, position, scrollBar);
+}
+
+BOOL CSchematicWnd::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_SYSKEYDOWN || msg->message == WM_SYSKEYUP) {
+        if (msg->wParam == VK_F10) {
+            SendMessage(msg->message == WM_SYSKEYDOWN ? WM_KEYDOWN : WM_KEYUP, msg->wParam, msg->lParam);
+            return TRUE;
+        }
+        if (RunMode == 0 && msg->wParam == VK_MENU) {
+            const bool wasDown = DWORD(msg->lParam) & (1u << 30);
+            if ((msg->message == WM_SYSKEYDOWN) != wasDown) RedispatchMouseMove();
+            return TRUE;
+        }
+    }
+    m_toolTip->RelayEvent(*msg);
+    return CWnd::PreTranslateMessage(msg);
+}
+
+void CSchematicWnd::RedispatchMouseMove() {
+    POINT point{};
+    GetCursorPos(&point);
+    ScreenToClient(&point);
+    UINT flags = 0;
+    if (GetKeyState(VK_CONTROL) < 0) flags |= MK_CONTROL;
+    if (GetKeyState(VK_SHIFT) < 0) flags |= MK_SHIFT;
+    DispatchMouseMove(flags, point, false);
+}
+
+// PENDING(mouse input): hit testing, hover feedback and the move messages to components.
+void CSchematicWnd::DispatchMouseMove(UINT, POINT, bool) {}
+
+UINT_PTR CSchematicWnd::ShowContextMenu(POINT point, CMenu& menu) {
+    m_leftButtonDown = false;
+    m_capturedComponent = nullptr;
+    ::ReleaseCapture();
+    ClientToScreen(&point);
+    return UINT_PTR(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, this));
+}
+
+std::vector<CString> CSchematicWnd::GetDroppedFileNames(const IDropData& data) { return ::GetDroppedFileNames(data); }
+
+// PENDING(editing actions): the change recorded as an undoable action and applied.
+void CSchematicWnd::RecordStateChange(CInst&, CStateData* before) { delete before; }
+
+// --- State set by the editor's gestures
+
+void CSchematicWnd::SetHoveredActionButton(const RectF& rectangle, int position) {
+    m_hoveredActionRect = rectangle;
+    m_hoveredActionPosition = position;
+}
+
+void CSchematicWnd::SetPanPicture(std::unique_ptr<Bitmap> picture) { m_panPicture = std::move(picture); }
+
+std::unique_ptr<IEditorWindow> MakeSchematicEditorWindow() { return std::make_unique<CSchematicWnd>(); }

@@ -1,0 +1,165 @@
+#pragma once
+// The one window a schematic is shown in. In the plug-in (run mode 2) it is the editor window
+// inside the host's window, showing the top module's front panel; in the editor (run mode 0) it
+// is also the editing view. It paints through two off-screen pictures: the module buffer holds
+// the rendered module area, the back buffer that plus every overlay, and WM_PAINT only shows the
+// back buffer's cached copy, so nothing is rendered while nothing changed.
+//
+// Timers: 101 (10 ms) drains the engine's GUI-side events and queued redraws, 100 (20 ms) the
+// hover animations and redraw-timer listeners, 5 (100 ms, editor) the check for faults in
+// generated code.
+#include <memory>
+#include <vector>
+
+#include "core/COffscreenBuffer.h"
+#include "core/IEditorWindow.h"
+#include "core/ISchematicControlParent.h"
+#include "editor/CSchematicModifier.h"
+#include "editor/CUndoStack.h"
+#include "editor/InstHandle.h"
+#include "window/CWnd.h"
+
+class IDropData;
+class IDropTargetRegistration;
+class IToolTip;
+class IToolboxModel;
+
+class CSchematicWnd : public CWnd, public ISchematicControlParent, public IEditorWindow {
+public:
+    static constexpr UINT_PTR kGuiTimer = 101;
+    static constexpr UINT_PTR kAnimationTimer = 100;
+    static constexpr UINT_PTR kCodeCheckTimer = 5;
+    // Rounds of the paint loop before a frame that cannot be made is skipped.
+    static constexpr int kPaintRounds = 4;
+
+    // The gesture under way (0 idle); the states that hold painting back are 2 (a selection move
+    // not over the toolbox) and 3 to 12.
+    enum InteractionState : int { kIdle = 0, kMovingSelection = 2, kLinkDrag = 3, kBendDrag = 4, kRubberBand = 5, kPanelRubberBand = 7 };
+
+    CSchematicWnd();
+    ~CSchematicWnd() override;
+
+    CSchematicModifier& GetModifier() { return *m_modifier; }
+    // The picture composed onto a target: the pan picture alone when there is one, else the module
+    // buffer, the gesture's components, the selection overlay and the window's overlays. area:
+    // client pixels, the whole client area when null.
+    void PaintTo(Gdiplus::Graphics* target, const Gdiplus::Rect* area = nullptr);
+    void DrawOverlays(Gdiplus::Graphics* target);
+    void DrawPanPicture(Gdiplus::Graphics* target, const Gdiplus::RectF& area);
+    // Part of the window at once, through the back buffer; an empty rectangle does nothing.
+    void RedrawRect(const Gdiplus::Rect& rectangle) override;
+    // Runs the mouse-move handling again at the cursor with the live Shift and Ctrl state.
+    void RedispatchMouseMove();
+    // The file names a drop carries, in drop order.
+    static std::vector<CString> GetDroppedFileNames(const IDropData& data);
+
+    // Set by the toolbox; not owned.
+    void SetToolboxModel(IToolboxModel* model) { m_toolboxModel = model; }
+
+    // --- State the gestures, hovers and keys of the editor set
+    InteractionState GetInteractionState() const { return m_interactionState; }
+    void SetInteractionState(InteractionState state) { m_interactionState = state; }
+    void SetMovedBackOverToolbox(bool on) { m_movedBackOverToolbox = on; }
+    void SetPaintSuppressed(bool on) { m_paintSuppress = on; }
+    void SetForcePaint(bool on) { m_forcePaint = on; }
+    void SetCapturedComponent(CInst* component) { m_capturedComponent = component; }
+    CInst* GetCapturedComponent() const { return m_capturedComponent; }
+    bool IsLeftButtonDown() const { return m_leftButtonDown; }
+    void SetLeftButtonDown(bool down) { m_leftButtonDown = down; }
+    // An empty rectangle: no action button is hovered.
+    void SetHoveredActionButton(const Gdiplus::RectF& rectangle, int position);
+    void SetPanPicture(std::unique_ptr<Gdiplus::Bitmap> picture);
+    COffscreenBuffer& GetBackBuffer() { return m_backBuffer; }
+    COffscreenBuffer& GetModuleBuffer() { return m_moduleBuffer; }
+    bool IsGuiTimerRunning() const { return m_guiTimer != 0; }
+    bool IsAnimationTimerRunning() const { return m_animationTimer != 0; }
+    bool IsCodeCheckTimerRunning() const { return m_codeCheckTimer != 0; }
+
+    // --- ISchematicControlParent
+    UINT_PTR ShowContextMenu(POINT point, CMenu& menu) override;
+    CWnd* GetWnd() override { return this; }
+
+    // --- IEditorWindow
+    void CreateChild(void* parent, int width, int height) override;
+    BOOL DestroyWindow() override { return CWnd::DestroyWindow(); }
+    bool HasWindow() const override { return m_hWnd != nullptr; }
+    void Hide() override { ShowWindow(SW_HIDE); }
+    void SetParentWindow(void* parent) override { SetParent(static_cast<HWND>(parent)); }
+    void Resize(int width, int height) override;
+    void AttachSynth(CSynth* synth) override { m_modifier->AttachSynth(synth); }
+    void StartGuiTimer() override;
+    void StopGuiTimer() override;
+    void RebuildBackBuffer() override;
+
+    // --- ISchematicWindow
+    bool IsVisible() override { return IsWindowVisible(); }
+    void RedrawNow() override;
+    void RedrawComponent(CInst* component) override;
+    void RedrawComponentRect(CInst* component, const RECT& rectangle) override;
+    void PaintComponentDirect(CInst* component, bool flag) override;
+    void RefreshNavStrip(bool currentOnly) override { m_modifier->RefreshNavStrip(currentOnly); }
+    void TakeFocus() override { SetFocus(); }
+    void CaptureMouse() override { SetCapture(); }
+    void ReleaseMouse() override { ::ReleaseCapture(); }
+    void RecordStateChange(CInst& component, CStateData* before) override;
+    ISchematicControlParent* GetControlParent() override { return this; }
+    RECT GetClientRect() override;
+    using CWnd::GetClientRect;
+
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+protected:
+    int OnCreate(LPCREATESTRUCT createStruct) override;
+    void OnDestroy() override;
+    void OnSize(UINT type, int width, int height) override;
+    BOOL OnEraseBkgnd() override { return FALSE; }
+    void OnPaint() override;
+    void OnTimer(UINT_PTR id) override;
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
+    void OnSetFocus(CWnd* oldWindow) override;
+    void OnKillFocus(CWnd* newWindow) override;
+    void OnHScroll(UINT code, UINT position, CWnd* scrollBar) override;
+    void OnVScroll(UINT code, UINT position, CWnd* scrollBar) override;
+    // The mouse-move dispatcher: what the pointer is over, its hover feedback and the components'
+    // move messages. point: client coordinates.
+    virtual void DispatchMouseMove(UINT flags, POINT point, bool fromMessage);
+
+private:
+    bool PaintHeldBack() const;
+    bool RendersModuleBufferAgain() const;
+    void DirectRedraw(CInst* component, const RECT& windowRect, bool clipToRect);
+    void ReportSkippedFrame();
+
+    std::unique_ptr<IToolTip> m_toolTip;
+    IToolboxModel* m_toolboxModel = nullptr;
+    COffscreenBuffer m_backBuffer;
+    COffscreenBuffer m_moduleBuffer;
+    std::unique_ptr<CSchematicModifier> m_modifier;
+    std::unique_ptr<IDropTargetRegistration> m_dropTarget;
+    UINT_PTR m_animationTimer = 0;
+    InteractionState m_interactionState = kIdle;
+    InteractionState m_savedState = kIdle;
+    std::unique_ptr<Gdiplus::Bitmap> m_panPicture;
+    bool m_movedBackOverToolbox = false;
+    std::vector<InstHandle> m_initialSelection;
+    UINT_PTR m_guiTimer = 0;
+    bool m_linkHover = false;
+    float m_linkHoverPhase = 0;
+    bool m_connectorHover = false;
+    float m_connectorHoverPhase = 0;
+    Gdiplus::RectF m_hoveredActionRect;
+    int m_hoveredActionPosition = -1;
+    bool m_noDirectRedraw = false;
+    bool m_paintSuppress = false;
+    UINT_PTR m_codeCheckTimer = 0;
+    CUndoStack m_undoStack;
+    HWND m_focusReturnWindow = nullptr;
+    bool m_forcePaint = false;
+    // The mouse handling's state that painting and the context menu look at.
+    bool m_leftButtonDown = false;
+    CInst* m_capturedComponent = nullptr;
+    bool m_skippedFrameReported = false;
+};
+
+// Makes the schematic window as the plug-in's editor window.
+std::unique_ptr<IEditorWindow> MakeSchematicEditorWindow();

@@ -1,0 +1,28 @@
+// The neutral tools of the schematic window, in place until the editor's own are built.
+#include "editor/IDropTargetRegistration.h"
+#include "editor/IToolTip.h"
+
+namespace {
+
+class SilentToolTip : public IToolTip {
+public:
+    void RelayEvent(const MSG&) override {}
+    void ShowAt(const CString&, const RECT&) override {}
+    void Hide() override {}
+    bool IsShown() const override { return false; }
+    void DestroyWindow() override {}
+};
+
+class RefusingDropTarget : public IDropTargetRegistration {
+public:
+    bool Register() override { return true; }
+    void Revoke() override {}
+};
+
+}  // namespace
+
+// PENDING(editor tools): the tooltip window and its hover timing.
+std::unique_ptr<IToolTip> MakeToolTip(CWnd&) { return std::make_unique<SilentToolTip>(); }
+
+// PENDING(editor tools): file drops through the X11 drag-and-drop protocol.
+std::unique_ptr<IDropTargetRegistration> MakeDropTargetRegistration(CWnd&) { return std::make_unique<RefusingDropTarget>(); }

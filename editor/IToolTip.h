@@ -1,0 +1,24 @@
+#pragma once
+// The schematic window's help bubble: made hidden on first use, fed every message the window
+// pre-translates (for its hover timing), shown for a rectangle of the window with a text.
+#include <memory>
+
+#include "platform/mfc/CString.h"
+#include "window/WinUser.h"
+
+class CWnd;
+
+class IToolTip {
+public:
+    virtual ~IToolTip() = default;
+    // Creates its window, hidden, when it has none yet, then looks at the message.
+    virtual void RelayEvent(const MSG& message) = 0;
+    // rectangle: client pixels of the owner.
+    virtual void ShowAt(const CString& text, const RECT& rectangle) = 0;
+    virtual void Hide() = 0;
+    virtual bool IsShown() const = 0;
+    virtual void DestroyWindow() = 0;
+};
+
+// The tooltip of a schematic window; until the editor's tooltip is built it shows nothing.
+std::unique_ptr<IToolTip> MakeToolTip(CWnd& owner);

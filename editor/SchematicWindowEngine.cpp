@@ -1,0 +1,42 @@
+#include "editor/SchematicWindowEngine.h"
+
+#include "asm/CodeFaultRecord.h"
+#include "core/CSynth.h"
+#include "core/CTimedEventQueue.h"
+#include "platform/win32/Sync.h"
+
+namespace schematic_engine {
+
+std::unique_ptr<CSingleLock> LockRedraw(CSynth* synth) {
+    if (!synth) return nullptr;
+    return std::make_unique<CSingleLock>(&synth->RedrawMutex(), true);
+}
+
+CInstCustom* CurrentModule(CSynth* synth) { return synth ? synth->GetCurrentModule() : nullptr; }
+
+void SetPanelPictureRefresh(CSynth* synth, bool refresh) {
+    if (synth) synth->GuiCacheFlag() = refresh;
+}
+
+void SetSingleComponentRender(CSynth* synth, bool on) {
+    if (synth) synth->PartialRender() = on;
+}
+
+void RunGuiTimer(CSynth* synth) {
+    if (synth) synth->GetTimedEventQueue().DispatchGuiEvents();
+}
+
+void TickRedrawTimerListeners(CSynth* synth) {
+    if (synth) synth->TickRedrawTimerListeners();
+}
+
+void CheckCodeFault(CSynth* synth) {
+    const CodeFaultRecord* record = GetCodeFaultRecord();
+    if (synth && record && record->faultAddress) synth->ReportStreamCodeCrash();
+}
+
+void ForgetWindow(CSynth* synth, ISchematicWindow* window) {
+    if (synth && synth->GetSchematicWindow() == window) synth->SetSchematicWindow(nullptr);
+}
+
+}  // namespace schematic_engine

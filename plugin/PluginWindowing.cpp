@@ -1,0 +1,11 @@
+#include "plugin/PluginWindowing.h"
+
+#include "editor/CSchematicWnd.h"
+#include "plugin/IEditorWindow.h"
+#include "window/X11Display.h"
+
+void InstallPluginWindowing() {
+    // Refused while windows exist: a second instance finds the first one's installed already.
+    SetWindowBackend(&GetX11Display());
+    SetEditorWindowFactory(&MakeSchematicEditorWindow);
+}
