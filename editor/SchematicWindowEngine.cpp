@@ -15,11 +15,11 @@ std::unique_ptr<CSingleLock> LockRedraw(CSynth* synth) {
 CInstCustom* CurrentModule(CSynth* synth) { return synth ? synth->GetCurrentModule() : nullptr; }
 
 void SetPanelPictureRefresh(CSynth* synth, bool refresh) {
-    if (synth) synth->GuiCacheFlag() = refresh;
+    if (synth) synth->SetGuiCacheFlag(refresh);
 }
 
 void SetSingleComponentRender(CSynth* synth, bool on) {
-    if (synth) synth->PartialRender() = on;
+    if (synth) synth->SetPartialRender(on);
 }
 
 void RunGuiTimer(CSynth* synth) {
