@@ -355,3 +355,79 @@ TEST_F(SchematicWndTest, DroppedFileNamesComeInDropOrderWithoutTheUnreadableOnes
 }
 
 }  // namespace
+
+#include "modules/CInstModuleGui.h"
+#include "plugin/CVst2Editor.h"
+#include "plugin/IEditorWindow.h"
+#include "support/PluginRig.h"
+
+namespace {
+
+namespace build = qm::pluginbuild;
+
+// The plug-in's editor with the schematic window: a module with a 300 x 200 front panel at
+// (20, 30) in a root at zoom 1.5, its panel's view at (4, 6).
+class SchematicEditorTest : public SchematicWndTest {
+protected:
+    SchematicEditorTest() {
+        SetEditorWindowFactory(&MakeSchematicEditorWindow);
+        synth.GetRootModule()->SetZoom(1.5f);
+        module = static_cast<CInstCustom*>(build::AddComponent(*synth.GetRootModule(), build::kUserModule, 20, 30));
+        auto* gui = static_cast<CInstModuleGui*>(
+            module->GetContents().AddComponent(std::make_unique<CInstModuleGui>(1191, &synth, module, 0, 0)));
+        gui->m_placement = Gdiplus::RectF(4, 6, 300, 200);
+    }
+    ~SchematicEditorTest() override { SetEditorWindowFactory(nullptr); }
+
+    ScopedRunMode plugin{2};
+    CSynth synth;
+    CInstCustom* module = nullptr;
+};
+
+TEST_F(SchematicEditorTest, OpenMakesTheNamedChildAtThePanelsSizeAndCloseTakesItOut) {
+    CVst2Editor editor(nullptr, &synth, module);
+    auto* window = dynamic_cast<CSchematicWnd*>(editor.GetWindow());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(synth.GetSchematicWindow(), window);
+    EXPECT_FALSE(window->IsWindowVisible()) << "made on the desktop and closed";
+    EXPECT_EQ(module->GetViewOffset().X, (20 + 4) * 1.5f);
+    EXPECT_EQ(module->GetViewOffset().Y, (30 + 6) * 1.5f);
+    const HWND second = screen.AddHostWindow(RECT{10, 10, 500, 400});
+    for (HWND parent : {host, second, host}) {
+        ASSERT_TRUE(editor.open(parent));
+        EXPECT_EQ(window->GetParentHandle(), nullptr);
+        EXPECT_EQ(reinterpret_cast<HWND>(window->GetNativeParent()), parent);
+        EXPECT_EQ(window->GetWindowName(), "Window name");
+        EXPECT_EQ(window->GetStyle() & (WS_CHILD | WS_VISIBLE), WS_CHILD | WS_VISIBLE);
+        RECT client{};
+        window->GetClientRect(&client);
+        EXPECT_EQ(client.right, 450);
+        EXPECT_EQ(client.bottom, 300);
+        EXPECT_TRUE(window->IsGuiTimerRunning());
+        EXPECT_TRUE(synth.IsEditorOpen());
+        PumpPendingMessages();
+        EXPECT_FALSE(window->refreshPending) << "the first paint rebuilt the picture";
+        editor.close();
+        EXPECT_FALSE(window->IsWindowVisible());
+        EXPECT_EQ(window->GetNativeParent(), 0u);
+        EXPECT_TRUE(window->refreshPending);
+        EXPECT_FALSE(synth.IsEditorOpen());
+    }
+    EXPECT_EQ(editor.GetWindow(), window);
+}
+
+TEST_F(SchematicEditorTest, TheHostsIdleCallRunsTheWindowsTimers) {
+    CVst2Editor editor(nullptr, &synth, module);
+    ASSERT_TRUE(editor.open(host));
+    auto* window = static_cast<CSchematicWnd*>(editor.GetWindow());
+    synth.QueueRedraw(module, Gdiplus::RectF(), false);
+    ASSERT_FALSE(synth.GetWholeComponentRedraws().empty());
+    ASSERT_TRUE(PumpMessagesUntil([&] {
+        editor.idle();
+        return synth.GetWholeComponentRedraws().empty();
+    }));
+    EXPECT_TRUE(window->refreshPending) << "the direct redraw leaves the back buffer to the next paint";
+    editor.close();
+}
+
+}  // namespace
