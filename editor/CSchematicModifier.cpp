@@ -150,10 +150,13 @@ void CSchematicModifier::RenderComponents(Graphics* graphics, const RectF& area,
                                       [&](const InstHandle& h) { return h.Get() == handle.Get(); });
     if (m_synth && module && !handle.IsEmpty() && !selected) {
         auto quality = CRenderQualityScope::BeginSmooth(graphics, false);
-        schematic_engine::SetSingleComponentRender(m_synth, true);
+        struct SingleComponentScope {
+            explicit SingleComponentScope(CSynth* synth) : synth(synth) { schematic_engine::SetSingleComponentRender(synth, true); }
+            ~SingleComponentScope() { schematic_engine::SetSingleComponentRender(synth, false); }
+            CSynth* synth;
+        } single(m_synth);
         const RectF clip = WindowToSchematic(area);
         module->DrawContents(graphics, {handle.Get()}, {}, false, &clip, false, GetPreferences().m_linksOnTop, false);
-        schematic_engine::SetSingleComponentRender(m_synth, false);
     }
     DrawSelectionOverlay(graphics, area, true, false, true);
 }
