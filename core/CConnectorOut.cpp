@@ -158,17 +158,17 @@ ConnectorTypeId CConnectorOut::L2R_BusGetInputType(const CString& member, Trigge
     return 0;
 }
 
-int* CConnectorOut::L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info) {
+MousePositionInfo* CConnectorOut::L2R_GetMousePositionInfo(TriggerId id, Gdiplus::PointF* point) {
     for (std::size_t i = m_links.size(); i-- > 0;) {
         if (i >= m_links.size()) continue;
-        if (int* answer = m_links[i]->L2R_GetMousePositionInfo(id, info)) return answer;
+        if (MousePositionInfo* answer = m_links[i]->L2R_GetMousePositionInfo(id, point)) return answer;
     }
     return nullptr;
 }
 
 void CConnectorOut::L2R_MouseEvent(TriggerId id, MouseMessage* message) {
     for (std::size_t i = m_links.size(); i-- > 0;) {
-        if (message && message->handled) return;
+        if (message && message->stop) return;
         if (i < m_links.size()) m_links[i]->L2R_MouseEvent(id, message);
     }
 }

@@ -71,9 +71,9 @@ public:
     // The first answer that is neither 0 nor Template; 0 when none.
     ConnectorTypeId L2R_GetInputType(TriggerId id);
     ConnectorTypeId L2R_BusGetInputType(const CString& member, TriggerId id);
-    // Last link first; the first non-null answer.
-    int* L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info);
-    // Last link first, until a receiver marks the message handled.
+    // Last link first, so the item painted on top answers first; the first non-null answer.
+    MousePositionInfo* L2R_GetMousePositionInfo(TriggerId id, Gdiplus::PointF* point);
+    // Last link first; a message whose stop flag is set is offered to no further link.
     void L2R_MouseEvent(TriggerId id, MouseMessage* message);
     // The first link only.
     StoredRule* L2R_GetRule(TriggerId id);

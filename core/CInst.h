@@ -48,6 +48,7 @@ struct HitRecord;
 struct MemData;
 struct MousePositionInfo;
 struct MouseMessage;
+struct PointArrayValue;
 struct PolySectionContext;
 struct StoredRule;
 

@@ -30,9 +30,9 @@ void CInstDrawRedraw::Tick() {
     if (synth && synth->GetUpdateDepth() == 0 && (RunMode == 0 || RunMode == 1 || synth->IsEditorOpen())) Redraw();
 }
 
-int* CInstDrawRedraw::L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info, WORD) {
+MousePositionInfo* CInstDrawRedraw::L2R_GetMousePositionInfo(TriggerId id, Gdiplus::PointF* point, WORD) {
     CConnectorOut* output = OutputAt(0);
-    return output ? output->L2R_GetMousePositionInfo(id, info) : nullptr;
+    return output ? output->L2R_GetMousePositionInfo(id, point) : nullptr;
 }
 
 void CInstDrawRedraw::L2R_GetGuiItems(TriggerId id, std::vector<GuiViewTransformChain>& items, WORD) {

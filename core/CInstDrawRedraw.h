@@ -10,7 +10,7 @@ public:
 
     void Tick() override;
 
-    int* L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info, WORD index) override;
+    MousePositionInfo* L2R_GetMousePositionInfo(TriggerId id, Gdiplus::PointF* point, WORD index) override;
     void L2R_GetGuiItems(TriggerId id, std::vector<GuiViewTransformChain>& items, WORD index) override;
     void L2R_GetWirelessOuts(TriggerId id, std::vector<CInstWirelessOut*>& outputs, WORD index) override;
     void L2R_ViewAreaChanged(TriggerId id, WORD index) override;

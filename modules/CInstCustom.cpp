@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "catalogue/ComponentTypeRegistry.h"
+#include "components/frontpanel/MousePositionInfo.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
@@ -426,9 +427,9 @@ HitRecord* CInstCustom::HitTest(float x, float y) {
     if (!m_displayedPanel) return nullptr;
     const Gdiplus::RectF& place = m_displayedPanel->m_placement;
     if (x < place.X || y < place.Y || x >= place.X + place.Width || y >= place.Y + place.Height) return nullptr;
-    const int* cursor = m_displayedPanel->QueryMousePositionInfo(x - place.X, y - place.Y);
-    if (!cursor) return nullptr;
-    m_panelHit.area = *cursor;
+    const MousePositionInfo* answer = m_displayedPanel->QueryMousePositionInfo(x - place.X, y - place.Y);
+    if (!answer) return nullptr;
+    m_panelHit.area = answer->cursorKind;
     return &m_panelHit;
 }
 

@@ -437,24 +437,24 @@ void CInstModuleGui::L2R_MouseEvent(TriggerId id, MouseMessage* message, WORD) {
     message->y = y;
 }
 
-int* CInstModuleGui::L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info, WORD) {
-    if (!m_shownInParent || !info || AlreadyServed(id)) return nullptr;
+MousePositionInfo* CInstModuleGui::L2R_GetMousePositionInfo(TriggerId id, Gdiplus::PointF* point, WORD) {
+    if (!m_shownInParent || !point || AlreadyServed(id)) return nullptr;
     CConnectorOut* output = ViewOutput();
-    const Gdiplus::PointF saved = info->point;
+    const Gdiplus::PointF saved = *point;
     const Gdiplus::PointF p(saved.X - m_viewX, saved.Y - m_viewY);
     // The cursor test includes the right and bottom bounds, unlike the clicks.
     if (!output || p.X < 0 || p.X > m_placement.Width || p.Y < 0 || p.Y > m_placement.Height) return nullptr;
-    info->point = p;
-    int* answer = output->L2R_GetMousePositionInfo(id, info);
-    info->point = saved;
+    *point = p;
+    MousePositionInfo* answer = output->L2R_GetMousePositionInfo(id, point);
+    *point = saved;
     return answer;
 }
 
-int* CInstModuleGui::QueryMousePositionInfo(float x, float y) {
+MousePositionInfo* CInstModuleGui::QueryMousePositionInfo(float x, float y) {
     CConnectorOut* output = ViewOutput();
     if (!output) return nullptr;
-    MousePositionInfo info{Gdiplus::PointF(x, y)};
-    return output->L2R_GetMousePositionInfo(NextTriggerId(), &info);
+    Gdiplus::PointF point(x, y);
+    return output->L2R_GetMousePositionInfo(NextTriggerId(), &point);
 }
 
 void CInstModuleGui::R2L_SetMouseCapture(TriggerId id, CLink* link, WORD) {

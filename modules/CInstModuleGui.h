@@ -50,13 +50,13 @@ public:
                            bool cached);
     void RenderCachedBitmap(float zoom, const Gdiplus::RectF* clip);
     // Cursor answer of the chain for a view-relative point; null when nothing answers.
-    int* QueryMousePositionInfo(float x, float y);
+    MousePositionInfo* QueryMousePositionInfo(float x, float y);
 
     // --- Through the View input (nested) and from the components inside (View output)
     void L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float zoom, float dx, float dy, WORD index,
                   const Gdiplus::RectF* clip) override;
     void L2R_MouseEvent(TriggerId id, MouseMessage* message, WORD index) override;
-    int* L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info, WORD index) override;
+    MousePositionInfo* L2R_GetMousePositionInfo(TriggerId id, Gdiplus::PointF* point, WORD index) override;
     void L2R_GetGuiItems(TriggerId id, std::vector<GuiViewTransformChain>& items, WORD index) override;
     void L2R_GetWirelessOuts(TriggerId id, std::vector<CInstWirelessOut*>& outputs, WORD index) override;
     void L2R_ViewAreaChanged(TriggerId id, WORD index) override;

@@ -378,11 +378,11 @@ void CInstWirelessOut::L2R_MouseEvent(TriggerId id, MouseMessage* message, WORD)
     }
 }
 
-int* CInstWirelessOut::L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info, WORD) {
+MousePositionInfo* CInstWirelessOut::L2R_GetMousePositionInfo(TriggerId id, Gdiplus::PointF* point, WORD) {
     for (std::size_t i = m_servedInputs.size(); i-- > 0;) {
         if (i >= m_servedInputs.size()) continue;
         if (CConnectorOut* output = m_servedInputs[i]->GetWirelessConnector())
-            if (int* answer = output->L2R_GetMousePositionInfo(id, info)) return answer;
+            if (MousePositionInfo* answer = output->L2R_GetMousePositionInfo(id, point)) return answer;
     }
     return nullptr;
 }

@@ -56,7 +56,7 @@ public:
     void L2R_TriggerId(TriggerId id, WORD index) override;
     void T_Event(CTimedEventBase* event, WORD index) override;
     void L2R_MouseEvent(TriggerId id, MouseMessage* message, WORD index) override;
-    int* L2R_GetMousePositionInfo(TriggerId id, MousePositionInfo* info, WORD index) override;
+    MousePositionInfo* L2R_GetMousePositionInfo(TriggerId id, Gdiplus::PointF* point, WORD index) override;
     StoredRule* L2R_GetRule(TriggerId id, WORD index) override;
     bool L2R_StreamIsActive(TriggerId passId, WORD index) override;
     void L2R_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints, WORD index) override;

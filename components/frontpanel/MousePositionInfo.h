@@ -1,8 +1,12 @@
 #pragma once
-// A cursor query on its way down a View chain: the point in grid units of the receiver. A
-// receiver may move it but restores it before it returns; the answer is a cursor kind.
-#include "platform/gdiplus/GdiplusTypes.h"
+// The answer to a pointer query down a View chain: the cursor the item under the pointer wants
+// (a kind of CursorResourceForKind) and its tooltip text. Owned by the answering component and
+// valid until its next answer.
+#include <cstdint>
+
+#include "platform/mfc/CString.h"
 
 struct MousePositionInfo {
-    Gdiplus::PointF point;
+    std::int32_t cursorKind = 0;
+    CString tooltip;
 };

@@ -382,7 +382,7 @@ TEST_F(OutputSend, AnExceptionInsideAPushLeavesEveryDepthAsItWas) {
     EXPECT_EQ(inner->GetPushDepth(), 0);
 }
 
-TEST_F(OutputSend, MouseEventsGoLastLinkFirstUntilHandled) {
+TEST_F(OutputSend, MouseEventsGoLastLinkFirstUntilStopped) {
     ScriptedComponent& first = AddTarget();
     ScriptedComponent& second = AddTarget();
     ScriptedComponent& third = AddTarget();
@@ -393,6 +393,18 @@ TEST_F(OutputSend, MouseEventsGoLastLinkFirstUntilHandled) {
     EXPECT_EQ(second.mouseEvents.size(), 1u);
     EXPECT_TRUE(first.mouseEvents.empty());
     EXPECT_EQ(message.handled, 1);
+
+    // Handled alone goes on; a message stopped before it arrives reaches no link.
+    MouseMessage handled(MouseMessage::Move, {1, 1}, 8);
+    handled.handled = 1;
+    second.handlesMouse = false;
+    source.Out(0).L2R_MouseEvent(2, &handled);
+    EXPECT_EQ(first.mouseEvents.size(), 1u);
+    MouseMessage stopped(MouseMessage::Move, {1, 1}, 8);
+    stopped.stop = 1;
+    source.Out(0).L2R_MouseEvent(3, &stopped);
+    EXPECT_EQ(third.mouseEvents.size(), 2u);
+    EXPECT_EQ(first.mouseEvents.size(), 1u);
 }
 
 TEST_F(OutputSend, InputTypeIsTheFirstThatIsNeitherEmptyNorTemplate) {

@@ -668,7 +668,7 @@ TEST_F(CInstInEngine, DeletingAModuleReleasesTheEventsOfTheComponentsInside) {
 TEST(CursorResourceForKind, WholeTable) {
     const std::pair<int, int> cases[] = {{1, 5000},  {2, 0},     {3, 5007},  {4, 5012},  {5, 5018},  {6, 5021},
                                          {7, 5008},  {8, 5022},  {9, 5023},  {10, 5006}, {11, 5005}, {12, 5003},
-                                         {13, 5004}, {14, 5019}, {0, 5011},  {-1, 5011}, {15, 5011}, {1000, 5011}};
+                                         {13, 5004}, {14, 5019}, {0, 5011},  {-1, 5011}, {-3, 5011}, {15, 5011}, {1000, 5011}};
     for (const auto& [kind, resource] : cases) EXPECT_EQ(CursorResourceForKind(kind), resource) << kind;
 }
 

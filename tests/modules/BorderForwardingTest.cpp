@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "components/frontpanel/PointArrayValue.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/ComponentProtocol.h"
@@ -367,8 +368,8 @@ public:
         ++asked;
         return true;
     }
-    std::vector<Gdiplus::PointF> points;
-    std::vector<Gdiplus::PointF>* R2L_GetPointArray(TriggerId, WORD) override { return &points; }
+    PointArrayValue points;
+    PointArrayValue* R2L_GetPointArray(TriggerId, WORD) override { return &points; }
     int asked = 0;
 };
 

@@ -62,14 +62,14 @@ public:
         points.push_back(Gdiplus::PointF(message->x, message->y));
         ScriptedComponent::L2R_MouseEvent(id, message, index);
     }
-    int* L2R_GetMousePositionInfo(TriggerId, MousePositionInfo* info, WORD) override {
-        cursorPoints.push_back(info->point);
+    MousePositionInfo* L2R_GetMousePositionInfo(TriggerId, Gdiplus::PointF* point, WORD) override {
+        cursorPoints.push_back(*point);
         return &cursor;
     }
     std::vector<Draw> draws;
     std::vector<Gdiplus::PointF> points;
     std::vector<Gdiplus::PointF> cursorPoints;
-    int cursor = 3;
+    MousePositionInfo cursor{3, CString()};
 };
 
 // A module in the engine's root holding one GUI of the type, optionally frameless.
@@ -470,8 +470,8 @@ TEST(CInstModuleGuiRouting, NestedMouseCodesFollowTheirRules) {
     }
     // The cursor query includes the right bound, where the click was refused.
     NestedFixture panel;
-    MousePositionInfo info{Gdiplus::PointF(6, 4)};
-    EXPECT_EQ(panel.nested->L2R_GetMousePositionInfo(3, &info, 0), &panel.probe->cursor);
+    Gdiplus::PointF point(6, 4);
+    EXPECT_EQ(panel.nested->L2R_GetMousePositionInfo(3, &point, 0), &panel.probe->cursor);
     EXPECT_TRUE(panel.probe->cursorPoints.at(0).Equals(Gdiplus::PointF(4, 3)));
 }
 

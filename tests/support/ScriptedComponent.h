@@ -88,10 +88,11 @@ public:
     }
 
     std::vector<Push> mouseEvents;
+    // Acts on every message and, as a mouse area does, stops it there.
     bool handlesMouse = false;
     void L2R_MouseEvent(TriggerId id, MouseMessage* message, WORD index) override {
         mouseEvents.push_back({id, index});
-        if (handlesMouse && message) message->handled = 1;
+        if (handlesMouse && message) message->handled = message->stop = 1;
     }
 
     std::vector<CLink*> captureRequests;
