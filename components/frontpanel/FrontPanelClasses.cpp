@@ -1,13 +1,60 @@
 #include "catalogue/FamilyClassTables.h"
 
 #include "components/frontpanel/CInstAllEdit.h"
+#include "components/frontpanel/CInstAreaToFloat.h"
+#include "components/frontpanel/CInstAreaUnion.h"
+#include "components/frontpanel/CInstDrawBitmap.h"
+#include "components/frontpanel/CInstDrawBitmapArea.h"
+#include "components/frontpanel/CInstDrawBitmapRC.h"
+#include "components/frontpanel/CInstDrawEllipse.h"
+#include "components/frontpanel/CInstDrawFEllipse.h"
+#include "components/frontpanel/CInstDrawFRRect.h"
+#include "components/frontpanel/CInstDrawLine.h"
+#include "components/frontpanel/CInstDrawRRect.h"
+#include "components/frontpanel/CInstDrawText.h"
+#include "components/frontpanel/CInstFillLinearGradRect.h"
+#include "components/frontpanel/CInstFillRadialGradRect.h"
+#include "components/frontpanel/CInstFloatToArea.h"
+#include "components/frontpanel/CInstGraphToPA.h"
+#include "components/frontpanel/CInstGridToPixel.h"
+#include "components/frontpanel/CInstGridToPixelArea.h"
+#include "components/frontpanel/CInstMeasureText.h"
+#include "components/frontpanel/CInstPixelToGrid.h"
+#include "components/frontpanel/CInstPixelToGridArea.h"
+#include "components/frontpanel/CInstViewDrawArc.h"
+#include "components/frontpanel/CInstViewDrawRect.h"
+#include "components/frontpanel/CInstViewFillRect.h"
 #include "core/MakeComponent.h"
 
 namespace {
 
-// The front-panel components.
+// The front-panel components: edit boxes, drawing primitives, text measuring and the conversions
+// of areas, grid units and point arrays.
 constexpr ComponentClassFactory kClasses[] = {
     {"CInstAllEdit", &MakeComponent<CInstAllEdit>, 0, 0},
+    {"CInstAreaToFloat", &MakeComponent<CInstAreaToFloat>, 0, 0},
+    {"CInstAreaUnion", &MakeComponent<CInstAreaUnion>, 0, 0},
+    {"CInstDrawBitmap", &MakeComponent<CInstDrawBitmap>, 0, 0},
+    {"CInstDrawBitmapArea", &MakeComponent<CInstDrawBitmapArea>, 0, 0},
+    {"CInstDrawBitmapRC", &MakeComponent<CInstDrawBitmapRC>, 0, 0},
+    {"CInstDrawEllipse", &MakeComponent<CInstDrawEllipse>, 0, 0},
+    {"CInstDrawFEllipse", &MakeComponent<CInstDrawFEllipse>, 0, 0},
+    {"CInstDrawFRRect", &MakeComponent<CInstDrawFRRect>, 0, 0},
+    {"CInstDrawLine", &MakeComponent<CInstDrawLine>, 0, 0},
+    {"CInstDrawRRect", &MakeComponent<CInstDrawRRect>, 0, 0},
+    {"CInstDrawText", &MakeComponent<CInstDrawText>, 0, 0},
+    {"CInstFillLinearGradRect", &MakeComponent<CInstFillLinearGradRect>, 0, 0},
+    {"CInstFillRadialGradRect", &MakeComponent<CInstFillRadialGradRect>, 0, 0},
+    {"CInstFloatToArea", &MakeComponent<CInstFloatToArea>, 0, 0},
+    {"CInstGraphToPA", &MakeComponent<CInstGraphToPA>, 0, 0},
+    {"CInstGridToPixel", &MakeComponent<CInstGridToPixel>, 0, 0},
+    {"CInstGridToPixelArea", &MakeComponent<CInstGridToPixelArea>, 0, 0},
+    {"CInstMeasureText", &MakeComponent<CInstMeasureText>, 0, 0},
+    {"CInstPixelToGrid", &MakeComponent<CInstPixelToGrid>, 0, 0},
+    {"CInstPixelToGridArea", &MakeComponent<CInstPixelToGridArea>, 0, 0},
+    {"CInstViewDrawArc", &MakeComponent<CInstViewDrawArc>, 0, 0},
+    {"CInstViewDrawRect", &MakeComponent<CInstViewDrawRect>, 0, 0},
+    {"CInstViewFillRect", &MakeComponent<CInstViewFillRect>, 0, 0},
 };
 
 }  // namespace
