@@ -5,6 +5,7 @@
 #include "catalogue/CPrimitiveSymbol.h"
 #include "catalogue/ConnectorTypes.h"
 #include "core/CLink.h"
+#include "core/TypeWalkTracker.h"
 #include "core/ValueConversion.h"
 #include "platform/StringUtils.h"
 
@@ -67,6 +68,7 @@ WORD CConnectorBase::GetOwnerIndex() const { return m_owner ? static_cast<WORD>(
 void CConnectorBase::SetType(ConnectorTypeId id) {
     m_previousType = GetType();
     SetTypeRecord(GetConnectorType(id));
+    if (GetType() != m_previousType) type_walk::NoteTypeChange();
 }
 
 void CConnectorBase::SetTypeRecord(const CConnectorType* record) {

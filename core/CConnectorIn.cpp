@@ -8,6 +8,7 @@
 #include "core/CLink.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
+#include "core/TypeWalkTracker.h"
 
 namespace {
 
@@ -265,6 +266,11 @@ void CConnectorIn::L2R_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolySt
     if (!ConnectorTypeHasTrait(GetType(), AnyStream)) return;
     CallIfPresent(m_owner, &CInst::L2R_GetPolyStreamEndPoints, passId, endPoints, OwnerIndexArgument());
     R2L_GetPolyStreamEndPoints(passId, endPoints);
+}
+
+void CConnectorIn::L2R_ReLink(TriggerId id) {
+    const type_walk::RelinkHandover handover(m_owner);
+    CallIfPresent(m_owner, &CInst::L2R_ReLink, id, OwnerIndexArgument());
 }
 
 // --- The rest of the protocol, from its table

@@ -98,6 +98,8 @@ public:
     ConnectorTypeId L2R_GetInputType(TriggerId id);
     // Stream inputs only: the owner, then on toward the sources.
     void L2R_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolyStreamEndPoint*>& endPoints);
+    // To the owner with the input's index.
+    void L2R_ReLink(TriggerId id);
 
     // --- The rest of the protocol, as its table says (core/ComponentOperations.def): other pulls
     // from the first link's source or the first link, requests to every link in list order, and

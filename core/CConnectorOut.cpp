@@ -9,6 +9,7 @@
 #include "core/ConnectorCalls.h"
 #include "core/MouseMessage.h"
 #include "core/ScopeGuards.h"
+#include "core/TypeWalkTracker.h"
 #include "core/ValueConversion.h"
 #include "platform/StringUtils.h"
 
@@ -320,8 +321,9 @@ std::vector<CString>* CConnectorOut::R2L_GetStringArray(TriggerId id) {
 // --- Requests
 
 void CConnectorOut::R2L_SetInOutType(TriggerId id, ConnectorTypeId type) {
-    if (m_links.empty()) return;
-    CallIfPresent(m_owner, &CInst::R2L_SetInOutType, id, type, OwnerIndexArgument());
+    if (m_links.empty() || !m_owner) return;
+    const type_walk::Handover handover(m_owner);
+    m_owner->R2L_SetInOutType(id, type, OwnerIndexArgument());
 }
 
 void CConnectorOut::R2L_SetMouseCapture(TriggerId id, CLink* link) {

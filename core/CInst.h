@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ConnectorTypeIds.h"
+#include "core/TypeWalkTracker.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/Types.h"
@@ -136,6 +137,8 @@ protected:
     std::vector<std::unique_ptr<CConnectorIn>> m_inputs;
     std::vector<std::unique_ptr<CConnectorOut>> m_outputs;
     CMonoSoundProcess* m_soundProcess = nullptr;
+    // The last adoption of a walked stream type (core/TypeWalkTracker.h).
+    TypeWalkMarks m_typeWalk;
 
 private:
     std::int16_t m_constructedTypeId;

@@ -194,6 +194,7 @@ void CInstAllIn::OnOutputLinksChanged(WORD) {
 }
 
 void CInstAllIn::R2L_SetInOutType(TriggerId id, ConnectorTypeId type, WORD) {
+    type_walk::Passage passage(*this, m_typeWalk, type_walk::Passage::Exact);
     if (!IsRegistered("R2L_SetInOutType")) return;
     CConnectorOut* own = GetPortConnector();
     if (!own) return;
@@ -207,9 +208,9 @@ void CInstAllIn::R2L_SetInOutType(TriggerId id, ConnectorTypeId type, WORD) {
         adopted = DoubleFamilyType(type);
     else
         return;
-    own->SetType(adopted);
+    passage.Write(*own, adopted);
     if (CConnectorIn* border = BorderConnector()) {
-        border->SetType(adopted);
+        passage.Write(*border, adopted);
         border->R2L_SetInOutType(id, adopted);
     }
 }

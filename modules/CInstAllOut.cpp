@@ -182,13 +182,18 @@ void CInstAllOut::OnInputLinksChanged(WORD) {
 }
 
 void CInstAllOut::R2L_SetInOutType(TriggerId id, ConnectorTypeId type, WORD) {
-    if (static_cast<std::int32_t>(id) == m_setTypeId) return;
+    type_walk::Passage passage(*this, m_typeWalk, type_walk::Passage::Exact);
+    if (static_cast<std::int32_t>(id) == m_setTypeId) {
+        passage.Stopped(type);
+        return;
+    }
     m_setTypeId = static_cast<std::int32_t>(id);
+    passage.Begin(type);
     CConnectorIn* own = GetPortConnector();
     if (!own || (!IsPlainStreamType(own->GetType()) && !(m_portFlags & kPortStreamFamilies))) return;
     if (m_outIndex == -1) return;
-    own->SetType(type);
-    if (CConnectorOut* border = BorderConnector()) border->SetType(type);
+    passage.Write(*own, type);
+    if (CConnectorOut* border = BorderConnector()) passage.Write(*border, type);
     own->R2L_SetInOutType(id, type);
 }
 

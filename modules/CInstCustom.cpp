@@ -503,6 +503,7 @@ void CInstCustom::OnOutputLinksChanged(WORD index) {
 }
 
 void CInstCustom::R2L_SetInOutType(TriggerId id, ConnectorTypeId type, WORD index) {
+    const type_walk::Passage passage(*this, m_typeWalk, type_walk::Passage::Exact);
     if (CInstAllOut* port = OutputPort(index)) port->R2L_SetInOutType(id, type, index);
 }
 

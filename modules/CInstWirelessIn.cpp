@@ -241,6 +241,7 @@ void CInstWirelessIn::OnOutputLinksChanged(WORD) {
 }
 
 void CInstWirelessIn::R2L_SetInOutType(TriggerId id, ConnectorTypeId type, WORD index) {
+    type_walk::Passage passage(*this, m_typeWalk, type_walk::Passage::Exact);
     CConnectorOut* wire = OutputAt(index);
     if (!wire) return;
     const ConnectorTypeId current = wire->GetType();
@@ -256,7 +257,7 @@ void CInstWirelessIn::R2L_SetInOutType(TriggerId id, ConnectorTypeId type, WORD 
     } else {
         return;
     }
-    wire->SetType(taken);
+    passage.Write(*wire, taken);
     const std::vector<CInstWirelessOut*> sources = m_sources;
     for (CInstWirelessOut* source : sources) source->R2L_SetInOutType(id, taken, 0);
 }

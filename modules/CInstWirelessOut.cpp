@@ -181,6 +181,7 @@ void CInstWirelessOut::OnInputLinksChanged(WORD) {
 }
 
 void CInstWirelessOut::R2L_SetInOutType(TriggerId id, ConnectorTypeId type, WORD) {
+    type_walk::Passage passage(*this, m_typeWalk, type_walk::Passage::Exact);
     CConnectorIn* wire = Wire();
     if (!wire) return;
     const ConnectorTypeId current = wire->GetType();
@@ -191,7 +192,7 @@ void CInstWirelessOut::R2L_SetInOutType(TriggerId id, ConnectorTypeId type, WORD
                           current == 45 ||
                           (ConnectorTypeHasTrait(current, DoublePolyMono) && (unfixed || (m_typeFlags & 8)));
     if (!accepted) return;
-    wire->SetType(type);
+    passage.Write(*wire, type);
     wire->R2L_SetInOutType(id, type);
 }
 

@@ -211,10 +211,17 @@ void CInstStreamBase::L2R_StreamReLink(TriggerId passId, WORD) {
 }
 
 void CInstStreamBase::R2L_SetInOutType(TriggerId passId, ConnectorTypeId type, WORD) {
-    if (m_typePass == passId || !ConnectorTypeHasTrait(type, AnyStream)) return;
+    type_walk::Passage passage(*this, m_typeWalk, type_walk::Passage::Adoption);
+    if (m_typePass == passId) {
+        passage.Stopped(type);
+        return;
+    }
+    if (!ConnectorTypeHasTrait(type, AnyStream)) return;
     m_typePass = passId;
+    passage.Begin(type);
     for (std::size_t i = 0; i < m_outputs.size(); ++i) SetOutputStreamType(static_cast<int>(i), type, 0);
-    for (std::size_t i = 0; i < m_inputs.size(); ++i) SetInputStreamType(static_cast<int>(i), type, passId, 0);
+    for (std::size_t i = 0; i < m_inputs.size(); ++i)
+        passage.Input(i, [&] { return SetInputStreamType(static_cast<int>(i), type, passId, 0); });
 }
 
 bool CInstStreamBase::AdaptsTo(ConnectorTypeId type, ConnectorTypeId declared, ConnectorTypeId& adapted) const {
@@ -223,14 +230,16 @@ bool CInstStreamBase::AdaptsTo(ConnectorTypeId type, ConnectorTypeId declared, C
     return true;
 }
 
-void CInstStreamBase::SetInputStreamType(int i, ConnectorTypeId type, TriggerId passId, ConnectorTypeId declared) {
-    if (!m_symbol || i < 0 || static_cast<std::size_t>(i) >= m_inputs.size()) return;
+bool CInstStreamBase::SetInputStreamType(int i, ConnectorTypeId type, TriggerId passId, ConnectorTypeId declared) {
+    if (!m_symbol || i < 0 || static_cast<std::size_t>(i) >= m_inputs.size()) return false;
     if (declared == 0) declared = DeclaredType(m_symbol->m_inputs, i);
     ConnectorTypeId adapted = 0;
-    if (!AdaptsTo(type, declared, adapted)) return;
+    if (!AdaptsTo(type, declared, adapted)) return false;
     CConnectorIn& input = *m_inputs[static_cast<std::size_t>(i)];
     input.SetType(adapted);
-    if (passId != 0xFFFFFFFF) input.R2L_SetInOutType(passId, adapted);
+    if (passId == 0xFFFFFFFF) return false;
+    input.R2L_SetInOutType(passId, adapted);
+    return true;
 }
 
 void CInstStreamBase::SetOutputStreamType(int i, ConnectorTypeId type, ConnectorTypeId declared) {

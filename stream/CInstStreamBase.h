@@ -65,7 +65,8 @@ public:
     // The connector's type adapted to the chain type `type` when it is declared Stream,
     // StreamBoolean or StreamDouble (declared 0: the symbol's declaration). An input then sends
     // the new type on to its sources unless passId is -1.
-    void SetInputStreamType(int i, ConnectorTypeId type, TriggerId passId, ConnectorTypeId declared);
+    // True when the input adapted and the type went on up its links.
+    bool SetInputStreamType(int i, ConnectorTypeId type, TriggerId passId, ConnectorTypeId declared);
     void SetOutputStreamType(int i, ConnectorTypeId type, ConnectorTypeId declared);
 
     // The code component's error mark, carried up to the enclosing modules.

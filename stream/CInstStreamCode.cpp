@@ -355,8 +355,13 @@ void CInstStreamCode::L2R_ReLink(TriggerId id, WORD index) {
 }
 
 void CInstStreamCode::R2L_SetInOutType(TriggerId passId, ConnectorTypeId type, WORD index) {
-    if (passId == m_typeStamp) return;
+    type_walk::Passage passage(*this, m_typeWalk, type_walk::Passage::Opaque);
+    if (passId == m_typeStamp) {
+        passage.Stopped(type);
+        return;
+    }
     m_typeStamp = passId;
+    passage.Begin(type);
     if (IsOutputStream(index)) SetStreamType(type, passId);
 }
 

@@ -98,24 +98,38 @@ void CInst::OnOutputLinksChanged(WORD index) {
 }
 
 void CInst::L2R_ReLink(TriggerId id, WORD index) {
+    type_walk::AcknowledgeRelink(this);
     if (id == m_lastTriggerId) return;
     m_lastTriggerId = id;
+    type_walk::NoteRelink();
     for (std::size_t k = 0; k < m_outputs.size(); ++k) m_outputs[k]->L2R_ReLink(id);
     if (index >= m_inputs.size()) return;
     const ConnectorTypeId type = m_inputs[index]->GetType();
-    if (ConnectorTypeHasTrait(type, PolyOrMono)) m_inputs[index]->R2L_SetInOutType(NextTriggerId(), type);
+    if (!ConnectorTypeHasTrait(type, PolyOrMono)) return;
+    const TriggerId walk = NextTriggerId();
+    // A target's walk has come up this input with this type since this relink began: walking it
+    // again would write what is there.
+    if (!type_walk::IsSettled(m_typeWalk, index)) m_inputs[index]->R2L_SetInOutType(walk, type);
 }
 
 void CInst::R2L_SetInOutType(TriggerId id, ConnectorTypeId type, WORD) {
-    if (id == m_lastTriggerId) return;
+    type_walk::Passage passage(*this, m_typeWalk, type_walk::Passage::Adoption);
+    if (id == m_lastTriggerId) {
+        passage.Stopped(type);
+        return;
+    }
     m_lastTriggerId = id;
     if (!ConnectorTypeHasTrait(type, AnyStream) || !m_symbol) return;
+    passage.Begin(type);
     for (std::size_t j = 0; j < DeclaredCount(m_symbol->m_inputs, m_inputs); ++j) {
         const ConnectorTypeId declared = DeclaredType(m_symbol->m_inputs, j);
         if (!ConnectorTypeHasTrait(declared, PlainStream)) continue;
         const ConnectorTypeId adapted = AdaptedStreamType(declared, type);
         m_inputs[j]->SetType(adapted);
-        m_inputs[j]->R2L_SetInOutType(id, adapted);
+        passage.Input(j, [&] {
+            m_inputs[j]->R2L_SetInOutType(id, adapted);
+            return true;
+        });
     }
     for (std::size_t k = 0; k < DeclaredCount(m_symbol->m_outputs, m_outputs); ++k) {
         const ConnectorTypeId declared = DeclaredType(m_symbol->m_outputs, k);
