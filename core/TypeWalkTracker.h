@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "catalogue/ConnectorTypes.h"
+#include "core/ConnectorTypeIds.h"
 
 class CConnectorBase;
 class CInst;
