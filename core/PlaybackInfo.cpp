@@ -126,10 +126,13 @@ void AdvancePlaybackPpqPosition(double delta) {
 }
 
 void NotifyPlaybackInfoListeners() {
+    PlaybackState& state = State();
+    // Most blocks change nothing; a change another thread makes meanwhile is told by that thread.
+    if (std::none_of(state.changed.begin(), state.changed.end(), [](const auto& changed) { return changed.load(kRelaxed); }))
+        return;
     // The listeners belong to the engines of every instance in the process: the audio mutex keeps
     // them from being told while their own engine renders.
     CSingleLock audio(&AudioMutex, true);
-    PlaybackState& state = State();
     CSingleLock lock(&state.listenerMutex, true);
     const DepthScope<int> depth(&state.notifying);
     if (state.notifying == 1) {

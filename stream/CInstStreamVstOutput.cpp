@@ -11,6 +11,8 @@
 
 namespace {
 constexpr ConnectorTypeId kMono = 6;
+// What a channel added since the last link writes over the host's samples.
+constexpr float kSilence = 0.0f;
 }  // namespace
 
 CInstStreamVstOutput::CInstStreamVstOutput(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
@@ -58,14 +60,17 @@ CConnectorBase* CInstStreamVstOutput::AddChannel() {
 void CInstStreamVstOutput::SetHostBuffers(float** outputs, bool replace) {
     m_hostBuffers = outputs;
     m_replace = replace;
+    m_plannedChannels = kUnplanned;
 }
 
 void CInstStreamVstOutput::BuildCode(TriggerId passId) {
     IAudioOutputProcessing::BuildCode(passId);
+    m_plannedChannels = kUnplanned;
     CMonoSoundProcess* process = IAudioOutputProcessing::GetSoundProcess();
     if (!process) return;
     const std::uint8_t* data = process->GetDataArea();
     m_channels.assign(m_inputs.size(), nullptr);
+    m_writes.reserve(m_channels.size());
     for (std::size_t i = 0; i < m_inputs.size(); ++i) {
         const int offset = m_inputs[i]->R2L_GetOffset(passId);
         if (offset >= 0 && offset <= process->GetDataSize() - 4)
@@ -73,20 +78,27 @@ void CInstStreamVstOutput::BuildCode(TriggerId passId) {
     }
 }
 
-void CInstStreamVstOutput::WriteSample(std::int32_t index, int channels) {
+void CInstStreamVstOutput::PlanWritesAndWrite(std::int32_t index, int channels) {
+    m_plannedChannels = channels;
+    m_writes.clear();
     float** const buffers = m_hostBuffers;
     if (!buffers) return;
     const std::size_t count = std::min(static_cast<std::size_t>(channels > 0 ? channels : 0), m_channels.size());
     for (std::size_t c = 0; c < count; ++c) {
-        const float* value = m_channels[c];
         float* buffer = buffers[c];
-        if (!buffer) continue;
-        if (!value) {
-            // A channel added since the last link has no value yet.
-            if (m_replace) buffer[index] = 0.0f;
-            continue;
-        }
-        if (m_replace) buffer[index] = *value;
-        else buffer[index] += *value;
+        const float* value = m_channels[c];
+        if (!buffer || (!value && !m_replace)) continue;
+        m_writes.push_back({value ? value : &kSilence, buffer});
+    }
+    CInstStreamVstOutput::WriteSample(index, channels);
+}
+
+void CInstStreamVstOutput::WriteSample(std::int32_t index, int channels) {
+    // A tail call, so the per-sample path saves no registers.
+    if (channels != m_plannedChannels) return PlanWritesAndWrite(index, channels);
+    if (m_replace) {
+        for (const ChannelWrite& write : m_writes) write.buffer[index] = *write.value;
+    } else {
+        for (const ChannelWrite& write : m_writes) write.buffer[index] += *write.value;
     }
 }

@@ -4,6 +4,7 @@
 // channel into the host's buffers per sample, overwriting them or adding to them as the host's
 // call asks.
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "core/CInst.h"
@@ -34,7 +35,19 @@ public:
     void WriteSample(std::int32_t index, int channels) override;
 
 private:
+    // One host buffer the samples of a piece go to, and the value it takes them from.
+    struct ChannelWrite {
+        const float* value;
+        float* buffer;
+    };
+    static constexpr int kUnplanned = std::numeric_limits<int>::min();
+
+    // The writes of every sample of a piece, worked out at its first sample, which it then writes.
+    void PlanWritesAndWrite(std::int32_t index, int channels);
+
     std::vector<const float*> m_channels;
+    std::vector<ChannelWrite> m_writes;  // room for every channel, reserved by the link
+    int m_plannedChannels = kUnplanned;
     TriggerId m_relinkPass = 0xFFFFFFFF;
     bool m_replace = true;
     float** m_hostBuffers = nullptr;

@@ -35,6 +35,23 @@ TEST(HostAudioOutput, ReplacingOverwritesAccumulatingAddsAndAnUnlinkedChannelWri
     }
 }
 
+// The writes of a piece are worked out at its first sample: every piece follows its own buffers,
+// its own mode and the last link.
+TEST(HostAudioOutput, EachPieceWritesWithItsOwnBuffersModeAndLink) {
+    StreamSection section(2);
+    CInst* source = section.AddText("HostOutputTest:constant", "float v=1.5;movaps xmm0,v;movaps out0,xmm0;");
+    section.LinkToSink(source, 0, 0);
+    section.Build();
+    EXPECT_EQ(section.RenderInto(2, true, 7.0f)[1], std::vector<float>(2, 0.0f));
+    EXPECT_EQ(section.RenderInto(2, false, 7.0f)[1], std::vector<float>(2, 7.0f));
+    section.LinkToSink(source, 0, 1);
+    section.Build();
+    const std::vector<std::vector<float>>& host = section.RenderInto(3, false, 7.0f);
+    EXPECT_EQ(host[0], std::vector<float>(3, 8.5f));
+    EXPECT_EQ(host[1], std::vector<float>(3, 8.5f));
+    EXPECT_EQ(section.RenderInto(1, true, 7.0f)[1], std::vector<float>(1, 1.5f));
+}
+
 TEST(HostAudioOutput, TwoHostInputsLinkedToOneChannelAreSummed) {
     StreamSection section(1);
     section.synth.ConnectHostAudioInput(nullptr, "L");
