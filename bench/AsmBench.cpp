@@ -1,13 +1,17 @@
 // The assembler on a 100,000-instruction text of general-purpose code, in process and as the qm-asm
 // command, and GNU as on the same program after a mechanical conversion to its Intel syntax, as
-// the reference for the ratios; and texts with many variables at two sizes.
+// the reference for the ratios; and texts with many variables at two sizes. A command is timed by
+// the CPU time of its process (user and system, from wait4), which a loaded machine's scheduling
+// does not inflate as it does wall time; its wall time is the counter wall_ms.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -149,7 +153,7 @@ void BM_Assemble100kInstructions(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kInstructionCount);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(BenchText().size()));
 }
-BENCHMARK(BM_Assemble100kInstructions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Assemble100kInstructions)->Unit(benchmark::kMillisecond);
 
 // A glue-snippet-sized text: the per-assembly cost (unit, name tables) that many small texts pay
 // at a schematic load.
@@ -185,8 +189,11 @@ void BM_AssembleDeclaredVariables(benchmark::State& state) {
 }
 BENCHMARK(BM_AssembleDeclaredVariables)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One run of a command per iteration, standard output thrown away; false when it fails.
-bool RunCommand(std::vector<std::string> args) {
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
+
+// One run of a command, standard output thrown away: the CPU seconds of its process, or a
+// negative number when it fails.
+double RunCommand(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -195,25 +202,38 @@ bool RunCommand(std::vector<std::string> args) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     int status = 0;
+    rusage usage{};
     const bool ok = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
-                    waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                    wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     posix_spawn_file_actions_destroy(&actions);
-    return ok;
+    return ok ? Seconds(usage.ru_utime) + Seconds(usage.ru_stime) : -1.0;
+}
+
+// Each iteration one run of the command, timed by its process's CPU time.
+void TimeCommand(benchmark::State& state, const std::vector<std::string>& command, const char* failure) {
+    double wall = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = RunCommand(command);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (cpu < 0) {
+            state.SkipWithError(failure);
+            break;
+        }
+        state.SetIterationTime(cpu);
+    }
+    state.counters["wall_ms"] = benchmark::Counter(wall * 1e3, benchmark::Counter::kAvgIterations);
+    state.SetItemsProcessed(state.iterations() * kInstructionCount);
 }
 
 void BM_GnuAs100kInstructions(benchmark::State& state) {
     const qm::test::TempFolder folder;
     const std::string source = folder.Path() + "/bench.s", object = folder.Path() + "/bench.o";
     std::ofstream(source) << ToGnuAs(BenchText());
-    for (auto _ : state) {
-        if (!RunCommand({"as", "--64", "-msyntax=intel", "-mnaked-reg", "-o", object, source})) {
-            state.SkipWithError("as failed (is binutils installed?)");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kInstructionCount);
+    TimeCommand(state, {"as", "--64", "-msyntax=intel", "-mnaked-reg", "-o", object, source},
+                "as failed (is binutils installed?)");
 }
-BENCHMARK(BM_GnuAs100kInstructions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GnuAs100kInstructions)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The assembler as a command on the same text, as as is run: process start, reading the file,
 // assembling, and printing the unit (1.5 MB of hex) to a discarded standard output.
@@ -221,14 +241,8 @@ void BM_QmAsmCommand100kInstructions(benchmark::State& state) {
     const qm::test::TempFolder folder;
     const std::string source = folder.Path() + "/bench.asm";
     std::ofstream(source) << BenchText();
-    for (auto _ : state) {
-        if (!RunCommand({QM_ASM_TOOL, source})) {
-            state.SkipWithError("qm-asm failed");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kInstructionCount);
+    TimeCommand(state, {QM_ASM_TOOL, source}, "qm-asm failed");
 }
-BENCHMARK(BM_QmAsmCommand100kInstructions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QmAsmCommand100kInstructions)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

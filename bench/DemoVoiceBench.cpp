@@ -1,8 +1,8 @@
 // The demo synth through the exported plug-in's processReplacing (the plug-in file written from the
-// real library, opened with dlopen by the test host): 64-frame blocks at 48 kHz with 64 voices
-// held, in ns per voice-sample (the Faust builds of the same voice are in faust/), and with no
-// voice sounding, the fixed cost of a block as a fraction of its real-time budget; and two instances
-// rendering on two threads against one.
+// real library, opened with dlopen by the test host): 64-frame blocks at 48 kHz with 1, 16 and 64
+// voices held, in ns per voice-sample (the Faust builds of the same voice at the same counts are in
+// faust/), and with no voice sounding, the fixed cost of a block as a fraction of its real-time
+// budget; and two instances rendering on two threads against one.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -102,7 +102,7 @@ void RunDemoPlugin(benchmark::State& state, const char* voiceCode) {
 }
 
 void BM_DemoVoicePlugin(benchmark::State& state) { RunDemoPlugin(state, demo::kVoiceCode); }
-BENCHMARK(BM_DemoVoicePlugin)->Arg(0)->Arg(64);
+BENCHMARK(BM_DemoVoicePlugin)->Arg(0)->Arg(1)->Arg(16)->Arg(64);
 
 void BM_DemoVoicePluginEmptyVoice(benchmark::State& state) { RunDemoPlugin(state, kEmptyVoice); }
 BENCHMARK(BM_DemoVoicePluginEmptyVoice)->Arg(64);

@@ -1,6 +1,6 @@
 // The demo's voice as Faust generates it, scalar and with -vec, compiled at -O3: one instance per
-// voice, 64 voices held, each computing a 64-frame block into its own buffer, summed into one
-// mono bus as the plug-in's poly-to-mono sum does. Items are voice-samples, the unit of
+// voice, 1, 16 or 64 voices held, each computing a 64-frame block into its own buffer, summed into
+// one mono bus as the plug-in's poly-to-mono sum does. Items are voice-samples, the unit of
 // DemoVoiceBench's figures through the exported plug-in.
 #include <benchmark/benchmark.h>
 
@@ -56,9 +56,9 @@ void RunFaustVoices(benchmark::State& state) {
 }
 
 void BM_DemoVoiceFaustScalar(benchmark::State& state) { RunFaustVoices<FaustDemoVoice>(state); }
-BENCHMARK(BM_DemoVoiceFaustScalar)->Arg(64);
+BENCHMARK(BM_DemoVoiceFaustScalar)->Arg(1)->Arg(16)->Arg(64);
 
 void BM_DemoVoiceFaustVec(benchmark::State& state) { RunFaustVoices<FaustDemoVoiceVec>(state); }
-BENCHMARK(BM_DemoVoiceFaustVec)->Arg(64);
+BENCHMARK(BM_DemoVoiceFaustVec)->Arg(1)->Arg(16)->Arg(64);
 
 }  // namespace
