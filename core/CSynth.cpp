@@ -20,6 +20,7 @@
 #include "core/ScopeGuards.h"
 #include "core/SynthListeners.h"
 #include "core/SynthOwnerInterface.h"
+#include "core/SynthMidiSlots.h"
 #include "core/SynthTeachingGoals.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstModuleGui.h"
@@ -73,8 +74,7 @@ CSynth::CSynth(SynthOwnerInterface* owner) : m_owner(owner) {
     m_runtime = std::make_unique<CSynthRuntime>(this);
     m_teachingGoals = std::make_unique<SynthTeachingGoals>(*this);
     m_exportSettings = std::make_unique<ExportSettingsStore>();
-    FillMidiInputTable();
-    FillMidiOutputTable();
+    m_midi = std::make_unique<SynthMidiSlots>(*this);
     m_rootModule = std::make_unique<CInstCustom>(0, this, nullptr, 10, 10);
     m_currentModule = m_rootModule.get();
     RebuildStreamCode();
@@ -85,7 +85,7 @@ CSynth::~CSynth() {
     // closing a device waits for its callback to end.
     ReleaseAsioForSynth(this);
     ReleaseDirectSoundForSynth(this);
-    DetachMidiReceiver(this);
+    DetachMidiReceiver(m_midi.get());
     m_eventQueue->SetStopping();
     m_destroying = true;
     {
@@ -510,10 +510,6 @@ void CSynth::AddMidiInputListener(IMidiInputListener* listener) { AddOnce(m_midi
 void CSynth::RemoveMidiInputListener(IMidiInputListener* listener) { RemoveFirst(m_midiInputListeners, listener); }
 void CSynth::AddMidiOutputListener(IMidiOutputListener* listener) { AddOnce(m_midiOutputListeners, listener); }
 void CSynth::RemoveMidiOutputListener(IMidiOutputListener* listener) { RemoveFirst(m_midiOutputListeners, listener); }
-void CSynth::AddKeyDownComponent(CInstKeyDown* component) { AddOnce(m_keyDownComponents, component); }
-void CSynth::RemoveKeyDownComponent(CInstKeyDown* component) { RemoveFirst(m_keyDownComponents, component); }
-void CSynth::AddKeyUpComponent(CInstKeyUp* component) { AddOnce(m_keyUpComponents, component); }
-void CSynth::RemoveKeyUpComponent(CInstKeyUp* component) { RemoveFirst(m_keyUpComponents, component); }
 
 bool CSynth::AddPresetManager(CInstPresetManager* manager) {
     if (!manager) return false;

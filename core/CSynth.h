@@ -24,7 +24,6 @@
 #include "core/CInst.h"
 #include "core/CModuleContents.h"
 #include "core/ITimedEventQueueHost.h"
-#include "platform/MidiDeviceLayer.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/Sync.h"
@@ -36,9 +35,6 @@ class CInstStreamDirectSoundIn;
 class CInstStreamDirectSoundOut;
 class CInstVSTEditorOpen;
 class ExportSettingsStore;
-class CInstKeyDown;
-class CInstMidiVstInput;
-class CInstKeyUp;
 class CInstPresetManager;
 class CSynthRuntime;
 class CTimedEventBase;
@@ -62,20 +58,12 @@ class ISchematicWindow;
 class IStreamEndPoint;
 class IVstPlugin;
 class SynthOwnerInterface;
+class SynthMidiSlots;
 class SynthTeachingGoals;
 struct PolySectionContext;
 
-// One entry of the engine's MIDI input or output table.
-template <typename Listener>
-struct MidiDeviceSlot {
-    CString name;
-    Listener* listener = nullptr;  // the listener holding the device; not owned
-    bool available = false;
-};
-
-class CSynth : public ITimedEventQueueHost, public IMIDIInReceiver {
+class CSynth : public ITimedEventQueueHost {
 public:
-    static constexpr int kMidiSlotCount = 101;
     // How long closing waits for listeners that stay busy.
     static constexpr DWORD kAboutToCloseWaitMs = 5000;
 
@@ -318,10 +306,6 @@ public:
     void RemoveMidiInputListener(IMidiInputListener* listener);
     void AddMidiOutputListener(IMidiOutputListener* listener);
     void RemoveMidiOutputListener(IMidiOutputListener* listener);
-    void AddKeyDownComponent(CInstKeyDown* component);
-    void RemoveKeyDownComponent(CInstKeyDown* component);
-    void AddKeyUpComponent(CInstKeyUp* component);
-    void RemoveKeyUpComponent(CInstKeyUp* component);
     // Preset managers may be listed twice; a removal takes every entry. False for null.
     bool AddPresetManager(CInstPresetManager* manager);
     bool RemovePresetManager(CInstPresetManager* manager);
@@ -353,58 +337,9 @@ public:
     const std::vector<IRedrawTimerListener*>& GetRedrawTimerListeners() const { return m_redrawTimerListeners; }
     const std::vector<IMidiInputListener*>& GetMidiInputListeners() const { return m_midiInputListeners; }
     const std::vector<IMidiOutputListener*>& GetMidiOutputListeners() const { return m_midiOutputListeners; }
-    const std::vector<CInstKeyDown*>& GetKeyDownComponents() const { return m_keyDownComponents; }
-    const std::vector<CInstKeyUp*>& GetKeyUpComponents() const { return m_keyUpComponents; }
     const std::list<CInstPresetManager*>& GetPresetManagers() const { return m_presetManagers; }
     const std::list<CInstWirelessOut*>& GetWirelessOuts() const { return m_wirelessOuts; }
     const std::set<IPolySectionOwner*>& GetVoicesToPoly() const { return m_voicesToPoly; }
-
-    // --- MIDI devices: tables filled once at construction from the devices present then. Outside
-    // the plug-in run modes input slot 0 is the PC keyboard and slot s is device s - 1.
-    void FillMidiInputTable();
-    void FillMidiOutputTable();
-    int GetMidiInputCount() const { return m_midiInputCount; }
-    int GetMidiOutputCount() const { return m_midiOutputCount; }
-    // One entry per slot below the count; a slot without a device name lists as "<not available>".
-    void GetMidiInputNames(std::vector<CString>& names) const;
-    void GetMidiOutputNames(std::vector<CString>& names) const;
-    bool IsMidiInputFree(int slot) const;
-    bool IsMidiOutputFree(int slot) const;
-    // True also when the listener holds the slot already (then nobody is notified again).
-    bool AttachMidiInputListener(int slot, IMidiInputListener* listener);
-    bool AttachMidiOutputListener(int slot, IMidiOutputListener* listener);
-    // The device stays open.
-    bool DetachMidiInputListener(int slot, IMidiInputListener* listener);
-    bool DetachMidiOutputListener(int slot, IMidiOutputListener* listener);
-    bool DetachMidiInputListenerAll(IMidiInputListener* listener);
-    bool DetachMidiOutputListenerAll(IMidiOutputListener* listener);
-    void NotifyMidiInputListeners();
-    void NotifyMidiOutputListeners();
-    // Plug-in start: a listener whose device does not open is told to release its slot.
-    void OpenAttachedMidiDevices();
-    bool SendMidiOut(int slot, const MidiMessage& message);
-    // On the device layer's thread; a device beyond the table is ignored.
-    void ReceiveMidi(int device, MidiMessage* message) override;
-
-    // --- PC keyboard: the schematic window's letter keys play slot 0's listener
-    bool IsPcKeyboardMidiActive() const;
-    void TogglePcKeyboardMidi();
-    void OnKeyDown(UINT virtualKey, UINT repeatCount, UINT flags);
-    void OnKeyUp(UINT virtualKey, UINT repeatCount, UINT flags);
-
-    // --- Host MIDI (plug-in): the pin is a MIDI connector of the top module
-    void ConnectHostMidiInput(CConnectorBase* pin, const CString& name);
-    void ConnectHostMidiOutput(CConnectorBase* pin, const CString& name);
-    bool HasVstMidiInput() const { return m_hostMidiInput != nullptr; }
-    bool HasVstMidiOutput() const { return m_hostMidiOutput != nullptr; }
-    CInstMidiVstInput* GetVstMidiInput() const { return m_hostMidiInput; }
-    CInst* GetVstMidiOutput() const { return m_hostMidiOutput; }
-    // Forget the component only when it is the one held.
-    void ClearVstMidiInput(CInst* component);
-    void ClearVstMidiOutput(CInst* component);
-    // On the host's audio thread.
-    void ReceiveHostMidi(const MidiMessage& message);
-    void SendMidiToHost(const MidiMessage& message);
 
     // --- State the components share
     CSynthRuntime& GetRuntime() { return *m_runtime; }
@@ -414,6 +349,8 @@ public:
     CMutex& ArrayMutex() { return m_arrayMutex; }
     SynthTeachingGoals& TeachingGoals() { return *m_teachingGoals; }
     ExportSettingsStore& ExportSettings() { return *m_exportSettings; }
+    SynthMidiSlots& Midi() { return *m_midi; }
+    const SynthMidiSlots& Midi() const { return *m_midi; }
     // A fresh trigger id or stream-code pass id: the counter, raised first.
     TriggerId NextTriggerId() { return ++m_triggerCounter; }
     TriggerId GetTriggerCounter() const { return m_triggerCounter; }
@@ -449,10 +386,6 @@ public:
     void AddEditorOpenComponent(CInstVSTEditorOpen* component);
     void RemoveEditorOpenComponent(CInstVSTEditorOpen* component) { std::erase(m_editorOpenComponents, component); }
     const std::vector<CInstVSTEditorOpen*>& GetEditorOpenComponents() const { return m_editorOpenComponents; }
-    using MidiInputSlots = std::array<MidiDeviceSlot<IMidiInputListener>, kMidiSlotCount>;
-    using MidiOutputSlots = std::array<MidiDeviceSlot<IMidiOutputListener>, kMidiSlotCount>;
-    const MidiInputSlots& GetMidiInputSlots() const { return m_midiInputSlots; }
-    const MidiOutputSlots& GetMidiOutputSlots() const { return m_midiOutputSlots; }
 
     // --- What the timed-event queue asks of its engine (the block calls with the audio mutex held)
     float GetSampleRate() override { return m_sampleRate; }
@@ -487,6 +420,7 @@ private:
     std::unique_ptr<CSynthRuntime> m_runtime;
     std::unique_ptr<SynthTeachingGoals> m_teachingGoals;
     std::unique_ptr<ExportSettingsStore> m_exportSettings;
+    std::unique_ptr<SynthMidiSlots> m_midi;
     bool m_exporting = false;
     bool m_loading = false;
     bool m_editorOpen = true;
@@ -497,10 +431,6 @@ private:
     std::list<CInstPresetManager*> m_presetManagers;
     std::atomic<int> m_audioStopCounter{0};
     bool m_guiLayoutTriggers = true;
-    std::vector<CInstKeyUp*> m_keyUpComponents;
-    std::vector<CInstKeyDown*> m_keyDownComponents;
-    // By virtual-key code: a key held down plays no further note until it is released.
-    std::array<bool, 256> m_keysDown{};
     float m_sampleRate = 44100.0f;
     ISchematicWindow* m_schematicWindow = nullptr;
     CInst* m_mouseCaptureHolder = nullptr;
@@ -534,12 +464,6 @@ private:
     std::set<IPolySectionOwner*> m_voicesToPoly;
     std::vector<IMidiInputListener*> m_midiInputListeners;
     std::vector<IMidiOutputListener*> m_midiOutputListeners;
-    MidiInputSlots m_midiInputSlots;
-    MidiOutputSlots m_midiOutputSlots;
-    int m_midiInputCount = 0;
-    int m_midiOutputCount = 0;
-    CInstMidiVstInput* m_hostMidiInput = nullptr;
-    CInst* m_hostMidiOutput = nullptr;  // a CInstMidiVstOutput
     CString m_crashText;
     IHostAudioInput* m_hostInputStream = nullptr;
     IHostAudioOutput* m_hostOutputStream = nullptr;

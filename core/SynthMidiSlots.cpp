@@ -1,5 +1,7 @@
 // The engine's MIDI device tables, the listeners attached to their slots, MIDI from devices and
 // the host, and the host MIDI components.
+#include "core/SynthMidiSlots.h"
+
 #include <algorithm>
 
 #include "catalogue/ComponentCreation.h"
@@ -27,12 +29,12 @@ bool InPluginRunMode() { return RunMode == 2 || RunMode == 3; }
 int FirstInputDeviceSlot() { return InPluginRunMode() ? 0 : 1; }
 
 int CappedSlotCount(int firstDeviceSlot, int devices) {
-    return firstDeviceSlot + std::clamp(devices, 0, CSynth::kMidiSlotCount - firstDeviceSlot);
+    return firstDeviceSlot + std::clamp(devices, 0, SynthMidiSlots::kMidiSlotCount - firstDeviceSlot);
 }
 
 template <typename Slots, typename NameOf>
 void FillDeviceSlots(Slots& slots, int firstDeviceSlot, int count, NameOf nameOf) {
-    for (int s = firstDeviceSlot; s < CSynth::kMidiSlotCount; ++s) {
+    for (int s = firstDeviceSlot; s < SynthMidiSlots::kMidiSlotCount; ++s) {
         auto& slot = slots[static_cast<std::size_t>(s)];
         slot.name = s < count ? nameOf(s - firstDeviceSlot) : CString();
         slot.listener = nullptr;
@@ -70,7 +72,7 @@ bool ClearListenerEverywhere(Slots& slots, int count, Listener* listener) {
     return cleared;
 }
 
-// A device thread reads an input entry's holder under the audio mutex (CSynth::ReceiveMidi).
+// A device thread reads an input entry's holder under the audio mutex (SynthMidiSlots::ReceiveMidi).
 void SetInputHolder(MidiDeviceSlot<IMidiInputListener>& entry, IMidiInputListener* listener) {
     CSingleLock audio(&AudioMutex, true);
     entry.listener = listener;
@@ -85,7 +87,12 @@ bool IsAllSoundOffMessage(const MidiMessage& message) {
 
 // --- Tables
 
-void CSynth::FillMidiInputTable() {
+SynthMidiSlots::SynthMidiSlots(CSynth& synth) : m_synth(synth) {
+    FillMidiInputTable();
+    FillMidiOutputTable();
+}
+
+void SynthMidiSlots::FillMidiInputTable() {
     m_hostMidiInput = nullptr;
     const int first = FirstInputDeviceSlot();
     if (first == 1) {
@@ -98,26 +105,26 @@ void CSynth::FillMidiInputTable() {
     FillDeviceSlots(m_midiInputSlots, first, m_midiInputCount, &GetMidiInputDeviceName);
 }
 
-void CSynth::FillMidiOutputTable() {
+void SynthMidiSlots::FillMidiOutputTable() {
     m_hostMidiOutput = nullptr;
     m_midiOutputCount = CappedSlotCount(0, GetMidiOutputDeviceCount());
     FillDeviceSlots(m_midiOutputSlots, 0, m_midiOutputCount, &GetMidiOutputDeviceName);
 }
 
-void CSynth::GetMidiInputNames(std::vector<CString>& names) const {
+void SynthMidiSlots::GetMidiInputNames(std::vector<CString>& names) const {
     ListSlotNames(m_midiInputSlots, m_midiInputCount, names);
 }
 
-void CSynth::GetMidiOutputNames(std::vector<CString>& names) const {
+void SynthMidiSlots::GetMidiOutputNames(std::vector<CString>& names) const {
     ListSlotNames(m_midiOutputSlots, m_midiOutputCount, names);
 }
 
-bool CSynth::IsMidiInputFree(int slot) const { return SlotIsFree(m_midiInputSlots, m_midiInputCount, slot); }
-bool CSynth::IsMidiOutputFree(int slot) const { return SlotIsFree(m_midiOutputSlots, m_midiOutputCount, slot); }
+bool SynthMidiSlots::IsMidiInputFree(int slot) const { return SlotIsFree(m_midiInputSlots, m_midiInputCount, slot); }
+bool SynthMidiSlots::IsMidiOutputFree(int slot) const { return SlotIsFree(m_midiOutputSlots, m_midiOutputCount, slot); }
 
 // --- Attachment
 
-bool CSynth::AttachMidiInputListener(int slot, IMidiInputListener* listener) {
+bool SynthMidiSlots::AttachMidiInputListener(int slot, IMidiInputListener* listener) {
     if (!listener || slot < 0 || slot >= m_midiInputCount) return false;
     auto& entry = m_midiInputSlots[static_cast<std::size_t>(slot)];
     if (entry.listener == listener) return true;
@@ -130,7 +137,7 @@ bool CSynth::AttachMidiInputListener(int slot, IMidiInputListener* listener) {
     return true;
 }
 
-bool CSynth::AttachMidiOutputListener(int slot, IMidiOutputListener* listener) {
+bool SynthMidiSlots::AttachMidiOutputListener(int slot, IMidiOutputListener* listener) {
     if (!listener || slot < 0 || slot >= m_midiOutputCount) return false;
     auto& entry = m_midiOutputSlots[static_cast<std::size_t>(slot)];
     if (entry.listener == listener) return true;
@@ -141,7 +148,7 @@ bool CSynth::AttachMidiOutputListener(int slot, IMidiOutputListener* listener) {
     return true;
 }
 
-bool CSynth::DetachMidiInputListener(int slot, IMidiInputListener* listener) {
+bool SynthMidiSlots::DetachMidiInputListener(int slot, IMidiInputListener* listener) {
     if (!listener || slot < 0 || slot >= m_midiInputCount) return false;
     auto& entry = m_midiInputSlots[static_cast<std::size_t>(slot)];
     if (entry.listener != listener) return false;
@@ -150,7 +157,7 @@ bool CSynth::DetachMidiInputListener(int slot, IMidiInputListener* listener) {
     return true;
 }
 
-bool CSynth::DetachMidiOutputListener(int slot, IMidiOutputListener* listener) {
+bool SynthMidiSlots::DetachMidiOutputListener(int slot, IMidiOutputListener* listener) {
     if (!listener || slot < 0 || slot >= m_midiOutputCount) return false;
     auto& entry = m_midiOutputSlots[static_cast<std::size_t>(slot)];
     if (entry.listener != listener) return false;
@@ -159,27 +166,27 @@ bool CSynth::DetachMidiOutputListener(int slot, IMidiOutputListener* listener) {
     return true;
 }
 
-bool CSynth::DetachMidiInputListenerAll(IMidiInputListener* listener) {
+bool SynthMidiSlots::DetachMidiInputListenerAll(IMidiInputListener* listener) {
     if (!listener || !ClearListenerEverywhere(m_midiInputSlots, m_midiInputCount, listener)) return false;
     NotifyMidiInputListeners();
     return true;
 }
 
-bool CSynth::DetachMidiOutputListenerAll(IMidiOutputListener* listener) {
+bool SynthMidiSlots::DetachMidiOutputListenerAll(IMidiOutputListener* listener) {
     if (!listener || !ClearListenerEverywhere(m_midiOutputSlots, m_midiOutputCount, listener)) return false;
     NotifyMidiOutputListeners();
     return true;
 }
 
-void CSynth::NotifyMidiInputListeners() {
-    for (IMidiInputListener* listener : m_midiInputListeners) listener->OnDeviceListChanged();
+void SynthMidiSlots::NotifyMidiInputListeners() {
+    for (IMidiInputListener* listener : m_synth.GetMidiInputListeners()) listener->OnDeviceListChanged();
 }
 
-void CSynth::NotifyMidiOutputListeners() {
-    for (IMidiOutputListener* listener : m_midiOutputListeners) listener->OnDeviceListChanged();
+void SynthMidiSlots::NotifyMidiOutputListeners() {
+    for (IMidiOutputListener* listener : m_synth.GetMidiOutputListeners()) listener->OnDeviceListChanged();
 }
 
-void CSynth::OpenAttachedMidiDevices() {
+void SynthMidiSlots::OpenAttachedMidiDevices() {
     const int first = FirstInputDeviceSlot();
     for (int s = first; s < m_midiInputCount; ++s) {
         auto& entry = m_midiInputSlots[static_cast<std::size_t>(s)];
@@ -200,18 +207,18 @@ void CSynth::OpenAttachedMidiDevices() {
 
 // --- Sending and receiving
 
-bool CSynth::SendMidiOut(int slot, const MidiMessage& message) {
+bool SynthMidiSlots::SendMidiOut(int slot, const MidiMessage& message) {
     if (slot < 0 || slot >= m_midiOutputCount) return false;
     return SendMidiOutput(slot, message);
 }
 
-void CSynth::ReceiveMidi(int device, MidiMessage* message) {
+void SynthMidiSlots::ReceiveMidi(int device, MidiMessage* message) {
     // A negative device would otherwise land on the PC keyboard's slot.
     if (!message || device < 0 || device >= m_midiInputCount) return;
     const int slot = device + FirstInputDeviceSlot();
     if (slot >= m_midiInputCount) return;
     ExternalEventScope delivery(true);
-    if (IsAllSoundOffMessage(*message)) AllSoundOff();
+    if (IsAllSoundOffMessage(*message)) m_synth.AllSoundOff();
     // The GUI thread changes the holders under the audio mutex. Held through the hand-on as well,
     // so the holder cannot let go of the entry (and be deleted) while it takes the message; the
     // holders only post it on.
@@ -222,10 +229,10 @@ void CSynth::ReceiveMidi(int device, MidiMessage* message) {
 
 // --- Host MIDI
 
-void CSynth::ConnectHostMidiInput(CConnectorBase* pin, const CString& name) {
-    CInstCustom* root = m_rootModule.get();
+void SynthMidiSlots::ConnectHostMidiInput(CConnectorBase* pin, const CString& name) {
+    CInstCustom* root = m_synth.GetRootModule();
     if (!m_hostMidiInput) {
-        std::unique_ptr<CInst> made = CreateComponent(kHostMidiInputType, this, root, kHostMidiX, kHostMidiY);
+        std::unique_ptr<CInst> made = CreateComponent(kHostMidiInputType, &m_synth, root, kHostMidiX, kHostMidiY);
         auto* input = dynamic_cast<CInstMidiVstInput*>(made.get());
         if (!input) return;
         input->SetLabel(name);
@@ -235,10 +242,10 @@ void CSynth::ConnectHostMidiInput(CConnectorBase* pin, const CString& name) {
     if (pin) root->LinkPins(m_hostMidiInput, pin->GetOwner(), 0, pin->GetIndex());
 }
 
-void CSynth::ConnectHostMidiOutput(CConnectorBase* pin, const CString& name) {
-    CInstCustom* root = m_rootModule.get();
+void SynthMidiSlots::ConnectHostMidiOutput(CConnectorBase* pin, const CString& name) {
+    CInstCustom* root = m_synth.GetRootModule();
     if (!m_hostMidiOutput) {
-        std::unique_ptr<CInst> made = CreateComponent(kHostMidiOutputType, this, root, kHostMidiX, kHostMidiY);
+        std::unique_ptr<CInst> made = CreateComponent(kHostMidiOutputType, &m_synth, root, kHostMidiX, kHostMidiY);
         if (!made) return;
         made->SetLabel(name);
         m_hostMidiOutput = made.get();
@@ -247,20 +254,20 @@ void CSynth::ConnectHostMidiOutput(CConnectorBase* pin, const CString& name) {
     if (pin) root->LinkPins(pin->GetOwner(), m_hostMidiOutput, pin->GetIndex(), 0);
 }
 
-void CSynth::ClearVstMidiInput(CInst* component) {
+void SynthMidiSlots::ClearVstMidiInput(CInst* component) {
     if (component && static_cast<CInst*>(m_hostMidiInput) == component) m_hostMidiInput = nullptr;
 }
 
-void CSynth::ClearVstMidiOutput(CInst* component) {
+void SynthMidiSlots::ClearVstMidiOutput(CInst* component) {
     if (component && m_hostMidiOutput == component) m_hostMidiOutput = nullptr;
 }
 
-void CSynth::ReceiveHostMidi(const MidiMessage& message) {
+void SynthMidiSlots::ReceiveHostMidi(const MidiMessage& message) {
     ExternalEventScope delivery(false);
-    if (IsAllSoundOffMessage(message)) AllSoundOff();
+    if (IsAllSoundOffMessage(message)) m_synth.AllSoundOff();
     if (m_hostMidiInput) m_hostMidiInput->PostHostMidi(message);
 }
 
-void CSynth::SendMidiToHost(const MidiMessage& message) {
-    if (m_pluginWrapper) m_pluginWrapper->SendMidi(message);
+void SynthMidiSlots::SendMidiToHost(const MidiMessage& message) {
+    if (IVstPlugin* wrapper = m_synth.GetPluginWrapper()) wrapper->SendMidi(message);
 }

@@ -3,9 +3,11 @@
 #include "core/CInstKeyUp.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
+#include "core/ListenerRegistry.h"
 #include "core/PcKeyboard.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListeners.h"
+#include "core/SynthMidiSlots.h"
 #include "modules/CInstCustom.h"
 #include "platform/MidiMessage.h"
 
@@ -21,18 +23,18 @@ void SendPcKeyboardNote(IMidiInputListener& listener, int status, int note) {
 
 }  // namespace
 
-bool CSynth::IsPcKeyboardMidiActive() const { return !InPluginRunMode() && m_midiInputSlots[0].listener; }
+bool SynthMidiSlots::IsPcKeyboardMidiActive() const { return !InPluginRunMode() && m_midiInputSlots[0].listener; }
 
-void CSynth::TogglePcKeyboardMidi() {
+void SynthMidiSlots::TogglePcKeyboardMidi() {
     if (InPluginRunMode()) return;
     if (IMidiInputListener* listener = m_midiInputSlots[0].listener) {
         listener->ReleaseDevice(0);
         return;
     }
-    m_rootModule->GetContents().SelectPcKeyboardMidiInput();
+    m_synth.GetRootModule()->GetContents().SelectPcKeyboardMidiInput();
 }
 
-void CSynth::OnKeyDown(UINT virtualKey, UINT repeatCount, UINT flags) {
+void SynthMidiSlots::OnKeyDown(UINT virtualKey, UINT repeatCount, UINT flags) {
     // By index: a component's outputs may register or remove key components meanwhile.
     for (std::size_t i = 0; i < m_keyDownComponents.size(); ++i)
         m_keyDownComponents[i]->OnKeyEvent(virtualKey, repeatCount, flags);
@@ -45,7 +47,7 @@ void CSynth::OnKeyDown(UINT virtualKey, UINT repeatCount, UINT flags) {
     if (listener && note >= 0) SendPcKeyboardNote(*listener, 0x90, note);
 }
 
-void CSynth::OnKeyUp(UINT virtualKey, UINT repeatCount, UINT flags) {
+void SynthMidiSlots::OnKeyUp(UINT virtualKey, UINT repeatCount, UINT flags) {
     for (std::size_t i = 0; i < m_keyUpComponents.size(); ++i)
         m_keyUpComponents[i]->OnKeyEvent(virtualKey, repeatCount, flags);
     if (InPluginRunMode() || virtualKey >= m_keysDown.size() || !m_keysDown[virtualKey]) return;
@@ -54,3 +56,8 @@ void CSynth::OnKeyUp(UINT virtualKey, UINT repeatCount, UINT flags) {
     if (listener && note >= 0) SendPcKeyboardNote(*listener, 0x80, note);
     m_keysDown[virtualKey] = false;
 }
+
+void SynthMidiSlots::AddKeyDownComponent(CInstKeyDown* component) { AddOnce(m_keyDownComponents, component); }
+void SynthMidiSlots::RemoveKeyDownComponent(CInstKeyDown* component) { RemoveFirst(m_keyDownComponents, component); }
+void SynthMidiSlots::AddKeyUpComponent(CInstKeyUp* component) { AddOnce(m_keyUpComponents, component); }
+void SynthMidiSlots::RemoveKeyUpComponent(CInstKeyUp* component) { RemoveFirst(m_keyUpComponents, component); }

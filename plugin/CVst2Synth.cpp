@@ -13,6 +13,7 @@
 #include "core/PlaybackInfo.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
+#include "core/SynthMidiSlots.h"
 #include "core/ValueConversion.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
@@ -98,7 +99,7 @@ CVst2Synth::CVst2Synth(audioMasterCallback host, VstInt32 programs, VstInt32 par
         programsAreChunks(true);
         UpdateSampleRate();
         setInitialDelay(m_initialDelay);
-        synth.OpenAttachedMidiDevices();
+        synth.Midi().OpenAttachedMidiDevices();
         m_suspended = true;
         m_allSoundOffPending = true;
         synth.GetTimedEventQueue().SetAudioRunning(false);
@@ -150,7 +151,7 @@ void CVst2Synth::ConnectPins() {
             m_audioInputs.push_back(pin);
             synth.ConnectHostAudioInput(pin, label);
         } else if (pin->GetType() == kMidiConnector) {
-            synth.ConnectHostMidiInput(pin, label);
+            synth.Midi().ConnectHostMidiInput(pin, label);
         }
     }
     for (std::size_t i = 0; i < top.GetOutputCount(); ++i) {
@@ -162,7 +163,7 @@ void CVst2Synth::ConnectPins() {
             m_audioOutputs.push_back(pin);
             synth.ConnectHostAudioOutput(pin, label);
         } else if (pin->GetType() == kMidiConnector) {
-            synth.ConnectHostMidiOutput(pin, label);
+            synth.Midi().ConnectHostMidiOutput(pin, label);
         }
     }
     setNumInputs(static_cast<VstInt32>(m_audioInputs.size()));
@@ -366,8 +367,8 @@ VstInt32 CVst2Synth::canDo(char* text) {
     if (!std::strcmp(text, "receiveVstEvents") || !std::strcmp(text, "sendVstEvents") ||
         !std::strcmp(text, "receiveVstTimeInfo"))
         return 1;
-    if (!std::strcmp(text, "receiveVstMidiEvent")) return m_synth && m_synth->HasVstMidiInput() ? 1 : -1;
-    if (!std::strcmp(text, "sendVstMidiEvent")) return m_synth && m_synth->HasVstMidiOutput() ? 1 : -1;
+    if (!std::strcmp(text, "receiveVstMidiEvent")) return m_synth && m_synth->Midi().HasVstMidiInput() ? 1 : -1;
+    if (!std::strcmp(text, "sendVstMidiEvent")) return m_synth && m_synth->Midi().HasVstMidiOutput() ? 1 : -1;
     return -1;
 }
 

@@ -9,6 +9,7 @@
 #include "core/CSynthRuntime.h"
 #include "core/PlaybackInfo.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthMidiSlots.h"
 #include "platform/MidiMessage.h"
 #include "platform/win32/AudioThread.h"
 #include "plugin/CVst2Synth.h"
@@ -56,7 +57,7 @@ void CVst2Synth::ReadHostTimeInfo() {
         } else if (!playing && m_allSoundOffPending) {
             MidiMessage allSoundOff;
             allSoundOff.InitShort(kControlChange, 1, kAllSoundOffController, 0);
-            m_synth->ReceiveHostMidi(allSoundOff);
+            m_synth->Midi().ReceiveHostMidi(allSoundOff);
         }
         m_allSoundOffPending = false;
         if ((tempo != m_cachedTempo || sampleRate != m_cachedSampleRate) && sampleRate != 0.0)
@@ -81,7 +82,7 @@ void CVst2Synth::DeliverMidiEvent(const VstMidiEvent& event) {
     MidiMessage message;
     message.InitShort(status & 0xF0, (status & 0x0F) + 1, static_cast<unsigned char>(event.midiData[1]) & 0x7F,
                       static_cast<unsigned char>(event.midiData[2]) & 0x7F);
-    m_synth->ReceiveHostMidi(message);
+    m_synth->Midi().ReceiveHostMidi(message);
 }
 
 // The audio thread changes the engine only under the audio mutex, as every other thread does:

@@ -12,6 +12,7 @@
 #include "core/CSynth.h"
 #include "core/GdiplusHelpers.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthMidiSlots.h"
 #include "modules/AppendedFiles.h"
 #include "modules/CInstCustom.h"
 #include "platform/Codepage.h"
@@ -47,7 +48,7 @@ void StartEngine(CSynth& synth, CInstCustom& top) {
     synth.NotifyAfterLoad();
     if (manager && manager->GetProgramCount() > 0) manager->SelectProgram(0, true, false);
     synth.LowerUpdateDepth();
-    synth.OpenAttachedMidiDevices();
+    synth.Midi().OpenAttachedMidiDevices();
 }
 
 // Before anything is read, so a close that comes while the program loads is not lost.

@@ -5,35 +5,36 @@
 
 #include "core/CSynth.h"
 #include "core/SynthListeners.h"
+#include "core/SynthMidiSlots.h"
 
 struct MidiInputEntries {
     using Listener = IMidiInputListener;
-    static int Count(const CSynth& synth) { return synth.GetMidiInputCount(); }
-    static void Names(const CSynth& synth, std::vector<CString>& names) { synth.GetMidiInputNames(names); }
-    static bool IsFree(const CSynth& synth, int entry) { return synth.IsMidiInputFree(entry); }
+    static int Count(const CSynth& synth) { return synth.Midi().GetMidiInputCount(); }
+    static void Names(const CSynth& synth, std::vector<CString>& names) { synth.Midi().GetMidiInputNames(names); }
+    static bool IsFree(const CSynth& synth, int entry) { return synth.Midi().IsMidiInputFree(entry); }
     static bool Attach(CSynth& synth, int entry, Listener* listener) {
-        return synth.AttachMidiInputListener(entry, listener);
+        return synth.Midi().AttachMidiInputListener(entry, listener);
     }
     static bool Detach(CSynth& synth, int entry, Listener* listener) {
-        return synth.DetachMidiInputListener(entry, listener);
+        return synth.Midi().DetachMidiInputListener(entry, listener);
     }
-    static void DetachAll(CSynth& synth, Listener* listener) { synth.DetachMidiInputListenerAll(listener); }
+    static void DetachAll(CSynth& synth, Listener* listener) { synth.Midi().DetachMidiInputListenerAll(listener); }
     static void Register(CSynth& synth, Listener* listener) { synth.AddMidiInputListener(listener); }
     static void Unregister(CSynth& synth, Listener* listener) { synth.RemoveMidiInputListener(listener); }
 };
 
 struct MidiOutputEntries {
     using Listener = IMidiOutputListener;
-    static int Count(const CSynth& synth) { return synth.GetMidiOutputCount(); }
-    static void Names(const CSynth& synth, std::vector<CString>& names) { synth.GetMidiOutputNames(names); }
-    static bool IsFree(const CSynth& synth, int entry) { return synth.IsMidiOutputFree(entry); }
+    static int Count(const CSynth& synth) { return synth.Midi().GetMidiOutputCount(); }
+    static void Names(const CSynth& synth, std::vector<CString>& names) { synth.Midi().GetMidiOutputNames(names); }
+    static bool IsFree(const CSynth& synth, int entry) { return synth.Midi().IsMidiOutputFree(entry); }
     static bool Attach(CSynth& synth, int entry, Listener* listener) {
-        return synth.AttachMidiOutputListener(entry, listener);
+        return synth.Midi().AttachMidiOutputListener(entry, listener);
     }
     static bool Detach(CSynth& synth, int entry, Listener* listener) {
-        return synth.DetachMidiOutputListener(entry, listener);
+        return synth.Midi().DetachMidiOutputListener(entry, listener);
     }
-    static void DetachAll(CSynth& synth, Listener* listener) { synth.DetachMidiOutputListenerAll(listener); }
+    static void DetachAll(CSynth& synth, Listener* listener) { synth.Midi().DetachMidiOutputListenerAll(listener); }
     static void Register(CSynth& synth, Listener* listener) { synth.AddMidiOutputListener(listener); }
     static void Unregister(CSynth& synth, Listener* listener) { synth.RemoveMidiOutputListener(listener); }
 };

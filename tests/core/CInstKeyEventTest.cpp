@@ -8,6 +8,7 @@
 #include "core/CInstKeyDown.h"
 #include "core/CInstKeyUp.h"
 #include "core/CSynth.h"
+#include "core/SynthMidiSlots.h"
 #include "modules/CInstCustom.h"
 #include "support/ScriptedComponent.h"
 
@@ -24,10 +25,10 @@ struct KeyKind {
 };
 
 const KeyKind kKinds[] = {
-    {"KeyDown", 210, [](CSynth& s) { return s.GetKeyDownComponents().size(); },
-     [](CSynth& s, UINT code, UINT repeat, UINT flags) { s.OnKeyDown(code, repeat, flags); }},
-    {"KeyUp", 211, [](CSynth& s) { return s.GetKeyUpComponents().size(); },
-     [](CSynth& s, UINT code, UINT repeat, UINT flags) { s.OnKeyUp(code, repeat, flags); }},
+    {"KeyDown", 210, [](CSynth& s) { return s.Midi().GetKeyDownComponents().size(); },
+     [](CSynth& s, UINT code, UINT repeat, UINT flags) { s.Midi().OnKeyDown(code, repeat, flags); }},
+    {"KeyUp", 211, [](CSynth& s) { return s.Midi().GetKeyUpComponents().size(); },
+     [](CSynth& s, UINT code, UINT repeat, UINT flags) { s.Midi().OnKeyUp(code, repeat, flags); }},
 };
 
 class KeyComponent : public ::testing::TestWithParam<KeyKind> {

@@ -11,6 +11,7 @@
 #include "core/CSynth.h"
 #include "components/frontpanel/CModulePropertiesLink.h"
 #include "components/midiaudio/CInstMidiInputSelector.h"
+#include "core/SynthMidiSlots.h"
 #include "support/RecordingComponent.h"
 #include "support/RecordingRubyCleanup.h"
 #include "support/TestModule.h"
@@ -278,7 +279,7 @@ TEST_F(ContentsFixture, PcKeyboardGoesToTheFirstMidiInputSelectorDepthFirst) {
     EXPECT_TRUE(contents.SelectPcKeyboardMidiInput());
     EXPECT_TRUE(inner->IsOptionSelected(0));
     EXPECT_FALSE(outer->IsOptionSelected(0));
-    EXPECT_TRUE(synth.IsPcKeyboardMidiActive());
+    EXPECT_TRUE(synth.Midi().IsPcKeyboardMidiActive());
 }
 
 }  // namespace

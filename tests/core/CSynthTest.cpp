@@ -1,4 +1,5 @@
 #include "core/CSynth.h"
+#include "core/SynthMidiSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -68,8 +69,8 @@ TEST(CSynthLifecycle, FreshEngineHasItsRootModuleCurrentAndTheInitialValues) {
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
     EXPECT_GE(synth.GetEventTime(), 0.0);
     EXPECT_LE(synth.GetEventTime(), elapsed + 0.011);
-    for (const auto& slot : synth.GetMidiInputSlots()) EXPECT_EQ(slot.listener, nullptr);
-    EXPECT_EQ(synth.GetMidiOutputSlots().size(), 101u);
+    for (const auto& slot : synth.Midi().GetMidiInputSlots()) EXPECT_EQ(slot.listener, nullptr);
+    EXPECT_EQ(synth.Midi().GetMidiOutputSlots().size(), 101u);
 }
 
 // Records what it finds of its engine while the engine deletes the schematic.

@@ -7,6 +7,7 @@
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "core/SynthListeners.h"
+#include "core/SynthMidiSlots.h"
 #include "platform/MidiMessage.h"
 #include "support/ScopedRunMode.h"
 
@@ -54,7 +55,7 @@ class PcKeyboardPlaying : public ::testing::Test {
 protected:
     PcKeyboardPlaying() : mode(0), oldChannel(GetPreferences().m_pcKeyboardMidiChannel) {
         GetPreferences().m_pcKeyboardMidiChannel = 5;
-        synth.AttachMidiInputListener(0, &listener);
+        synth.Midi().AttachMidiInputListener(0, &listener);
     }
     ~PcKeyboardPlaying() override { GetPreferences().m_pcKeyboardMidiChannel = oldChannel; }
 
@@ -65,60 +66,60 @@ protected:
 };
 
 TEST_F(PcKeyboardPlaying, HoldingAKeySendsOneNoteOnAndReleasingItOneNoteOff) {
-    synth.OnKeyDown('Z', 1, 0x2c);
-    synth.OnKeyDown('Z', 1, 0x402c);
-    synth.OnKeyDown('Z', 1, 0x402c);
-    synth.OnKeyUp('Z', 1, 0xc02c);
-    synth.OnKeyUp('Z', 1, 0xc02c);
+    synth.Midi().OnKeyDown('Z', 1, 0x2c);
+    synth.Midi().OnKeyDown('Z', 1, 0x402c);
+    synth.Midi().OnKeyDown('Z', 1, 0x402c);
+    synth.Midi().OnKeyUp('Z', 1, 0xc02c);
+    synth.Midi().OnKeyUp('Z', 1, 0xc02c);
     EXPECT_EQ(listener.messages, (std::vector<MidiMessage>{Note(0x90, 5, 48), Note(0x80, 5, 48)}));
-    synth.OnKeyDown('I', 1, 0);
+    synth.Midi().OnKeyDown('I', 1, 0);
     ASSERT_EQ(listener.messages.size(), 3u);
     EXPECT_EQ(listener.messages[2], Note(0x90, 5, 72));
 }
 
 TEST_F(PcKeyboardPlaying, KeysWithoutANotePlayNothingAndBadCodesAreIgnored) {
     for (UINT key : {UINT('L'), UINT('O'), UINT('4'), UINT(13), UINT(255), UINT(256), UINT(0xFFFFFFFF)}) {
-        synth.OnKeyDown(key, 1, 0);
-        synth.OnKeyUp(key, 1, 0);
+        synth.Midi().OnKeyDown(key, 1, 0);
+        synth.Midi().OnKeyUp(key, 1, 0);
     }
     EXPECT_TRUE(listener.messages.empty());
 }
 
 TEST_F(PcKeyboardPlaying, TheChannelComesFromThePreferenceAndWraps) {
     GetPreferences().m_pcKeyboardMidiChannel = 17;
-    synth.OnKeyDown('Q', 1, 0);
+    synth.Midi().OnKeyDown('Q', 1, 0);
     ASSERT_EQ(listener.messages.size(), 1u);
     EXPECT_EQ(listener.messages[0].channel, 1);
     EXPECT_EQ(listener.messages[0].GetStatusByte(), 0x90);
 }
 
 TEST_F(PcKeyboardPlaying, ToggleReleasesTheKeyboardWhileItIsTaken) {
-    EXPECT_TRUE(synth.IsPcKeyboardMidiActive());
-    synth.TogglePcKeyboardMidi();
+    EXPECT_TRUE(synth.Midi().IsPcKeyboardMidiActive());
+    synth.Midi().TogglePcKeyboardMidi();
     EXPECT_EQ(listener.released, std::vector<int>{0});
 }
 
 TEST(PcKeyboardPlugin, ThePluginPlaysNoNotesAndCannotToggle) {
     qm::test::ScopedRunMode mode(2);
     CSynth synth;
-    EXPECT_FALSE(synth.IsPcKeyboardMidiActive());
-    synth.TogglePcKeyboardMidi();
-    synth.OnKeyDown('Z', 1, 0);
-    synth.OnKeyUp('Z', 1, 0);
+    EXPECT_FALSE(synth.Midi().IsPcKeyboardMidiActive());
+    synth.Midi().TogglePcKeyboardMidi();
+    synth.Midi().OnKeyDown('Z', 1, 0);
+    synth.Midi().OnKeyUp('Z', 1, 0);
 }
 
 TEST(PcKeyboardUnattached, WithoutAListenerNothingIsPlayedButTheKeyIsStillTracked) {
     qm::test::ScopedRunMode mode(0);
     CSynth synth;
-    EXPECT_FALSE(synth.IsPcKeyboardMidiActive());
+    EXPECT_FALSE(synth.Midi().IsPcKeyboardMidiActive());
     KeyboardListener listener;
-    synth.OnKeyDown('Z', 1, 0);
-    ASSERT_TRUE(synth.AttachMidiInputListener(0, &listener));
+    synth.Midi().OnKeyDown('Z', 1, 0);
+    ASSERT_TRUE(synth.Midi().AttachMidiInputListener(0, &listener));
     // Still held from before: no new note-on until released.
-    synth.OnKeyDown('Z', 1, 0);
+    synth.Midi().OnKeyDown('Z', 1, 0);
     EXPECT_TRUE(listener.messages.empty());
-    synth.OnKeyUp('Z', 1, 0);
-    synth.OnKeyDown('Z', 1, 0);
+    synth.Midi().OnKeyUp('Z', 1, 0);
+    synth.Midi().OnKeyDown('Z', 1, 0);
     ASSERT_EQ(listener.messages.size(), 2u);
     EXPECT_EQ(listener.messages[1].GetStatusByte() & 0xF0, 0x90);
 }

@@ -16,6 +16,7 @@
 #include "core/ExternalEventScope.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListeners.h"
+#include "core/SynthMidiSlots.h"
 #include "modules/CInstCustom.h"
 #include "platform/MidiMessage.h"
 #include "support/FakeMidiDeviceLayer.h"
@@ -93,10 +94,10 @@ TEST_P(MidiTables, CountsFollowTheDevicesAndTheRunModeCappedAt101) {
     FakeMidiDeviceLayer devices;
     devices.AddNumberedDevices(c.inputDevices, c.outputDevices);
     CSynth synth;
-    EXPECT_EQ(synth.GetMidiInputCount(), c.inputCount);
-    EXPECT_EQ(synth.GetMidiOutputCount(), c.outputCount);
+    EXPECT_EQ(synth.Midi().GetMidiInputCount(), c.inputCount);
+    EXPECT_EQ(synth.Midi().GetMidiOutputCount(), c.outputCount);
     std::vector<CString> names;
-    synth.GetMidiInputNames(names);
+    synth.Midi().GetMidiInputNames(names);
     ASSERT_EQ(static_cast<int>(names.size()), c.inputCount);
     const int first = c.runMode == kEditing ? 1 : 0;
     if (first == 1) {
@@ -104,12 +105,12 @@ TEST_P(MidiTables, CountsFollowTheDevicesAndTheRunModeCappedAt101) {
     }
     for (int s = first; s < c.inputCount; ++s) EXPECT_EQ(names[s], devices.inputNames[s - first]) << s;
     // Slots past the count are unnamed and never free.
-    for (int s = c.inputCount; s < CSynth::kMidiSlotCount; ++s) {
-        EXPECT_TRUE(synth.GetMidiInputSlots()[s].name.IsEmpty());
-        EXPECT_FALSE(synth.GetMidiInputSlots()[s].available);
+    for (int s = c.inputCount; s < SynthMidiSlots::kMidiSlotCount; ++s) {
+        EXPECT_TRUE(synth.Midi().GetMidiInputSlots()[s].name.IsEmpty());
+        EXPECT_FALSE(synth.Midi().GetMidiInputSlots()[s].available);
     }
-    EXPECT_FALSE(synth.IsMidiInputFree(c.inputCount));
-    EXPECT_FALSE(synth.IsMidiOutputFree(c.outputCount));
+    EXPECT_FALSE(synth.Midi().IsMidiInputFree(c.inputCount));
+    EXPECT_FALSE(synth.Midi().IsMidiOutputFree(c.outputCount));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, MidiTables,
@@ -126,13 +127,13 @@ TEST(MidiTablesNames, ANamelessDeviceListsAsNotAvailableAndCannotBeTaken) {
     devices.outputNames = {""};
     CSynth synth;
     std::vector<CString> names;
-    synth.GetMidiInputNames(names);
+    synth.Midi().GetMidiInputNames(names);
     EXPECT_EQ(names, (std::vector<CString>{"PC Keyboard", "Keys", "<not available>", "Pads"}));
-    synth.GetMidiOutputNames(names);
+    synth.Midi().GetMidiOutputNames(names);
     EXPECT_EQ(names, (std::vector<CString>{"<not available>"}));
     RecordingMidiInput listener;
-    EXPECT_FALSE(synth.IsMidiInputFree(2));
-    EXPECT_FALSE(synth.AttachMidiInputListener(2, &listener));
+    EXPECT_FALSE(synth.Midi().IsMidiInputFree(2));
+    EXPECT_FALSE(synth.Midi().AttachMidiInputListener(2, &listener));
     EXPECT_TRUE(devices.openedInputs.empty());
 }
 
@@ -140,10 +141,10 @@ TEST(MidiTablesNames, WithoutADeviceLayerThereAreNoDevices) {
     qm::test::ScopedRunMode mode(kEditing);
     ASSERT_EQ(GetMidiDeviceLayer(), nullptr);
     CSynth synth;
-    EXPECT_EQ(synth.GetMidiInputCount(), 1);
-    EXPECT_EQ(synth.GetMidiOutputCount(), 0);
+    EXPECT_EQ(synth.Midi().GetMidiInputCount(), 1);
+    EXPECT_EQ(synth.Midi().GetMidiOutputCount(), 0);
     RecordingMidiInput listener;
-    EXPECT_TRUE(synth.AttachMidiInputListener(0, &listener));
+    EXPECT_TRUE(synth.Midi().AttachMidiInputListener(0, &listener));
 }
 
 TEST(MidiTablesNames, TheEngineLeavesTheDeviceLayerWhenItGoes) {
@@ -151,7 +152,7 @@ TEST(MidiTablesNames, TheEngineLeavesTheDeviceLayerWhenItGoes) {
     IMIDIInReceiver* receiver;
     {
         CSynth synth;
-        receiver = &synth;
+        receiver = &synth.Midi();
     }
     ASSERT_EQ(devices.detached.size(), 1u);
     EXPECT_EQ(devices.detached[0], receiver);
@@ -176,118 +177,118 @@ protected:
 };
 
 TEST_F(MidiAttach, SameListenerTwiceIsTrueTwiceOpensOnceAndNotifiesOnce) {
-    EXPECT_TRUE(synth->AttachMidiInputListener(2, &first));
-    EXPECT_TRUE(synth->AttachMidiInputListener(2, &first));
+    EXPECT_TRUE(synth->Midi().AttachMidiInputListener(2, &first));
+    EXPECT_TRUE(synth->Midi().AttachMidiInputListener(2, &first));
     EXPECT_EQ(first.listChanges, 1);
     ASSERT_EQ(devices.openedInputs.size(), 1u);
-    // Slot 2 is device 1 behind the PC keyboard; the engine is the receiver.
+    // Slot 2 is device 1 behind the PC keyboard; the engine's MIDI part is the receiver.
     EXPECT_EQ(devices.openedInputs[0].second, 1);
-    EXPECT_EQ(devices.openedInputs[0].first, static_cast<IMIDIInReceiver*>(synth.get()));
-    EXPECT_FALSE(synth->IsMidiInputFree(2));
+    EXPECT_EQ(devices.openedInputs[0].first, static_cast<IMIDIInReceiver*>(&synth->Midi()));
+    EXPECT_FALSE(synth->Midi().IsMidiInputFree(2));
 
-    EXPECT_TRUE(synth->AttachMidiOutputListener(1, &output));
-    EXPECT_TRUE(synth->AttachMidiOutputListener(1, &output));
+    EXPECT_TRUE(synth->Midi().AttachMidiOutputListener(1, &output));
+    EXPECT_TRUE(synth->Midi().AttachMidiOutputListener(1, &output));
     EXPECT_EQ(output.listChanges, 1);
     EXPECT_EQ(devices.openedOutputs, std::vector<int>{1});
 }
 
 TEST_F(MidiAttach, ThePcKeyboardSlotOpensNoDevice) {
-    EXPECT_TRUE(synth->AttachMidiInputListener(0, &first));
+    EXPECT_TRUE(synth->Midi().AttachMidiInputListener(0, &first));
     EXPECT_TRUE(devices.openedInputs.empty());
-    EXPECT_TRUE(synth->IsPcKeyboardMidiActive());
+    EXPECT_TRUE(synth->Midi().IsPcKeyboardMidiActive());
 }
 
 TEST_F(MidiAttach, OutOfRangeTakenOrFailingSlotsRefuseAndLeaveTheSlotFree) {
-    for (int slot : {-1, 4, 101, 1000}) EXPECT_FALSE(synth->AttachMidiInputListener(slot, &first)) << slot;
-    for (int slot : {-1, 2}) EXPECT_FALSE(synth->AttachMidiOutputListener(slot, &output)) << slot;
+    for (int slot : {-1, 4, 101, 1000}) EXPECT_FALSE(synth->Midi().AttachMidiInputListener(slot, &first)) << slot;
+    for (int slot : {-1, 2}) EXPECT_FALSE(synth->Midi().AttachMidiOutputListener(slot, &output)) << slot;
 
-    ASSERT_TRUE(synth->AttachMidiInputListener(1, &first));
-    EXPECT_FALSE(synth->AttachMidiInputListener(1, &second));
+    ASSERT_TRUE(synth->Midi().AttachMidiInputListener(1, &first));
+    EXPECT_FALSE(synth->Midi().AttachMidiInputListener(1, &second));
 
     devices.failingInputs.insert(2);
     devices.failingOutputs.insert(0);
     const int changesBefore = first.listChanges;
-    EXPECT_FALSE(synth->AttachMidiInputListener(3, &second));
-    EXPECT_TRUE(synth->IsMidiInputFree(3));
-    EXPECT_FALSE(synth->AttachMidiOutputListener(0, &output));
-    EXPECT_TRUE(synth->IsMidiOutputFree(0));
+    EXPECT_FALSE(synth->Midi().AttachMidiInputListener(3, &second));
+    EXPECT_TRUE(synth->Midi().IsMidiInputFree(3));
+    EXPECT_FALSE(synth->Midi().AttachMidiOutputListener(0, &output));
+    EXPECT_TRUE(synth->Midi().IsMidiOutputFree(0));
     EXPECT_EQ(first.listChanges, changesBefore);
-    EXPECT_FALSE(synth->AttachMidiInputListener(2, nullptr));
+    EXPECT_FALSE(synth->Midi().AttachMidiInputListener(2, nullptr));
 }
 
 TEST_F(MidiAttach, DetachNeedsTheHoldingListenerAndNotifies) {
-    ASSERT_TRUE(synth->AttachMidiInputListener(1, &first));
-    ASSERT_TRUE(synth->AttachMidiInputListener(3, &first));
-    EXPECT_FALSE(synth->DetachMidiInputListener(1, &second));
-    EXPECT_FALSE(synth->DetachMidiInputListener(-1, &first));
-    EXPECT_FALSE(synth->DetachMidiInputListener(2, &first));
+    ASSERT_TRUE(synth->Midi().AttachMidiInputListener(1, &first));
+    ASSERT_TRUE(synth->Midi().AttachMidiInputListener(3, &first));
+    EXPECT_FALSE(synth->Midi().DetachMidiInputListener(1, &second));
+    EXPECT_FALSE(synth->Midi().DetachMidiInputListener(-1, &first));
+    EXPECT_FALSE(synth->Midi().DetachMidiInputListener(2, &first));
     const int before = first.listChanges;
-    EXPECT_TRUE(synth->DetachMidiInputListener(1, &first));
+    EXPECT_TRUE(synth->Midi().DetachMidiInputListener(1, &first));
     EXPECT_EQ(first.listChanges, before + 1);
-    EXPECT_TRUE(synth->IsMidiInputFree(1));
-    EXPECT_FALSE(synth->IsMidiInputFree(3));
+    EXPECT_TRUE(synth->Midi().IsMidiInputFree(1));
+    EXPECT_FALSE(synth->Midi().IsMidiInputFree(3));
 
-    ASSERT_TRUE(synth->AttachMidiInputListener(2, &first));
-    EXPECT_TRUE(synth->DetachMidiInputListenerAll(&first));
-    EXPECT_TRUE(synth->IsMidiInputFree(2));
-    EXPECT_TRUE(synth->IsMidiInputFree(3));
-    EXPECT_FALSE(synth->DetachMidiInputListenerAll(&first));
+    ASSERT_TRUE(synth->Midi().AttachMidiInputListener(2, &first));
+    EXPECT_TRUE(synth->Midi().DetachMidiInputListenerAll(&first));
+    EXPECT_TRUE(synth->Midi().IsMidiInputFree(2));
+    EXPECT_TRUE(synth->Midi().IsMidiInputFree(3));
+    EXPECT_FALSE(synth->Midi().DetachMidiInputListenerAll(&first));
 
-    ASSERT_TRUE(synth->AttachMidiOutputListener(0, &output));
-    EXPECT_FALSE(synth->DetachMidiOutputListener(0, &otherOutput));
-    EXPECT_TRUE(synth->DetachMidiOutputListenerAll(&output));
-    EXPECT_TRUE(synth->IsMidiOutputFree(0));
+    ASSERT_TRUE(synth->Midi().AttachMidiOutputListener(0, &output));
+    EXPECT_FALSE(synth->Midi().DetachMidiOutputListener(0, &otherOutput));
+    EXPECT_TRUE(synth->Midi().DetachMidiOutputListenerAll(&output));
+    EXPECT_TRUE(synth->Midi().IsMidiOutputFree(0));
 }
 
 TEST_F(MidiAttach, PluginStartReleasesListenersWhoseDeviceFailsToOpen) {
-    ASSERT_TRUE(synth->AttachMidiInputListener(1, &first));
-    ASSERT_TRUE(synth->AttachMidiInputListener(2, &second));
-    ASSERT_TRUE(synth->AttachMidiOutputListener(1, &output));
+    ASSERT_TRUE(synth->Midi().AttachMidiInputListener(1, &first));
+    ASSERT_TRUE(synth->Midi().AttachMidiInputListener(2, &second));
+    ASSERT_TRUE(synth->Midi().AttachMidiOutputListener(1, &output));
     devices.openedInputs.clear();
     devices.failingInputs.insert(1);
     devices.failingOutputs.insert(1);
-    synth->OpenAttachedMidiDevices();
+    synth->Midi().OpenAttachedMidiDevices();
     ASSERT_EQ(devices.openedInputs.size(), 1u);
     EXPECT_EQ(devices.openedInputs[0].second, 0);
     EXPECT_TRUE(first.released.empty());
     EXPECT_EQ(second.released, std::vector<int>{2});
     EXPECT_EQ(output.released, std::vector<int>{1});
-    EXPECT_TRUE(synth->IsMidiInputFree(2));
-    EXPECT_TRUE(synth->IsMidiOutputFree(1));
-    EXPECT_FALSE(synth->IsMidiInputFree(1));
+    EXPECT_TRUE(synth->Midi().IsMidiInputFree(2));
+    EXPECT_TRUE(synth->Midi().IsMidiOutputFree(1));
+    EXPECT_FALSE(synth->Midi().IsMidiInputFree(1));
 }
 
 TEST_F(MidiAttach, SendingChecksTheSlotRangeAndAnswersWhatTheDeviceLayerAnswers) {
     MidiMessage note;
     note.InitShort(0x90, 1, 60, 100);
-    EXPECT_FALSE(synth->SendMidiOut(-1, note));
-    EXPECT_FALSE(synth->SendMidiOut(2, note));
-    EXPECT_TRUE(synth->SendMidiOut(1, note));
+    EXPECT_FALSE(synth->Midi().SendMidiOut(-1, note));
+    EXPECT_FALSE(synth->Midi().SendMidiOut(2, note));
+    EXPECT_TRUE(synth->Midi().SendMidiOut(1, note));
     ASSERT_EQ(devices.sent.size(), 1u);
     EXPECT_EQ(devices.sent[0].first, 1);
     EXPECT_EQ(devices.sent[0].second, note);
     devices.failingSends.insert(0);
-    EXPECT_FALSE(synth->SendMidiOut(0, note));
+    EXPECT_FALSE(synth->Midi().SendMidiOut(0, note));
     EXPECT_EQ(devices.sent.size(), 1u);
 }
 
 // --- MIDI from devices
 
 TEST_F(MidiAttach, DeviceMidiReachesTheSlotBehindThePcKeyboardAndNothingOutOfRange) {
-    ASSERT_TRUE(synth->AttachMidiInputListener(0, &first));
-    ASSERT_TRUE(synth->AttachMidiInputListener(2, &second));
+    ASSERT_TRUE(synth->Midi().AttachMidiInputListener(0, &first));
+    ASSERT_TRUE(synth->Midi().AttachMidiInputListener(2, &second));
     MidiMessage note;
     note.InitShort(0x90, 1, 60, 100);
-    for (int device : {-1, 3, 4, 1000, -2147483647 - 1, 2147483647}) synth->ReceiveMidi(device, &note);
-    synth->ReceiveMidi(0, nullptr);
+    for (int device : {-1, 3, 4, 1000, -2147483647 - 1, 2147483647}) synth->Midi().ReceiveMidi(device, &note);
+    synth->Midi().ReceiveMidi(0, nullptr);
     EXPECT_TRUE(first.messages.empty());
     EXPECT_TRUE(second.messages.empty());
-    synth->ReceiveMidi(1, &note);
+    synth->Midi().ReceiveMidi(1, &note);
     ASSERT_EQ(second.messages.size(), 1u);
     EXPECT_EQ(second.messages[0], note);
     EXPECT_TRUE(first.messages.empty());
     // No listener on slot 1: dropped.
-    synth->ReceiveMidi(0, &note);
+    synth->Midi().ReceiveMidi(0, &note);
     EXPECT_EQ(second.messages.size(), 1u);
 }
 
@@ -297,26 +298,26 @@ TEST(MidiFromDevices, InThePluginTheDeviceIsTheSlot) {
     devices.AddNumberedDevices(2, 0);
     CSynth synth;
     RecordingMidiInput listener;
-    ASSERT_TRUE(synth.AttachMidiInputListener(0, &listener));
+    ASSERT_TRUE(synth.Midi().AttachMidiInputListener(0, &listener));
     EXPECT_EQ(devices.openedInputs.at(0).second, 0);
     MidiMessage note;
     note.InitShort(0x90, 1, 60, 100);
-    synth.ReceiveMidi(0, &note);
+    synth.Midi().ReceiveMidi(0, &note);
     EXPECT_EQ(listener.messages.size(), 1u);
-    synth.ReceiveMidi(2, &note);
+    synth.Midi().ReceiveMidi(2, &note);
     EXPECT_EQ(listener.messages.size(), 1u);
 }
 
 TEST_F(MidiAttach, Controller120ResetsWhateverItsValueThenOnlyOnceUntilRearmed) {
-    ASSERT_TRUE(synth->AttachMidiInputListener(1, &first));
+    ASSERT_TRUE(synth->Midi().AttachMidiInputListener(1, &first));
     MidiMessage allSoundOff = Controller(120, 64);
-    synth->ReceiveMidi(0, &allSoundOff);
+    synth->Midi().ReceiveMidi(0, &allSoundOff);
     EXPECT_TRUE(synth->GetRuntime().m_allSoundOffLatch);
     EXPECT_EQ(first.messages.size(), 1u);
     EXPECT_FALSE(synth->AllSoundOff());
     synth->RearmAllSoundOff();
     MidiMessage otherController = Controller(121, 0);
-    synth->ReceiveMidi(0, &otherController);
+    synth->Midi().ReceiveMidi(0, &otherController);
     EXPECT_FALSE(synth->GetRuntime().m_allSoundOffLatch);
     EXPECT_TRUE(synth->AllSoundOff());
 }
@@ -336,10 +337,10 @@ TEST(MidiAllSoundOff, ResetClearsTheVoicesOnce) {
 
 TEST_F(MidiAttach, DeviceDeliveryHoldsNavigatorUpdatesAtTwoAndRestoresIt) {
     ScopedNavigatorUpdates navigator(0);
-    ASSERT_TRUE(synth->AttachMidiInputListener(1, &first));
+    ASSERT_TRUE(synth->Midi().AttachMidiInputListener(1, &first));
     MidiMessage note;
     note.InitShort(0x90, 1, 60, 100);
-    synth->ReceiveMidi(0, &note);
+    synth->Midi().ReceiveMidi(0, &note);
     EXPECT_EQ(first.navigatorUpdatesDuring, std::vector<int>{2});
     EXPECT_EQ(first.externalEventDuring, std::vector<bool>{true});
     EXPECT_EQ(GetPreferences().m_navigatorUpdates, 0);
@@ -347,25 +348,25 @@ TEST_F(MidiAttach, DeviceDeliveryHoldsNavigatorUpdatesAtTwoAndRestoresIt) {
 
     // A higher setting is left alone.
     GetPreferences().m_navigatorUpdates = 3;
-    synth->ReceiveMidi(0, &note);
+    synth->Midi().ReceiveMidi(0, &note);
     EXPECT_EQ(first.navigatorUpdatesDuring.back(), 3);
     EXPECT_EQ(GetPreferences().m_navigatorUpdates, 3);
 }
 
 TEST_F(MidiAttach, ADeliveryInsideAnotherLeavesTheRaisedSettingToTheOuterOne) {
     ScopedNavigatorUpdates navigator(1);
-    ASSERT_TRUE(synth->AttachMidiInputListener(1, &first));
-    ASSERT_TRUE(synth->AttachMidiInputListener(2, &second));
+    ASSERT_TRUE(synth->Midi().AttachMidiInputListener(1, &first));
+    ASSERT_TRUE(synth->Midi().AttachMidiInputListener(2, &second));
     MidiMessage note;
     note.InitShort(0x90, 1, 60, 100);
     int afterInner = -1;
     bool externalAfterInner = false;
     first.onMessage = [&] {
-        synth->ReceiveMidi(1, &note);
+        synth->Midi().ReceiveMidi(1, &note);
         afterInner = GetPreferences().m_navigatorUpdates;
         externalAfterInner = ExternalEventInProgress;
     };
-    synth->ReceiveMidi(0, &note);
+    synth->Midi().ReceiveMidi(0, &note);
     EXPECT_EQ(second.navigatorUpdatesDuring, std::vector<int>{2});
     EXPECT_EQ(afterInner, 2);
     EXPECT_TRUE(externalAfterInner);
@@ -395,13 +396,13 @@ TEST_F(MidiAttach, TwoDevicesDeliveringAtOnceLeaveNothingRaised) {
         void OnMidiMessage(MidiMessage*) override { ++messages; }
         std::atomic<int> messages{0};
     } a, b;
-    ASSERT_TRUE(synth->AttachMidiInputListener(1, &a));
-    ASSERT_TRUE(synth->AttachMidiInputListener(2, &b));
+    ASSERT_TRUE(synth->Midi().AttachMidiInputListener(1, &a));
+    ASSERT_TRUE(synth->Midi().AttachMidiInputListener(2, &b));
     constexpr int kPerDevice = 2000;
     auto deliver = [this](int device) {
         MidiMessage note;
         note.InitShort(0x90, 1, 60, 100);
-        for (int i = 0; i < kPerDevice; ++i) synth->ReceiveMidi(device, &note);
+        for (int i = 0; i < kPerDevice; ++i) synth->Midi().ReceiveMidi(device, &note);
     };
     std::thread first(deliver, 0), second(deliver, 1);
     first.join();
@@ -432,58 +433,58 @@ protected:
 };
 
 TEST_F(HostMidi, TheInputComponentIsMadeOnceAtOneTenLabelledAndLinkedToEachPin) {
-    EXPECT_FALSE(synth.HasVstMidiInput());
-    synth.ConnectHostMidiInput(&top->In(0), "MIDI In");
-    ASSERT_TRUE(synth.HasVstMidiInput());
-    CInstMidiVstInput* input = synth.GetVstMidiInput();
+    EXPECT_FALSE(synth.Midi().HasVstMidiInput());
+    synth.Midi().ConnectHostMidiInput(&top->In(0), "MIDI In");
+    ASSERT_TRUE(synth.Midi().HasVstMidiInput());
+    CInstMidiVstInput* input = synth.Midi().GetVstMidiInput();
     EXPECT_EQ(input->GetTypeId(), 6);
     EXPECT_EQ(input->GetX(), 1);
     EXPECT_EQ(input->GetY(), 10);
     EXPECT_EQ(input->GetLabel(), CString("MIDI In"));
     EXPECT_EQ(input->GetParent(), root());
     EXPECT_EQ(root()->GetContents().GetComponents().back().get(), input);
-    synth.ConnectHostMidiInput(&top->In(1), "Second");
-    EXPECT_EQ(synth.GetVstMidiInput(), input);
+    synth.Midi().ConnectHostMidiInput(&top->In(1), "Second");
+    EXPECT_EQ(synth.Midi().GetVstMidiInput(), input);
     EXPECT_EQ(input->GetLabel(), CString("MIDI In"));
     EXPECT_EQ(top->In(0).GetLinks().size(), 1u);
     EXPECT_EQ(top->In(1).GetLinks().size(), 1u);
 
     // The component's destructor makes the engine forget it.
     root()->GetContents().RemoveComponent(input).reset();
-    EXPECT_FALSE(synth.HasVstMidiInput());
+    EXPECT_FALSE(synth.Midi().HasVstMidiInput());
 }
 
 TEST_F(HostMidi, TheOutputComponentIsType331LinkedFromThePin) {
-    synth.ConnectHostMidiOutput(&top->Out(0), "MIDI Out");
-    ASSERT_TRUE(synth.HasVstMidiOutput());
-    CInst* output = synth.GetVstMidiOutput();
+    synth.Midi().ConnectHostMidiOutput(&top->Out(0), "MIDI Out");
+    ASSERT_TRUE(synth.Midi().HasVstMidiOutput());
+    CInst* output = synth.Midi().GetVstMidiOutput();
     EXPECT_NE(dynamic_cast<CInstMidiVstOutput*>(output), nullptr);
     EXPECT_EQ(output->GetX(), 1);
     EXPECT_EQ(output->GetY(), 10);
     EXPECT_EQ(output->GetLabel(), CString("MIDI Out"));
     EXPECT_EQ(top->Out(0).GetLinks().size(), 1u);
-    synth.ClearVstMidiOutput(top);
-    EXPECT_TRUE(synth.HasVstMidiOutput());
-    synth.ClearVstMidiOutput(output);
-    EXPECT_FALSE(synth.HasVstMidiOutput());
+    synth.Midi().ClearVstMidiOutput(top);
+    EXPECT_TRUE(synth.Midi().HasVstMidiOutput());
+    synth.Midi().ClearVstMidiOutput(output);
+    EXPECT_FALSE(synth.Midi().HasVstMidiOutput());
 }
 
 TEST_F(HostMidi, DeletingTheOutputComponentMakesTheEngineForgetIt) {
-    synth.ConnectHostMidiOutput(&top->Out(0), "MIDI Out");
-    ASSERT_TRUE(synth.HasVstMidiOutput());
-    root()->GetContents().RemoveComponent(synth.GetVstMidiOutput()).reset();
-    EXPECT_FALSE(synth.HasVstMidiOutput());
+    synth.Midi().ConnectHostMidiOutput(&top->Out(0), "MIDI Out");
+    ASSERT_TRUE(synth.Midi().HasVstMidiOutput());
+    root()->GetContents().RemoveComponent(synth.Midi().GetVstMidiOutput()).reset();
+    EXPECT_FALSE(synth.Midi().HasVstMidiOutput());
 }
 
 TEST_F(HostMidi, HostMidiIsPostedAsAnIndependentCopyForOutputZero) {
-    synth.ConnectHostMidiInput(&top->In(0), "MIDI In");
+    synth.Midi().ConnectHostMidiInput(&top->In(0), "MIDI In");
     const BYTE bytes[] = {0xF0, 0x7E, 0x01, 0xF7};
     MidiMessage sysex;
     auto block = std::make_unique<BYTE[]>(sizeof bytes);
     std::copy(bytes, bytes + sizeof bytes, block.get());
     sysex.InitSysex(std::move(block), sizeof bytes);
     const MidiMessage original = sysex;
-    synth.ReceiveHostMidi(sysex);
+    synth.Midi().ReceiveHostMidi(sysex);
     // The host reuses its buffer at once.
     std::fill(sysex.sysex.get(), sysex.sysex.get() + sizeof bytes, BYTE{0});
 
@@ -497,8 +498,8 @@ TEST_F(HostMidi, HostMidiIsPostedAsAnIndependentCopyForOutputZero) {
 }
 
 TEST_F(HostMidi, HostController120ResetsAndStillReachesTheSchematic) {
-    synth.ConnectHostMidiInput(&top->In(0), "MIDI In");
-    synth.ReceiveHostMidi(Controller(120, 0));
+    synth.Midi().ConnectHostMidiInput(&top->In(0), "MIDI In");
+    synth.Midi().ReceiveHostMidi(Controller(120, 0));
     EXPECT_TRUE(synth.GetRuntime().m_allSoundOffLatch);
     EXPECT_FALSE(ExternalEventInProgress);
     EXPECT_NE(synth.GetTimedEventQueue().PopDue(1e9), nullptr);
@@ -507,7 +508,7 @@ TEST_F(HostMidi, HostController120ResetsAndStillReachesTheSchematic) {
 TEST_F(HostMidi, WithoutTheComponentHostMidiGoesNowhere) {
     MidiMessage note;
     note.InitShort(0x90, 1, 60, 100);
-    synth.ReceiveHostMidi(note);
+    synth.Midi().ReceiveHostMidi(note);
     EXPECT_EQ(synth.GetTimedEventQueue().PopDue(1e9), nullptr);
     // A component without an engine drops the message.
     CInstMidiVstInput loose(6, nullptr, nullptr, 0, 0);
@@ -517,10 +518,10 @@ TEST_F(HostMidi, WithoutTheComponentHostMidiGoesNowhere) {
 TEST_F(HostMidi, MidiForTheHostGoesToTheWrapper) {
     MidiMessage note;
     note.InitShort(0x80, 2, 61, 0);
-    synth.SendMidiToHost(note);
+    synth.Midi().SendMidiToHost(note);
     FakeVstPlugin plugin;
     synth.SetPluginWrapper(&plugin);
-    synth.SendMidiToHost(note);
+    synth.Midi().SendMidiToHost(note);
     ASSERT_EQ(plugin.sentMidi.size(), 1u);
     EXPECT_EQ(plugin.sentMidi[0], note);
     synth.SetPluginWrapper(nullptr);

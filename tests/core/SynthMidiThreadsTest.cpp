@@ -7,6 +7,7 @@
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListeners.h"
+#include "core/SynthMidiSlots.h"
 #include "platform/MidiMessage.h"
 #include "support/FakeMidiDeviceLayer.h"
 #include "support/ScopedRunMode.h"
@@ -26,7 +27,7 @@ public:
     void OnMidiMessage(MidiMessage*) override {
         ++messages;
         if (!AudioMutex.IsHeldByCurrentThread()) ++withoutTheMutex;
-        if (m_synth.GetMidiInputSlots()[kSlot].listener != this) ++notHolding;
+        if (m_synth.Midi().GetMidiInputSlots()[kSlot].listener != this) ++notHolding;
     }
 
     std::atomic<int> messages{0};
@@ -50,11 +51,11 @@ struct DeviceMidi : ::testing::Test {
 };
 
 TEST_F(DeviceMidi, TheHolderIsHandedTheMessageUnderTheAudioMutex) {
-    ASSERT_TRUE(synth.AttachMidiInputListener(kSlot, &a));
+    ASSERT_TRUE(synth.Midi().AttachMidiInputListener(kSlot, &a));
     std::thread device([this] {
         MidiMessage note;
         note.InitShort(0x90, 1, 60, 100);
-        synth.ReceiveMidi(kDevice, &note);
+        synth.Midi().ReceiveMidi(kDevice, &note);
     });
     device.join();
     EXPECT_EQ(a.messages, 1);
@@ -68,14 +69,14 @@ TEST_F(DeviceMidi, HoldersChangingDuringDeliveriesOnlyGetMessagesWhileTheyHold) 
     std::thread device([&] {
         MidiMessage note;
         note.InitShort(0x90, 1, 60, 100);
-        for (int i = 0; i < kMessages; ++i) synth.ReceiveMidi(kDevice, &note);
+        for (int i = 0; i < kMessages; ++i) synth.Midi().ReceiveMidi(kDevice, &note);
         done = true;
     });
     for (int swaps = 0; !done && swaps < kMaxSwaps; ++swaps) {
         CheckingInput& holder = swaps % 2 ? b : a;
-        const bool attached = synth.AttachMidiInputListener(kSlot, &holder);
-        const bool detached = swaps % 3 ? synth.DetachMidiInputListener(kSlot, &holder)
-                                        : synth.DetachMidiInputListenerAll(&holder);
+        const bool attached = synth.Midi().AttachMidiInputListener(kSlot, &holder);
+        const bool detached = swaps % 3 ? synth.Midi().DetachMidiInputListener(kSlot, &holder)
+                                        : synth.Midi().DetachMidiInputListenerAll(&holder);
         if (!attached || !detached) {
             ADD_FAILURE() << "swap " << swaps << ": attached " << attached << ", detached " << detached;
             break;

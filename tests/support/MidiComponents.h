@@ -12,6 +12,7 @@
 #include "catalogue/ComponentCreation.h"
 #include "catalogue/ConnectorTypes.h"
 #include "core/CSynth.h"
+#include "core/SynthMidiSlots.h"
 #include "modules/CInstCustom.h"
 #include "platform/MidiMessage.h"
 #include "support/FakeMidiDeviceLayer.h"
@@ -37,8 +38,8 @@ protected:
     // Devices "In 0", ... and "Out 0", ...; the engine's tables are filled again with them.
     MidiComponentTest(int inputs, int outputs) : devices(std::make_unique<FakeMidiDeviceLayer>()) {
         devices->AddNumberedDevices(inputs, outputs);
-        synth.FillMidiInputTable();
-        synth.FillMidiOutputTable();
+        synth.Midi().FillMidiInputTable();
+        synth.Midi().FillMidiOutputTable();
     }
 
     CInstCustom* root() { return synth.GetRootModule(); }

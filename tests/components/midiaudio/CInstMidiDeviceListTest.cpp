@@ -43,7 +43,7 @@ TEST_F(MidiDeviceLists, ListTheEntriesOfTheirDirection) {
 
 TEST_F(MidiDeviceLists, AnEntryWithoutPortIsNotAvailableAndNeverFree) {
     devices->inputNames[1] = CString();
-    synth.FillMidiInputTable();
+    synth.Midi().FillMidiInputTable();
     auto* inputs = Make<CInstMidiInDevices>(kInDevices);
     EXPECT_EQ(*inputs->R2L_GetStringArray(1, 1), Texts({"PC Keyboard", "In 0", "<not available>"}));
     EXPECT_EQ(*inputs->R2L_GetIntArray(1, 2), (std::vector<std::int32_t>{1, 1, 0}));

@@ -102,8 +102,8 @@ TEST_F(MidiEntrySelects, AnIndexOutOfRangeHoldsNothingWithoutFailing) {
     }
     EXPECT_TRUE(in.failed->triggers.empty());
     EXPECT_TRUE(out.failed->triggers.empty());
-    EXPECT_TRUE(synth.IsMidiInputFree(2)) << "the old entry was let go";
-    EXPECT_TRUE(synth.IsMidiOutputFree(1));
+    EXPECT_TRUE(synth.Midi().IsMidiInputFree(2)) << "the old entry was let go";
+    EXPECT_TRUE(synth.Midi().IsMidiOutputFree(1));
     EXPECT_EQ(devices->openedInputs.size() + devices->openedOutputs.size(), opened);
 }
 
@@ -122,13 +122,13 @@ TEST_F(MidiEntrySelects, APortThatFailsToReopenAtStartReleasesItsHolder) {
     Choose(out, 1);
     devices->failingInputs.insert(1);
     devices->failingOutputs.insert(1);
-    synth.OpenAttachedMidiDevices();
+    synth.Midi().OpenAttachedMidiDevices();
     EXPECT_EQ(in.select->GetHeldEntry(), -1);
     EXPECT_EQ(out.select->GetHeldEntry(), -1);
     EXPECT_EQ(in.failed->triggers.size(), 1u);
     EXPECT_EQ(out.failed->triggers.size(), 1u);
-    EXPECT_TRUE(synth.IsMidiInputFree(2));
-    EXPECT_TRUE(synth.IsMidiOutputFree(1));
+    EXPECT_TRUE(synth.Midi().IsMidiInputFree(2));
+    EXPECT_TRUE(synth.Midi().IsMidiOutputFree(1));
 
     // Releasing an entry it does not hold changes nothing.
     in.select->ReleaseDevice(1);
@@ -140,10 +140,10 @@ TEST_F(MidiEntrySelects, StoppingFreesTheEntryAndStartingTakesItBackOrFails) {
     Wired other = MakeInSelect();
     Choose(in, 1);
     root()->Stop();
-    EXPECT_TRUE(synth.IsMidiInputFree(1));
+    EXPECT_TRUE(synth.Midi().IsMidiInputFree(1));
     EXPECT_EQ(in.select->GetHeldEntry(), 1) << "the choice stays";
     root()->Start();
-    EXPECT_FALSE(synth.IsMidiInputFree(1));
+    EXPECT_FALSE(synth.Midi().IsMidiInputFree(1));
     EXPECT_EQ(in.select->GetHeldEntry(), 1);
 
     in.select->Stop();
@@ -158,7 +158,7 @@ TEST_F(MidiEntrySelects, InputMidiLeavesAsTimedEventsAndOutputMidiGoesToTheHeldE
     Wired in = MakeInSelect();
     Choose(in, 2);
     MidiMessage sysex = SysexMessage({0xF0, 0x7E, 0x01, 0xF7});
-    synth.ReceiveMidi(1, &sysex);
+    synth.Midi().ReceiveMidi(1, &sysex);
     std::unique_ptr<CTimedEventBase> queued = synth.GetTimedEventQueue().PopDue(1e9);
     ASSERT_NE(queued, nullptr);
     auto& event = dynamic_cast<CTimedEventMIDI&>(*queued);

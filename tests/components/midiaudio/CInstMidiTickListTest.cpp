@@ -48,11 +48,11 @@ protected:
         return select;
     }
     bool InputHeldBy(int entry, const CInstMidiInputSelector* selector) {
-        return synth.GetMidiInputSlots()[static_cast<std::size_t>(entry)].listener ==
+        return synth.Midi().GetMidiInputSlots()[static_cast<std::size_t>(entry)].listener ==
                static_cast<const IMidiInputListener*>(selector);
     }
     bool OutputHeldBy(int entry, const CInstMidiOutputSelector* selector) {
-        return synth.GetMidiOutputSlots()[static_cast<std::size_t>(entry)].listener ==
+        return synth.Midi().GetMidiOutputSlots()[static_cast<std::size_t>(entry)].listener ==
                static_cast<const IMidiOutputListener*>(selector);
     }
     std::vector<int> Ticked(const CInstOptionSelector& selector) {
@@ -100,7 +100,7 @@ TEST_F(MidiTickLists, ATickAttachesAndAnUntickDetachesWithThePortLeftOpen) {
     EXPECT_EQ(devices->openedInputs[0].second, 1) << "entry 2 is device 1 behind the PC keyboard";
 
     MidiMessage note = ShortMessage(0x90, 1, 60, 100);
-    synth.ReceiveMidi(1, &note);
+    synth.Midi().ReceiveMidi(1, &note);
     std::unique_ptr<CTimedEventBase> queued = synth.GetTimedEventQueue().PopDue(1e9);
     ASSERT_NE(queued, nullptr);
     auto& event = dynamic_cast<CTimedEventMIDI&>(*queued);
@@ -111,9 +111,9 @@ TEST_F(MidiTickLists, ATickAttachesAndAnUntickDetachesWithThePortLeftOpen) {
 
     inputs->ToggleOption(2);
     EXPECT_TRUE(Ticked(*inputs).empty());
-    EXPECT_TRUE(synth.IsMidiInputFree(2));
+    EXPECT_TRUE(synth.Midi().IsMidiInputFree(2));
     EXPECT_TRUE(devices->detached.empty()) << "the port stays open";
-    synth.ReceiveMidi(1, &note);
+    synth.Midi().ReceiveMidi(1, &note);
     EXPECT_EQ(synth.GetTimedEventQueue().PopDue(1e9), nullptr);
 }
 
@@ -156,7 +156,7 @@ TEST_F(MidiTickLists, AnEntryWhosePortDoesNotOpenStaysUnticked) {
     devices->failingOutputs.insert(1);
     outputs->ToggleOption(1);
     EXPECT_TRUE(Ticked(*outputs).empty());
-    EXPECT_TRUE(synth.IsMidiOutputFree(1));
+    EXPECT_TRUE(synth.Midi().IsMidiOutputFree(1));
 }
 
 TEST_F(MidiTickLists, TicksOneAndThreeSavedAndLoadedReattachWhenTheModuleStarts) {
@@ -166,8 +166,8 @@ TEST_F(MidiTickLists, TicksOneAndThreeSavedAndLoadedReattachWhenTheModuleStarts)
     const std::vector<std::uint8_t> record = qm::test::StoreToBytes([&](CArchive& ar) { saved->SaveData(ar); });
     std::unique_ptr<CInst> gone = root()->GetContents().RemoveComponent(saved);
     gone.reset();
-    ASSERT_TRUE(synth.IsMidiInputFree(1));
-    ASSERT_TRUE(synth.IsMidiInputFree(3));
+    ASSERT_TRUE(synth.Midi().IsMidiInputFree(1));
+    ASSERT_TRUE(synth.Midi().IsMidiInputFree(3));
 
     auto* loaded = Make<CInstMidiInputSelector>(kInputSelector);
     EXPECT_EQ(qm::test::LoadFromBytes(record, [&](CArchive& ar) { loaded->LoadData(ar, kVersion); }), 0u);
@@ -178,8 +178,8 @@ TEST_F(MidiTickLists, TicksOneAndThreeSavedAndLoadedReattachWhenTheModuleStarts)
     EXPECT_TRUE(InputHeldBy(3, loaded));
     root()->Stop();
     EXPECT_EQ(Ticked(*loaded), (std::vector<int>{1, 3})) << "stopping keeps the choice";
-    EXPECT_TRUE(synth.IsMidiInputFree(1));
-    EXPECT_TRUE(synth.IsMidiInputFree(3));
+    EXPECT_TRUE(synth.Midi().IsMidiInputFree(1));
+    EXPECT_TRUE(synth.Midi().IsMidiInputFree(3));
     root()->Start();
     EXPECT_EQ(Ticked(*loaded), (std::vector<int>{1, 3}));
     EXPECT_TRUE(InputHeldBy(1, loaded));
@@ -191,8 +191,8 @@ TEST_F(MidiTickLists, StoppingFreesTheEntriesAndStartingTakesBackThoseStillFree)
     outputs->ToggleOption(0);
     outputs->ToggleOption(2);
     outputs->Stop();
-    EXPECT_TRUE(synth.IsMidiOutputFree(0));
-    EXPECT_TRUE(synth.IsMidiOutputFree(2));
+    EXPECT_TRUE(synth.Midi().IsMidiOutputFree(0));
+    EXPECT_TRUE(synth.Midi().IsMidiOutputFree(2));
     HoldOutput(2);
     outputs->Start();
     EXPECT_EQ(Ticked(*outputs), std::vector<int>{0});
@@ -219,18 +219,18 @@ TEST_F(MidiTickLists, APortThatFailsToReopenAtStartIsUnticked) {
     outputs->ToggleOption(1);
     devices->failingInputs.insert(0);
     devices->failingOutputs.insert(1);
-    synth.OpenAttachedMidiDevices();
+    synth.Midi().OpenAttachedMidiDevices();
     EXPECT_EQ(Ticked(*inputs), std::vector<int>{2});
-    EXPECT_TRUE(synth.IsMidiInputFree(1));
+    EXPECT_TRUE(synth.Midi().IsMidiInputFree(1));
     EXPECT_TRUE(Ticked(*outputs).empty());
-    EXPECT_TRUE(synth.IsMidiOutputFree(1));
+    EXPECT_TRUE(synth.Midi().IsMidiOutputFree(1));
 }
 
 TEST_F(MidiTickLists, DeletedAndUndeletedInTheEditorItLetsGoAndTakesBack) {
     auto* inputs = Make<CInstMidiInputSelector>(kInputSelector);
     inputs->ToggleOption(3);
     inputs->DetachLinks();
-    EXPECT_TRUE(synth.IsMidiInputFree(3));
+    EXPECT_TRUE(synth.Midi().IsMidiInputFree(3));
     const auto& listeners = synth.GetMidiInputListeners();
     EXPECT_EQ(std::count(listeners.begin(), listeners.end(), static_cast<IMidiInputListener*>(inputs)), 0);
     inputs->ReattachLinks();

@@ -17,10 +17,10 @@ using qm::test::PolySection;
 class HostNotesToPoly : public ::testing::Test {
 protected:
     HostNotesToPoly() {
-        synth().ConnectHostMidiInput(nullptr, "MIDI In");
+        synth().Midi().ConnectHostMidiInput(nullptr, "MIDI In");
         allocator = poly.AddType(365);
         CInst* sum = poly.AddType(8);
-        poly.Link(synth().GetVstMidiInput(), 0, allocator, 0);
+        poly.Link(synth().Midi().GetVstMidiInput(), 0, allocator, 0);
         poly.Link(allocator, 0, poly.voices, 0);
         poly.Link(poly.voices, 0, sum, 0);
         poly.section.LinkToSink(sum, 0);
@@ -35,7 +35,7 @@ protected:
         int at = 0;
         for (const auto& [frame, message] : events) {
             synth().RenderBlock(nullptr, outputs, at, frame - at, true);
-            synth().ReceiveHostMidi(message);
+            synth().Midi().ReceiveHostMidi(message);
             at = frame;
         }
         synth().RenderBlock(nullptr, outputs, at, 8 - at, true);

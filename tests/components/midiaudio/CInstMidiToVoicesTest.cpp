@@ -249,8 +249,8 @@ TEST_F(MidiToVoices, BothTypeIdsMakeTheSameComponent) {
 // Host MIDI reaches the allocator as a timed event, and its voices pass a layer filter.
 TEST_F(MidiComponentTest, HostNotesBecomeLayeredVoicesThroughTheTimedRoad) {
     const qm::test::TimerHeldOff timerOff;
-    synth.ConnectHostMidiInput(nullptr, "MIDI In");
-    CInstMidiVstInput* host = synth.GetVstMidiInput();
+    synth.Midi().ConnectHostMidiInput(nullptr, "MIDI In");
+    CInstMidiVstInput* host = synth.Midi().GetVstMidiInput();
     ASSERT_NE(host, nullptr);
     auto* allocator = Make<CInstMidiToVoices>(365);
     auto* filter = Make<CInstVoiceFilterLayer>(488);
@@ -266,8 +266,8 @@ TEST_F(MidiComponentTest, HostNotesBecomeLayeredVoicesThroughTheTimedRoad) {
     const auto deliver = [this] {
         while (std::unique_ptr<CTimedEventBase> event = synth.GetTimedEventQueue().PopDue(1e9)) event->Execute();
     };
-    synth.ReceiveHostMidi(ShortMessage(0x90, 1, 69, 100));
-    synth.ReceiveHostMidi(ShortMessage(0x90, 1, 40, 90));
+    synth.Midi().ReceiveHostMidi(ShortMessage(0x90, 1, 69, 100));
+    synth.Midi().ReceiveHostMidi(ShortMessage(0x90, 1, 40, 90));
     EXPECT_TRUE(voices->messages.empty()) << "nothing before the events are due";
     deliver();
     ASSERT_EQ(voices->messages.size(), 2u);
@@ -276,8 +276,8 @@ TEST_F(MidiComponentTest, HostNotesBecomeLayeredVoicesThroughTheTimedRoad) {
     EXPECT_EQ(voices->messages[1], (V::Message{V::New, v + 1, 40, 90, 0}));
     EXPECT_EQ(voices->messages[0].voices, static_cast<IVoices*>(allocator));
     voices->Take();
-    synth.ReceiveHostMidi(ShortMessage(0x80, 1, 69, 0));
-    synth.ReceiveHostMidi(ShortMessage(0x90, 1, 40, 0));
+    synth.Midi().ReceiveHostMidi(ShortMessage(0x80, 1, 69, 0));
+    synth.Midi().ReceiveHostMidi(ShortMessage(0x90, 1, 40, 0));
     deliver();
     EXPECT_EQ(voices->Take(), (std::vector<V::Message>{{V::Release, v, 69, 0, 1}, {V::Release, v + 1, 40, 0, 0}}));
 }

@@ -22,25 +22,25 @@ TEST_F(PcKeyboardSelector, TheEnterKeyGivesThePcKeyboardToTheFirstSelectorAndTak
     const qm::test::TimerHeldOff timerOff;
     auto* first = Make<CInstMidiInputSelector>(kInputSelector);
     auto* second = Make<CInstMidiInputSelector>(kInputSelector);
-    synth.TogglePcKeyboardMidi();
+    synth.Midi().TogglePcKeyboardMidi();
     EXPECT_TRUE(first->IsOptionSelected(0));
     EXPECT_FALSE(second->IsOptionSelected(0));
     EXPECT_TRUE(devices->openedInputs.empty()) << "the keyboard opens no device";
 
-    synth.OnKeyDown('Q', 1, 0);
+    synth.Midi().OnKeyDown('Q', 1, 0);
     std::unique_ptr<CTimedEventBase> queued = synth.GetTimedEventQueue().PopDue(1e9);
     ASSERT_NE(queued, nullptr);
     auto& event = dynamic_cast<CTimedEventMIDI&>(*queued);
     EXPECT_EQ(event.output, &OutputOf(*first, 0));
     EXPECT_EQ(event.message.GetStatusByte() & 0xF0, 0x90);
     EXPECT_EQ(event.message.data1, 60);
-    synth.OnKeyUp('Q', 1, 0);
+    synth.Midi().OnKeyUp('Q', 1, 0);
     synth.GetTimedEventQueue().PopDue(1e9);
 
-    synth.TogglePcKeyboardMidi();
+    synth.Midi().TogglePcKeyboardMidi();
     EXPECT_FALSE(first->IsOptionSelected(0));
-    EXPECT_FALSE(synth.IsPcKeyboardMidiActive());
-    synth.OnKeyDown('Q', 1, 0);
+    EXPECT_FALSE(synth.Midi().IsPcKeyboardMidiActive());
+    synth.Midi().OnKeyDown('Q', 1, 0);
     EXPECT_EQ(synth.GetTimedEventQueue().PopDue(1e9), nullptr);
 }
 
@@ -49,10 +49,10 @@ TEST_F(PcKeyboardSelector, WithTheSelectorsRemovedTheEnterKeyGivesNothing) {
     ASSERT_NE(installed, nullptr) << "installed from the start";
     auto* selector = Make<CInstMidiInputSelector>(kInputSelector);
     SetMidiInputSelectors(nullptr);
-    synth.TogglePcKeyboardMidi();
+    synth.Midi().TogglePcKeyboardMidi();
     SetMidiInputSelectors(installed);
     EXPECT_FALSE(selector->IsOptionSelected(0));
-    EXPECT_FALSE(synth.IsPcKeyboardMidiActive());
+    EXPECT_FALSE(synth.Midi().IsPcKeyboardMidiActive());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/CSynth.h"
+#include "core/SynthMidiSlots.h"
 #include "platform/MidiMessage.h"
 #include "platform/alsa/AlsaMidiDeviceLayer.h"
 #include "platform/alsa/QuietAlsaErrors.h"
@@ -105,10 +106,10 @@ TEST(MidiLayerWithoutSequencer, AnEngineOnItHasOnlyThePcKeyboard) {
     {
         CSynth synth;
         std::vector<CString> names;
-        synth.GetMidiInputNames(names);
+        synth.Midi().GetMidiInputNames(names);
         EXPECT_EQ(names, std::vector<CString>{"PC Keyboard"});
-        EXPECT_EQ(synth.GetMidiOutputCount(), 0);
-        EXPECT_FALSE(synth.IsMidiInputFree(1));
+        EXPECT_EQ(synth.Midi().GetMidiOutputCount(), 0);
+        EXPECT_FALSE(synth.Midi().IsMidiInputFree(1));
     }
     SetMidiDeviceLayer(nullptr);
 }
