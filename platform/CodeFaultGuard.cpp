@@ -131,6 +131,23 @@ void InstallHandlers() {
 
 }  // namespace
 
+void RearmFaultGuardHandlers() {
+    static std::mutex rearming;
+    std::lock_guard lock(rearming);
+    InstallHandlers();
+    struct sigaction action{};
+    action.sa_sigaction = OnFault;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < GuardedSignals.size(); ++i) {
+        struct sigaction current{};
+        if (::sigaction(GuardedSignals[i], nullptr, &current) != 0) continue;
+        if ((current.sa_flags & SA_SIGINFO) != 0 && current.sa_sigaction == OnFault) continue;
+        Previous().actions[i] = current;
+        ::sigaction(GuardedSignals[i], &action, nullptr);
+    }
+}
+
 // Constant-initialised, so the handler reads it without running or allocating anything; the
 // arming thread touches it before any code runs.
 thread_local constinit FaultGuardThread CurrentFaultGuardThread;

@@ -27,6 +27,9 @@ extern thread_local constinit FaultGuardThread CurrentFaultGuardThread;
 
 // Installs the handlers once per process and an alternate signal stack once per thread.
 void PrepareFaultGuardThread();
+// After a library installed handlers of its own for the guarded signals: the guard's handlers come
+// first again, and the library's become the ones a signal outside a guarded call goes to.
+void RearmFaultGuardHandlers();
 
 // A guarded scope registers its frame for its lifetime; frames end in the reverse order they
 // began.

@@ -1,0 +1,13 @@
+#include "ruby/CTimedEventCleanupRuby.h"
+
+#include "ruby/IRubyEditComponent.h"
+#include "ruby/RubyInterpreterHost.h"
+
+CString CTimedEventCleanupRuby::GetKindName() { return CString("CleanupRuby"); }
+
+void CTimedEventCleanupRuby::ExecuteOnRubyThread() {
+    AssertOnRubyThread();
+    IRubyEditComponent* ruby = AsRubyEdit(GetTarget());
+    if (!ruby) return;
+    ruby->ReleaseRubyValues();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// A Ruby value on its way to a connector at its time on the engine's queue: to a component's own
+// input (T_Event with the input index), through a Value output's links, or, for an output of any
+// other type, fired on the GUI thread by a CTimedEventTrigger.
+#include <cstdint>
+#include <optional>
+
+#include "core/CTimedEventBase.h"
+#include "platform/MidiMessage.h"
+#include "ruby/RubyValue.h"
+
+class CTimedEventValue : public CTimedEventBase {
+public:
+    static constexpr std::int32_t kKind = 21;
+
+    explicit CTimedEventValue(CInst* target = nullptr) : CTimedEventBase(target, 0.0) {}
+    // Drops the pending id once a value for an input has been delivered (interpreter thread).
+    ~CTimedEventValue() override;
+    std::int32_t GetKind() override { return kKind; }
+    CString GetKindName() override;
+    void Execute() override;
+    MidiMessage* GetMidiMessage() override;
+
+    RubyValue value = kRubyNil;
+    std::int32_t outputIndex = 0;
+    // The id under which the component keeps the value alive; 0 for none.
+    std::int32_t pendingId = 0;
+    // The message of a value of class "Midi", copied when the value is stored, so that the
+    // engine's threads read it without the interpreter.
+    std::optional<MidiMessage> rubyMidi;
+
+private:
+    bool m_pendingDropDue = false;
+};

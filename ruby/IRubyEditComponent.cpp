@@ -1,0 +1,5 @@
+#include "ruby/IRubyEditComponent.h"
+
+#include "core/CInst.h"
+
+IRubyEditComponent* AsRubyEdit(CInst* component) { return dynamic_cast<IRubyEditComponent*>(component); }

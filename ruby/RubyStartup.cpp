@@ -1,0 +1,157 @@
+#include "ruby/RubyStartup.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <ruby.h>
+#include <ruby/encoding.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "platform/CodeFaultGuard.h"
+#include "platform/mfc/CString.h"
+#include "platform/win32/MessageSink.h"
+#include "ruby/Frame.h"
+
+namespace {
+
+void DefineFrame(RubyInterpreterHost&) { DefineFrameClass(); }
+
+// PENDING(Ruby classes): the rows without a definition come with the classes that scripts see.
+constexpr std::array<RubyDefinition, 24> Definitions = {{
+    {"start-up script", nullptr},
+    {"global functions", nullptr},
+    {"RubyEdit", nullptr},
+    {"RubyEditConnector", nullptr},
+    {"CustomModule", nullptr},
+    {"LineFormat", nullptr},
+    {"Color", nullptr},
+    {"Font", nullptr},
+    {"StringFormat", nullptr},
+    {"CustomLineCap", nullptr},
+    {"Pen", nullptr},
+    {"Brush", nullptr},
+    {"LinearGradientBrush", nullptr},
+    {"PathGradientBrush", nullptr},
+    {"TextureBrush", nullptr},
+    {"HatchBrush", nullptr},
+    {"GraphicsPath", nullptr},
+    {"BitmapData", nullptr},
+    {"Bitmap", nullptr},
+    {"View", nullptr},
+    {"Midi", nullptr},
+    {"Frame", &DefineFrame},
+    {"Registry", nullptr},
+    {"DropListItems", nullptr},
+}};
+
+struct ClassObjectName {
+    const char* name;
+    RubyValue RubyClassObjects::*slot;
+};
+
+constexpr std::array<ClassObjectName, 11> ClassObjectNames = {{
+    {"RubyEdit", &RubyClassObjects::rubyEdit},
+    {"View", &RubyClassObjects::view},
+    {"Bitmap", &RubyClassObjects::bitmap},
+    {"LineFormat", &RubyClassObjects::lineFormat},
+    {"Pen", &RubyClassObjects::pen},
+    {"StringFormat", &RubyClassObjects::stringFormat},
+    {"Font", &RubyClassObjects::font},
+    {"Color", &RubyClassObjects::color},
+    {"Midi", &RubyClassObjects::midi},
+    {"Frame", &RubyClassObjects::frame},
+    {"RubyEditConnector", &RubyClassObjects::rubyEditConnector},
+}};
+
+// The host keeps its own handling of these: ruby_init takes them, and Ctrl-C must still reach the
+// host. PIPE and CHLD stay Ruby's, which its IO and processes need.
+constexpr std::array<int, 7> HostSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2};
+
+struct DefinitionCall {
+    const RubyDefinition* definition;
+    RubyInterpreterHost* host;
+};
+
+VALUE RunDefinition(VALUE argument) {
+    const auto* call = reinterpret_cast<const DefinitionCall*>(argument);
+    call->definition->define(*call->host);
+    return Qnil;
+}
+
+// The whole stack of this thread is scanned by the collector, so frames older than the start-up's
+// keep their values alive too.
+volatile VALUE* StackStart() {
+    pthread_attr_t attributes;
+    void* base = nullptr;
+    std::size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return nullptr;
+    pthread_attr_getstack(&attributes, &base, &size);
+    pthread_attr_destroy(&attributes);
+    return reinterpret_cast<volatile VALUE*>(static_cast<char*>(base) + size) - 1;
+}
+
+void StartLibRuby(RubyInterpreterHost& host) {
+    static std::atomic<bool> started{false};
+    if (started.exchange(true)) {
+        OutputDebugString("Ruby start-up> libruby runs already in this process\n");
+        return;
+    }
+    std::array<struct sigaction, HostSignals.size()> hostActions{};
+    for (std::size_t i = 0; i < HostSignals.size(); ++i) ::sigaction(HostSignals[i], nullptr, &hostActions[i]);
+
+    int argc = 0;
+    char** argv = nullptr;
+    ruby_sysinit(&argc, &argv);
+    if (volatile VALUE* start = StackStart()) {
+        ruby_init_stack(start);
+    } else {
+        RUBY_INIT_STACK;
+    }
+    ruby_init();
+    // Without the options step 3.1 lacks its prelude: Object#class and most encodings. Gems stay
+    // off, so error texts carry no "Did you mean?"; require "rubygems" still loads them.
+    static char embedded[] = "embedded";
+    static char disable[] = "--disable=gems,rubyopt";
+    static char script[] = "-e";
+    static char empty[] = "";
+    char* options[] = {embedded, disable, script, empty};
+    ruby_options(4, options);
+    rb_enc_alias("CP1252", "Windows-1252");
+    const VALUE windows1252 = rb_enc_from_encoding(rb_enc_find("windows-1252"));
+    rb_enc_set_default_external(windows1252);
+    rb_enc_set_default_internal(windows1252);
+    ruby_script("embedded");
+
+    for (std::size_t i = 0; i < HostSignals.size(); ++i) ::sigaction(HostSignals[i], &hostActions[i], nullptr);
+    qm::RearmFaultGuardHandlers();
+
+    for (const RubyDefinition& definition : Definitions) {
+        if (!definition.define) continue;
+        DefinitionCall call{&definition, &host};
+        int state = 0;
+        rb_protect(RunDefinition, reinterpret_cast<VALUE>(&call), &state);
+        if (state != 0) {
+            VALUE message = rb_funcall(rb_errinfo(), rb_intern("message"), 0);
+            rb_set_errinfo(Qnil);
+            const CString text = CString("Ruby start-up> ") + definition.what + ": " + StringValueCStr(message) + "\n";
+            OutputDebugString(text.GetString());
+        }
+    }
+    RubyClassObjects& classes = host.GetClassObjects();
+    for (const ClassObjectName& entry : ClassObjectNames) {
+        const ID name = rb_intern(entry.name);
+        if (rb_const_defined(rb_cObject, name)) classes.*entry.slot = rb_const_get(rb_cObject, name);
+    }
+}
+
+}  // namespace
+
+const RubyDefinition* RubyDefinitions(std::size_t& count) {
+    count = Definitions.size();
+    return Definitions.data();
+}
+
+RubyInterpreterHost::Startup LibRubyStartup() { return {&StartLibRuby, nullptr}; }

@@ -1,0 +1,14 @@
+#pragma once
+// A reference to a Ruby object as the engine holds it, without the interpreter's headers. Only the
+// interpreter thread hands such references to libruby; nil and small Integers are plain bit
+// patterns that any thread may make and compare (checked against libruby in RubyValue.cpp).
+#include <cstdint>
+
+using RubyValue = std::uintptr_t;
+
+inline constexpr RubyValue kRubyNil = 0x08;
+inline constexpr RubyValue kRubyFalse = 0x00;
+inline constexpr RubyValue kRubyTrue = 0x14;
+
+// The Integer n, for |n| below 2^62.
+constexpr RubyValue RubyFixnum(std::int64_t n) { return (static_cast<RubyValue>(n) << 1) | 1; }
