@@ -69,6 +69,9 @@ enum class TimedEventMidiKind { None, MidiEvent, RubyMidiValue };
 MidiMessage* GetTimedEventMidi(CTimedEventBase& event, TimedEventMidiKind& kind);
 // An independent copy, SysEx bytes included.
 std::shared_ptr<MidiMessage> CopyMidiMessage(const MidiMessage& message);
+// The Ruby bridge's value event for the component, carrying the Integer value and not flagged for
+// the interpreter thread; the caller sets its time and connector.
+std::unique_ptr<CTimedEventBase> MakeIntegerValueEvent(CInst& target, std::int32_t value);
 
 // Module contents: what the contents of a module reach of the module, the engine and the
 // component kinds they treat apart.

@@ -6,7 +6,8 @@
 #include "core/CInstIsPlayingBool.h"
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
-#include "core/CTimedEventPlayState.h"
+#include "core/CTimedEventBase.h"
+#include "core/ComponentEnvironment.h"
 #include "core/ProcessGlobals.h"
 
 void CSynthRuntime::SetPlayState(bool playing) {
@@ -18,8 +19,7 @@ void CSynthRuntime::SetPlayState(bool playing) {
         component->MarkChanged();
         CSynth* synth = component->GetSynth();
         if (!synth) continue;
-        auto event = std::make_unique<CTimedEventPlayState>(component);
-        event->value = playing ? 2 : 0;
+        std::unique_ptr<CTimedEventBase> event = MakeIntegerValueEvent(*component, playing ? 2 : 0);
         event->time = synth->GetEventTime();
         event->output = static_cast<CConnectorOut*>(component->GetOutputForLink(1));
         event->index = 1;

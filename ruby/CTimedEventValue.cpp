@@ -5,6 +5,7 @@
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
 #include "core/CSynth.h"
+#include "core/ComponentEnvironment.h"
 #include "core/ConnectorTypeIds.h"
 #include "ruby/CTimedEventRunRubySetOutValue.h"
 #include "ruby/CTimedEventTrigger.h"
@@ -53,4 +54,10 @@ void CTimedEventValue::Execute() {
     } else {
         GetRubyInterpreterHost().ReleaseEvent(std::move(trigger), false);
     }
+}
+
+std::unique_ptr<CTimedEventBase> MakeIntegerValueEvent(CInst& target, std::int32_t value) {
+    auto event = std::make_unique<CTimedEventValue>(&target);
+    event->value = RubyFixnum(value);
+    return event;
 }

@@ -7,8 +7,8 @@
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
 #include "core/CTimedEventQueue.h"
-#include "core/CTimedEventPlayState.h"
 #include "modules/CInstCustom.h"
+#include "ruby/CTimedEventValue.h"
 #include "support/AddedConnectors.h"
 #include "support/ScriptedComponent.h"
 #include "support/TimerHeldOff.h"
@@ -65,9 +65,10 @@ TEST_F(IsPlayingTest, SetPlayStateTwicePostsOneValueEventPerComponent) {
     const auto events = DrainEngineEvents();
     ASSERT_EQ(events.size(), 2u);
     for (std::size_t i = 0; i < events.size(); ++i) {
-        auto* change = dynamic_cast<CTimedEventPlayState*>(events[i].get());
+        auto* change = dynamic_cast<CTimedEventValue*>(events[i].get());
         ASSERT_NE(change, nullptr);
-        EXPECT_EQ(change->value, 2);
+        EXPECT_EQ(change->value, RubyFixnum(2));
+        EXPECT_FALSE(change->deleteOnRubyThread);
     }
     EXPECT_EQ(events[0]->output, &playing->Out(1));
     EXPECT_EQ(events[1]->output, &second->Out(1));
@@ -76,7 +77,7 @@ TEST_F(IsPlayingTest, SetPlayStateTwicePostsOneValueEventPerComponent) {
     synth.GetRuntime().SetPlayState(false);
     const auto stopped = DrainEngineEvents();
     ASSERT_EQ(stopped.size(), 2u);
-    EXPECT_EQ(dynamic_cast<CTimedEventPlayState&>(*stopped[0]).value, 0);
+    EXPECT_EQ(dynamic_cast<CTimedEventValue&>(*stopped[0]).value, RubyFixnum(0));
 }
 
 TEST_F(IsPlayingTest, AChangeTriggersOutputZeroOnceAtTheNextTick) {

@@ -8,8 +8,10 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
+#include "core/CTimedEventMIDI.h"
+#include "platform/MidiMessage.h"
 #include "platform/mfc/CArchive.h"
-#include "support/StandInTimedEvents.h"
+#include "ruby/CTimedEventValue.h"
 
 class RecordingComponent : public CInst {
 public:

@@ -21,7 +21,11 @@ namespace qm::test {
 class RecordingRubyEdit : public CInst, public IRubyEditComponent {
 public:
     RecordingRubyEdit(RubyInterpreterHost* host, CSynth* synth = nullptr, CInstCustom* parent = nullptr)
-        : CInst(IRubyEditComponent::kTypeId, synth, parent, 0, 0), m_host(host) {}
+        : CInst(IRubyEditComponent::kTypeId, synth, parent, 0, 0), m_host(host) {
+        // The type's symbol gave it connectors; the tests add their own.
+        m_inputs.clear();
+        m_outputs.clear();
+    }
 
     void AddInput(ConnectorTypeId type) {
         m_inputs.push_back(std::make_unique<CConnectorIn>(this, static_cast<int>(m_inputs.size()), 0, 0));
