@@ -119,7 +119,8 @@ void StartLibRuby(RubyInterpreterHost& host) {
     static char empty[] = "";
     char* options[] = {embedded, disable, script, empty};
     ruby_options(4, options);
-    rb_enc_alias("CP1252", "Windows-1252");
+    // 3.1 knows the alias already, and defining it again faults.
+    if (rb_enc_find_index("CP1252") < 0) rb_enc_alias("CP1252", "Windows-1252");
     const VALUE windows1252 = rb_enc_from_encoding(rb_enc_find("windows-1252"));
     rb_enc_set_default_external(windows1252);
     rb_enc_set_default_internal(windows1252);
