@@ -9,6 +9,7 @@
 #include "core/CSynthRuntime.h"
 #include "core/CTimedEventBase.h"
 #include "core/CTimedEventQueue.h"
+#include "core/ComponentEnvironment.h"
 #include "core/ExportSettingsStore.h"
 #include "platform/FileUtils.h"
 #include "core/ILoadProgress.h"
@@ -115,9 +116,9 @@ double CSynth::GetEventTime() const { return m_eventQueue->GetClock(); }
 CMutex& CSynth::GetAudioMutex() { return AudioMutex; }
 // PENDING(Ruby bridge): the Ruby code component's interpreter is switched off with its error shown.
 void CSynth::SwitchOffRubyComponent(CInst&) {}
-// PENDING(Ruby bridge): an event flagged deleteOnRubyThread is handed to the Ruby thread, which
-// deletes it, unless force is set; until then every event is deleted here.
-void CSynth::ReleaseTimedEvent(std::unique_ptr<CTimedEventBase> event, bool) { event.reset(); }
+void CSynth::ReleaseTimedEvent(std::unique_ptr<CTimedEventBase> event, bool force) {
+    ReleaseTimedEventToRuby(std::move(event), force);
+}
 
 // --- Lifecycle
 

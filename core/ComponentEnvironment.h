@@ -72,6 +72,9 @@ std::shared_ptr<MidiMessage> CopyMidiMessage(const MidiMessage& message);
 // The Ruby bridge's value event for the component, carrying the Integer value and not flagged for
 // the interpreter thread; the caller sets its time and connector.
 std::unique_ptr<CTimedEventBase> MakeIntegerValueEvent(CInst& target, std::int32_t value);
+// The end of a delivered or cancelled event: deleted at once, or, when only the Ruby interpreter
+// thread may delete it and force is false, handed to that thread.
+void ReleaseTimedEventToRuby(std::unique_ptr<CTimedEventBase> event, bool force);
 
 // Module contents: what the contents of a module reach of the module, the engine and the
 // component kinds they treat apart.

@@ -12,6 +12,7 @@
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "core/CTimedEventBase.h"
+#include "core/ComponentEnvironment.h"
 #include "platform/RunMode.h"
 #include "platform/win32/MessageSink.h"
 #include "ruby/CTimedEventCreateGlobalValue.h"
@@ -50,6 +51,10 @@ RubyInterpreterHost& GetRubyInterpreterHost() {
     // Never deleted: the thread serves until the process ends.
     static RubyInterpreterHost* host = new RubyInterpreterHost(LibRubyStartup());
     return *host;
+}
+
+void ReleaseTimedEventToRuby(std::unique_ptr<CTimedEventBase> event, bool force) {
+    GetRubyInterpreterHost().ReleaseEvent(std::move(event), force);
 }
 
 RubyInterpreterHost::RubyInterpreterHost(Startup startup) : m_startup(std::move(startup)) {
