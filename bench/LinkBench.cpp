@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
 #include "core/CLink.h"
 #include "core/CSynth.h"
-#include "support/AllocationCounter.h"
 #include "support/TestModule.h"
 
 namespace {
@@ -104,20 +104,18 @@ FloatComponent& BuildFanOut(Schematic& schematic, int links) {
 void PushThroughChain(benchmark::State& state, int links, bool readsInput) {
     Schematic schematic;
     FloatComponent& head = BuildChain(schematic, links, readsInput);
-    const qm::test::CountedAllocations counting;
-    const std::size_t before = qm::test::CountedAllocationTotal();
+    const std::size_t before = AllocationCount();
     for (auto _ : state) head.Out().Send(head.NextTriggerId());
-    ReportPerLink(state, links, qm::test::CountedAllocationTotal() - before);
+    ReportPerLink(state, links, AllocationCount() - before);
     benchmark::DoNotOptimize(schematic.components.back()->m_value);
 }
 
 void PushFanOut(benchmark::State& state, int links) {
     Schematic schematic;
     FloatComponent& source = BuildFanOut(schematic, links);
-    const qm::test::CountedAllocations counting;
-    const std::size_t before = qm::test::CountedAllocationTotal();
+    const std::size_t before = AllocationCount();
     for (auto _ : state) source.Out().Send(source.NextTriggerId());
-    ReportPerLink(state, links, qm::test::CountedAllocationTotal() - before);
+    ReportPerLink(state, links, AllocationCount() - before);
 }
 
 void BM_PushChain1000(benchmark::State& state) { PushThroughChain(state, kLinks, false); }
@@ -168,13 +166,12 @@ void BM_VirtualCallPerLink1000(benchmark::State& state) {
     Schematic schematic;
     FloatComponent& source = BuildFanOut(schematic, kLinks);
     const std::vector<CLink*>& links = source.Out().GetLinks();
-    const qm::test::CountedAllocations counting;
-    const std::size_t before = qm::test::CountedAllocationTotal();
+    const std::size_t before = AllocationCount();
     for (auto _ : state) {
         const TriggerId id = source.NextTriggerId();
         for (CLink* link : links) link->GetTarget()->GetOwner()->L2R_TriggerId(id, 0);
     }
-    ReportPerLink(state, kLinks, qm::test::CountedAllocationTotal() - before);
+    ReportPerLink(state, kLinks, AllocationCount() - before);
 }
 BENCHMARK(BM_VirtualCallPerLink1000);
 
@@ -194,10 +191,9 @@ struct MergeRig {
 
 void BM_PullMerge100Floats(benchmark::State& state) {
     MergeRig rig;
-    const qm::test::CountedAllocations counting;
-    const std::size_t before = qm::test::CountedAllocationTotal();
+    const std::size_t before = AllocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(rig.target->In().R2L_GetFloat(1));
-    ReportPerLink(state, kMergedLinks, qm::test::CountedAllocationTotal() - before);
+    ReportPerLink(state, kMergedLinks, AllocationCount() - before);
 }
 BENCHMARK(BM_PullMerge100Floats);
 
@@ -205,10 +201,9 @@ BENCHMARK(BM_PullMerge100Floats);
 void BM_PullMerge100FloatArrays(benchmark::State& state) {
     MergeRig rig;
     rig.target->In().R2L_GetFloatArray(1);  // the input's merge array is made on first need
-    const qm::test::CountedAllocations counting;
-    const std::size_t before = qm::test::CountedAllocationTotal();
+    const std::size_t before = AllocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(rig.target->In().R2L_GetFloatArray(1)->data());
-    ReportPerLink(state, kMergedLinks, qm::test::CountedAllocationTotal() - before);
+    ReportPerLink(state, kMergedLinks, AllocationCount() - before);
 }
 BENCHMARK(BM_PullMerge100FloatArrays);
 

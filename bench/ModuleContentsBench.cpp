@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
@@ -17,7 +18,6 @@
 #include "modules/CInstCustom.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFile.h"
-#include "support/AllocationCounter.h"
 #include "support/ScopedComponentFactory.h"
 
 namespace {
@@ -95,13 +95,12 @@ void Save(benchmark::State& state, bool nested) {
     const int count = static_cast<int>(state.range(0));
     std::unique_ptr<CInstCustom> module = BuildBody(synth, count, nested);
     std::size_t bytes = 0;
-    const qm::test::CountedAllocations counting;
-    const std::size_t before = qm::test::CountedAllocationTotal();
+    const std::size_t before = AllocationCount();
     for (auto _ : state) {
         bytes = SaveBody(*module).size();
         benchmark::DoNotOptimize(bytes);
     }
-    ReportPerComponent(state, count, qm::test::CountedAllocationTotal() - before);
+    ReportPerComponent(state, count, AllocationCount() - before);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
@@ -111,8 +110,7 @@ void Load(benchmark::State& state, bool nested) {
     CSynth synth;
     const int count = static_cast<int>(state.range(0));
     std::vector<BYTE> bytes = SaveBody(*BuildBody(synth, count, nested));
-    const qm::test::CountedAllocations counting;
-    const std::size_t before = qm::test::CountedAllocationTotal();
+    const std::size_t before = AllocationCount();
     for (auto _ : state) {
         CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
         CArchive ar(&file, CArchive::load, 1 << 16);
@@ -121,7 +119,7 @@ void Load(benchmark::State& state, bool nested) {
         benchmark::DoNotOptimize(module.GetContents().GetLinkCount());
         synth.ClearLoadedComponents();
     }
-    ReportPerComponent(state, count, qm::test::CountedAllocationTotal() - before);
+    ReportPerComponent(state, count, AllocationCount() - before);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
