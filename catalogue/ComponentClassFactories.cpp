@@ -1,6 +1,5 @@
 #include "catalogue/CInstDeprecated.h"
 #include "catalogue/ComponentTypeRegistry.h"
-#include "catalogue/FamilyClassTables.h"
 #include "catalogue/PlaceholderComponents.h"
 #include "core/MakeComponent.h"
 
@@ -28,19 +27,21 @@ constexpr ComponentClassFactory kCatalogueClasses[] = {
 
 std::span<const ComponentClassFactory> CatalogueClasses() { return kCatalogueClasses; }
 
-// Every family's table, in one list.
-constexpr std::span<const ComponentClassFactory> (*kFamilyTables[])() = {
-    &CatalogueClasses, &CoreClasses,   &ModuleClasses, &MidiClasses,     &FrontPanelClasses,
-    &StreamClasses,    &PresetClasses, &HostInfoClasses,
-};
+std::vector<std::span<const ComponentClassFactory>>& AddedTables() {
+    static std::vector<std::span<const ComponentClassFactory>> tables;
+    return tables;
+}
 
 }  // namespace
+
+void AddComponentClassTable(std::span<const ComponentClassFactory> table) { AddedTables().push_back(table); }
 
 std::span<const ComponentClassFactory> ComponentClassFactories() {
     // Joined once, under the guard of a function-local static: the first request may come from any thread.
     static const std::vector<ComponentClassFactory> classes = [] {
         std::vector<ComponentClassFactory> joined;
-        for (auto table : kFamilyTables) joined.insert(joined.end(), table().begin(), table().end());
+        for (auto table : {CatalogueClasses(), CoreClasses()}) joined.insert(joined.end(), table.begin(), table.end());
+        for (auto table : AddedTables()) joined.insert(joined.end(), table.begin(), table.end());
         return joined;
     }();
     return classes;

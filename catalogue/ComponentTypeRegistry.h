@@ -47,8 +47,12 @@ const char* ComponentClassNameForTypeId(int typeId);
 // "2-3,23" -> 2, 3, 23.
 std::vector<int> ExpandTypeIdList(const char* ids);
 
-// The classes that exist: every family's table (catalogue/FamilyClassTables.h), joined.
+// The classes that exist: the catalogue's and core's own tables and every family table added, joined
+// when first asked for.
 std::span<const ComponentClassFactory> ComponentClassFactories();
+// Adds a family's table (the families are above the catalogue: the engine's assembly adds theirs).
+// Tables added after the classes were first asked for are not seen.
+void AddComponentClassTable(std::span<const ComponentClassFactory> table);
 
 // The caption and description resource ids the type id shows: its own texts in the id list, else
 // those of the class that serves it; zeros when the id names no class that exists.

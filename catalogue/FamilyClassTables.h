@@ -1,6 +1,6 @@
 #pragma once
-// The class tables of the component families, each defined in its family's folder and joined by
-// ComponentClassFactories; a new class is one row of its family's table.
+// The class tables of the component families, each defined in its family's folder and added by the
+// engine's assembly (plugin/EngineAssembly.cpp); a new class is one row of its family's table.
 #include <span>
 
 #include "core/ComponentClassTable.h"

@@ -3,6 +3,7 @@
 
 #include "platform/FileUtils.h"
 #include "platform/alsa/AlsaMidiDeviceLayer.h"
+#include "plugin/EngineAssembly.h"
 #include "plugin/PluginStartup.h"
 #include "plugin/PluginWindowing.h"
 
@@ -22,6 +23,7 @@ extern "C" {
 
 __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host) {
     StoreOwnModulePath();
+    AssembleEngine();
     InstallProcessMidiDeviceLayer();
     InstallPluginWindowing();
     return CreatePluginInstance(host);

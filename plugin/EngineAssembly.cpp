@@ -1,0 +1,15 @@
+#include "plugin/EngineAssembly.h"
+
+#include <mutex>
+
+#include "catalogue/ComponentTypeRegistry.h"
+#include "catalogue/FamilyClassTables.h"
+
+void AssembleEngine() {
+    static std::once_flag assembled;
+    std::call_once(assembled, [] {
+        for (auto table : {ModuleClasses(), MidiClasses(), FrontPanelClasses(), StreamClasses(), PresetClasses(),
+                           HostInfoClasses()})
+            AddComponentClassTable(table);
+    });
+}
