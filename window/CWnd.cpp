@@ -342,6 +342,20 @@ CWnd* CWnd::SetFocus() {
 
 HWND CWnd::GetFocus() { return g_focus; }
 
+void CWnd::OnNativeFocusLost() {
+    if (!m_hWnd || g_focus != m_hWnd) return;
+    g_focus = nullptr;
+    SendMessage(WM_KILLFOCUS, 0);
+}
+
+void CWnd::OnNativeResized(int width, int height) {
+    if (!m_hWnd || (m_rect.right - m_rect.left == width && m_rect.bottom - m_rect.top == height)) return;
+    m_rect.right = m_rect.left + std::max(width, 0);
+    m_rect.bottom = m_rect.top + std::max(height, 0);
+    SendMessage(WM_SIZE, SIZE_RESTORED, LPARAM(DWORD(WORD(width) | (DWORD(WORD(height)) << 16))));
+    Invalidate();
+}
+
 CWnd* CWnd::SetCapture() {
     if (!m_hWnd) return nullptr;
     const HWND old = g_capture;

@@ -110,7 +110,12 @@ public:
     LRESULT Default();
     // The default processing of the back end for any window: WM_PAINT validates, WM_SETCURSOR
     // sets the class cursor (the arrow), everything else answers 0.
-    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // For the back ends: the native window lost the input focus (WM_KILLFOCUS when it had ours),
+    // or was resized from outside (the new size stored, WM_SIZE, and a repaint).
+    void OnNativeFocusLost();
+    void OnNativeResized(int width, int height);
 
     // For the back ends: the cursor the window shows while the pointer is over it.
     HCURSOR GetShownCursor() const { return m_cursor; }

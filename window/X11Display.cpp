@@ -330,7 +330,7 @@ void X11Display::MoveNative(CWnd& window) {
     const RECT r = window.GetPlacement();
     XMoveResizeWindow(m_display, native->window, r.left, r.top, unsigned(std::clamp<long>(r.right - r.left, 1, 65535)),
                       unsigned(std::clamp<long>(r.bottom - r.top, 1, 65535)));
-    XFlush(m_display);
+    XSync(m_display, False);
 }
 
 cairo_surface_t* X11Display::BeginPaint(CWnd& window) {
@@ -546,6 +546,23 @@ void X11Display::HandleEvent(XEvent& event) {
             static const unsigned kMasks[] = {0, Button1Mask, Button2Mask, Button3Mask};
             const unsigned state = press ? (b.state | kMasks[b.button]) : (b.state & ~kMasks[b.button]);
             ::PostMessage(hwnd, message, MouseFlags(state), MakePointParam(b.x, b.y));
+            break;
+        }
+        case FocusOut:
+            // Focus moving to a window inside ours, or a grab's bookkeeping, is no loss.
+            if (event.xfocus.detail != NotifyInferior && event.xfocus.mode != NotifyGrab) window->OnNativeFocusLost();
+            break;
+        case ConfigureNotify: {
+            if (event.xconfigure.window != event.xany.window) break;
+            // Only the latest counts: our own moves are synced, so theirs are queued by now too.
+            XEvent latest = event;
+            while (XCheckTypedWindowEvent(m_display, event.xany.window, ConfigureNotify, &latest)) {
+            }
+            // X has no empty windows: a side of 0 of ours shows as 1.
+            const RECT r = window->GetPlacement();
+            const long ourWidth = std::clamp<long>(r.right - r.left, 1, 65535), ourHeight = std::clamp<long>(r.bottom - r.top, 1, 65535);
+            if (latest.xconfigure.width != ourWidth || latest.xconfigure.height != ourHeight)
+                window->OnNativeResized(latest.xconfigure.width, latest.xconfigure.height);
             break;
         }
         case MotionNotify:

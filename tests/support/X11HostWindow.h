@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qm::test {
 
@@ -51,7 +52,45 @@ public:
         return pixel;
     }
 
+    // The colours of a part of the window, row by row, 0xFFRRGGBB; empty when it cannot be read.
+    std::vector<std::uint32_t> PixelsOf(int x, int y, int width, int height) {
+        std::vector<std::uint32_t> pixels;
+        if (!IsOpen()) return pixels;
+        XSync(m_display, False);
+        XImage* image = XGetImage(m_display, m_window, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        if (!image) return pixels;
+        pixels.reserve(std::size_t(width) * std::size_t(height));
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+                pixels.push_back(0xFF000000u | std::uint32_t(XGetPixel(image, column, row) & 0xFFFFFF));
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    // What a host does to the plug-in's window: the first child of its window resized, and the
+    // input focus taken to its own window.
+    void ResizeChild(int width, int height) {
+        if (const Window child = FirstChild()) {
+            XResizeWindow(m_display, child, unsigned(width), unsigned(height));
+            XSync(m_display, False);
+        }
+    }
+    void TakeFocus() {
+        if (!IsOpen()) return;
+        XSetInputFocus(m_display, m_window, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+    }
+
 private:
+    Window FirstChild() {
+        if (!IsOpen()) return 0;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, m_window, &root, &parent, &children, &count)) return 0;
+        const Window first = count ? children[0] : 0;
+        if (children) XFree(children);
+        return first;
+    }
     static X11HostWindow*& Hosts() {
         static X11HostWindow* host = nullptr;
         return host;

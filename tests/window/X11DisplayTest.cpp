@@ -2,15 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/gdiplus/Gdiplus.h"
 #include "support/CapturingMessageSink.h"
+#include "support/ChildProcess.h"
 #include "support/MessagePump.h"
 #include "support/ScopedEnvironment.h"
 #include "support/X11HostWindow.h"
 #include "support/XvfbServer.h"
+#include "window/CMenu.h"
 #include "window/CWnd.h"
+#include "window/KeyState.h"
 
 namespace {
 
@@ -32,6 +39,46 @@ protected:
     }
     void OnDestroy() override { ++destroys; }
 };
+
+// The input a window of ours is handed, as the host's X server delivers it.
+class InputWindow : public PaintedWindow {
+public:
+    std::vector<UINT> keysDown;
+    std::string typed;
+    std::vector<POINT> leftPresses;
+    int focusLosses = 0;
+    std::vector<SIZE> sizes;
+
+protected:
+    void OnKeyDown(UINT key, UINT, UINT) override { keysDown.push_back(key); }
+    void OnChar(UINT character, UINT, UINT) override { typed.push_back(char(character)); }
+    void OnLButtonDown(UINT, POINT point) override { leftPresses.push_back(point); }
+    void OnKillFocus(CWnd*) override { ++focusLosses; }
+    void OnSize(UINT, int width, int height) override { sizes.push_back(SIZE{width, height}); }
+};
+
+bool IsOnPath(const char* program) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    for (std::size_t start = 0; start <= folders.size();) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string candidate = folders.substr(start, end - start) + "/" + program;
+        if (::access(candidate.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// xdotool with these arguments, started now; the result is its process.
+pid_t StartXdotool(std::vector<std::string> arguments) {
+    return qm::test::StartChildProcess([arguments]() -> int {
+        std::vector<char*> argv{const_cast<char*>("xdotool")};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execvp("xdotool", argv.data());
+        return 127;
+    });
+}
 
 class X11DisplayTest : public ::testing::Test {
 protected:
@@ -121,6 +168,87 @@ TEST_F(X11DisplayTest, AClientAreaBeyondTheSurfaceLimitPaintsNothing) {
     PumpMessagesFor(std::chrono::milliseconds(100));
     PumpWindowMessages();
     EXPECT_EQ(window.paints, 0);
+}
+
+// The host moves the keyboard focus away from the editor: the window hears of it.
+TEST_F(X11DisplayTest, TheHostTakingTheFocusReachesTheWindowAsKillFocus) {
+    InputWindow window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "Window name", WS_CHILD | WS_VISIBLE, 0, 0, 50, 40, static_cast<HWND>(host->Id())));
+    ASSERT_TRUE(PumpUntil([&] { return window.paints > 0; }));
+    window.SetFocus();
+    ASSERT_EQ(CWnd::GetFocus(), window.m_hWnd);
+    PumpWindowMessages();
+    host->TakeFocus();
+    ASSERT_TRUE(PumpUntil([&] { return window.focusLosses > 0; }));
+    EXPECT_EQ(window.focusLosses, 1);
+    EXPECT_EQ(CWnd::GetFocus(), nullptr);
+}
+
+// A host that resizes the editor's window: WM_SIZE with the new size and a repaint of all of it;
+// the window's own moves are not reported back as outside resizes.
+TEST_F(X11DisplayTest, AHostResizingTheWindowIsReportedOnceAndRepaints) {
+    InputWindow window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "Window name", WS_CHILD | WS_VISIBLE, 0, 0, 50, 40, static_cast<HWND>(host->Id())));
+    ASSERT_TRUE(PumpUntil([&] { return window.paints > 0; }));
+    window.MoveWindow(0, 0, 60, 45);
+    window.MoveWindow(0, 0, 70, 50);
+    PumpMessagesFor(std::chrono::milliseconds(50));
+    PumpWindowMessages();
+    ASSERT_EQ(window.sizes.size(), 3u) << "creation and the two moves";
+    const int before = window.paints;
+    host->ResizeChild(120, 90);
+    ASSERT_TRUE(PumpUntil([&] { return window.sizes.size() == 4 && window.paints > before; }));
+    EXPECT_EQ(window.sizes.back().cx, 120);
+    EXPECT_EQ(window.sizes.back().cy, 90);
+    RECT client{};
+    window.GetClientRect(&client);
+    EXPECT_EQ(client.right, 120);
+    EXPECT_EQ(host->PixelAt(115, 85), 0xFF2080C0u);
+}
+
+class X11XdotoolTest : public X11DisplayTest {
+protected:
+    void SetUp() override {
+        if (!IsOnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+        X11DisplayTest::SetUp();
+    }
+    // xdotool run to its end.
+    static int Xdotool(std::vector<std::string> arguments) { return qm::test::WaitForChildProcess(StartXdotool(std::move(arguments))); }
+};
+
+TEST_F(X11XdotoolTest, TypedKeysAndAClickArriveAsWindowMessages) {
+    InputWindow window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "Window name", WS_CHILD | WS_VISIBLE, 10, 20, 100, 80, static_cast<HWND>(host->Id())));
+    ASSERT_TRUE(PumpUntil([&] { return window.paints > 0; }));
+    window.SetFocus();
+    PumpWindowMessages();
+    ASSERT_EQ(Xdotool({"key", "--delay", "20", "q", "shift+m", "Return"}), 0);
+    ASSERT_TRUE(PumpUntil([&] { return window.keysDown.size() >= 4; }));
+    EXPECT_EQ(window.keysDown, (std::vector<UINT>{'Q', VK_SHIFT, 'M', VK_RETURN}));
+    EXPECT_EQ(window.typed, "qM\r");
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0) << "Shift was released";
+
+    ASSERT_EQ(Xdotool({"mousemove", "--sync", "40", "50", "click", "1"}), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !window.leftPresses.empty(); }));
+    EXPECT_EQ(window.leftPresses[0].x, 30) << "client coordinates";
+    EXPECT_EQ(window.leftPresses[0].y, 30);
+}
+
+TEST_F(X11XdotoolTest, AClickOnAPopupMenusItemChoosesIt) {
+    InputWindow window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "Window name", WS_CHILD | WS_VISIBLE, 0, 0, 100, 80, static_cast<HWND>(host->Id())));
+    ASSERT_TRUE(PumpUntil([&] { return window.paints > 0; }));
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 31, "First");
+    menu.AppendMenu(MF_STRING, 32, "Second");
+    menu.AppendMenu(MF_STRING | MF_GRAYED, 33, "Grey");
+    // The menu opens at (50, 40); its second item's middle lies 2 + 22 + 11 pixels down.
+    const pid_t clicker = StartXdotool({"sleep", "0.5", "mousemove", "--sync", "70", "75", "click", "1"});
+    const BOOL chosen = menu.TrackPopupMenu(TPM_RETURNCMD, 50, 40, &window);
+    EXPECT_EQ(qm::test::WaitForChildProcess(clicker), 0);
+    EXPECT_EQ(chosen, 32);
+    EXPECT_TRUE(window.leftPresses.empty()) << "the menu's click is not the window's";
 }
 
 }  // namespace
