@@ -47,9 +47,10 @@ void CVstEditorBase::Open(void* parent) {
         m_window->CreateChild(parent, width, height);
         m_window->AttachSynth(m_synth);
         if (m_synth) m_synth->SetSchematicWindow(m_window.get());
-        if (m_topModule)
-            m_topModule->SetViewOffset(Gdiplus::PointF((m_topModule->GetX() + panel.X) * zoom,
-                                                       (m_topModule->GetY() + panel.Y) * zoom));
+        // The window shows the module that contains the top module, scrolled to its panel.
+        if (CInstCustom* containing = m_topModule ? m_topModule->GetParent() : nullptr)
+            containing->SetViewOffset(Gdiplus::PointF((m_topModule->GetX() + panel.X) * zoom,
+                                                      (m_topModule->GetY() + panel.Y) * zoom));
     }
     NotifyEditorOpen(m_synth, true);
     m_window->StopGuiTimer();

@@ -112,6 +112,25 @@ TEST_F(SchematicWndTest, CreationStartsTheTimersOfTheRunMode) {
     }
 }
 
+// A window whose default WM_CREATE processing fails.
+class RefusedSchematicWnd : public CSchematicWnd {
+public:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        return message == WM_CREATE ? -1 : CSchematicWnd::DefWindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(SchematicWndTest, AFailedDefaultCreationFailsTheWindowBeforeAnyTimerStarts) {
+    ScopedRunMode editor{0};
+    RefusedSchematicWnd window;
+    window.CreateChild(host, 120, 80);
+    EXPECT_FALSE(window.HasWindow());
+    EXPECT_FALSE(window.IsGuiTimerRunning());
+    EXPECT_FALSE(window.IsAnimationTimerRunning());
+    EXPECT_FALSE(window.IsCodeCheckTimerRunning());
+    EXPECT_FALSE(HasAnyWindow());
+}
+
 TEST_F(SchematicWndTest, AParentThatDoesNotExistLeavesNoWindow) {
     CSchematicWnd window;
     window.CreateChild(reinterpret_cast<void*>(0x7777), 120, 80);
@@ -390,8 +409,8 @@ TEST_F(SchematicEditorTest, OpenMakesTheNamedChildAtThePanelsSizeAndCloseTakesIt
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(synth.GetSchematicWindow(), window);
     EXPECT_FALSE(window->IsWindowVisible()) << "made on the desktop and closed";
-    EXPECT_EQ(module->GetViewOffset().X, (20 + 4) * 1.5f);
-    EXPECT_EQ(module->GetViewOffset().Y, (30 + 6) * 1.5f);
+    EXPECT_EQ(synth.GetRootModule()->GetViewOffset().X, (20 + 4) * 1.5f) << "the shown module's offset";
+    EXPECT_EQ(synth.GetRootModule()->GetViewOffset().Y, (30 + 6) * 1.5f);
     const HWND second = screen.AddHostWindow(RECT{10, 10, 500, 400});
     for (HWND parent : {host, second, host}) {
         ASSERT_TRUE(editor.open(parent));
