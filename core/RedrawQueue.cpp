@@ -66,11 +66,16 @@ void CSynth::RedrawQueuedArea(CInst* component, const Gdiplus::RectF& area) {
     } else {
         if (!component->IsInCurrentModule()) return;
         CInstCustom* parent = component->GetParent();
+        // A corrupt request (not finite, or beyond the pixel range) is dropped, not drawn whole.
+        if (!std::isfinite(area.X) || !std::isfinite(area.Y) || !std::isfinite(area.Width) || !std::isfinite(area.Height))
+            return;
         if (IsEmptyRedrawArea(area) || !parent) {
             m_schematicWindow->RedrawComponent(component);
         } else {
             const RECT window = RedrawAreaToWindowRect(area, component->GetX(), component->GetY(), parent->GetZoom(),
                                                        parent->GetViewOffset());
+            for (LONG edge : {window.left, window.top, window.right, window.bottom})
+                if (edge == std::numeric_limits<LONG>::min() || edge == std::numeric_limits<LONG>::max()) return;
             m_schematicWindow->RedrawComponentRect(component, window);
         }
     }

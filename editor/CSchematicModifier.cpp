@@ -90,21 +90,45 @@ bool CSchematicModifier::AllSelectedAreModules() const {
                        [](const InstHandle& handle) { return handle.Get() && handle.Get()->IsEnterableModule(); });
 }
 
-void CSchematicModifier::RenderModuleArea(Graphics* graphics, const RectF& area, bool plain) {
-    const PointF offset = GetScrollOffset();
+bool CSchematicModifier::HasDrawableZoom() const {
     const float zoom = GetZoom();
+    return std::isfinite(zoom) && zoom > 0 && std::isfinite(kSchematicExtent * zoom);
+}
+
+void CSchematicModifier::DrawFrame(Graphics* graphics, PointF offset) {
+    const float zoom = GetZoom();
+    const float width = 1.5f * zoom + 4;
+    Pen frame(Color(kFrame), width);
+    frame.SetAlignment(PenAlignmentInset);
     const float extent = kSchematicExtent * zoom;
+    graphics->DrawRectangle(&frame, 0.5f - width - offset.X, 0.5f - width - offset.Y, 2 * width + extent - 1,
+                            2 * width + extent - 1);
+}
+
+CInst* CSchematicModifier::ModuleAtViewOrigin() const {
+    CInstCustom* shown = GetShownModule();
+    if (!shown) return nullptr;
+    const PointF origin = GetScrollOffset();
+    const float zoom = GetZoom();
+    const auto& components = shown->GetContents().GetComponents();
+    // The topmost first: later components are drawn over earlier ones.
+    for (auto it = components.rbegin(); it != components.rend(); ++it) {
+        CInst* component = it->get();
+        if (!component || !component->IsEnterableModule()) continue;
+        const RectF body = InstHandle(component).GetBodyRectScaled(zoom);
+        if (origin.X >= body.X && origin.Y >= body.Y && origin.X < body.X + body.Width && origin.Y < body.Y + body.Height)
+            return component;
+    }
+    return nullptr;
+}
+
+void CSchematicModifier::RenderModuleArea(Graphics* graphics, const RectF& area, bool plain) {
     SolidBrush outer{Color(RunMode == 1 ? m_exeBackground : kOuterFill)};
     graphics->FillRectangle(&outer, area);
+    if (!HasDrawableZoom()) return;
 
     if (m_window && RunMode != 1) FillSchematicArea(graphics, area);
-    if (RunMode != 1) {
-        const float width = 1.5f * zoom + 4;
-        Pen frame(Color(kFrame), width);
-        frame.SetAlignment(PenAlignmentInset);
-        graphics->DrawRectangle(&frame, 0.5f - width - offset.X, 0.5f - width - offset.Y, 2 * width + extent - 1,
-                                2 * width + extent - 1);
-    }
+    if (RunMode != 1) DrawFrame(graphics, GetScrollOffset());
 
     CInstCustom* module = GetShownModule();
     if (!m_synth || !module) return;
@@ -115,9 +139,45 @@ void CSchematicModifier::RenderModuleArea(Graphics* graphics, const RectF& area,
     }
     std::vector<CInst*> highlight;
     CollectSelectedComponents(highlight);
-    // PENDING(mouse input): run mode 1 draws only the component under the view's top-left
-    // corner when there is one, found by the window's hit test.
-    module->DrawContents(graphics, {}, highlight, true, nullptr, false, GetPreferences().m_linksOnTop, false);
+    std::vector<CInst*> subset;
+    if (RunMode == 1) {
+        if (CInst* underOrigin = ModuleAtViewOrigin()) subset.push_back(underOrigin);
+    }
+    module->DrawContents(graphics, subset, highlight, true, nullptr, false, GetPreferences().m_linksOnTop, false);
+}
+
+void CSchematicModifier::RenderWholeArea(Graphics* graphics, bool withoutSelection) {
+    if (!HasDrawableZoom()) return;
+    const float zoom = GetZoom();
+    const float extent = kSchematicExtent * zoom;
+    const RectF whole(0, 0, extent, extent);
+    SolidBrush fill{Color(RunMode == 1 ? m_exeBackground : kSchematicFill)};
+    graphics->FillRectangle(&fill, whole);
+    if (RunMode != 1) DrawGrid(graphics, whole, PointF(0, 0));
+    DrawFrame(graphics, PointF(0, 0));
+    CInstCustom* module = GetShownModule();
+    if (!m_synth || !module) return;
+    auto quality = CRenderQualityScope::BeginSmooth(graphics, false);
+    std::vector<CInst*> highlight;
+    if (!withoutSelection) CollectSelectedComponents(highlight);
+    module->DrawContentsAt(graphics, zoom, PointF(0, 0), {}, highlight, false, nullptr, false, GetPreferences().m_linksOnTop,
+                           false);
+}
+
+void CSchematicModifier::RenderWithSelection(Graphics* graphics, const RectF& area, bool showConnectorTags) {
+    SolidBrush outer{Color(RunMode == 1 ? m_exeBackground : kOuterFill)};
+    graphics->FillRectangle(&outer, area);
+    if (!HasDrawableZoom()) return;
+    if (m_window) FillSchematicArea(graphics, area);
+    DrawFrame(graphics, GetScrollOffset());
+    CInstCustom* module = GetShownModule();
+    if (m_synth && module) {
+        auto quality = CRenderQualityScope::BeginSmooth(graphics, false);
+        std::vector<CInst*> highlight;
+        CollectSelectedComponents(highlight);
+        module->DrawContents(graphics, {}, highlight, false, nullptr, false, GetPreferences().m_linksOnTop, false);
+    }
+    DrawSelectionOverlay(graphics, area, true, false, showConnectorTags);
 }
 
 RectF CSchematicModifier::SchematicPartOf(const RectF& area) const {
@@ -144,6 +204,7 @@ void CSchematicModifier::FillSchematicArea(Graphics* graphics, const RectF& area
 }
 
 void CSchematicModifier::RenderComponents(Graphics* graphics, const RectF& area, const InstHandle& handle) {
+    if (!HasDrawableZoom()) return;
     FillSchematicArea(graphics, area);
     CInstCustom* module = GetShownModule();
     const bool selected = std::any_of(m_selection.begin(), m_selection.end(),

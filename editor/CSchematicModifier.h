@@ -45,8 +45,14 @@ public:
     bool AllSelectedAreModules() const;
 
     // The module area A (window pixels): the outer fill, the schematic area with its grid and
-    // frame, then the shown module's contents (plain: without selection marks).
+    // frame, then the shown module's contents (plain: without selection marks). A stored zoom
+    // that is not a positive number draws the outer fill alone.
     void RenderModuleArea(Gdiplus::Graphics* graphics, const Gdiplus::RectF& area, bool plain);
+    // The whole schematic area from its origin, without scroll offset (the pan picture).
+    void RenderWholeArea(Gdiplus::Graphics* graphics, bool withoutSelection);
+    // An edge strip of a component: the schematic area, the contents with the selection marked,
+    // and the selection overlay.
+    void RenderWithSelection(Gdiplus::Graphics* graphics, const Gdiplus::RectF& area, bool showConnectorTags);
     // One component's surroundings for a direct redraw: the schematic area's fill and grid, the
     // component unless it is selected, and the selection overlay.
     void RenderComponents(Gdiplus::Graphics* graphics, const Gdiplus::RectF& area, const InstHandle& handle);
@@ -60,6 +66,10 @@ public:
     void RefreshNavStrip(bool currentOnly) { (void)currentOnly; }
 
 private:
+    bool HasDrawableZoom() const;
+    // Run mode 1: the module whose body holds the view's top-left corner, or null.
+    CInst* ModuleAtViewOrigin() const;
+    void DrawFrame(Gdiplus::Graphics* graphics, Gdiplus::PointF offset);
     // The part of a window area inside the schematic, in window pixels.
     Gdiplus::RectF SchematicPartOf(const Gdiplus::RectF& area) const;
     void FillSchematicArea(Gdiplus::Graphics* graphics, const Gdiplus::RectF& area);

@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "core/CRenderQualityScope.h"
+#include "core/CPreferences.h"
 #include "core/CStateData.h"
 #include "core/GdiplusHelpers.h"
 #include "core/ProcessGlobals.h"
 #include "editor/DropData.h"
+#include "editor/IRecoverySaveHandler.h"
 #include "editor/IDropTargetRegistration.h"
 #include "editor/IToolTip.h"
 #include "editor/IToolboxModel.h"
@@ -33,6 +35,25 @@ CSchematicWnd* FocusedSchematicWindow = nullptr;
 int RoundHalfAway(float value) { return static_cast<int>(std::round(value)); }
 
 bool IsEmptyRect(const RectF& r) { return r.Width <= 0 || r.Height <= 0; }
+
+// Window rectangles beyond this are taken for corrupt requests, not for parts of a window.
+constexpr LONG kMaxRedrawCoordinate = 1 << 24;
+
+bool IsWithinRedrawRange(const RECT& r) {
+    for (LONG v : {r.left, r.top, r.right, r.bottom})
+        if (v < -kMaxRedrawCoordinate || v > kMaxRedrawCoordinate) return false;
+    return true;
+}
+
+bool IsFiniteRect(const RectF& r) {
+    return std::isfinite(r.X) && std::isfinite(r.Y) && std::isfinite(r.Width) && std::isfinite(r.Height);
+}
+
+RECT RoundedWindowRect(const RectF& r) {
+    const int x0 = RoundHalfAway(r.X);
+    const int y0 = RoundHalfAway(r.Y);
+    return RECT{x0, y0, x0 + RoundHalfAway(r.Width), y0 + RoundHalfAway(r.Height)};
+}
 
 }  // namespace
 
@@ -260,30 +281,29 @@ void CSchematicWnd::RedrawComponent(CInst* component) {
     r.Width += zoom;
     r.Height += zoom / 2 + (component->HasUserConnectors() ? 4.25f * zoom : 0);
     r = m_modifier->SchematicToWindow(r);
-    const int x0 = RoundHalfAway(r.X);
-    const int y0 = RoundHalfAway(r.Y);
-    DirectRedraw(component, RECT{x0, y0, x0 + RoundHalfAway(r.Width), y0 + RoundHalfAway(r.Height)}, false);
+    if (!IsFiniteRect(r)) return;
+    DirectRedraw(component, RoundedWindowRect(r), false);
 }
 
 void CSchematicWnd::RedrawComponentRect(CInst* component, const RECT& rectangle) {
     const InstHandle handle(component);
     if ((m_interactionState >= 1 && m_interactionState <= 6) || m_noDirectRedraw || handle.IsEmpty()) return;
+    if (!IsWithinRedrawRange(rectangle)) return;
     const float zoom = m_modifier->GetZoom();
     int grow = static_cast<int>(zoom / 8);
     if (grow < 2) grow = 1;
     const RectF own = m_modifier->SchematicToWindow(handle.GetRedrawClipRectScaled(zoom));
-    const int x0 = RoundHalfAway(own.X);
-    const int y0 = RoundHalfAway(own.Y);
-    const RECT clip{x0, y0, x0 + RoundHalfAway(own.Width), y0 + RoundHalfAway(own.Height)};
+    if (!IsFiniteRect(own)) return;
+    const RECT clip = RoundedWindowRect(own);
     const RECT r{std::max(rectangle.left - grow, clip.left), std::max(rectangle.top - grow, clip.top),
                  std::min(rectangle.right + grow, clip.right), std::min(rectangle.bottom + grow, clip.bottom)};
     if (r.right <= r.left || r.bottom <= r.top) return;
     DirectRedraw(component, r, true);
 }
 
-void CSchematicWnd::PaintComponentDirect(CInst* component, bool) { RedrawComponent(component); }
+void CSchematicWnd::PaintComponentDirect(CInst* component, bool limit) { RedrawComponentEdges(component, limit); }
 
-void CSchematicWnd::DirectRedraw(CInst* component, const RECT& r, bool clipToRect) {
+void CSchematicWnd::DrawDirect(const RECT& r, bool clipToRect, const std::function<void(Graphics*, const RectF&)>& render) {
     const int width = r.right - r.left;
     const int height = r.bottom - r.top;
     if (width <= 0 || height <= 0 || width > kMaxPaintableSide || height > kMaxPaintableSide) return;
@@ -291,16 +311,59 @@ void CSchematicWnd::DirectRedraw(CInst* component, const RECT& r, bool clipToRec
     {
         Graphics graphics(&picture);
         graphics.TranslateTransform(REAL(-r.left), REAL(-r.top));
-        m_modifier->RenderComponents(&graphics, RectF(REAL(r.left), REAL(r.top), REAL(width), REAL(height)), InstHandle(component));
-        DrawOverlays(&graphics);
+        render(&graphics, RectF(REAL(r.left), REAL(r.top), REAL(width), REAL(height)));
     }
     CClientDC dc(this);
     if (Graphics* screen = dc.GetGraphics()) {
         if (clipToRect) screen->SetClip(Rect(r.left, r.top, width, height));
         screen->DrawImage(&picture, INT(r.left), INT(r.top));
     }
+}
+
+void CSchematicWnd::DirectRedraw(CInst* component, const RECT& r, bool clipToRect) {
+    DrawDirect(r, clipToRect, [&](Graphics* graphics, const RectF& area) {
+        m_modifier->RenderComponents(graphics, area, InstHandle(component));
+        DrawOverlays(graphics);
+    });
     refreshPending = true;
 }
+
+void CSchematicWnd::RedrawComponentEdges(CInst* component, bool limit) {
+    const InstHandle handle(component);
+    if (handle.IsEmpty() || !m_hWnd) return;
+    const float z = m_modifier->GetZoom();
+    const float q = z / 4;
+    const RectF b = handle.GetBodyRectScaled(z);
+    RectF left(b.X - q, b.Y - q, 2 * z + 2 * q, b.Height + 2 * q);
+    RectF right(b.X + b.Width - 2 * z - q, b.Y - q, 2 * z + 2 * q + z / 2, b.Height + 2 * q);
+    // PENDING(editing model): a lone selected component's strips take in its connector-name boxes.
+    left = m_modifier->SchematicToWindow(left);
+    right = m_modifier->SchematicToWindow(right);
+    if (limit) {
+        RECT client{};
+        CWnd::GetClientRect(&client);
+        const float leftEnd = left.X + left.Width;
+        left.X = std::max(0.0f, leftEnd - 25 * z);
+        left.Width = leftEnd - left.X;
+        right.Width = std::min(right.X + 25 * z, float(client.right)) - right.X;
+    }
+    for (const RectF& strip : {left, right}) {
+        if (!IsFiniteRect(strip)) continue;
+        DrawDirect(RoundedWindowRect(strip), false,
+                   [&](Graphics* graphics, const RectF& area) { m_modifier->RenderWithSelection(graphics, area, true); });
+    }
+}
+
+// PENDING(editing model): the selection's bounds with their links repainted first.
+void CSchematicWnd::RedrawSelection() { RedrawAutoLinkProposals(); }
+
+// PENDING(auto link): the area of every proposal line; there are no proposals yet.
+void CSchematicWnd::RedrawAutoLinkProposals() {}
+
+void CSchematicWnd::EraseAutoLinkProposals() { RedrawAutoLinkProposals(); }
+
+// PENDING(renaming in place): the hovered label's area; no label is hovered yet.
+void CSchematicWnd::RepaintNameMark() {}
 
 // --- Timers
 
@@ -319,21 +382,97 @@ void CSchematicWnd::OnTimer(UINT_PTR id) {
         case kGuiTimer:
             schematic_engine::RunGuiTimer(synth);
             break;
-        case kAnimationTimer:
-            // PENDING(value readouts): the hover phases advance and their readouts repaint.
+        case kAnimationTimer: {
+            const auto advance = [](float& phase) {
+                phase += kPhaseStep;
+                if (phase > kPhaseLimit) phase -= kPhaseLimit / 2;
+            };
+            // PENDING(value readouts): the hovered link's and readout's rectangles, empty until the
+            // hovers exist, are what goes to RedrawRect.
+            Rect area;
+            if (m_linkHover) advance(m_linkHoverPhase);
+            if (m_connectorHover) advance(m_connectorHoverPhase);
+            if (area.Width > 0 && area.Height > 0) RedrawRect(area);
             schematic_engine::TickRedrawTimerListeners(synth);
             break;
+        }
         case kCodeCheckTimer:
             KillTimer(kCodeCheckTimer);
             m_codeCheckTimer = 0;
             schematic_engine::CheckCodeFault(synth);
             if (m_hWnd) m_codeCheckTimer = SetTimer(kCodeCheckTimer, 100);
             break;
+        case kRecoverySaveTimer:
+            RunRecoverySave();
+            break;
         default:
-            // PENDING(editing gestures): the recovery save (102) and the auto-link timers (1 to 3).
+            OnAutoLinkTimer(id);
             break;
     }
     CWnd::OnTimer(id);
+}
+
+void CSchematicWnd::RunRecoverySave() {
+    if (RunMode != 0) return;
+    m_autoSaveBusy = true;
+    KillTimer(kRecoverySaveTimer);
+    m_autoSaveTimer = 0;
+    CPreferences& preferences = GetPreferences();
+    if (preferences.m_enableAutoRecovery && !m_savedSinceChange) {
+        m_autoSaving = true;
+        preferences.m_enableAutoRecovery = m_recoverySaveHandler && m_recoverySaveHandler->Save();
+        m_autoSaving = false;
+        if (!preferences.m_enableAutoRecovery) {
+            CString text;
+            text.LoadString(kRecoverySaveFailedText);
+            AfxMessageBox(text, MB_OK);
+        }
+    }
+    if (preferences.m_enableAutoRecovery) {
+        m_autoSaveBusy = false;
+        if (GetFocus() == m_hWnd && m_hWnd) {
+            RestartRecoverySave();
+            m_savedSinceChange = true;
+        }
+    } else {
+        KillTimer(kRecoverySaveTimer);
+        m_autoSaveTimer = 0;
+        if (m_recoverySaveHandler) m_recoverySaveHandler->Stop();
+    }
+}
+
+void CSchematicWnd::RestartRecoverySave() {
+    m_savedSinceChange = false;
+    if (RunMode != 0 || m_autoSaveTimer || m_autoSaveBusy || !m_hWnd) return;
+    const auto seconds = UINT(std::max(GetPreferences().m_recoverySaveFrequency, 1));
+    m_autoSaveTimer = SetTimer(kRecoverySaveTimer, seconds * 1000);
+}
+
+void CSchematicWnd::StartAutoLinkTimer() {
+    if (m_autoLinkTimer) KillTimer(m_autoLinkTimer);
+    m_blinkCount = 0;
+    m_autoLinkTimer = m_hWnd ? SetTimer(kAutoLinkDelayTimer, UINT(std::max(GetPreferences().m_completeDelay, 0))) : 0;
+}
+
+void CSchematicWnd::OnAutoLinkTimer(UINT_PTR id) {
+    if (m_autoLinkTimer) {
+        KillTimer(m_autoLinkTimer);
+        m_autoLinkTimer = 0;
+    }
+    switch (id) {
+        case kAutoLinkBlinkTimer:
+            ++m_blinkCount;
+            RedrawAutoLinkProposals();
+            m_autoLinkTimer = SetTimer(m_blinkCount < 5 ? kAutoLinkBlinkTimer : kAutoLinkCreateTimer, 50);
+            break;
+        case kAutoLinkCreateTimer:
+            // PENDING(auto link): the proposals not yet accepted join the accepted ones, which
+            // then become links.
+            break;
+        default:
+            m_autoLinkTimer = SetTimer(kAutoLinkBlinkTimer, 100);
+            break;
+    }
 }
 
 // --- Input

@@ -7,7 +7,9 @@
 //
 // Timers: 101 (10 ms) drains the engine's GUI-side events and queued redraws, 100 (20 ms) the
 // hover animations and redraw-timer listeners, 5 (100 ms, editor) the check for faults in
-// generated code.
+// generated code, 102 (editor) the recovery save, 1 to 3 (editor) the automatic linking, all
+// three under one stored id.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "window/CWnd.h"
 
 class IDropData;
+class IRecoverySaveHandler;
 class IDropTargetRegistration;
 class IToolTip;
 class IToolboxModel;
@@ -29,6 +32,16 @@ public:
     static constexpr UINT_PTR kGuiTimer = 101;
     static constexpr UINT_PTR kAnimationTimer = 100;
     static constexpr UINT_PTR kCodeCheckTimer = 5;
+    static constexpr UINT_PTR kRecoverySaveTimer = 102;
+    static constexpr UINT_PTR kAutoLinkDelayTimer = 1;
+    static constexpr UINT_PTR kAutoLinkBlinkTimer = 2;
+    static constexpr UINT_PTR kAutoLinkCreateTimer = 3;
+    // Hover animation phases grow by this per tick of timer 100 and drop by half of kPhaseLimit
+    // once above it.
+    static constexpr float kPhaseStep = 0.02f;
+    static constexpr float kPhaseLimit = 3600.0f;
+    // String resource of the message after a failed recovery save.
+    static constexpr UINT kRecoverySaveFailedText = 19248;
     // Rounds of the paint loop before a frame that cannot be made is skipped.
     static constexpr int kPaintRounds = 4;
 
@@ -48,6 +61,13 @@ public:
     void DrawPanPicture(Gdiplus::Graphics* target, const Gdiplus::RectF& area);
     // Part of the window at once, through the back buffer; an empty rectangle does nothing.
     void RedrawRect(const Gdiplus::Rect& rectangle) override;
+    // The left and right edge strips of a component (its connector names), directly on the
+    // screen; limit keeps each strip within 25 grid units of the body.
+    void RedrawComponentEdges(CInst* component, bool limit);
+    void RedrawSelection();
+    void RedrawAutoLinkProposals();
+    void EraseAutoLinkProposals();
+    void RepaintNameMark();
     // Runs the mouse-move handling again at the cursor with the live Shift and Ctrl state.
     void RedispatchMouseMove();
     // The file names a drop carries, in drop order.
@@ -74,6 +94,21 @@ public:
     bool IsGuiTimerRunning() const { return m_guiTimer != 0; }
     bool IsAnimationTimerRunning() const { return m_animationTimer != 0; }
     bool IsCodeCheckTimerRunning() const { return m_codeCheckTimer != 0; }
+    bool IsRecoverySaveTimerRunning() const { return m_autoSaveTimer != 0; }
+    // Not owned; none by default, and then the first recovery save fails.
+    void SetRecoverySaveHandler(IRecoverySaveHandler* handler) { m_recoverySaveHandler = handler; }
+    // After a recorded change: the next recovery save saves, and timer 102 runs unless it does.
+    void RestartRecoverySave();
+    // The timers 1 to 3 of automatic linking: timer 1 after "Complete Delay", then the blinks.
+    void StartAutoLinkTimer();
+    UINT_PTR GetAutoLinkTimer() const { return m_autoLinkTimer; }
+    int GetAutoLinkBlinkCount() const { return m_blinkCount; }
+    // The hover animations of a link and of a connector readout.
+    void SetLinkHover(bool on, float phase) { m_linkHover = on, m_linkHoverPhase = phase; }
+    void SetConnectorHover(bool on, float phase) { m_connectorHover = on, m_connectorHoverPhase = phase; }
+    float GetLinkHoverPhase() const { return m_linkHoverPhase; }
+    float GetConnectorHoverPhase() const { return m_connectorHoverPhase; }
+    void SetNoDirectRedraw(bool on) { m_noDirectRedraw = on; }
 
     // --- ISchematicControlParent
     UINT_PTR ShowContextMenu(POINT point, CMenu& menu) override;
@@ -127,7 +162,12 @@ protected:
 private:
     bool PaintHeldBack() const;
     bool RendersModuleBufferAgain() const;
+    // A bitmap of the window rectangle drawn by render (its graphics translated to window
+    // pixels), put on the screen at once.
+    void DrawDirect(const RECT& windowRect, bool clipToRect, const std::function<void(Gdiplus::Graphics*, const Gdiplus::RectF&)>& render);
     void DirectRedraw(CInst* component, const RECT& windowRect, bool clipToRect);
+    void RunRecoverySave();
+    void OnAutoLinkTimer(UINT_PTR id);
     void ReportSkippedFrame();
 
     std::unique_ptr<IToolTip> m_toolTip;
@@ -159,6 +199,15 @@ private:
     bool m_leftButtonDown = false;
     CInst* m_capturedComponent = nullptr;
     bool m_skippedFrameReported = false;
+    // The recovery save (timer 102).
+    UINT_PTR m_autoSaveTimer = 0;
+    bool m_savedSinceChange = false;
+    bool m_autoSaveBusy = false;
+    bool m_autoSaving = false;
+    IRecoverySaveHandler* m_recoverySaveHandler = nullptr;
+    // Automatic linking: the running one of timers 1 to 3, and the blinks shown.
+    UINT_PTR m_autoLinkTimer = 0;
+    int m_blinkCount = 0;
 };
 
 // Makes the schematic window as the plug-in's editor window.

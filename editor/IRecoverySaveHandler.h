@@ -1,0 +1,11 @@
+#pragma once
+// What saves the editor's schematic for recovery after a crash, registered with the schematic
+// window; nothing in this library registers one.
+class IRecoverySaveHandler {
+public:
+    virtual ~IRecoverySaveHandler() = default;
+    // True when the recovery copy was written.
+    virtual bool Save() = 0;
+    // Automatic recovery was switched off.
+    virtual void Stop() = 0;
+};

@@ -1,0 +1,157 @@
+// The plug-in's editor window showing two front panels: against one picture kept under tests/,
+// painted headless into the screen image and under Xvfb into the host's window (XGetImage); and a
+// panel's redraw request reaching the screen through the window's timer.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "core/CSynth.h"
+#include "editor/CSchematicWnd.h"
+#include "modules/CInstCustom.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "plugin/CVst2Editor.h"
+#include "plugin/IEditorWindow.h"
+#include "support/CapturingMessageSink.h"
+#include "support/GoldenImage.h"
+#include "support/MessagePump.h"
+#include "support/PanelShapes.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScopedRunMode.h"
+#include "support/X11HostWindow.h"
+#include "support/XvfbServer.h"
+#include "window/HeadlessScreen.h"
+#include "window/X11Display.h"
+
+namespace {
+
+constexpr const char* kGolden = "tests/core/golden/editor-plugin.png";
+
+// The plug-in's top module (a 40 x 24 panel at (4, 4)) and a second module whose 12 x 8 panel
+// lies over it, in a root at zoom 4: a 160 x 96 window.
+struct TwoPanelPlugin : qm::test::PanelShapes {
+    TwoPanelPlugin() {
+        using namespace qm::test;
+        synth.GetRootModule()->SetZoom(4.0f);
+        top = AddModule(4, 4, Gdiplus::RectF(0, 0, 40, 24));
+        Shape(*top, kFillRectangle, Gdiplus::RectF(0, 0, 40, 24), 0xfff4f0e8, false, &background);
+        Shape(*top, kDrawRectangle, Gdiplus::RectF(2, 2, 16, 10), 0xff204080, true);
+        CInst* rounded = Shape(*top, kFillRoundRectangle, Gdiplus::RectF(2, 14, 16, 8), 0xff40a040, false);
+        Source(*top, *rounded, 3)->floatValue = 2;
+        Shape(*top, kFillEllipse, Gdiplus::RectF(20, 2, 8, 8), 0xc0e04040, false);
+
+        second = AddModule(28, 12, Gdiplus::RectF(0, 0, 12, 8));
+        Shape(*second, kFillRectangle, Gdiplus::RectF(0, 0, 12, 8), 0xff204080, false);
+        Shape(*second, kFillEllipse, Gdiplus::RectF(2, 1, 8, 6), 0xffe0c040, false);
+    }
+
+    CInstCustom* top = nullptr;
+    CInstCustom* second = nullptr;
+    qm::test::ViewValueSource* background = nullptr;
+};
+
+class PluginEditorTest : public ::testing::Test {
+protected:
+    PluginEditorTest() { SetEditorWindowFactory(&MakeSchematicEditorWindow); }
+    ~PluginEditorTest() override {
+        DestroyAllWindowsOfBackend();
+        DiscardPendingMessages();
+        SetEditorWindowFactory(nullptr);
+    }
+
+    CapturingMessageSink sink;
+    qm::test::ScopedRunMode runMode{2};
+    TwoPanelPlugin plugin;
+};
+
+TEST_F(PluginEditorTest, HeadlessTheEditorShowsBothPanelsAsThePicture) {
+    HeadlessScreen& screen = GetHeadlessScreen();
+    screen.Reset();
+    screen.SetScreenSize(300, 200);
+    const HWND host = screen.AddHostWindow(RECT{20, 10, 260, 160});
+    {
+        CVst2Editor editor(nullptr, &plugin.synth, plugin.top);
+        ASSERT_TRUE(editor.open(host));
+        PumpPendingMessages();
+        const std::unique_ptr<Gdiplus::Bitmap> shown = screen.Capture(RECT{20, 10, 180, 106});
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(qm::test::MatchesGolden(*shown, kGolden));
+        editor.close();
+    }
+    screen.Reset();
+}
+
+TEST_F(PluginEditorTest, UnderXvfbTheHostsWindowShowsTheSamePicture) {
+    qm::test::XvfbServer server(320, 240);
+    if (!server.IsRunning()) GTEST_SKIP() << server.Reason();
+    qm::test::ScopedEnvironmentVariable display("DISPLAY", server.DisplayName().c_str());
+    qm::test::X11HostWindow host(server.DisplayName(), 240, 150);
+    ASSERT_TRUE(host.IsOpen());
+    ASSERT_TRUE(SetWindowBackend(&GetX11Display()));
+    {
+        CVst2Editor editor(nullptr, &plugin.synth, plugin.top);
+        ASSERT_TRUE(editor.open(host.Id()));
+        // The editor is painted once its window is mapped and exposed.
+        const auto shownColour = [&] { return host.PixelAt(2, 2) == 0xfff4f0e8u; };
+        EXPECT_TRUE(PumpMessagesUntil(
+            [&] {
+                editor.idle();
+                return shownColour();
+            },
+            std::chrono::seconds(5)));
+        const std::vector<std::uint32_t> pixels = host.PixelsOf(0, 0, 160, 96);
+        ASSERT_EQ(pixels.size(), 160u * 96u);
+        Gdiplus::Bitmap shown(160, 96, Gdiplus::PixelFormat32bppARGB);
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 160; ++x) shown.SetPixel(x, y, Gdiplus::Color(pixels[std::size_t(y) * 160 + std::size_t(x)]));
+        EXPECT_TRUE(qm::test::MatchesGolden(shown, kGolden));
+        editor.close();
+    }
+    DestroyAllWindowsOfBackend();
+    GetX11Display().Disconnect();
+    SetWindowBackend(nullptr);
+}
+
+// A primitive behind the top panel asks for a redraw of (1, 1, 2, 2) of the panel: within one tick
+// of timer 101 that rectangle (grown by the redraw's pixel) changes on the screen, and nothing else.
+TEST_F(PluginEditorTest, APanelsRedrawRequestChangesOnlyItsRectangleWithinOneGuiTick) {
+    HeadlessScreen& screen = GetHeadlessScreen();
+    screen.Reset();
+    screen.SetScreenSize(300, 200);
+    const HWND host = screen.AddHostWindow(RECT{0, 0, 300, 200});
+    CVst2Editor editor(nullptr, &plugin.synth, plugin.top);
+    ASSERT_TRUE(editor.open(host));
+    PumpPendingMessages();
+    const std::unique_ptr<Gdiplus::Bitmap> before = screen.Capture(RECT{0, 0, 160, 96});
+
+    plugin.background->colour = 0xffc03030;
+    CInst* shape = plugin.top->GetContents().GetComponents()[1].get();
+    Gdiplus::RectF area(1, 1, 2, 2);
+    static_cast<CConnectorIn*>(shape->GetInputForLink(0))->R2L_RedrawArea(shape->NextTriggerId(), &area);
+    auto* window = static_cast<CSchematicWnd*>(editor.GetWindow());
+    window->SendMessage(WM_TIMER, CSchematicWnd::kGuiTimer);
+
+    // Panel grid (1, 1) is the window's pixel (4, 4) at zoom 4; the redraw grows by one pixel.
+    const std::unique_ptr<Gdiplus::Bitmap> after = screen.Capture(RECT{0, 0, 160, 96});
+    int changed = 0;
+    for (int y = 0; y < 96; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            Gdiplus::Color a, b;
+            before->GetPixel(x, y, &a);
+            after->GetPixel(x, y, &b);
+            const bool inside = x >= 3 && x < 13 && y >= 3 && y < 13;
+            if (a.GetValue() != b.GetValue()) {
+                ++changed;
+                EXPECT_TRUE(inside) << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_GT(changed, 80) << "all of it but the outline drawn over the background";
+    for (POINT corner : {POINT{3, 3}, POINT{12, 3}, POINT{3, 12}, POINT{12, 12}}) EXPECT_EQ(screen.GetPixel(corner.x, corner.y), 0xffc03030u);
+    EXPECT_EQ(screen.GetPixel(2, 2), 0xfff4f0e8u);
+    EXPECT_EQ(screen.GetPixel(13, 13), 0xfff4f0e8u);
+    editor.close();
+    screen.Reset();
+}
+
+}  // namespace
