@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -10,8 +14,12 @@
 #include "editor/DropData.h"
 #include "modules/CInstCustom.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "asm/CodeFaultRecord.h"
+#include "core/CPreferences.h"
+#include "editor/IRecoverySaveHandler.h"
 #include "support/CapturingMessageSink.h"
 #include "support/MessagePump.h"
+#include "support/ScopedPreference.h"
 #include "support/ScopedRunMode.h"
 #include "window/CMenu.h"
 #include "window/HeadlessScreen.h"
@@ -447,6 +455,282 @@ TEST_F(SchematicEditorTest, TheHostsIdleCallRunsTheWindowsTimers) {
     }));
     EXPECT_TRUE(window->refreshPending) << "the direct redraw leaves the back buffer to the next paint";
     editor.close();
+}
+
+// --- Redraw paths
+
+// The editor's window of 200 x 150 on an engine whose root holds a plain module at (4, 3) and one
+// whose user-edited connectors need room below it, at (14, 3).
+class UserConnectorModule : public CInstCustom {
+public:
+    using CInstCustom::CInstCustom;
+    bool HasUserConnectors() override { return true; }
+};
+
+class SchematicRedrawTest : public SchematicWndTest {
+protected:
+    void SetUp() override {
+        SchematicWndTest::SetUp();
+        CInstCustom* root = synth.GetRootModule();
+        plain = root->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, root, 4, 3));
+        userConnectors = root->GetContents().AddComponent(std::make_unique<UserConnectorModule>(1, &synth, root, 14, 3));
+        Create(window, 200, 150);
+        window.AttachSynth(&synth);
+        synth.SetSchematicWindow(&window);
+    }
+    void TearDown() override {
+        synth.SetSchematicWindow(nullptr);
+        window.DestroyWindow();
+        SchematicWndTest::TearDown();
+    }
+    // Painted at the zoom and offset, then the screen blacked out, so that only what a redraw
+    // puts on the screen shows.
+    void ShowAt(float zoom, Gdiplus::PointF offset = {}) {
+        synth.GetRootModule()->SetZoom(zoom);
+        synth.GetRootModule()->SetViewOffset(offset);
+        window.InvalidateRect(nullptr, FALSE);
+        Paint();
+        screen.Clear(0xff000000);
+    }
+    // The bounding box of what is no longer black; empty when nothing is.
+    RECT Drawn() const {
+        RECT box{10000, 10000, -1, -1};
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (screen.GetPixel(x, y) != 0xff000000u) {
+                    box.left = std::min<LONG>(box.left, x), box.top = std::min<LONG>(box.top, y);
+                    box.right = std::max<LONG>(box.right, x + 1), box.bottom = std::max<LONG>(box.bottom, y + 1);
+                }
+        return box.right < 0 ? RECT{} : box;
+    }
+    static RECT Rounded(float x, float y, float width, float height) {
+        const auto x0 = LONG(std::lround(x)), y0 = LONG(std::lround(y));
+        return RECT{x0, y0, x0 + LONG(std::lround(width)), y0 + LONG(std::lround(height))};
+    }
+
+    ScopedRunMode editor{0};
+    CSynth synth;
+    CInst* plain = nullptr;
+    CInst* userConnectors = nullptr;
+    CSchematicWnd window;
+};
+
+void ExpectRect(const RECT& actual, const RECT& expected, const std::string& what) {
+    EXPECT_EQ(actual.left, expected.left) << what;
+    EXPECT_EQ(actual.top, expected.top) << what;
+    EXPECT_EQ(actual.right, expected.right) << what;
+    EXPECT_EQ(actual.bottom, expected.bottom) << what;
+}
+
+// The component's body grown by a quarter unit up and left, three quarters right, a quarter down,
+// and 4.25 units more below for user-edited connectors; rounded half away from zero.
+TEST_F(SchematicRedrawTest, AComponentsRedrawCoversItsSurroundingsOnly) {
+    struct Case {
+        float zoom;
+        Gdiplus::PointF offset;
+        bool userConnectors;
+    };
+    for (const Case& c : {Case{8, {0, 0}, false}, Case{8, {0, 0}, true}, Case{5, {3.5f, 2}, false}, Case{3, {-10, -6}, true}}) {
+        ShowAt(c.zoom, c.offset);
+        CInst* component = c.userConnectors ? userConnectors : plain;
+        window.RedrawComponent(component);
+        const float z = c.zoom;
+        const Gdiplus::RectF body = InstHandle(component).GetBodyRectScaled(z);
+        const RECT expected = Rounded(body.X - z / 4 - c.offset.X, body.Y - z / 4 - c.offset.Y, body.Width + z,
+                                      body.Height + z / 2 + (c.userConnectors ? 4.25f * z : 0));
+        ExpectRect(Drawn(), expected, "zoom " + std::to_string(z));
+        EXPECT_TRUE(window.refreshPending);
+    }
+}
+
+// A part of a component grows by one pixel at zoom 8 and three at zoom 24, within the component's
+// rectangle (a module without a panel keeps its frame: 3 units narrower, one lower).
+TEST_F(SchematicRedrawTest, APartOfAComponentGrowsByItsZoomsPixelsWithinTheComponent) {
+    for (float zoom : {8.0f, 24.0f}) {
+        ShowAt(zoom);
+        const Gdiplus::RectF body = InstHandle(plain).GetBodyRectScaled(zoom);
+        const LONG grow = zoom == 8 ? 1 : 3;
+        const RECT part{LONG(body.X) + 10, LONG(body.Y) + 6, LONG(body.X) + 20, LONG(body.Y) + 12};
+        window.RedrawComponentRect(plain, part);
+        ExpectRect(Drawn(), RECT{part.left - grow, part.top - grow, part.right + grow, part.bottom + grow},
+                   "zoom " + std::to_string(zoom));
+
+        screen.Clear(0xff000000);
+        const RECT beyond{LONG(body.X) - 30, LONG(body.Y) + 2, LONG(body.X + body.Width) + 30, LONG(body.Y) + 4};
+        window.RedrawComponentRect(plain, beyond);
+        const RECT own = Rounded(body.X, body.Y, body.Width - 3 * zoom, body.Height - zoom);
+        const RECT drawn = Drawn();
+        EXPECT_EQ(drawn.left, own.left) << zoom;
+        EXPECT_EQ(drawn.right, std::min<LONG>(own.right, 200)) << zoom;
+
+        screen.Clear(0xff000000);
+        window.RedrawComponentRect(plain, RECT{0, 0, LONG(body.X) - 10, LONG(body.Y) - 10});
+        ExpectRect(Drawn(), RECT{}, "outside the component");
+    }
+}
+
+TEST_F(SchematicRedrawTest, DirectRedrawsWaitForGesturesAndTheNextPaintRebuildsThePicture) {
+    ShowAt(8);
+    EXPECT_FALSE(window.refreshPending);
+    const RECT part{40, 30, 50, 40};
+    for (int state = 1; state <= 6; ++state) {
+        window.SetInteractionState(CSchematicWnd::InteractionState(state));
+        window.RedrawComponent(plain);
+        window.RedrawComponentRect(plain, part);
+        ExpectRect(Drawn(), RECT{}, "state " + std::to_string(state));
+    }
+    window.SetInteractionState(CSchematicWnd::kIdle);
+    window.SetNoDirectRedraw(true);
+    window.RedrawComponent(plain);
+    ExpectRect(Drawn(), RECT{}, "no direct redraw");
+    EXPECT_FALSE(window.refreshPending);
+    window.SetNoDirectRedraw(false);
+
+    window.RedrawComponentRect(plain, part);
+    EXPECT_TRUE(window.refreshPending);
+    const Gdiplus::Bitmap* stale = window.GetBackBuffer().GetBitmap();
+    window.InvalidateRect(nullptr, FALSE);
+    Paint();
+    EXPECT_FALSE(window.refreshPending);
+    EXPECT_NE(window.GetBackBuffer().GetBitmap(), stale) << "rebuilt";
+    EXPECT_EQ(screen.GetPixel(190, 140), kSchematicFill);
+}
+
+TEST_F(SchematicRedrawTest, ARectangleRedrawIsClippedToTheClientAreaAndAnEmptyOneDrawsNothing) {
+    ShowAt(8);
+    window.RedrawRect(Gdiplus::Rect(20, 20, 0, 30));
+    window.RedrawRect(Gdiplus::Rect(20, 20, 30, 0));
+    ExpectRect(Drawn(), RECT{}, "empty");
+    window.RedrawRect(Gdiplus::Rect(150, 100, 200, 200));
+    ExpectRect(Drawn(), RECT{150, 100, 200, 150}, "beyond the client area");
+}
+
+// The queue's requests: other modules' components are skipped, corrupt rectangles dropped, and a
+// component taken out since it asked is not drawn.
+TEST_F(SchematicRedrawTest, TheRedrawQueueDropsWhatCannotOrMustNotBeDrawn) {
+    ShowAt(8);
+    auto* inner = static_cast<CInstCustom*>(plain)->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, static_cast<CInstCustom*>(plain), 2, 2));
+    synth.QueueRedraw(inner, Gdiplus::RectF(), false);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    synth.QueueRedraw(plain, Gdiplus::RectF(nan, 0, 2, 2), false);
+    synth.QueueRedraw(plain, Gdiplus::RectF(0, 0, 1e30f, 2), false);
+    synth.QueueRedraw(userConnectors, Gdiplus::RectF(), false);
+    std::unique_ptr<CInst> removed = synth.GetRootModule()->GetContents().RemoveComponent(userConnectors);
+    synth.FlushRedrawQueue();
+    ExpectRect(Drawn(), RECT{}, "nothing to draw");
+
+    synth.QueueRedraw(plain, Gdiplus::RectF(1, 1, 1, 1), false);
+    synth.FlushRedrawQueue();
+    EXPECT_NE(Drawn().right, 0) << "a good request is drawn";
+}
+
+// --- Timers
+
+TEST_F(SchematicRedrawTest, HoverPhasesAdvanceEveryAnimationTickAndStayBelowTheLimit) {
+    window.SetLinkHover(true, 3599.99f);
+    window.SetConnectorHover(true, 10);
+    window.SendMessage(WM_TIMER, CSchematicWnd::kAnimationTimer);
+    EXPECT_NEAR(window.GetLinkHoverPhase(), 1800.01f, 1e-3);
+    EXPECT_NEAR(window.GetConnectorHoverPhase(), 10.02f, 1e-4);
+    window.SetConnectorHover(false, 5);
+    window.SendMessage(WM_TIMER, CSchematicWnd::kAnimationTimer);
+    EXPECT_EQ(window.GetConnectorHoverPhase(), 5.0f) << "only an active hover moves";
+}
+
+TEST_F(SchematicRedrawTest, TheCodeCheckReportsARecordedFaultAndRunsOn) {
+    std::array<std::uint8_t, 16> code{};
+    ClearCodeFault();
+    window.SendMessage(WM_TIMER, CSchematicWnd::kCodeCheckTimer);
+    EXPECT_TRUE(synth.GetCrashText().IsEmpty());
+    RecordCodeFault(code.data(), std::int32_t(code.size()), code.data() + 4);
+    window.SendMessage(WM_TIMER, CSchematicWnd::kCodeCheckTimer);
+    EXPECT_FALSE(synth.GetCrashText().IsEmpty());
+    EXPECT_TRUE(window.IsCodeCheckTimerRunning());
+    ClearCodeFault();
+}
+
+struct CountingRecoverySave : IRecoverySaveHandler {
+    bool Save() override { return ++saves, succeeds; }
+    void Stop() override { ++stops; }
+    bool succeeds = true;
+    int saves = 0;
+    int stops = 0;
+};
+
+TEST_F(SchematicRedrawTest, WithoutAHandlerTheFirstRecoverySaveFailsAndSwitchesRecoveryOffOnce) {
+    qm::test::ScopedPreference<bool> recovery(&CPreferences::m_enableAutoRecovery, true);
+    window.SetFocus();
+    window.RestartRecoverySave();
+    ASSERT_TRUE(window.IsRecoverySaveTimerRunning());
+    window.SendMessage(WM_TIMER, CSchematicWnd::kRecoverySaveTimer);
+    EXPECT_FALSE(GetPreferences().m_enableAutoRecovery);
+    EXPECT_FALSE(window.IsRecoverySaveTimerRunning());
+    CString text;
+    ASSERT_TRUE(text.LoadString(CSchematicWnd::kRecoverySaveFailedText));
+    ASSERT_EQ(sink.MessageBoxes().size(), 1u);
+    EXPECT_EQ(sink.MessageBoxes()[0].text, text);
+    window.SendMessage(WM_TIMER, CSchematicWnd::kRecoverySaveTimer);
+    EXPECT_EQ(sink.MessageBoxes().size(), 1u) << "said once";
+}
+
+// A save that succeeds starts the next round only while the window has the focus; the next change
+// starts it again. A change after a save is what the next save saves.
+TEST_F(SchematicRedrawTest, TheRecoverySaveRunsAgainOnlyWhileFocusedAndAfterAChange) {
+    qm::test::ScopedPreference<bool> recovery(&CPreferences::m_enableAutoRecovery, true);
+    CountingRecoverySave handler;
+    window.SetRecoverySaveHandler(&handler);
+    window.SetFocus();
+    window.RestartRecoverySave();
+    window.SendMessage(WM_TIMER, CSchematicWnd::kRecoverySaveTimer);
+    EXPECT_EQ(handler.saves, 1);
+    EXPECT_TRUE(window.IsRecoverySaveTimerRunning()) << "focused";
+    window.SendMessage(WM_TIMER, CSchematicWnd::kRecoverySaveTimer);
+    EXPECT_EQ(handler.saves, 1) << "nothing changed since";
+
+    window.RestartRecoverySave();
+    window.OnNativeFocusLost();
+    window.SendMessage(WM_TIMER, CSchematicWnd::kRecoverySaveTimer);
+    EXPECT_EQ(handler.saves, 2);
+    EXPECT_FALSE(window.IsRecoverySaveTimerRunning()) << "not while unfocused";
+    window.RestartRecoverySave();
+    EXPECT_TRUE(window.IsRecoverySaveTimerRunning()) << "the next change starts it";
+
+    handler.succeeds = false;
+    window.SendMessage(WM_TIMER, CSchematicWnd::kRecoverySaveTimer);
+    EXPECT_EQ(handler.stops, 1);
+    EXPECT_FALSE(GetPreferences().m_enableAutoRecovery);
+    window.SetRecoverySaveHandler(nullptr);
+}
+
+TEST_F(SchematicRedrawTest, TheRecoverySaveFallsDueTheSetNumberOfSecondsAfterAChange) {
+    qm::test::ScopedPreference<bool> recovery(&CPreferences::m_enableAutoRecovery, true);
+    qm::test::ScopedPreference<std::int32_t> frequency(&CPreferences::m_recoverySaveFrequency, 1);
+    CountingRecoverySave handler;
+    window.SetRecoverySaveHandler(&handler);
+    window.SetFocus();
+    window.RestartRecoverySave();
+    PumpMessagesFor(std::chrono::milliseconds(700));
+    EXPECT_EQ(handler.saves, 0);
+    EXPECT_TRUE(PumpMessagesUntil([&] { return handler.saves == 1; }, std::chrono::seconds(3)));
+    window.SetRecoverySaveHandler(nullptr);
+}
+
+// Timer 1 after "Complete Delay", then timer 2 at 100 ms, blinking every 50 ms to the count of 5,
+// then timer 3; the three share one id. Any other id acts as timer 1.
+TEST_F(SchematicRedrawTest, TheAutoLinkTimersFollowOneAnotherUnderOneId) {
+    qm::test::ScopedPreference<std::int32_t> delay(&CPreferences::m_completeDelay, 20);
+    window.StartAutoLinkTimer();
+    EXPECT_EQ(window.GetAutoLinkTimer(), CSchematicWnd::kAutoLinkDelayTimer);
+    std::vector<UINT_PTR> seen{window.GetAutoLinkTimer()};
+    ASSERT_TRUE(PumpMessagesUntil([&] {
+        if (window.GetAutoLinkTimer() != seen.back()) seen.push_back(window.GetAutoLinkTimer());
+        return window.GetAutoLinkTimer() == 0;
+    }));
+    EXPECT_EQ(seen, (std::vector<UINT_PTR>{1, 2, 3, 0}));
+    EXPECT_EQ(window.GetAutoLinkBlinkCount(), 5);
+
+    window.SendMessage(WM_TIMER, 77);
+    EXPECT_EQ(window.GetAutoLinkTimer(), CSchematicWnd::kAutoLinkBlinkTimer);
 }
 
 }  // namespace
