@@ -50,9 +50,10 @@ TEST(CVst2Editor, TheSizeIsThePanelTimesTheZoomAndTheWindowIsMadeHidden) {
     EXPECT_EQ(rig.synth.GetSchematicWindow(), window);
     EXPECT_FALSE(rig.synth.IsEditorOpen());
     EXPECT_FALSE(editor.isOpen());
-    // The panel area lies at the window's corner.
-    EXPECT_EQ(rig.module->GetViewOffset().X, (20 + 4) * 1.5f);
-    EXPECT_EQ(rig.module->GetViewOffset().Y, (30 + 6) * 1.5f);
+    // The shown module, the one that contains the top module, puts the panel at the window's corner.
+    EXPECT_EQ(rig.synth.GetRootModule()->GetViewOffset().X, (20 + 4) * 1.5f);
+    EXPECT_EQ(rig.synth.GetRootModule()->GetViewOffset().Y, (30 + 6) * 1.5f);
+    EXPECT_EQ(rig.module->GetViewOffset().X, 0.0f) << "the top module's own view stays";
 }
 
 TEST(CVst2Editor, EachOpenCreatesTheWindowInTheNewParentAndTellsTheSchematic) {
