@@ -195,15 +195,15 @@ TEST_F(X11DisplayTest, AHostResizingTheWindowIsReportedOnceAndRepaints) {
     PumpMessagesFor(std::chrono::milliseconds(50));
     PumpWindowMessages();
     ASSERT_EQ(window.sizes.size(), 3u) << "creation and the two moves";
-    const int before = window.paints;
     host->ResizeChild(120, 90);
-    ASSERT_TRUE(PumpUntil([&] { return window.sizes.size() == 4 && window.paints > before; }));
+    // The part the window grew by is painted, which needs the new client size.
+    EXPECT_TRUE(PumpUntil([&] { return host->PixelAt(115, 85) == 0xFF2080C0u; }));
+    ASSERT_EQ(window.sizes.size(), 4u);
     EXPECT_EQ(window.sizes.back().cx, 120);
     EXPECT_EQ(window.sizes.back().cy, 90);
     RECT client{};
     window.GetClientRect(&client);
     EXPECT_EQ(client.right, 120);
-    EXPECT_EQ(host->PixelAt(115, 85), 0xFF2080C0u);
 }
 
 class X11XdotoolTest : public X11DisplayTest {
