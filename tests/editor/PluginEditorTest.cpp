@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/CSynth.h"
 #include "editor/CSchematicWnd.h"
@@ -112,46 +115,83 @@ TEST_F(PluginEditorTest, UnderXvfbTheHostsWindowShowsTheSamePicture) {
     SetWindowBackend(nullptr);
 }
 
-// A primitive behind the top panel asks for a redraw of (1, 1, 2, 2) of the panel: within one tick
-// of timer 101 that rectangle (grown by the redraw's pixel) changes on the screen, and nothing else.
-TEST_F(PluginEditorTest, APanelsRedrawRequestChangesOnlyItsRectangleWithinOneGuiTick) {
-    HeadlessScreen& screen = GetHeadlessScreen();
-    screen.Reset();
-    screen.SetScreenSize(300, 200);
-    const HWND host = screen.AddHostWindow(RECT{0, 0, 300, 200});
-    CVst2Editor editor(nullptr, &plugin.synth, plugin.top);
-    ASSERT_TRUE(editor.open(host));
-    PumpPendingMessages();
-    const std::unique_ptr<Gdiplus::Bitmap> before = screen.Capture(RECT{0, 0, 160, 96});
+// The window's 160 x 96 pixels as the screen shows them, 0xAARRGGBB row by row.
+using Shown = std::vector<std::uint32_t>;
 
+// A primitive behind the top panel asks for a redraw of (1, 1, 2, 2) of the panel: within one tick
+// of timer 101 that rectangle (grown by the redraw's pixel) changes on the screen, and nothing
+// else. Panel grid (1, 1) is the window's pixel (4, 4) at zoom 4.
+void ExpectOnlyTheRequestedRectangleChanges(TwoPanelPlugin& plugin, CVst2Editor& editor, const std::function<Shown()>& show) {
+    const Shown before = show();
+    ASSERT_EQ(before.size(), 160u * 96u);
     plugin.background->colour = 0xffc03030;
     CInst* shape = plugin.top->GetContents().GetComponents()[1].get();
     Gdiplus::RectF area(1, 1, 2, 2);
     static_cast<CConnectorIn*>(shape->GetInputForLink(0))->R2L_RedrawArea(shape->NextTriggerId(), &area);
-    auto* window = static_cast<CSchematicWnd*>(editor.GetWindow());
-    window->SendMessage(WM_TIMER, CSchematicWnd::kGuiTimer);
+    static_cast<CSchematicWnd*>(editor.GetWindow())->SendMessage(WM_TIMER, CSchematicWnd::kGuiTimer);
 
-    // Panel grid (1, 1) is the window's pixel (4, 4) at zoom 4; the redraw grows by one pixel.
-    const std::unique_ptr<Gdiplus::Bitmap> after = screen.Capture(RECT{0, 0, 160, 96});
+    const Shown after = show();
+    ASSERT_EQ(after.size(), before.size());
     int changed = 0;
     for (int y = 0; y < 96; ++y) {
         for (int x = 0; x < 160; ++x) {
-            Gdiplus::Color a, b;
-            before->GetPixel(x, y, &a);
-            after->GetPixel(x, y, &b);
-            const bool inside = x >= 3 && x < 13 && y >= 3 && y < 13;
-            if (a.GetValue() != b.GetValue()) {
-                ++changed;
-                EXPECT_TRUE(inside) << x << ", " << y;
-            }
+            const std::size_t at = std::size_t(y) * 160 + std::size_t(x);
+            if (before[at] == after[at]) continue;
+            ++changed;
+            EXPECT_TRUE(x >= 3 && x < 13 && y >= 3 && y < 13) << x << ", " << y;
         }
     }
     EXPECT_GT(changed, 80) << "all of it but the outline drawn over the background";
-    for (POINT corner : {POINT{3, 3}, POINT{12, 3}, POINT{3, 12}, POINT{12, 12}}) EXPECT_EQ(screen.GetPixel(corner.x, corner.y), 0xffc03030u);
-    EXPECT_EQ(screen.GetPixel(2, 2), 0xfff4f0e8u);
-    EXPECT_EQ(screen.GetPixel(13, 13), 0xfff4f0e8u);
-    editor.close();
+    for (POINT p : {POINT{3, 3}, POINT{12, 3}, POINT{3, 12}, POINT{12, 12}}) EXPECT_EQ(after[std::size_t(p.y) * 160 + std::size_t(p.x)], 0xffc03030u);
+    for (POINT p : {POINT{2, 2}, POINT{13, 13}}) EXPECT_EQ(after[std::size_t(p.y) * 160 + std::size_t(p.x)], 0xfff4f0e8u);
+}
+
+TEST_F(PluginEditorTest, HeadlessAPanelsRedrawRequestChangesOnlyItsRectangleWithinOneGuiTick) {
+    HeadlessScreen& screen = GetHeadlessScreen();
     screen.Reset();
+    screen.SetScreenSize(300, 200);
+    const HWND host = screen.AddHostWindow(RECT{0, 0, 300, 200});
+    {
+        CVst2Editor editor(nullptr, &plugin.synth, plugin.top);
+        ASSERT_TRUE(editor.open(host));
+        PumpPendingMessages();
+        ExpectOnlyTheRequestedRectangleChanges(plugin, editor, [&] {
+            Shown shown;
+            for (int y = 0; y < 96; ++y)
+                for (int x = 0; x < 160; ++x) shown.push_back(screen.GetPixel(x, y));
+            return shown;
+        });
+        editor.close();
+    }
+    screen.Reset();
+}
+
+TEST_F(PluginEditorTest, UnderXvfbAPanelsRedrawRequestChangesOnlyItsRectangleWithinOneGuiTick) {
+    qm::test::XvfbServer server(320, 240);
+    if (!server.IsRunning()) GTEST_SKIP() << server.Reason();
+    qm::test::ScopedEnvironmentVariable display("DISPLAY", server.DisplayName().c_str());
+    qm::test::X11HostWindow host(server.DisplayName(), 240, 150);
+    ASSERT_TRUE(host.IsOpen());
+    ASSERT_TRUE(SetWindowBackend(&GetX11Display()));
+    {
+        CVst2Editor editor(nullptr, &plugin.synth, plugin.top);
+        ASSERT_TRUE(editor.open(host.Id()));
+        ASSERT_TRUE(PumpMessagesUntil(
+            [&] {
+                editor.idle();
+                return host.PixelAt(2, 2) == 0xfff4f0e8u;
+            },
+            std::chrono::seconds(5)));
+        // The exposures of the mapping are all painted before the picture is taken.
+        PumpMessagesFor(std::chrono::milliseconds(100));
+        editor.idle();
+        PumpPendingMessages();
+        ExpectOnlyTheRequestedRectangleChanges(plugin, editor, [&] { return host.PixelsOf(0, 0, 160, 96); });
+        editor.close();
+    }
+    DestroyAllWindowsOfBackend();
+    GetX11Display().Disconnect();
+    SetWindowBackend(nullptr);
 }
 
 }  // namespace
