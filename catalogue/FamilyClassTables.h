@@ -11,3 +11,4 @@ std::span<const ComponentClassFactory> FrontPanelClasses();  // components/front
 std::span<const ComponentClassFactory> StreamClasses();      // stream/
 std::span<const ComponentClassFactory> PresetClasses();      // plugin/presets/
 std::span<const ComponentClassFactory> HostInfoClasses();    // plugin/hostinfo/
+std::span<const ComponentClassFactory> GenericClasses();     // components/generic/

@@ -9,7 +9,7 @@ void AssembleEngine() {
     static std::once_flag assembled;
     std::call_once(assembled, [] {
         for (auto table : {ModuleClasses(), MidiClasses(), FrontPanelClasses(), StreamClasses(), PresetClasses(),
-                           HostInfoClasses()})
+                           HostInfoClasses(), GenericClasses()})
             AddComponentClassTable(table);
     });
 }

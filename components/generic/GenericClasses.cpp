@@ -1,0 +1,31 @@
+#include "catalogue/FamilyClassTables.h"
+
+#include "components/generic/CInstAllAdd.h"
+#include "components/generic/CInstAllAtan2.h"
+#include "components/generic/CInstAllDivide.h"
+#include "components/generic/CInstAllHypot.h"
+#include "components/generic/CInstAllMax.h"
+#include "components/generic/CInstAllMin.h"
+#include "components/generic/CInstAllModulo.h"
+#include "components/generic/CInstAllMultiply.h"
+#include "components/generic/CInstAllSubtract.h"
+#include "core/MakeComponent.h"
+
+namespace {
+
+// The type-adaptive components; retired ids make their generic class (RetiredTypeIds).
+constexpr ComponentClassFactory kClasses[] = {
+    {"CInstAllAdd", &MakeComponent<CInstAllAdd>, 20058, 20057},
+    {"CInstAllSubtract", &MakeComponent<CInstAllSubtract>, 20170, 20169},
+    {"CInstAllMultiply", &MakeComponent<CInstAllMultiply>, 20162, 20161},
+    {"CInstAllDivide", &MakeComponent<CInstAllDivide>, 20101, 20100},
+    {"CInstAllModulo", &MakeComponent<CInstAllModulo>, 20160, 20159},
+    {"CInstAllMax", &MakeComponent<CInstAllMax>, 20156, 20155},
+    {"CInstAllMin", &MakeComponent<CInstAllMin>, 20158, 20157},
+    {"CInstAllAtan2", &MakeComponent<CInstAllAtan2>, 20586, 20585},
+    {"CInstAllHypot", &MakeComponent<CInstAllHypot>, 20605, 20606},
+};
+
+}  // namespace
+
+std::span<const ComponentClassFactory> GenericClasses() { return kClasses; }
