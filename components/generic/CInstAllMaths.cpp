@@ -111,6 +111,8 @@ void CInstAllMaths::L2R_TriggerId(TriggerId id, WORD) {
 
 // --- Array computation
 
+// Switched before the inputs are pulled, so that a pull coming back through a link from the output
+// finds this kind and answers the previous result instead of computing again.
 void CInstAllMaths::UseCache(ArrayCacheKind kind) {
     if (m_cacheKind != kind) FreeCache();
     m_cacheKind = kind;
@@ -178,6 +180,7 @@ private:
 
 void CInstAllMaths::ComputeFloatArray(TriggerId id) {
     AudioLockWhenOwned lock(*this);
+    UseCache(ArrayCacheKind::FloatArray);
     MathsOperand<float> operands[2];
     for (int i = 0; i < 2; ++i) {
         CConnectorIn& input = *m_inputs[i];
@@ -189,12 +192,12 @@ void CInstAllMaths::ComputeFloatArray(TriggerId id) {
             default: break;
         }
     }
-    UseCache(ArrayCacheKind::FloatArray);
     CombineFloatArrays(operands[0], operands[1], m_floatCache);
 }
 
 void CInstAllMaths::ComputeIntArray(TriggerId id) {
     AudioLockWhenOwned lock(*this);
+    UseCache(ArrayCacheKind::IntArray);
     MathsOperand<std::int32_t> operands[2];
     for (int i = 0; i < 2; ++i) {
         CConnectorIn& input = *m_inputs[i];
@@ -204,12 +207,12 @@ void CInstAllMaths::ComputeIntArray(TriggerId id) {
             default: break;
         }
     }
-    UseCache(ArrayCacheKind::IntArray);
     CombineIntArrays(operands[0], operands[1], m_intCache);
 }
 
 void CInstAllMaths::ComputeStringArray(TriggerId id) {
     AudioLockWhenOwned lock(*this);
+    UseCache(ArrayCacheKind::StringArray);
     MathsOperand<CString> operands[2];
     for (int i = 0; i < 2; ++i) {
         CConnectorIn& input = *m_inputs[i];
@@ -221,12 +224,12 @@ void CInstAllMaths::ComputeStringArray(TriggerId id) {
             default: break;
         }
     }
-    UseCache(ArrayCacheKind::StringArray);
     CombineStringArrays(operands[0], operands[1], m_stringCache);
 }
 
 void CInstAllMaths::ComputeStringIntArray(TriggerId id) {
     AudioLockWhenOwned lock(*this);
+    UseCache(ArrayCacheKind::StringArray);
     const int numberSide = InputType(0) == kI || InputType(0) == kIA ? 0 : 1;
     MathsOperand<std::int32_t> numbers;
     MathsOperand<CString> texts;
@@ -251,7 +254,6 @@ void CInstAllMaths::ComputeStringIntArray(TriggerId id) {
                                           textValid && texts.isArray ? texts.data[i] : texts.scalar, numberValid,
                                           textValid));
     }
-    UseCache(ArrayCacheKind::StringArray);
     m_stringCache = std::move(result);
 }
 
