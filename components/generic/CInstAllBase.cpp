@@ -134,7 +134,14 @@ bool CInstAllBase::ResolveTypes(bool takeLinks, int chosen) {
     const TypeSignatureTable& table = GetTypeSignatures();
     const std::size_t inputs = GetInputCount();
     const std::size_t connectors = inputs + GetOutputCount();
-    std::vector<ConnectorTypeId> candidates(connectors);
+    // Components with a few connectors resolve without allocating.
+    constexpr std::size_t kInlineConnectors = 16;
+    ConnectorTypeId inlineCandidates[kInlineConnectors];
+    std::vector<ConnectorTypeId> manyCandidates;
+    if (connectors > kInlineConnectors) manyCandidates.resize(connectors);
+    const std::span<ConnectorTypeId> candidates = connectors > kInlineConnectors
+                                                      ? std::span<ConnectorTypeId>(manyCandidates)
+                                                      : std::span<ConnectorTypeId>(inlineCandidates, connectors);
     bool changed = false;
     for (std::size_t k = 0; k < connectors; ++k) {
         const ConnectorTypeId current = ConnectorType(k);

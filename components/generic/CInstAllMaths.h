@@ -26,15 +26,34 @@ template <typename T, typename Op>
 void CombineElements(const MathsOperand<T>& a, const MathsOperand<T>& b, std::vector<T>& out, Op op) {
     const std::size_t n = std::max(a.isArray ? a.size : 0, b.isArray ? b.size : 0);
     out.resize(n);
-    T* result = out.data();
+    // The result never overlaps an operand (an operand that is the result is copied first). The
+    // loops run in blocks of a fixed count, which the compiler vectorises at -O2.
+    T* __restrict result = out.data();
+    const T* __restrict aData = a.data;
+    const T* __restrict bData = b.data;
+    constexpr std::size_t kBlock = 8;
     std::size_t i = 0;
     if (a.isArray && b.isArray) {
-        for (const std::size_t both = std::min(a.size, b.size); i < both; ++i)
-            result[i] = op(a.data[i], b.data[i], true, true);
+        const std::size_t both = std::min(a.size, b.size);
+        for (; i + kBlock <= both; i += kBlock) {
+#pragma GCC ivdep
+            for (std::size_t k = i; k < i + kBlock; ++k) result[k] = op(aData[k], bData[k], true, true);
+        }
+        for (; i < both; ++i) result[i] = op(aData[i], bData[i], true, true);
     } else if (a.isArray) {
-        for (; i < n; ++i) result[i] = op(a.data[i], b.scalar, true, true);
+        const T bScalar = b.scalar;
+        for (; i + kBlock <= n; i += kBlock) {
+#pragma GCC ivdep
+            for (std::size_t k = i; k < i + kBlock; ++k) result[k] = op(aData[k], bScalar, true, true);
+        }
+        for (; i < n; ++i) result[i] = op(aData[i], bScalar, true, true);
     } else if (b.isArray) {
-        for (; i < n; ++i) result[i] = op(a.scalar, b.data[i], true, true);
+        const T aScalar = a.scalar;
+        for (; i + kBlock <= n; i += kBlock) {
+#pragma GCC ivdep
+            for (std::size_t k = i; k < i + kBlock; ++k) result[k] = op(aScalar, bData[k], true, true);
+        }
+        for (; i < n; ++i) result[i] = op(aScalar, bData[i], true, true);
     }
     for (; i < n; ++i) {
         const bool aValid = !a.isArray || i < a.size;
