@@ -15,6 +15,7 @@
 #include "core/CModuleContents.h"
 #include "core/CSynth.h"
 #include "core/MakeComponent.h"
+#include "core/SynthListenerRegistries.h"
 #include "modules/CInstCustom.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFile.h"
@@ -117,7 +118,7 @@ void Load(benchmark::State& state, bool nested) {
         CInstCustom module(1, &synth, nullptr, 0, 0);
         LoadModuleContents(module.GetContents(), ar, 160);
         benchmark::DoNotOptimize(module.GetContents().GetLinkCount());
-        synth.ClearLoadedComponents();
+        synth.Listeners().ClearLoadedComponents();
     }
     ReportPerComponent(state, count, AllocationCount() - before);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));

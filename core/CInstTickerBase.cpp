@@ -4,6 +4,7 @@
 
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
+#include "core/SynthListenerRegistries.h"
 
 template <int N>
 CInstTickerBase<N>::CInstTickerBase(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
@@ -73,12 +74,12 @@ void CInstTickerBase<N>::Unsubscribe() {
 
 template <int N>
 void CInstTickerBase<N>::RegisterCloseListener() {
-    if (m_closeSynth) m_closeSynth->AddAboutToCloseListener(this);
+    if (m_closeSynth) m_closeSynth->Listeners().AddAboutToCloseListener(this);
 }
 
 template <int N>
 void CInstTickerBase<N>::UnregisterCloseListener() {
-    if (m_closeSynth) m_closeSynth->RemoveAboutToCloseListener(this);
+    if (m_closeSynth) m_closeSynth->Listeners().RemoveAboutToCloseListener(this);
 }
 
 template class CInstTickerBase<10>;

@@ -2,6 +2,7 @@
 
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
+#include "core/SynthListenerRegistries.h"
 
 CInstVSTEditorOpen::CInstVSTEditorOpen(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInst(typeId, synth, parent, x, y) {
@@ -10,7 +11,7 @@ CInstVSTEditorOpen::CInstVSTEditorOpen(std::int16_t typeId, CSynth* synth, CInst
 }
 
 CInstVSTEditorOpen::~CInstVSTEditorOpen() {
-    if (CSynth* synth = GetSynth()) synth->RemoveEditorOpenComponent(this);
+    if (CSynth* synth = GetSynth()) synth->Listeners().RemoveEditorOpenComponent(this);
     UnregisterFromModule();
 }
 
@@ -27,11 +28,11 @@ void CInstVSTEditorOpen::ReattachLinks() {
 }
 
 void CInstVSTEditorOpen::Stop() {
-    if (CSynth* synth = GetSynth()) synth->RemoveEditorOpenComponent(this);
+    if (CSynth* synth = GetSynth()) synth->Listeners().RemoveEditorOpenComponent(this);
 }
 
 void CInstVSTEditorOpen::Start() {
-    if (CSynth* synth = GetSynth()) synth->AddEditorOpenComponent(this);
+    if (CSynth* synth = GetSynth()) synth->Listeners().AddEditorOpenComponent(this);
 }
 
 bool CInstVSTEditorOpen::R2L_GetBoolean(TriggerId, WORD) {
@@ -48,6 +49,6 @@ void NotifyEditorOpen(CSynth* synth, bool open) {
     const TriggerId id = synth->NextTriggerId();
     synth->SetEditorOpen(open);
     // A receiver may stop a component: walk a copy.
-    const std::vector<CInstVSTEditorOpen*> components = synth->GetEditorOpenComponents();
+    const std::vector<CInstVSTEditorOpen*> components = synth->Listeners().GetEditorOpenComponents();
     for (CInstVSTEditorOpen* component : components) component->SendChange(id);
 }

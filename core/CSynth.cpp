@@ -19,6 +19,7 @@
 #include "core/ProcessGlobals.h"
 #include "core/RedrawQueue.h"
 #include "core/ScopeGuards.h"
+#include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
 #include "core/SynthOwnerInterface.h"
 #include "core/SynthMidiSlots.h"
@@ -76,6 +77,7 @@ CSynth::CSynth(SynthOwnerInterface* owner) : m_owner(owner) {
     m_teachingGoals = std::make_unique<SynthTeachingGoals>(*this);
     m_exportSettings = std::make_unique<ExportSettingsStore>();
     m_midi = std::make_unique<SynthMidiSlots>(*this);
+    m_listeners = std::make_unique<SynthListenerRegistries>();
     m_rootModule = std::make_unique<CInstCustom>(0, this, nullptr, 10, 10);
     m_currentModule = m_rootModule.get();
     RebuildStreamCode();
@@ -94,7 +96,7 @@ CSynth::~CSynth() {
         ++m_audioStopCounter;
         ClearAllVoices();
         // The outputs let go of their inputs before the tree that holds both goes.
-        for (CInstWirelessOut* output : m_wirelessOuts) output->DisconnectAll();
+        for (CInstWirelessOut* output : m_listeners->GetWirelessOuts()) output->DisconnectAll();
         m_rootModule.reset();
         m_currentModule = nullptr;
     }
@@ -123,11 +125,12 @@ void CSynth::ReleaseTimedEvent(std::unique_ptr<CTimedEventBase> event, bool forc
 // --- Lifecycle
 
 void CSynth::NotifyAboutToClose(DWORD maxWaitMs) {
-    if (m_aboutToCloseListeners.empty()) return;
-    for (IAboutToCloseListener* listener : m_aboutToCloseListeners) listener->OnAboutToClose();
+    const std::vector<IAboutToCloseListener*>& listeners = m_listeners->GetAboutToCloseListeners();
+    if (listeners.empty()) return;
+    for (IAboutToCloseListener* listener : listeners) listener->OnAboutToClose();
     const ULONGLONG started = GetTickCount64();
     for (;;) {
-        const bool busy = std::any_of(m_aboutToCloseListeners.begin(), m_aboutToCloseListeners.end(),
+        const bool busy = std::any_of(listeners.begin(), listeners.end(),
                                       [](IAboutToCloseListener* listener) { return listener->IsBusy(); });
         if (!busy) return;
         // A listener that never finishes must not hang the host's GUI thread.
@@ -145,17 +148,6 @@ void CSynth::NotifyAboutToClose(DWORD maxWaitMs) {
         if (pumped == 0) Sleep(1);
     }
 }
-
-void CSynth::NotifyAfterLoad() {
-    for (IAfterLoadListener* listener : m_afterLoadListeners) listener->OnAfterLoad();
-}
-
-void CSynth::RunOnLoaded() {
-    for (CInst* component : m_loadedComponents) component->OnLoaded();
-}
-
-// Listed once: a start while listed would send every change twice.
-void CSynth::AddEditorOpenComponent(CInstVSTEditorOpen* component) { AddOnce(m_editorOpenComponents, component); }
 
 void CSynth::SetModified(bool modified) {
     if (m_owner) m_owner->OnModifiedChanged(modified);
@@ -247,7 +239,7 @@ void CSynth::RebuildStreamCode() {
 }
 
 void CSynth::Recompile() {
-    for (IPreCompileListener* listener : m_preCompileListeners) listener->OnPreCompile();
+    for (IPreCompileListener* listener : m_listeners->GetPreCompileListeners()) listener->OnPreCompile();
     RebuildStreamCode();
 }
 
@@ -273,17 +265,17 @@ void CSynth::RelinkAudioOutput(TriggerId passId) {
 
 void CSynth::ClearAllVoices() {
     AudioLock lock;
-    for (IPolySectionOwner* component : m_voicesToPoly) component->ClearVoices();
+    for (IPolySectionOwner* component : m_listeners->GetVoicesToPoly()) component->ClearVoices();
 }
 
 void CSynth::RebuildPolySections(TriggerId passId) {
     AssertHeld(AudioMutex);
-    for (IPolySectionOwner* component : m_voicesToPoly) component->RebuildPolySection(passId);
+    for (IPolySectionOwner* component : m_listeners->GetVoicesToPoly()) component->RebuildPolySection(passId);
 }
 
 void CSynth::RecompilePolySections(TriggerId passId) {
     AssertHeld(AudioMutex);
-    for (IPolySectionOwner* component : m_voicesToPoly) component->RecompilePolySection(passId);
+    for (IPolySectionOwner* component : m_listeners->GetVoicesToPoly()) component->RecompilePolySection(passId);
 }
 
 void CSynth::SetHostAudioOutput(CInst* component, IAudioOutputProcessing* processing) {
@@ -352,7 +344,7 @@ ModuleStatistics CSynth::CollectStatistics(bool modules, bool primitives, bool l
         // Connections into property panels being built are not counted.
         m_runtime->m_propertyPanelFlag = true;
         statistics.wirelessConnections = 0;
-        for (const CInstWirelessOut* output : m_wirelessOuts)
+        for (const CInstWirelessOut* output : m_listeners->GetWirelessOuts())
             statistics.wirelessConnections += output->CountServedInputs();
         m_runtime->m_propertyPanelFlag = false;
     }
@@ -392,12 +384,12 @@ void CSynth::ReleaseMouse() {
 }
 
 void CSynth::ReleaseMouseCaptures() {
-    for (CInst* component : m_mouseCaptureComponents) {
+    for (CInst* component : m_listeners->GetMouseCaptureComponents()) {
         if (auto* input = dynamic_cast<CConnectorIn*>(component->GetInputConnector(0)))
             input->R2L_ReleaseMouseCapture(component->NextTriggerId());
     }
     m_mouseCaptureHolder = nullptr;
-    m_mouseCaptureComponents.clear();
+    m_listeners->ClearMouseCaptureComponents();
 }
 
 void CSynth::QueueRedraw(CInst* component, const Gdiplus::RectF& area, bool merge) {
@@ -434,131 +426,29 @@ CString CSynth::GetSchematicFolder() {
     return GetApplicationFolder();
 }
 
-// --- Registries
-
-void CSynth::AddAboutToCloseListener(IAboutToCloseListener* listener) { AddOnce(m_aboutToCloseListeners, listener); }
-void CSynth::RemoveAboutToCloseListener(IAboutToCloseListener* listener) {
-    RemoveFirst(m_aboutToCloseListeners, listener);
-}
-void CSynth::AddAfterLoadListener(IAfterLoadListener* listener) { AddOnce(m_afterLoadListeners, listener); }
-void CSynth::RemoveAfterLoadListener(IAfterLoadListener* listener) { RemoveFirst(m_afterLoadListeners, listener); }
-void CSynth::AddAudioDeviceListener(IAudioDeviceListener* listener) { AddOnce(m_audioDeviceListeners, listener); }
-void CSynth::RemoveAudioDeviceListener(IAudioDeviceListener* listener) {
-    RemoveFirst(m_audioDeviceListeners, listener);
-}
+// --- Registry walks
 
 void CSynth::NotifyAudioDeviceListChanged() {
-    for (IAudioDeviceListener* listener : m_audioDeviceListeners) listener->OnDeviceListChanged();
-}
-
-void CSynth::AddSampleRateListener(ISampleRateListener* listener) { AddOnce(m_sampleRateListeners, listener); }
-void CSynth::RemoveSampleRateListener(ISampleRateListener* listener) { RemoveFirst(m_sampleRateListeners, listener); }
-void CSynth::AddMainSoundProcessListener(IMainSoundProcessListener* listener) {
-    AddOnce(m_mainSoundProcessListeners, listener);
-}
-void CSynth::RemoveMainSoundProcessListener(IMainSoundProcessListener* listener) {
-    RemoveFirst(m_mainSoundProcessListeners, listener);
-}
-
-void CSynth::NotifyMainSoundProcessListeners() {
-    for (IMainSoundProcessListener* listener : m_mainSoundProcessListeners) listener->OnMainSoundProcessChanged();
-}
-
-void CSynth::AddStreamEndPoint(IStreamEndPoint* endPoint) {
-    AudioLock lock;
-    AddOnce(m_streamEndPoints, endPoint);
-}
-
-void CSynth::RemoveStreamEndPoint(IStreamEndPoint* endPoint) {
-    AudioLock lock;
-    RemoveFirst(m_streamEndPoints, endPoint);
-}
-
-void CSynth::AddBufferedInput(IBufferedInput* input) {
-    AudioLock lock;
-    AddOnce(m_bufferedInputs, input);
-}
-
-void CSynth::RemoveBufferedInput(IBufferedInput* input) {
-    AudioLock lock;
-    RemoveFirst(m_bufferedInputs, input);
-}
-
-void CSynth::AddPreCompileListener(IPreCompileListener* listener) { AddOnce(m_preCompileListeners, listener); }
-void CSynth::RemovePreCompileListener(IPreCompileListener* listener) { RemoveFirst(m_preCompileListeners, listener); }
-
-void CSynth::AddRedrawTimerListener(IRedrawTimerListener* listener) {
-    CSingleLock lock(&m_redrawTimerMutex, true);
-    AddOnce(m_redrawTimerListeners, listener);
-}
-
-void CSynth::RemoveRedrawTimerListener(IRedrawTimerListener* listener) {
-    CSingleLock lock(&m_redrawTimerMutex, true);
-    RemoveFirst(m_redrawTimerListeners, listener);
-}
-
-void CSynth::TickRedrawTimerListeners() {
-    CSingleLock lock(&m_redrawTimerMutex, true);
-    for (std::size_t i = 0; i < m_redrawTimerListeners.size();) {
-        if (m_redrawTimerListeners[i]->OnRedrawTimer())
-            m_redrawTimerListeners.erase(m_redrawTimerListeners.begin() + static_cast<std::ptrdiff_t>(i));
-        else
-            ++i;
-    }
-}
-
-void CSynth::AddMidiInputListener(IMidiInputListener* listener) { AddOnce(m_midiInputListeners, listener); }
-void CSynth::RemoveMidiInputListener(IMidiInputListener* listener) { RemoveFirst(m_midiInputListeners, listener); }
-void CSynth::AddMidiOutputListener(IMidiOutputListener* listener) { AddOnce(m_midiOutputListeners, listener); }
-void CSynth::RemoveMidiOutputListener(IMidiOutputListener* listener) { RemoveFirst(m_midiOutputListeners, listener); }
-
-bool CSynth::AddPresetManager(CInstPresetManager* manager) {
-    if (!manager) return false;
-    m_presetManagers.push_back(manager);
-    return true;
-}
-
-bool CSynth::RemovePresetManager(CInstPresetManager* manager) {
-    if (!manager) return false;
-    m_presetManagers.remove(manager);
-    return true;
+    for (IAudioDeviceListener* listener : m_listeners->GetAudioDeviceListeners()) listener->OnDeviceListChanged();
 }
 
 void CSynth::RefreshPresetManagers() {
     DepthScope updating(&m_updateDepth);
     // A broadcast may reach code that registers or removes managers: walk a copy.
-    const std::list<CInstPresetManager*> managers = m_presetManagers;
+    const std::list<CInstPresetManager*> managers = m_listeners->GetPresetManagers();
     for (CInstPresetManager* manager : managers) manager->BroadcastProgramState(true);
 }
 
-void CSynth::AddWirelessOut(CInstWirelessOut* output) { AddOnce(m_wirelessOuts, output); }
-void CSynth::RemoveWirelessOut(CInstWirelessOut* output) { RemoveFirst(m_wirelessOuts, output); }
-
 void CSynth::ResolveWirelessLinks() {
     // Resolving may re-match, which never adds or removes registered outputs.
-    const std::vector<CInstWirelessOut*> outputs(m_wirelessOuts.begin(), m_wirelessOuts.end());
+    const auto& registered = m_listeners->GetWirelessOuts();
+    const std::vector<CInstWirelessOut*> outputs(registered.begin(), registered.end());
     for (CInstWirelessOut* output : outputs) output->ResolveServedPaths();
 }
 
 void CSynth::RematchAllWirelessOuts() {
     AudioLock lock;
-    const std::vector<CInstWirelessOut*> outputs(m_wirelessOuts.begin(), m_wirelessOuts.end());
+    const auto& registered = m_listeners->GetWirelessOuts();
+    const std::vector<CInstWirelessOut*> outputs(registered.begin(), registered.end());
     for (CInstWirelessOut* output : outputs) output->RematchWireless();
 }
-
-void CSynth::AddVoicesToPoly(IPolySectionOwner* component) {
-    AudioLock lock;
-    m_voicesToPoly.insert(component);
-}
-
-void CSynth::RemoveVoicesToPoly(IPolySectionOwner* component) {
-    AudioLock lock;
-    m_voicesToPoly.erase(component);
-}
-
-bool CSynth::IsVoicesToPolyRegistered(IPolySectionOwner* component) const {
-    // Asked by value outputs on whichever thread sends them.
-    AudioLock lock;
-    return m_voicesToPoly.count(component) != 0;
-}
-

@@ -1,23 +1,18 @@
 #pragma once
 // The engine object: one loaded schematic and everything that lives as long as it. It owns the
 // root module (and through it every component), the run-time object, the bitmap pool, the CPU
-// load meter and its registries; it owns none of the components or listeners registered with it.
+// load meter and its parts; it owns none of the components or listeners registered with them.
 //
 // Locks, always taken in this order: the state mutex, then the process-wide audio mutex. The
 // redraw mutex (painting) is never waited for while the audio mutex is held: immediate
 // invalidation only tries it and otherwise queues the repaint. The run-time object's
 // redraw-queue mutex and the redraw-timer mutex are leaves: nothing else is taken inside them.
-// Registries that the audio thread walks (buffered inputs, stream end points, voices-to-poly
-// components) change only under the audio mutex, and every walk over them holds it (AssertHeld).
+// Registries that the audio thread walks (SynthListenerRegistries.h) change only under the audio
+// mutex, and every walk over them holds it (AssertHeld).
 #include <atomic>
-#include <array>
 #include <cstdint>
-#include <list>
-#include <map>
 #include <memory>
 #include <set>
-#include <utility>
-#include <vector>
 
 #include "core/CBitmapPool.h"
 #include "core/CCpuLoadMeter.h"
@@ -33,31 +28,18 @@ class CInstStreamAsioIn;
 class CInstStreamAsioOut;
 class CInstStreamDirectSoundIn;
 class CInstStreamDirectSoundOut;
-class CInstVSTEditorOpen;
 class ExportSettingsStore;
-class CInstPresetManager;
 class CSynthRuntime;
 class CTimedEventBase;
 class CTimedEventQueue;
-class IAboutToCloseListener;
-class IAfterLoadListener;
-class IAudioDeviceListener;
 class IAudioOutputProcessing;
 class IHostAudioInput;
 class IHostAudioOutput;
-class IBufferedInput;
 class ILoadProgress;
-class IMainSoundProcessListener;
-class IMidiInputListener;
-class IMidiOutputListener;
-class IPolySectionOwner;
-class IPreCompileListener;
-class IRedrawTimerListener;
-class ISampleRateListener;
 class ISchematicWindow;
-class IStreamEndPoint;
 class IVstPlugin;
 class SynthOwnerInterface;
+class SynthListenerRegistries;
 class SynthMidiSlots;
 class SynthTeachingGoals;
 struct PolySectionContext;
@@ -76,15 +58,8 @@ public:
     // Tells the about-to-close listeners, then pumps the thread's timer messages (at most 10 per
     // pass) while one of them is busy; gives up after maxWaitMs and says so on the debug output.
     void NotifyAboutToClose(DWORD maxWaitMs = kAboutToCloseWaitMs);
-    void NotifyAfterLoad();
     // Before an export: the warning about the driver libraries the module's components need.
     void WarnAboutDriverDlls(CInstCustom& module);
-    // OnLoaded of every component created while loading; the caller empties the list.
-    void RunOnLoaded();
-    // Components created while the loading flag is set join this list.
-    void AddLoadedComponent(CInst* component) { m_loadedComponents.push_back(component); }
-    void ClearLoadedComponents() { m_loadedComponents.clear(); }
-    const std::vector<CInst*>& GetLoadedComponents() const { return m_loadedComponents; }
     void SetModified(bool modified);
     bool IsModified() const { return m_modified; }
 
@@ -248,9 +223,6 @@ public:
     ISchematicWindow* GetSchematicWindow() const { return m_schematicWindow; }
     CMutex& RedrawMutex() { return m_redrawMutex; }
     void CaptureMouse();
-    void AddMouseCaptureComponent(CInst* component) { m_mouseCaptureComponents.push_back(component); }
-    // Takes the component off the list without asking it to release anything.
-    void RemoveMouseCaptureComponent(CInst* component) { std::erase(m_mouseCaptureComponents, component); }
     // Gives the window's mouse capture back.
     void ReleaseMouse();
     // Every listed component's first input releases the capture; then the holder and list clear.
@@ -279,67 +251,17 @@ public:
     // Exported run modes: this library's folder; otherwise the schematic's, else the application's.
     CString GetSchematicFolder();
 
-    // --- Registries
-    void AddAboutToCloseListener(IAboutToCloseListener* listener);
-    void RemoveAboutToCloseListener(IAboutToCloseListener* listener);
-    void AddAfterLoadListener(IAfterLoadListener* listener);
-    void RemoveAfterLoadListener(IAfterLoadListener* listener);
-    void AddAudioDeviceListener(IAudioDeviceListener* listener);
-    void RemoveAudioDeviceListener(IAudioDeviceListener* listener);
+    // --- Walks over the registries that need the engine: the audio mutex, the update bracket or
+    // the device side
     void NotifyAudioDeviceListChanged();
-    void AddSampleRateListener(ISampleRateListener* listener);
-    void RemoveSampleRateListener(ISampleRateListener* listener);
-    void AddMainSoundProcessListener(IMainSoundProcessListener* listener);
-    void RemoveMainSoundProcessListener(IMainSoundProcessListener* listener);
-    void NotifyMainSoundProcessListeners();
-    void AddStreamEndPoint(IStreamEndPoint* endPoint);
-    void RemoveStreamEndPoint(IStreamEndPoint* endPoint);
-    void AddBufferedInput(IBufferedInput* input);
-    void RemoveBufferedInput(IBufferedInput* input);
-    void AddPreCompileListener(IPreCompileListener* listener);
-    void RemovePreCompileListener(IPreCompileListener* listener);
-    void AddRedrawTimerListener(IRedrawTimerListener* listener);
-    void RemoveRedrawTimerListener(IRedrawTimerListener* listener);
-    // A listener that answers true is removed at once; the walk goes on with the next one.
-    void TickRedrawTimerListeners();
-    void AddMidiInputListener(IMidiInputListener* listener);
-    void RemoveMidiInputListener(IMidiInputListener* listener);
-    void AddMidiOutputListener(IMidiOutputListener* listener);
-    void RemoveMidiOutputListener(IMidiOutputListener* listener);
-    // Preset managers may be listed twice; a removal takes every entry. False for null.
-    bool AddPresetManager(CInstPresetManager* manager);
-    bool RemovePresetManager(CInstPresetManager* manager);
     // With the update counter raised, every registered manager sends its program count and
     // current program to its presets again; a preset's order or editing flag changed.
     void RefreshPresetManagers();
-    void AddWirelessOut(CInstWirelessOut* output);
-    void RemoveWirelessOut(CInstWirelessOut* output);
     // After a plug-in schematic was read, with the loading flag still set: every registered
     // output connects the inputs its record names, in registration order.
     void ResolveWirelessLinks();
     // Every registered output matches again, under the audio mutex.
     void RematchAllWirelessOuts();
-    void AddVoicesToPoly(IPolySectionOwner* component);
-    void RemoveVoicesToPoly(IPolySectionOwner* component);
-    // Takes the audio mutex itself.
-    bool IsVoicesToPolyRegistered(IPolySectionOwner* component) const;
-
-    const std::vector<IAboutToCloseListener*>& GetAboutToCloseListeners() const { return m_aboutToCloseListeners; }
-    const std::vector<IAfterLoadListener*>& GetAfterLoadListeners() const { return m_afterLoadListeners; }
-    const std::vector<IAudioDeviceListener*>& GetAudioDeviceListeners() const { return m_audioDeviceListeners; }
-    const std::vector<ISampleRateListener*>& GetSampleRateListeners() const { return m_sampleRateListeners; }
-    const std::vector<IMainSoundProcessListener*>& GetMainSoundProcessListeners() const {
-        return m_mainSoundProcessListeners;
-    }
-    const std::vector<IStreamEndPoint*>& GetStreamEndPoints() const { return m_streamEndPoints; }
-    const std::vector<IBufferedInput*>& GetBufferedInputs() const { return m_bufferedInputs; }
-    const std::list<IPreCompileListener*>& GetPreCompileListeners() const { return m_preCompileListeners; }
-    const std::vector<IRedrawTimerListener*>& GetRedrawTimerListeners() const { return m_redrawTimerListeners; }
-    const std::vector<IMidiInputListener*>& GetMidiInputListeners() const { return m_midiInputListeners; }
-    const std::vector<IMidiOutputListener*>& GetMidiOutputListeners() const { return m_midiOutputListeners; }
-    const std::list<CInstPresetManager*>& GetPresetManagers() const { return m_presetManagers; }
-    const std::list<CInstWirelessOut*>& GetWirelessOuts() const { return m_wirelessOuts; }
-    const std::set<IPolySectionOwner*>& GetVoicesToPoly() const { return m_voicesToPoly; }
 
     // --- State the components share
     CSynthRuntime& GetRuntime() { return *m_runtime; }
@@ -351,6 +273,8 @@ public:
     ExportSettingsStore& ExportSettings() { return *m_exportSettings; }
     SynthMidiSlots& Midi() { return *m_midi; }
     const SynthMidiSlots& Midi() const { return *m_midi; }
+    SynthListenerRegistries& Listeners() { return *m_listeners; }
+    const SynthListenerRegistries& Listeners() const { return *m_listeners; }
     // A fresh trigger id or stream-code pass id: the counter, raised first.
     TriggerId NextTriggerId() { return ++m_triggerCounter; }
     TriggerId GetTriggerCounter() const { return m_triggerCounter; }
@@ -382,10 +306,6 @@ public:
     void SetPartialRender(bool partial) { m_partialRender = partial; }
     bool IsEditorOpen() const { return m_editorOpen; }
     void SetEditorOpen(bool open) { m_editorOpen = open; }
-    // The started editor-state components, each listed once.
-    void AddEditorOpenComponent(CInstVSTEditorOpen* component);
-    void RemoveEditorOpenComponent(CInstVSTEditorOpen* component) { std::erase(m_editorOpenComponents, component); }
-    const std::vector<CInstVSTEditorOpen*>& GetEditorOpenComponents() const { return m_editorOpenComponents; }
 
     // --- What the timed-event queue asks of its engine (the block calls with the audio mutex held)
     float GetSampleRate() override { return m_sampleRate; }
@@ -413,7 +333,6 @@ private:
     IVstPlugin* m_pluginWrapper = nullptr;
     int m_nextSyncId = 1;
     bool m_syncIdsWrapped = false;
-    std::list<CInstWirelessOut*> m_wirelessOuts;
     CCpuLoadMeter m_cpuLoadMeter;
     std::set<CInst*> m_wholeComponentRedraws;
     std::unique_ptr<CTimedEventQueue> m_eventQueue;
@@ -421,14 +340,12 @@ private:
     std::unique_ptr<SynthTeachingGoals> m_teachingGoals;
     std::unique_ptr<ExportSettingsStore> m_exportSettings;
     std::unique_ptr<SynthMidiSlots> m_midi;
+    std::unique_ptr<SynthListenerRegistries> m_listeners;
     bool m_exporting = false;
     bool m_loading = false;
     bool m_editorOpen = true;
     bool m_modified = false;
     bool m_destroying = false;
-    std::vector<CInst*> m_loadedComponents;
-    std::vector<CInst*> m_mouseCaptureComponents;
-    std::list<CInstPresetManager*> m_presetManagers;
     std::atomic<int> m_audioStopCounter{0};
     bool m_guiLayoutTriggers = true;
     float m_sampleRate = 44100.0f;
@@ -450,20 +367,6 @@ private:
     bool m_polyPass = false;
     CInst* m_hostAudioOutput = nullptr;
     IAudioOutputProcessing* m_hostAudioProcessing = nullptr;
-    std::vector<IBufferedInput*> m_bufferedInputs;
-    std::list<IPreCompileListener*> m_preCompileListeners;
-    std::vector<CInstVSTEditorOpen*> m_editorOpenComponents;
-    std::vector<IAboutToCloseListener*> m_aboutToCloseListeners;
-    std::vector<IAfterLoadListener*> m_afterLoadListeners;
-    CMutex m_redrawTimerMutex;
-    std::vector<IRedrawTimerListener*> m_redrawTimerListeners;
-    std::vector<IAudioDeviceListener*> m_audioDeviceListeners;
-    std::vector<ISampleRateListener*> m_sampleRateListeners;
-    std::vector<IMainSoundProcessListener*> m_mainSoundProcessListeners;
-    std::vector<IStreamEndPoint*> m_streamEndPoints;
-    std::set<IPolySectionOwner*> m_voicesToPoly;
-    std::vector<IMidiInputListener*> m_midiInputListeners;
-    std::vector<IMidiOutputListener*> m_midiOutputListeners;
     CString m_crashText;
     IHostAudioInput* m_hostInputStream = nullptr;
     IHostAudioOutput* m_hostOutputStream = nullptr;

@@ -7,6 +7,7 @@
 #include "core/CSynth.h"
 #include "core/CTimedEventQueue.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
 #include "modules/CInstCustom.h"
 #include "platform/win32/AudioThread.h"
@@ -61,7 +62,7 @@ void CSynth::RenderBlock(float** inputs, float** outputs, std::int32_t offset, s
         m_eventQueue->SetAudioRunning(true);
         m_eventQueue->DispatchHostBlock(outputs, offset, frames, replace);
     }
-    for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->OnBlockEnd(frames);
+    for (IStreamEndPoint* endPoint : m_listeners->GetStreamEndPoints()) endPoint->OnBlockEnd(frames);
     if (m_audioStopCounter.load() > 0 || !codeReady) ZeroHostRange(outputs, channels, offset, frames);
 }
 
@@ -77,7 +78,7 @@ void CSynth::RenderHostOutput(float** outputs, std::int32_t start, std::int32_t 
 
 void CSynth::RetireFinishedVoices() {
     AssertHeld(AudioMutex);
-    for (IPolySectionOwner* component : m_voicesToPoly) component->RetireFinishedVoices();
+    for (IPolySectionOwner* component : m_listeners->GetVoicesToPoly()) component->RetireFinishedVoices();
 }
 
 int CSynth::GetVstOutputChannelCount() {
@@ -171,7 +172,7 @@ bool CSynth::SetSampleRate(float rate, bool force) {
         StopDirectSound(false);
         StartDirectSound();
     }
-    for (ISampleRateListener* listener : m_sampleRateListeners) listener->OnSampleRateChanged();
+    for (ISampleRateListener* listener : m_listeners->GetSampleRateListeners()) listener->OnSampleRateChanged();
     return result;
 }
 
@@ -192,30 +193,30 @@ std::uint32_t CSynth::GetSampleCounter() {
 
 void CSynth::AllocateStreamEndPointOffsets(TriggerId passId, int* offset) {
     AssertHeld(AudioMutex);
-    for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->AllocateOffsets(passId, offset);
+    for (IStreamEndPoint* endPoint : m_listeners->GetStreamEndPoints()) endPoint->AllocateOffsets(passId, offset);
 }
 
 void CSynth::CompileStreamEndPoints(TriggerId passId, int stage, char* code, int* writePosition) {
     AssertHeld(AudioMutex);
-    for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->Compile(passId, stage, code, writePosition);
+    for (IStreamEndPoint* endPoint : m_listeners->GetStreamEndPoints()) endPoint->Compile(passId, stage, code, writePosition);
 }
 
 void CSynth::InitStreamEndPointData(TriggerId passId, CMonoSoundProcess* process) {
     AssertHeld(AudioMutex);
-    for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->InitData(passId, process);
+    for (IStreamEndPoint* endPoint : m_listeners->GetStreamEndPoints()) endPoint->InitData(passId, process);
 }
 
 void CSynth::NotifyStreamEndPointsBlockStart(int frames) {
     AssertHeld(AudioMutex);
-    for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->OnAsioBlockStart(frames);
+    for (IStreamEndPoint* endPoint : m_listeners->GetStreamEndPoints()) endPoint->OnAsioBlockStart(frames);
 }
 
 void CSynth::NotifyStreamEndPointsBlockEnd(int frames) {
     AssertHeld(AudioMutex);
-    for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->OnAsioBlockEnd(frames);
+    for (IStreamEndPoint* endPoint : m_listeners->GetStreamEndPoints()) endPoint->OnAsioBlockEnd(frames);
 }
 
 void CSynth::TickBufferedInputs(int frames) {
     AssertHeld(AudioMutex);
-    for (IBufferedInput* input : m_bufferedInputs) input->OnBlockStart(frames);
+    for (IBufferedInput* input : m_listeners->GetBufferedInputs()) input->OnBlockStart(frames);
 }

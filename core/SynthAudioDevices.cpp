@@ -6,6 +6,7 @@
 #include "core/CSynth.h"
 #include "core/CTimedEventQueue.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
 #include "platform/win32/AudioThread.h"
 #include "platform/win32/Sync.h"
@@ -121,7 +122,7 @@ void CSynth::StartAsio(bool fromInput) {
             } else if (m_asioInput) {
                 m_asioInput->SelectDevice(driver);
             }
-            for (IAudioDeviceListener* listener : m_audioDeviceListeners) listener->OnAudioStateChanged();
+            for (IAudioDeviceListener* listener : m_listeners->GetAudioDeviceListeners()) listener->OnAudioStateChanged();
         }
     }
     if (AudioState == kAsioRunning && m_asioOutput) m_eventQueue->SetAudioRunning(true);
@@ -139,7 +140,7 @@ void CSynth::StopAsio(bool tellSelectors) {
         if (m_asioInput) m_asioInput->ClearSelection();
         if (m_asioOutput) m_asioOutput->ClearSelection();
     }
-    for (IAudioDeviceListener* listener : m_audioDeviceListeners) listener->OnAudioStateChanged();
+    for (IAudioDeviceListener* listener : m_listeners->GetAudioDeviceListeners()) listener->OnAudioStateChanged();
     m_eventQueue->SetAudioRunning(false);
 }
 
@@ -157,7 +158,7 @@ void CSynth::StartDirectSound() {
     const std::int32_t output = m_directSoundOutput ? m_directSoundOutput->GetSelectedDeviceId() : -1;
     if ((input >= 0 || output >= 0) && OpenDirectSoundStream(input, output, static_cast<std::int32_t>(m_sampleRate)))
         AudioState = kDirectSoundRunning;
-    for (IAudioDeviceListener* listener : m_audioDeviceListeners) listener->OnAudioStateChanged();
+    for (IAudioDeviceListener* listener : m_listeners->GetAudioDeviceListeners()) listener->OnAudioStateChanged();
     if (AudioState == kDirectSoundRunning && GetDirectSoundOutputDeviceIndex() >= 0)
         m_eventQueue->SetAudioRunning(true);
 }
@@ -174,7 +175,7 @@ void CSynth::StopDirectSound(bool tellSelectors) {
     } else {
         StartDirectSound();
     }
-    for (IAudioDeviceListener* listener : m_audioDeviceListeners) listener->OnAudioStateChanged();
+    for (IAudioDeviceListener* listener : m_listeners->GetAudioDeviceListeners()) listener->OnAudioStateChanged();
 }
 
 // --- Blocks
@@ -214,7 +215,7 @@ void CSynth::RenderAsioBlock(float** inputs, float** outputs, std::int32_t frame
         } else {
             ZeroChannels(outputs, outputChannels, frames);
         }
-        for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->OnBlockEnd(frames);
+        for (IStreamEndPoint* endPoint : m_listeners->GetStreamEndPoints()) endPoint->OnBlockEnd(frames);
     }
     if (m_sampleRate > 0)
         m_cpuLoadMeter.AddSample(static_cast<float>(Seconds(start)), static_cast<float>(frames / m_sampleRate));
@@ -242,7 +243,7 @@ void CSynth::ProcessDirectSoundBlock(std::int16_t* samples, std::int32_t frames)
         output->WriteOutput(samples, frames);
     }
     if (m_audioStopCounter.load() > 0 || !codeReady) ZeroStereo(samples, frames);
-    for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->OnBlockEnd(frames);
+    for (IStreamEndPoint* endPoint : m_listeners->GetStreamEndPoints()) endPoint->OnBlockEnd(frames);
     if (m_sampleRate > 0)
         m_cpuLoadMeter.AddSample(static_cast<float>(Seconds(start)), static_cast<float>(frames / m_sampleRate));
 }

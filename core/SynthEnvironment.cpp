@@ -5,6 +5,7 @@
 #include "core/ComponentEnvironment.h"
 #include "core/ILoadProgress.h"
 #include "core/ISchematicWindow.h"
+#include "core/SynthListenerRegistries.h"
 
 TriggerId SynthNextTriggerId(CSynth& synth) { return synth.NextTriggerId(); }
 int SynthTriggerLimitMode(CSynth& synth) { return synth.GetRuntime().GetTriggerLimitMode(); }
@@ -21,13 +22,13 @@ int SynthFanOutDepth(CSynth& synth) { return synth.GetFanOutDepth(); }
 CInstCustom* SynthCurrentModule(CSynth& synth) { return synth.GetCurrentModule(); }
 bool SynthIsDestroying(CSynth& synth) { return synth.IsDestroying(); }
 bool SynthIsLoading(CSynth& synth) { return synth.IsLoading(); }
-void SynthAddLoadedComponent(CSynth& synth, CInst& component) { synth.AddLoadedComponent(&component); }
+void SynthAddLoadedComponent(CSynth& synth, CInst& component) { synth.Listeners().AddLoadedComponent(&component); }
 void SynthDropFromRedrawQueues(CSynth& synth, CInst& component) { synth.DropFromRedrawQueues(&component); }
 void SynthCancelTimedEvents(CSynth& synth, const CInst& component) { synth.CancelTimedEvents(&component, false); }
 CMutex& SynthArrayMutex(CSynth& synth) { return synth.ArrayMutex(); }
 bool SynthIsPolyPass(CSynth& synth) { return synth.IsPolyPass(); }
 bool SynthIsVoicesToPolyRegistered(CSynth& synth, IPolySectionOwner* owner) {
-    return synth.IsVoicesToPolyRegistered(owner);
+    return synth.Listeners().IsVoicesToPolyRegistered(owner);
 }
 CMonoSoundProcess* SynthMainSoundProcess(CSynth& synth) { return synth.GetMainSoundProcess(); }
 CMutex& SynthAudioMutex(CSynth& synth) { return synth.GetAudioMutex(); }

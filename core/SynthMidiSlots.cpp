@@ -11,6 +11,7 @@
 #include "core/ExternalEventScope.h"
 #include "core/IVstPlugin.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
 #include "modules/CInstCustom.h"
 #include "platform/MidiDeviceLayer.h"
@@ -179,11 +180,11 @@ bool SynthMidiSlots::DetachMidiOutputListenerAll(IMidiOutputListener* listener) 
 }
 
 void SynthMidiSlots::NotifyMidiInputListeners() {
-    for (IMidiInputListener* listener : m_synth.GetMidiInputListeners()) listener->OnDeviceListChanged();
+    for (IMidiInputListener* listener : m_synth.Listeners().GetMidiInputListeners()) listener->OnDeviceListChanged();
 }
 
 void SynthMidiSlots::NotifyMidiOutputListeners() {
-    for (IMidiOutputListener* listener : m_synth.GetMidiOutputListeners()) listener->OnDeviceListChanged();
+    for (IMidiOutputListener* listener : m_synth.Listeners().GetMidiOutputListeners()) listener->OnDeviceListChanged();
 }
 
 void SynthMidiSlots::OpenAttachedMidiDevices() {

@@ -3,6 +3,7 @@
 #include "asm/CodeFaultRecord.h"
 #include "core/CSynth.h"
 #include "core/CTimedEventQueue.h"
+#include "core/SynthListenerRegistries.h"
 #include "platform/win32/Sync.h"
 
 namespace schematic_engine {
@@ -27,7 +28,7 @@ void RunGuiTimer(CSynth* synth) {
 }
 
 void TickRedrawTimerListeners(CSynth* synth) {
-    if (synth) synth->TickRedrawTimerListeners();
+    if (synth) synth->Listeners().TickRedrawTimerListeners();
 }
 
 void CheckCodeFault(CSynth* synth) {

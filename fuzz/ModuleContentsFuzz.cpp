@@ -12,6 +12,7 @@
 #include "core/CSynth.h"
 #include "core/MakeComponent.h"
 #include "core/ScopeGuards.h"
+#include "core/SynthListenerRegistries.h"
 #include "fuzz/FuzzSupport.h"
 #include "modules/CInstCustom.h"
 #include "platform/mfc/CArchive.h"
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // One engine for the whole run: building one starts its event clock's thread.
     static CSynth synth;
     struct ForgetLoaded {
-        ~ForgetLoaded() { synth.ClearLoadedComponents(); }
+        ~ForgetLoaded() { synth.Listeners().ClearLoadedComponents(); }
     } forgetLoaded;
     std::vector<std::uint8_t> first;
     {

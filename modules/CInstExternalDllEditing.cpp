@@ -11,6 +11,7 @@
 #include "core/GdiplusHelpers.h"
 #include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
+#include "core/SynthListenerRegistries.h"
 #include "core/TextDrawing.h"
 #include "editor/InstHandle.h"
 #include "modules/CInstExternalDll.h"
@@ -135,7 +136,7 @@ void CInstExternalDll::HandleMouse(MouseMessage* message) {
             return;
         synth->CaptureMouse();
         synth->SetMouseCaptureHolder(this);
-        synth->AddMouseCaptureComponent(this);
+        synth->Listeners().AddMouseCaptureComponent(this);
         m_dragging = true;
         m_dragRemainder = 0;
         m_dragAnchor = message->y - y0 - 2.0f * n;
@@ -171,7 +172,7 @@ void CInstExternalDll::HandleMouse(MouseMessage* message) {
         if (synth->GetMouseCaptureHolder() != this) return;
         synth->ReleaseMouse();
         synth->SetMouseCaptureHolder(nullptr);
-        synth->RemoveMouseCaptureComponent(this);
+        synth->Listeners().RemoveMouseCaptureComponent(this);
         m_dragging = false;
         m_dragRemainder = 0;
         synth->InvalidateComponent(nullptr, false, nullptr, false, false);

@@ -11,6 +11,7 @@
 #include "core/ConnectorCalls.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
+#include "core/SynthListenerRegistries.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstWirelessIn.h"
 #include "modules/PortRecord.h"
@@ -52,13 +53,13 @@ BYTE PlainStreamFlag(ConnectorTypeId type) {
 
 CInstWirelessOut::CInstWirelessOut(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInst(SymbolOf(typeId), synth, parent, x, y), m_createdTypeId(typeId) {
-    if (synth) synth->AddWirelessOut(this);
+    if (synth) synth->Listeners().AddWirelessOut(this);
     RegisterWithModule();
 }
 
 CInstWirelessOut::~CInstWirelessOut() {
     if (IsSynthBeingDestroyed()) return;
-    if (CSynth* synth = GetSynth()) synth->RemoveWirelessOut(this);
+    if (CSynth* synth = GetSynth()) synth->Listeners().RemoveWirelessOut(this);
     UnregisterFromModule();
     DisconnectAll();
 }
@@ -219,13 +220,13 @@ void CInstWirelessOut::OnLoaded() {
 }
 
 void CInstWirelessOut::Stop() {
-    if (CSynth* synth = GetSynth()) synth->RemoveWirelessOut(this);
+    if (CSynth* synth = GetSynth()) synth->Listeners().RemoveWirelessOut(this);
     DisconnectAll();
     CInst::Stop();
 }
 
 void CInstWirelessOut::Start() {
-    if (CSynth* synth = GetSynth()) synth->AddWirelessOut(this);
+    if (CSynth* synth = GetSynth()) synth->Listeners().AddWirelessOut(this);
 }
 
 void CInstWirelessOut::Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const Gdiplus::RectF* clip) {

@@ -13,6 +13,7 @@
 #include "core/PlaybackInfo.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
+#include "core/SynthListenerRegistries.h"
 #include "core/SynthMidiSlots.h"
 #include "core/ValueConversion.h"
 #include "modules/CInstAllIn.h"
@@ -69,8 +70,8 @@ CVst2Synth::CVst2Synth(audioMasterCallback host, VstInt32 programs, VstInt32 par
         }
         ConnectPins();
         CSynth& synth = *m_synth;
-        synth.RunOnLoaded();
-        synth.ClearLoadedComponents();
+        synth.Listeners().RunOnLoaded();
+        synth.Listeners().ClearLoadedComponents();
         synth.SetLoading(false);
         synth.SetGuiLayoutTriggers(true);
         synth.GetBitmapPool().PurgeUnreferenced(true);
@@ -79,7 +80,7 @@ CVst2Synth::CVst2Synth(audioMasterCallback host, VstInt32 programs, VstInt32 par
         if (manager) manager->BuildParameterMap();
         synth.SetRecompileSuspended(false);
         synth.RebuildStreamCode();
-        synth.NotifyAfterLoad();
+        synth.Listeners().NotifyAfterLoad();
         canProcessReplacing(true);
         if (manager && m_programs > 0) {
             manager->SelectProgram(0, true, false);
@@ -106,7 +107,7 @@ CVst2Synth::CVst2Synth(audioMasterCallback host, VstInt32 programs, VstInt32 par
     } catch (...) {
         if (m_synth) {
             // Components made by a failed read are gone; their entries must not be run.
-            m_synth->ClearLoadedComponents();
+            m_synth->Listeners().ClearLoadedComponents();
             CSingleLock audio(&AudioMutex, true);
             std::unique_ptr<CSynth> synth = std::move(m_synth);
             audio.Unlock();

@@ -12,6 +12,7 @@
 #include "core/CSynth.h"
 #include "core/GdiplusHelpers.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthListenerRegistries.h"
 #include "core/SynthMidiSlots.h"
 #include "modules/AppendedFiles.h"
 #include "modules/CInstCustom.h"
@@ -37,15 +38,15 @@ void RequestClose(int) { CloseRequested = true; }
 
 // The engine's start-up after its module was read, in the order the plug-in runs it.
 void StartEngine(CSynth& synth, CInstCustom& top) {
-    synth.RunOnLoaded();
-    synth.ClearLoadedComponents();
+    synth.Listeners().RunOnLoaded();
+    synth.Listeners().ClearLoadedComponents();
     synth.SetLoading(false);
     synth.SetGuiLayoutTriggers(true);
     synth.GetBitmapPool().PurgeUnreferenced(true);
     CInstPresetManager* manager = top.PresetManager();
     synth.SetRecompileSuspended(false);
     synth.RebuildStreamCode();
-    synth.NotifyAfterLoad();
+    synth.Listeners().NotifyAfterLoad();
     if (manager && manager->GetProgramCount() > 0) manager->SelectProgram(0, true, false);
     synth.LowerUpdateDepth();
     synth.Midi().OpenAttachedMidiDevices();
@@ -85,7 +86,7 @@ StandaloneProgram::StandaloneProgram(const CString& programPath) {
         StartEngine(*m_synth, *m_header.topModule);
     } catch (...) {
         // Components made by a failed read are gone; their entries must not be run.
-        m_synth->ClearLoadedComponents();
+        m_synth->Listeners().ClearLoadedComponents();
         m_synth.reset();
         throw;
     }

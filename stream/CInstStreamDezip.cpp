@@ -7,6 +7,7 @@
 #include "components/frontpanel/CInstAllEdit.h"
 #include "core/CConnectorIn.h"
 #include "core/CSynth.h"
+#include "core/SynthListenerRegistries.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
 #include "platform/StringUtils.h"
@@ -47,8 +48,8 @@ CInstStreamDezip::~CInstStreamDezip() { Listen(false); }
 void CInstStreamDezip::Listen(bool on) {
     CSynth* synth = GetSynth();
     if (!synth || on == m_listening) return;
-    if (on) synth->AddSampleRateListener(this);
-    else synth->RemoveSampleRateListener(this);
+    if (on) synth->Listeners().AddSampleRateListener(this);
+    else synth->Listeners().RemoveSampleRateListener(this);
     m_listening = on;
 }
 

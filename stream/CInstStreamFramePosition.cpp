@@ -1,6 +1,7 @@
 #include "stream/CInstStreamFramePosition.h"
 
 #include "core/CSynth.h"
+#include "core/SynthListenerRegistries.h"
 #include "streamcode/CMonoSoundProcess.h"
 #include "streamcode/IAudioOutputProcessing.h"
 
@@ -37,9 +38,9 @@ void CInstStreamFramePosition::Listen(bool on) {
     CSynth* synth = GetSynth();
     if (!synth || on == m_listening) return;
     if (on) {
-        synth->AddMainSoundProcessListener(this);
+        synth->Listeners().AddMainSoundProcessListener(this);
     } else {
-        synth->RemoveMainSoundProcessListener(this);
+        synth->Listeners().RemoveMainSoundProcessListener(this);
     }
     m_listening = on;
 }

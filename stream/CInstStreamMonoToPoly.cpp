@@ -8,6 +8,7 @@
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthListenerRegistries.h"
 #include "platform/win32/Sync.h"
 #include "streamcode/CMonoSoundProcess.h"
 #include "streamcode/CodeBuffer.h"
@@ -55,11 +56,11 @@ CInstStreamMonoToPoly::~CInstStreamMonoToPoly() {
 }
 
 void CInstStreamMonoToPoly::RegisterEndPoint() {
-    if (CSynth* synth = GetSynth()) synth->AddStreamEndPoint(this);
+    if (CSynth* synth = GetSynth()) synth->Listeners().AddStreamEndPoint(this);
 }
 
 void CInstStreamMonoToPoly::UnregisterEndPoint() {
-    if (CSynth* synth = GetSynth()) synth->RemoveStreamEndPoint(this);
+    if (CSynth* synth = GetSynth()) synth->Listeners().RemoveStreamEndPoint(this);
 }
 
 void CInstStreamMonoToPoly::DetachLinks() {

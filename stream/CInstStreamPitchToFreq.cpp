@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/CSynth.h"
+#include "core/SynthListenerRegistries.h"
 
 namespace {
 
@@ -133,8 +134,8 @@ void CInstStreamPitchToFreq::OnSampleRateChanged() { FillBuffer(); }
 void CInstStreamPitchToFreq::Listen(bool on) {
     CSynth* synth = GetSynth();
     if (!synth || on == m_listening) return;
-    if (on) synth->AddSampleRateListener(this);
-    else synth->RemoveSampleRateListener(this);
+    if (on) synth->Listeners().AddSampleRateListener(this);
+    else synth->Listeners().RemoveSampleRateListener(this);
     m_listening = on;
 }
 

@@ -1,20 +1,21 @@
 #include "stream/CInstStreamValueEndPoint.h"
 
 #include "core/CSynth.h"
+#include "core/SynthListenerRegistries.h"
 
 CInstStreamValueEndPoint::~CInstStreamValueEndPoint() { UnregisterEndPoint(); }
 
 void CInstStreamValueEndPoint::RegisterEndPoint() {
     CSynth* synth = GetSynth();
     if (!synth || m_registered) return;
-    synth->AddStreamEndPoint(this);
+    synth->Listeners().AddStreamEndPoint(this);
     m_registered = true;
 }
 
 void CInstStreamValueEndPoint::UnregisterEndPoint() {
     CSynth* synth = GetSynth();
     if (!synth || !m_registered) return;
-    synth->RemoveStreamEndPoint(this);
+    synth->Listeners().RemoveStreamEndPoint(this);
     m_registered = false;
 }
 

@@ -9,6 +9,7 @@
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthListenerRegistries.h"
 #include "platform/StringUtils.h"
 #include "platform/win32/MessageSink.h"
 #include "platform/win32/Sync.h"
@@ -51,7 +52,7 @@ CInstVoicesToPoly::CInstVoicesToPoly(std::int16_t typeId, CSynth* synth, CInstCu
     m_context.variables.reserve(1024);
     ResizeExecutableBuffer(&m_initCode, &m_initCodeSize, kEmptyBufferSize);
     ResizeExecutableBuffer(&m_sampleCode, &m_sampleCodeSize, kEmptyBufferSize);
-    if (synth) synth->AddVoicesToPoly(this);
+    if (synth) synth->Listeners().AddVoicesToPoly(this);
     RegisterWithModule();
 }
 
@@ -78,7 +79,7 @@ void CInstVoicesToPoly::Stop() {
     if (CSynth* synth = GetSynth()) {
         CSingleLock audio(&AudioMutex, true);
         m_voices.Clear();
-        synth->RemoveVoicesToPoly(this);
+        synth->Listeners().RemoveVoicesToPoly(this);
         if (!synth->IsDestroying())
             for (IPolyStreamEndPoint* endPoint : m_endPoints) endPoint->DetachVoices(this);
     }
@@ -88,7 +89,7 @@ void CInstVoicesToPoly::Stop() {
 
 void CInstVoicesToPoly::Start() {
     CInst::Start();
-    if (CSynth* synth = GetSynth()) synth->AddVoicesToPoly(this);
+    if (CSynth* synth = GetSynth()) synth->Listeners().AddVoicesToPoly(this);
 }
 
 int CInstVoicesToPoly::R2L_GetOffset(TriggerId, WORD index) {

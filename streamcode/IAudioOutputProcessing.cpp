@@ -9,6 +9,7 @@
 #include "core/CSynthRuntime.h"
 #include "core/PlaybackInfo.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthListenerRegistries.h"
 #include "platform/StringUtils.h"
 #include "platform/win32/MessageSink.h"
 #include "platform/win32/Sync.h"
@@ -49,7 +50,7 @@ CMonoSoundProcess* IAudioOutputProcessing::CreateSoundProcess(std::int32_t size)
     CSynth* synth = OwnerSynth(owner);
     if (synth) m_process = std::make_unique<CMonoSoundProcess>(synth, size);
     if (owner) owner->SetSoundProcess(m_process.get());
-    if (synth) synth->NotifyMainSoundProcessListeners();
+    if (synth) synth->Listeners().NotifyMainSoundProcessListeners();
     return m_process.get();
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Version.h"
+#include "core/SynthListenerRegistries.h"
 #include "tools/DemoVoice.h"
 #include "catalogue/ComponentCreation.h"
 #include "catalogue/ComponentTypeRegistry.h"
@@ -91,8 +92,8 @@ void LoadContents(CSynth& synth, std::vector<BYTE> bytes) {
     synth.SetLoading(true);
     LoadModuleContents(synth.GetRootModule()->GetContents(), ar, static_cast<std::int16_t>(SchematicFormatVersion()));
     synth.SetLoading(false);
-    synth.RunOnLoaded();
-    synth.ClearLoadedComponents();
+    synth.Listeners().RunOnLoaded();
+    synth.Listeners().ClearLoadedComponents();
     if (ar.GetRemaining() != 0) throw FormatString("%d bytes of the record were left unread", int(ar.GetRemaining()));
 }
 

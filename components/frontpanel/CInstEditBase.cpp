@@ -13,6 +13,7 @@
 #include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
 #include "core/StandardFonts.h"
+#include "core/SynthListenerRegistries.h"
 #include "core/TextDrawing.h"
 #include "platform/Codepage.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -35,7 +36,7 @@ CInstEditBase::CInstEditBase(std::int16_t typeId, CSynth* synth, CInstCustom* pa
 
 CInstEditBase::~CInstEditBase() {
     if (m_redrawQueued && !IsSynthBeingDestroyed())
-        if (CSynth* synth = GetSynth()) synth->RemoveRedrawTimerListener(this);
+        if (CSynth* synth = GetSynth()) synth->Listeners().RemoveRedrawTimerListener(this);
 }
 
 // --- Record
@@ -63,7 +64,7 @@ void CInstEditBase::SaveData(CArchive& ar) {
 
 void CInstEditBase::Stop() {
     if (m_redrawQueued) {
-        if (CSynth* synth = GetSynth()) synth->RemoveRedrawTimerListener(this);
+        if (CSynth* synth = GetSynth()) synth->Listeners().RemoveRedrawTimerListener(this);
         m_redrawQueued = false;
     }
     CInstProperty::Stop();
@@ -178,7 +179,7 @@ void CInstEditBase::RequestRedraw() {
     }
     if (m_redrawQueued) return;
     m_redrawQueued = true;
-    synth->AddRedrawTimerListener(this);
+    synth->Listeners().AddRedrawTimerListener(this);
 }
 
 bool CInstEditBase::OnRedrawTimer() {

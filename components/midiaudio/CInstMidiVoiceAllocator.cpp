@@ -5,6 +5,7 @@
 #include "core/CConnectorIn.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthListenerRegistries.h"
 #include "platform/win32/Sync.h"
 #include "streamcode/CPolySoundProcessList.h"
 
@@ -40,15 +41,15 @@ CInstMidiVoiceAllocator::~CInstMidiVoiceAllocator() {
 
 void CInstMidiVoiceAllocator::DropPolyVoices() {
     CSingleLock lock(&AudioMutex, true);
-    for (IPolySectionOwner* section : GetSynth()->GetVoicesToPoly()) section->DropVoicesOf(this);
+    for (IPolySectionOwner* section : GetSynth()->Listeners().GetVoicesToPoly()) section->DropVoicesOf(this);
 }
 
 void CInstMidiVoiceAllocator::Register() {
-    if (CSynth* synth = GetSynth()) synth->AddPreCompileListener(this);
+    if (CSynth* synth = GetSynth()) synth->Listeners().AddPreCompileListener(this);
 }
 
 void CInstMidiVoiceAllocator::Unregister() {
-    if (CSynth* synth = GetSynth()) synth->RemovePreCompileListener(this);
+    if (CSynth* synth = GetSynth()) synth->Listeners().RemovePreCompileListener(this);
 }
 
 void CInstMidiVoiceAllocator::Stop() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/CSynth.h"
+#include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
 #include "core/SynthMidiSlots.h"
 
@@ -19,8 +20,8 @@ struct MidiInputEntries {
         return synth.Midi().DetachMidiInputListener(entry, listener);
     }
     static void DetachAll(CSynth& synth, Listener* listener) { synth.Midi().DetachMidiInputListenerAll(listener); }
-    static void Register(CSynth& synth, Listener* listener) { synth.AddMidiInputListener(listener); }
-    static void Unregister(CSynth& synth, Listener* listener) { synth.RemoveMidiInputListener(listener); }
+    static void Register(CSynth& synth, Listener* listener) { synth.Listeners().AddMidiInputListener(listener); }
+    static void Unregister(CSynth& synth, Listener* listener) { synth.Listeners().RemoveMidiInputListener(listener); }
 };
 
 struct MidiOutputEntries {
@@ -35,6 +36,6 @@ struct MidiOutputEntries {
         return synth.Midi().DetachMidiOutputListener(entry, listener);
     }
     static void DetachAll(CSynth& synth, Listener* listener) { synth.Midi().DetachMidiOutputListenerAll(listener); }
-    static void Register(CSynth& synth, Listener* listener) { synth.AddMidiOutputListener(listener); }
-    static void Unregister(CSynth& synth, Listener* listener) { synth.RemoveMidiOutputListener(listener); }
+    static void Register(CSynth& synth, Listener* listener) { synth.Listeners().AddMidiOutputListener(listener); }
+    static void Unregister(CSynth& synth, Listener* listener) { synth.Listeners().RemoveMidiOutputListener(listener); }
 };

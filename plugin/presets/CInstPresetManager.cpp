@@ -10,6 +10,7 @@
 #include "core/IVstPlugin.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
+#include "core/SynthListenerRegistries.h"
 #include "modules/CInstCustom.h"
 #include "platform/StringUtils.h"
 #include "platform/mfc/CArchive.h"
@@ -60,14 +61,14 @@ UpdateBracketOptions ProgramChangeBracket(std::int32_t flags, bool notify, bool 
 CInstPresetManager::CInstPresetManager(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInstPresetStorage(typeId, synth, parent, x, y), m_programNames{"Program 1"} {
     if (m_parent) m_parent->PresetManager() = this;
-    if (CSynth* engine = GetSynth()) engine->AddPresetManager(this);
+    if (CSynth* engine = GetSynth()) engine->Listeners().AddPresetManager(this);
     RegisterWithModule();
     AddToAfterLoadList();
 }
 
 CInstPresetManager::~CInstPresetManager() {
     if (m_parent && m_parent->PresetManager() == this) m_parent->PresetManager() = nullptr;
-    if (CSynth* synth = GetSynth()) synth->RemovePresetManager(this);
+    if (CSynth* synth = GetSynth()) synth->Listeners().RemovePresetManager(this);
     UnregisterFromModule();
 }
 
@@ -437,12 +438,12 @@ void CInstPresetManager::SaveData(CArchive& ar) {
 void CInstPresetManager::Stop() {
     CInstPresetStorage::Stop();
     if (m_parent && m_parent->PresetManager() == this) m_parent->PresetManager() = nullptr;
-    if (CSynth* synth = GetSynth()) synth->RemovePresetManager(this);
+    if (CSynth* synth = GetSynth()) synth->Listeners().RemovePresetManager(this);
 }
 
 void CInstPresetManager::Start() {
     if (m_parent) m_parent->PresetManager() = this;
-    if (CSynth* synth = GetSynth()) synth->AddPresetManager(this);
+    if (CSynth* synth = GetSynth()) synth->Listeners().AddPresetManager(this);
 }
 
 void CInstPresetManager::DetachLinks() {

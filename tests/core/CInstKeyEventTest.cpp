@@ -8,6 +8,7 @@
 #include "core/CInstKeyDown.h"
 #include "core/CInstKeyUp.h"
 #include "core/CSynth.h"
+#include "core/SynthListenerRegistries.h"
 #include "core/SynthMidiSlots.h"
 #include "modules/CInstCustom.h"
 #include "support/ScriptedComponent.h"
@@ -125,8 +126,8 @@ TEST(KeyComponentLoad, IsRunOnLoadedAfterASchematicLoad) {
     synth.SetLoading(true);
     std::unique_ptr<CInst> key = CreateComponent(210, &synth, synth.GetRootModule(), 0, 0);
     synth.SetLoading(false);
-    ASSERT_EQ(synth.GetLoadedComponents().size(), 1u);
-    EXPECT_EQ(synth.GetLoadedComponents()[0], key.get());
+    ASSERT_EQ(synth.Listeners().GetLoadedComponents().size(), 1u);
+    EXPECT_EQ(synth.Listeners().GetLoadedComponents()[0], key.get());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/CTimedEventQueue.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
+#include "core/SynthListenerRegistries.h"
 #include "platform/mfc/CArchive.h"
 #include "support/ArchiveBytes.h"
 #include "support/CapturingMessageSink.h"
@@ -446,10 +447,10 @@ TEST_F(CInstInEngine, StopLeavesTheRedrawQueues) {
 
 TEST_F(CInstInEngine, AfterLoadListOnlyWhileLoading) {
     component.AddToAfterLoadList();
-    EXPECT_TRUE(synth.GetLoadedComponents().empty());
+    EXPECT_TRUE(synth.Listeners().GetLoadedComponents().empty());
     synth.SetLoading(true);
     component.AddToAfterLoadList();
-    EXPECT_EQ(synth.GetLoadedComponents(), std::vector<CInst*>{&component});
+    EXPECT_EQ(synth.Listeners().GetLoadedComponents(), std::vector<CInst*>{&component});
 }
 
 TEST_F(CInstInEngine, RefreshConnectorsRunsOnLoadedInsideAnUpdate) {

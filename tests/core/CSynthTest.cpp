@@ -1,4 +1,5 @@
 #include "core/CSynth.h"
+#include "core/SynthListenerRegistries.h"
 #include "core/SynthMidiSlots.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ TEST(CSynthLifecycle, DestructionSilencesAndLocksBeforeTheSchematicGoes) {
         CSynth synth;
         synth.GetRootModule()->GetContents().AddComponent(
             std::make_unique<TeardownProbe>(&synth, synth.GetRootModule(), seen));
-        synth.AddVoicesToPoly(&voices);
+        synth.Listeners().AddVoicesToPoly(&voices);
     }
     EXPECT_TRUE(seen.destroying);
     EXPECT_TRUE(seen.audioMutexHeld);
@@ -214,8 +215,8 @@ TEST(CSynthClose, BusyListenerGetsTimerRangeMessagesPumpedTenAtATime) {
     CSynth synth;
     BusyListener busyTwice(2);
     BusyListener idle(0);
-    synth.AddAboutToCloseListener(&idle);
-    synth.AddAboutToCloseListener(&busyTwice);
+    synth.Listeners().AddAboutToCloseListener(&idle);
+    synth.Listeners().AddAboutToCloseListener(&busyTwice);
     synth.NotifyAboutToClose();
     EXPECT_EQ(busyTwice.closes, 1);
     EXPECT_EQ(idle.closes, 1);
@@ -229,7 +230,7 @@ TEST(CSynthClose, AListenerThatStaysBusyIsGivenUpAfterTheWait) {
     CapturingMessageSink sink;
     CSynth synth;
     BusyListener forever(-1);
-    synth.AddAboutToCloseListener(&forever);
+    synth.Listeners().AddAboutToCloseListener(&forever);
     synth.NotifyAboutToClose(30);
     EXPECT_GT(forever.dispatchedAtScan.size(), 1u);
     EXPECT_NE(sink.DebugText().find("stayed busy"), std::string::npos);
@@ -297,7 +298,7 @@ struct UpdateBracket : ::testing::Test {
 
     void SetUp() override {
         synth.SetHostAudioOutput(&output, &processing);
-        synth.AddPreCompileListener(&preCompile);
+        synth.Listeners().AddPreCompileListener(&preCompile);
         synth.SetSchematicWindow(&window);
         synth.SetPluginWrapper(&plugin);
         synth.RebuildStreamCode();
@@ -410,11 +411,11 @@ TEST_F(UpdateBracket, LightBracketNeitherRecompilesNorRedraws) {
 
 TEST_F(UpdateBracket, ResetVoicesClearsThemUnderTheBracket) {
     ClearCounter voices;
-    synth.AddVoicesToPoly(&voices);
+    synth.Listeners().AddVoicesToPoly(&voices);
     synth.BeginUpdate(true, false, true);
     synth.EndUpdate(true, false, false, false);
     EXPECT_EQ(voices.clears, 1);
-    synth.RemoveVoicesToPoly(&voices);
+    synth.Listeners().RemoveVoicesToPoly(&voices);
 }
 
 // --- Export settings, folders and the host
@@ -534,7 +535,7 @@ TEST(CSynthWindow, ReleasingTheMouseCapturesAsksEveryHolderOnce) {
     source->AddOutput(9);
     holder->AddInput(9);
     root->LinkPins(source, holder, 0, 0);
-    synth.AddMouseCaptureComponent(holder);
+    synth.Listeners().AddMouseCaptureComponent(holder);
     synth.SetMouseCaptureHolder(holder);
     synth.ReleaseMouseCaptures();
     EXPECT_EQ(source->releases, 1);
@@ -650,21 +651,21 @@ TEST(CSynthRefreshEngine, RefreshesTheShownModuleTwoLevelsDownThenThePresetManag
 TEST(CSynthRegistries, VectorRegistriesKeepOneEntryAndRemoveTheFirst) {
     CSynth synth;
     ISampleRateListener a, b;
-    synth.AddSampleRateListener(&a);
-    synth.AddSampleRateListener(&b);
-    synth.AddSampleRateListener(&a);
-    EXPECT_EQ(synth.GetSampleRateListeners(), (std::vector<ISampleRateListener*>{&a, &b}));
-    synth.RemoveSampleRateListener(&a);
-    EXPECT_EQ(synth.GetSampleRateListeners(), (std::vector<ISampleRateListener*>{&b}));
-    synth.RemoveSampleRateListener(&a);
-    EXPECT_EQ(synth.GetSampleRateListeners().size(), 1u);
+    synth.Listeners().AddSampleRateListener(&a);
+    synth.Listeners().AddSampleRateListener(&b);
+    synth.Listeners().AddSampleRateListener(&a);
+    EXPECT_EQ(synth.Listeners().GetSampleRateListeners(), (std::vector<ISampleRateListener*>{&a, &b}));
+    synth.Listeners().RemoveSampleRateListener(&a);
+    EXPECT_EQ(synth.Listeners().GetSampleRateListeners(), (std::vector<ISampleRateListener*>{&b}));
+    synth.Listeners().RemoveSampleRateListener(&a);
+    EXPECT_EQ(synth.Listeners().GetSampleRateListeners().size(), 1u);
 
     IBufferedInput input;
-    synth.AddBufferedInput(&input);
-    synth.AddBufferedInput(&input);
-    EXPECT_EQ(synth.GetBufferedInputs().size(), 1u);
-    synth.RemoveBufferedInput(&input);
-    EXPECT_TRUE(synth.GetBufferedInputs().empty());
+    synth.Listeners().AddBufferedInput(&input);
+    synth.Listeners().AddBufferedInput(&input);
+    EXPECT_EQ(synth.Listeners().GetBufferedInputs().size(), 1u);
+    synth.Listeners().RemoveBufferedInput(&input);
+    EXPECT_TRUE(synth.Listeners().GetBufferedInputs().empty());
 }
 
 TEST(CSynthRegistries, AudioThreadRegistriesChangeUnderTheAudioMutex) {
@@ -680,7 +681,7 @@ TEST(CSynthRegistries, AudioThreadRegistriesChangeUnderTheAudioMutex) {
     });
     while (!holding) std::this_thread::yield();
     std::thread gui([&] {
-        synth.AddStreamEndPoint(&endPoint);
+        synth.Listeners().AddStreamEndPoint(&endPoint);
         added = true;
     });
     Sleep(20);
@@ -689,19 +690,19 @@ TEST(CSynthRegistries, AudioThreadRegistriesChangeUnderTheAudioMutex) {
     audio.join();
     gui.join();
     EXPECT_TRUE(added);
-    EXPECT_EQ(synth.GetStreamEndPoints().size(), 1u);
+    EXPECT_EQ(synth.Listeners().GetStreamEndPoints().size(), 1u);
 }
 
 TEST(CSynthRegistries, PresetManagersKeepDuplicatesAndOneRemovalTakesAll) {
     CSynth synth;
     auto* manager = reinterpret_cast<CInstPresetManager*>(0x40);
-    EXPECT_FALSE(synth.AddPresetManager(nullptr));
-    EXPECT_TRUE(synth.AddPresetManager(manager));
-    EXPECT_TRUE(synth.AddPresetManager(manager));
-    EXPECT_EQ(synth.GetPresetManagers().size(), 2u);
-    EXPECT_TRUE(synth.RemovePresetManager(manager));
-    EXPECT_TRUE(synth.GetPresetManagers().empty());
-    EXPECT_FALSE(synth.RemovePresetManager(nullptr));
+    EXPECT_FALSE(synth.Listeners().AddPresetManager(nullptr));
+    EXPECT_TRUE(synth.Listeners().AddPresetManager(manager));
+    EXPECT_TRUE(synth.Listeners().AddPresetManager(manager));
+    EXPECT_EQ(synth.Listeners().GetPresetManagers().size(), 2u);
+    EXPECT_TRUE(synth.Listeners().RemovePresetManager(manager));
+    EXPECT_TRUE(synth.Listeners().GetPresetManagers().empty());
+    EXPECT_FALSE(synth.Listeners().RemovePresetManager(nullptr));
 }
 
 TEST(CSynthRegistries, RedrawTimerListenerThatAnswersTrueLeavesAndTheNextStillTicks) {
@@ -716,15 +717,15 @@ TEST(CSynthRegistries, RedrawTimerListenerThatAnswersTrueLeavesAndTheNextStillTi
     };
     CSynth synth;
     Ticker once(true), next(false), last(false);
-    synth.AddRedrawTimerListener(&once);
-    synth.AddRedrawTimerListener(&next);
-    synth.AddRedrawTimerListener(&last);
-    synth.TickRedrawTimerListeners();
+    synth.Listeners().AddRedrawTimerListener(&once);
+    synth.Listeners().AddRedrawTimerListener(&next);
+    synth.Listeners().AddRedrawTimerListener(&last);
+    synth.Listeners().TickRedrawTimerListeners();
     EXPECT_EQ(once.ticks, 1);
     EXPECT_EQ(next.ticks, 1);
     EXPECT_EQ(last.ticks, 1);
-    EXPECT_EQ(synth.GetRedrawTimerListeners(), (std::vector<IRedrawTimerListener*>{&next, &last}));
-    synth.TickRedrawTimerListeners();
+    EXPECT_EQ(synth.Listeners().GetRedrawTimerListeners(), (std::vector<IRedrawTimerListener*>{&next, &last}));
+    synth.Listeners().TickRedrawTimerListeners();
     EXPECT_EQ(once.ticks, 1);
     EXPECT_EQ(next.ticks, 2);
 }
@@ -735,9 +736,9 @@ TEST(CSynthRegistries, AfterLoadAndLoadedComponentsRunInOrder) {
         void OnAfterLoad() override { ++calls; }
         int calls = 0;
     } listener;
-    synth.AddAfterLoadListener(&listener);
-    synth.AddAfterLoadListener(&listener);
-    synth.NotifyAfterLoad();
+    synth.Listeners().AddAfterLoadListener(&listener);
+    synth.Listeners().AddAfterLoadListener(&listener);
+    synth.Listeners().NotifyAfterLoad();
     EXPECT_EQ(listener.calls, 1);
 }
 

@@ -9,6 +9,7 @@
 
 #include "asm/CodeFaultRecord.h"
 #include "asm/CodeListing.h"
+#include "core/SynthListenerRegistries.h"
 #include "platform/win32/AudioThread.h"
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
@@ -88,12 +89,12 @@ protected:
             pins->AddInput(kMonoConnectorType);
             pins->AddOutput(kMonoConnectorType);
         }
-        synth.AddVoicesToPoly(&voices);
+        synth.Listeners().AddVoicesToPoly(&voices);
     }
     ~HostAudio() override {
-        synth.RemoveVoicesToPoly(&voices);
-        synth.RemoveBufferedInput(&blocks);
-        synth.RemoveStreamEndPoint(&blocks);
+        synth.Listeners().RemoveVoicesToPoly(&voices);
+        synth.Listeners().RemoveBufferedInput(&blocks);
+        synth.Listeners().RemoveStreamEndPoint(&blocks);
     }
     CInstCustom* root() { return synth.GetRootModule(); }
 
@@ -209,8 +210,8 @@ TEST_F(HostAudio, RenderBlock_FeedsHostInputAndTellsBufferedInputsAndEndPoints) 
     synth.ConnectHostAudioInput(&pins->In(0), "In");
     auto* input = dynamic_cast<CInstStreamVstInput*>(synth.GetVstInputStream());
     ASSERT_NE(input, nullptr);
-    synth.AddBufferedInput(&blocks);
-    synth.AddStreamEndPoint(&blocks);
+    synth.Listeners().AddBufferedInput(&blocks);
+    synth.Listeners().AddStreamEndPoint(&blocks);
     HostBuffers inputs(1), outputs(2);
     synth.RenderBlock(inputs.get(), outputs.get(), 6, 9, true);
     // The input was handed the block: it reads from the block's first frame on.
@@ -243,13 +244,13 @@ TEST_F(HostAudio, RenderBlock_RegistriesChangedOnAnotherThreadWhileBlocksRender)
     std::thread writer([&] {
         for (int round = 0; round < kRounds; ++round) {
             auto party = std::make_unique<Party>();
-            synth.AddBufferedInput(party.get());
-            synth.AddStreamEndPoint(party.get());
-            synth.AddVoicesToPoly(party.get());
+            synth.Listeners().AddBufferedInput(party.get());
+            synth.Listeners().AddStreamEndPoint(party.get());
+            synth.Listeners().AddVoicesToPoly(party.get());
             std::this_thread::yield();
-            synth.RemoveStreamEndPoint(party.get());
-            synth.RemoveVoicesToPoly(party.get());
-            synth.RemoveBufferedInput(party.get());
+            synth.Listeners().RemoveStreamEndPoint(party.get());
+            synth.Listeners().RemoveVoicesToPoly(party.get());
+            synth.Listeners().RemoveBufferedInput(party.get());
             wrongFrames += party->wrongFrames;
         }
         done = true;
@@ -263,8 +264,8 @@ TEST_F(HostAudio, RenderBlock_RegistriesChangedOnAnotherThreadWhileBlocksRender)
     writer.join();
     EXPECT_EQ(wrongFrames.load(), 0);
     EXPECT_EQ(voices.retiredAfterSamples.size(), static_cast<std::size_t>(blocks));
-    EXPECT_TRUE(synth.GetBufferedInputs().empty());
-    EXPECT_TRUE(synth.GetStreamEndPoints().empty());
+    EXPECT_TRUE(synth.Listeners().GetBufferedInputs().empty());
+    EXPECT_TRUE(synth.Listeners().GetStreamEndPoints().empty());
 }
 
 // Each walk over a block-time registry needs the audio mutex held by its caller.
@@ -385,8 +386,8 @@ TEST(SynthSampleRate, SetSampleRateNotifiesOnlyOnAChangeOrWhenForced) {
     for (const Case& c : cases) {
         CSynth synth;
         SampleRateCounter first, second;
-        synth.AddSampleRateListener(&first);
-        synth.AddSampleRateListener(&second);
+        synth.Listeners().AddSampleRateListener(&first);
+        synth.Listeners().AddSampleRateListener(&second);
         EXPECT_EQ(synth.SetSampleRate(c.rate, c.force), c.result) << c.rate << " " << c.force;
         EXPECT_EQ(first.calls, c.notified);
         EXPECT_EQ(second.calls, c.notified);

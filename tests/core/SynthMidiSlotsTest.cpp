@@ -15,6 +15,7 @@
 #include "core/CTimedEventQueue.h"
 #include "core/ExternalEventScope.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
 #include "core/SynthMidiSlots.h"
 #include "modules/CInstCustom.h"
@@ -165,8 +166,8 @@ protected:
     MidiAttach() : mode(kEditing) {
         devices.AddNumberedDevices(3, 2);
         synth = std::make_unique<CSynth>();
-        synth->AddMidiInputListener(&first);
-        synth->AddMidiOutputListener(&output);
+        synth->Listeners().AddMidiInputListener(&first);
+        synth->Listeners().AddMidiOutputListener(&output);
     }
 
     qm::test::ScopedRunMode mode;
@@ -328,11 +329,11 @@ TEST(MidiAllSoundOff, ResetClearsTheVoicesOnce) {
         int clears = 0;
     } voices;
     CSynth synth;
-    synth.AddVoicesToPoly(&voices);
+    synth.Listeners().AddVoicesToPoly(&voices);
     EXPECT_TRUE(synth.AllSoundOff());
     EXPECT_FALSE(synth.AllSoundOff());
     EXPECT_EQ(voices.clears, 1);
-    synth.RemoveVoicesToPoly(&voices);
+    synth.Listeners().RemoveVoicesToPoly(&voices);
 }
 
 TEST_F(MidiAttach, DeviceDeliveryHoldsNavigatorUpdatesAtTwoAndRestoresIt) {

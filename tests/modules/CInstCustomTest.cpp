@@ -1,3 +1,4 @@
+#include "core/SynthListenerRegistries.h"
 #include "modules/CInstCustom.h"
 
 #include <gtest/gtest.h>
@@ -726,7 +727,7 @@ TEST(CInstCustomResource, AResourceWrittenByTheGeneratorLoadsLikeAPastedModule) 
     ASSERT_NE(loaded, nullptr);
     EXPECT_FALSE(loaded->loadingSeen);
     EXPECT_EQ(loaded->onLoaded, 1);
-    EXPECT_TRUE(synth.GetLoadedComponents().empty());
+    EXPECT_TRUE(synth.Listeners().GetLoadedComponents().empty());
 
     // Every way out restores the flag, a damaged resource's included.
     const std::vector<unsigned char> cut(resource.begin(), resource.begin() + 20);

@@ -10,6 +10,7 @@
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
 #include "core/CSynth.h"
+#include "core/SynthListenerRegistries.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
 #include "modules/CInstModuleGui.h"
@@ -83,7 +84,7 @@ TEST(ModulePortFactory, OutputPortsJoinTheAfterLoadListAndInputPortsDoNot) {
     CInstAllIn* in = f.AddIn(0, 0, 73);
     CInstAllOut* out = f.AddOut(0, 0, 139);
     CInstAllOut* typedOut = f.AddOut(0, 0, 113);
-    const auto& loaded = f.synth.GetLoadedComponents();
+    const auto& loaded = f.synth.Listeners().GetLoadedComponents();
     EXPECT_EQ(std::count(loaded.begin(), loaded.end(), in), 0);
     EXPECT_EQ(std::count(loaded.begin(), loaded.end(), out), 1);
     EXPECT_EQ(std::count(loaded.begin(), loaded.end(), typedOut), 1);

@@ -9,6 +9,7 @@
 #include "core/CSynthRuntime.h"
 #include "core/PlaybackInfo.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
 #include "platform/MidiMessage.h"
 #include "platform/win32/AudioThread.h"
@@ -40,7 +41,7 @@ protected:
         plugin = PluginRig::Plugin(effect);
         {
             CSingleLock audio(&AudioMutex, true);
-            plugin->GetSynth()->AddBufferedInput(&recorder);
+            plugin->GetSynth()->Listeners().AddBufferedInput(&recorder);
         }
         VstTestHost::Start(effect, 48000.0f, 64);
         // The first block after the start silences the schematic once; the second hands the
@@ -53,7 +54,7 @@ protected:
     }
     ~PluginAudio() override {
         CSingleLock audio(&AudioMutex, true);
-        if (plugin && plugin->GetSynth()) plugin->GetSynth()->RemoveBufferedInput(&recorder);
+        if (plugin && plugin->GetSynth()) plugin->GetSynth()->Listeners().RemoveBufferedInput(&recorder);
     }
 
     void Send(const std::vector<VstMidiEvent>& events) { VstTestHost::SendMidi(effect, events); }

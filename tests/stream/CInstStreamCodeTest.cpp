@@ -1,3 +1,4 @@
+#include "core/SynthListenerRegistries.h"
 #include "stream/CInstStreamCode.h"
 
 #include <gtest/gtest.h>
@@ -409,7 +410,7 @@ TEST(StreamCodeRecord, ASchematicReadBackRunsItsCodeWithItsLinks) {
     synth.SetLoading(true);
     LoadModuleContents(synth.GetRootModule()->GetContents(), ar, 160);
     synth.SetLoading(false);
-    synth.RunOnLoaded();
+    synth.Listeners().RunOnLoaded();
     auto* code = dynamic_cast<CInstStreamCode*>(synth.GetRootModule()->GetContents().GetComponent(0));
     CInst* multiply = synth.GetRootModule()->GetContents().GetComponent(1);
     ASSERT_NE(code, nullptr);

@@ -1,4 +1,5 @@
 // Stream to float: the newest sample of a mono stream sent as a number on a trigger.
+#include "core/SynthListenerRegistries.h"
 #include "stream/CInstStreamToFloat.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ TEST(StreamToFloat, ItIsAStreamEndPointOfItsEngineUntilStopped) {
     StreamSection section;
     auto* op = static_cast<CInstStreamToFloat*>(section.Root()->GetContents().AddComponent(
         CreateComponent(CInstStreamToFloat::kTypeId, &section.synth, section.Root(), 50, 10)));
-    const auto& endPoints = section.synth.GetStreamEndPoints();
+    const auto& endPoints = section.synth.Listeners().GetStreamEndPoints();
     EXPECT_EQ(std::count(endPoints.begin(), endPoints.end(), static_cast<IStreamEndPoint*>(op)), 1);
     op->Stop();
     EXPECT_EQ(std::count(endPoints.begin(), endPoints.end(), static_cast<IStreamEndPoint*>(op)), 0);

@@ -11,6 +11,7 @@
 #include "core/CLink.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
 #include "streamcode/CMonoSoundProcess.h"
 #include "streamcode/GlueSnippets.h"
@@ -245,10 +246,10 @@ TEST_F(ValueOutput, PolyWriteOnlyWhileTheOwnerIsRegistered) {
 
     output().Send(source.NextTriggerId());
     EXPECT_TRUE(owner.writes.empty());
-    synth.AddVoicesToPoly(&owner);
+    synth.Listeners().AddVoicesToPoly(&owner);
     source.floatValue = 3.0f;
     output().Send(source.NextTriggerId());
-    synth.RemoveVoicesToPoly(&owner);
+    synth.Listeners().RemoveVoicesToPoly(&owner);
     ASSERT_EQ(owner.writes.size(), 1u);
     EXPECT_EQ(owner.writes[0], std::make_pair(12608, 3.0f));
 }

@@ -9,6 +9,7 @@
 
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
 #include "modules/CInstCustom.h"
 #include "platform/win32/AudioThread.h"
@@ -38,14 +39,14 @@ class AudioDeviceRig {
 public:
     AudioDeviceRig() {
         CSingleLock audio(&AudioMutex, true);
-        synth->AddStreamEndPoint(&counter);
+        synth->Listeners().AddStreamEndPoint(&counter);
     }
     ~AudioDeviceRig() {
         synth->StopAsio(false);
         synth->StopDirectSound(true);
         {
             CSingleLock audio(&AudioMutex, true);
-            synth->RemoveStreamEndPoint(&counter);
+            synth->Listeners().RemoveStreamEndPoint(&counter);
         }
         synth.reset();
         AudioState = 0;

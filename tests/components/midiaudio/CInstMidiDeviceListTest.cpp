@@ -7,6 +7,7 @@
 #include "components/midiaudio/CInstMidiInSelect.h"
 #include "components/midiaudio/CInstMidiOutDevices.h"
 #include "components/midiaudio/CInstMidiOutSelect.h"
+#include "core/SynthListenerRegistries.h"
 #include "support/MidiComponents.h"
 
 namespace {
@@ -100,7 +101,7 @@ TEST_F(MidiDeviceLists, AStoppedListCatchesUpWhenItStarts) {
     EXPECT_EQ(flags->triggers.size(), 1u);
     inputs->Start();
     EXPECT_EQ(flags->triggers.size(), 1u) << "nothing changed";
-    const auto& listeners = synth.GetMidiInputListeners();
+    const auto& listeners = synth.Listeners().GetMidiInputListeners();
     EXPECT_EQ(std::count(listeners.begin(), listeners.end(), static_cast<IMidiInputListener*>(inputs)), 1);
 }
 

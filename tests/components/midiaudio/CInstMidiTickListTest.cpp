@@ -11,6 +11,7 @@
 #include "components/midiaudio/CInstMidiOutputSelector.h"
 #include "core/CTimedEventMIDI.h"
 #include "core/CTimedEventQueue.h"
+#include "core/SynthListenerRegistries.h"
 #include "support/ArchiveBytes.h"
 #include "support/MidiComponents.h"
 #include "support/TimerHeldOff.h"
@@ -231,7 +232,7 @@ TEST_F(MidiTickLists, DeletedAndUndeletedInTheEditorItLetsGoAndTakesBack) {
     inputs->ToggleOption(3);
     inputs->DetachLinks();
     EXPECT_TRUE(synth.Midi().IsMidiInputFree(3));
-    const auto& listeners = synth.GetMidiInputListeners();
+    const auto& listeners = synth.Listeners().GetMidiInputListeners();
     EXPECT_EQ(std::count(listeners.begin(), listeners.end(), static_cast<IMidiInputListener*>(inputs)), 0);
     inputs->ReattachLinks();
     EXPECT_TRUE(InputHeldBy(3, inputs));

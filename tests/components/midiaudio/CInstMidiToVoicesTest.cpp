@@ -7,6 +7,7 @@
 #include "components/midiaudio/CInstVoiceFilterLayer.h"
 #include "core/CTimedEventBase.h"
 #include "core/CTimedEventQueue.h"
+#include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
 #include "support/MidiComponents.h"
 #include "support/TimerHeldOff.h"
@@ -220,7 +221,7 @@ TEST_F(MidiToVoices, RecompileResetsButKeepsThePedal) {
 
 TEST_F(MidiToVoices, StopResetsAndUnregistersStartRegistersOnce) {
     const auto listed = [this] {
-        const auto& listeners = synth.GetPreCompileListeners();
+        const auto& listeners = synth.Listeners().GetPreCompileListeners();
         return std::count(listeners.begin(), listeners.end(), static_cast<IPreCompileListener*>(allocator));
     };
     EXPECT_EQ(listed(), 1);
@@ -236,7 +237,7 @@ TEST_F(MidiToVoices, StopResetsAndUnregistersStartRegistersOnce) {
     allocator->ReattachLinks();
     EXPECT_EQ(listed(), 1);
     root()->GetContents().RemoveComponent(allocator).reset();
-    EXPECT_TRUE(synth.GetPreCompileListeners().empty());
+    EXPECT_TRUE(synth.Listeners().GetPreCompileListeners().empty());
 }
 
 TEST_F(MidiToVoices, BothTypeIdsMakeTheSameComponent) {

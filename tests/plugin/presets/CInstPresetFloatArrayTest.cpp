@@ -1,3 +1,4 @@
+#include "core/SynthListenerRegistries.h"
 #include "plugin/presets/CInstPresetFloatArray.h"
 
 #include <gtest/gtest.h>
@@ -290,7 +291,7 @@ TEST(PresetFloatArrayLoaded, SendsItsListAfterLoadingInAnEngine) {
     auto* preset = rig.Add<CInstPresetFloatArray>(409);
     ScriptedComponent* sink = rig.Sink(*preset);
     rig.synth.SetLoading(false);
-    rig.synth.RunOnLoaded();
+    rig.synth.Listeners().RunOnLoaded();
     EXPECT_EQ(SentOutputs(*sink), (std::vector<WORD>{0, 1}));
 }
 

@@ -1,3 +1,4 @@
+#include "core/SynthListenerRegistries.h"
 #include "plugin/presets/CInstPresetFloat.h"
 
 #include <gtest/gtest.h>
@@ -274,9 +275,9 @@ TEST_P(PresetFloatRecordTest, ReadsTheFieldsOfItsVersion) {
     EXPECT_EQ(preset->GetValue(), c.value);
     EXPECT_EQ(preset->IsLocked(), c.locked);
     EXPECT_EQ(preset->GetOrder(), c.order);
-    const auto& loaded = rig.synth.GetLoadedComponents();
+    const auto& loaded = rig.synth.Listeners().GetLoadedComponents();
     EXPECT_EQ(std::find(loaded.begin(), loaded.end(), preset) != loaded.end(), c.editingFromInput);
-    rig.synth.RunOnLoaded();
+    rig.synth.Listeners().RunOnLoaded();
     EXPECT_EQ(preset->IsEditing(), c.editingFromInput);
 }
 

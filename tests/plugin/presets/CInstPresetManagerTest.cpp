@@ -1,3 +1,4 @@
+#include "core/SynthListenerRegistries.h"
 #include "plugin/presets/CInstPresetManager.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST_F(PresetManagerTest, ANewManagerHasOneNamedProgramAndCountsParametersUntilI
     AddFloat(2);
     EXPECT_EQ(manager->GetParameterCount(), 1);
     EXPECT_EQ(rig.Root()->PresetManager(), manager);
-    EXPECT_EQ(rig.synth.GetPresetManagers().size(), 1u);
+    EXPECT_EQ(rig.synth.Listeners().GetPresetManagers().size(), 1u);
 }
 
 TEST_F(PresetManagerTest, AutomatedPresetsComeFirstByOrderAndFillTheHostIndices) {
@@ -155,7 +156,7 @@ TEST_F(PresetManagerTest, UpdateFlagsKeepAudioRunningAndChooseRelinking) {
     FakeVstPlugin plugin;
     rig.synth.SetPluginWrapper(&plugin);
     RecompileCounter recompiles;
-    rig.synth.AddPreCompileListener(&recompiles);
+    rig.synth.Listeners().AddPreCompileListener(&recompiles);
     ScriptedComponent* flags = Input(6, kIntType);
     flags->intValue = 0;
     manager->SelectProgram(1, true, false);
@@ -165,7 +166,7 @@ TEST_F(PresetManagerTest, UpdateFlagsKeepAudioRunningAndChooseRelinking) {
     manager->SelectProgram(2, true, false);
     EXPECT_EQ(plugin.suspends, 1);
     EXPECT_EQ(recompiles.count, 1);
-    rig.synth.RemovePreCompileListener(&recompiles);
+    rig.synth.Listeners().RemovePreCompileListener(&recompiles);
 }
 
 TEST_F(PresetManagerTest, AnIndexBeyondTheLastProgramSelectsTheLast) {
@@ -296,10 +297,10 @@ TEST_F(PresetManagerTest, RecordsKeepNamesLockAndCount) {
 TEST_F(PresetManagerTest, StopAndStartFollowTheEngineAndTheModule) {
     manager->Stop();
     EXPECT_EQ(rig.Root()->PresetManager(), nullptr);
-    EXPECT_TRUE(rig.synth.GetPresetManagers().empty());
+    EXPECT_TRUE(rig.synth.Listeners().GetPresetManagers().empty());
     manager->Start();
     EXPECT_EQ(rig.Root()->PresetManager(), manager);
-    EXPECT_EQ(rig.synth.GetPresetManagers().size(), 1u);
+    EXPECT_EQ(rig.synth.Listeners().GetPresetManagers().size(), 1u);
 }
 
 TEST_F(PresetManagerTest, AnOrderChangeMakesTheEngineBroadcastTheProgramState) {

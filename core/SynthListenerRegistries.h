@@ -1,0 +1,127 @@
+#pragma once
+// The engine's registries: who is told of closing, loading, devices, sample rates, recompiles,
+// audio blocks, window timer ticks and MIDI device lists, and the components it walks (loaded,
+// mouse-capturing, editor-state, preset managers, wireless outputs, voices-to-poly). Nothing here
+// is owned. Adding is once only and removing takes the first entry (ListenerRegistry.h), apart from
+// the loaded, mouse-capture and editor-open components and the preset managers, as each says.
+// GUI thread, apart from: the stream end points, buffered inputs and voices-to-poly components,
+// which the audio thread walks, change only under the audio mutex and every walk over them holds
+// it (AssertHeld); the redraw-timer listeners, under their own leaf mutex.
+#include <list>
+#include <set>
+#include <vector>
+
+#include "platform/win32/Sync.h"
+
+class CInst;
+class CInstPresetManager;
+class CInstVSTEditorOpen;
+class CInstWirelessOut;
+class IAboutToCloseListener;
+class IAfterLoadListener;
+class IAudioDeviceListener;
+class IBufferedInput;
+class IMainSoundProcessListener;
+class IMidiInputListener;
+class IMidiOutputListener;
+class IPolySectionOwner;
+class IPreCompileListener;
+class IRedrawTimerListener;
+class ISampleRateListener;
+class IStreamEndPoint;
+
+class SynthListenerRegistries {
+public:
+    SynthListenerRegistries() = default;
+    SynthListenerRegistries(const SynthListenerRegistries&) = delete;
+    SynthListenerRegistries& operator=(const SynthListenerRegistries&) = delete;
+
+    void AddAboutToCloseListener(IAboutToCloseListener* listener);
+    void RemoveAboutToCloseListener(IAboutToCloseListener* listener);
+    void AddAfterLoadListener(IAfterLoadListener* listener);
+    void RemoveAfterLoadListener(IAfterLoadListener* listener);
+    void NotifyAfterLoad();
+    void AddAudioDeviceListener(IAudioDeviceListener* listener);
+    void RemoveAudioDeviceListener(IAudioDeviceListener* listener);
+    void AddSampleRateListener(ISampleRateListener* listener);
+    void RemoveSampleRateListener(ISampleRateListener* listener);
+    void AddMainSoundProcessListener(IMainSoundProcessListener* listener);
+    void RemoveMainSoundProcessListener(IMainSoundProcessListener* listener);
+    void NotifyMainSoundProcessListeners();
+    // These four take the audio mutex.
+    void AddStreamEndPoint(IStreamEndPoint* endPoint);
+    void RemoveStreamEndPoint(IStreamEndPoint* endPoint);
+    void AddBufferedInput(IBufferedInput* input);
+    void RemoveBufferedInput(IBufferedInput* input);
+    void AddPreCompileListener(IPreCompileListener* listener);
+    void RemovePreCompileListener(IPreCompileListener* listener);
+    void AddRedrawTimerListener(IRedrawTimerListener* listener);
+    void RemoveRedrawTimerListener(IRedrawTimerListener* listener);
+    // A listener that answers true is removed at once; the walk goes on with the next one.
+    void TickRedrawTimerListeners();
+    void AddMidiInputListener(IMidiInputListener* listener);
+    void RemoveMidiInputListener(IMidiInputListener* listener);
+    void AddMidiOutputListener(IMidiOutputListener* listener);
+    void RemoveMidiOutputListener(IMidiOutputListener* listener);
+    // Preset managers may be listed twice; a removal takes every entry. False for null.
+    bool AddPresetManager(CInstPresetManager* manager);
+    bool RemovePresetManager(CInstPresetManager* manager);
+    void AddWirelessOut(CInstWirelessOut* output);
+    void RemoveWirelessOut(CInstWirelessOut* output);
+    // These three take the audio mutex.
+    void AddVoicesToPoly(IPolySectionOwner* component);
+    void RemoveVoicesToPoly(IPolySectionOwner* component);
+    bool IsVoicesToPolyRegistered(IPolySectionOwner* component) const;
+    // Components created while the loading flag is set join this list.
+    void AddLoadedComponent(CInst* component) { m_loadedComponents.push_back(component); }
+    void ClearLoadedComponents() { m_loadedComponents.clear(); }
+    // OnLoaded of every component created while loading; the caller empties the list.
+    void RunOnLoaded();
+    void AddMouseCaptureComponent(CInst* component) { m_mouseCaptureComponents.push_back(component); }
+    // Takes the component off the list without asking it to release anything.
+    void RemoveMouseCaptureComponent(CInst* component);
+    void ClearMouseCaptureComponents() { m_mouseCaptureComponents.clear(); }
+    // The started editor-state components, each listed once.
+    void AddEditorOpenComponent(CInstVSTEditorOpen* component);
+    void RemoveEditorOpenComponent(CInstVSTEditorOpen* component);
+
+    const std::vector<IAboutToCloseListener*>& GetAboutToCloseListeners() const { return m_aboutToCloseListeners; }
+    const std::vector<IAfterLoadListener*>& GetAfterLoadListeners() const { return m_afterLoadListeners; }
+    const std::vector<IAudioDeviceListener*>& GetAudioDeviceListeners() const { return m_audioDeviceListeners; }
+    const std::vector<ISampleRateListener*>& GetSampleRateListeners() const { return m_sampleRateListeners; }
+    const std::vector<IMainSoundProcessListener*>& GetMainSoundProcessListeners() const {
+        return m_mainSoundProcessListeners;
+    }
+    const std::vector<IStreamEndPoint*>& GetStreamEndPoints() const { return m_streamEndPoints; }
+    const std::vector<IBufferedInput*>& GetBufferedInputs() const { return m_bufferedInputs; }
+    const std::list<IPreCompileListener*>& GetPreCompileListeners() const { return m_preCompileListeners; }
+    const std::vector<IRedrawTimerListener*>& GetRedrawTimerListeners() const { return m_redrawTimerListeners; }
+    const std::vector<IMidiInputListener*>& GetMidiInputListeners() const { return m_midiInputListeners; }
+    const std::vector<IMidiOutputListener*>& GetMidiOutputListeners() const { return m_midiOutputListeners; }
+    const std::list<CInstPresetManager*>& GetPresetManagers() const { return m_presetManagers; }
+    const std::list<CInstWirelessOut*>& GetWirelessOuts() const { return m_wirelessOuts; }
+    const std::set<IPolySectionOwner*>& GetVoicesToPoly() const { return m_voicesToPoly; }
+    const std::vector<CInst*>& GetLoadedComponents() const { return m_loadedComponents; }
+    const std::vector<CInst*>& GetMouseCaptureComponents() const { return m_mouseCaptureComponents; }
+    const std::vector<CInstVSTEditorOpen*>& GetEditorOpenComponents() const { return m_editorOpenComponents; }
+
+private:
+    std::vector<IAboutToCloseListener*> m_aboutToCloseListeners;
+    std::vector<IAfterLoadListener*> m_afterLoadListeners;
+    std::vector<IAudioDeviceListener*> m_audioDeviceListeners;
+    std::vector<ISampleRateListener*> m_sampleRateListeners;
+    std::vector<IMainSoundProcessListener*> m_mainSoundProcessListeners;
+    std::vector<IStreamEndPoint*> m_streamEndPoints;
+    std::vector<IBufferedInput*> m_bufferedInputs;
+    std::list<IPreCompileListener*> m_preCompileListeners;
+    CMutex m_redrawTimerMutex;
+    std::vector<IRedrawTimerListener*> m_redrawTimerListeners;
+    std::vector<IMidiInputListener*> m_midiInputListeners;
+    std::vector<IMidiOutputListener*> m_midiOutputListeners;
+    std::list<CInstPresetManager*> m_presetManagers;
+    std::list<CInstWirelessOut*> m_wirelessOuts;
+    std::set<IPolySectionOwner*> m_voicesToPoly;
+    std::vector<CInst*> m_loadedComponents;
+    std::vector<CInst*> m_mouseCaptureComponents;
+    std::vector<CInstVSTEditorOpen*> m_editorOpenComponents;
+};
