@@ -8,8 +8,12 @@
 #include "core/CInst.h"
 
 class CMutex;
-class IPolySectionOwner;
 class CSchematicControlArea;
+class ISchematicWindow;
+class IPolySectionOwner;
+class SynthListenerRegistries;
+class SynthMidiSlots;
+struct RECT;
 
 // Engine object.
 TriggerId SynthNextTriggerId(CSynth& synth);
@@ -41,6 +45,29 @@ bool SynthIsVoicesToPolyRegistered(CSynth& synth, IPolySectionOwner* owner);
 // The active audio output's sound process; null when none.
 CMonoSoundProcess* SynthMainSoundProcess(CSynth& synth);
 CMutex& SynthAudioMutex(CSynth& synth);
+CMutex& SynthStateMutex(CSynth& synth);
+// The engine's parts.
+SynthListenerRegistries& SynthRegistries(CSynth& synth);
+SynthMidiSlots& SynthMidi(CSynth& synth);
+CInstCustom* SynthRootModule(CSynth& synth);
+float SynthSampleRate(CSynth& synth);
+// The active output's running sample counter; 0 without an output.
+std::uint32_t SynthSampleCounter(CSynth& synth);
+// The last trigger id handed out, without raising the counter.
+TriggerId SynthTriggerCounter(CSynth& synth);
+int SynthUpdateDepth(CSynth& synth);
+void SynthSetPolyPass(CSynth& synth, bool polyPass);
+void SynthRearmAllSoundOff(CSynth& synth);
+void SynthRelinkAudioOutput(CSynth& synth, TriggerId passId);
+void SynthRefreshEngine(CSynth& synth, bool recompile, bool rematchWireless, bool refreshComponents);
+void SynthPostGuiTimedEvent(CSynth& synth, std::unique_ptr<CTimedEventBase> event);
+ISchematicWindow* SynthSchematicWindow(CSynth& synth);
+bool SynthGuiLayoutTriggersOn(CSynth& synth);
+bool SynthIsPartialRender(CSynth& synth);
+// Repaints at once: the component (the whole window for null), or the rectangle in window pixels.
+void SynthInvalidateComponent(CSynth& synth, CInst* component, const RECT* rectangle = nullptr);
+// An empty area stands for the whole component.
+void SynthQueueRedraw(CSynth& synth, CInst& component, const Gdiplus::RectF& area, bool merge);
 
 // Module component.
 CInst& ModuleAsComponent(CInstCustom& module);

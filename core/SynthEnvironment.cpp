@@ -32,6 +32,32 @@ bool SynthIsVoicesToPolyRegistered(CSynth& synth, IPolySectionOwner* owner) {
 }
 CMonoSoundProcess* SynthMainSoundProcess(CSynth& synth) { return synth.GetMainSoundProcess(); }
 CMutex& SynthAudioMutex(CSynth& synth) { return synth.GetAudioMutex(); }
+CMutex& SynthStateMutex(CSynth& synth) { return synth.StateMutex(); }
+SynthListenerRegistries& SynthRegistries(CSynth& synth) { return synth.Listeners(); }
+SynthMidiSlots& SynthMidi(CSynth& synth) { return synth.Midi(); }
+CInstCustom* SynthRootModule(CSynth& synth) { return synth.GetRootModule(); }
+float SynthSampleRate(CSynth& synth) { return synth.GetSampleRate(); }
+std::uint32_t SynthSampleCounter(CSynth& synth) { return synth.GetSampleCounter(); }
+TriggerId SynthTriggerCounter(CSynth& synth) { return synth.GetTriggerCounter(); }
+int SynthUpdateDepth(CSynth& synth) { return synth.GetUpdateDepth(); }
+void SynthSetPolyPass(CSynth& synth, bool polyPass) { synth.SetPolyPass(polyPass); }
+void SynthRearmAllSoundOff(CSynth& synth) { synth.RearmAllSoundOff(); }
+void SynthRelinkAudioOutput(CSynth& synth, TriggerId passId) { synth.RelinkAudioOutput(passId); }
+void SynthRefreshEngine(CSynth& synth, bool recompile, bool rematchWireless, bool refreshComponents) {
+    synth.RefreshEngine(recompile, rematchWireless, refreshComponents);
+}
+void SynthPostGuiTimedEvent(CSynth& synth, std::unique_ptr<CTimedEventBase> event) {
+    synth.PostGuiTimedEvent(std::move(event));
+}
+ISchematicWindow* SynthSchematicWindow(CSynth& synth) { return synth.GetSchematicWindow(); }
+bool SynthGuiLayoutTriggersOn(CSynth& synth) { return synth.AreGuiLayoutTriggersOn(); }
+bool SynthIsPartialRender(CSynth& synth) { return synth.IsPartialRender(); }
+void SynthInvalidateComponent(CSynth& synth, CInst* component, const RECT* rectangle) {
+    synth.InvalidateComponent(component, rectangle != nullptr, rectangle, false, false);
+}
+void SynthQueueRedraw(CSynth& synth, CInst& component, const Gdiplus::RectF& area, bool merge) {
+    synth.QueueRedraw(&component, area, merge);
+}
 
 void SynthRecordStateChange(CSynth& synth, CInst& component, CStateData* before) {
     if (ISchematicWindow* window = synth.GetSchematicWindow()) window->RecordStateChange(component, before);

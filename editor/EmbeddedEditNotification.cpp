@@ -1,6 +1,6 @@
 #include "editor/EmbeddedEditNotification.h"
 
-#include "core/CSynth.h"
+#include "core/ComponentEnvironment.h"
 #include "core/ProcessGlobals.h"
 #include "editor/CActionChangeCode.h"
 #include "platform/win32/Sync.h"
@@ -13,6 +13,6 @@ bool RecordEmbeddedEdit(CSynth& synth, CUndoStack& undo, EmbeddedEditNotificatio
         CSingleLock audio(&AudioMutex, true);
         undo.Push(std::make_unique<CActionChangeCode>(InstHandle(record.component), std::move(before), std::move(after)));
     }
-    synth.RefreshEngine(true, false, true);
+    SynthRefreshEngine(synth, true, false, true);
     return true;
 }

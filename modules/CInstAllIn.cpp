@@ -4,8 +4,8 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
+#include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
-#include "core/CSynth.h"
 #include "modules/CInstCustom.h"
 #include "modules/ModuleBorderTyping.h"
 #include "modules/PortRecord.h"
@@ -53,7 +53,7 @@ std::unique_ptr<CInstAllIn> CreateModuleInputPort(int typeId, CSynth* synth, CIn
     if (!parent) return port;
     parent->RegisterInputPort(*port);
     // A whole schematic being read is re-typed module by module once its contents are in.
-    if (port->GetPortFlags() && parent->GetParent() && !(synth && synth->IsLoading())) RebuildModuleInputs(*parent);
+    if (port->GetPortFlags() && parent->GetParent() && !(synth && SynthIsLoading(*synth))) RebuildModuleInputs(*parent);
     return port;
 }
 

@@ -4,8 +4,8 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
+#include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
-#include "core/CSynth.h"
 #include "modules/CInstCustom.h"
 #include "modules/ModuleBorderTyping.h"
 #include "modules/PortRecord.h"
@@ -41,7 +41,7 @@ std::unique_ptr<CInstAllOut> CreateModuleOutputPort(int typeId, CSynth* synth, C
     if (!parent) return port;
     parent->RegisterOutputPort(*port);
     // A whole schematic being read is re-typed module by module once its contents are in.
-    if (port->GetPortFlags() && parent->GetParent() && !(synth && synth->IsLoading())) RebuildModuleOutputs(*parent);
+    if (port->GetPortFlags() && parent->GetParent() && !(synth && SynthIsLoading(*synth))) RebuildModuleOutputs(*parent);
     return port;
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/CSynth.h"
+#include "core/ComponentEnvironment.h"
 #include "modules/CInstCustom.h"
 
 CInstModuleGuiSupersed::CInstModuleGuiSupersed(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x,
@@ -44,7 +44,7 @@ float CInstModuleGuiSupersed::R2L_GetFloat(TriggerId, WORD index) {
 
 void CInstModuleGuiSupersed::SendViewSize() {
     CSynth* synth = GetSynth();
-    if (!synth || !synth->AreGuiLayoutTriggersOn()) return;
+    if (!synth || !SynthGuiLayoutTriggersOn(*synth)) return;
     if (CConnectorOut* width = OutputAt(1)) width->Send(NextTriggerId());
     if (CConnectorOut* height = OutputAt(2)) height->Send(NextTriggerId());
 }

@@ -10,8 +10,8 @@
 #include "catalogue/ComponentCreation.h"
 #include "core/CClipScope.h"
 #include "core/CPreferences.h"
-#include "core/CSynth.h"
 #include "core/ColourGeometry.h"
+#include "core/ComponentEnvironment.h"
 #include "core/GdiplusHelpers.h"
 #include "core/ProcessGlobals.h"
 #include "core/ResourceBitmaps.h"
@@ -149,7 +149,7 @@ void CInstCustom::Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom
 
 bool CInstCustom::IsFullDraw() {
     CSynth* synth = GetSynth();
-    return !synth || !synth->IsPartialRender();
+    return !synth || !SynthIsPartialRender(*synth);
 }
 
 void CInstCustom::DrawDisplayedPanel(Gdiplus::Graphics* graphics, float x, float y, float zoom, const RectF* clip) {
@@ -364,7 +364,7 @@ void CInstCustom::DrawContentsAt(Gdiplus::Graphics* graphics, float zoom, PointF
                                  bool noLinks) {
     if (!graphics || !UsableZoom(zoom)) return;
     CSynth* synth = GetSynth();
-    CSingleLock lock(synth ? &synth->StateMutex() : nullptr, synth != nullptr);
+    CSingleLock lock(synth ? &SynthStateMutex(*synth) : nullptr, synth != nullptr);
     graphics->TranslateTransform(-viewOffset.X, -viewOffset.Y, Gdiplus::MatrixOrderPrepend);
     m_contents->Draw(graphics, zoom, include, exclude, linksTouchingOnly, clip, panelMode, linksOnTop, noLinks);
     graphics->TranslateTransform(viewOffset.X, viewOffset.Y, Gdiplus::MatrixOrderPrepend);

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "core/CPreferences.h"
-#include "core/CSynth.h"
 #include "core/ColourGeometry.h"
+#include "core/ComponentEnvironment.h"
 #include "core/ISchematicWindow.h"
 #include "core/ModuleNesting.h"
 #include "modules/CInstCustom.h"
@@ -77,7 +77,7 @@ void CInstCustom::RefreshPropertyPanels() {
 
 void CInstCustom::ChangeDisplayedPanel(CInstModuleGui* next, bool withShift) {
     CSynth* synth = GetSynth();
-    ISchematicWindow* window = synth ? synth->GetSchematicWindow() : nullptr;
+    ISchematicWindow* window = synth ? SynthSchematicWindow(*synth) : nullptr;
     const CPreferences& preferences = GetPreferences();
     // The animation repaints through the window; without one the panel simply changes.
     if (!window || !preferences.m_animateModules) {

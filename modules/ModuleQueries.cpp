@@ -4,7 +4,7 @@
 #include "catalogue/CPrimitiveSymbol.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/CSynth.h"
+#include "core/ComponentEnvironment.h"
 #include "core/ModuleNesting.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstMHelp.h"
@@ -176,7 +176,7 @@ int CInstCustom::CountSyncedCopies() {
     if (m_syncId <= 0) return 0;
     int count = 1;
     CSynth* synth = GetSynth();
-    if (synth && !m_dragging) CountModulesWithSyncId(m_syncId, synth->GetRootModule(), this, count);
+    if (synth && !m_dragging) CountModulesWithSyncId(m_syncId, SynthRootModule(*synth), this, count);
     return count;
 }
 

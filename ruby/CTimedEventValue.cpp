@@ -4,7 +4,6 @@
 
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
-#include "core/CSynth.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ConnectorTypeIds.h"
 #include "ruby/CTimedEventRunRubySetOutValue.h"
@@ -50,7 +49,7 @@ void CTimedEventValue::Execute() {
     trigger->pendingId = pendingId;
     trigger->deleteOnRubyThread = true;
     if (CSynth* synth = owner->GetSynth()) {
-        synth->PostGuiTimedEvent(std::move(trigger));
+        SynthPostGuiTimedEvent(*synth, std::move(trigger));
     } else {
         GetRubyInterpreterHost().ReleaseEvent(std::move(trigger), false);
     }

@@ -7,8 +7,8 @@
 #include "catalogue/CGraphicsObj.h"
 #include "catalogue/CPrimitiveSymbol.h"
 #include "core/CConnectorOut.h"
-#include "core/CSynth.h"
 #include "core/ColourGeometry.h"
+#include "core/ComponentEnvironment.h"
 #include "core/GdiplusHelpers.h"
 #include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
@@ -17,6 +17,7 @@
 #include "platform/Codepage.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
+#include "platform/win32/WindowTypes.h"
 
 using Gdiplus::RectF;
 
@@ -164,18 +165,18 @@ void CInstOptionSelector::ToggleOption(int i) {
 
 bool CInstOptionSelector::IsRedrawable() {
     CSynth* synth = GetSynth();
-    return synth && RunMode != 1 && m_parent && synth->GetCurrentModule() == m_parent;
+    return synth && RunMode != 1 && m_parent && SynthCurrentModule(*synth) == m_parent;
 }
 
 void CInstOptionSelector::ClearSelection() {
     if (m_selectedIndex == -1) return;
     m_selectedIndex = -1;
-    if (IsRedrawable()) GetSynth()->InvalidateComponent(this, false, nullptr, false, false);
+    if (IsRedrawable()) SynthInvalidateComponent(*GetSynth(), this);
 }
 
 void CInstOptionSelector::InvalidateOptions() {
     CSynth* synth = GetSynth();
-    if (!synth || !m_parent || synth->GetCurrentModule() != m_parent) return;
+    if (!synth || !m_parent || SynthCurrentModule(*synth) != m_parent) return;
     const float zoom = m_parent->GetZoom();
     const RectF body = GetBodyRect(zoom);
     const float s = m_rowsOnLeft ? -1.0f : 1.0f;
@@ -185,7 +186,7 @@ void CInstOptionSelector::InvalidateOptions() {
     area.top = static_cast<LONG>(body.Y);
     area.right = static_cast<LONG>(body.X + body.Width - (2 - s) * zoom);
     area.bottom = static_cast<LONG>(body.Y + (rows - 1) * zoom);
-    synth->InvalidateComponent(this, true, &area, false, false);
+    SynthInvalidateComponent(*synth, this, &area);
 }
 
 // --- Mouse
@@ -208,7 +209,7 @@ void CInstOptionSelector::HandleMouse(MouseMessage* message) {
             message->y < top + kRowHeight)
             ToggleOption(i);
     }
-    if (CSynth* synth = GetSynth()) synth->InvalidateComponent(nullptr, false, nullptr, false, false);
+    if (CSynth* synth = GetSynth()) SynthInvalidateComponent(*synth, nullptr);
 }
 
 // --- Drawing

@@ -12,7 +12,6 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CModuleContents.h"
-#include "core/CSynth.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ProcessGlobals.h"
 #include "platform/win32/MessageSink.h"
@@ -33,8 +32,8 @@ const char* const kTooLarge = "CInstSignalAnalyser::PolyStreamEndPointCompileAnd
 // Value outputs report their offsets inside the voice data while the flag is raised.
 class PolyPassScope {
 public:
-    explicit PolyPassScope(CSynth& synth) : m_synth(synth), m_saved(synth.IsPolyPass()) { synth.SetPolyPass(true); }
-    ~PolyPassScope() { m_synth.SetPolyPass(m_saved); }
+    explicit PolyPassScope(CSynth& synth) : m_synth(synth), m_saved(SynthIsPolyPass(synth)) { SynthSetPolyPass(synth, true); }
+    ~PolyPassScope() { SynthSetPolyPass(m_synth, m_saved); }
     PolyPassScope(const PolyPassScope&) = delete;
     PolyPassScope& operator=(const PolyPassScope&) = delete;
 

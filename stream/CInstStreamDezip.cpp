@@ -6,7 +6,7 @@
 #include "catalogue/ComponentCreation.h"
 #include "components/frontpanel/CInstAllEdit.h"
 #include "core/CConnectorIn.h"
-#include "core/CSynth.h"
+#include "core/ComponentEnvironment.h"
 #include "core/SynthListenerRegistries.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
@@ -48,8 +48,8 @@ CInstStreamDezip::~CInstStreamDezip() { Listen(false); }
 void CInstStreamDezip::Listen(bool on) {
     CSynth* synth = GetSynth();
     if (!synth || on == m_listening) return;
-    if (on) synth->Listeners().AddSampleRateListener(this);
-    else synth->Listeners().RemoveSampleRateListener(this);
+    if (on) SynthRegistries(*synth).AddSampleRateListener(this);
+    else SynthRegistries(*synth).RemoveSampleRateListener(this);
     m_listening = on;
 }
 
@@ -90,7 +90,7 @@ void CInstStreamDezip::OnSampleRateChanged() { UpdateGlideLength(); }
 void CInstStreamDezip::UpdateGlideLength() {
     CSynth* synth = GetSynth();
     if (!synth) return;
-    const float rate = synth->GetSampleRate();
+    const float rate = SynthSampleRate(*synth);
     CConnectorIn* time = InputAt(1);
     float milliseconds = time ? time->R2L_GetFloat(NextTriggerId()) : 0.0f;
     if (milliseconds == 0) milliseconds = kDefaultMilliseconds;

@@ -1,6 +1,6 @@
 #include "stream/CInstStreamFramePosition.h"
 
-#include "core/CSynth.h"
+#include "core/ComponentEnvironment.h"
 #include "core/SynthListenerRegistries.h"
 #include "streamcode/CMonoSoundProcess.h"
 #include "streamcode/IAudioOutputProcessing.h"
@@ -38,16 +38,16 @@ void CInstStreamFramePosition::Listen(bool on) {
     CSynth* synth = GetSynth();
     if (!synth || on == m_listening) return;
     if (on) {
-        synth->Listeners().AddMainSoundProcessListener(this);
+        SynthRegistries(*synth).AddMainSoundProcessListener(this);
     } else {
-        synth->Listeners().RemoveMainSoundProcessListener(this);
+        SynthRegistries(*synth).RemoveMainSoundProcessListener(this);
     }
     m_listening = on;
 }
 
 void CInstStreamFramePosition::Aim() {
     CSynth* synth = GetSynth();
-    CMonoSoundProcess* process = synth ? synth->GetMainSoundProcess() : nullptr;
+    CMonoSoundProcess* process = synth ? SynthMainSoundProcess(*synth) : nullptr;
     m_framePosition = process ? reinterpret_cast<const float*>(process->GetDataArea() + kDataFramePosition)
                               : &kNoFramePosition;
 }

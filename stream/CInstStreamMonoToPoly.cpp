@@ -6,7 +6,7 @@
 #include "asm/CompiledCodeUnit.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/CSynth.h"
+#include "core/ComponentEnvironment.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
 #include "platform/win32/Sync.h"
@@ -56,11 +56,11 @@ CInstStreamMonoToPoly::~CInstStreamMonoToPoly() {
 }
 
 void CInstStreamMonoToPoly::RegisterEndPoint() {
-    if (CSynth* synth = GetSynth()) synth->Listeners().AddStreamEndPoint(this);
+    if (CSynth* synth = GetSynth()) SynthRegistries(*synth).AddStreamEndPoint(this);
 }
 
 void CInstStreamMonoToPoly::UnregisterEndPoint() {
-    if (CSynth* synth = GetSynth()) synth->Listeners().RemoveStreamEndPoint(this);
+    if (CSynth* synth = GetSynth()) SynthRegistries(*synth).RemoveStreamEndPoint(this);
 }
 
 void CInstStreamMonoToPoly::DetachLinks() {
@@ -138,7 +138,7 @@ void CInstStreamMonoToPoly::L2R_OffsetChange(TriggerId passId, CInst*, WORD) {
 }
 
 void CInstStreamMonoToPoly::L2R_StreamReLink(TriggerId passId, WORD) {
-    if (CSynth* synth = GetSynth()) synth->RelinkAudioOutput(passId);
+    if (CSynth* synth = GetSynth()) SynthRelinkAudioOutput(*synth, passId);
 }
 
 bool CInstStreamMonoToPoly::L2R_StreamIsActive(TriggerId, WORD) { return true; }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/CSynth.h"
+#include "core/ComponentEnvironment.h"
 #include "core/SynthListenerRegistries.h"
 
 namespace {
@@ -134,8 +134,8 @@ void CInstStreamPitchToFreq::OnSampleRateChanged() { FillBuffer(); }
 void CInstStreamPitchToFreq::Listen(bool on) {
     CSynth* synth = GetSynth();
     if (!synth || on == m_listening) return;
-    if (on) synth->Listeners().AddSampleRateListener(this);
-    else synth->Listeners().RemoveSampleRateListener(this);
+    if (on) SynthRegistries(*synth).AddSampleRateListener(this);
+    else SynthRegistries(*synth).RemoveSampleRateListener(this);
     m_listening = on;
 }
 
@@ -143,7 +143,7 @@ void CInstStreamPitchToFreq::FillBuffer() {
     NoteFrequencyBuffer* buffer = Shared(m_isDouble).buffer.get();
     if (!buffer) return;
     CSynth* synth = GetSynth();
-    const float rate = synth ? synth->GetSampleRate() : 44100.0f;
+    const float rate = synth ? SynthSampleRate(*synth) : 44100.0f;
     if (m_isDouble) {
         const double value = 440.0 / static_cast<double>(rate);
         for (int i = 0; i < 2; ++i) std::memcpy(buffer->bytes.data() + 8 * i, &value, 8);

@@ -6,7 +6,7 @@
 #include "asm/CompiledCodeUnit.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/CSynth.h"
+#include "core/ComponentEnvironment.h"
 #include "platform/win32/Sync.h"
 #include "stream/CInstVoicesToPoly.h"
 #include "streamcode/CMonoSoundProcess.h"

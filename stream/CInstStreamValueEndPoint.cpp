@@ -1,6 +1,6 @@
 #include "stream/CInstStreamValueEndPoint.h"
 
-#include "core/CSynth.h"
+#include "core/ComponentEnvironment.h"
 #include "core/SynthListenerRegistries.h"
 
 CInstStreamValueEndPoint::~CInstStreamValueEndPoint() { UnregisterEndPoint(); }
@@ -8,14 +8,14 @@ CInstStreamValueEndPoint::~CInstStreamValueEndPoint() { UnregisterEndPoint(); }
 void CInstStreamValueEndPoint::RegisterEndPoint() {
     CSynth* synth = GetSynth();
     if (!synth || m_registered) return;
-    synth->Listeners().AddStreamEndPoint(this);
+    SynthRegistries(*synth).AddStreamEndPoint(this);
     m_registered = true;
 }
 
 void CInstStreamValueEndPoint::UnregisterEndPoint() {
     CSynth* synth = GetSynth();
     if (!synth || !m_registered) return;
-    synth->Listeners().RemoveStreamEndPoint(this);
+    SynthRegistries(*synth).RemoveStreamEndPoint(this);
     m_registered = false;
 }
 
@@ -32,7 +32,7 @@ void CInstStreamValueEndPoint::Stop() {
 bool CInstStreamValueEndPoint::L2R_StreamIsActive(TriggerId, WORD) { return true; }
 
 void CInstStreamValueEndPoint::L2R_StreamReLink(TriggerId passId, WORD) {
-    if (CSynth* synth = GetSynth()) synth->RelinkAudioOutput(passId);
+    if (CSynth* synth = GetSynth()) SynthRelinkAudioOutput(*synth, passId);
 }
 
 void CInstStreamValueEndPoint::Compile(TriggerId passId, int stage, char* code, int* writePosition) {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "asm/CompiledCodeUnit.h"
-#include "core/CSynth.h"
+#include "core/ComponentEnvironment.h"
 
 CMonoSoundProcess::CMonoSoundProcess(CSynth* synth, std::int32_t size) : m_synth(synth) {
     m_dataArea.Allocate(size);
@@ -29,7 +29,7 @@ void CMonoSoundProcess::Reset() {
     // Taken out first: a listener or unit may call back to withdraw itself.
     std::set<IRemoveListener<CMonoSoundProcess>*> listeners;
     listeners.swap(m_listeners);
-    if (!(m_synth && m_synth->IsDestroying()))
+    if (!(m_synth && SynthIsDestroying(*m_synth)))
         for (IRemoveListener<CMonoSoundProcess>* listener : listeners) listener->OnRemove(this);
     std::set<CompiledCodeUnit*> units;
     units.swap(m_codeUnits);

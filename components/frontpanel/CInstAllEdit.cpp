@@ -8,8 +8,8 @@
 #include "components/values/MathEvaluator.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/CSynth.h"
 #include "core/ColourGeometry.h"
+#include "core/ComponentEnvironment.h"
 #include "core/MouseMessage.h"
 #include "core/ValueConversion.h"
 #include "platform/Codepage.h"
@@ -327,7 +327,7 @@ void CInstAllEdit::L2R_Midi(TriggerId id, MidiMessage* message, WORD) {
         PullInput(id);
     }
     if (CConnectorOut* output = OutputAt(0)) output->Send(id);
-    if (InCurrentModule()) GetSynth()->InvalidateComponent(this, false, nullptr, false, false);
+    if (InCurrentModule()) SynthInvalidateComponent(*GetSynth(), this);
 }
 
 // --- Drawing and mouse

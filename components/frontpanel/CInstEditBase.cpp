@@ -8,8 +8,8 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CRenderQualityScope.h"
-#include "core/CSynth.h"
 #include "core/ColourGeometry.h"
+#include "core/ComponentEnvironment.h"
 #include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
 #include "core/StandardFonts.h"
@@ -36,7 +36,7 @@ CInstEditBase::CInstEditBase(std::int16_t typeId, CSynth* synth, CInstCustom* pa
 
 CInstEditBase::~CInstEditBase() {
     if (m_redrawQueued && !IsSynthBeingDestroyed())
-        if (CSynth* synth = GetSynth()) synth->Listeners().RemoveRedrawTimerListener(this);
+        if (CSynth* synth = GetSynth()) SynthRegistries(*synth).RemoveRedrawTimerListener(this);
 }
 
 // --- Record
@@ -64,7 +64,7 @@ void CInstEditBase::SaveData(CArchive& ar) {
 
 void CInstEditBase::Stop() {
     if (m_redrawQueued) {
-        if (CSynth* synth = GetSynth()) synth->Listeners().RemoveRedrawTimerListener(this);
+        if (CSynth* synth = GetSynth()) SynthRegistries(*synth).RemoveRedrawTimerListener(this);
         m_redrawQueued = false;
     }
     CInstProperty::Stop();
@@ -167,23 +167,23 @@ void CInstEditBase::SetStateData(CStateData* state) {
 
 bool CInstEditBase::InCurrentModule() {
     CSynth* synth = GetSynth();
-    return synth && m_parent && synth->GetCurrentModule() == m_parent;
+    return synth && m_parent && SynthCurrentModule(*synth) == m_parent;
 }
 
 void CInstEditBase::RequestRedraw() {
     CSynth* synth = GetSynth();
     if (!synth) return;
     if (!ExternalEventInProgress) {
-        synth->QueueRedraw(this, RectF(), true);
+        SynthQueueRedraw(*synth, *this, RectF(), true);
         return;
     }
     if (m_redrawQueued) return;
     m_redrawQueued = true;
-    synth->Listeners().AddRedrawTimerListener(this);
+    SynthRegistries(*synth).AddRedrawTimerListener(this);
 }
 
 bool CInstEditBase::OnRedrawTimer() {
-    if (InCurrentModule()) GetSynth()->InvalidateComponent(this, false, nullptr, false, false);
+    if (InCurrentModule()) SynthInvalidateComponent(*GetSynth(), this);
     m_redrawQueued = false;
     return true;
 }

@@ -5,7 +5,7 @@
 #include "components/frontpanel/ViewValues.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/CSynth.h"
+#include "core/ComponentEnvironment.h"
 #include "platform/Codepage.h"
 #include "platform/gdiplus/Bitmap.h"
 #include "platform/gdiplus/Font.h"
@@ -27,7 +27,7 @@ const Gdiplus::RectF* CInstMeasureText::R2L_GetArea(TriggerId id, WORD) {
 
 void CInstMeasureText::Measure(TriggerId id) {
     CSynth* synth = GetSynth();
-    if (!synth || !synth->GetSchematicWindow()) return;
+    if (!synth || !SynthSchematicWindow(*synth)) return;
     m_box = Gdiplus::RectF();
     CConnectorIn* textInput = InputAt(0);
     const CString text = textInput ? textInput->R2L_GetString(id) : CString();

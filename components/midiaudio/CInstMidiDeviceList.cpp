@@ -2,7 +2,7 @@
 
 #include "components/midiaudio/MidiEntryDirection.h"
 #include "core/CConnectorOut.h"
-#include "core/CSynth.h"
+#include "core/ComponentEnvironment.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "components/midiaudio/MidiEntryDirection.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/CSynth.h"
+#include "core/ComponentEnvironment.h"
 #include "platform/mfc/CArchive.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/CConnectorOut.h"
-#include "core/CSynth.h"
+#include "core/ComponentEnvironment.h"
 #include "core/NoteFrequencyTable.h"
 #include "platform/MidiMessage.h"
 
@@ -45,7 +45,7 @@ void CInstMidiMono::SendAll() {
 
 float CInstMidiMono::RelativeFrequency() {
     CSynth* synth = GetSynth();
-    const float halfRate = synth ? synth->GetSampleRate() / 2.0f : 22050.0f;
+    const float halfRate = synth ? SynthSampleRate(*synth) / 2.0f : 22050.0f;
     return GetNoteFrequencyTable()[static_cast<std::size_t>(m_note & 127)] / halfRate;
 }
 

@@ -1,8 +1,8 @@
 #include "components/midiaudio/CInstMidiNoteEqual.h"
 
 #include "core/CConnectorIn.h"
-#include "core/CSynth.h"
 #include "core/CTimedEventMIDI.h"
+#include "core/ComponentEnvironment.h"
 
 void CInstMidiNoteEqual::L2R_Midi(TriggerId, MidiMessage* message, WORD) {
     CSynth* synth = GetSynth();

@@ -1,6 +1,6 @@
 #include "components/midiaudio/CInstMidiOutSelect.h"
 
-#include "core/CSynth.h"
+#include "core/ComponentEnvironment.h"
 #include "core/SynthMidiSlots.h"
 
 CInstMidiOutSelect::CInstMidiOutSelect(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
@@ -8,5 +8,5 @@ CInstMidiOutSelect::CInstMidiOutSelect(std::int16_t typeId, CSynth* synth, CInst
 
 void CInstMidiOutSelect::L2R_Midi(TriggerId, MidiMessage* message, WORD index) {
     CSynth* synth = GetSynth();
-    if (message && synth && index == 0 && GetHeldEntry() >= 0) synth->Midi().SendMidiOut(GetHeldEntry(), *message);
+    if (message && synth && index == 0 && GetHeldEntry() >= 0) SynthMidi(*synth).SendMidiOut(GetHeldEntry(), *message);
 }

@@ -1,6 +1,6 @@
 #include "components/midiaudio/CInstMidiOutputSelector.h"
 
-#include "core/CSynth.h"
+#include "core/ComponentEnvironment.h"
 #include "core/SynthMidiSlots.h"
 
 CInstMidiOutputSelector::CInstMidiOutputSelector(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x,
@@ -13,5 +13,5 @@ void CInstMidiOutputSelector::L2R_Midi(TriggerId, MidiMessage* message, WORD ind
     CSynth* synth = GetSynth();
     if (!message || !synth || index != 0) return;
     for (int entry = 0; entry < static_cast<int>(m_options.size()); ++entry)
-        if (IsOptionSelected(entry)) synth->Midi().SendMidiOut(entry, *message);
+        if (IsOptionSelected(entry)) SynthMidi(*synth).SendMidiOut(entry, *message);
 }

@@ -1,7 +1,7 @@
 #include "components/midiaudio/CInstMidiTickList.h"
 
 #include "components/midiaudio/MidiEntryDirection.h"
-#include "core/CSynth.h"
+#include "core/ComponentEnvironment.h"
 
 template <typename Entries>
 CInstMidiTickList<Entries>::CInstMidiTickList(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)

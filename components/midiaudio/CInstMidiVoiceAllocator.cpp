@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/CConnectorIn.h"
-#include "core/CSynth.h"
+#include "core/ComponentEnvironment.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
 #include "platform/win32/Sync.h"
@@ -41,15 +41,15 @@ CInstMidiVoiceAllocator::~CInstMidiVoiceAllocator() {
 
 void CInstMidiVoiceAllocator::DropPolyVoices() {
     CSingleLock lock(&AudioMutex, true);
-    for (IPolySectionOwner* section : GetSynth()->Listeners().GetVoicesToPoly()) section->DropVoicesOf(this);
+    for (IPolySectionOwner* section : SynthRegistries(*GetSynth()).GetVoicesToPoly()) section->DropVoicesOf(this);
 }
 
 void CInstMidiVoiceAllocator::Register() {
-    if (CSynth* synth = GetSynth()) synth->Listeners().AddPreCompileListener(this);
+    if (CSynth* synth = GetSynth()) SynthRegistries(*synth).AddPreCompileListener(this);
 }
 
 void CInstMidiVoiceAllocator::Unregister() {
-    if (CSynth* synth = GetSynth()) synth->Listeners().RemovePreCompileListener(this);
+    if (CSynth* synth = GetSynth()) SynthRegistries(*synth).RemovePreCompileListener(this);
 }
 
 void CInstMidiVoiceAllocator::Stop() {
