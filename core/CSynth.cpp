@@ -9,11 +9,13 @@
 #include "core/CSynthRuntime.h"
 #include "core/CTimedEventBase.h"
 #include "core/CTimedEventQueue.h"
+#include "core/IAudioOutputSection.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ExportSettingsStore.h"
 #include "platform/FileUtils.h"
 #include "core/ILoadProgress.h"
 #include "core/ISchematicWindow.h"
+#include "core/IStandaloneAudio.h"
 #include "core/ListenerRegistry.h"
 #include "platform/MidiDeviceLayer.h"
 #include "core/ProcessGlobals.h"
@@ -32,13 +34,6 @@
 #include "platform/win32/Time.h"
 #include "core/IVstPlugin.h"
 #include "plugin/presets/CInstPresetManager.h"
-#include "stream/AsioDriverLayer.h"
-#include "stream/AudioDeviceSuspension.h"
-#include "stream/CInstStreamAsioOut.h"
-#include "stream/CInstStreamDirectSoundOut.h"
-#include "stream/DirectSoundStream.h"
-#include "streamcode/CMonoSoundProcess.h"
-#include "streamcode/IAudioOutputProcessing.h"
 
 namespace {
 
@@ -78,6 +73,7 @@ CSynth::CSynth(SynthOwnerInterface* owner) : m_owner(owner) {
     m_exportSettings = std::make_unique<ExportSettingsStore>();
     m_midi = std::make_unique<SynthMidiSlots>(*this);
     m_listeners = std::make_unique<SynthListenerRegistries>();
+    m_audioDevices = MakeStandaloneAudio(*this);
     m_rootModule = std::make_unique<CInstCustom>(0, this, nullptr, 10, 10);
     m_currentModule = m_rootModule.get();
     RebuildStreamCode();
@@ -86,8 +82,7 @@ CSynth::CSynth(SynthOwnerInterface* owner) : m_owner(owner) {
 CSynth::~CSynth() {
     // The devices let go of this engine before anything of it goes; without the audio mutex, as
     // closing a device waits for its callback to end.
-    ReleaseAsioForSynth(this);
-    ReleaseDirectSoundForSynth(this);
+    m_audioDevices->ReleaseEngine();
     DetachMidiReceiver(m_midi.get());
     m_eventQueue->SetStopping();
     m_destroying = true;
@@ -159,8 +154,7 @@ void CSynth::SetModified(bool modified) {
 void CSynth::BeginUpdate(bool full, bool stopAudio, bool resetVoices) {
     if (stopAudio) {
         CSingleLock state(&m_stateMutex, true);
-        SuspendDirectSound();
-        SuspendAsio();
+        m_audioDevices->Suspend();
         if (m_pluginWrapper) m_pluginWrapper->MuteOutput();
     }
     if (stopAudio) ++m_audioStopCounter;
@@ -182,8 +176,7 @@ void CSynth::EndUpdate(bool full, bool stopAudio, bool redraw, bool recompile) {
         ~AudioResume() {
             if (!synth) return;
             CSingleLock state(&synth->m_stateMutex, true);
-            ResumeDirectSound();
-            ResumeAsio();
+            synth->m_audioDevices->Resume();
             if (synth->m_pluginWrapper) synth->m_pluginWrapper->UnmuteOutput();
         }
     } resume{stopAudio ? this : nullptr};
@@ -225,11 +218,11 @@ void CSynth::EndUpdate(bool full, bool stopAudio, bool redraw, bool recompile) {
 
 void CSynth::RebuildStreamCode() {
     if (m_recompileSuspended) return;
-    IAudioOutputProcessing* output = GetActiveOutputProcessing();
+    IAudioOutputSection* output = GetActiveOutputProcessing();
     if (!output) return;
     {
         AudioLock lock;
-        if (CMonoSoundProcess* process = output->GetSoundProcess()) process->Reset();
+        output->ResetSoundProcess();
         ClearAllVoices();
         RebuildPolySections(m_triggerCounter);
         output->Rebuild(m_triggerCounter);
@@ -278,23 +271,19 @@ void CSynth::RecompilePolySections(TriggerId passId) {
     for (IPolySectionOwner* component : m_listeners->GetVoicesToPoly()) component->RecompilePolySection(passId);
 }
 
-void CSynth::SetHostAudioOutput(CInst* component, IAudioOutputProcessing* processing) {
+void CSynth::SetHostAudioOutput(CInst* component, IAudioOutputSection* processing) {
     m_hostAudioOutput = component;
     m_hostAudioProcessing = processing;
 }
 
 CInst* CSynth::GetActiveAudioOutput() {
     if (m_hostAudioOutput) return m_hostAudioOutput;
-    if (AudioState == 2 && m_asioOutput && m_asioOutput->GetSelectedIndex() >= 0) return m_asioOutput;
-    if (AudioState == 1 && m_directSoundOutput) return m_directSoundOutput;
-    return nullptr;
+    return m_audioDevices->GetRunningOutput();
 }
 
-IAudioOutputProcessing* CSynth::GetActiveOutputProcessing() {
+IAudioOutputSection* CSynth::GetActiveOutputProcessing() {
     if (m_hostAudioOutput) return m_hostAudioProcessing;
-    if (AudioState == 2 && m_asioOutput && m_asioOutput->GetSelectedIndex() >= 0) return m_asioOutput;
-    if (AudioState == 1 && m_directSoundOutput) return m_directSoundOutput;
-    return nullptr;
+    return m_audioDevices->GetRunningOutputSection();
 }
 CMonoSoundProcess* CSynth::GetMainSoundProcess() {
     CInst* output = GetActiveAudioOutput();

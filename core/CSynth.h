@@ -24,18 +24,15 @@
 #include "platform/win32/Sync.h"
 #include "platform/win32/WindowTypes.h"
 
-class CInstStreamAsioIn;
-class CInstStreamAsioOut;
-class CInstStreamDirectSoundIn;
-class CInstStreamDirectSoundOut;
 class ExportSettingsStore;
 class CSynthRuntime;
 class CTimedEventBase;
 class CTimedEventQueue;
-class IAudioOutputProcessing;
+class IAudioOutputSection;
 class IHostAudioInput;
 class IHostAudioOutput;
 class ILoadProgress;
+class IStandaloneAudio;
 class ISchematicWindow;
 class IVstPlugin;
 class SynthOwnerInterface;
@@ -103,9 +100,9 @@ public:
     void RebuildPolySections(TriggerId passId);
     void RecompilePolySections(TriggerId passId);
     // The host audio output; the ASIO and DirectSound outputs join with their components.
-    void SetHostAudioOutput(CInst* component, IAudioOutputProcessing* processing);
+    void SetHostAudioOutput(CInst* component, IAudioOutputSection* processing);
     CInst* GetActiveAudioOutput();
-    IAudioOutputProcessing* GetActiveOutputProcessing();
+    IAudioOutputSection* GetActiveOutputProcessing();
     bool IsCodeBuilt() const { return m_codeBuilt; }
     // A device runs (ASIO or DirectSound), or the run mode is one in which the host drives audio.
     bool IsAudioActive() const;
@@ -157,45 +154,12 @@ public:
     // --- Stream-code faults: reported once, until a device start clears the text
     void ReportStreamCodeCrash();
     void ClearCrashText() { m_crashText.Empty(); }
-    // Where a report is published, DirectSound first: the output selectors set them when they
-    // register.
+    // Where a report is published, DirectSound first: the stand-alone audio part sets them as the
+    // output selectors register.
     void SetCrashReportSelectors(CInst* directSoundOutput, CInst* asioOutput) {
         m_directSoundOutputSelector = directSoundOutput;
         m_asioOutputSelector = asioOutput;
     }
-
-    // --- Stand-alone audio devices (core/SynthAudioDevices.cpp): one device type runs per process
-    // (AudioState), for the engine whose selectors started it. Nothing starts or stops in the
-    // plug-in run modes. Start and stop run on the GUI thread and take the audio mutex.
-    // The driver comes from the ASIO input selector when fromInput is set and it exists, else from
-    // the ASIO output selector; the other selector is switched to the same driver.
-    void StartAsio(bool fromInput);
-    void StopAsio(bool tellSelectors);
-    void StartDirectSound();
-    // Without tellSelectors the stream opens again at once for the selections left.
-    void StopDirectSound(bool tellSelectors);
-    bool HasAsioDevice() const;
-    bool HasDirectSoundDevice() const;
-    // The output selector's driver when it has one, else the input selector's; -1 without.
-    int GetAsioDeviceIndex() const;
-    int GetAsioInputSelectedIndex() const;
-    int GetAsioOutputSelectedIndex() const;
-    int GetDirectSoundInputDeviceIndex() const;
-    int GetDirectSoundOutputDeviceIndex() const;
-    // The device callbacks' halves, on the device's thread.
-    void RenderAsioBlock(float** inputs, float** outputs, std::int32_t frames, std::int32_t inputChannels,
-                         std::int32_t outputChannels);
-    void ReceiveDirectSoundInput(const std::int16_t* samples, std::int32_t frames);
-    void ProcessDirectSoundBlock(std::int16_t* samples, std::int32_t frames);
-    // The selector components register and withdraw themselves under the audio mutex.
-    void SetAsioInputSelector(CInstStreamAsioIn* selector);
-    void SetAsioOutputSelector(CInstStreamAsioOut* selector);
-    void SetDirectSoundInputSelector(CInstStreamDirectSoundIn* selector);
-    void SetDirectSoundOutputSelector(CInstStreamDirectSoundOut* selector);
-    CInstStreamAsioIn* GetAsioInputSelector() const { return m_asioInput; }
-    CInstStreamAsioOut* GetAsioOutputSelector() const { return m_asioOutput; }
-    CInstStreamDirectSoundIn* GetDirectSoundInputSelector() const { return m_directSoundInput; }
-    CInstStreamDirectSoundOut* GetDirectSoundOutputSelector() const { return m_directSoundOutput; }
 
     // --- Modules
     CInstCustom* GetRootModule() const { return m_rootModule.get(); }
@@ -275,6 +239,8 @@ public:
     const SynthMidiSlots& Midi() const { return *m_midi; }
     SynthListenerRegistries& Listeners() { return *m_listeners; }
     const SynthListenerRegistries& Listeners() const { return *m_listeners; }
+    IStandaloneAudio& AudioDevices() { return *m_audioDevices; }
+    const IStandaloneAudio& AudioDevices() const { return *m_audioDevices; }
     // A fresh trigger id or stream-code pass id: the counter, raised first.
     TriggerId NextTriggerId() { return ++m_triggerCounter; }
     TriggerId GetTriggerCounter() const { return m_triggerCounter; }
@@ -341,6 +307,7 @@ private:
     std::unique_ptr<ExportSettingsStore> m_exportSettings;
     std::unique_ptr<SynthMidiSlots> m_midi;
     std::unique_ptr<SynthListenerRegistries> m_listeners;
+    std::unique_ptr<IStandaloneAudio> m_audioDevices;
     bool m_exporting = false;
     bool m_loading = false;
     bool m_editorOpen = true;
@@ -366,7 +333,7 @@ private:
     bool m_codeBuilt = false;
     bool m_polyPass = false;
     CInst* m_hostAudioOutput = nullptr;
-    IAudioOutputProcessing* m_hostAudioProcessing = nullptr;
+    IAudioOutputSection* m_hostAudioProcessing = nullptr;
     CString m_crashText;
     IHostAudioInput* m_hostInputStream = nullptr;
     IHostAudioOutput* m_hostOutputStream = nullptr;
@@ -375,17 +342,4 @@ private:
     std::int32_t m_samplePosition = 0;
     CInst* m_directSoundOutputSelector = nullptr;
     CInst* m_asioOutputSelector = nullptr;
-    CInstStreamAsioIn* m_asioInput = nullptr;
-    CInstStreamAsioOut* m_asioOutput = nullptr;
-    CInstStreamDirectSoundIn* m_directSoundInput = nullptr;
-    CInstStreamDirectSoundOut* m_directSoundOutput = nullptr;
 };
-
-// The ASIO driver's buffer switch renders through this: the engine of the active ASIO output.
-void ProcessAsioBlock(float** inputs, float** outputs, std::int32_t frames, std::int32_t inputChannels,
-                      std::int32_t outputChannels);
-// What the open driver reported while ASIO runs; 0 otherwise.
-std::int32_t GetAsioBufferGranularity();
-std::int32_t GetAsioMaxBufferSize();
-std::int32_t GetAsioMinBufferSize();
-std::int32_t GetAsioPreferredBufferSize();

@@ -10,7 +10,7 @@
 #include "core/ITimedEventQueueHost.h"
 #include "platform/win32/AudioThread.h"
 #include "platform/win32/Time.h"
-#include "streamcode/IAudioOutputProcessing.h"
+#include "core/IAudioOutputSection.h"
 
 namespace {
 
@@ -177,7 +177,7 @@ void CTimedEventQueue::DispatchHostBlock(float** outputs, std::int32_t first, st
     });
 }
 
-void CTimedEventQueue::DispatchDeviceBlock(IAudioOutputProcessing& output, std::int32_t frames, int channels,
+void CTimedEventQueue::DispatchDeviceBlock(IAudioOutputSection& output, std::int32_t frames, int channels,
                                            bool silent) {
     DispatchBlock(frames, [&](std::int32_t start, std::int32_t count) {
         if (!silent) output.ProcessSamples(start, count, channels, true);

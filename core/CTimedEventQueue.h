@@ -16,7 +16,7 @@
 
 class CInst;
 class CTimedEventBase;
-class IAudioOutputProcessing;
+class IAudioOutputSection;
 class ITimedEventQueueHost;
 
 class CTimedEventQueue {
@@ -60,7 +60,7 @@ public:
     // One ASIO or DirectSound block under the audio mutex taken by the caller, with the same event
     // timing: the output renders frames 0 .. frames - 1 of `channels` channels around the events.
     // A silent block (decided once by the caller) renders nothing; its events still run.
-    void DispatchDeviceBlock(IAudioOutputProcessing& output, std::int32_t frames, int channels, bool silent);
+    void DispatchDeviceBlock(IAudioOutputSection& output, std::int32_t frames, int channels, bool silent);
     // A tick of the timer thread; takes the audio mutex itself.
     void OnTimer();
     // GUI thread: the GUI events before the clock, then the redraw flush.

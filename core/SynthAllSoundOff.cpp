@@ -2,7 +2,7 @@
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
 #include "core/ProcessGlobals.h"
-#include "streamcode/IAudioOutputProcessing.h"
+#include "core/IAudioOutputSection.h"
 
 bool CSynth::AllSoundOff() {
     if (m_runtime->m_allSoundOffLatch) return false;
@@ -10,7 +10,7 @@ bool CSynth::AllSoundOff() {
         CSingleLock audio(&AudioMutex, true);
         m_runtime->FireAllSoundOff();
         ClearAllVoices();
-        if (IAudioOutputProcessing* output = GetActiveOutputProcessing()) {
+        if (IAudioOutputSection* output = GetActiveOutputProcessing()) {
             const TriggerId passId = ++m_triggerCounter;
             output->InitData(passId);
             output->RunInitCode();

@@ -6,17 +6,14 @@
 #include "core/CConnectorBase.h"
 #include "core/CSynth.h"
 #include "core/CTimedEventQueue.h"
+#include "core/HostAudioStreams.h"
+#include "core/IAudioOutputSection.h"
+#include "core/IStandaloneAudio.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
 #include "modules/CInstCustom.h"
 #include "platform/win32/AudioThread.h"
-#include "stream/AsioDriverLayer.h"
-#include "stream/CInstStreamAsioOut.h"
-#include "stream/CInstStreamDirectSoundOut.h"
-#include "stream/DirectSoundStream.h"
-#include "stream/HostAudioStreams.h"
-#include "streamcode/IAudioOutputProcessing.h"
 
 namespace {
 
@@ -54,7 +51,7 @@ void CSynth::RenderBlock(float** inputs, float** outputs, std::int32_t offset, s
         return;
     }
     if (m_hostInputStream) m_hostInputStream->ReceiveInput(inputs, offset, frames);
-    IAudioOutputProcessing* processing = output->GetOutputProcessing();
+    IAudioOutputSection* processing = output->GetOutputProcessing();
 
     TickBufferedInputs(frames);
     const bool codeReady = processing && processing->IsCodeReady();
@@ -70,7 +67,7 @@ void CSynth::RenderHostOutput(float** outputs, std::int32_t start, std::int32_t 
     AssertHeld(AudioMutex);
     IHostAudioOutput* output = m_hostOutputStream;
     if (!output) return;
-    IAudioOutputProcessing* processing = output->GetOutputProcessing();
+    IAudioOutputSection* processing = output->GetOutputProcessing();
     if (!processing) return;
     output->SetHostBuffers(outputs, replace);
     processing->ProcessSamples(start, frames, GetVstOutputChannelCount(), replace);
@@ -147,8 +144,7 @@ void CSynth::ClearVstOutputStream(IHostAudioOutput* stream) {
 }
 
 bool CSynth::IsAudioActive() const {
-    if (m_asioOutput && AudioState == 2 && m_asioOutput->GetSelectedIndex() >= 0) return true;
-    if (m_directSoundOutput && AudioState == 1) return true;
+    if (m_audioDevices->GetRunningOutput()) return true;
     // A host or the stand-alone program's own driver runs the audio.
     return RunMode >= 1 && RunMode <= 3;
 }
@@ -161,16 +157,16 @@ bool CSynth::SetSampleRate(float rate, bool force) {
     m_sampleRate = rate;
     bool result = true;
     if (AudioState == 2) {
-        if (!SetAsioSampleRate(static_cast<std::int32_t>(rate))) {
-            StopAsio(false);
+        if (!m_audioDevices->SetAsioSampleRate(static_cast<std::int32_t>(rate))) {
+            m_audioDevices->StopAsio(false);
             m_sampleRate = old;
-            StartAsio(true);
+            m_audioDevices->StartAsio(true);
             result = false;
         }
     } else if (AudioState == 1) {
         // The stop opens the stream again at the new rate; the start then restarts it once more.
-        StopDirectSound(false);
-        StartDirectSound();
+        m_audioDevices->StopDirectSound(false);
+        m_audioDevices->StartDirectSound();
     }
     for (ISampleRateListener* listener : m_listeners->GetSampleRateListeners()) listener->OnSampleRateChanged();
     return result;
@@ -178,8 +174,7 @@ bool CSynth::SetSampleRate(float rate, bool force) {
 
 bool CSynth::UpdateSampleRateFromDevice(bool force) {
     float rate = m_sampleRate;
-    if (AudioState == 2) rate = GetAsioSampleRate();
-    else if (AudioState == 1) rate = static_cast<float>(GetDirectSoundSampleRate());
+    if (AudioState == 1 || AudioState == 2) rate = m_audioDevices->GetRunningDeviceSampleRate();
     if (rate == 0.0f) rate = kDefaultSampleRate;
     return SetSampleRate(rate, force);
 }
@@ -187,7 +182,7 @@ bool CSynth::UpdateSampleRateFromDevice(bool force) {
 // --- Stream end points, buffered inputs and the sample counter
 
 std::uint32_t CSynth::GetSampleCounter() {
-    IAudioOutputProcessing* output = GetActiveOutputProcessing();
+    IAudioOutputSection* output = GetActiveOutputProcessing();
     return output ? output->GetSampleCounter() : 0;
 }
 

@@ -7,6 +7,7 @@
 #include "asm/CodeListing.h"
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
+#include "core/IStandaloneAudio.h"
 #include "core/ProcessGlobals.h"
 
 namespace {
@@ -19,8 +20,8 @@ constexpr std::int32_t kLinesFromFault = 60;
 
 void CSynth::ReportStreamCodeCrash() {
     if (!m_crashText.IsEmpty()) return;
-    StopDirectSound(true);
-    StopAsio(true);
+    m_audioDevices->StopDirectSound(true);
+    m_audioDevices->StopAsio(true);
     CodeFaultRecord fault{};
     {
         CSingleLock audio(&AudioMutex, true);

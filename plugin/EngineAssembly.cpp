@@ -4,6 +4,8 @@
 
 #include "catalogue/ComponentTypeRegistry.h"
 #include "catalogue/FamilyClassTables.h"
+#include "core/IStandaloneAudio.h"
+#include "stream/StandaloneAudio.h"
 
 void AssembleEngine() {
     static std::once_flag assembled;
@@ -11,5 +13,6 @@ void AssembleEngine() {
         for (auto table : {ModuleClasses(), MidiClasses(), FrontPanelClasses(), StreamClasses(), PresetClasses(),
                            HostInfoClasses(), GenericClasses()})
             AddComponentClassTable(table);
+        InstallStandaloneAudio(MakeStreamStandaloneAudio);
     });
 }

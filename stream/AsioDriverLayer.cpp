@@ -15,6 +15,7 @@
 #include "platform/win32/MessageSink.h"
 #include "platform/win32/Sync.h"
 #include "stream/DeviceCallbackLock.h"
+#include "stream/StandaloneAudio.h"
 
 namespace {
 
@@ -243,8 +244,8 @@ int GetAsioSuspendCount() { return State().suspendCount; }
 
 void SetAsioOwnerSynth(CSynth* synth) {
     if (!synth || synth == AsioOwnerEngine) return;
-    if (AsioOwnerEngine) AsioOwnerEngine->StopAsio(false);
-    synth->StartAsio(true);
+    if (AsioOwnerEngine) AsioOwnerEngine->AudioDevices().StopAsio(false);
+    synth->AudioDevices().StartAsio(true);
     AsioOwnerEngine = synth;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/win32/Sync.h"
 #include "stream/AsioDriverLayer.h"
 #include "stream/AsioPanelButton.h"
+#include "stream/StandaloneAudio.h"
 #include "streamcode/CMonoSoundProcess.h"
 #include "streamcode/CodeBuffer.h"
 #include "streamcode/GlueSnippets.h"
@@ -56,10 +57,10 @@ CInstStreamAsioIn::CInstStreamAsioIn(std::int16_t typeId, CSynth* synth, CInstCu
     if (CSynth* owner = GetSynth()) {
         {
             CSingleLock audio(&AudioMutex, true);
-            owner->SetAsioInputSelector(this);
-            if (owner->HasAsioDevice()) {
+            StandaloneAudioOf(*owner).SetAsioInputSelector(this);
+            if (owner->AudioDevices().HasAsioDevice()) {
                 ActiveAsioInput = this;
-                SelectDevice(owner->GetAsioDeviceIndex());
+                SelectDevice(owner->AudioDevices().GetAsioDeviceIndex());
             }
         }
         owner->NotifyAudioDeviceListChanged();
@@ -73,7 +74,8 @@ CInstStreamAsioIn::~CInstStreamAsioIn() {
     UnregisterFromModule();
     if (CSynth* synth = GetSynth()) {
         CSingleLock audio(&AudioMutex, true);
-        if (synth->GetAsioInputSelector() == this) synth->SetAsioInputSelector(nullptr);
+        StandaloneAudio& devices = StandaloneAudioOf(*synth);
+        if (devices.GetAsioInputSelector() == this) devices.SetAsioInputSelector(nullptr);
     }
     if (ActiveAsioInput == this) ActiveAsioInput = nullptr;
 }
@@ -107,21 +109,21 @@ void CInstStreamAsioIn::Start() {
     if (!synth) return;
     {
         CSingleLock audio(&AudioMutex, true);
-        synth->SetAsioInputSelector(this);
+        StandaloneAudioOf(*synth).SetAsioInputSelector(this);
     }
-    if (synth->HasAsioDevice()) synth->StartAsio(false);
+    if (synth->AudioDevices().HasAsioDevice()) synth->AudioDevices().StartAsio(false);
     synth->NotifyAudioDeviceListChanged();
     synth->UpdateSampleRateFromDevice(false);
 }
 
 void CInstStreamAsioIn::Stop() {
     CSynth* synth = GetSynth();
-    if (!synth || synth->GetAsioInputSelector() != this) return;
-    CInstStreamAsioOut* output = synth->GetAsioOutputSelector();
-    if (!output || synth->GetAsioOutputSelectedIndex() < 0) synth->StopAsio(false);
+    if (!synth || StandaloneAudioOf(*synth).GetAsioInputSelector() != this) return;
+    CInstStreamAsioOut* output = StandaloneAudioOf(*synth).GetAsioOutputSelector();
+    if (!output || synth->AudioDevices().GetAsioOutputSelectedIndex() < 0) synth->AudioDevices().StopAsio(false);
     {
         CSingleLock audio(&AudioMutex, true);
-        synth->SetAsioInputSelector(nullptr);
+        StandaloneAudioOf(*synth).SetAsioInputSelector(nullptr);
         if (ActiveAsioInput == this) ActiveAsioInput = nullptr;
     }
     synth->UpdateSampleRateFromDevice(false);
@@ -144,7 +146,7 @@ void CInstStreamAsioIn::SelectOption(int i, bool) {
     CSynth* synth = GetSynth();
     if (i < 0 || i >= static_cast<int>(m_options.size()) || !synth) return;
     SetSelectedIndex(i);
-    synth->StartAsio(true);
+    synth->AudioDevices().StartAsio(true);
     RebuildOutputs();
     synth->RebuildStreamCode();
     synth->UpdateSampleRateFromDevice(false);
@@ -153,7 +155,7 @@ void CInstStreamAsioIn::SelectOption(int i, bool) {
 void CInstStreamAsioIn::DeselectOption(int i) {
     if (i < 0 || i >= static_cast<int>(m_options.size())) return;
     if (CSynth* synth = GetSynth(); synth && i == GetSelectedIndex()) {
-        synth->StopAsio(true);
+        synth->AudioDevices().StopAsio(true);
         synth->UpdateSampleRateFromDevice(false);
     }
     CInstOptionSelector::DeselectOption(i);

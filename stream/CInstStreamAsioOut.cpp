@@ -15,6 +15,7 @@
 #include "platform/win32/Sync.h"
 #include "stream/AsioDriverLayer.h"
 #include "stream/AsioPanelButton.h"
+#include "stream/StandaloneAudio.h"
 #include "streamcode/CMonoSoundProcess.h"
 
 namespace {
@@ -29,10 +30,10 @@ CInstStreamAsioOut::CInstStreamAsioOut(std::int16_t typeId, CSynth* synth, CInst
     if (CSynth* owner = GetSynth()) {
         {
             CSingleLock audio(&AudioMutex, true);
-            owner->SetAsioOutputSelector(this);
-            if (owner->HasAsioDevice()) {
+            StandaloneAudioOf(*owner).SetAsioOutputSelector(this);
+            if (owner->AudioDevices().HasAsioDevice()) {
                 ActiveAsioOutput = this;
-                SetSelectedIndex(owner->GetAsioDeviceIndex());
+                SetSelectedIndex(owner->AudioDevices().GetAsioDeviceIndex());
                 RebuildInputs();
                 if (m_parent && owner->GetCurrentModule() == m_parent) InvalidateOptions();
             }
@@ -48,7 +49,8 @@ CInstStreamAsioOut::~CInstStreamAsioOut() {
     UnregisterFromModule();
     if (CSynth* synth = GetSynth()) {
         CSingleLock audio(&AudioMutex, true);
-        if (synth->GetAsioOutputSelector() == this) synth->SetAsioOutputSelector(nullptr);
+        StandaloneAudio& devices = StandaloneAudioOf(*synth);
+        if (devices.GetAsioOutputSelector() == this) devices.SetAsioOutputSelector(nullptr);
         if (ActiveAsioOutput == this) ActiveAsioOutput = nullptr;
         FreeCode();
     }
@@ -83,10 +85,10 @@ void CInstStreamAsioOut::Start() {
     if (!synth) return;
     {
         CSingleLock audio(&AudioMutex, true);
-        synth->SetAsioOutputSelector(this);
+        StandaloneAudioOf(*synth).SetAsioOutputSelector(this);
     }
-    if (synth->HasAsioDevice()) {
-        synth->StartAsio(false);
+    if (synth->AudioDevices().HasAsioDevice()) {
+        synth->AudioDevices().StartAsio(false);
         synth->UpdateSampleRateFromDevice(false);
     }
     synth->NotifyAudioDeviceListChanged();
@@ -95,11 +97,12 @@ void CInstStreamAsioOut::Start() {
 
 void CInstStreamAsioOut::Stop() {
     CSynth* synth = GetSynth();
-    if (!synth || synth->GetAsioOutputSelector() != this) return;
-    if (!synth->GetAsioInputSelector() || synth->GetAsioInputSelectedIndex() < 0) synth->StopAsio(false);
+    if (!synth || StandaloneAudioOf(*synth).GetAsioOutputSelector() != this) return;
+    StandaloneAudio& devices = StandaloneAudioOf(*synth);
+    if (!devices.GetAsioInputSelector() || devices.GetAsioInputSelectedIndex() < 0) devices.StopAsio(false);
     {
         CSingleLock audio(&AudioMutex, true);
-        synth->SetAsioOutputSelector(nullptr);
+        StandaloneAudioOf(*synth).SetAsioOutputSelector(nullptr);
         if (ActiveAsioOutput == this) ActiveAsioOutput = nullptr;
     }
     synth->GetCpuLoadMeter().Reset();
@@ -125,7 +128,7 @@ void CInstStreamAsioOut::SelectOption(int i, bool) {
     if (i >= 0 && i < static_cast<int>(m_options.size())) {
         SetSelectedIndex(i);
         if (synth) {
-            synth->StartAsio(false);
+            synth->AudioDevices().StartAsio(false);
             RebuildInputs();
             synth->RebuildStreamCode();
             synth->UpdateSampleRateFromDevice(false);
@@ -137,7 +140,7 @@ void CInstStreamAsioOut::SelectOption(int i, bool) {
 void CInstStreamAsioOut::DeselectOption(int i) {
     if (i >= 0 && i < static_cast<int>(m_options.size())) {
         if (CSynth* synth = GetSynth()) {
-            synth->StopAsio(true);
+            synth->AudioDevices().StopAsio(true);
             synth->GetCpuLoadMeter().Reset();
             synth->UpdateSampleRateFromDevice(false);
         }
@@ -244,8 +247,8 @@ void CInstStreamAsioOut::HandleMouse(MouseMessage* message) {
         if (CSynth* synth = GetSynth()) {
             synth->UpdateSampleRateFromDevice(false);
             // New buffer settings take effect only with a restart.
-            synth->StopAsio(false);
-            synth->StartAsio(false);
+            synth->AudioDevices().StopAsio(false);
+            synth->AudioDevices().StartAsio(false);
         }
         return;
     }

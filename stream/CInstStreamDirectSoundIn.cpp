@@ -11,6 +11,7 @@
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
 #include "stream/DirectSoundStream.h"
+#include "stream/StandaloneAudio.h"
 #include "streamcode/CMonoSoundProcess.h"
 #include "streamcode/CodeBuffer.h"
 #include "streamcode/GlueSnippets.h"
@@ -42,7 +43,7 @@ CInstStreamDirectSoundIn::CInstStreamDirectSoundIn(std::int16_t typeId, CSynth* 
     if (CSynth* owner = GetSynth()) {
         {
             CSingleLock audio(&AudioMutex, true);
-            owner->SetDirectSoundInputSelector(this);
+            StandaloneAudioOf(*owner).SetDirectSoundInputSelector(this);
         }
         owner->NotifyAudioDeviceListChanged();
     }
@@ -54,7 +55,8 @@ CInstStreamDirectSoundIn::~CInstStreamDirectSoundIn() {
     UnregisterFromModule();
     if (CSynth* synth = GetSynth()) {
         CSingleLock audio(&AudioMutex, true);
-        if (synth->GetDirectSoundInputSelector() == this) synth->SetDirectSoundInputSelector(nullptr);
+        StandaloneAudio& devices = StandaloneAudioOf(*synth);
+        if (devices.GetDirectSoundInputSelector() == this) devices.SetDirectSoundInputSelector(nullptr);
     }
 }
 
@@ -63,22 +65,22 @@ void CInstStreamDirectSoundIn::Start() {
     if (!synth) return;
     {
         CSingleLock audio(&AudioMutex, true);
-        synth->SetDirectSoundInputSelector(this);
+        StandaloneAudioOf(*synth).SetDirectSoundInputSelector(this);
     }
-    if (synth->HasDirectSoundDevice()) synth->StartDirectSound();
+    if (synth->AudioDevices().HasDirectSoundDevice()) synth->AudioDevices().StartDirectSound();
     synth->NotifyAudioDeviceListChanged();
     synth->UpdateSampleRateFromDevice(false);
 }
 
 void CInstStreamDirectSoundIn::Stop() {
     CSynth* synth = GetSynth();
-    if (!synth || synth->GetDirectSoundInputSelector() != this) return;
+    if (!synth || StandaloneAudioOf(*synth).GetDirectSoundInputSelector() != this) return;
     {
         CSingleLock audio(&AudioMutex, true);
-        synth->SetDirectSoundInputSelector(nullptr);
+        StandaloneAudioOf(*synth).SetDirectSoundInputSelector(nullptr);
     }
     // Withdrawn first, so that the restart of a stop does not open this component's device again.
-    if (synth->GetDirectSoundOutputDeviceIndex() < 0) synth->StopDirectSound(false);
+    if (synth->AudioDevices().GetDirectSoundOutputDeviceIndex() < 0) synth->AudioDevices().StopDirectSound(false);
     synth->GetCpuLoadMeter().Reset();
     synth->UpdateSampleRateFromDevice(false);
     synth->NotifyAudioDeviceListChanged();
@@ -90,7 +92,7 @@ void CInstStreamDirectSoundIn::SelectOption(int i, bool) {
     CSynth* synth = GetSynth();
     if (i < 0 || i >= static_cast<int>(m_options.size()) || !synth) return;
     SetSelectedIndex(i);
-    synth->StartDirectSound();
+    synth->AudioDevices().StartDirectSound();
     synth->RebuildStreamCode();
     synth->UpdateSampleRateFromDevice(false);
 }
@@ -99,7 +101,7 @@ void CInstStreamDirectSoundIn::DeselectOption(int i) {
     if (i < 0 || i >= static_cast<int>(m_options.size())) return;
     CInstOptionSelector::DeselectOption(i);
     if (CSynth* synth = GetSynth()) {
-        synth->StopDirectSound(false);
+        synth->AudioDevices().StopDirectSound(false);
         synth->UpdateSampleRateFromDevice(false);
     }
 }

@@ -10,6 +10,7 @@
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
 #include "stream/DirectSoundStream.h"
+#include "stream/StandaloneAudio.h"
 #include "streamcode/CMonoSoundProcess.h"
 
 namespace {
@@ -31,7 +32,7 @@ CInstStreamDirectSoundOut::CInstStreamDirectSoundOut(std::int16_t typeId, CSynth
     if (CSynth* owner = GetSynth()) {
         {
             CSingleLock audio(&AudioMutex, true);
-            owner->SetDirectSoundOutputSelector(this);
+            StandaloneAudioOf(*owner).SetDirectSoundOutputSelector(this);
         }
         owner->NotifyAudioDeviceListChanged();
     }
@@ -44,7 +45,8 @@ CInstStreamDirectSoundOut::~CInstStreamDirectSoundOut() {
     UnregisterFromModule();
     if (CSynth* synth = GetSynth()) {
         CSingleLock audio(&AudioMutex, true);
-        if (synth->GetDirectSoundOutputSelector() == this) synth->SetDirectSoundOutputSelector(nullptr);
+        StandaloneAudio& devices = StandaloneAudioOf(*synth);
+        if (devices.GetDirectSoundOutputSelector() == this) devices.SetDirectSoundOutputSelector(nullptr);
         FreeCode();
     }
 }
@@ -54,9 +56,9 @@ void CInstStreamDirectSoundOut::Start() {
     if (!synth) return;
     {
         CSingleLock audio(&AudioMutex, true);
-        synth->SetDirectSoundOutputSelector(this);
+        StandaloneAudioOf(*synth).SetDirectSoundOutputSelector(this);
     }
-    if (synth->HasDirectSoundDevice()) synth->StartDirectSound();
+    if (synth->AudioDevices().HasDirectSoundDevice()) synth->AudioDevices().StartDirectSound();
     synth->NotifyAudioDeviceListChanged();
     synth->RefreshEngine(true, false, false);
     synth->UpdateSampleRateFromDevice(false);
@@ -64,13 +66,13 @@ void CInstStreamDirectSoundOut::Start() {
 
 void CInstStreamDirectSoundOut::Stop() {
     CSynth* synth = GetSynth();
-    if (!synth || synth->GetDirectSoundOutputSelector() != this) return;
+    if (!synth || StandaloneAudioOf(*synth).GetDirectSoundOutputSelector() != this) return;
     {
         CSingleLock audio(&AudioMutex, true);
-        synth->SetDirectSoundOutputSelector(nullptr);
+        StandaloneAudioOf(*synth).SetDirectSoundOutputSelector(nullptr);
     }
     // Withdrawn first, so that the restart of a stop does not open this component's device again.
-    if (synth->GetDirectSoundInputDeviceIndex() < 0) synth->StopDirectSound(false);
+    if (synth->AudioDevices().GetDirectSoundInputDeviceIndex() < 0) synth->AudioDevices().StopDirectSound(false);
     synth->GetCpuLoadMeter().Reset();
     synth->UpdateSampleRateFromDevice(false);
     synth->NotifyAudioDeviceListChanged();
@@ -89,7 +91,7 @@ void CInstStreamDirectSoundOut::SelectOption(int i, bool) {
     if (i >= 0 && i < static_cast<int>(m_options.size())) {
         SetSelectedIndex(i);
         if (synth) {
-            synth->StartDirectSound();
+            synth->AudioDevices().StartDirectSound();
             synth->RebuildStreamCode();
             synth->UpdateSampleRateFromDevice(false);
         }
@@ -101,7 +103,7 @@ void CInstStreamDirectSoundOut::DeselectOption(int i) {
     if (i >= 0 && i < static_cast<int>(m_options.size())) {
         CInstOptionSelector::DeselectOption(i);
         if (CSynth* synth = GetSynth()) {
-            synth->StopDirectSound(false);
+            synth->AudioDevices().StopDirectSound(false);
             synth->GetCpuLoadMeter().Reset();
             synth->UpdateSampleRateFromDevice(false);
         }

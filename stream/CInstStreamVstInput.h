@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "stream/CInstStreamBase.h"
-#include "stream/HostAudioStreams.h"
+#include "core/HostAudioStreams.h"
 
 class CInstStreamVstInput : public CInstStreamBase, public IHostAudioInput {
 public:

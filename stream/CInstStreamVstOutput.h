@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/CInst.h"
-#include "stream/HostAudioStreams.h"
+#include "core/HostAudioStreams.h"
 #include "streamcode/IAudioOutputProcessing.h"
 
 class CInstStreamVstOutput : public CInst, public IHostAudioOutput, public IAudioOutputProcessing {
@@ -25,7 +25,7 @@ public:
     CInst* GetComponent() override { return this; }
     // Null without an engine.
     CConnectorBase* AddChannel() override;
-    IAudioOutputProcessing* GetOutputProcessing() override { return this; }
+    IAudioOutputSection* GetOutputProcessing() override { return this; }
     void SetHostBuffers(float** outputs, bool replace) override;
 
     CInst* GetOwner() override { return this; }

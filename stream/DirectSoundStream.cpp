@@ -12,6 +12,7 @@
 #include "platform/win32/MessageSink.h"
 #include "platform/win32/Sync.h"
 #include "stream/DeviceCallbackLock.h"
+#include "stream/StandaloneAudio.h"
 
 namespace {
 
@@ -130,10 +131,10 @@ void SetDirectSoundOwnerSynth(CSynth* synth) {
         return;
     }
     if (owner) {
-        owner->StopDirectSound(false);
-        if (synth->HasDirectSoundDevice()) synth->StartDirectSound();
+        owner->AudioDevices().StopDirectSound(false);
+        if (synth->AudioDevices().HasDirectSoundDevice()) synth->AudioDevices().StartDirectSound();
     } else {
-        synth->StartDirectSound();
+        synth->AudioDevices().StartDirectSound();
     }
     s.owner = synth;
 }
@@ -155,8 +156,8 @@ int DirectSoundStreamCallback(const std::int16_t* input, std::int16_t* output, s
     if (s.suspendCount <= 0 && s.open && owner) {
         CSingleLock audio(&AudioMutex);
         if (LockAudioMutexUnlessClosing(audio, s.closing)) {
-            if (input) owner->ReceiveDirectSoundInput(input, frames);
-            if (output) owner->ProcessDirectSoundBlock(output, frames);
+            if (input) StandaloneAudioOf(*owner).ReceiveDirectSoundInput(input, frames);
+            if (output) StandaloneAudioOf(*owner).ProcessDirectSoundBlock(output, frames);
             return 0;
         }
     }

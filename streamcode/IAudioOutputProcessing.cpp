@@ -44,6 +44,10 @@ IAudioOutputProcessing::IAudioOutputProcessing() = default;
 
 IAudioOutputProcessing::~IAudioOutputProcessing() { FreeCode(); }
 
+void IAudioOutputProcessing::ResetSoundProcess() {
+    if (CMonoSoundProcess* process = GetSoundProcess()) process->Reset();
+}
+
 CMonoSoundProcess* IAudioOutputProcessing::CreateSoundProcess(std::int32_t size) {
     m_process.reset();
     CInst* owner = GetOwner();

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/CInst.h"
+#include "core/IAudioOutputSection.h"
 #include "platform/win32/Types.h"
 
 class CMonoSoundProcess;
@@ -18,10 +19,10 @@ class CMonoSoundProcess;
 constexpr std::int32_t kDataFramePosition = 0x1040;
 constexpr std::int32_t kDataChannelMask = 0x1050;
 
-class IAudioOutputProcessing {
+class IAudioOutputProcessing : public IAudioOutputSection {
 public:
     IAudioOutputProcessing();
-    virtual ~IAudioOutputProcessing();
+    ~IAudioOutputProcessing() override;
     IAudioOutputProcessing(const IAudioOutputProcessing&) = delete;
     IAudioOutputProcessing& operator=(const IAudioOutputProcessing&) = delete;
 
@@ -29,25 +30,26 @@ public:
     virtual CInst* GetOwner() { return nullptr; }
     // A new zeroed area of the size with the mono defaults; the owner's current process too.
     virtual CMonoSoundProcess* CreateSoundProcess(std::int32_t size);
-    virtual CMonoSoundProcess* GetSoundProcess() { return m_process.get(); }
+    CMonoSoundProcess* GetSoundProcess() override { return m_process.get(); }
+    void ResetSoundProcess() override;
     // The four lane masks at 0x1050 all ones.
     virtual void ResetChannelMask();
-    virtual bool IsCodeReady() { return m_codeReady; }
+    bool IsCodeReady() override { return m_codeReady; }
     // Links both buffers. Code that does not fit a buffer is reported (string 19230 for the sample
     // code, 19231 for the init code) and leaves the section not ready: it never runs truncated.
     virtual void BuildCode(TriggerId passId);
     // Offsets from the first free data offset, a new sound process (counter 0, all lanes active),
     // the code linked, the data initialised and the init code run.
-    virtual void Rebuild(TriggerId passId);
-    virtual void InitData(TriggerId passId);
-    virtual std::uint32_t GetSampleCounter() { return static_cast<std::uint32_t>(m_sampleCounter); }
+    void Rebuild(TriggerId passId) override;
+    void InitData(TriggerId passId) override;
+    std::uint32_t GetSampleCounter() override { return static_cast<std::uint32_t>(m_sampleCounter); }
     // Once, unless the section is not ready or, in the editing run mode, a code fault is recorded.
-    virtual void RunInitCode();
+    void RunInitCode() override;
     // Under the audio mutex: per sample the sample code, then WriteSample(start + k, channels). The
     // frame position goes into lane 0 of 0x1040 as a float and advances with the sample while the
     // transport plays. The counter folds back by 1,000,000,000 once it passes that value. Nothing
     // happens while the section is not ready.
-    virtual void ProcessSamples(std::int32_t start, std::int32_t frames, int channels, bool replace);
+    void ProcessSamples(std::int32_t start, std::int32_t frames, int channels, bool replace) override;
     // The device write of one sample; the base writes nothing.
     virtual void WriteSample(std::int32_t index, int channels) {
         (void)index;

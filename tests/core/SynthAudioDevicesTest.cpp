@@ -30,8 +30,8 @@ TEST(SynthAudioDevices, NothingStartsInThePluginRunModes) {
         ScopedRunMode runMode(mode);
         output->SetSelectedIndex(driver);
         directSound->SetSelectedIndex(0);
-        rig.synth->StartAsio(false);
-        rig.synth->StartDirectSound();
+        rig.synth->AudioDevices().StartAsio(false);
+        rig.synth->AudioDevices().StartDirectSound();
         EXPECT_EQ(AudioState, 0) << mode;
         EXPECT_EQ(rig.drivers.log.created, 0) << mode;
         EXPECT_FALSE(IsDirectSoundStreamOpen()) << mode;
@@ -91,10 +91,10 @@ TEST(SynthAudioDevices, StopDirectSoundReopensUnlessTheSelectorsAreTold) {
     output->SelectOption(out, true);
     input->SelectOption(in, true);
     ASSERT_EQ(AudioState, 1);
-    rig.synth->StopDirectSound(false);
+    rig.synth->AudioDevices().StopDirectSound(false);
     EXPECT_EQ(AudioState, 1);
     EXPECT_TRUE(IsDirectSoundStreamOpen());
-    rig.synth->StopDirectSound(true);
+    rig.synth->AudioDevices().StopDirectSound(true);
     EXPECT_EQ(AudioState, 0);
     EXPECT_FALSE(IsDirectSoundStreamOpen());
     EXPECT_EQ(input->GetSelectedIndex(), -1);

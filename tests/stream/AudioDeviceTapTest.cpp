@@ -108,7 +108,7 @@ TEST(AudioDeviceTap, AsioOutputWritesTheSignal) {
         rig.counter.blocks = 0;
     }
     ASSERT_TRUE(WaitForBlocks(rig, kAsioBlocks));
-    rig.synth->StopAsio(true);
+    rig.synth->AudioDevices().StopAsio(true);
 
     // Channel 0 carries the signal, the unlinked channels the zero area.
     std::vector<float> frame(static_cast<std::size_t>(channels), 0.0f);

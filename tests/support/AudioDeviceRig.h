@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/CSynth.h"
+#include "core/IStandaloneAudio.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
@@ -42,8 +43,8 @@ public:
         synth->Listeners().AddStreamEndPoint(&counter);
     }
     ~AudioDeviceRig() {
-        synth->StopAsio(false);
-        synth->StopDirectSound(true);
+        synth->AudioDevices().StopAsio(false);
+        synth->AudioDevices().StopDirectSound(true);
         {
             CSingleLock audio(&AudioMutex, true);
             synth->Listeners().RemoveStreamEndPoint(&counter);

@@ -20,7 +20,7 @@
 #include "modules/CInstCustom.h"
 #include "stream/CInstStreamBase.h"
 #include "streamcode/CMonoSoundProcess.h"
-#include "stream/HostAudioStreams.h"
+#include "core/HostAudioStreams.h"
 #include "stream/CInstStreamVstOutput.h"
 #include "streamcode/IAudioOutputProcessing.h"
 #include "support/AddedConnectors.h"

@@ -6,7 +6,7 @@
 
 class CConnectorBase;
 class CInst;
-class IAudioOutputProcessing;
+class IAudioOutputSection;
 
 class IHostAudioInput {
 public:
@@ -26,7 +26,7 @@ public:
     virtual CInst* GetComponent() = 0;
     // One more input carrying the next host output channel; the new connector.
     virtual CConnectorBase* AddChannel() = 0;
-    virtual IAudioOutputProcessing* GetOutputProcessing() = 0;
+    virtual IAudioOutputSection* GetOutputProcessing() = 0;
     // Where the next ProcessSamples writes, and whether it overwrites or adds.
     virtual void SetHostBuffers(float** outputs, bool replace) = 0;
 };

@@ -1,5 +1,5 @@
-// The engine's stand-alone audio devices: starting and stopping ASIO and DirectSound for the
-// engine's selector components, the device queries, and the blocks the device callbacks render.
+#include "stream/StandaloneAudio.h"
+
 #include <cstring>
 
 #include "asm/CodeFaultRecord.h"
@@ -12,6 +12,7 @@
 #include "platform/win32/Sync.h"
 #include "platform/win32/Time.h"
 #include "stream/AsioDriverLayer.h"
+#include "stream/AudioDeviceSuspension.h"
 #include "stream/CInstStreamAsioIn.h"
 #include "stream/CInstStreamAsioOut.h"
 #include "stream/CInstStreamDirectSoundIn.h"
@@ -45,45 +46,51 @@ double Seconds(const LARGE_INTEGER& start) {
 
 }  // namespace
 
+StandaloneAudio& StandaloneAudioOf(CSynth& synth) { return static_cast<StandaloneAudio&>(synth.AudioDevices()); }
+
+std::unique_ptr<IStandaloneAudio> MakeStreamStandaloneAudio(CSynth& synth) {
+    return std::make_unique<StandaloneAudio>(synth);
+}
+
 // --- Registration and queries
 
-void CSynth::SetAsioInputSelector(CInstStreamAsioIn* selector) { m_asioInput = selector; }
-
-void CSynth::SetAsioOutputSelector(CInstStreamAsioOut* selector) {
+void StandaloneAudio::SetAsioOutputSelector(CInstStreamAsioOut* selector) {
     m_asioOutput = selector;
-    m_asioOutputSelector = selector;
+    PublishCrashReportSelectors();
 }
 
-void CSynth::SetDirectSoundInputSelector(CInstStreamDirectSoundIn* selector) { m_directSoundInput = selector; }
-
-void CSynth::SetDirectSoundOutputSelector(CInstStreamDirectSoundOut* selector) {
+void StandaloneAudio::SetDirectSoundOutputSelector(CInstStreamDirectSoundOut* selector) {
     m_directSoundOutput = selector;
-    m_directSoundOutputSelector = selector;
+    PublishCrashReportSelectors();
 }
 
-int CSynth::GetAsioInputSelectedIndex() const { return m_asioInput ? m_asioInput->GetSelectedIndex() : -1; }
-int CSynth::GetAsioOutputSelectedIndex() const { return m_asioOutput ? m_asioOutput->GetSelectedIndex() : -1; }
+void StandaloneAudio::PublishCrashReportSelectors() {
+    m_synth.SetCrashReportSelectors(m_directSoundOutput, m_asioOutput);
+}
 
-bool CSynth::HasAsioDevice() const {
+int StandaloneAudio::GetAsioInputSelectedIndex() const { return m_asioInput ? m_asioInput->GetSelectedIndex() : -1; }
+int StandaloneAudio::GetAsioOutputSelectedIndex() const { return m_asioOutput ? m_asioOutput->GetSelectedIndex() : -1; }
+
+bool StandaloneAudio::HasAsioDevice() const {
     if (m_asioOutput) return m_asioOutput->GetSelectedIndex() >= 0;
     return m_asioInput && m_asioInput->GetSelectedIndex() >= 0;
 }
 
-bool CSynth::HasDirectSoundDevice() const {
+bool StandaloneAudio::HasDirectSoundDevice() const {
     if (m_directSoundOutput) return m_directSoundOutput->GetSelectedIndex() >= 0;
     return m_directSoundInput && m_directSoundInput->GetSelectedIndex() >= 0;
 }
 
-int CSynth::GetAsioDeviceIndex() const {
+int StandaloneAudio::GetAsioDeviceIndex() const {
     const int output = GetAsioOutputSelectedIndex();
     return output != -1 ? output : GetAsioInputSelectedIndex();
 }
 
-int CSynth::GetDirectSoundInputDeviceIndex() const {
+int StandaloneAudio::GetDirectSoundInputDeviceIndex() const {
     return m_directSoundInput ? m_directSoundInput->GetSelectedIndex() : -1;
 }
 
-int CSynth::GetDirectSoundOutputDeviceIndex() const {
+int StandaloneAudio::GetDirectSoundOutputDeviceIndex() const {
     return m_directSoundOutput ? m_directSoundOutput->GetSelectedIndex() : -1;
 }
 
@@ -94,13 +101,50 @@ std::int32_t GetAsioPreferredBufferSize() {
     return AudioState == kAsioRunning ? GetAsioDriverPreferredBufferSize() : 0;
 }
 
+// --- What the engine core asks
+
+CInst* StandaloneAudio::GetRunningOutput() {
+    if (AudioState == kAsioRunning && m_asioOutput && m_asioOutput->GetSelectedIndex() >= 0) return m_asioOutput;
+    if (AudioState == kDirectSoundRunning && m_directSoundOutput) return m_directSoundOutput;
+    return nullptr;
+}
+
+IAudioOutputSection* StandaloneAudio::GetRunningOutputSection() {
+    if (AudioState == kAsioRunning && m_asioOutput && m_asioOutput->GetSelectedIndex() >= 0) return m_asioOutput;
+    if (AudioState == kDirectSoundRunning && m_directSoundOutput) return m_directSoundOutput;
+    return nullptr;
+}
+
+void StandaloneAudio::Suspend() {
+    SuspendDirectSound();
+    SuspendAsio();
+}
+
+void StandaloneAudio::Resume() {
+    ResumeDirectSound();
+    ResumeAsio();
+}
+
+bool StandaloneAudio::SetAsioSampleRate(std::int32_t rate) { return ::SetAsioSampleRate(rate); }
+
+float StandaloneAudio::GetRunningDeviceSampleRate() {
+    if (AudioState == kAsioRunning) return GetAsioSampleRate();
+    if (AudioState == kDirectSoundRunning) return static_cast<float>(GetDirectSoundSampleRate());
+    return 0.0f;
+}
+
+void StandaloneAudio::ReleaseEngine() {
+    ReleaseAsioForSynth(&m_synth);
+    ReleaseDirectSoundForSynth(&m_synth);
+}
+
 // --- Start and stop
 
-void CSynth::StartAsio(bool fromInput) {
+void StandaloneAudio::StartAsio(bool fromInput) {
     if (IsPluginRunMode() || (!m_asioInput && !m_asioOutput)) return;
     ClearCodeFault();
-    ClearCrashText();
-    if (AudioState == kAudioStopped) RebuildStreamCode();
+    m_synth.ClearCrashText();
+    if (AudioState == kAudioStopped) m_synth.RebuildStreamCode();
     if (AudioState == kDirectSoundRunning) StopDirectSound(true);
     if (AudioState == kAsioRunning) StopAsio(false);
     CSingleLock audio(&AudioMutex, true);
@@ -112,7 +156,7 @@ void CSynth::StartAsio(bool fromInput) {
         const int driver = source->GetSelectedIndex();
         if (driver >= 0) {
             ActiveAsioInput = m_asioInput;
-            AsioOwnerEngine = this;
+            AsioOwnerEngine = &m_synth;
             ActiveAsioOutput = m_asioOutput;
             OpenAsioDriver(driver, nullptr);
             StartAsioDriver();
@@ -122,15 +166,15 @@ void CSynth::StartAsio(bool fromInput) {
             } else if (m_asioInput) {
                 m_asioInput->SelectDevice(driver);
             }
-            for (IAudioDeviceListener* listener : m_listeners->GetAudioDeviceListeners()) listener->OnAudioStateChanged();
+            for (IAudioDeviceListener* listener : m_synth.Listeners().GetAudioDeviceListeners()) listener->OnAudioStateChanged();
         }
     }
-    if (AudioState == kAsioRunning && m_asioOutput) m_eventQueue->SetAudioRunning(true);
+    if (AudioState == kAsioRunning && m_asioOutput) m_synth.GetTimedEventQueue().SetAudioRunning(true);
 }
 
-void CSynth::StopAsio(bool tellSelectors) {
+void StandaloneAudio::StopAsio(bool tellSelectors) {
     if (IsPluginRunMode() || AudioState != kAsioRunning) return;
-    CSingleLock state(&m_stateMutex, true);
+    CSingleLock state(&m_synth.StateMutex(), true);
     CSingleLock audio(&AudioMutex, true);
     ActiveAsioInput = nullptr;
     ActiveAsioOutput = nullptr;
@@ -140,15 +184,15 @@ void CSynth::StopAsio(bool tellSelectors) {
         if (m_asioInput) m_asioInput->ClearSelection();
         if (m_asioOutput) m_asioOutput->ClearSelection();
     }
-    for (IAudioDeviceListener* listener : m_listeners->GetAudioDeviceListeners()) listener->OnAudioStateChanged();
-    m_eventQueue->SetAudioRunning(false);
+    for (IAudioDeviceListener* listener : m_synth.Listeners().GetAudioDeviceListeners()) listener->OnAudioStateChanged();
+    m_synth.GetTimedEventQueue().SetAudioRunning(false);
 }
 
-void CSynth::StartDirectSound() {
+void StandaloneAudio::StartDirectSound() {
     if (IsPluginRunMode() || (!m_directSoundInput && !m_directSoundOutput)) return;
     ClearCodeFault();
-    ClearCrashText();
-    if (AudioState == kAudioStopped) RebuildStreamCode();
+    m_synth.ClearCrashText();
+    if (AudioState == kAudioStopped) m_synth.RebuildStreamCode();
     if (AudioState == kAsioRunning) StopAsio(true);
     // A stop without telling the selectors starts the stream again itself.
     if (AudioState == kDirectSoundRunning) StopDirectSound(false);
@@ -156,17 +200,18 @@ void CSynth::StartDirectSound() {
     CSingleLock audio(&AudioMutex, true);
     const std::int32_t input = m_directSoundInput ? m_directSoundInput->GetSelectedDeviceId() : -1;
     const std::int32_t output = m_directSoundOutput ? m_directSoundOutput->GetSelectedDeviceId() : -1;
-    if ((input >= 0 || output >= 0) && OpenDirectSoundStream(input, output, static_cast<std::int32_t>(m_sampleRate)))
+    const auto rate = static_cast<std::int32_t>(m_synth.GetSampleRate());
+    if ((input >= 0 || output >= 0) && OpenDirectSoundStream(input, output, rate))
         AudioState = kDirectSoundRunning;
-    for (IAudioDeviceListener* listener : m_listeners->GetAudioDeviceListeners()) listener->OnAudioStateChanged();
+    for (IAudioDeviceListener* listener : m_synth.Listeners().GetAudioDeviceListeners()) listener->OnAudioStateChanged();
     if (AudioState == kDirectSoundRunning && GetDirectSoundOutputDeviceIndex() >= 0)
-        m_eventQueue->SetAudioRunning(true);
+        m_synth.GetTimedEventQueue().SetAudioRunning(true);
 }
 
-void CSynth::StopDirectSound(bool tellSelectors) {
+void StandaloneAudio::StopDirectSound(bool tellSelectors) {
     if (IsPluginRunMode() || AudioState != kDirectSoundRunning) return;
     CSingleLock audio(&AudioMutex, true);
-    m_eventQueue->SetAudioRunning(false);
+    m_synth.GetTimedEventQueue().SetAudioRunning(false);
     CloseDirectSoundStream();
     AudioState = kAudioStopped;
     if (tellSelectors) {
@@ -175,7 +220,7 @@ void CSynth::StopDirectSound(bool tellSelectors) {
     } else {
         StartDirectSound();
     }
-    for (IAudioDeviceListener* listener : m_listeners->GetAudioDeviceListeners()) listener->OnAudioStateChanged();
+    for (IAudioDeviceListener* listener : m_synth.Listeners().GetAudioDeviceListeners()) listener->OnAudioStateChanged();
 }
 
 // --- Blocks
@@ -189,10 +234,10 @@ void ProcessAsioBlock(float** inputs, float** outputs, std::int32_t frames, std:
         ZeroChannels(outputs, outputChannels, frames);
         return;
     }
-    synth->RenderAsioBlock(inputs, outputs, frames, inputChannels, outputChannels);
+    StandaloneAudioOf(*synth).RenderAsioBlock(inputs, outputs, frames, inputChannels, outputChannels);
 }
 
-void CSynth::RenderAsioBlock(float** inputs, float** outputs, std::int32_t frames, std::int32_t inputChannels,
+void StandaloneAudio::RenderAsioBlock(float** inputs, float** outputs, std::int32_t frames, std::int32_t inputChannels,
                              std::int32_t outputChannels) {
     AudioThreadScope audioThread;
     LARGE_INTEGER start;
@@ -201,49 +246,49 @@ void CSynth::RenderAsioBlock(float** inputs, float** outputs, std::int32_t frame
         // Held for the whole block, as for host blocks: the selectors and the registries the block
         // walks change only under it.
         CSingleLock audio(&AudioMutex, true);
-        TickBufferedInputs(frames);
+        m_synth.TickBufferedInputs(frames);
         if (ActiveAsioInput && AudioState == kAsioRunning) ActiveAsioInput->ReceiveInput(inputs, frames, inputChannels);
         CInstStreamAsioOut* output = ActiveAsioOutput;
         if (output && AudioState == kAsioRunning) {
-            const bool silent = m_audioStopCounter.load() != 0 || !output->IsCodeReady();
+            const bool silent = m_synth.GetAudioStopCount() != 0 || !output->IsCodeReady();
             if (silent) ZeroChannels(outputs, outputChannels, frames);
-            NotifyStreamEndPointsBlockStart(frames);
-            m_eventQueue->DispatchDeviceBlock(*output, frames, outputChannels, silent);
-            NotifyStreamEndPointsBlockEnd(frames);
+            m_synth.NotifyStreamEndPointsBlockStart(frames);
+            m_synth.GetTimedEventQueue().DispatchDeviceBlock(*output, frames, outputChannels, silent);
+            m_synth.NotifyStreamEndPointsBlockEnd(frames);
             if (!silent) output->CopyOutput(outputs, outputChannels, frames);
-            if (m_audioStopCounter.load() > 0) ZeroChannels(outputs, outputChannels, frames);
+            if (m_synth.GetAudioStopCount() > 0) ZeroChannels(outputs, outputChannels, frames);
         } else {
             ZeroChannels(outputs, outputChannels, frames);
         }
-        for (IStreamEndPoint* endPoint : m_listeners->GetStreamEndPoints()) endPoint->OnBlockEnd(frames);
+        for (IStreamEndPoint* endPoint : m_synth.GetStreamEndPoints()) endPoint->OnBlockEnd(frames);
     }
-    if (m_sampleRate > 0)
-        m_cpuLoadMeter.AddSample(static_cast<float>(Seconds(start)), static_cast<float>(frames / m_sampleRate));
+    if (const float rate = m_synth.GetSampleRate(); rate > 0)
+        m_synth.GetCpuLoadMeter().AddSample(static_cast<float>(Seconds(start)), static_cast<float>(frames / rate));
 }
 
-void CSynth::ReceiveDirectSoundInput(const std::int16_t* samples, std::int32_t frames) {
+void StandaloneAudio::ReceiveDirectSoundInput(const std::int16_t* samples, std::int32_t frames) {
     CSingleLock audio(&AudioMutex, true);
     if (m_directSoundInput && AudioState == kDirectSoundRunning && m_directSoundInput->GetSelectedIndex() >= 0)
         m_directSoundInput->ReceiveInput(samples, frames);
 }
 
-void CSynth::ProcessDirectSoundBlock(std::int16_t* samples, std::int32_t frames) {
+void StandaloneAudio::ProcessDirectSoundBlock(std::int16_t* samples, std::int32_t frames) {
     CSingleLock audio(&AudioMutex, true);
     CInstStreamDirectSoundOut* output = m_directSoundOutput;
-    if (m_audioStopCounter.load() != 0 || !output || output->GetSelectedIndex() < 0) {
+    if (m_synth.GetAudioStopCount() != 0 || !output || output->GetSelectedIndex() < 0) {
         ZeroStereo(samples, frames);
         return;
     }
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
-    TickBufferedInputs(frames);
+    m_synth.TickBufferedInputs(frames);
     const bool codeReady = output->IsCodeReady();
     if (AudioState == kDirectSoundRunning && codeReady) {
-        m_eventQueue->DispatchDeviceBlock(*output, frames, 2, false);
+        m_synth.GetTimedEventQueue().DispatchDeviceBlock(*output, frames, 2, false);
         output->WriteOutput(samples, frames);
     }
-    if (m_audioStopCounter.load() > 0 || !codeReady) ZeroStereo(samples, frames);
-    for (IStreamEndPoint* endPoint : m_listeners->GetStreamEndPoints()) endPoint->OnBlockEnd(frames);
-    if (m_sampleRate > 0)
-        m_cpuLoadMeter.AddSample(static_cast<float>(Seconds(start)), static_cast<float>(frames / m_sampleRate));
+    if (m_synth.GetAudioStopCount() > 0 || !codeReady) ZeroStereo(samples, frames);
+    for (IStreamEndPoint* endPoint : m_synth.GetStreamEndPoints()) endPoint->OnBlockEnd(frames);
+    if (const float rate = m_synth.GetSampleRate(); rate > 0)
+        m_synth.GetCpuLoadMeter().AddSample(static_cast<float>(Seconds(start)), static_cast<float>(frames / rate));
 }
