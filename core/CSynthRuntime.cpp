@@ -3,11 +3,12 @@
 #include <ctime>
 
 #include "core/CLink.h"
+#include "core/CModuleContents.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
+#include "core/ComponentEnvironment.h"
+#include "core/IExternalLibraryCaller.h"
 #include "core/ProcessGlobals.h"
-#include "modules/CInstCustom.h"
-#include "modules/CInstExternalDll.h"
 
 CSynthRuntime::CSynthRuntime(CSynth* synth) : m_startTime(std::time(nullptr)), m_synth(synth) {
     SetTriggerLimitMode(GetPreferences().m_triggerLimit);
@@ -45,9 +46,9 @@ void CSynthRuntime::UnloadExternalDll(const CString& path, CSynth* synth) {
     // The components first: their held outputs may wrap memory of the library.
     std::vector<CInst*> components;
     if (synth && synth->GetRootModule())
-        synth->GetRootModule()->GetContents().FindComponentsByType(components, CInstExternalDll::kTypeId);
+        ModuleContents(*synth->GetRootModule()).FindComponentsByType(components, IExternalLibraryCaller::kTypeId);
     for (CInst* component : components) {
-        auto* caller = dynamic_cast<CInstExternalDll*>(component);
+        auto* caller = dynamic_cast<IExternalLibraryCaller*>(component);
         if (caller && caller->GetDllName() == path) caller->ResetOutputs();
     }
     // Images from memory belong to the memory loader.

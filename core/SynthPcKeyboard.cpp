@@ -1,14 +1,15 @@
 // The schematic window's keys: the key components, and the PC keyboard playing MIDI slot 0.
 #include "core/CInstKeyDown.h"
 #include "core/CInstKeyUp.h"
+#include "core/CModuleContents.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
+#include "core/ComponentEnvironment.h"
 #include "core/ListenerRegistry.h"
 #include "core/PcKeyboard.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListeners.h"
 #include "core/SynthMidiSlots.h"
-#include "modules/CInstCustom.h"
 #include "platform/MidiMessage.h"
 
 namespace {
@@ -31,7 +32,7 @@ void SynthMidiSlots::TogglePcKeyboardMidi() {
         listener->ReleaseDevice(0);
         return;
     }
-    m_synth.GetRootModule()->GetContents().SelectPcKeyboardMidiInput();
+    ModuleContents(*m_synth.GetRootModule()).SelectPcKeyboardMidiInput();
 }
 
 void SynthMidiSlots::OnKeyDown(UINT virtualKey, UINT repeatCount, UINT flags) {

@@ -14,15 +14,16 @@
 
 #include "core/CInst.h"
 #include "core/HitRecord.h"
+#include "core/IExternalLibraryCaller.h"
 #include "modules/ExternalDllProtocol.h"
 #include "modules/FramePinBlock.h"
 #include "modules/HeldPinValue.h"
 #include "modules/MappedModule.h"
 #include "platform/win32/Sync.h"
 
-class CInstExternalDll : public CInst {
+class CInstExternalDll : public CInst, public IExternalLibraryCaller {
 public:
-    static constexpr std::int16_t kTypeId = 1070;
+    static constexpr std::int16_t kTypeId = IExternalLibraryCaller::kTypeId;
     static constexpr int kFixedPins = 6;
     // The grip's area code in the hit record.
     static constexpr int kGripArea = 7;
@@ -79,10 +80,10 @@ public:
     // user pins are put at their places (inputs x 0, outputs x 7, y 2 * index + 3).
     void ResizeSlots();
     // By the engine's library cache when it unloads the library of this path.
-    void ResetOutputs();
+    void ResetOutputs() override;
     // Whether the file at the path loads from memory (its entry point runs to attach and detach).
     bool CanLoadFromMemory();
-    CString GetDllName() const { return m_dllPath; }
+    CString GetDllName() const override { return m_dllPath; }
 
     // --- State, for the export and for tests
     const CString& GetFunctionName() const { return m_functionName; }

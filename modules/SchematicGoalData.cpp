@@ -1,4 +1,4 @@
-#include "core/SchematicGoalData.h"
+#include "modules/SchematicGoalData.h"
 
 #include <cstdint>
 
