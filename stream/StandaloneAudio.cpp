@@ -260,7 +260,7 @@ void StandaloneAudio::RenderAsioBlock(float** inputs, float** outputs, std::int3
         } else {
             ZeroChannels(outputs, outputChannels, frames);
         }
-        for (IStreamEndPoint* endPoint : m_synth.GetStreamEndPoints()) endPoint->OnBlockEnd(frames);
+        for (IStreamEndPoint* endPoint : m_synth.Listeners().GetStreamEndPoints()) endPoint->OnBlockEnd(frames);
     }
     if (const float rate = m_synth.GetSampleRate(); rate > 0)
         m_synth.GetCpuLoadMeter().AddSample(static_cast<float>(Seconds(start)), static_cast<float>(frames / rate));
@@ -288,7 +288,7 @@ void StandaloneAudio::ProcessDirectSoundBlock(std::int16_t* samples, std::int32_
         output->WriteOutput(samples, frames);
     }
     if (m_synth.GetAudioStopCount() > 0 || !codeReady) ZeroStereo(samples, frames);
-    for (IStreamEndPoint* endPoint : m_synth.GetStreamEndPoints()) endPoint->OnBlockEnd(frames);
+    for (IStreamEndPoint* endPoint : m_synth.Listeners().GetStreamEndPoints()) endPoint->OnBlockEnd(frames);
     if (const float rate = m_synth.GetSampleRate(); rate > 0)
         m_synth.GetCpuLoadMeter().AddSample(static_cast<float>(Seconds(start)), static_cast<float>(frames / rate));
 }
