@@ -9,6 +9,8 @@
 #include "modules/CInstCustom.h"
 #include "platform/RunMode.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "window/KeyState.h"
+#include "window/WinUser.h"
 
 using namespace Gdiplus;
 
@@ -80,6 +82,53 @@ void CSchematicModifier::ScrollToAndBy(PointF offset, PointF deltaGrid) {
     const float zoom = GetZoom();
     ScrollBy(PointF(deltaGrid.X * zoom, deltaGrid.Y * zoom));
 }
+
+namespace {
+
+bool BodyContains(const RectF& body, PointF p) {
+    return p.X >= body.X && p.Y >= body.Y && p.X < body.X + body.Width && p.Y < body.Y + body.Height;
+}
+
+// Body, then label, as the hit test tries them for one component.
+bool Hits(const InstHandle& handle, PointF point, float zoom, bool ctrl) {
+    if (handle.IsEmpty()) return false;
+    if ((RunMode == 0 || handle.IsEnterableModule()) && BodyContains(handle.GetBodyRectScaled(zoom), point)) return true;
+    // PENDING(renaming in place): the connector names of a selected component with user connectors.
+    return (ctrl || !handle.Get()->GetLabel().IsEmpty()) && handle.HitLabel(point, zoom);
+}
+
+}  // namespace
+
+bool CSchematicModifier::HitTestComponent(PointF point, InstHandle& hit) const {
+    CInstCustom* module = GetShownModule();
+    if (!m_synth || !module) return false;
+    const float zoom = GetZoom();
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    for (auto it = m_selection.rbegin(); it != m_selection.rend(); ++it) {
+        if (Hits(*it, point, zoom, ctrl)) {
+            hit = *it;
+            return true;
+        }
+    }
+    const auto& components = module->GetContents().GetComponents();
+    for (auto it = components.rbegin(); it != components.rend(); ++it) {
+        const InstHandle handle(it->get());
+        if (Hits(handle, point, zoom, ctrl)) {
+            hit = handle;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CSchematicModifier::ZoomTo(float zoom, PointF offset) {
+    CInstCustom* module = GetShownModule();
+    if (!module) return;
+    module->SetZoom(zoom);
+    module->SetViewOffset(PointF(RoundHalfAway(offset.X), RoundHalfAway(offset.Y)));
+}
+
+void CSchematicModifier::ResetZoom() { ZoomTo(std::max(1.0f, GetPreferences().m_defaultZoom), PointF(0, 0)); }
 
 void CSchematicModifier::CollectSelectedComponents(std::vector<CInst*>& components) const {
     for (const InstHandle& handle : m_selection) components.push_back(handle.Get());

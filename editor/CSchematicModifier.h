@@ -39,7 +39,17 @@ public:
     void ScrollBy(Gdiplus::PointF deltaPixels);
     void ScrollToAndBy(Gdiplus::PointF offset, Gdiplus::PointF deltaGrid);
 
+    // The component under a point (schematic pixels): the selection from the last selected, then
+    // the shown module's components from the one drawn on top. Bodies count in every run mode
+    // only for modules, labels only in the editor. False without an engine.
+    bool HitTestComponent(Gdiplus::PointF point, InstHandle& hit) const;
+    // Zoom and scroll offset of the shown module set together.
+    void ZoomTo(float zoom, Gdiplus::PointF offset);
+    // Back to the "Default Zoom" preference (at least 1) and offset (0, 0).
+    void ResetZoom();
+
     const std::vector<InstHandle>& GetSelection() const { return m_selection; }
+    void SetSelection(std::vector<InstHandle> selection) { m_selection = std::move(selection); }
     void CollectSelectedComponents(std::vector<CInst*>& components) const;
     // True for an empty selection too.
     bool AllSelectedAreModules() const;

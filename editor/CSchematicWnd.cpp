@@ -6,6 +6,8 @@
 #include "core/CRenderQualityScope.h"
 #include "core/CPreferences.h"
 #include "core/CStateData.h"
+#include "core/CSynth.h"
+#include "modules/CInstCustom.h"
 #include "core/GdiplusHelpers.h"
 #include "core/ProcessGlobals.h"
 #include "editor/DropData.h"
@@ -31,6 +33,16 @@ constexpr REAL kFloatEpsilon = 1.1920929e-7f;
 
 // The schematic window that last received the focus.
 CSchematicWnd* FocusedSchematicWindow = nullptr;
+
+// The point of the last move dispatch, shared by every schematic window.
+POINT LastDispatchedPoint{0, 0};
+
+// Where the leave notification tells the hovered component the pointer went (schematic pixels).
+constexpr float kLeftWindowPixel = -999.0f;
+constexpr float kWheelZoomFactor = 1.2f;
+constexpr float kMinZoom = 1.0f;
+constexpr float kMaxZoom = 200.0f;
+constexpr float kWheelScrollUnits = 2.0f;
 
 int RoundHalfAway(float value) { return static_cast<int>(std::round(value)); }
 
@@ -546,12 +558,374 @@ void CSchematicWnd::RedispatchMouseMove() {
     DispatchMouseMove(flags, point, false);
 }
 
-// PENDING(mouse input): hit testing, hover feedback and the move messages to components.
-void CSchematicWnd::DispatchMouseMove(UINT, POINT, bool) {}
+POINT CSchematicWnd::GetLastDispatchedPoint() { return LastDispatchedPoint; }
+
+// --- Mouse input
+
+PointF CSchematicWnd::SchematicPointOf(POINT p) const {
+    return m_modifier->WindowToSchematic(PointF(static_cast<float>(p.x), static_cast<float>(p.y)));
+}
+
+bool CSchematicWnd::IsInShownModule(const CInst* component) const {
+    CInstCustom* module = m_modifier->GetShownModule();
+    if (!module || !component) return false;
+    const auto& components = module->GetContents().GetComponents();
+    return std::any_of(components.begin(), components.end(), [&](const auto& c) { return c.get() == component; });
+}
+
+void CSchematicWnd::ForgetRemovedComponents() {
+    if (!m_hoveredComponent && !m_capturedComponent && !m_dragTarget) return;
+    bool hovered = false, captured = false, target = false;
+    if (CInstCustom* module = m_modifier->GetShownModule()) {
+        for (const auto& component : module->GetContents().GetComponents()) {
+            hovered |= component.get() == m_hoveredComponent;
+            captured |= component.get() == m_capturedComponent;
+            target |= component.get() == m_dragTarget;
+        }
+    }
+    if (!hovered) m_hoveredComponent = nullptr;
+    if (!captured) m_capturedComponent = nullptr;
+    if (!target) {
+        m_dragTarget = nullptr;
+        m_dragHandled = false;
+    }
+}
+
+CInst* CSchematicWnd::InnerAreaHit(PointF point) const {
+    InstHandle hit(nullptr);
+    if (!m_modifier->HitTestComponent(point, hit)) return nullptr;
+    if (RunMode != 0 && !hit.IsEnterableModule()) return nullptr;
+    return hit.HitTest(point, m_modifier->GetZoom()) ? hit.Get() : nullptr;
+}
+
+void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage) {
+    (void)flags;
+    if (fromMessage && point.x == LastDispatchedPoint.x && point.y == LastDispatchedPoint.y) {
+        Default();
+        return;
+    }
+    LastDispatchedPoint = point;
+    if (HasChildWindow()) return;
+    const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
+    if (!m_leaveTracking) {
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+        TrackMouseEvent(&track);
+        m_leaveTracking = true;
+    }
+    m_previousPoint = m_currentPoint;
+    m_currentPoint = point;
+    ForgetRemovedComponents();
+    const PointF p = SchematicPointOf(point);
+    const float zoom = m_modifier->GetZoom();
+    // Before the hit test, so the component also hears that the pointer left it.
+    if (m_hoveredComponent && !m_capturedComponent) {
+        InstHandle(m_hoveredComponent).SendMove(p, zoom);
+        ForgetRemovedComponents();
+    }
+    InstHandle hit(nullptr);
+    const bool found = m_modifier->HitTestComponent(p, hit);
+    if (m_interactionState == kMovingSelection || !found) m_hoveredComponent = nullptr;
+    if (found && hit.Get() != m_hoveredComponent && (RunMode == 0 || hit.IsEnterableModule())) {
+        hit.SendMove(p, zoom);
+        m_hoveredComponent = hit.Get();
+        ForgetRemovedComponents();
+    }
+    if (m_capturedComponent) {
+        m_toolTip->Hide();
+        InstHandle(m_capturedComponent).SendMoveCaptured(p, zoom);
+        ForgetRemovedComponents();
+        return;
+    }
+    // PENDING(schematic and panel gestures): the move of the gesture under way.
+    SendMoveToInnerArea(p);
+    // PENDING(hover feedback): action-list, connector, link and label hovers, the status text.
+}
+
+void CSchematicWnd::SendMoveToInnerArea(PointF point) {
+    if (m_interactionState != kIdle || m_hoveredActionPosition >= 0 || m_connectorHover) return;
+    if (RunMode == 0 && GetKeyState(VK_LMENU) < 0) return;
+    if (CInst* inner = InnerAreaHit(point)) {
+        InstHandle(inner).SendMove(point, m_modifier->GetZoom());
+        ForgetRemovedComponents();
+    }
+}
+
+void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
+    (void)flags;
+    m_skipNextDoubleClick = false;
+    m_focusWasElsewhere = CWnd::GetFocus() != m_hWnd;
+    if (m_contextMenuShown) {
+        m_contextMenuShown = false;
+        RedrawNow();
+    }
+    SetFocus();
+    SetCapture();
+    m_leftButtonDown = true;
+    m_pressPoint = m_currentPoint = point;
+    // PENDING(schematic gestures): Left Alt starts panning in the editor.
+    if (m_hoveredActionPosition >= 0) {
+        m_actionPressPending = true;
+    } else if (m_interactionState == kIdle) {
+        ForgetRemovedComponents();
+        const PointF p = SchematicPointOf(point);
+        InstHandle hit(nullptr);
+        // PENDING(schematic gestures): the editor offers the press to its gestures first, and a
+        // press that no component takes goes on to selection, moving, resizing and renaming.
+        if (m_modifier->HitTestComponent(p, hit) && hit.HitTest(p, m_modifier->GetZoom()) &&
+            (RunMode == 0 || hit.IsEnterableModule())) {
+            const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
+            if (!m_capturedComponent) m_capturedComponent = hit.Get();
+            hit.SendLDown(p, m_modifier->GetZoom());
+            ForgetRemovedComponents();
+        }
+    }
+    Default();
+}
+
+void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
+    (void)flags;
+    CSynth* synth = m_modifier->GetSynth();
+    const auto lock = schematic_engine::LockRedraw(synth);
+    ::ReleaseCapture();
+    m_previousPoint = m_currentPoint;
+    m_currentPoint = point;
+    ForgetRemovedComponents();
+    const PointF p = SchematicPointOf(point);
+    const float zoom = m_modifier->GetZoom();
+    if (m_capturedComponent) {
+        InstHandle(m_capturedComponent).SendLUpCaptured(p, zoom);
+        ForgetRemovedComponents();
+        if (m_capturedComponent) {
+            InstHandle(m_capturedComponent).SendLUp(p, zoom);
+            ForgetRemovedComponents();
+        }
+        m_capturedComponent = nullptr;
+        m_captureReleasedByComponent = true;
+        if (synth) synth->ReleaseMouseCaptures();
+    } else if (m_actionPressPending) {
+        // PENDING(action list): the hovered entry runs and the next double click is skipped.
+        m_actionPressPending = false;
+    } else if (m_interactionState == kIdle) {
+        // PENDING(schematic and panel gestures): states 2 to 12 end their gesture here.
+        if (CInst* inner = InnerAreaHit(p)) {
+            InstHandle(inner).SendLUp(p, zoom);
+            ForgetRemovedComponents();
+        }
+    }
+    // PENDING(schematic gestures): panning ends, the automatic-link proposals are dropped, and the
+    // editor refreshes its thumbnails and repaints.
+    m_leftButtonDown = false;
+    Default();
+}
+
+void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
+    (void)flags;
+    if (m_focusReturnWindow && ::IsWindow(m_focusReturnWindow)) CWnd::FromHandle(m_focusReturnWindow)->SetFocus();
+    if (m_skipNextDoubleClick) {
+        m_skipNextDoubleClick = false;
+        return;
+    }
+    if (m_hoveredActionPosition >= 0 || m_linkHover) return;
+    ForgetRemovedComponents();
+    const PointF p = SchematicPointOf(point);
+    const float zoom = m_modifier->GetZoom();
+    InstHandle hit(nullptr);
+    if (m_interactionState == kIdle && m_modifier->HitTestComponent(p, hit) && hit.HitTest(p, zoom) &&
+        (RunMode == 0 || hit.IsEnterableModule())) {
+        // PENDING(panel layout gestures): a selected module's panel in panel edit mode.
+        if (!m_capturedComponent) m_capturedComponent = hit.Get();
+        hit.SendLDown(p, zoom);
+        ForgetRemovedComponents();
+        if (IsInShownModule(hit.Get())) hit.SendLDouble(p, zoom);
+        ForgetRemovedComponents();
+        return;
+    }
+    // PENDING(module navigation): the editor enters or leaves modules, else two left presses.
+}
+
+void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
+    (void)flags;
+    if (m_focusReturnWindow && ::IsWindow(m_focusReturnWindow)) CWnd::FromHandle(m_focusReturnWindow)->SetFocus();
+    // PENDING(automatic linking): a right press during a selection move accepts the proposals.
+    ForgetRemovedComponents();
+    bool received = false;
+    if (m_interactionState != kLinkDrag && m_interactionState != 6 && !m_capturedComponent) {
+        const PointF p = SchematicPointOf(point);
+        const float zoom = m_modifier->GetZoom();
+        InstHandle hit(nullptr);
+        if (m_modifier->HitTestComponent(p, hit)) {
+            m_toolTip->Hide();
+            // PENDING(editing menus): connector editor, panel menu, right-click selection and the
+            // component, link and schematic menus of the editor.
+            if (hit.HitTest(p, zoom) && (RunMode == 0 || hit.IsEnterableModule())) {
+                if (!m_capturedComponent) m_capturedComponent = hit.Get();
+                hit.SendRDown(p, zoom);
+                ForgetRemovedComponents();
+                received = true;
+            }
+        }
+    }
+    Default();
+    if (RunMode == 1 && !received) {
+        m_capturedComponent = nullptr;
+        if (CWnd* parent = GetParent()) {
+            POINT inParent = point;
+            ClientToScreen(&inParent);
+            parent->ScreenToClient(&inParent);
+            parent->SendMessage(WM_RBUTTONDOWN, 0, MakePointParam(inParent.x, inParent.y));
+        }
+    }
+}
+
+void CSchematicWnd::OnRButtonUp(UINT flags, POINT point) {
+    (void)flags;
+    // PENDING(schematic gestures): panning ends.
+    ForgetRemovedComponents();
+    if (m_capturedComponent) {
+        InstHandle(m_capturedComponent).SendRUp(SchematicPointOf(point), m_modifier->GetZoom());
+        ForgetRemovedComponents();
+        CSynth* synth = m_modifier->GetSynth();
+        if (!synth || !synth->GetMouseCaptureHolder()) m_capturedComponent = nullptr;
+    }
+    Default();
+}
+
+void CSchematicWnd::OnRButtonDblClk(UINT flags, POINT point) {
+    (void)flags;
+    if (m_focusReturnWindow && ::IsWindow(m_focusReturnWindow)) CWnd::FromHandle(m_focusReturnWindow)->SetFocus();
+    ForgetRemovedComponents();
+    const PointF p = SchematicPointOf(point);
+    const float zoom = m_modifier->GetZoom();
+    InstHandle hit(nullptr);
+    if (m_interactionState == kIdle && !m_linkHover && m_modifier->HitTestComponent(p, hit) && hit.HitTest(p, zoom) &&
+        (RunMode == 0 || hit.IsEnterableModule())) {
+        if (!m_capturedComponent) m_capturedComponent = hit.Get();
+        hit.SendRDown(p, zoom);
+        ForgetRemovedComponents();
+        if (IsInShownModule(hit.Get())) hit.SendRDouble(p, zoom);
+        ForgetRemovedComponents();
+        return;
+    }
+    // PENDING(module navigation): the editor handles it as two right presses.
+}
+
+void CSchematicWnd::OnMButtonDown(UINT flags, POINT point) {
+    (void)flags, (void)point;
+    if (RunMode == 0) {
+        m_modifier->ResetZoom();
+        m_hoveredActionPosition = -1;
+        RedrawNow();
+        RedispatchMouseMove();
+    }
+    Default();
+}
+
+BOOL CSchematicWnd::OnMouseWheel(UINT flags, short delta, POINT screenPoint) {
+    if (HasChildWindow()) return BOOL(Default());
+    RECT client{};
+    CWnd::GetClientRect(&client);
+    POINT point = screenPoint;
+    ScreenToClient(&point);
+    const bool inside = point.x >= client.left && point.x < client.right && point.y >= client.top && point.y < client.bottom;
+    const bool ignoredState = m_interactionState >= 1 && m_interactionState <= 6;
+    if (!inside || ignoredState || delta == 0) return BOOL(Default());
+    const float notches = static_cast<float>(delta) / static_cast<float>(WHEEL_DELTA);
+    ForgetRemovedComponents();
+    const PointF p = SchematicPointOf(point);
+    const float zoom = m_modifier->GetZoom();
+    if (m_capturedComponent) {
+        InstHandle(m_capturedComponent).SendWheelCaptured(p, zoom, notches);
+        ForgetRemovedComponents();
+        return BOOL(Default());
+    }
+    if (m_hoveredComponent) {
+        const bool handled = InstHandle(m_hoveredComponent).SendWheel(p, zoom, notches);
+        ForgetRemovedComponents();
+        if (handled) return BOOL(Default());
+    }
+    if (RunMode == 0) {
+        if (flags & MK_CONTROL) {
+            const float next = std::clamp(delta > 0 ? std::ceil(zoom * kWheelZoomFactor) : std::floor(zoom / kWheelZoomFactor),
+                                          kMinZoom, kMaxZoom);
+            if (next == zoom) return TRUE;
+            const PointF centre(float(client.right) / 2, float(client.bottom) / 2);
+            const PointF offset(std::max(0.0f, std::round(p.X * next / zoom) - centre.X),
+                                std::max(0.0f, std::round(p.Y * next / zoom) - centre.Y));
+            m_linkHover = m_connectorHover = false;
+            m_modifier->ZoomTo(next, offset);
+        } else {
+            const float units = -notches * kWheelScrollUnits;
+            const bool horizontal = (flags & MK_SHIFT) != 0;
+            m_modifier->ScrollToAndBy(m_modifier->GetScrollOffset(), horizontal ? PointF(units, 0) : PointF(0, units));
+            m_modifier->RefreshNavStrip(true);
+        }
+        RedrawNow();
+        RedispatchMouseMove();
+    }
+    return BOOL(Default());
+}
+
+void CSchematicWnd::RecentreAfterZoom(float oldZoom, float newZoom) {
+    if (!(oldZoom > 0) || !(newZoom > 0)) return;
+    RECT client{};
+    CWnd::GetClientRect(&client);
+    const PointF centre(float(client.right) / 2, float(client.bottom) / 2);
+    const PointF offset = m_modifier->GetScrollOffset();
+    const PointF at(centre.X + offset.X, centre.Y + offset.Y);
+    // PENDING(editing model): the selection's centre at the new zoom when components are selected.
+    const float ratio = newZoom / oldZoom;
+    PointF next(offset.X + at.X * ratio - at.X, offset.Y + at.Y * ratio - at.Y);
+    const float extent = std::round(CSchematicModifier::kSchematicExtent * newZoom);
+    if (extent < float(client.right)) next.X = 0;
+    if (extent < float(client.bottom)) next.Y = 0;
+    m_modifier->ZoomTo(newZoom, PointF(std::max(0.0f, next.X), std::max(0.0f, next.Y)));
+    RedrawNow();
+}
+
+void CSchematicWnd::OnMouseLeave() {
+    m_leaveTracking = false;
+    ForgetRemovedComponents();
+    if (!m_hoveredComponent || m_capturedComponent) return;
+    const float zoom = m_modifier->GetZoom();
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ScreenToClient(&cursor);
+    InstHandle(m_hoveredComponent).SendMove(SchematicPointOf(cursor), zoom);
+    ForgetRemovedComponents();
+    if (m_hoveredComponent) InstHandle(m_hoveredComponent).SendMove(PointF(kLeftWindowPixel, kLeftWindowPixel), zoom);
+    m_hoveredComponent = nullptr;
+}
+
+bool CSchematicWnd::RouteDragOver(const IDropData* data, PointF point) {
+    ForgetRemovedComponents();
+    const float zoom = m_modifier->GetZoom();
+    if (HasChildWindow() || m_interactionState != kIdle || !data || !data->HasFileList()) {
+        if (m_dragTarget && m_dragHandled) InstHandle(m_dragTarget).SendDragLeave(point, zoom, {});
+        m_dragHandled = false;
+        m_dragTarget = nullptr;
+        return false;
+    }
+    InstHandle hit(nullptr);
+    if (!m_modifier->HitTestComponent(point, hit)) return m_dragHandled;
+    const std::vector<CString> files = GetDroppedFileNames(*data);
+    if (hit.Get() != m_dragTarget) {
+        if (m_dragTarget && m_dragHandled) InstHandle(m_dragTarget).SendDragLeave(point, zoom, files);
+        ForgetRemovedComponents();
+        m_dragTarget = hit.Get();
+        m_dragHandled = false;
+    }
+    if (m_dragTarget) {
+        const bool handled = InstHandle(m_dragTarget).SendDragOver(point, zoom, files);
+        ForgetRemovedComponents();
+        m_dragHandled = m_dragTarget && handled;
+    }
+    return m_dragHandled;
+}
 
 UINT_PTR CSchematicWnd::ShowContextMenu(POINT point, CMenu& menu) {
     m_leftButtonDown = false;
     m_capturedComponent = nullptr;
+    m_contextMenuShown = true;
     ::ReleaseCapture();
     ClientToScreen(&point);
     return UINT_PTR(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, this));

@@ -70,6 +70,17 @@ public:
     void RepaintNameMark();
     // Runs the mouse-move handling again at the cursor with the live Shift and Ctrl state.
     void RedispatchMouseMove();
+    // The scroll offset after the shown module's zoom changed: the selection's centre, or the
+    // point at the window's centre, stays at the centre.
+    void RecentreAfterZoom(float oldZoom, float newZoom);
+    // Files dragged over the window at a schematic point: drag-over to the component under it,
+    // drag-leave to the previous target that took the last one. The drop target reads the answer.
+    bool RouteDragOver(const IDropData* data, Gdiplus::PointF schematicPoint);
+    bool DragTargetHandled() const { return m_dragHandled; }
+    CInst* GetHoveredComponent() const { return m_hoveredComponent; }
+    CInst* GetDragTarget() const { return m_dragTarget; }
+    // The point the last move dispatch was for, shared by every schematic window.
+    static POINT GetLastDispatchedPoint();
     // The file names a drop carries, in drop order.
     static std::vector<CString> GetDroppedFileNames(const IDropData& data);
 
@@ -158,9 +169,29 @@ protected:
     // The mouse-move dispatcher: what the pointer is over, its hover feedback and the components'
     // move messages. point: client coordinates.
     virtual void DispatchMouseMove(UINT flags, POINT point, bool fromMessage);
+    void OnMouseMove(UINT flags, POINT point) override { DispatchMouseMove(flags, point, true); }
+    void OnMouseLeave() override;
+    BOOL OnMouseWheel(UINT flags, short delta, POINT screenPoint) override;
+    void OnLButtonDown(UINT flags, POINT point) override;
+    void OnLButtonUp(UINT flags, POINT point) override;
+    void OnLButtonDblClk(UINT flags, POINT point) override;
+    void OnRButtonDown(UINT flags, POINT point) override;
+    void OnRButtonUp(UINT flags, POINT point) override;
+    void OnRButtonDblClk(UINT flags, POINT point) override;
+    void OnMButtonDown(UINT flags, POINT point) override;
 
 private:
     bool PaintHeldBack() const;
+    // The component under the point when its own hit test answers a record there (and, outside
+    // the editor, when it is a module); null otherwise.
+    CInst* InnerAreaHit(Gdiplus::PointF schematicPoint) const;
+    void SendMoveToInnerArea(Gdiplus::PointF schematicPoint);
+    // A reaction may delete the component it went to: the handles of components no longer in
+    // the shown module are cleared before anything reads them again.
+    void ForgetRemovedComponents();
+    bool IsInShownModule(const CInst* component) const;
+    Gdiplus::PointF SchematicPointOf(POINT clientPoint) const;
+    bool HasChildWindow() const { return GetWindow(GW_CHILD) != nullptr; }
     bool RendersModuleBufferAgain() const;
     // A bitmap of the window rectangle drawn by render (its graphics translated to window
     // pixels), put on the screen at once.
@@ -198,6 +229,18 @@ private:
     // The mouse handling's state that painting and the context menu look at.
     bool m_leftButtonDown = false;
     CInst* m_capturedComponent = nullptr;
+    CInst* m_hoveredComponent = nullptr;
+    CInst* m_dragTarget = nullptr;
+    bool m_dragHandled = false;
+    POINT m_pressPoint{};
+    POINT m_currentPoint{};
+    POINT m_previousPoint{};
+    bool m_leaveTracking = false;
+    bool m_actionPressPending = false;
+    bool m_skipNextDoubleClick = false;
+    bool m_focusWasElsewhere = false;
+    bool m_contextMenuShown = false;
+    bool m_captureReleasedByComponent = false;
     bool m_skippedFrameReported = false;
     // The recovery save (timer 102).
     UINT_PTR m_autoSaveTimer = 0;

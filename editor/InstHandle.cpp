@@ -5,6 +5,8 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
+#include "core/MouseMessage.h"
+#include "platform/RunMode.h"
 #include "modules/CInstCustom.h"
 
 namespace {
@@ -92,4 +94,65 @@ Gdiplus::RectF InstHandle::GetRedrawClipRectScaled(float zoom) const {
         rect.Height -= zoom;
     }
     return rect;
+}
+
+namespace {
+
+bool Deliver(CInst* component, std::int32_t code, Gdiplus::PointF p, float zoom, float wheel = 0,
+             const std::vector<CString>* files = nullptr) {
+    if (!component) return false;
+    MouseMessage message(code, Gdiplus::PointF(p.X / zoom, p.Y / zoom), zoom);
+    message.wheel = wheel;
+    if (files) message.files = *files;
+    component->HandleMouse(&message);
+    return message.handled != 0;
+}
+
+}  // namespace
+
+bool InstHandle::SendLDown(Gdiplus::PointF p, float z) const { return Deliver(m_component, MouseMessage::LeftDown, p, z); }
+bool InstHandle::SendLUp(Gdiplus::PointF p, float z) const { return Deliver(m_component, MouseMessage::LeftUp, p, z); }
+bool InstHandle::SendLUpCaptured(Gdiplus::PointF p, float z) const {
+    return Deliver(m_component, MouseMessage::LeftUpCaptured, p, z);
+}
+bool InstHandle::SendMove(Gdiplus::PointF p, float z) const { return Deliver(m_component, MouseMessage::Move, p, z); }
+bool InstHandle::SendMoveCaptured(Gdiplus::PointF p, float z) const {
+    return Deliver(m_component, MouseMessage::MoveCaptured, p, z);
+}
+bool InstHandle::SendRDown(Gdiplus::PointF p, float z) const { return Deliver(m_component, MouseMessage::RightDown, p, z); }
+bool InstHandle::SendRUp(Gdiplus::PointF p, float z) const { return Deliver(m_component, MouseMessage::RightUp, p, z); }
+bool InstHandle::SendLDouble(Gdiplus::PointF p, float z) const {
+    return Deliver(m_component, MouseMessage::LeftDouble, p, z);
+}
+bool InstHandle::SendRDouble(Gdiplus::PointF p, float z) const {
+    return Deliver(m_component, MouseMessage::RightDouble, p, z);
+}
+bool InstHandle::SendWheel(Gdiplus::PointF p, float z, float delta) const {
+    return Deliver(m_component, MouseMessage::Wheel, p, z, delta);
+}
+bool InstHandle::SendWheelCaptured(Gdiplus::PointF p, float z, float delta) const {
+    return Deliver(m_component, MouseMessage::WheelCaptured, p, z, delta);
+}
+bool InstHandle::SendDragOver(Gdiplus::PointF p, float z, const std::vector<CString>& files) const {
+    return Deliver(m_component, MouseMessage::DragOver, p, z, 0, &files);
+}
+bool InstHandle::SendDragLeave(Gdiplus::PointF p, float z, const std::vector<CString>& files) const {
+    return Deliver(m_component, MouseMessage::DragLeave, p, z, 0, &files);
+}
+bool InstHandle::SendDrop(Gdiplus::PointF p, float z, const std::vector<CString>& files) const {
+    return Deliver(m_component, MouseMessage::Drop, p, z, 0, &files);
+}
+
+HitRecord* InstHandle::HitTest(Gdiplus::PointF p, float zoom) const {
+    if (!m_component) return nullptr;
+    return m_component->HitTest(p.X / zoom - static_cast<float>(m_component->GetX()),
+                                p.Y / zoom - static_cast<float>(m_component->GetY()));
+}
+
+bool InstHandle::HitLabel(Gdiplus::PointF p, float zoom) const {
+    if (!m_component || RunMode != 0) return false;
+    const Gdiplus::RectF label =
+        m_component->GetLabelRect(static_cast<float>(m_component->GetX()), static_cast<float>(m_component->GetY()));
+    const float x = p.X / zoom, y = p.Y / zoom;
+    return x >= label.X && y >= label.Y && x < label.X + label.Width && y < label.Y + label.Height;
 }
