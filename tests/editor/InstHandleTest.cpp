@@ -6,6 +6,7 @@
 
 #include "core/CSynth.h"
 #include "modules/CInstCustom.h"
+#include "support/MouseRecorder.h"
 #include "support/ScriptedComponent.h"
 
 using namespace connector_types;
@@ -81,6 +82,51 @@ TEST_F(InstHandleTest, ConnectorNumbersCountInputsThenOutputsAndDeletingTakesThe
     EXPECT_TRUE(synth.GetRootModule()->GetContents().GetLinks().empty());
     handle.DeleteInputConnector(5);
     EXPECT_EQ(component->notices, (std::vector<EditedComponent::Notice>{{'-', 2, 3}, {'<', 0, 1}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InstHandleMouseTest, EachSenderDeliversItsCodeAtThePointOverTheZoomAndAnswersHandled) {
+    CSynth synth;
+    MouseRecorder* recorder = MouseRecorder::AddTo(*synth.GetRootModule(), 0, 0);
+    const InstHandle handle(recorder);
+    const std::vector<CString> files{"/a.png", "/b.txt"};
+    const Gdiplus::PointF p(80, 40);
+    using Sender = bool (*)(const InstHandle&, Gdiplus::PointF, const std::vector<CString>&);
+    const Sender senders[] = {
+        [](const InstHandle& h, Gdiplus::PointF at, const std::vector<CString>&) { return h.SendLDown(at, 8); },
+        [](const InstHandle& h, Gdiplus::PointF at, const std::vector<CString>&) { return h.SendLUp(at, 8); },
+        [](const InstHandle& h, Gdiplus::PointF at, const std::vector<CString>&) { return h.SendLUpCaptured(at, 8); },
+        [](const InstHandle& h, Gdiplus::PointF at, const std::vector<CString>&) { return h.SendMove(at, 8); },
+        [](const InstHandle& h, Gdiplus::PointF at, const std::vector<CString>&) { return h.SendMoveCaptured(at, 8); },
+        [](const InstHandle& h, Gdiplus::PointF at, const std::vector<CString>&) { return h.SendRDown(at, 8); },
+        [](const InstHandle& h, Gdiplus::PointF at, const std::vector<CString>&) { return h.SendRUp(at, 8); },
+        [](const InstHandle& h, Gdiplus::PointF at, const std::vector<CString>&) { return h.SendLDouble(at, 8); },
+        [](const InstHandle& h, Gdiplus::PointF at, const std::vector<CString>&) { return h.SendRDouble(at, 8); },
+        [](const InstHandle& h, Gdiplus::PointF at, const std::vector<CString>&) { return h.SendWheel(at, 8, -1.5f); },
+        [](const InstHandle& h, Gdiplus::PointF at, const std::vector<CString>&) { return h.SendWheelCaptured(at, 8, 2); },
+        [](const InstHandle& h, Gdiplus::PointF at, const std::vector<CString>& f) { return h.SendDragOver(at, 8, f); },
+        [](const InstHandle& h, Gdiplus::PointF at, const std::vector<CString>& f) { return h.SendDragLeave(at, 8, f); },
+        [](const InstHandle& h, Gdiplus::PointF at, const std::vector<CString>& f) { return h.SendDrop(at, 8, f); },
+    };
+    recorder->handles = {MouseMessage::LeftUp, MouseMessage::DragOver};
+    for (std::int32_t code = 0; code < 14; ++code) {
+        SCOPED_TRACE(code);
+        const bool handled = senders[code](handle, p, files);
+        ASSERT_EQ(recorder->received.size(), std::size_t(code + 1));
+        const MouseRecorder::Received& r = recorder->received.back();
+        EXPECT_EQ(r.code, code);
+        EXPECT_FLOAT_EQ(r.x, 10);
+        EXPECT_FLOAT_EQ(r.y, 5);
+        EXPECT_FLOAT_EQ(r.step, 8);
+        EXPECT_FLOAT_EQ(r.wheel, code == 9 ? -1.5f : code == 10 ? 2.0f : 0.0f);
+        EXPECT_EQ(r.files, code >= 11 ? files : std::vector<CString>{});
+        EXPECT_EQ(handled, code == 1 || code == 11);
+        EXPECT_FALSE(senders[code](InstHandle(nullptr), p, files)) << "a null handle";
+    }
+    EXPECT_EQ(files.size(), 2u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // messages to components, and the drag-over routing, driven by scripts of window messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -122,8 +123,12 @@ TEST_F(MouseInputTest, ScriptsOfMessagesGiveTheComponentItsCodes) {
         SetCursorPos(199, 149);
         shown.RedispatchMouseMove();
         if (c.engineHoldsCapture) engine.SetMouseCaptureHolder(recorder);
+        engine.AddMouseCaptureComponent(recorder);
         for (const Step& s : c.script) shown.SendMessage(s.message, 0, MakePointParam(s.x, s.y));
         EXPECT_EQ(recorder->Codes(), c.codes);
+        const bool leftCapturedRelease = std::find(c.codes.begin(), c.codes.end(), 2) != c.codes.end();
+        EXPECT_EQ(engine.GetMouseCaptureHolder() == nullptr, leftCapturedRelease || !c.engineHoldsCapture)
+            << "the engine's captures end with the captured left release";
         engine.SetMouseCaptureHolder(nullptr);
         shown.DestroyWindow();
     }
