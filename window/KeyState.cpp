@@ -61,6 +61,23 @@ void RecordKeyStateMessage(const MSG& msg) {
     }
 }
 
+void SetModifierKeys(bool shift, bool control, bool alt) {
+    struct Modifier {
+        bool down;
+        int generic, left, right;
+    };
+    for (const Modifier& m : {Modifier{shift, VK_SHIFT, VK_LSHIFT, VK_RSHIFT}, Modifier{control, VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
+                              Modifier{alt, VK_MENU, VK_LMENU, VK_RMENU}}) {
+        const bool recorded = (g_keys[m.generic].load() & kDown) != 0;
+        if (!m.down) {
+            for (int key : {m.generic, m.left, m.right}) SetDown(key, false);
+        } else if (!recorded) {
+            SetDown(m.generic, true);
+            SetDown(m.left, true);
+        }
+    }
+}
+
 void ResetKeyState() {
     for (auto& key : g_keys) key.store(0);
 }

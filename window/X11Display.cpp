@@ -519,6 +519,7 @@ void X11Display::HandleEvent(XEvent& event) {
         case ButtonPress:
         case ButtonRelease: {
             const XButtonEvent& b = event.xbutton;
+            SetModifierKeys(b.state & ShiftMask, b.state & ControlMask, b.state & Mod1Mask);
             const bool press = event.type == ButtonPress;
             if (b.button == Button4 || b.button == Button5) {
                 if (!press) break;
@@ -566,6 +567,7 @@ void X11Display::HandleEvent(XEvent& event) {
             break;
         }
         case MotionNotify:
+            SetModifierKeys(event.xmotion.state & ShiftMask, event.xmotion.state & ControlMask, event.xmotion.state & Mod1Mask);
             ::PostMessage(hwnd, WM_MOUSEMOVE, MouseFlags(event.xmotion.state), MakePointParam(event.xmotion.x, event.xmotion.y));
             break;
         case LeaveNotify:

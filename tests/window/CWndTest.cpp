@@ -356,3 +356,33 @@ TEST_F(CWndTest, PopupMenusAnswerTheScriptedChoiceAndZeroWhenDismissed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The modifier state an X pointer event carries: a key held there that the table missed is set
+// with its left-hand code; one up there clears both hands; a right-hand key recorded stays.
+TEST(KeyStateTest, APointerEventsModifierStateSetsAndClearsShiftCtrlAndAlt) {
+    ResetKeyState();
+    SetModifierKeys(true, false, true);
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+    EXPECT_LT(GetKeyState(VK_LSHIFT), 0);
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+    EXPECT_LT(GetKeyState(VK_MENU), 0);
+    EXPECT_LT(GetKeyState(VK_LMENU), 0);
+    SetModifierKeys(false, true, false);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    EXPECT_GE(GetKeyState(VK_LSHIFT), 0);
+    EXPECT_LT(GetKeyState(VK_LCONTROL), 0);
+    EXPECT_GE(GetKeyState(VK_LMENU), 0);
+
+    ResetKeyState();
+    RecordKeyStateMessage(MSG{nullptr, WM_KEYDOWN, VK_SHIFT, LPARAM(1) << 24, 0});  // right Shift
+    SetModifierKeys(true, false, false);
+    EXPECT_LT(GetKeyState(VK_RSHIFT), 0);
+    EXPECT_GE(GetKeyState(VK_LSHIFT), 0) << "the hand the keyboard reported is kept";
+    SetModifierKeys(false, false, false);
+    EXPECT_GE(GetKeyState(VK_RSHIFT), 0);
+    ResetKeyState();
+}
+
+}  // namespace

@@ -14,12 +14,16 @@
 #include "support/MessagePump.h"
 #include "support/ScopedEnvironment.h"
 #include "support/X11HostWindow.h"
+#include "support/Xdotool.h"
 #include "support/XvfbServer.h"
 #include "window/CMenu.h"
 #include "window/CWnd.h"
 #include "window/KeyState.h"
 
 namespace {
+
+using qm::test::IsOnPath;
+using qm::test::StartXdotool;
 
 class PaintedWindow : public CWnd {
 public:
@@ -56,29 +60,6 @@ protected:
     void OnKillFocus(CWnd*) override { ++focusLosses; }
     void OnSize(UINT, int width, int height) override { sizes.push_back(SIZE{width, height}); }
 };
-
-bool IsOnPath(const char* program) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "";
-    for (std::size_t start = 0; start <= folders.size();) {
-        const std::size_t end = std::min(folders.find(':', start), folders.size());
-        const std::string candidate = folders.substr(start, end - start) + "/" + program;
-        if (::access(candidate.c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-// xdotool with these arguments, started now; the result is its process.
-pid_t StartXdotool(std::vector<std::string> arguments) {
-    return qm::test::StartChildProcess([arguments]() -> int {
-        std::vector<char*> argv{const_cast<char*>("xdotool")};
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execvp("xdotool", argv.data());
-        return 127;
-    });
-}
 
 class X11DisplayTest : public ::testing::Test {
 protected:
