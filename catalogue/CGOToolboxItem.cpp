@@ -84,7 +84,7 @@ CString CGOToolboxItem::GetCaption() const {
 CString CGOToolboxItem::GetName() const {
     if (m_entry) return m_entry->GetName();
     if (!m_prototype) return CString();
-    const CPrimitiveSymbol* symbol = m_prototype->GetSymbol();
+    const PrimitiveSymbolData* symbol = m_prototype->GetSymbol();
     return symbol ? symbol->m_caption : m_prototype->GetCaption();
 }
 
@@ -95,7 +95,7 @@ CString CGOToolboxItem::GetHelpText() const {
 CString CGOToolboxItem::GetModuleHelpText() const { return m_entry ? m_entry->GetHelpText() : CString(); }
 
 int CGOToolboxItem::GetTypeId() const {
-    const CPrimitiveSymbol* symbol = m_prototype ? m_prototype->GetSymbol() : nullptr;
+    const PrimitiveSymbolData* symbol = m_prototype ? m_prototype->GetSymbol() : nullptr;
     return symbol ? symbol->m_typeId : 0;
 }
 
@@ -126,7 +126,7 @@ bool CGOToolboxItem::HasTag(const CString& tag) const {
 bool CGOToolboxItem::HasFrontPanel() const { return m_entry && m_entry->HasFrontPanel(); }
 
 bool CGOToolboxItem::IsExperimental() const {
-    const CPrimitiveSymbol* symbol = m_prototype ? m_prototype->GetSymbol() : nullptr;
+    const PrimitiveSymbolData* symbol = m_prototype ? m_prototype->GetSymbol() : nullptr;
     return symbol && (symbol->m_flags & Experimental);
 }
 

@@ -25,15 +25,6 @@ constexpr int kSymbolTextFont = 10;
 
 }  // namespace
 
-void CPrimitiveSymbol::SetArea(const Gdiplus::RectF& rect, const CString& name) {
-    m_areas[std::string(name.GetString(), static_cast<std::size_t>(name.GetLength()))] = rect;
-}
-
-const Gdiplus::RectF* CPrimitiveSymbol::FindArea(const CString& name) const {
-    auto it = m_areas.find(std::string(name.GetString(), static_cast<std::size_t>(name.GetLength())));
-    return it == m_areas.end() ? nullptr : &it->second;
-}
-
 void CPrimitiveSymbol::AddEntry(std::vector<std::unique_ptr<SymbolConnectorEntry>>& entries, const char* side,
                                 float x, float y, int connectorType, const CString& bodyLabel,
                                 const CString& name) {
@@ -86,14 +77,6 @@ void CPrimitiveSymbol::AddLabelledInput(int row, int connectorType, std::uint32_
 void CPrimitiveSymbol::AddLabelledOutput(int row, int connectorType, std::uint32_t labelId, std::uint32_t nameId,
                                          float extraWidth) {
     AddLabelled(true, row, connectorType, labelId, nameId, extraWidth);
-}
-
-void CPrimitiveSymbol::AddCategory(const CString& text) {
-    if (!text.IsEmpty()) m_categories.push_back(text);
-}
-
-bool CPrimitiveSymbol::HasTag(const CString& name) const {
-    return std::any_of(m_tags.begin(), m_tags.end(), [&](const CString& tag) { return tag == name; });
 }
 
 void CPrimitiveSymbol::AddGraphicsObject(std::unique_ptr<CGraphicsObj> object, std::uint32_t flags) {

@@ -1,26 +1,18 @@
 #pragma once
-// The static description of one component type: caption, body, named areas, connector entries,
-// toolbox categories and tags, and flags. Components keep a pointer to it and never copy it.
+// The static description of one component type: the symbol data the engine reads, with the
+// connectors added by type id and the drawing entries of the editor.
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "catalogue/CGraphicsObj.h"
+#include "core/PrimitiveSymbolData.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
 
-class CConnectorType;
 namespace Gdiplus {
 class Graphics;
 }
-
-enum SymbolFlag : std::uint32_t {
-    InToolbox = 1,
-    FramedBody = 8,
-    Experimental = 16,
-};
 
 enum SymbolGraphicsFlag : std::uint32_t {
     NoShadow = 1,
@@ -37,28 +29,8 @@ struct SymbolGraphicsEntry {
     std::unique_ptr<CGraphicsObj> object;
 };
 
-struct SymbolConnectorEntry {
-    const CConnectorType* type = nullptr;
-    CString bodyLabel;
-    CString name;
-    float x = 0;
-    float y = 0;
-};
-
-class CPrimitiveSymbol {
+class CPrimitiveSymbol : public PrimitiveSymbolData {
 public:
-    CPrimitiveSymbol() = default;
-    virtual ~CPrimitiveSymbol() = default;
-    CPrimitiveSymbol(const CPrimitiveSymbol&) = delete;
-    CPrimitiveSymbol& operator=(const CPrimitiveSymbol&) = delete;
-
-    void SetCaption(const CString& text) { m_caption = text; }
-    const CString& GetCaption() const { return m_caption; }
-    void SetBodyRect(float x, float y, float width, float height) { m_bodyRect = {x, y, width, height}; }
-    // Replaces an area of the same name.
-    void SetArea(const Gdiplus::RectF& rect, const CString& name);
-    const Gdiplus::RectF* FindArea(const CString& name) const;
-
     // Throw "Symbol %d: input symbol %d not found" (output alike) for a connector type without a
     // record, leaving the entries unchanged.
     void AddInput(float y, int connectorType, const CString& bodyLabel, const CString& name);
@@ -84,26 +56,9 @@ public:
     // Appends any graphics object with its entry flags, in the editor run mode only.
     void AddGraphicsObject(std::unique_ptr<CGraphicsObj> object, std::uint32_t flags);
 
-    // Entries first to last; a shadow pass draws the shadow of every entry without NoShadow and
-    // the other entries themselves.
-    void Draw(Gdiplus::Graphics* graphics, float zoom, float offsetX, float offsetY, bool shadowPass) const;
+    void Draw(Gdiplus::Graphics* graphics, float zoom, float offsetX, float offsetY, bool shadowPass) const override;
 
-    void AddCategory(const CString& text);
-    void SetFlags(std::uint32_t bits) { m_flags |= bits; }
-    // Exact, case-sensitive.
-    bool HasTag(const CString& name) const;
-
-    std::int16_t m_typeId = 0;
-    CString m_caption;
-    Gdiplus::RectF m_bodyRect;
-    // Ordered byte-wise by name.
-    std::map<std::string, Gdiplus::RectF> m_areas;
     std::vector<SymbolGraphicsEntry> m_graphics;
-    std::vector<std::unique_ptr<SymbolConnectorEntry>> m_inputs;
-    std::vector<std::unique_ptr<SymbolConnectorEntry>> m_outputs;
-    std::vector<CString> m_categories;
-    std::vector<CString> m_tags;
-    std::uint32_t m_flags = 0;
 
 private:
     void AddEntry(std::vector<std::unique_ptr<SymbolConnectorEntry>>& entries, const char* side, float x, float y,

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "core/ComponentCatalogue.h"
 #include "core/ComponentClassTable.h"
 #include "platform/win32/Types.h"
 
@@ -56,10 +57,6 @@ void AddComponentClassTable(std::span<const ComponentClassFactory> table);
 
 // The caption and description resource ids the type id shows: its own texts in the id list, else
 // those of the class that serves it; zeros when the id names no class that exists.
-struct ComponentTextIds {
-    UINT captionId = 0;
-    UINT descriptionId = 0;
-};
 ComponentTextIds GetComponentTextIds(int typeId);
 
 // The type id bound to the letter in the low 8 bits of the key, or -1.

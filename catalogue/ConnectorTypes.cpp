@@ -13,7 +13,6 @@
 #include "catalogue/CGOPath.h"
 #include "catalogue/CGOPathFilled.h"
 #include "catalogue/CGORectFilled.h"
-#include "core/ColourGeometry.h"
 #include "platform/gdiplus/GraphicsPath.h"
 
 using Gdiplus::ARGB;
@@ -271,18 +270,6 @@ void CConnectorType::DrawGlyphInRect(Gdiplus::Graphics* graphics, const RectF& r
     const float s = 0.5f * std::min(rect.Width, rect.Height);
     if (!(s > 0)) return;
     DrawGlyph(graphics, s, (rect.X + rect.Width / 2) / s, (rect.Y + rect.Height / 2) / s, shadow);
-}
-
-CConnectorType::CConnectorType(ConnectorTypeId id, const CString& name, ARGB colour)
-    : m_id(id), m_name(name), m_colour(colour) {}
-
-ARGB CConnectorType::GetDrawColor(float highlight) const {
-    if (!(highlight > 0)) return m_colour;
-    const float f = std::min(highlight, 1.0f);
-    const ARGB red = (m_colour >> 16) & 0xff, green = (m_colour >> 8) & 0xff, blue = m_colour & 0xff;
-    // The light kinds (poly white, drawing yellow) brighten; all others darken.
-    if (red == 0xff && green == 0xff && (blue == 0xff || blue == 0x80)) return InterpolateColor(m_colour, 0xffffffff, f);
-    return InterpolateColor(m_colour, 0xff000000, 0.75f * f);
 }
 
 const CConnectorType* GetConnectorType(ConnectorTypeId id) {

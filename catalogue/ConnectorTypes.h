@@ -6,6 +6,7 @@
 
 #include "catalogue/CGraphicsObj.h"
 #include "core/ConnectorTypeIds.h"
+#include "core/ConnectorTypeRecord.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
 
@@ -25,36 +26,23 @@ struct GlyphEntry {
     bool castsShadow;  // a shadow pass draws the entry's shadow instead of the entry
 };
 
-class CConnectorType {
+class CConnectorType : public ConnectorTypeRecord {
 public:
-    CConnectorType(ConnectorTypeId id, const CString& name, Gdiplus::ARGB colour);
-    CConnectorType(const CConnectorType&) = delete;
-    CConnectorType& operator=(const CConnectorType&) = delete;
+    using ConnectorTypeRecord::ConnectorTypeRecord;
 
-    ConnectorTypeId GetId() const { return m_id; }
-    CString GetName() const { return m_name; }
-    Gdiplus::ARGB GetColour() const { return m_colour; }
     const std::vector<GlyphEntry>& GetGlyph() const { return m_glyph; }
     // Also makes the graphics object that draws the entry.
     void AddGlyphEntry(const GlyphEntry& entry);
 
-    // The glyph with its origin at (x, y) in glyph units, zoom device units per glyph unit. A
-    // shadow pass draws the shadows of the entries that cast one and the other entries themselves.
-    void DrawGlyph(Gdiplus::Graphics* graphics, float zoom, float x, float y, bool shadow) const;
+    void DrawGlyph(Gdiplus::Graphics* graphics, float zoom, float x, float y, bool shadow) const override;
     // Centred in a device rectangle, one glyph unit being half its smaller side; an empty
     // rectangle draws nothing.
     void DrawGlyphInRect(Gdiplus::Graphics* graphics, const Gdiplus::RectF& rect, bool shadow) const;
 
-    // The colour of a link leaving a connector of this type; highlight 0 (or less) is the plain colour.
-    Gdiplus::ARGB GetDrawColor(float highlight) const;
-
 private:
-    ConnectorTypeId m_id;
-    CString m_name;
     std::vector<GlyphEntry> m_glyph;
     // One per glyph entry, in the same order.
     std::vector<std::unique_ptr<CGraphicsObj>> m_glyphObjects;
-    Gdiplus::ARGB m_colour;
 };
 
 // Null for negative ids, ids above 51 and the ids without a record (10, 11, 19, 22, 26, 40).

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "catalogue/CPrimitiveSymbol.h"
-#include "catalogue/ConnectorTypes.h"
 #include "core/CLink.h"
+#include "core/ComponentCatalogue.h"
+#include "core/ConnectorTypeRecord.h"
+#include "core/PrimitiveSymbolData.h"
 #include "core/TypeWalkTracker.h"
 #include "core/ValueConversion.h"
 #include "platform/StringUtils.h"
@@ -46,7 +47,7 @@ CString CConnectorBase::GetName() const { return m_label; }
 CString CConnectorBase::GetDescription() const { return GetName(); }
 
 const SymbolConnectorEntry* CConnectorBase::GetSymbolEntry() const {
-    const CPrimitiveSymbol* symbol = m_owner ? m_owner->GetSymbol() : nullptr;
+    const PrimitiveSymbolData* symbol = m_owner ? m_owner->GetSymbol() : nullptr;
     if (!symbol || m_index < 0) return nullptr;
     const auto& entries = IsInput() ? symbol->m_inputs : symbol->m_outputs;
     return static_cast<std::size_t>(m_index) < entries.size() ? entries[m_index].get() : nullptr;
@@ -67,11 +68,11 @@ WORD CConnectorBase::GetOwnerIndex() const { return m_owner ? static_cast<WORD>(
 
 void CConnectorBase::SetType(ConnectorTypeId id) {
     m_previousType = GetType();
-    SetTypeRecord(GetConnectorType(id));
+    SetTypeRecord(GetComponentCatalogue().connectorType(id));
     if (GetType() != m_previousType) type_walk::NoteTypeChange();
 }
 
-void CConnectorBase::SetTypeRecord(const CConnectorType* record) {
+void CConnectorBase::SetTypeRecord(const ConnectorTypeRecord* record) {
     m_typeRecord = record;
     m_type = record ? record->GetId() : 0;
 }

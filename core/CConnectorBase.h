@@ -11,7 +11,7 @@
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
 
-class CConnectorType;
+class ConnectorTypeRecord;
 struct SymbolConnectorEntry;
 
 class CConnectorBase {
@@ -56,8 +56,8 @@ public:
     ConnectorTypeId GetType() const { return m_type; }
     ConnectorTypeId GetPreviousType() const { return m_previousType; }
     bool HasType(ConnectorTypeId id) const { return GetType() == id; }
-    void SetTypeRecord(const CConnectorType* record);
-    const CConnectorType* GetTypeRecord() const { return m_typeRecord; }
+    void SetTypeRecord(const ConnectorTypeRecord* record);
+    const ConnectorTypeRecord* GetTypeRecord() const { return m_typeRecord; }
     // The type's glyph at the point (x, y) plus the connector's offset; nothing without a type record.
     void Draw(Gdiplus::Graphics* graphics, float zoom, float x, float y, bool shadow) const;
     // The type's link colour at that highlight; 0x80000000 without a type record.
@@ -114,7 +114,7 @@ protected:
     void RenumberLinks();
     void DestroyLinks();
 
-    const CConnectorType* m_typeRecord = nullptr;
+    const ConnectorTypeRecord* m_typeRecord = nullptr;
     // The record's id, 0 without a record.
     ConnectorTypeId m_type = 0;
     CInst* m_owner;

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "asm/CodeInputPulls.h"
-#include "catalogue/CPrimitiveSymbol.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
+#include "core/PrimitiveSymbolData.h"
 #include "core/TypeWalkTracker.h"
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "catalogue/CPrimitiveSymbol.h"
 #include "core/CConnectorIn.h"
 #include "core/CLink.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
 #include "core/MouseMessage.h"
+#include "core/PrimitiveSymbolData.h"
 #include "core/ScopeGuards.h"
 #include "core/TypeWalkTracker.h"
 #include "core/ValueConversion.h"

@@ -4,10 +4,6 @@
 #include <atomic>
 #include <cmath>
 
-#include "catalogue/CPrimitiveSymbol.h"
-#include "catalogue/ComponentTypeRegistry.h"
-#include "catalogue/ConnectorTypes.h"
-#include "catalogue/SymbolTable.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/ColourGeometry.h"
@@ -15,10 +11,14 @@
 #include "core/ResourceBitmaps.h"
 #include "core/LabelBadge.h"
 #include "core/CPreferences.h"
+#include "core/ComponentCatalogue.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ComponentProtocol.h"
+#include "core/ConnectorTypeRecord.h"
+#include "core/PrimitiveSymbolData.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
+#include "core/SymbolConnectors.h"
 #include "platform/StringUtils.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
@@ -47,7 +47,7 @@ WORD FoldPosition(WORD value) {
 }
 
 CInst::CInst(std::int16_t typeId, CSynth*, CInstCustom* parent, WORD x, WORD y)
-    : m_parent(parent), m_symbol(::GetSymbol(typeId)), m_x(x), m_y(y), m_constructedTypeId(typeId) {
+    : m_parent(parent), m_symbol(GetComponentCatalogue().symbol(typeId)), m_x(x), m_y(y), m_constructedTypeId(typeId) {
     // The module builds its connectors from its ports.
     if (m_symbol && typeId != 1) {
         CreateConnectorsFromSymbol(*m_symbol, this, m_inputs, m_outputs);
@@ -69,8 +69,8 @@ CInst::~CInst() {
 }
 
 // The texts of the class that serves the type id the component was made with.
-CString CInst::GetCaption() { return ResourceString(GetComponentTextIds(m_constructedTypeId).captionId); }
-CString CInst::GetDescription() { return ResourceString(GetComponentTextIds(m_constructedTypeId).descriptionId); }
+CString CInst::GetCaption() { return ResourceString(GetComponentCatalogue().textIds(m_constructedTypeId).captionId); }
+CString CInst::GetDescription() { return ResourceString(GetComponentCatalogue().textIds(m_constructedTypeId).descriptionId); }
 
 void CInst::Load(CArchive& ar, std::int16_t version) {
     if (CSynth* synth = GetSynth(); synth && !StepSynthLoadProgress(*synth)) return;

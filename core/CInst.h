@@ -36,10 +36,10 @@ class CInstWirelessOut;
 class CLink;
 class CModulePropertiesLink;
 class CMonoSoundProcess;
-class CPrimitiveSymbol;
 class CStateData;
 class CSynth;
 class CTimedEventBase;
+class PrimitiveSymbolData;
 class CSchematicControlArea;
 class IPolyStreamEndPoint;
 class IVoices;
@@ -112,7 +112,7 @@ public:
     void SetIndex(std::int16_t index) { m_index = index; }
     const CString& GetLabel() const { return m_label; }
     void SetLabel(const CString& label) { m_label = label; }
-    const CPrimitiveSymbol* GetSymbol() const { return m_symbol; }
+    const PrimitiveSymbolData* GetSymbol() const { return m_symbol; }
     // The symbol's type id; a type without a symbol keeps the id it was constructed with.
     std::int16_t GetTypeId() const;
     CMonoSoundProcess* GetSoundProcess() const { return m_soundProcess; }
@@ -131,7 +131,7 @@ protected:
     TriggerId m_lastTriggerId = 0xFFFFFFFF;
     std::int16_t m_index = -1;
     CString m_label;
-    CPrimitiveSymbol* m_symbol;
+    const PrimitiveSymbolData* m_symbol;
     WORD m_x;
     WORD m_y;
     std::vector<std::unique_ptr<CConnectorIn>> m_inputs;

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <functional>
 
-#include "catalogue/CPrimitiveSymbol.h"
-#include "catalogue/ComponentCreation.h"
-#include "catalogue/SymbolTable.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
 #include "core/CLink.h"
+#include "core/ComponentCatalogue.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ModuleNesting.h"
 #include "core/ObjectBlock.h"
+#include "core/PrimitiveSymbolData.h"
 #include "core/ProcessGlobals.h"
+#include "core/SymbolConnectors.h"
 #include "platform/StringUtils.h"
 #include "platform/mfc/CArchive.h"
 
@@ -39,7 +39,7 @@ CSynth* OwnerSynth(CInstCustom* owner) { return owner ? ModuleAsComponent(*owner
 
 // A component without a symbol counts as type 0.
 std::int16_t SymbolTypeId(const CInst& component) {
-    const CPrimitiveSymbol* symbol = component.GetSymbol();
+    const PrimitiveSymbolData* symbol = component.GetSymbol();
     return symbol ? symbol->m_typeId : 0;
 }
 
@@ -482,7 +482,7 @@ void LoadModuleContents(CModuleContents& contents, CArchive& ar, std::int16_t ve
                 components.push_back(nullptr);
                 continue;
             }
-            std::unique_ptr<CInst> component = CreateComponentOrThrow(typeId, synth, owner, 0, 0);
+            std::unique_ptr<CInst> component = GetComponentCatalogue().createOrThrow(typeId, synth, owner, 0, 0);
             if (!component) throw FormatString("Schematic Load: Type (%d) not found", static_cast<int>(typeId));
             component->Load(ar, version);
             component->SetIndex(static_cast<std::int16_t>(i));

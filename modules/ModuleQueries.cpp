@@ -24,7 +24,7 @@ thread_local int t_expandDepth = 0;
 thread_local int t_syncCountDepth = 0;
 
 std::int16_t SymbolTypeId(const CInst& component) {
-    const CPrimitiveSymbol* symbol = component.GetSymbol();
+    const PrimitiveSymbolData* symbol = component.GetSymbol();
     return symbol ? symbol->m_typeId : 0;
 }
 

@@ -2,10 +2,14 @@
 
 #include <mutex>
 
+#include "catalogue/ComponentCreation.h"
 #include "catalogue/ComponentTypeRegistry.h"
+#include "catalogue/ConnectorTypes.h"
 #include "catalogue/FamilyClassTables.h"
 #include "core/IStandaloneAudio.h"
 #include "stream/StandaloneAudio.h"
+#include "catalogue/SymbolTable.h"
+#include "core/ComponentCatalogue.h"
 
 void AssembleEngine() {
     static std::once_flag assembled;
@@ -14,5 +18,11 @@ void AssembleEngine() {
                            HostInfoClasses(), GenericClasses()})
             AddComponentClassTable(table);
         InstallStandaloneAudio(MakeStreamStandaloneAudio);
+        InstallComponentCatalogue({
+            [](int typeId) -> const PrimitiveSymbolData* { return GetSymbol(typeId); },
+            GetComponentTextIds,
+            [](ConnectorTypeId id) -> const ConnectorTypeRecord* { return GetConnectorType(id); },
+            CreateComponentOrThrow,
+        });
     });
 }

@@ -57,8 +57,9 @@ void CInstCustomPrimitive::Draw(Gdiplus::Graphics* graphics, float x, float y, f
 }
 
 bool CInstCustomPrimitive::HasPlainTitle() const {
-    if (!m_symbol) return true;
-    for (const SymbolGraphicsEntry& entry : m_symbol->m_graphics)
+    const auto* symbol = dynamic_cast<const CPrimitiveSymbol*>(m_symbol);
+    if (!symbol) return true;
+    for (const SymbolGraphicsEntry& entry : symbol->m_graphics)
         if (entry.flags & Title)
             if (const auto* title = dynamic_cast<const CGOStdPrimitiveTitle*>(entry.object.get()))
                 return title->IsPlainTitle();

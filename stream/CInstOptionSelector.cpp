@@ -229,7 +229,7 @@ void CInstOptionSelector::Draw(Gdiplus::Graphics* graphics, float x, float y, fl
     DrawConnectors(graphics, x, y, zoom, false);
     Gdiplus::SolidBrush white(0xffffffff);
     FillRoundRect(graphics, &white, RectF(x * zoom, y * zoom, m_width * zoom, 1.5f * zoom), zoom);
-    if (const CPrimitiveSymbol* symbol = GetSymbol()) {
+    if (const PrimitiveSymbolData* symbol = GetSymbol()) {
         DrawTextInRectByFont(graphics, RectF(x * zoom, (y + 0.125f) * zoom, m_width * zoom, 1.5f * zoom),
                              Wide(symbol->GetCaption()).c_str(), kFontFamily, kFontSize * zoom,
                              Gdiplus::FontStyleRegular, 0xff000000, Gdiplus::StringAlignmentCenter,

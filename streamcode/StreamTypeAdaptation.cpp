@@ -3,11 +3,11 @@
 // Each step stops at the id it last handled, which ends cycles.
 #include <algorithm>
 
-#include "catalogue/CPrimitiveSymbol.h"
-#include "catalogue/ConnectorTypes.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
+#include "core/ConnectorTypeRecord.h"
+#include "core/PrimitiveSymbolData.h"
 #include "streamcode/StreamTypeAdaptation.h"
 
 namespace {

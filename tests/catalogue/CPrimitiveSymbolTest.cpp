@@ -14,6 +14,7 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
+#include "core/SymbolConnectors.h"
 #include "platform/StringUtils.h"
 #include "support/ScopedRunMode.h"
 #include "tests/platform/gdiplus/Canvas.h"

@@ -8,6 +8,7 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
+#include "core/SymbolConnectors.h"
 
 namespace {
 

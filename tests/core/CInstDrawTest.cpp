@@ -6,6 +6,7 @@
 #include "catalogue/SymbolTemplates.h"
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
+#include "core/SymbolConnectors.h"
 #include "tests/platform/gdiplus/Canvas.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "support/FakeTextMeasurer.h"

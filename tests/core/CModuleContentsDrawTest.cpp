@@ -13,6 +13,7 @@
 #include "catalogue/SymbolTemplates.h"
 #include "core/CLink.h"
 #include "core/CSynth.h"
+#include "core/SymbolConnectors.h"
 #include "modules/CInstModuleGui.h"
 #include "support/FakeTextMeasurer.h"
 #include "support/GoldenImage.h"

@@ -68,7 +68,7 @@ struct PrimitiveFixture {
 TEST(CInstCustomPrimitiveDrawing, WithoutAPanelItIsItsSymbol) {
     PrimitiveFixture f;
     ASSERT_EQ(f.primitive->GetDisplayedPanel(), nullptr);
-    const CPrimitiveSymbol* symbol = f.primitive->GetSymbol();
+    const PrimitiveSymbolData* symbol = f.primitive->GetSymbol();
     ASSERT_NE(symbol, nullptr);
     const Gdiplus::RectF body = f.primitive->GetBodyRect(1);
     EXPECT_TRUE(body.Equals(Gdiplus::RectF(symbol->m_bodyRect.X + 10, symbol->m_bodyRect.Y + 10,
