@@ -8,6 +8,7 @@
 
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
+#include "core/SynthListenerRegistries.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/DropData.h"
 #include "modules/CInstCustom.h"
@@ -123,7 +124,7 @@ TEST_F(MouseInputTest, ScriptsOfMessagesGiveTheComponentItsCodes) {
         SetCursorPos(199, 149);
         shown.RedispatchMouseMove();
         if (c.engineHoldsCapture) engine.SetMouseCaptureHolder(recorder);
-        engine.AddMouseCaptureComponent(recorder);
+        engine.Listeners().AddMouseCaptureComponent(recorder);
         for (const Step& s : c.script) shown.SendMessage(s.message, 0, MakePointParam(s.x, s.y));
         EXPECT_EQ(recorder->Codes(), c.codes);
         const bool leftCapturedRelease = std::find(c.codes.begin(), c.codes.end(), 2) != c.codes.end();
