@@ -54,14 +54,17 @@ test-tsan: setup
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target quillmere_threads_tests
 	setarch $$(uname -m) -R $(TSAN_BUILD)/tests/quillmere_threads_tests --gtest_brief=1
 
-# The demo plug-in's tests under AddressSanitizer, leaks included (fuzz/lsan.supp lists the leaks
-# of libraries that are not ours): only the engine, the plug-in library and that test program are
-# built, at -O1 with line tables.
+# The demo plug-in's tests and the Ruby threading tests (50 times shuffled) under AddressSanitizer,
+# leaks included (fuzz/lsan.supp lists the leaks of libraries that are not ours, libruby's among
+# them): only the engine, the plug-in library and those test programs are built, at -O1 with line
+# tables.
 test-asan: setup
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DQM_ASAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target quillmere_plugin_asan_tests
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target quillmere_plugin_asan_tests quillmere_ruby_tests
 	LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp $(ASAN_BUILD)/tests/quillmere_plugin_asan_tests --gtest_brief=1
+	LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp $(ASAN_BUILD)/tests/quillmere_ruby_tests \
+	  --gtest_filter='RubyThreads.*:RubyGlobalValues.*' --gtest_repeat=50 --gtest_shuffle --gtest_brief=1
 
 bench: build
 	$(BUILD)/bench/quillmere_bench

@@ -13,14 +13,16 @@
 #include "plugin/CVst2Synth.h"
 #include "plugin/PluginProcessState.h"
 #include "plugin/SchematicStreamArchive.h"
+#include "ruby/RubyInterpreterHost.h"
 
 namespace {
 
 int ServiceStarts = 0;
 
-// Once per process. The Ruby interpreter joins here when the bridge exists.
+// Once per process.
 void StartProcessServices() {
     ++ServiceStarts;
+    GetRubyInterpreterHost().Start();
     StartGdiplus();
 }
 

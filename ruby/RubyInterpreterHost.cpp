@@ -47,9 +47,20 @@ void ReportNotOnRubyThread(const LockCheckSite& where) {
     std::abort();
 }
 
+namespace {
+
+RubyInterpreterHost::Startup& ProcessStartup() {
+    static RubyInterpreterHost::Startup startup = LibRubyStartup();
+    return startup;
+}
+
+}  // namespace
+
+void SetProcessRubyStartup(RubyInterpreterHost::Startup startup) { ProcessStartup() = std::move(startup); }
+
 RubyInterpreterHost& GetRubyInterpreterHost() {
     // Never deleted: the thread serves until the process ends.
-    static RubyInterpreterHost* host = new RubyInterpreterHost(LibRubyStartup());
+    static RubyInterpreterHost* host = new RubyInterpreterHost(ProcessStartup());
     return *host;
 }
 
@@ -98,6 +109,7 @@ void* RubyInterpreterHost::ThreadMain(void* argument) {
 
 void RubyInterpreterHost::ServeEvents() {
     t_onRubyThread = true;
+    pthread_setname_np(pthread_self(), kThreadName);
     const pid_t self = gettid();
     m_threadId = self;
     errno = 0;
@@ -239,7 +251,7 @@ bool RubyInterpreterHost::WaitForRun() {
 
 bool RubyInterpreterHost::PostEvent(std::unique_ptr<CTimedEventBase> event) {
     if (!event) return false;
-    if (!m_running || !GetPreferences().m_rubyInterpreterOn) {
+    if (!m_running || m_refusing || !GetPreferences().m_rubyInterpreterOn) {
         Discard(std::move(event));
         return false;
     }

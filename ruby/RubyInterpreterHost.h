@@ -52,6 +52,8 @@ public:
     };
 
     static constexpr std::size_t kThreadStackBytes = 16 * 1024 * 1024;
+    // As the system's thread lists show it (at most 15 characters).
+    static constexpr const char* kThreadName = "RubyInterpreter";
     static constexpr std::int64_t kStartWaitMs = 20000;
     static constexpr std::int64_t kIdleWaitMs = 10;
     // Nice levels above the starter's: about a third of a normal thread's share of a busy processor.
@@ -88,6 +90,10 @@ public:
     CInst* GetCurrentComponent() const;
     RubyClassObjects& GetClassObjects();
 
+    // Any thread: every later post is refused, as before Start. For a process whose interpreter
+    // cannot come up.
+    void RefusePosts() { m_refusing = true; }
+
     bool IsRunning() const { return m_running.load(); }
     // The interpreter thread's kernel id; 0 before it runs.
     pid_t GetThreadId() const { return m_threadId.load(); }
@@ -115,6 +121,7 @@ private:
 
     Startup m_startup;
     std::atomic<bool> m_running{false};
+    std::atomic<bool> m_refusing{false};
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_threadAlive{false};
     std::atomic<pid_t> m_threadId{0};
@@ -144,8 +151,12 @@ private:
     RubyClassObjects m_classObjects;
 };
 
-// The process's host, created (not started) on first use with the libruby start-up.
+// The process's host, created (not started) on first use with the libruby start-up, or with the
+// one set before.
 RubyInterpreterHost& GetRubyInterpreterHost();
+// Before the process's host is first used: the start-up it runs in place of libruby's. Test
+// programs that keep libruby out of their process set one.
+void SetProcessRubyStartup(RubyInterpreterHost::Startup startup);
 
 // True on the thread of a host; nothing else may call libruby.
 bool IsOnRubyThread();

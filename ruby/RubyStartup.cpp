@@ -95,8 +95,11 @@ volatile VALUE* StackStart() {
 
 void StartLibRuby(RubyInterpreterHost& host) {
     static std::atomic<bool> started{false};
-    if (started.exchange(true)) {
+    // Another copy of the engine in this process (a second exported plug-in) may have brought
+    // libruby up on its own thread; it cannot serve two.
+    if (started.exchange(true) || rb_cObject != 0) {
         OutputDebugString("Ruby start-up> libruby runs already in this process\n");
+        host.RefusePosts();
         return;
     }
     std::array<struct sigaction, HostSignals.size()> hostActions{};

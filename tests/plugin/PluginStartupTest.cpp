@@ -4,10 +4,14 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
 #include "platform/FileUtils.h"
+#include "ruby/RubyInterpreterHost.h"
 #include "support/ChildProcess.h"
 #include "support/PluginRig.h"
 #include "support/TempFolder.h"
@@ -112,6 +116,43 @@ TEST_F(ExportedPlugin, TheLibraryStaysLoadedWhenTheHostUnloadsItAfterItsLastInst
         return second == 0 ? 0 : 30 + second;
     });
     // 12: the host's dlclose unloaded the library.
+    EXPECT_EQ(result, 0);
+}
+
+// The first instance starts the library's Ruby interpreter thread; a host's dlclose of the last
+// instance leaves the library, and so the thread's code, mapped. In a child process: libruby
+// starts once per process.
+TEST_F(ExportedPlugin, TheRubyInterpreterThreadRunsOnAfterTheHostUnloadsTheLibrary) {
+    const std::string path = Write(rig.Archive());
+    auto interpreterThreads = [] {
+        int count = 0;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            std::getline(comm, name);
+            if (name == RubyInterpreterHost::kThreadName) ++count;
+        }
+        return count;
+    };
+    const int result = RunInChildProcess([&] {
+        if (interpreterThreads() != 0) return 10;
+        VstTestHost host;
+        if (!host.Open(path)) return 11;
+        AEffect* effect = host.Create();
+        if (!effect) return 12;
+        if (interpreterThreads() != 1) return 13;
+        host.CloseAll();
+        void* stillLoaded = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (!stillLoaded) return 14;
+        dlclose(stillLoaded);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (interpreterThreads() != 1) return 15;
+        // A later instance finds the thread it started and makes no second one.
+        if (!host.Open(path) || !host.Create()) return 16;
+        host.CloseAll();
+        return interpreterThreads() == 1 ? 0 : 17;
+    });
+    // 13: no interpreter thread started; 14: unloaded; 15: the thread ended or faulted.
     EXPECT_EQ(result, 0);
 }
 

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <functional>
 #include <vector>
 
@@ -27,7 +29,13 @@ inline pid_t StartChildProcess(const std::function<int()>& body) {
 
 inline int WaitForChildProcess(pid_t pid) {
     int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    if (pid < 0) return -1;
+    // A handler without SA_RESTART (libruby's SIGCHLD, once it runs in the process) interrupts the wait.
+    pid_t waited;
+    do {
+        waited = ::waitpid(pid, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    if (waited != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
