@@ -12,3 +12,4 @@ std::span<const ComponentClassFactory> StreamClasses();      // stream/
 std::span<const ComponentClassFactory> PresetClasses();      // plugin/presets/
 std::span<const ComponentClassFactory> HostInfoClasses();    // plugin/hostinfo/
 std::span<const ComponentClassFactory> GenericClasses();     // components/generic/
+std::span<const ComponentClassFactory> RubyClasses();        // ruby/

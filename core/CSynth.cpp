@@ -111,8 +111,7 @@ void CSynth::CancelTimedEvents(const CInst* component, bool force) {
 double CSynth::GetEventTime() const { return m_eventQueue->GetClock(); }
 
 CMutex& CSynth::GetAudioMutex() { return AudioMutex; }
-// PENDING(Ruby bridge): the Ruby code component's interpreter is switched off with its error shown.
-void CSynth::SwitchOffRubyComponent(CInst&) {}
+void CSynth::SwitchOffRubyComponent(CInst& component) { SwitchOffRubyEdit(component); }
 void CSynth::ReleaseTimedEvent(std::unique_ptr<CTimedEventBase> event, bool force) {
     ReleaseTimedEventToRuby(std::move(event), force);
 }

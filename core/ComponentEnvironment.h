@@ -102,6 +102,8 @@ std::unique_ptr<CTimedEventBase> MakeIntegerValueEvent(CInst& target, std::int32
 // The end of a delivered or cancelled event: deleted at once, or, when only the Ruby interpreter
 // thread may delete it and force is false, handed to that thread.
 void ReleaseTimedEventToRuby(std::unique_ptr<CTimedEventBase> event, bool force);
+// A Ruby code component's interpreter is switched off with its error shown; others are left alone.
+void SwitchOffRubyEdit(CInst& component);
 
 // Module contents: what the contents of a module reach of the module, the engine and the
 // component kinds they treat apart.

@@ -229,6 +229,7 @@ public:
     virtual void MarkErrorInside();
     // Clears the mark when no link inside is at its limit and no component inside has an error.
     virtual void ClearErrorInside();
+    bool IsErrorInside() const { return m_errorInside != 0; }
 
     // --- Queries over the module tree (modules/ModuleQueries.cpp). A component's type id here is
     // its symbol's; a component without a symbol counts as 0.

@@ -15,7 +15,7 @@ void AssembleEngine() {
     static std::once_flag assembled;
     std::call_once(assembled, [] {
         for (auto table : {ModuleClasses(), MidiClasses(), FrontPanelClasses(), StreamClasses(), PresetClasses(),
-                           HostInfoClasses(), GenericClasses()})
+                           HostInfoClasses(), GenericClasses(), RubyClasses()})
             AddComponentClassTable(table);
         InstallStandaloneAudio(MakeStreamStandaloneAudio);
         InstallComponentCatalogue({

@@ -11,3 +11,8 @@ void CTimedEventCleanupRuby::ExecuteOnRubyThread() {
     if (!ruby) return;
     ruby->ReleaseRubyValues();
 }
+
+CTimedEventCleanupRuby::~CTimedEventCleanupRuby() {
+    if (!deleteOnRubyThread || !IsOnRubyThread()) return;
+    if (IRubyEditComponent* ruby = AsRubyEdit(GetTarget())) ruby->ReleaseRubyValues();
+}

@@ -3,7 +3,6 @@
 // the component's side of posting, switching its interpreter off, and the work the events do on
 // the interpreter thread. Everything but PostEvent and SetInterpreterOff runs on the interpreter
 // thread only.
-// PENDING(Ruby component): the Ruby code component implements it.
 #include <cstdint>
 #include <memory>
 

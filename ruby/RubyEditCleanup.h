@@ -2,7 +2,6 @@
 // How a Ruby code component leaves its module: the Ruby bridge takes it and deletes it once the
 // interpreter thread has let go of it. The bridge installs itself once per process; until one is
 // installed, the component is deleted at once, as nothing else can still hold it.
-// PENDING(Ruby bridge): the bridge installs its cleanup.
 #include <memory>
 
 class CInst;

@@ -17,6 +17,8 @@
 #include "platform/win32/MessageSink.h"
 #include "ruby/CTimedEventCreateGlobalValue.h"
 #include "ruby/IRubyEditComponent.h"
+#include "ruby/RubyEditCleanup.h"
+#include "ruby/RubyEditRemoval.h"
 #include "ruby/RubyStartup.h"
 
 namespace {
@@ -60,7 +62,12 @@ void SetProcessRubyStartup(RubyInterpreterHost::Startup startup) { ProcessStartu
 
 RubyInterpreterHost& GetRubyInterpreterHost() {
     // Never deleted: the thread serves until the process ends.
-    static RubyInterpreterHost* host = new RubyInterpreterHost(ProcessStartup());
+    static RubyInterpreterHost* host = [] {
+        // Removed Ruby code components wait for the interpreter thread from now on, unless a
+        // cleanup of someone else's is in place.
+        if (!GetRubyEditCleanup()) SetRubyEditCleanup(&GetRubyEditRemoval());
+        return new RubyInterpreterHost(ProcessStartup());
+    }();
     return *host;
 }
 

@@ -1,0 +1,14 @@
+#include "catalogue/FamilyClassTables.h"
+#include "core/MakeComponent.h"
+#include "ruby/CInstRubyEdit.h"
+
+namespace {
+
+// The Ruby bridge's components.
+constexpr ComponentClassFactory kClasses[] = {
+    {"CInstRubyEdit", &MakeComponent<CInstRubyEdit>, 25091, 25090},
+};
+
+}  // namespace
+
+std::span<const ComponentClassFactory> RubyClasses() { return kClasses; }
