@@ -96,7 +96,10 @@ CInstRubyEdit::CInstRubyEdit(std::int16_t typeId, CSynth* synth, CInstCustom* pa
     PostRunRuby(true);
 }
 
-CInstRubyEdit::~CInstRubyEdit() = default;
+CInstRubyEdit::~CInstRubyEdit() {
+    // Deleted directly (never removed through the interpreter host), it still is in the list.
+    UnregisterFromModule();
+}
 
 const std::vector<ConnectorTypeId>& CInstRubyEdit::SelectableTypes() {
     static const std::vector<ConnectorTypeId> types = {

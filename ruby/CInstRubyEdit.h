@@ -152,9 +152,7 @@ private:
 
     CMultiLineStateData m_code;
     std::int32_t m_editCounter = 0;
-    std::int32_t m_compiledEditCounter = -1;
     bool m_hasResult = false;
-    std::int32_t m_timeout = -1000;
     std::atomic<bool> m_interpreterOff{false};
 
     mutable std::mutex m_textLock;

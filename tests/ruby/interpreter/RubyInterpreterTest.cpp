@@ -140,6 +140,8 @@ TEST(RubyGlobalValues, KindsZeroToTwoMakeRootedValuesAndOthersNothing) {
         free->holder = &holders[i];
         EXPECT_TRUE(GetRubyInterpreterHost().PostEvent(std::move(free)));
     }
+    // Collected now, not left to a process that never finalises the interpreter.
+    OnRuby([] { rb_gc_start(); });
 }
 
 TEST(RubyThreads, ToTextFromInsideARunIsServedInline) {
