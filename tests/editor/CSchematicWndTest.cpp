@@ -18,6 +18,7 @@
 #include "core/CPreferences.h"
 #include "editor/IRecoverySaveHandler.h"
 #include "support/CapturingMessageSink.h"
+#include "support/HeadlessWindowTest.h"
 #include "support/MessagePump.h"
 #include "support/ScopedPreference.h"
 #include "support/ScopedRunMode.h"
@@ -46,21 +47,8 @@ protected:
     }
 };
 
-class SchematicWndTest : public ::testing::Test {
+class SchematicWndTest : public HeadlessWindowTest {
 protected:
-    void SetUp() override {
-        DiscardPendingMessages();
-        screen.Reset();
-        screen.SetScreenSize(400, 300);
-        host = screen.AddHostWindow(RECT{0, 0, 400, 300});
-        ResetKeyState();
-    }
-    void TearDown() override {
-        DestroyAllWindowsOfBackend();
-        DiscardPendingMessages();
-        screen.Reset();
-        ResetKeyState();
-    }
     void Create(CSchematicWnd& window, int width = 120, int height = 80) {
         window.CreateChild(host, width, height);
         ASSERT_TRUE(window.HasWindow());
@@ -68,8 +56,6 @@ protected:
     // Paints whatever is invalid.
     static void Paint() { PumpPendingMessages(); }
 
-    HeadlessScreen& screen = GetHeadlessScreen();
-    HWND host = nullptr;
     CapturingMessageSink sink;
 };
 

@@ -12,6 +12,7 @@
 #include "editor/CSchematicWnd.h"
 #include "editor/DropData.h"
 #include "modules/CInstCustom.h"
+#include "support/HeadlessWindowTest.h"
 #include "support/MessagePump.h"
 #include "support/MouseRecorder.h"
 #include "support/ScopedPreference.h"
@@ -46,21 +47,8 @@ public:
     }
 };
 
-class MouseInputTest : public ::testing::Test {
+class MouseInputTest : public HeadlessWindowTest {
 protected:
-    void SetUp() override {
-        DiscardPendingMessages();
-        screen.Reset();
-        screen.SetScreenSize(400, 300);
-        host = screen.AddHostWindow(RECT{0, 0, 400, 300});
-        ResetKeyState();
-    }
-    void TearDown() override {
-        DestroyAllWindowsOfBackend();
-        DiscardPendingMessages();
-        screen.Reset();
-        ResetKeyState();
-    }
     // The window at zoom 8 with the pointer parked away from every component, so the process-wide
     // last dispatched point of an earlier test does not swallow the first move.
     void Open(HWND parent = nullptr) {
@@ -78,8 +66,6 @@ protected:
     }
     CInstCustom& Root() { return *synth.GetRootModule(); }
 
-    HeadlessScreen& screen = GetHeadlessScreen();
-    HWND host = nullptr;
     CSynth synth;
     CSchematicWnd window;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/gdiplus/Gdiplus.h"
 #include "support/CapturingMessageSink.h"
+#include "support/HeadlessWindowTest.h"
 #include "support/MessagePump.h"
 #include "window/CMenu.h"
 #include "window/HeadlessScreen.h"
@@ -55,25 +56,11 @@ private:
 
 int CountOf(const std::vector<UINT>& messages, UINT message) { return int(std::count(messages.begin(), messages.end(), message)); }
 
-class CWndTest : public ::testing::Test {
+class CWndTest : public HeadlessWindowTest {
 protected:
-    void SetUp() override {
-        DiscardPendingMessages();
-        screen.Reset();
-        screen.SetScreenSize(400, 300);
-        host = screen.AddHostWindow(RECT{100, 50, 300, 250});
-        ResetKeyState();
-    }
-    void TearDown() override {
-        DestroyAllWindowsOfBackend();
-        DiscardPendingMessages();
-        screen.Reset();
-        ResetKeyState();
-    }
+    CWndTest() : HeadlessWindowTest(RECT{100, 50, 300, 250}) {}
     static LPARAM Key(bool wasDown, bool releasing) { return MakeKeyData(1, 0x2A, false, false, wasDown, releasing); }
 
-    HeadlessScreen& screen = GetHeadlessScreen();
-    HWND host = nullptr;
     CapturingMessageSink sink;
 };
 
