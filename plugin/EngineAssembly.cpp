@@ -6,10 +6,10 @@
 #include "catalogue/ComponentTypeRegistry.h"
 #include "catalogue/ConnectorTypes.h"
 #include "catalogue/FamilyClassTables.h"
-#include "core/IStandaloneAudio.h"
-#include "stream/StandaloneAudio.h"
 #include "catalogue/SymbolTable.h"
 #include "core/ComponentCatalogue.h"
+#include "core/IStandaloneAudio.h"
+#include "stream/StandaloneAudio.h"
 
 void AssembleEngine() {
     static std::once_flag assembled;
