@@ -10,6 +10,7 @@ constexpr ComponentCatalogue NothingCatalogued() {
         [](int) -> const PrimitiveSymbolData* { return nullptr; },
         [](int) { return ComponentTextIds{}; },
         [](ConnectorTypeId) -> const ConnectorTypeRecord* { return nullptr; },
+        [](int, CSynth*, CInstCustom*, int, int) -> std::unique_ptr<CInst> { return nullptr; },
         [](int typeId, CSynth*, CInstCustom*, int, int) -> std::unique_ptr<CInst> {
             throw FormatString("Schematic Load: Type (%d) not found", typeId);
         },

@@ -26,7 +26,9 @@ struct ComponentCatalogue {
     ComponentTextIds (*textIds)(int typeId);
     // Null for ids without a record.
     const ConnectorTypeRecord* (*connectorType)(ConnectorTypeId id);
-    // The component, not yet in the parent's list; an id that names no type abandons a load with
+    // The component, not yet in the parent's list; null for an id that names no type.
+    std::unique_ptr<CInst> (*create)(int typeId, CSynth* owner, CInstCustom* parent, int x, int y);
+    // As create, but an id that names no type abandons a load with
     // "Schematic Load: Type (%d) not found" (a CString).
     std::unique_ptr<CInst> (*createOrThrow)(int typeId, CSynth* owner, CInstCustom* parent, int x, int y);
 };

@@ -2,10 +2,10 @@
 // that stream code builds and audio blocks make on the registered end points.
 #include <cstring>
 
-#include "catalogue/ComponentCreation.h"
 #include "core/CConnectorBase.h"
 #include "core/CSynth.h"
 #include "core/CTimedEventQueue.h"
+#include "core/ComponentCatalogue.h"
 #include "core/HostAudioStreams.h"
 #include "core/IAudioOutputSection.h"
 #include "core/IStandaloneAudio.h"
@@ -93,7 +93,7 @@ void CSynth::ConnectHostAudioInput(CConnectorBase* pin, const CString& name) {
     CInstCustom* root = m_rootModule.get();
     // The component registers itself when it is constructed.
     if (!m_hostInputStream) {
-        std::unique_ptr<CInst> made = CreateComponent(kHostAudioInputType, this, root, kHostAudioInputX, kHostAudioY);
+        std::unique_ptr<CInst> made = GetComponentCatalogue().create(kHostAudioInputType, this, root, kHostAudioInputX, kHostAudioY);
         if (!made) return;
         root->GetContents().AddComponent(std::move(made));
     }
@@ -108,7 +108,7 @@ void CSynth::ConnectHostAudioOutput(CConnectorBase* pin, const CString& name) {
     CInstCustom* root = m_rootModule.get();
     if (!m_hostOutputStream) {
         std::unique_ptr<CInst> made =
-            CreateComponent(kHostAudioOutputType, this, root, kHostAudioOutputX, kHostAudioY);
+            GetComponentCatalogue().create(kHostAudioOutputType, this, root, kHostAudioOutputX, kHostAudioY);
         if (!made) return;
         root->GetContents().AddComponent(std::move(made));
     }

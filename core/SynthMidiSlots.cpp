@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "catalogue/ComponentCreation.h"
 #include "components/midiaudio/CInstMidiVstInput.h"
 #include "core/CConnectorBase.h"
 #include "core/CSynth.h"
+#include "core/ComponentCatalogue.h"
 #include "core/ExternalEventScope.h"
 #include "core/IVstPlugin.h"
 #include "core/ProcessGlobals.h"
@@ -233,7 +233,7 @@ void SynthMidiSlots::ReceiveMidi(int device, MidiMessage* message) {
 void SynthMidiSlots::ConnectHostMidiInput(CConnectorBase* pin, const CString& name) {
     CInstCustom* root = m_synth.GetRootModule();
     if (!m_hostMidiInput) {
-        std::unique_ptr<CInst> made = CreateComponent(kHostMidiInputType, &m_synth, root, kHostMidiX, kHostMidiY);
+        std::unique_ptr<CInst> made = GetComponentCatalogue().create(kHostMidiInputType, &m_synth, root, kHostMidiX, kHostMidiY);
         auto* input = dynamic_cast<CInstMidiVstInput*>(made.get());
         if (!input) return;
         input->SetLabel(name);
@@ -246,7 +246,7 @@ void SynthMidiSlots::ConnectHostMidiInput(CConnectorBase* pin, const CString& na
 void SynthMidiSlots::ConnectHostMidiOutput(CConnectorBase* pin, const CString& name) {
     CInstCustom* root = m_synth.GetRootModule();
     if (!m_hostMidiOutput) {
-        std::unique_ptr<CInst> made = CreateComponent(kHostMidiOutputType, &m_synth, root, kHostMidiX, kHostMidiY);
+        std::unique_ptr<CInst> made = GetComponentCatalogue().create(kHostMidiOutputType, &m_synth, root, kHostMidiX, kHostMidiY);
         if (!made) return;
         made->SetLabel(name);
         m_hostMidiOutput = made.get();

@@ -22,6 +22,7 @@ void AssembleEngine() {
             [](int typeId) -> const PrimitiveSymbolData* { return GetSymbol(typeId); },
             GetComponentTextIds,
             [](ConnectorTypeId id) -> const ConnectorTypeRecord* { return GetConnectorType(id); },
+            CreateComponent,
             CreateComponentOrThrow,
         });
     });
