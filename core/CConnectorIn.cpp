@@ -273,6 +273,33 @@ void CConnectorIn::L2R_ReLink(TriggerId id) {
     CallIfPresent(m_owner, &CInst::L2R_ReLink, id, OwnerIndexArgument());
 }
 
+// --- Stream passes the connector answers itself; the others are the stream compiler's
+
+bool CConnectorIn::TakesPartInStreamPasses() const {
+    const ConnectorTypeId type = GetType();
+    return type == 0 || type == 20 || ConnectorTypeHasTrait(type, AnyStream);
+}
+
+bool CConnectorIn::IsMixing() const {
+    if (m_links.size() >= 2) return true;
+    return m_links.size() == 1 && GetStreamValueKind(m_links[0]->GetSourceType()) != GetStreamValueKind(GetType());
+}
+
+int CConnectorIn::R2L_GetOffset(TriggerId passId) {
+    if (!TakesPartInStreamPasses()) return 0;
+    if (passId == m_offsetPass) return m_offset;
+    m_offsetPass = passId;
+    if (m_links.empty()) {
+        m_offset = 0;
+    } else if (IsMixing()) {
+        m_offset = MergeCache().mixOffset;
+    } else {
+        CConnectorOut* source = m_links[0]->GetSource();
+        m_offset = source ? source->R2L_GetOffset(passId) : 0;
+    }
+    return m_offset;
+}
+
 // --- The rest of the protocol, from its table
 
 #define QM_INPUT_ToOwner(result, name, args, carrier, carrierParams, carrierArgs) \

@@ -9,9 +9,11 @@
 #include "core/MouseMessage.h"
 #include "core/PrimitiveSymbolData.h"
 #include "core/ScopeGuards.h"
+#include "core/SynthListeners.h"
 #include "core/TypeWalkTracker.h"
 #include "core/ValueConversion.h"
 #include "platform/StringUtils.h"
+#include "platform/win32/Sync.h"
 
 namespace {
 
@@ -341,6 +343,63 @@ void CConnectorOut::R2L_BusGetPolyStreamEndPoints(const CString& member, Trigger
     if (GetType() != kBus) return;
     CallIfPresent(m_owner, &CInst::R2L_BusGetPolyStreamEndPoints, member, passId, endPoints, OwnerIndexArgument());
     L2R_BusGetPolyStreamEndPoints(member, passId, endPoints);
+}
+
+// --- The value slot in stream data; the stream compiler's passes fill it
+
+StreamValueBinding& CConnectorOut::StreamBinding() {
+    if (!m_streamBinding) {
+        auto binding = std::make_unique<StreamValueBinding>();
+        binding->value = R2L_GetFloat(NextTriggerId());
+        m_streamBinding = std::move(binding);
+    }
+    return *m_streamBinding;
+}
+
+void CConnectorOut::DropStreamBinding() {
+    if (!m_streamBinding) return;
+    if (m_streamBinding->processCalls && !(m_owner && m_owner->IsSynthBeingDestroyed()))
+        m_streamBinding->processCalls->RemoveRemoveListener(this);
+    m_streamBinding.reset();
+}
+
+bool CConnectorOut::IsPolyPass() const {
+    CSynth* synth = m_owner ? m_owner->GetSynth() : nullptr;
+    return synth && SynthIsPolyPass(*synth);
+}
+
+void CConnectorOut::OnRemove(CMonoSoundProcess* process) {
+    if (!m_streamBinding || m_streamBinding->process != process) return;
+    m_streamBinding->process = nullptr;
+    m_streamBinding->processCalls = nullptr;
+}
+
+int CConnectorOut::R2L_GetOffset(TriggerId passId) {
+    if (passId == m_offsetPass) return m_offset;
+    m_offsetPass = passId;
+    if (!m_owner) {
+        m_offset = 0;
+    } else if (IsValueOutputType(GetType())) {
+        const StreamValueBinding& binding = StreamBinding();
+        m_offset = IsPolyPass() ? binding.polyOffset : binding.monoOffset;
+    } else {
+        m_offset = m_owner->R2L_GetOffset(passId, OwnerIndexArgument());
+    }
+    return m_offset;
+}
+
+void CConnectorOut::WriteValueToStreamData(TriggerId id) {
+    if (!m_streamBinding || !m_owner) return;
+    CSynth* synth = m_owner->GetSynth();
+    if (!synth) return;
+    StreamValueBinding& binding = *m_streamBinding;
+    binding.value = R2L_GetFloat(id);
+    // From whichever thread sends the value: the voice areas and the poly sections it writes into
+    // change on the audio thread, so the whole write holds the audio mutex.
+    CSingleLock audio(&SynthAudioMutex(*synth), true);
+    if (binding.processCalls) binding.processCalls->WriteValueLanes(binding.monoOffset, binding.value);
+    if (binding.polyOffset >= 1 && binding.polyOwner && SynthIsVoicesToPolyRegistered(*synth, binding.polyOwner))
+        binding.polyOwner->WritePolyValue(binding.polyOffset, binding.value);
 }
 
 // --- The rest of the protocol, from its table

@@ -5,35 +5,33 @@
 #include <limits>
 
 #include "core/CConnectorIn.h"
+#include "core/CModuleContents.h"
 #include "core/CPreferences.h"
 #include "core/CSynthRuntime.h"
 #include "core/CTimedEventBase.h"
 #include "core/CTimedEventQueue.h"
-#include "core/IAudioOutputSection.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ExportSettingsStore.h"
-#include "platform/FileUtils.h"
+#include "core/FamilyServices.h"
+#include "core/IAudioOutputSection.h"
 #include "core/ILoadProgress.h"
 #include "core/ISchematicWindow.h"
 #include "core/IStandaloneAudio.h"
+#include "core/IVstPlugin.h"
 #include "core/ListenerRegistry.h"
-#include "platform/MidiDeviceLayer.h"
 #include "core/ProcessGlobals.h"
 #include "core/RedrawQueue.h"
 #include "core/ScopeGuards.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
-#include "core/SynthOwnerInterface.h"
 #include "core/SynthMidiSlots.h"
+#include "core/SynthOwnerInterface.h"
 #include "core/SynthTeachingGoals.h"
-#include "modules/CInstCustom.h"
-#include "modules/CInstModuleGui.h"
-#include "modules/CInstWirelessOut.h"
+#include "platform/FileUtils.h"
+#include "platform/MidiDeviceLayer.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/MessageSink.h"
 #include "platform/win32/Time.h"
-#include "core/IVstPlugin.h"
-#include "plugin/presets/CInstPresetManager.h"
 
 namespace {
 
@@ -74,8 +72,9 @@ CSynth::CSynth(SynthOwnerInterface* owner) : m_owner(owner) {
     m_midi = std::make_unique<SynthMidiSlots>(*this);
     m_listeners = std::make_unique<SynthListenerRegistries>();
     m_audioDevices = MakeStandaloneAudio(*this);
-    m_rootModule = std::make_unique<CInstCustom>(0, this, nullptr, 10, 10);
-    m_currentModule = m_rootModule.get();
+    m_root = GetFamilyServices().module.makeRoot(*this);
+    m_rootModule = ComponentAsModule(*m_root);
+    m_currentModule = m_rootModule;
     RebuildStreamCode();
 }
 
@@ -91,8 +90,9 @@ CSynth::~CSynth() {
         ++m_audioStopCounter;
         ClearAllVoices();
         // The outputs let go of their inputs before the tree that holds both goes.
-        for (CInstWirelessOut* output : m_listeners->GetWirelessOuts()) output->DisconnectAll();
-        m_rootModule.reset();
+        for (IWirelessOutput* output : m_listeners->GetWirelessOuts()) output->DisconnectAll();
+        m_rootModule = nullptr;
+        m_root.reset();
         m_currentModule = nullptr;
     }
     m_runtime.reset();
@@ -243,7 +243,7 @@ void CSynth::RefreshEngine(bool recompile, bool rematchWireless, bool refreshCom
     if (!refreshComponents) return;
     if (m_currentModule) {
         // By index, so that a component added while the values are pushed leaves the walk valid.
-        const auto& components = m_currentModule->GetContents().GetComponents();
+        const auto& components = ModuleContents(*m_currentModule).GetComponents();
         for (std::size_t i = 0; i < components.size(); ++i)
             if (CInst* component = components[i].get(); component && !component->IsModule()) component->Refresh();
     }
@@ -292,7 +292,7 @@ CMonoSoundProcess* CSynth::GetMainSoundProcess() {
 // --- Modules
 
 void CSynth::SwitchToModule(CInstCustom* module) {
-    if (m_currentModule) m_currentModule->ArrangeConnectors();
+    if (m_currentModule) ModuleArrangeConnectors(*m_currentModule);
     SetCurrentModule(module);
 }
 
@@ -311,7 +311,7 @@ std::uint16_t CSynth::NextModuleSyncId() {
     m_syncIdsWrapped = true;
     // One walk of the tree collects the ids in use, so a search over the whole range stays linear.
     std::bitset<kSyncIdLimit> used;
-    m_rootModule->CollectSyncIds(used);
+    GetFamilyServices().module.collectSyncIds(*m_rootModule, used);
     int found = 0;
     for (int id = m_nextSyncId; id < kSyncIdLimit && !found; ++id)
         if (!used[static_cast<std::size_t>(id)]) found = id;
@@ -321,18 +321,18 @@ std::uint16_t CSynth::NextModuleSyncId() {
     return static_cast<std::uint16_t>(found);
 }
 
-void CSynth::ClearAllModuleSyncIds() { m_rootModule->ClearSyncIdsRecursive(); }
+void CSynth::ClearAllModuleSyncIds() { GetFamilyServices().module.clearSyncIdsRecursive(*m_rootModule); }
 
 ModuleStatistics CSynth::CollectStatistics(bool modules, bool primitives, bool links, bool wireless,
                                            bool syncedModules) {
     ModuleStatistics statistics;
     if (modules || primitives || links || syncedModules)
-        m_rootModule->GetContents().CollectStatistics(statistics, modules, primitives, links, syncedModules);
+        ModuleContents(*m_rootModule).CollectStatistics(statistics, modules, primitives, links, syncedModules);
     if (wireless) {
         // Connections into property panels being built are not counted.
         m_runtime->m_propertyPanelFlag = true;
         statistics.wirelessConnections = 0;
-        for (const CInstWirelessOut* output : m_listeners->GetWirelessOuts())
+        for (const IWirelessOutput* output : m_listeners->GetWirelessOuts())
             statistics.wirelessConnections += output->CountServedInputs();
         m_runtime->m_propertyPanelFlag = false;
     }
@@ -353,11 +353,11 @@ void CSynth::NotifyLatencyChanged(int samples) {
     if (m_pluginWrapper) m_pluginWrapper->SetLatency(samples);
 }
 
-void CSynth::OnModuleGuiResized(CInstModuleGui* gui) {
+void CSynth::OnModuleGuiResized(CInst* gui) {
     if (!gui || !gui->GetParent()) return;
     CInstCustom* module = gui->GetParent();
     // Only a top-level front panel sizes the host's editor.
-    if (module->GetParent() != m_rootModule.get()) return;
+    if (ModuleAsComponent(*module).GetParent() != m_rootModule) return;
     if (m_pluginWrapper) m_pluginWrapper->ResizeEditor(gui);
 }
 
@@ -423,20 +423,20 @@ void CSynth::NotifyAudioDeviceListChanged() {
 void CSynth::RefreshPresetManagers() {
     DepthScope updating(&m_updateDepth);
     // A broadcast may reach code that registers or removes managers: walk a copy.
-    const std::list<CInstPresetManager*> managers = m_listeners->GetPresetManagers();
-    for (CInstPresetManager* manager : managers) manager->BroadcastProgramState(true);
+    const std::list<IPresetProgramBroadcaster*> managers = m_listeners->GetPresetManagers();
+    for (IPresetProgramBroadcaster* manager : managers) manager->BroadcastProgramState(true);
 }
 
 void CSynth::ResolveWirelessLinks() {
     // Resolving may re-match, which never adds or removes registered outputs.
     const auto& registered = m_listeners->GetWirelessOuts();
-    const std::vector<CInstWirelessOut*> outputs(registered.begin(), registered.end());
-    for (CInstWirelessOut* output : outputs) output->ResolveServedPaths();
+    const std::vector<IWirelessOutput*> outputs(registered.begin(), registered.end());
+    for (IWirelessOutput* output : outputs) output->ResolveServedPaths();
 }
 
 void CSynth::RematchAllWirelessOuts() {
     AudioLock lock;
     const auto& registered = m_listeners->GetWirelessOuts();
-    const std::vector<CInstWirelessOut*> outputs(registered.begin(), registered.end());
-    for (CInstWirelessOut* output : outputs) output->RematchWireless();
+    const std::vector<IWirelessOutput*> outputs(registered.begin(), registered.end());
+    for (IWirelessOutput* output : outputs) output->RematchWireless();
 }

@@ -162,7 +162,7 @@ public:
     }
 
     // --- Modules
-    CInstCustom* GetRootModule() const { return m_rootModule.get(); }
+    CInstCustom* GetRootModule() const { return m_rootModule; }
     CInstCustom* GetCurrentModule() const { return m_currentModule; }
     void SwitchToModule(CInstCustom* module);
     void SetCurrentModule(CInstCustom* module);
@@ -180,7 +180,7 @@ public:
     void HostParameterEdit(int parameter, bool begin);
     void AutomateHostParameter(int parameter, float value);
     void NotifyLatencyChanged(int samples);
-    void OnModuleGuiResized(CInstModuleGui* gui);
+    void OnModuleGuiResized(CInst* gui);
 
     // --- Window, mouse and redraws
     void SetSchematicWindow(ISchematicWindow* window) { m_schematicWindow = window; }
@@ -291,7 +291,8 @@ private:
     CMutex m_stateMutex;
     CMutex m_redrawMutex;
     CMutex m_arrayMutex;
-    std::unique_ptr<CInstCustom> m_rootModule;
+    std::unique_ptr<CInst> m_root;
+    CInstCustom* m_rootModule = nullptr;  // m_root
     CInstCustom* m_currentModule = nullptr;
     CInstCustom* m_previousModule = nullptr;
     bool m_guiCacheFlag = true;

@@ -1,8 +1,8 @@
 #pragma once
 // What a component asks of the objects around it: its engine, its module, and the timed events and
-// MIDI messages that reach it. Each function is defined by the subsystem that owns the object, in
-// the engine: where the owner is not built yet, by a neutral definition or an injected interface
-// (ruby/RubyEditCleanup.h).
+// MIDI messages that reach it. The engine's own are defined in core; those of the families above
+// (the module, the front panel, the Ruby bridge) reach them through core/FamilyServices.h, or
+// through an interface the owner installs (core/RubyEditCleanup.h, core/IMidiInputSelectors.h).
 #include <memory>
 
 #include "core/CInst.h"
@@ -85,6 +85,11 @@ void ModuleMarkErrorInside(CInstCustom& module);
 void ModuleClearErrorInside(CInstCustom& module);
 // The component is a module whose excluded-from-export flag is set.
 bool IsModuleExcludedFromExport(CInst& component);
+float ModuleZoom(CInstCustom& module);
+Gdiplus::PointF ModuleViewOffset(CInstCustom& module);
+void ModuleArrangeConnectors(CInstCustom& module);
+// A link from the source's output to the target's input, made in the module.
+void ModuleLinkPins(CInstCustom& module, CInst* source, CInst* target, int outputIndex, int inputIndex);
 
 // Front panel: the component whose window area this is.
 CInst* WndAreaComponent(CSchematicControlArea& area);

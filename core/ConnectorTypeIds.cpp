@@ -46,6 +46,12 @@ bool ConnectorTypeHasTrait(ConnectorTypeId id, int trait) {
     return (kTraitSets[trait] >> id) & 1;
 }
 
+StreamValueKind GetStreamValueKind(ConnectorTypeId type) {
+    if (ConnectorTypeHasTrait(type, DoubleStream)) return StreamValueDouble;
+    if (ConnectorTypeHasTrait(type, BooleanStream)) return StreamValueBoolean;
+    return StreamValueFloat;
+}
+
 std::vector<ConnectorTypeId> GetConnectorTypeDisplayOrder() {
     return {20, 9, 15, 2, 3, 1, 23, 24, 33, 51, 35, 36, 39, 5, 6, 44, 25, 31, 45, 46,
             47, 28, 48, 4, 42, 27, 21, 7, 8, 12, 13, 43, 14, 17, 18, 16, 32, 29, 30};

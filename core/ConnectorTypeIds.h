@@ -1,6 +1,7 @@
 #pragma once
 // The connector type ids and the pure functions that sort them into families and into the order
 // the user sees; the records with names and glyphs are the catalogue's.
+#include <cstdint>
 #include <vector>
 
 using ConnectorTypeId = int;
@@ -79,6 +80,10 @@ enum ConnectorTypeTrait : int {
 
 // A trait outside 0 to 15 gives false, as does any id outside the trait's set.
 bool ConnectorTypeHasTrait(ConnectorTypeId id, int trait);
+
+// The sample form a stream type carries in compiled code.
+enum StreamValueKind : std::int32_t { StreamValueFloat = 0, StreamValueDouble = 1, StreamValueBoolean = 2 };
+StreamValueKind GetStreamValueKind(ConnectorTypeId type);
 
 // The 39 types a user may choose, in the order they are offered.
 std::vector<ConnectorTypeId> GetConnectorTypeDisplayOrder();

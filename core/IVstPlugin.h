@@ -3,7 +3,7 @@
 // engine before the schematic is read (CSynth::SetPluginWrapper). Slots in the system's order.
 #include <cstdint>
 
-class CInstModuleGui;
+class CInst;
 class MidiMessage;
 
 class IVstPlugin {
@@ -17,7 +17,7 @@ public:
     virtual void UnmuteOutput() = 0;
     virtual void MuteOutput() = 0;
     virtual void UpdateDisplay() = 0;
-    virtual void ResizeEditor(CInstModuleGui* frontPanel) = 0;
+    virtual void ResizeEditor(CInst* frontPanel) = 0;
     virtual void EditParameter(int parameter, bool begin) = 0;
     virtual void AutomateParameter(int parameter, float value) = 0;
     // Queued for the host after the current block.

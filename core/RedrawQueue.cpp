@@ -9,8 +9,8 @@
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
+#include "core/ComponentEnvironment.h"
 #include "core/ISchematicWindow.h"
-#include "modules/CInstCustom.h"
 
 namespace {
 
@@ -72,8 +72,8 @@ void CSynth::RedrawQueuedArea(CInst* component, const Gdiplus::RectF& area) {
         if (IsEmptyRedrawArea(area) || !parent) {
             m_schematicWindow->RedrawComponent(component);
         } else {
-            const RECT window = RedrawAreaToWindowRect(area, component->GetX(), component->GetY(), parent->GetZoom(),
-                                                       parent->GetViewOffset());
+            const RECT window = RedrawAreaToWindowRect(area, component->GetX(), component->GetY(), ModuleZoom(*parent),
+                                                       ModuleViewOffset(*parent));
             for (LONG edge : {window.left, window.top, window.right, window.bottom})
                 if (edge == std::numeric_limits<LONG>::min() || edge == std::numeric_limits<LONG>::max()) return;
             m_schematicWindow->RedrawComponentRect(component, window);
@@ -95,7 +95,7 @@ void CSynth::InvalidateComponent(CInst* component, bool rectangleGiven, const RE
     }
     if (m_schematicWindow->IsVisible()) {
         if (rectangleGiven && rectangle) {
-            const Gdiplus::PointF origin = m_currentModule ? m_currentModule->GetViewOffset() : Gdiplus::PointF();
+            const Gdiplus::PointF origin = m_currentModule ? ModuleViewOffset(*m_currentModule) : Gdiplus::PointF();
             const double dx = TruncateToPixel(origin.X + 0.5);
             const double dy = TruncateToPixel(origin.Y + 0.5);
             RECT moved;

@@ -3,16 +3,17 @@
 #include <cstring>
 
 #include "core/CConnectorBase.h"
+#include "core/CModuleContents.h"
 #include "core/CSynth.h"
 #include "core/CTimedEventQueue.h"
 #include "core/ComponentCatalogue.h"
+#include "core/ComponentEnvironment.h"
 #include "core/HostAudioStreams.h"
 #include "core/IAudioOutputSection.h"
 #include "core/IStandaloneAudio.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
-#include "modules/CInstCustom.h"
 #include "platform/win32/AudioThread.h"
 
 namespace {
@@ -90,33 +91,33 @@ void CSynth::SetVstInputChannelCount(int count) {
 // --- Host audio pins
 
 void CSynth::ConnectHostAudioInput(CConnectorBase* pin, const CString& name) {
-    CInstCustom* root = m_rootModule.get();
+    CInstCustom* root = m_rootModule;
     // The component registers itself when it is constructed.
     if (!m_hostInputStream) {
         std::unique_ptr<CInst> made = GetComponentCatalogue().create(kHostAudioInputType, this, root, kHostAudioInputX, kHostAudioY);
         if (!made) return;
-        root->GetContents().AddComponent(std::move(made));
+        ModuleContents(*root).AddComponent(std::move(made));
     }
     if (!m_hostInputStream) return;
     CConnectorBase* channel = m_hostInputStream->AddChannel();
     if (!channel) return;
     channel->SetName(name);
-    if (pin) root->LinkPins(m_hostInputStream->GetComponent(), pin->GetOwner(), channel->GetIndex(), pin->GetIndex());
+    if (pin) ModuleLinkPins(*root, m_hostInputStream->GetComponent(), pin->GetOwner(), channel->GetIndex(), pin->GetIndex());
 }
 
 void CSynth::ConnectHostAudioOutput(CConnectorBase* pin, const CString& name) {
-    CInstCustom* root = m_rootModule.get();
+    CInstCustom* root = m_rootModule;
     if (!m_hostOutputStream) {
         std::unique_ptr<CInst> made =
             GetComponentCatalogue().create(kHostAudioOutputType, this, root, kHostAudioOutputX, kHostAudioY);
         if (!made) return;
-        root->GetContents().AddComponent(std::move(made));
+        ModuleContents(*root).AddComponent(std::move(made));
     }
     if (!m_hostOutputStream) return;
     CConnectorBase* channel = m_hostOutputStream->AddChannel();
     if (!channel) return;
     channel->SetName(name);
-    if (pin) root->LinkPins(pin->GetOwner(), m_hostOutputStream->GetComponent(), pin->GetIndex(), channel->GetIndex());
+    if (pin) ModuleLinkPins(*root, pin->GetOwner(), m_hostOutputStream->GetComponent(), pin->GetIndex(), channel->GetIndex());
 }
 
 void CSynth::SetVstInputStream(IHostAudioInput* stream) {

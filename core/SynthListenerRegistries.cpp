@@ -107,20 +107,20 @@ void SynthListenerRegistries::RemoveMidiOutputListener(IMidiOutputListener* list
     RemoveFirst(m_midiOutputListeners, listener);
 }
 
-bool SynthListenerRegistries::AddPresetManager(CInstPresetManager* manager) {
+bool SynthListenerRegistries::AddPresetManager(IPresetProgramBroadcaster* manager) {
     if (!manager) return false;
     m_presetManagers.push_back(manager);
     return true;
 }
 
-bool SynthListenerRegistries::RemovePresetManager(CInstPresetManager* manager) {
+bool SynthListenerRegistries::RemovePresetManager(IPresetProgramBroadcaster* manager) {
     if (!manager) return false;
     m_presetManagers.remove(manager);
     return true;
 }
 
-void SynthListenerRegistries::AddWirelessOut(CInstWirelessOut* output) { AddOnce(m_wirelessOuts, output); }
-void SynthListenerRegistries::RemoveWirelessOut(CInstWirelessOut* output) { RemoveFirst(m_wirelessOuts, output); }
+void SynthListenerRegistries::AddWirelessOut(IWirelessOutput* output) { AddOnce(m_wirelessOuts, output); }
+void SynthListenerRegistries::RemoveWirelessOut(IWirelessOutput* output) { RemoveFirst(m_wirelessOuts, output); }
 
 void SynthListenerRegistries::AddVoicesToPoly(IPolySectionOwner* component) {
     CSingleLock audio(&AudioMutex, true);

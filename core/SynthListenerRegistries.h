@@ -14,9 +14,7 @@
 #include "platform/win32/Sync.h"
 
 class CInst;
-class CInstPresetManager;
 class CInstVSTEditorOpen;
-class CInstWirelessOut;
 class IAboutToCloseListener;
 class IAfterLoadListener;
 class IAudioDeviceListener;
@@ -26,9 +24,11 @@ class IMidiInputListener;
 class IMidiOutputListener;
 class IPolySectionOwner;
 class IPreCompileListener;
+class IPresetProgramBroadcaster;
 class IRedrawTimerListener;
 class ISampleRateListener;
 class IStreamEndPoint;
+class IWirelessOutput;
 
 class SynthListenerRegistries {
 public:
@@ -64,10 +64,10 @@ public:
     void AddMidiOutputListener(IMidiOutputListener* listener);
     void RemoveMidiOutputListener(IMidiOutputListener* listener);
     // Preset managers may be listed twice; a removal takes every entry. False for null.
-    bool AddPresetManager(CInstPresetManager* manager);
-    bool RemovePresetManager(CInstPresetManager* manager);
-    void AddWirelessOut(CInstWirelessOut* output);
-    void RemoveWirelessOut(CInstWirelessOut* output);
+    bool AddPresetManager(IPresetProgramBroadcaster* manager);
+    bool RemovePresetManager(IPresetProgramBroadcaster* manager);
+    void AddWirelessOut(IWirelessOutput* output);
+    void RemoveWirelessOut(IWirelessOutput* output);
     // These three take the audio mutex.
     void AddVoicesToPoly(IPolySectionOwner* component);
     void RemoveVoicesToPoly(IPolySectionOwner* component);
@@ -98,8 +98,8 @@ public:
     const std::vector<IRedrawTimerListener*>& GetRedrawTimerListeners() const { return m_redrawTimerListeners; }
     const std::vector<IMidiInputListener*>& GetMidiInputListeners() const { return m_midiInputListeners; }
     const std::vector<IMidiOutputListener*>& GetMidiOutputListeners() const { return m_midiOutputListeners; }
-    const std::list<CInstPresetManager*>& GetPresetManagers() const { return m_presetManagers; }
-    const std::list<CInstWirelessOut*>& GetWirelessOuts() const { return m_wirelessOuts; }
+    const std::list<IPresetProgramBroadcaster*>& GetPresetManagers() const { return m_presetManagers; }
+    const std::list<IWirelessOutput*>& GetWirelessOuts() const { return m_wirelessOuts; }
     const std::set<IPolySectionOwner*>& GetVoicesToPoly() const { return m_voicesToPoly; }
     const std::vector<CInst*>& GetLoadedComponents() const { return m_loadedComponents; }
     const std::vector<CInst*>& GetMouseCaptureComponents() const { return m_mouseCaptureComponents; }
@@ -118,8 +118,8 @@ private:
     std::vector<IRedrawTimerListener*> m_redrawTimerListeners;
     std::vector<IMidiInputListener*> m_midiInputListeners;
     std::vector<IMidiOutputListener*> m_midiOutputListeners;
-    std::list<CInstPresetManager*> m_presetManagers;
-    std::list<CInstWirelessOut*> m_wirelessOuts;
+    std::list<IPresetProgramBroadcaster*> m_presetManagers;
+    std::list<IWirelessOutput*> m_wirelessOuts;
     std::set<IPolySectionOwner*> m_voicesToPoly;
     std::vector<CInst*> m_loadedComponents;
     std::vector<CInst*> m_mouseCaptureComponents;

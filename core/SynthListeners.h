@@ -111,3 +111,35 @@ public:
         (void)value;
     }
 };
+
+// A wireless output as the engine walks it after a load and when a whole schematic changes.
+class IWirelessOutput {
+public:
+    virtual void DisconnectAll() = 0;
+    virtual int CountServedInputs() const = 0;
+    // Connects the inputs its record names.
+    virtual void ResolveServedPaths() = 0;
+    virtual void RematchWireless() = 0;
+
+protected:
+    ~IWirelessOutput() = default;
+};
+
+// A preset manager as the engine tells it that a preset's order or editing flag changed.
+class IPresetProgramBroadcaster {
+public:
+    // Sends its program count and current program to its presets again.
+    virtual void BroadcastProgramState(bool fromLoad) = 0;
+
+protected:
+    ~IPresetProgramBroadcaster() = default;
+};
+
+// The host MIDI input component as the engine hands it the host's MIDI (audio thread).
+class IHostMidiInput {
+public:
+    virtual void PostHostMidi(const MidiMessage& message) = 0;
+
+protected:
+    ~IHostMidiInput() = default;
+};

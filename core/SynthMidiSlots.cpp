@@ -4,16 +4,16 @@
 
 #include <algorithm>
 
-#include "components/midiaudio/CInstMidiVstInput.h"
 #include "core/CConnectorBase.h"
+#include "core/CModuleContents.h"
 #include "core/CSynth.h"
 #include "core/ComponentCatalogue.h"
+#include "core/ComponentEnvironment.h"
 #include "core/ExternalEventScope.h"
 #include "core/IVstPlugin.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
-#include "modules/CInstCustom.h"
 #include "platform/MidiDeviceLayer.h"
 #include "platform/MidiMessage.h"
 
@@ -95,6 +95,7 @@ SynthMidiSlots::SynthMidiSlots(CSynth& synth) : m_synth(synth) {
 
 void SynthMidiSlots::FillMidiInputTable() {
     m_hostMidiInput = nullptr;
+    m_hostMidiReceiver = nullptr;
     const int first = FirstInputDeviceSlot();
     if (first == 1) {
         auto& keyboard = m_midiInputSlots[0];
@@ -234,13 +235,14 @@ void SynthMidiSlots::ConnectHostMidiInput(CConnectorBase* pin, const CString& na
     CInstCustom* root = m_synth.GetRootModule();
     if (!m_hostMidiInput) {
         std::unique_ptr<CInst> made = GetComponentCatalogue().create(kHostMidiInputType, &m_synth, root, kHostMidiX, kHostMidiY);
-        auto* input = dynamic_cast<CInstMidiVstInput*>(made.get());
-        if (!input) return;
-        input->SetLabel(name);
-        m_hostMidiInput = input;
-        root->GetContents().AddComponent(std::move(made));
+        auto* receiver = dynamic_cast<IHostMidiInput*>(made.get());
+        if (!receiver) return;
+        made->SetLabel(name);
+        m_hostMidiInput = made.get();
+        m_hostMidiReceiver = receiver;
+        ModuleContents(*root).AddComponent(std::move(made));
     }
-    if (pin) root->LinkPins(m_hostMidiInput, pin->GetOwner(), 0, pin->GetIndex());
+    if (pin) ModuleLinkPins(*root, m_hostMidiInput, pin->GetOwner(), 0, pin->GetIndex());
 }
 
 void SynthMidiSlots::ConnectHostMidiOutput(CConnectorBase* pin, const CString& name) {
@@ -250,13 +252,15 @@ void SynthMidiSlots::ConnectHostMidiOutput(CConnectorBase* pin, const CString& n
         if (!made) return;
         made->SetLabel(name);
         m_hostMidiOutput = made.get();
-        root->GetContents().AddComponent(std::move(made));
+        ModuleContents(*root).AddComponent(std::move(made));
     }
-    if (pin) root->LinkPins(pin->GetOwner(), m_hostMidiOutput, pin->GetIndex(), 0);
+    if (pin) ModuleLinkPins(*root, pin->GetOwner(), m_hostMidiOutput, pin->GetIndex(), 0);
 }
 
 void SynthMidiSlots::ClearVstMidiInput(CInst* component) {
-    if (component && static_cast<CInst*>(m_hostMidiInput) == component) m_hostMidiInput = nullptr;
+    if (!component || m_hostMidiInput != component) return;
+    m_hostMidiInput = nullptr;
+    m_hostMidiReceiver = nullptr;
 }
 
 void SynthMidiSlots::ClearVstMidiOutput(CInst* component) {
@@ -266,7 +270,7 @@ void SynthMidiSlots::ClearVstMidiOutput(CInst* component) {
 void SynthMidiSlots::ReceiveHostMidi(const MidiMessage& message) {
     ExternalEventScope delivery(false);
     if (IsAllSoundOffMessage(message)) m_synth.AllSoundOff();
-    if (m_hostMidiInput) m_hostMidiInput->PostHostMidi(message);
+    if (m_hostMidiReceiver) m_hostMidiReceiver->PostHostMidi(message);
 }
 
 void SynthMidiSlots::SendMidiToHost(const MidiMessage& message) {

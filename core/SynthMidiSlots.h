@@ -16,8 +16,8 @@ class CConnectorBase;
 class CInst;
 class CInstKeyDown;
 class CInstKeyUp;
-class CInstMidiVstInput;
 class CSynth;
+class IHostMidiInput;
 class IMidiInputListener;
 class IMidiOutputListener;
 class MidiMessage;
@@ -86,7 +86,7 @@ public:
     void ConnectHostMidiOutput(CConnectorBase* pin, const CString& name);
     bool HasVstMidiInput() const { return m_hostMidiInput != nullptr; }
     bool HasVstMidiOutput() const { return m_hostMidiOutput != nullptr; }
-    CInstMidiVstInput* GetVstMidiInput() const { return m_hostMidiInput; }
+    CInst* GetVstMidiInput() const { return m_hostMidiInput; }  // a CInstMidiVstInput
     CInst* GetVstMidiOutput() const { return m_hostMidiOutput; }
     // Forget the component only when it is the one held.
     void ClearVstMidiInput(CInst* component);
@@ -101,7 +101,8 @@ private:
     MidiOutputSlots m_midiOutputSlots;
     int m_midiInputCount = 0;
     int m_midiOutputCount = 0;
-    CInstMidiVstInput* m_hostMidiInput = nullptr;
+    CInst* m_hostMidiInput = nullptr;
+    IHostMidiInput* m_hostMidiReceiver = nullptr;  // the same component
     CInst* m_hostMidiOutput = nullptr;  // a CInstMidiVstOutput
     std::vector<CInstKeyDown*> m_keyDownComponents;
     std::vector<CInstKeyUp*> m_keyUpComponents;

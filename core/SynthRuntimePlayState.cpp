@@ -20,6 +20,7 @@ void CSynthRuntime::SetPlayState(bool playing) {
         CSynth* synth = component->GetSynth();
         if (!synth) continue;
         std::unique_ptr<CTimedEventBase> event = MakeIntegerValueEvent(*component, playing ? 2 : 0);
+        if (!event) continue;
         event->time = synth->GetEventTime();
         event->output = static_cast<CConnectorOut*>(component->GetOutputForLink(1));
         event->index = 1;

@@ -13,10 +13,11 @@
 
 #include "core/CInst.h"
 #include "core/ComponentProtocol.h"
+#include "core/SynthListeners.h"
 
 class CInstWirelessIn;
 
-class CInstWirelessOut : public CInst {
+class CInstWirelessOut : public CInst, public IWirelessOutput {
 public:
     static constexpr std::int16_t kTypeId = 401;
     static constexpr std::int16_t kOutwardTypeId = 419;
@@ -74,18 +75,18 @@ public:
     bool IsOutward() const;
     // The key's connector type: that of input 0.
     ConnectorTypeId WirelessType() const;
-    void RematchWireless();
-    void DisconnectAll();
+    void RematchWireless() override;
+    void DisconnectAll() override;
     void AppendServedInputs(std::vector<CInstWirelessIn*>& list) const;
     const std::vector<CInstWirelessIn*>& GetServedInputs() const { return m_servedInputs; }
     // Inputs of property panels being built are left out while the engine counts connections.
-    int CountServedInputs() const;
+    int CountServedInputs() const override;
     bool AddServedInputIfMatch(CInstWirelessIn* input);
     // A negative order counts as 0; an order past the end appends.
     bool InsertServedInput(CInstWirelessIn* input, int order);
     void RemoveServedInput(CInstWirelessIn* input);
     // After a plug-in load: connects the stored paths, or matches by key when they fail.
-    void ResolveServedPaths();
+    void ResolveServedPaths() override;
 
     BYTE GetTypeFlags() const { return m_typeFlags; }
     // Fixed to a poly or mono stream type of a family, not to the family's plain type.

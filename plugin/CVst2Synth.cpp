@@ -446,7 +446,7 @@ void CVst2Synth::SetLatency(int samples) {
     setInitialDelay(samples);
 }
 
-void CVst2Synth::ResizeEditor(CInstModuleGui* /*frontPanel*/) {
+void CVst2Synth::ResizeEditor(CInst* /*frontPanel*/) {
     AEffEditor* editor = getEditor();
     if (!editor || !m_synth) return;
     ERect* rect = nullptr;

@@ -88,7 +88,7 @@ public:
     void UnmuteOutput() override { m_outputMuted = false; }
     void MuteOutput() override { m_outputMuted = true; }
     void UpdateDisplay() override { updateDisplay(); }
-    void ResizeEditor(CInstModuleGui* frontPanel) override;
+    void ResizeEditor(CInst* frontPanel) override;
     void EditParameter(int parameter, bool begin) override;
     void AutomateParameter(int parameter, float value) override;
     void SendMidi(const MidiMessage& message) override;

@@ -7,8 +7,14 @@
 #include "catalogue/ConnectorTypes.h"
 #include "catalogue/FamilyClassTables.h"
 #include "catalogue/SymbolTable.h"
+#include "components/frontpanel/FrontPanelEnvironment.h"
+#include "components/midiaudio/MidiInputSelectors.h"
 #include "core/ComponentCatalogue.h"
+#include "core/FamilyServices.h"
+#include "core/IMidiInputSelectors.h"
 #include "core/IStandaloneAudio.h"
+#include "modules/ModuleEnvironment.h"
+#include "ruby/RubyBridgeServices.h"
 #include "stream/StandaloneAudio.h"
 
 void AssembleEngine() {
@@ -18,6 +24,8 @@ void AssembleEngine() {
                            HostInfoClasses(), GenericClasses(), RubyClasses()})
             AddComponentClassTable(table);
         InstallStandaloneAudio(MakeStreamStandaloneAudio);
+        InstallFamilyServices({ModuleEnvironmentServices(), RubyBridge(), PropertiesLinkPanel});
+        SetMidiInputSelectors(&TickListMidiInputSelectors());
         InstallComponentCatalogue({
             [](int typeId) -> const PrimitiveSymbolData* { return GetSymbol(typeId); },
             GetComponentTextIds,

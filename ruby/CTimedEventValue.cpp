@@ -55,8 +55,3 @@ void CTimedEventValue::Execute() {
     }
 }
 
-std::unique_ptr<CTimedEventBase> MakeIntegerValueEvent(CInst& target, std::int32_t value) {
-    auto event = std::make_unique<CTimedEventValue>(&target);
-    event->value = RubyFixnum(value);
-    return event;
-}

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "ruby/RubyEditCleanup.h"
+#include "core/RubyEditCleanup.h"
 
 class CInst;
 class CInstRubyEdit;

@@ -13,11 +13,11 @@
 #include "core/CSynth.h"
 #include "core/CTimedEventBase.h"
 #include "core/ComponentEnvironment.h"
+#include "core/RubyEditCleanup.h"
 #include "platform/RunMode.h"
 #include "platform/win32/MessageSink.h"
 #include "ruby/CTimedEventCreateGlobalValue.h"
 #include "ruby/IRubyEditComponent.h"
-#include "ruby/RubyEditCleanup.h"
 #include "ruby/RubyEditRemoval.h"
 #include "ruby/RubyStartup.h"
 
@@ -69,10 +69,6 @@ RubyInterpreterHost& GetRubyInterpreterHost() {
         return new RubyInterpreterHost(ProcessStartup());
     }();
     return *host;
-}
-
-void ReleaseTimedEventToRuby(std::unique_ptr<CTimedEventBase> event, bool force) {
-    GetRubyInterpreterHost().ReleaseEvent(std::move(event), force);
 }
 
 RubyInterpreterHost::RubyInterpreterHost(Startup startup) : m_startup(std::move(startup)) {

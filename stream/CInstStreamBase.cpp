@@ -16,7 +16,7 @@
 #include "streamcode/CodeBuffer.h"
 #include "streamcode/GlueSnippets.h"
 #include "streamcode/PolySectionContext.h"
-#include "streamcode/StreamTypeAdaptation.h"
+#include "core/StreamTypeAdaptation.h"
 
 namespace {
 

@@ -8,11 +8,12 @@
 
 #include "asm/CodeUnitUsers.h"
 #include "core/IRemoveListener.h"
+#include "core/StreamValueBinding.h"
 #include "streamcode/CProcessDataArea.h"
 
 class CSynth;
 
-class CMonoSoundProcess : public CodeUnitSoundProcess {
+class CMonoSoundProcess : public CodeUnitSoundProcess, public IBoundValueProcess {
 public:
     // The channel global id lanes start at -1; header fields outside a small area are not written.
     CMonoSoundProcess(CSynth* synth, std::int32_t size);
@@ -27,7 +28,8 @@ public:
 
     void AddRemoveListener(IRemoveListener<CMonoSoundProcess>* listener);
     // A listener going away before the process withdraws itself here.
-    void RemoveRemoveListener(IRemoveListener<CMonoSoundProcess>* listener);
+    void RemoveRemoveListener(IRemoveListener<CMonoSoundProcess>* listener) override;
+    void WriteValueLanes(std::int32_t offset, float value) override { m_dataArea.WriteFourLanes(offset, value); }
     // Tells the listeners (not while the engine is being destroyed), then lets go of them and of
     // the code units.
     void Reset();

@@ -47,16 +47,6 @@ void EachSource(const std::vector<CLink*>& links, Visit visit) {
 
 // --- Inputs
 
-bool CConnectorIn::TakesPartInStreamPasses() const {
-    const ConnectorTypeId type = GetType();
-    return type == 0 || type == 20 || ConnectorTypeHasTrait(type, AnyStream);
-}
-
-bool CConnectorIn::IsMixing() const {
-    if (m_links.size() >= 2) return true;
-    return m_links.size() == 1 && GetStreamValueKind(m_links[0]->GetSourceType()) != GetStreamValueKind(GetType());
-}
-
 void CConnectorIn::R2L_AllocateOffsets(TriggerId passId, int* offset) {
     if (!TakesPartInStreamPasses() || !FirstVisit(m_allocationPass, passId)) return;
     if (IsMixing()) {
@@ -86,21 +76,6 @@ void CConnectorIn::R2L_Compile(TriggerId passId, int stage, char* code, int* wri
         AppendStageCode(*unit, stage, code, writePosition);
     }
     AppendStageCode(*GetConversionStoreCode(type, mixOffset), stage, code, writePosition);
-}
-
-int CConnectorIn::R2L_GetOffset(TriggerId passId) {
-    if (!TakesPartInStreamPasses()) return 0;
-    if (passId == m_offsetPass) return m_offset;
-    m_offsetPass = passId;
-    if (m_links.empty()) {
-        m_offset = 0;
-    } else if (IsMixing()) {
-        m_offset = MergeCache().mixOffset;
-    } else {
-        CConnectorOut* source = m_links[0]->GetSource();
-        m_offset = source ? source->R2L_GetOffset(passId) : 0;
-    }
-    return m_offset;
 }
 
 void CConnectorIn::R2L_InitData(TriggerId passId, CMonoSoundProcess* process) {
@@ -192,31 +167,6 @@ void CConnectorIn::R2L_BusInitSound(const CString& member, TriggerId passId, Pol
 
 // --- Outputs
 
-StreamValueBinding& CConnectorOut::StreamBinding() {
-    if (!m_streamBinding) {
-        auto binding = std::make_unique<StreamValueBinding>();
-        binding->value = R2L_GetFloat(NextTriggerId());
-        m_streamBinding = std::move(binding);
-    }
-    return *m_streamBinding;
-}
-
-void CConnectorOut::DropStreamBinding() {
-    if (!m_streamBinding) return;
-    if (m_streamBinding->process && !(m_owner && m_owner->IsSynthBeingDestroyed()))
-        m_streamBinding->process->RemoveRemoveListener(this);
-    m_streamBinding.reset();
-}
-
-bool CConnectorOut::IsPolyPass() const {
-    CSynth* synth = m_owner ? m_owner->GetSynth() : nullptr;
-    return synth && SynthIsPolyPass(*synth);
-}
-
-void CConnectorOut::OnRemove(CMonoSoundProcess* process) {
-    if (m_streamBinding && m_streamBinding->process == process) m_streamBinding->process = nullptr;
-}
-
 void CConnectorOut::R2L_AllocateOffsets(TriggerId passId, int* offset) {
     if (!FirstVisit(m_allocationPass, passId) || !m_owner) return;
     if (!IsValueOutputType(GetType())) {
@@ -235,20 +185,6 @@ void CConnectorOut::R2L_Compile(TriggerId passId, int stage, char* code, int* wr
     CallIfPresent(m_owner, &CInst::R2L_Compile, passId, stage, code, writePosition, OwnerIndexArgument());
 }
 
-int CConnectorOut::R2L_GetOffset(TriggerId passId) {
-    if (passId == m_offsetPass) return m_offset;
-    m_offsetPass = passId;
-    if (!m_owner) {
-        m_offset = 0;
-    } else if (IsValueOutputType(GetType())) {
-        const StreamValueBinding& binding = StreamBinding();
-        m_offset = IsPolyPass() ? binding.polyOffset : binding.monoOffset;
-    } else {
-        m_offset = m_owner->R2L_GetOffset(passId, OwnerIndexArgument());
-    }
-    return m_offset;
-}
-
 void CConnectorOut::R2L_InitData(TriggerId passId, CMonoSoundProcess* process) {
     if (!IsValueOutputType(GetType())) {
         CallIfPresent(m_owner, &CInst::R2L_InitData, passId, process, OwnerIndexArgument());
@@ -259,8 +195,9 @@ void CConnectorOut::R2L_InitData(TriggerId passId, CMonoSoundProcess* process) {
     binding.value = R2L_GetFloat(passId);
     if (binding.process == process) return;
     // A process that is still there keeps no listener the binding has left.
-    if (binding.process) binding.process->RemoveRemoveListener(this);
+    if (binding.processCalls) binding.processCalls->RemoveRemoveListener(this);
     binding.process = process;
+    binding.processCalls = process;
     if (!process) return;
     process->AddRemoveListener(this);
     process->GetDataAreaRecord().WriteFourLanes(binding.monoOffset, binding.value);
@@ -276,20 +213,6 @@ void CConnectorOut::R2L_InitSound(TriggerId passId, PolySectionContext* context)
     if (!FirstVisit(binding.passId, passId)) return;
     context->valueOutputs.push_back(this);
     binding.polyOwner = context->owner;
-}
-
-void CConnectorOut::WriteValueToStreamData(TriggerId id) {
-    if (!m_streamBinding || !m_owner) return;
-    CSynth* synth = m_owner->GetSynth();
-    if (!synth) return;
-    StreamValueBinding& binding = *m_streamBinding;
-    binding.value = R2L_GetFloat(id);
-    // From whichever thread sends the value: the voice areas and the poly sections it writes into
-    // change on the audio thread, so the whole write holds the audio mutex.
-    CSingleLock audio(&SynthAudioMutex(*synth), true);
-    if (binding.process) binding.process->GetDataAreaRecord().WriteFourLanes(binding.monoOffset, binding.value);
-    if (binding.polyOffset >= 1 && binding.polyOwner && SynthIsVoicesToPolyRegistered(*synth, binding.polyOwner))
-        binding.polyOwner->WritePolyValue(binding.polyOffset, binding.value);
 }
 
 void CConnectorOut::WriteValueToData(std::uint8_t* dataArea, bool poly) {

@@ -126,12 +126,6 @@ std::unique_ptr<CompiledCodeUnit> PickConversion(std::int32_t kind, const char* 
 
 }  // namespace
 
-StreamValueKind GetStreamValueKind(ConnectorTypeId type) {
-    if (ConnectorTypeHasTrait(type, DoubleStream)) return StreamValueDouble;
-    if (ConnectorTypeHasTrait(type, BooleanStream)) return StreamValueBoolean;
-    return StreamValueFloat;
-}
-
 std::string GetGlueSnippetText(std::int32_t kind) {
     switch (kind) {
     case 0:

@@ -21,10 +21,6 @@ constexpr std::int32_t kDataProbeMinimum = 0x1100;
 constexpr std::int32_t kDataProbeMaximum = 0x1120;
 constexpr std::int32_t kDataProbeRing = 0x1140;
 
-enum StreamValueKind : std::int32_t { StreamValueFloat = 0, StreamValueDouble = 1, StreamValueBoolean = 2 };
-
-StreamValueKind GetStreamValueKind(ConnectorTypeId type);
-
 // Empty for a kind without a snippet.
 std::string GetGlueSnippetText(std::int32_t kind);
 

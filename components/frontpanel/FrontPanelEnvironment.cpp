@@ -1,5 +1,6 @@
 // The front panel's part of the component environment.
-#include "components/frontpanel/CModulePropertiesLink.h"
-#include "core/ComponentEnvironment.h"
+#include "components/frontpanel/FrontPanelEnvironment.h"
 
-CInstCustom* PropertiesLinkPanelModule(CModulePropertiesLink& link) { return link.panel; }
+#include "components/frontpanel/CModulePropertiesLink.h"
+
+CInstCustom* PropertiesLinkPanel(CModulePropertiesLink& link) { return link.panel; }

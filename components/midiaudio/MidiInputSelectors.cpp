@@ -1,9 +1,7 @@
 #include "components/midiaudio/MidiInputSelectors.h"
 
-#include <atomic>
-
 #include "components/midiaudio/CInstMidiInputSelector.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IMidiInputSelectors.h"
 
 namespace {
 
@@ -14,14 +12,9 @@ public:
     }
 };
 
-TickListSelectors BuiltInSelectors;
-std::atomic<IMidiInputSelectors*> InstalledSelectors{&BuiltInSelectors};
-
 }  // namespace
 
-void SetMidiInputSelectors(IMidiInputSelectors* selectors) { InstalledSelectors.store(selectors); }
-IMidiInputSelectors* GetMidiInputSelectors() { return InstalledSelectors.load(); }
-
-void MidiInputSelectorTakeDevice0(CInst& selector) {
-    if (IMidiInputSelectors* selectors = GetMidiInputSelectors()) selectors->TakeDevice0(selector);
+IMidiInputSelectors& TickListMidiInputSelectors() {
+    static TickListSelectors selectors;
+    return selectors;
 }

@@ -1,15 +1,5 @@
 #pragma once
-// What the engine asks of the MIDI input selectors (type 144): taking the PC keyboard, MIDI input
-// entry 0. The selectors of this library are installed from the start; null removes them, and
-// then telling a selector does nothing.
-class CInst;
+// The MIDI input selectors of this library, as the engine's assembly installs them.
+class IMidiInputSelectors;
 
-class IMidiInputSelectors {
-public:
-    virtual ~IMidiInputSelectors() = default;
-    virtual void TakeDevice0(CInst& selector) = 0;
-};
-
-// Not owned.
-void SetMidiInputSelectors(IMidiInputSelectors* selectors);
-IMidiInputSelectors* GetMidiInputSelectors();
+IMidiInputSelectors& TickListMidiInputSelectors();

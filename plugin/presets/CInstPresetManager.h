@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/SynthListeners.h"
 #include "plugin/presets/CInstPresetStorage.h"
 
-class CInstPresetManager : public CInstPresetStorage {
+class CInstPresetManager : public CInstPresetStorage, public IPresetProgramBroadcaster {
 public:
     static constexpr std::int16_t kTypeId = 190;
     // Program counts outside 1 to this are refused.
@@ -37,7 +38,7 @@ public:
     void StoreProgramName(std::int32_t program, const CString& name);
     void SetCurrentProgramName(const CString& name, bool notify);
     // Sends the program count and current program from inputs 0 and 1 to the presets.
-    void BroadcastProgramState(bool fromLoad);
+    void BroadcastProgramState(bool fromLoad) override;
     const std::vector<CString>& GetProgramNames() const { return m_programNames; }
     bool IsLocked() const { return m_lock != 0; }
 

@@ -437,7 +437,7 @@ TEST_F(HostMidi, TheInputComponentIsMadeOnceAtOneTenLabelledAndLinkedToEachPin) 
     EXPECT_FALSE(synth.Midi().HasVstMidiInput());
     synth.Midi().ConnectHostMidiInput(&top->In(0), "MIDI In");
     ASSERT_TRUE(synth.Midi().HasVstMidiInput());
-    CInstMidiVstInput* input = synth.Midi().GetVstMidiInput();
+    CInst* input = synth.Midi().GetVstMidiInput();
     EXPECT_EQ(input->GetTypeId(), 6);
     EXPECT_EQ(input->GetX(), 1);
     EXPECT_EQ(input->GetY(), 10);

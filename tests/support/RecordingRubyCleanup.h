@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/CInst.h"
-#include "ruby/RubyEditCleanup.h"
+#include "core/RubyEditCleanup.h"
 
 class RecordingRubyCleanup : public IRubyEditCleanup {
 public:

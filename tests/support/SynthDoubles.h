@@ -114,7 +114,7 @@ public:
     void EditParameter(int parameter, bool begin) override { gestures.push_back({parameter, begin}); }
     void AutomateParameter(int parameter, float value) override { automation.push_back({parameter, value}); }
     void SetLatency(int samples) override { latency = samples; }
-    void ResizeEditor(CInstModuleGui* frontPanel) override { resized.push_back(frontPanel); }
+    void ResizeEditor(CInst* frontPanel) override { resized.push_back(frontPanel); }
     void SendMidi(const MidiMessage& message) override { sentMidi.push_back(message); }
 
     std::int32_t version = 0;
@@ -124,6 +124,6 @@ public:
     std::vector<std::pair<int, bool>> gestures;
     std::vector<std::pair<int, float>> automation;
     int latency = -1;
-    std::vector<CInstModuleGui*> resized;
+    std::vector<CInst*> resized;
     std::vector<MidiMessage> sentMidi;
 };

@@ -251,7 +251,7 @@ TEST_F(MidiToVoices, BothTypeIdsMakeTheSameComponent) {
 TEST_F(MidiComponentTest, HostNotesBecomeLayeredVoicesThroughTheTimedRoad) {
     const qm::test::TimerHeldOff timerOff;
     synth.Midi().ConnectHostMidiInput(nullptr, "MIDI In");
-    CInstMidiVstInput* host = synth.Midi().GetVstMidiInput();
+    CInst* host = synth.Midi().GetVstMidiInput();
     ASSERT_NE(host, nullptr);
     auto* allocator = Make<CInstMidiToVoices>(365);
     auto* filter = Make<CInstVoiceFilterLayer>(488);

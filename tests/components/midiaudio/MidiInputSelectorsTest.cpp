@@ -1,4 +1,4 @@
-#include "components/midiaudio/MidiInputSelectors.h"
+#include "core/IMidiInputSelectors.h"
 
 #include <memory>
 
@@ -46,7 +46,7 @@ TEST_F(PcKeyboardSelector, TheEnterKeyGivesThePcKeyboardToTheFirstSelectorAndTak
 
 TEST_F(PcKeyboardSelector, WithTheSelectorsRemovedTheEnterKeyGivesNothing) {
     IMidiInputSelectors* installed = GetMidiInputSelectors();
-    ASSERT_NE(installed, nullptr) << "installed from the start";
+    ASSERT_NE(installed, nullptr) << "installed when the engine is assembled";
     auto* selector = Make<CInstMidiInputSelector>(kInputSelector);
     SetMidiInputSelectors(nullptr);
     synth.Midi().TogglePcKeyboardMidi();

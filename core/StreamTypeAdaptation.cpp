@@ -8,7 +8,7 @@
 #include "core/CInst.h"
 #include "core/ConnectorTypeRecord.h"
 #include "core/PrimitiveSymbolData.h"
-#include "streamcode/StreamTypeAdaptation.h"
+#include "core/StreamTypeAdaptation.h"
 
 namespace {
 

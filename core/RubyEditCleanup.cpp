@@ -1,4 +1,4 @@
-#include "ruby/RubyEditCleanup.h"
+#include "core/RubyEditCleanup.h"
 
 #include <atomic>
 
