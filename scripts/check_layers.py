@@ -1,10 +1,8 @@
 #!/usr/bin/env python3
 """Checks every quoted #include of the engine's folders against the layer table.
 
-A source may include a header of its own layer or of a layer its line of the table names. The
-exceptions file lists back-edges that are still to be removed, one "file included-header" a line;
-a back-edge not listed fails the check, and so does a listed one that is gone, so the list only
-shrinks. Exit status 1 names every offence as file:line.
+A source may include a header of its own layer or of a layer its line of the table names. Exit
+status 1 names every offence as file:line.
 """
 import argparse
 import os
@@ -29,14 +27,6 @@ def read_table(path):
     return layers
 
 
-def read_exceptions(path):
-    if not path:
-        return set()
-    with open(path, encoding='utf-8') as listing:
-        return {tuple(line.split()) for line in listing
-                if line.strip() and not line.lstrip().startswith('#')}
-
-
 def layer_of(path, layers):
     # The longest folder prefix wins, so plugin/presets/ can belong to another layer than plugin/.
     best, best_length = None, 0
@@ -51,13 +41,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--root', required=True)
     parser.add_argument('--layers', required=True)
-    parser.add_argument('--exceptions')
     args = parser.parse_args()
 
     layers = read_table(args.layers)
     uses = {name: allowed for name, _, allowed in layers}
-    exceptions = read_exceptions(args.exceptions)
-    seen = set()
     offences = []
     for name, folders, _ in layers:
         for folder in folders:
@@ -80,14 +67,8 @@ def main():
                                 continue
                             if header_layer in uses[source_layer]:
                                 continue
-                            if (source, header) in exceptions:
-                                seen.add((source, header))
-                                continue
                             offences.append(f'{source}:{number}: layer {source_layer} may not include '
                                             f'{header} (layer {header_layer})')
-    for source, header in sorted(exceptions - seen):
-        offences.append(f'{args.exceptions}: {source} no longer includes {header} against the layer order: '
-                        'remove the line')
     for offence in offences:
         print(offence)
     return 1 if offences else 0
