@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/CSynth.h"
+#include "core/SynthHostAudio.h"
 #include "support/ScriptedComponent.h"
 
 namespace {
@@ -23,7 +24,7 @@ struct HostBuffers {
 
 void BM_RenderBlockEmptySchematic(benchmark::State& state) {
     CSynth synth;
-    synth.SetVstOutputBufferCount(kChannels);
+    synth.HostAudio().SetVstOutputBufferCount(kChannels);
     HostBuffers buffers;
     const auto frames = static_cast<std::int32_t>(state.range(0));
     for (auto _ : state) {
@@ -41,7 +42,7 @@ void BM_RenderBlockHostOutput(benchmark::State& state) {
         root->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, root)));
     for (int c = 0; c < kChannels; ++c) {
         pins->AddOutput(6);
-        synth.ConnectHostAudioOutput(&pins->Out(c), "Out");
+        synth.HostAudio().ConnectHostAudioOutput(&pins->Out(c), "Out");
     }
     synth.RebuildStreamCode();
     HostBuffers buffers;

@@ -4,6 +4,7 @@
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthSessionState.h"
 
 CInstDrawRedraw::CInstDrawRedraw(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInstTicker10(typeId, synth, parent, x, y) {}
@@ -27,7 +28,7 @@ void CInstDrawRedraw::Tick() {
     m_redrawPending = false;
     CSynth* synth = GetSynth();
     // A plug-in whose editor is closed has nothing to draw on.
-    if (synth && synth->GetUpdateDepth() == 0 && (RunMode == 0 || RunMode == 1 || synth->IsEditorOpen())) Redraw();
+    if (synth && synth->GetUpdateDepth() == 0 && (RunMode == 0 || RunMode == 1 || synth->Session().IsEditorOpen())) Redraw();
 }
 
 MousePositionInfo* CInstDrawRedraw::L2R_GetMousePositionInfo(TriggerId id, Gdiplus::PointF* point, WORD) {

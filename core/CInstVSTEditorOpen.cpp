@@ -3,6 +3,7 @@
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthSessionState.h"
 
 CInstVSTEditorOpen::CInstVSTEditorOpen(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInst(typeId, synth, parent, x, y) {
@@ -37,7 +38,7 @@ void CInstVSTEditorOpen::Start() {
 
 bool CInstVSTEditorOpen::R2L_GetBoolean(TriggerId, WORD) {
     CSynth* synth = GetSynth();
-    return synth && synth->IsEditorOpen();
+    return synth && synth->Session().IsEditorOpen();
 }
 
 void CInstVSTEditorOpen::SendChange(TriggerId id) {
@@ -45,9 +46,9 @@ void CInstVSTEditorOpen::SendChange(TriggerId id) {
 }
 
 void NotifyEditorOpen(CSynth* synth, bool open) {
-    if (!synth || synth->IsEditorOpen() == open) return;
+    if (!synth || synth->Session().IsEditorOpen() == open) return;
     const TriggerId id = synth->NextTriggerId();
-    synth->SetEditorOpen(open);
+    synth->Session().SetEditorOpen(open);
     // A receiver may stop a component: walk a copy.
     const std::vector<CInstVSTEditorOpen*> components = synth->Listeners().GetEditorOpenComponents();
     for (CInstVSTEditorOpen* component : components) component->SendChange(id);

@@ -22,7 +22,9 @@
 #include "core/ProcessGlobals.h"
 #include "core/RedrawQueue.h"
 #include "core/ScopeGuards.h"
+#include "core/SynthHostAudio.h"
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthSessionState.h"
 #include "core/SynthListeners.h"
 #include "core/SynthMidiSlots.h"
 #include "core/SynthOwnerInterface.h"
@@ -72,6 +74,8 @@ CSynth::CSynth(SynthOwnerInterface* owner) : m_owner(owner) {
     m_midi = std::make_unique<SynthMidiSlots>(*this);
     m_listeners = std::make_unique<SynthListenerRegistries>();
     m_audioDevices = MakeStandaloneAudio(*this);
+    m_hostAudio = std::make_unique<SynthHostAudio>(*this);
+    m_session = std::make_unique<SynthSessionState>();
     m_root = GetFamilyServices().module.makeRoot(*this);
     m_rootModule = ComponentAsModule(*m_root);
     m_currentModule = m_rootModule;
@@ -270,18 +274,13 @@ void CSynth::RecompilePolySections(TriggerId passId) {
     for (IPolySectionOwner* component : m_listeners->GetVoicesToPoly()) component->RecompilePolySection(passId);
 }
 
-void CSynth::SetHostAudioOutput(CInst* component, IAudioOutputSection* processing) {
-    m_hostAudioOutput = component;
-    m_hostAudioProcessing = processing;
-}
-
 CInst* CSynth::GetActiveAudioOutput() {
-    if (m_hostAudioOutput) return m_hostAudioOutput;
+    if (CInst* host = m_hostAudio->GetHostAudioOutput()) return host;
     return m_audioDevices->GetRunningOutput();
 }
 
 IAudioOutputSection* CSynth::GetActiveOutputProcessing() {
-    if (m_hostAudioOutput) return m_hostAudioProcessing;
+    if (m_hostAudio->GetHostAudioOutput()) return m_hostAudio->GetHostAudioProcessing();
     return m_audioDevices->GetRunningOutputSection();
 }
 CMonoSoundProcess* CSynth::GetMainSoundProcess() {

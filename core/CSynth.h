@@ -29,14 +29,13 @@ class CSynthRuntime;
 class CTimedEventBase;
 class CTimedEventQueue;
 class IAudioOutputSection;
-class IHostAudioInput;
-class IHostAudioOutput;
-class ILoadProgress;
 class IStandaloneAudio;
 class ISchematicWindow;
 class IVstPlugin;
 class SynthOwnerInterface;
+class SynthHostAudio;
 class SynthListenerRegistries;
+class SynthSessionState;
 class SynthMidiSlots;
 class SynthTeachingGoals;
 struct PolySectionContext;
@@ -99,8 +98,7 @@ public:
     // With the audio mutex held.
     void RebuildPolySections(TriggerId passId);
     void RecompilePolySections(TriggerId passId);
-    // The host audio output; the ASIO and DirectSound outputs join with their components.
-    void SetHostAudioOutput(CInst* component, IAudioOutputSection* processing);
+    // The host's audio output (HostAudio()) while there is one, else a running device's.
     CInst* GetActiveAudioOutput();
     IAudioOutputSection* GetActiveOutputProcessing();
     bool IsCodeBuilt() const { return m_codeBuilt; }
@@ -126,21 +124,6 @@ public:
     // --- Host audio (the host's audio thread)
     // Frames offset .. offset + frames - 1 of every host output channel.
     void RenderBlock(float** inputs, float** outputs, std::int32_t offset, std::int32_t frames, bool replace);
-    int GetVstOutputChannelCount();
-    void SetVstInputChannelCount(int count);
-    // The host's output buffer count, used to silence a replacing block while no host audio
-    // output component exists.
-    void SetVstOutputBufferCount(int count) { m_hostOutputBufferCount = count; }
-    // The pin is an audio connector of the top module; the host audio component is made once.
-    void ConnectHostAudioInput(CConnectorBase* pin, const CString& name);
-    void ConnectHostAudioOutput(CConnectorBase* pin, const CString& name);
-    void SetVstInputStream(IHostAudioInput* stream);
-    void SetVstOutputStream(IHostAudioOutput* stream);
-    // Forget the stream only when it is the one held.
-    void ClearVstInputStream(IHostAudioInput* stream);
-    void ClearVstOutputStream(IHostAudioOutput* stream);
-    IHostAudioInput* GetVstInputStream() const { return m_hostInputStream; }
-    IHostAudioOutput* GetVstOutputStream() const { return m_hostOutputStream; }
 
     // --- Sample rate and host time
     // False, doing nothing, when force is clear and the rate is the current one.
@@ -239,6 +222,9 @@ public:
     const SynthMidiSlots& Midi() const { return *m_midi; }
     SynthListenerRegistries& Listeners() { return *m_listeners; }
     const SynthListenerRegistries& Listeners() const { return *m_listeners; }
+    SynthHostAudio& HostAudio() { return *m_hostAudio; }
+    SynthSessionState& Session() { return *m_session; }
+    const SynthSessionState& Session() const { return *m_session; }
     IStandaloneAudio& AudioDevices() { return *m_audioDevices; }
     const IStandaloneAudio& AudioDevices() const { return *m_audioDevices; }
     // A fresh trigger id or stream-code pass id: the counter, raised first.
@@ -249,29 +235,6 @@ public:
     int GetFanOutDepth() const { return m_fanOutDepth; }
     const CString& GetCrashText() const { return m_crashText; }
     bool IsDestroying() const { return m_destroying; }
-    bool IsLoading() const { return m_loading; }
-    void SetLoading(bool loading) { m_loading = loading; }
-    bool IsExporting() const { return m_exporting; }
-    void SetExporting(bool exporting) { m_exporting = exporting; }
-    // Set by the export writers: the contents writer leaves out modules excluded from export.
-    bool IsExportSaving() const { return m_exportSaving; }
-    void SetExportSaving(bool saving) { m_exportSaving = saving; }
-    // Set while an export writes the root module and while the plug-in reads an exported one:
-    // code components then carry no source text.
-    bool IsExportPass() const { return m_exportPass; }
-    void SetExportPass(bool exportPass) { m_exportPass = exportPass; }
-    void SetLoadProgress(ILoadProgress* progress) { m_loadProgress = progress; }
-    ILoadProgress* GetLoadProgress() const { return m_loadProgress; }
-    bool AreGuiLayoutTriggersOn() const { return m_guiLayoutTriggers; }
-    void SetGuiLayoutTriggers(bool on) { m_guiLayoutTriggers = on; }
-    bool GetGuiCacheFlag() const { return m_guiCacheFlag; }
-    void SetGuiCacheFlag(bool flag) { m_guiCacheFlag = flag; }
-    // Set by the schematic window while it renders only chosen components: modules then draw their
-    // panels live and leave out the editing decorations.
-    bool IsPartialRender() const { return m_partialRender; }
-    void SetPartialRender(bool partial) { m_partialRender = partial; }
-    bool IsEditorOpen() const { return m_editorOpen; }
-    void SetEditorOpen(bool open) { m_editorOpen = open; }
 
     // --- What the timed-event queue asks of its engine (the block calls with the audio mutex held)
     float GetSampleRate() override { return m_sampleRate; }
@@ -295,8 +258,6 @@ private:
     CInstCustom* m_rootModule = nullptr;  // m_root
     CInstCustom* m_currentModule = nullptr;
     CInstCustom* m_previousModule = nullptr;
-    bool m_guiCacheFlag = true;
-    bool m_partialRender = false;
     IVstPlugin* m_pluginWrapper = nullptr;
     int m_nextSyncId = 1;
     bool m_syncIdsWrapped = false;
@@ -309,13 +270,11 @@ private:
     std::unique_ptr<SynthMidiSlots> m_midi;
     std::unique_ptr<SynthListenerRegistries> m_listeners;
     std::unique_ptr<IStandaloneAudio> m_audioDevices;
-    bool m_exporting = false;
-    bool m_loading = false;
-    bool m_editorOpen = true;
+    std::unique_ptr<SynthHostAudio> m_hostAudio;
+    std::unique_ptr<SynthSessionState> m_session;
     bool m_modified = false;
     bool m_destroying = false;
     std::atomic<int> m_audioStopCounter{0};
-    bool m_guiLayoutTriggers = true;
     float m_sampleRate = 44100.0f;
     ISchematicWindow* m_schematicWindow = nullptr;
     CInst* m_mouseCaptureHolder = nullptr;
@@ -326,19 +285,11 @@ private:
     int m_lightUpdateDepth = 0;
     int m_fanOutDepth = 0;
     CBitmapPool m_bitmapPool;
-    bool m_exportSaving = false;
-    bool m_exportPass = false;
     CString m_schematicPath;
-    ILoadProgress* m_loadProgress = nullptr;
     TriggerId m_triggerCounter = 0;
     bool m_codeBuilt = false;
     bool m_polyPass = false;
-    CInst* m_hostAudioOutput = nullptr;
-    IAudioOutputSection* m_hostAudioProcessing = nullptr;
     CString m_crashText;
-    IHostAudioInput* m_hostInputStream = nullptr;
-    IHostAudioOutput* m_hostOutputStream = nullptr;
-    int m_hostOutputBufferCount = 0;
     double m_beatsPerSample = 0.0;
     std::int32_t m_samplePosition = 0;
     CInst* m_directSoundOutputSelector = nullptr;

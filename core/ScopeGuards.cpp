@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/CSynth.h"
+#include "core/SynthSessionState.h"
 
 UpdateDepthScope::UpdateDepthScope(CSynth* synth) : m_synth(synth) {
     if (m_synth) m_synth->RaiseUpdateDepth();
@@ -37,10 +38,10 @@ UpdateBracketScope::~UpdateBracketScope() noexcept(false) {
     }
 }
 
-LoadingFlagScope::LoadingFlagScope(CSynth* synth, bool loading) : m_synth(synth), m_saved(synth && synth->IsLoading()) {
-    if (m_synth) m_synth->SetLoading(loading);
+LoadingFlagScope::LoadingFlagScope(CSynth* synth, bool loading) : m_synth(synth), m_saved(synth && synth->Session().IsLoading()) {
+    if (m_synth) m_synth->Session().SetLoading(loading);
 }
 
 LoadingFlagScope::~LoadingFlagScope() {
-    if (m_synth) m_synth->SetLoading(m_saved);
+    if (m_synth) m_synth->Session().SetLoading(m_saved);
 }

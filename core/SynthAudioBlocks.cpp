@@ -1,4 +1,4 @@
-// The engine's audio side: host blocks, the host's audio pins, the sample rate and the calls
+// The engine's audio side: host blocks, the sample rate and the calls
 // that stream code builds and audio blocks make on the registered end points.
 #include <cstring>
 
@@ -13,16 +13,12 @@
 #include "core/IStandaloneAudio.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthHostAudio.h"
 #include "core/SynthListeners.h"
 #include "platform/win32/AudioThread.h"
 
 namespace {
 
-constexpr int kHostAudioInputType = 207;
-constexpr int kHostAudioInputX = 1;
-constexpr int kHostAudioOutputType = 332;
-constexpr int kHostAudioOutputX = 200;
-constexpr int kHostAudioY = 10;
 constexpr float kDefaultSampleRate = 44100.0f;
 
 void ZeroHostRange(float** outputs, int channels, std::int32_t offset, std::int32_t frames) {
@@ -40,18 +36,18 @@ void CSynth::RenderBlock(float** inputs, float** outputs, std::int32_t offset, s
     // Held for the whole block: the host streams, the buffered inputs and the stream end points
     // change only under it, and whatever leaves them may be freed as soon as it is free.
     CSingleLock audio(&AudioMutex, true);
-    IHostAudioOutput* output = m_hostOutputStream;
+    IHostAudioOutput* output = m_hostAudio->GetVstOutputStream();
     if (!output) {
         // A replacing host would otherwise play whatever its buffers held.
-        if (replace) ZeroHostRange(outputs, m_hostOutputBufferCount, offset, frames);
+        if (replace) ZeroHostRange(outputs, m_hostAudio->GetVstOutputBufferCount(), offset, frames);
         return;
     }
-    const int channels = GetVstOutputChannelCount();
+    const int channels = m_hostAudio->GetVstOutputChannelCount();
     if (m_audioStopCounter.load() > 0) {
         ZeroHostRange(outputs, channels, offset, frames);
         return;
     }
-    if (m_hostInputStream) m_hostInputStream->ReceiveInput(inputs, offset, frames);
+    if (IHostAudioInput* input = m_hostAudio->GetVstInputStream()) input->ReceiveInput(inputs, offset, frames);
     IAudioOutputSection* processing = output->GetOutputProcessing();
 
     TickBufferedInputs(frames);
@@ -66,82 +62,17 @@ void CSynth::RenderBlock(float** inputs, float** outputs, std::int32_t offset, s
 
 void CSynth::RenderHostOutput(float** outputs, std::int32_t start, std::int32_t frames, bool replace) {
     AssertHeld(AudioMutex);
-    IHostAudioOutput* output = m_hostOutputStream;
+    IHostAudioOutput* output = m_hostAudio->GetVstOutputStream();
     if (!output) return;
     IAudioOutputSection* processing = output->GetOutputProcessing();
     if (!processing) return;
     output->SetHostBuffers(outputs, replace);
-    processing->ProcessSamples(start, frames, GetVstOutputChannelCount(), replace);
+    processing->ProcessSamples(start, frames, m_hostAudio->GetVstOutputChannelCount(), replace);
 }
 
 void CSynth::RetireFinishedVoices() {
     AssertHeld(AudioMutex);
     for (IPolySectionOwner* component : m_listeners->GetVoicesToPoly()) component->RetireFinishedVoices();
-}
-
-int CSynth::GetVstOutputChannelCount() {
-    CInst* component = m_hostOutputStream ? m_hostOutputStream->GetComponent() : nullptr;
-    return component ? static_cast<int>(component->GetInputCount()) : 0;
-}
-
-void CSynth::SetVstInputChannelCount(int count) {
-    if (m_hostInputStream) m_hostInputStream->SetInputChannelCount(count);
-}
-
-// --- Host audio pins
-
-void CSynth::ConnectHostAudioInput(CConnectorBase* pin, const CString& name) {
-    CInstCustom* root = m_rootModule;
-    // The component registers itself when it is constructed.
-    if (!m_hostInputStream) {
-        std::unique_ptr<CInst> made = GetComponentCatalogue().create(kHostAudioInputType, this, root, kHostAudioInputX, kHostAudioY);
-        if (!made) return;
-        ModuleContents(*root).AddComponent(std::move(made));
-    }
-    if (!m_hostInputStream) return;
-    CConnectorBase* channel = m_hostInputStream->AddChannel();
-    if (!channel) return;
-    channel->SetName(name);
-    if (pin) ModuleLinkPins(*root, m_hostInputStream->GetComponent(), pin->GetOwner(), channel->GetIndex(), pin->GetIndex());
-}
-
-void CSynth::ConnectHostAudioOutput(CConnectorBase* pin, const CString& name) {
-    CInstCustom* root = m_rootModule;
-    if (!m_hostOutputStream) {
-        std::unique_ptr<CInst> made =
-            GetComponentCatalogue().create(kHostAudioOutputType, this, root, kHostAudioOutputX, kHostAudioY);
-        if (!made) return;
-        ModuleContents(*root).AddComponent(std::move(made));
-    }
-    if (!m_hostOutputStream) return;
-    CConnectorBase* channel = m_hostOutputStream->AddChannel();
-    if (!channel) return;
-    channel->SetName(name);
-    if (pin) ModuleLinkPins(*root, pin->GetOwner(), m_hostOutputStream->GetComponent(), pin->GetIndex(), channel->GetIndex());
-}
-
-void CSynth::SetVstInputStream(IHostAudioInput* stream) {
-    CSingleLock audio(&AudioMutex, true);
-    m_hostInputStream = stream;
-}
-
-void CSynth::SetVstOutputStream(IHostAudioOutput* stream) {
-    CSingleLock audio(&AudioMutex, true);
-    m_hostOutputStream = stream;
-    if (stream) SetHostAudioOutput(stream->GetComponent(), stream->GetOutputProcessing());
-    else SetHostAudioOutput(nullptr, nullptr);
-}
-
-void CSynth::ClearVstInputStream(IHostAudioInput* stream) {
-    CSingleLock audio(&AudioMutex, true);
-    if (stream && m_hostInputStream == stream) m_hostInputStream = nullptr;
-}
-
-void CSynth::ClearVstOutputStream(IHostAudioOutput* stream) {
-    CSingleLock audio(&AudioMutex, true);
-    if (!stream || m_hostOutputStream != stream) return;
-    m_hostOutputStream = nullptr;
-    SetHostAudioOutput(nullptr, nullptr);
 }
 
 bool CSynth::IsAudioActive() const {

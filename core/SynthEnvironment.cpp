@@ -6,12 +6,13 @@
 #include "core/ILoadProgress.h"
 #include "core/ISchematicWindow.h"
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthSessionState.h"
 
 TriggerId SynthNextTriggerId(CSynth& synth) { return synth.NextTriggerId(); }
 int SynthTriggerLimitMode(CSynth& synth) { return synth.GetRuntime().GetTriggerLimitMode(); }
 
 bool StepSynthLoadProgress(CSynth& synth) {
-    ILoadProgress* progress = synth.GetLoadProgress();
+    ILoadProgress* progress = synth.Session().GetLoadProgress();
     if (!progress) return true;
     if (progress->IsCancelled()) return false;
     progress->Step(false);
@@ -21,7 +22,7 @@ bool StepSynthLoadProgress(CSynth& synth) {
 int SynthFanOutDepth(CSynth& synth) { return synth.GetFanOutDepth(); }
 CInstCustom* SynthCurrentModule(CSynth& synth) { return synth.GetCurrentModule(); }
 bool SynthIsDestroying(CSynth& synth) { return synth.IsDestroying(); }
-bool SynthIsLoading(CSynth& synth) { return synth.IsLoading(); }
+bool SynthIsLoading(CSynth& synth) { return synth.Session().IsLoading(); }
 void SynthAddLoadedComponent(CSynth& synth, CInst& component) { synth.Listeners().AddLoadedComponent(&component); }
 void SynthDropFromRedrawQueues(CSynth& synth, CInst& component) { synth.DropFromRedrawQueues(&component); }
 void SynthCancelTimedEvents(CSynth& synth, const CInst& component) { synth.CancelTimedEvents(&component, false); }
@@ -50,8 +51,8 @@ void SynthPostGuiTimedEvent(CSynth& synth, std::unique_ptr<CTimedEventBase> even
     synth.PostGuiTimedEvent(std::move(event));
 }
 ISchematicWindow* SynthSchematicWindow(CSynth& synth) { return synth.GetSchematicWindow(); }
-bool SynthGuiLayoutTriggersOn(CSynth& synth) { return synth.AreGuiLayoutTriggersOn(); }
-bool SynthIsPartialRender(CSynth& synth) { return synth.IsPartialRender(); }
+bool SynthGuiLayoutTriggersOn(CSynth& synth) { return synth.Session().AreGuiLayoutTriggersOn(); }
+bool SynthIsPartialRender(CSynth& synth) { return synth.Session().IsPartialRender(); }
 void SynthInvalidateComponent(CSynth& synth, CInst* component, const RECT* rectangle) {
     synth.InvalidateComponent(component, rectangle != nullptr, rectangle, false, false);
 }
@@ -72,9 +73,9 @@ void SynthPostGuiMidi(CSynth& synth, CInst& target, const MidiMessage& message) 
 }
 
 CInst* SynthMouseTarget(CSynth& synth) { return synth.GetMouseTarget(); }
-bool SynthExportInProgress(CSynth& synth) { return synth.IsExportSaving(); }
+bool SynthExportInProgress(CSynth& synth) { return synth.Session().IsExportSaving(); }
 
 bool SynthLoadCancelled(CSynth& synth) {
-    ILoadProgress* progress = synth.GetLoadProgress();
+    ILoadProgress* progress = synth.Session().GetLoadProgress();
     return progress && progress->IsCancelled();
 }

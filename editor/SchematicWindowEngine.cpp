@@ -4,6 +4,7 @@
 #include "core/CSynth.h"
 #include "core/CTimedEventQueue.h"
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthSessionState.h"
 #include "platform/win32/Sync.h"
 
 namespace schematic_engine {
@@ -16,11 +17,11 @@ std::unique_ptr<CSingleLock> LockRedraw(CSynth* synth) {
 CInstCustom* CurrentModule(CSynth* synth) { return synth ? synth->GetCurrentModule() : nullptr; }
 
 void SetPanelPictureRefresh(CSynth* synth, bool refresh) {
-    if (synth) synth->SetGuiCacheFlag(refresh);
+    if (synth) synth->Session().SetGuiCacheFlag(refresh);
 }
 
 void SetSingleComponentRender(CSynth* synth, bool on) {
-    if (synth) synth->SetPartialRender(on);
+    if (synth) synth->Session().SetPartialRender(on);
 }
 
 void RunGuiTimer(CSynth* synth) {

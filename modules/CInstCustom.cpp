@@ -22,6 +22,7 @@
 #include "core/ModuleNesting.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
+#include "core/SynthSessionState.h"
 #include "platform/StringUtils.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
@@ -147,9 +148,9 @@ CString CInstCustom::GetDescription() { return ResourceString(GetComponentTextId
 
 void CInstCustom::Save(CArchive& ar) {
     CSynth* synth = GetSynth();
-    if (synth && synth->GetLoadProgress()) {
-        if (synth->GetLoadProgress()->IsCancelled()) return;
-        synth->GetLoadProgress()->Step(true);
+    if (synth && synth->Session().GetLoadProgress()) {
+        if (synth->Session().GetLoadProgress()->IsCancelled()) return;
+        synth->Session().GetLoadProgress()->Step(true);
     }
     ar << kModuleTypeId << m_zoom << m_viewOffset.X << m_viewOffset.Y << m_label;
     if (GetPreferences().m_savePositionsAsBytes)
@@ -178,7 +179,7 @@ void CInstCustom::Save(CArchive& ar) {
 
 void CInstCustom::Load(CArchive& ar, std::int16_t version) {
     CSynth* synth = GetSynth();
-    ILoadProgress* progress = synth ? synth->GetLoadProgress() : nullptr;
+    ILoadProgress* progress = synth ? synth->Session().GetLoadProgress() : nullptr;
     if (progress) {
         if (progress->IsCancelled()) return;
         progress->Step(true);
@@ -268,7 +269,7 @@ void CInstCustom::LoadAutomaticPanels(CArchive& ar, std::int16_t version) {
         m_autoFrontPanel->Load(ar, version);
         if (userGui) m_autoFrontPanel->SwitchOffForUserGui();
         // A pasted module's panel goes after the panels already there.
-        if (synth && !synth->IsLoading()) {
+        if (synth && !synth->Session().IsLoading()) {
             CInstWirelessIn* input = m_autoFrontPanel->GetWirelessIn();
             input->SetOrder(static_cast<std::int16_t>(input->GetOrder() + 10000));
         }
@@ -353,7 +354,7 @@ void CInstCustom::OnLoadedModule() {
     CSynth* synth = GetSynth();
     // While a schematic loads, the engine's after-load list reaches the components that need it.
     const ModuleNestingScope level(t_onLoadedDepth);
-    if ((!synth || !synth->IsLoading()) && !level.TooDeep()) {
+    if ((!synth || !synth->Session().IsLoading()) && !level.TooDeep()) {
         for (const auto& component : m_contents->GetComponents())
             if (component) component->OnLoaded();
     }

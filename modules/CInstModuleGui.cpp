@@ -14,6 +14,7 @@
 #include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthSessionState.h"
 #include "editor/GuiViewTransformChain.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstWirelessOut.h"
@@ -272,7 +273,7 @@ void CInstModuleGui::UpdateMarginFlags() {
 
 void CInstModuleGui::SendViewAreaChanged() {
     CSynth* synth = GetSynth();
-    if (!synth || !synth->AreGuiLayoutTriggersOn()) return;
+    if (!synth || !synth->Session().AreGuiLayoutTriggersOn()) return;
     if (CConnectorOut* output = ViewOutput()) output->L2R_ViewAreaChanged(NextTriggerId());
 }
 
@@ -328,7 +329,7 @@ void CInstModuleGui::DrawPanel(float x, float y, Gdiplus::Graphics* graphics, fl
         }
         CSynth* synth = GetSynth();
         // Re-rendering is off: the panel is drawn from no bitmap at all.
-        if (synth && !synth->GetGuiCacheFlag()) return;
+        if (synth && !synth->Session().GetGuiCacheFlag()) return;
     }
     CConnectorOut* output = ViewOutput();
     if (!output) return;
@@ -342,7 +343,7 @@ void CInstModuleGui::DrawPanel(float x, float y, Gdiplus::Graphics* graphics, fl
 
 void CInstModuleGui::RenderCachedBitmap(float zoom, const Gdiplus::RectF* clip) {
     CSynth* synth = GetSynth();
-    if (synth && !synth->GetGuiCacheFlag()) return;
+    if (synth && !synth->Session().GetGuiCacheFlag()) return;
     m_cachedBitmap.reset();
     const float width = zoom * m_placement.Width, height = zoom * m_placement.Height;
     if (!std::isfinite(width) || !std::isfinite(height) || width < 0 || height < 0) return;

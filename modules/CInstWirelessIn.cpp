@@ -15,6 +15,7 @@
 #include "core/ComponentEnvironment.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
+#include "core/SynthSessionState.h"
 #include "editor/GuiViewTransformChain.h"
 #include "modules/CInstModuleGui.h"
 #include "modules/CInstWirelessOut.h"
@@ -103,7 +104,7 @@ void CInstWirelessIn::LoadData(CArchive& ar, std::int16_t version) {
     m_typeFlags = OldPortFlags(m_typeFlags, version);
     if (version >= 58) ar >> m_order;
     CSynth* synth = GetSynth();
-    if (synth && !synth->IsLoading()) m_order = static_cast<std::int16_t>(m_order + 10000);
+    if (synth && !synth->Session().IsLoading()) m_order = static_cast<std::int16_t>(m_order + 10000);
 }
 
 void CInstWirelessIn::SaveData(CArchive& ar) {
@@ -163,7 +164,7 @@ bool CInstWirelessIn::AddSource(CInstWirelessOut* output) {
     if (!output) return false;
     CSynth* synth = GetSynth();
     // A loaded plug-in restores its stored connections without comparing keys.
-    if (!(synth && synth->IsLoading()) && !IsServedBy(*output)) return false;
+    if (!(synth && synth->Session().IsLoading()) && !IsServedBy(*output)) return false;
     CSingleLock audio(&AudioMutex, true);
     m_sources.push_back(output);
     return true;

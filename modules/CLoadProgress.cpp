@@ -1,6 +1,7 @@
 #include "modules/CLoadProgress.h"
 
 #include "core/CSynth.h"
+#include "core/SynthSessionState.h"
 #include "modules/IProgressBar.h"
 #include "platform/win32/MessageQueue.h"
 
@@ -16,11 +17,11 @@ std::int32_t CountedTotal(CSynth* synth, std::int32_t total) {
 }  // namespace
 
 CLoadProgress::CLoadProgress(CSynth* synth, std::int32_t total) : m_total(CountedTotal(synth, total)), m_synth(synth) {
-    if (m_synth) m_synth->SetLoadProgress(this);
+    if (m_synth) m_synth->Session().SetLoadProgress(this);
 }
 
 CLoadProgress::~CLoadProgress() {
-    if (m_synth && m_synth->GetLoadProgress() == this) m_synth->SetLoadProgress(nullptr);
+    if (m_synth && m_synth->Session().GetLoadProgress() == this) m_synth->Session().SetLoadProgress(nullptr);
 }
 
 void CLoadProgress::Step(bool pumpMessages) {

@@ -13,8 +13,10 @@
 #include "core/PlaybackInfo.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
+#include "core/SynthHostAudio.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthMidiSlots.h"
+#include "core/SynthSessionState.h"
 #include "core/ValueConversion.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
@@ -72,8 +74,8 @@ CVst2Synth::CVst2Synth(audioMasterCallback host, VstInt32 programs, VstInt32 par
         CSynth& synth = *m_synth;
         synth.Listeners().RunOnLoaded();
         synth.Listeners().ClearLoadedComponents();
-        synth.SetLoading(false);
-        synth.SetGuiLayoutTriggers(true);
+        synth.Session().SetLoading(false);
+        synth.Session().SetGuiLayoutTriggers(true);
         synth.GetBitmapPool().PurgeUnreferenced(true);
 
         CInstPresetManager* manager = GetPresetManager();
@@ -150,7 +152,7 @@ void CVst2Synth::ConnectPins() {
         const CString label = PortLabel(top.GetInputPorts(), i);
         if (pin->GetType() == kMonoConnector) {
             m_audioInputs.push_back(pin);
-            synth.ConnectHostAudioInput(pin, label);
+            synth.HostAudio().ConnectHostAudioInput(pin, label);
         } else if (pin->GetType() == kMidiConnector) {
             synth.Midi().ConnectHostMidiInput(pin, label);
         }
@@ -162,14 +164,14 @@ void CVst2Synth::ConnectPins() {
         const CString label = PortLabel(top.GetOutputPorts(), i);
         if (pin->GetType() == kMonoConnector) {
             m_audioOutputs.push_back(pin);
-            synth.ConnectHostAudioOutput(pin, label);
+            synth.HostAudio().ConnectHostAudioOutput(pin, label);
         } else if (pin->GetType() == kMidiConnector) {
             synth.Midi().ConnectHostMidiOutput(pin, label);
         }
     }
     setNumInputs(static_cast<VstInt32>(m_audioInputs.size()));
     setNumOutputs(static_cast<VstInt32>(m_audioOutputs.size()));
-    synth.SetVstOutputBufferCount(static_cast<int>(m_audioOutputs.size()));
+    synth.HostAudio().SetVstOutputBufferCount(static_cast<int>(m_audioOutputs.size()));
 }
 
 void CVst2Synth::UpdateSampleRate() {
@@ -417,10 +419,10 @@ bool CVst2Synth::setSpeakerArrangement(VstSpeakerArrangement* input, VstSpeakerA
                        output->numChannels < static_cast<VstInt32>(m_audioOutputs.size());
     if (!fewer || input->numChannels != 2 || output->numChannels != 2) return false;
     CSingleLock audio(&AudioMutex, true);
-    m_synth->SetVstInputChannelCount(input->numChannels);
+    m_synth->HostAudio().SetVstInputChannelCount(input->numChannels);
     setNumInputs(input->numChannels);
     setNumOutputs(output->numChannels);
-    m_synth->SetVstOutputBufferCount(output->numChannels);
+    m_synth->HostAudio().SetVstOutputBufferCount(output->numChannels);
     m_inputArrangement = *input;
     m_outputArrangement = *output;
     audio.Unlock();

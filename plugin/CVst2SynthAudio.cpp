@@ -9,6 +9,7 @@
 #include "core/CSynthRuntime.h"
 #include "core/PlaybackInfo.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthHostAudio.h"
 #include "core/SynthMidiSlots.h"
 #include "platform/MidiMessage.h"
 #include "platform/win32/AudioThread.h"
@@ -179,7 +180,7 @@ float** CVst2Synth::PrepareInputs(float** inputs, VstInt32 frames) {
 float** CVst2Synth::PrepareOutputs(float** outputs, VstInt32 frames) {
     // The engine writes one buffer per audio output pin; channels the host did not pass (fewer
     // announced after a speaker arrangement, or a null buffer) are written into scratch buffers.
-    const int channels = m_synth ? m_synth->GetVstOutputChannelCount() : 0;
+    const int channels = m_synth ? m_synth->HostAudio().GetVstOutputChannelCount() : 0;
     const int hostOutputs = outputs ? getAeffect()->numOutputs : 0;
     bool complete = channels <= hostOutputs;
     for (int c = 0; complete && c < channels; ++c) complete = outputs[c] != nullptr;
@@ -202,7 +203,7 @@ void CVst2Synth::RenderSlice(float** inputs, float** outputs, VstInt32 start, Vs
     if (length <= 0 || !m_synth) return;
     if (m_outputMuted) {
         if (!outputs) return;
-        const int channels = std::min(m_synth->GetVstOutputChannelCount(), getAeffect()->numOutputs);
+        const int channels = std::min(m_synth->HostAudio().GetVstOutputChannelCount(), getAeffect()->numOutputs);
         for (int c = 0; c < channels; ++c)
             if (outputs[c]) std::memset(outputs[c] + start, 0, sizeof(float) * static_cast<std::size_t>(length));
         return;

@@ -14,6 +14,7 @@
 #include "core/CSynthRuntime.h"
 #include "core/CVst3ExportSettings.h"
 #include "core/CVstExportSettings.h"
+#include "core/SynthSessionState.h"
 #include "streamcode/CodeBuffer.h"
 #include "platform/FileUtils.h"
 #include "platform/StringUtils.h"
@@ -61,15 +62,15 @@ class ExportSaveScope {
 public:
     explicit ExportSaveScope(CSynth* synth) : m_synth(synth) {
         if (!m_synth) return;
-        m_savedExport = m_synth->IsExportSaving();
-        m_savedExporting = m_synth->IsExporting();
-        m_synth->SetExportSaving(true);
-        m_synth->SetExporting(true);
+        m_savedExport = m_synth->Session().IsExportSaving();
+        m_savedExporting = m_synth->Session().IsExporting();
+        m_synth->Session().SetExportSaving(true);
+        m_synth->Session().SetExporting(true);
     }
     ~ExportSaveScope() {
         if (!m_synth) return;
-        m_synth->SetExportSaving(m_savedExport);
-        m_synth->SetExporting(m_savedExporting);
+        m_synth->Session().SetExportSaving(m_savedExport);
+        m_synth->Session().SetExporting(m_savedExporting);
     }
     ExportSaveScope(const ExportSaveScope&) = delete;
     ExportSaveScope& operator=(const ExportSaveScope&) = delete;
@@ -86,11 +87,11 @@ class ExportPassScope {
 public:
     explicit ExportPassScope(CSynth* synth) : m_synth(synth) {
         if (!m_synth) return;
-        m_saved = m_synth->IsExportPass();
-        m_synth->SetExportPass(true);
+        m_saved = m_synth->Session().IsExportPass();
+        m_synth->Session().SetExportPass(true);
     }
     ~ExportPassScope() {
-        if (m_synth) m_synth->SetExportPass(m_saved);
+        if (m_synth) m_synth->Session().SetExportPass(m_saved);
     }
     ExportPassScope(const ExportPassScope&) = delete;
     ExportPassScope& operator=(const ExportPassScope&) = delete;
@@ -173,7 +174,7 @@ CInstCustom* ReadHeaderModule(CSynth& synth, CArchive& ar, float zoom, std::int3
     root.SetZoom(zoom);
     synth.SetRecompileSuspended(true);
     synth.RaiseUpdateDepth();
-    synth.SetGuiLayoutTriggers(false);
+    synth.Session().SetGuiLayoutTriggers(false);
 
     synth.GetBitmapPool().Load(ar);
     for (const auto& [name, image] : appendedDlls)
@@ -182,7 +183,7 @@ CInstCustom* ReadHeaderModule(CSynth& synth, CArchive& ar, float zoom, std::int3
     synth.GetRuntime().SetTriggerLimitMode(triggerLimit);
 
     // The loading flag also defers wireless matching; the caller lowers it after its pins.
-    synth.SetLoading(true);
+    synth.Session().SetLoading(true);
     synth.GetRuntime().m_reading = true;
     std::unique_ptr<CInst> loaded;
     {

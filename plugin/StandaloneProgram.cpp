@@ -14,6 +14,7 @@
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthMidiSlots.h"
+#include "core/SynthSessionState.h"
 #include "modules/AppendedFiles.h"
 #include "modules/CInstCustom.h"
 #include "platform/Codepage.h"
@@ -40,8 +41,8 @@ void RequestClose(int) { CloseRequested = true; }
 void StartEngine(CSynth& synth, CInstCustom& top) {
     synth.Listeners().RunOnLoaded();
     synth.Listeners().ClearLoadedComponents();
-    synth.SetLoading(false);
-    synth.SetGuiLayoutTriggers(true);
+    synth.Session().SetLoading(false);
+    synth.Session().SetGuiLayoutTriggers(true);
     synth.GetBitmapPool().PurgeUnreferenced(true);
     CInstPresetManager* manager = top.PresetManager();
     synth.SetRecompileSuspended(false);

@@ -9,6 +9,7 @@
 #include "core/CSynth.h"
 #include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthSessionState.h"
 #include "modules/CInstCustom.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
@@ -124,7 +125,7 @@ void CInstStreamAsioOut::OnInputLinksChanged(WORD) {
 
 void CInstStreamAsioOut::SelectOption(int i, bool) {
     CSynth* synth = GetSynth();
-    if (synth && synth->IsLoading() && !GetPreferences().m_allowStartAudio) return;
+    if (synth && synth->Session().IsLoading() && !GetPreferences().m_allowStartAudio) return;
     if (i >= 0 && i < static_cast<int>(m_options.size())) {
         SetSelectedIndex(i);
         if (synth) {

@@ -18,6 +18,7 @@
 #include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
 #include "core/ResourceBitmaps.h"
+#include "core/SynthSessionState.h"
 #include "dsp/DspTranslate.h"
 #include "editor/EmbeddedEditNotification.h"
 #include "modules/CInstCustom.h"
@@ -430,7 +431,7 @@ void LoadUnitRecord(CompiledCodeUnit& unit, CArchive& ar, std::int16_t version) 
 
 void CInstStreamCode::LoadData(CArchive& ar, std::int16_t version) {
     CSynth* synth = GetSynth();
-    const bool exportPass = synth && synth->IsExportPass();
+    const bool exportPass = synth && synth->Session().IsExportPass();
     // Everything is read before anything changes, so a refused record leaves the component as it was.
     float width = 0, height = 0;
     BYTE inputCount = 0, outputCount = 0;
@@ -500,7 +501,7 @@ void CInstStreamCode::SaveData(CArchive& ar) {
         throw CArchiveException(CArchiveException::badSchema, CString(),
                                 "Schematic Save: a code component has more connectors than its record can hold");
     CSynth* synth = GetSynth();
-    const bool exportPass = synth && synth->IsExportPass();
+    const bool exportPass = synth && synth->Session().IsExportPass();
     ar << m_width << m_height;
     ar << static_cast<BYTE>(m_inputs.size()) << static_cast<BYTE>(m_outputs.size() - 1);
     ar << (exportPass ? CString() : m_state.text);

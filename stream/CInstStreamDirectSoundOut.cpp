@@ -8,6 +8,7 @@
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthSessionState.h"
 #include "platform/win32/Sync.h"
 #include "stream/DirectSoundStream.h"
 #include "stream/StandaloneAudio.h"
@@ -87,7 +88,7 @@ void CInstStreamDirectSoundOut::OnLoaded() {
 
 void CInstStreamDirectSoundOut::SelectOption(int i, bool) {
     CSynth* synth = GetSynth();
-    if (synth && synth->IsLoading() && !GetPreferences().m_allowStartAudio) return;
+    if (synth && synth->Session().IsLoading() && !GetPreferences().m_allowStartAudio) return;
     if (i >= 0 && i < static_cast<int>(m_options.size())) {
         SetSelectedIndex(i);
         if (synth) {

@@ -5,6 +5,7 @@
 
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
+#include "core/SynthHostAudio.h"
 
 namespace {
 
@@ -29,11 +30,11 @@ CInstStreamVstInput::CInstStreamVstInput(std::int16_t typeId, CSynth* synth, CIn
         BindConstant("p_buffers", &m_buffers);
         BindConstant("p_outOffsetArray", m_outputOffsets.data());
     }
-    if (synth) synth->SetVstInputStream(this);
+    if (synth) synth->HostAudio().SetVstInputStream(this);
 }
 
 CInstStreamVstInput::~CInstStreamVstInput() {
-    if (CSynth* synth = GetSynth()) synth->ClearVstInputStream(this);
+    if (CSynth* synth = GetSynth()) synth->HostAudio().ClearVstInputStream(this);
 }
 
 void CInstStreamVstInput::ReattachLinks() {
@@ -42,12 +43,12 @@ void CInstStreamVstInput::ReattachLinks() {
 }
 
 void CInstStreamVstInput::Stop() {
-    if (CSynth* synth = GetSynth()) synth->ClearVstInputStream(this);
+    if (CSynth* synth = GetSynth()) synth->HostAudio().ClearVstInputStream(this);
     CInstStreamBase::Stop();
 }
 
 void CInstStreamVstInput::Start() {
-    if (CSynth* synth = GetSynth()) synth->SetVstInputStream(this);
+    if (CSynth* synth = GetSynth()) synth->HostAudio().SetVstInputStream(this);
     CInstStreamBase::Start();
 }
 

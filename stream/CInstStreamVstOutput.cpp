@@ -6,6 +6,8 @@
 #include "core/CConnectorIn.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthHostAudio.h"
+#include "core/SynthSessionState.h"
 #include "platform/win32/Sync.h"
 #include "streamcode/CMonoSoundProcess.h"
 
@@ -17,30 +19,30 @@ constexpr float kSilence = 0.0f;
 
 CInstStreamVstOutput::CInstStreamVstOutput(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInst(typeId, synth, parent, x, y) {
-    if (synth) synth->SetVstOutputStream(this);
+    if (synth) synth->HostAudio().SetVstOutputStream(this);
 }
 
 CInstStreamVstOutput::~CInstStreamVstOutput() {
     if (CSynth* synth = GetSynth()) {
         CSingleLock audio(&AudioMutex, true);
-        synth->ClearVstOutputStream(this);
+        synth->HostAudio().ClearVstOutputStream(this);
         FreeCode();
     }
 }
 
 void CInstStreamVstOutput::DetachLinks() {
     CInst::DetachLinks();
-    if (CSynth* synth = GetSynth()) synth->ClearVstOutputStream(this);
+    if (CSynth* synth = GetSynth()) synth->HostAudio().ClearVstOutputStream(this);
 }
 
 void CInstStreamVstOutput::ReattachLinks() {
-    if (CSynth* synth = GetSynth()) synth->SetVstOutputStream(this);
+    if (CSynth* synth = GetSynth()) synth->HostAudio().SetVstOutputStream(this);
     CInst::ReattachLinks();
 }
 
 void CInstStreamVstOutput::L2R_StreamReLink(TriggerId passId, WORD) {
     CSynth* synth = GetSynth();
-    if (!synth || synth->IsLoading() || synth->IsDestroying() || passId == m_relinkPass) return;
+    if (!synth || synth->Session().IsLoading() || synth->IsDestroying() || passId == m_relinkPass) return;
     m_relinkPass = passId;
     CSingleLock audio(&AudioMutex, true);
     BuildCode(passId);

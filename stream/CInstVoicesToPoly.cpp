@@ -10,6 +10,7 @@
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthSessionState.h"
 #include "platform/StringUtils.h"
 #include "platform/win32/MessageSink.h"
 #include "platform/win32/Sync.h"
@@ -195,7 +196,7 @@ void CInstVoicesToPoly::RebuildPolySection(TriggerId passId) {
 
 void CInstVoicesToPoly::RecompilePolySection(TriggerId passId) {
     CSynth* synth = GetSynth();
-    if (!synth || !synth->GetMainSoundProcess() || synth->IsLoading() || synth->IsDestroying() ||
+    if (!synth || !synth->GetMainSoundProcess() || synth->Session().IsLoading() || synth->IsDestroying() ||
         !synth->IsAudioActive() || passId == m_buildPass)
         return;
     m_buildPass = passId;

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "Version.h"
+#include "core/SynthHostAudio.h"
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthSessionState.h"
 #include "tools/DemoVoice.h"
 #include "catalogue/ComponentCreation.h"
 #include "catalogue/ComponentTypeRegistry.h"
@@ -89,9 +91,9 @@ std::vector<BYTE> SaveContents(CInstCustom& root) {
 void LoadContents(CSynth& synth, std::vector<BYTE> bytes) {
     CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&file, CArchive::load);
-    synth.SetLoading(true);
+    synth.Session().SetLoading(true);
     LoadModuleContents(synth.GetRootModule()->GetContents(), ar, static_cast<std::int16_t>(SchematicFormatVersion()));
-    synth.SetLoading(false);
+    synth.Session().SetLoading(false);
     synth.Listeners().RunOnLoaded();
     synth.Listeners().ClearLoadedComponents();
     if (ar.GetRemaining() != 0) throw FormatString("%d bytes of the record were left unread", int(ar.GetRemaining()));
@@ -131,8 +133,8 @@ int Demo(const char* path) {
     source.text = qm::demo::kVoiceCode;
     voice->SetStateData(&source);
     if (voice->GetOutputCount() != 3) throw CString("the demo voice did not compile");
-    synth.ConnectHostAudioOutput(static_cast<CConnectorBase*>(voice->GetOutputForLink(1)), "Left");
-    synth.ConnectHostAudioOutput(static_cast<CConnectorBase*>(voice->GetOutputForLink(2)), "Right");
+    synth.HostAudio().ConnectHostAudioOutput(static_cast<CConnectorBase*>(voice->GetOutputForLink(1)), "Left");
+    synth.HostAudio().ConnectHostAudioOutput(static_cast<CConnectorBase*>(voice->GetOutputForLink(2)), "Right");
     synth.RebuildStreamCode();
 
     std::vector<float> left(kDemoBlock), right(kDemoBlock), interleaved;

@@ -4,6 +4,7 @@
 
 #include "core/CSynth.h"
 #include "core/ExternalEventScope.h"
+#include "core/SynthSessionState.h"
 #include "modules/CInstCustom.h"
 #include "support/ScopedRunMode.h"
 
@@ -57,14 +58,14 @@ TEST_F(DrawRedrawTest, WhileRedrawsAreSuspendedNothingIsDrawnThenOrLater) {
 
 TEST_F(DrawRedrawTest, APendingRedrawIsDroppedInAPluginWhoseEditorIsClosed) {
     qm::test::ScopedRunMode plugin(2);
-    synth.SetEditorOpen(false);
+    synth.Session().SetEditorOpen(false);
     {
         ExternalEventScope delivery(false);
         redraw.RequestRedraw();
     }
     redraw.Tick();
     EXPECT_FALSE(redraw.IsRedrawPending());
-    synth.SetEditorOpen(true);
+    synth.Session().SetEditorOpen(true);
     redraw.Tick();
     EXPECT_EQ(redraw.redraws, 0);
 }

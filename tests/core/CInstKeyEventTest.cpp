@@ -10,6 +10,7 @@
 #include "core/CSynth.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthMidiSlots.h"
+#include "core/SynthSessionState.h"
 #include "modules/CInstCustom.h"
 #include "support/ScriptedComponent.h"
 
@@ -123,9 +124,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KeyComponent, ::testing::ValuesIn(kKinds),
 
 TEST(KeyComponentLoad, IsRunOnLoadedAfterASchematicLoad) {
     CSynth synth;
-    synth.SetLoading(true);
+    synth.Session().SetLoading(true);
     std::unique_ptr<CInst> key = CreateComponent(210, &synth, synth.GetRootModule(), 0, 0);
-    synth.SetLoading(false);
+    synth.Session().SetLoading(false);
     ASSERT_EQ(synth.Listeners().GetLoadedComponents().size(), 1u);
     EXPECT_EQ(synth.Listeners().GetLoadedComponents()[0], key.get());
 }

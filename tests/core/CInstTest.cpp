@@ -15,6 +15,7 @@
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthSessionState.h"
 #include "platform/mfc/CArchive.h"
 #include "support/ArchiveBytes.h"
 #include "support/CapturingMessageSink.h"
@@ -263,26 +264,26 @@ TEST(CInstRecord, TruncatedRecordRaisesEndOfData) {
 
 TEST_F(CInstInEngine, LoadAndSaveStepTheLoadProgress) {
     FakeLoadProgress progress;
-    synth.SetLoadProgress(&progress);
+    synth.Session().SetLoadProgress(&progress);
     const auto bytes = StoreToBytes([&](CArchive& ar) { component.Save(ar); });
     const std::vector<std::uint8_t> record(bytes.begin() + 2, bytes.end());
     EXPECT_EQ(LoadFromBytes(record, [&](CArchive& ar) { component.Load(ar, 160); }), 0u);
     EXPECT_EQ(progress.steps, 2);
     EXPECT_EQ(progress.pumpedSteps, 0);
-    synth.SetLoadProgress(nullptr);
+    synth.Session().SetLoadProgress(nullptr);
 }
 
 TEST_F(CInstInEngine, CancelledProgressMakesLoadReadNothingAndSaveWriteNothing) {
     FakeLoadProgress progress;
     progress.cancelled = true;
-    synth.SetLoadProgress(&progress);
+    synth.Session().SetLoadProgress(&progress);
     const auto record = ArchiveBytes{}.U16(5).U16(6).ShortString("x").I32(1).Get();
     EXPECT_EQ(LoadFromBytes(record, [&](CArchive& ar) { component.Load(ar, 160); }), record.size());
     EXPECT_EQ(component.GetX(), 3);
     EXPECT_EQ(component.classData, 0);
     EXPECT_TRUE(StoreToBytes([&](CArchive& ar) { component.Save(ar); }).empty());
     EXPECT_EQ(progress.steps, 0);
-    synth.SetLoadProgress(nullptr);
+    synth.Session().SetLoadProgress(nullptr);
 }
 
 // --- Without a symbol
@@ -448,7 +449,7 @@ TEST_F(CInstInEngine, StopLeavesTheRedrawQueues) {
 TEST_F(CInstInEngine, AfterLoadListOnlyWhileLoading) {
     component.AddToAfterLoadList();
     EXPECT_TRUE(synth.Listeners().GetLoadedComponents().empty());
-    synth.SetLoading(true);
+    synth.Session().SetLoading(true);
     component.AddToAfterLoadList();
     EXPECT_EQ(synth.Listeners().GetLoadedComponents(), std::vector<CInst*>{&component});
 }

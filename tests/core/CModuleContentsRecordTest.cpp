@@ -9,6 +9,7 @@
 #include "core/CModuleContents.h"
 #include "core/CSynth.h"
 #include "core/MakeComponent.h"
+#include "core/SynthSessionState.h"
 #include "platform/mfc/CArchive.h"
 #include "support/ArchiveBytes.h"
 #include "support/CapturingMessageSink.h"
@@ -202,9 +203,9 @@ TEST_F(RecordFixture, ExportWritesExcludedModulesAsPlaceholdersAndReadsThemAway)
     Connect(excluded, 0, last, 0);
     Connect(last, 2, first, 4);
 
-    synth.SetExportSaving(true);
+    synth.Session().SetExportSaving(true);
     const Bytes bytes = Save(contents);
-    synth.SetExportSaving(false);
+    synth.Session().SetExportSaving(false);
 
     ArchiveBytes expected;
     expected.U8(3);
@@ -352,7 +353,7 @@ TEST_F(RecordFixture, LinksOfContentsWithoutModuleThrowTheirText) {
 TEST_F(RecordFixture, CancelledLoadStopsAfterTheCurrentComponent) {
     FakeLoadProgress progress;
     CancellingComponent::progress = &progress;
-    synth.SetLoadProgress(&progress);
+    synth.Session().SetLoadProgress(&progress);
     ArchiveBytes bytes;
     bytes.U8(4);
     NodeRecord(bytes, 160).U16(0xFFFF);
@@ -360,7 +361,7 @@ TEST_F(RecordFixture, CancelledLoadStopsAfterTheCurrentComponent) {
     NodeRecord(bytes, 160).U16(1);
     LinkRecord(bytes, 0, 0, 3, 0);
     const std::size_t left = Load(contents, bytes.Get());
-    synth.SetLoadProgress(nullptr);
+    synth.Session().SetLoadProgress(nullptr);
     CancellingComponent::progress = nullptr;
 
     EXPECT_GT(left, 0u);

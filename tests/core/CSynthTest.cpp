@@ -1,4 +1,5 @@
 #include "core/CSynth.h"
+#include "core/SynthHostAudio.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthMidiSlots.h"
 
@@ -17,6 +18,7 @@
 #include "core/ProcessGlobals.h"
 #include "core/SynthListeners.h"
 #include "core/SynthOwnerInterface.h"
+#include "core/SynthSessionState.h"
 #include "core/SynthTeachingGoals.h"
 #include "modules/CInstCustom.h"
 #include "platform/FileUtils.h"
@@ -61,7 +63,7 @@ TEST(CSynthLifecycle, FreshEngineHasItsRootModuleCurrentAndTheInitialValues) {
     EXPECT_TRUE(synth.GetCrashText().IsEmpty());
     EXPECT_EQ(synth.GetAudioStopCount(), 0);
     EXPECT_EQ(synth.GetUpdateDepth(), 0);
-    EXPECT_FALSE(synth.IsLoading());
+    EXPECT_FALSE(synth.Session().IsLoading());
     EXPECT_FALSE(synth.IsDestroying());
     EXPECT_FALSE(synth.IsCodeBuilt());
     EXPECT_EQ(synth.GetRuntime().GetTriggerLimitMode(), GetPreferences().m_triggerLimit);
@@ -297,7 +299,7 @@ struct UpdateBracket : ::testing::Test {
     BracketPlugin plugin;
 
     void SetUp() override {
-        synth.SetHostAudioOutput(&output, &processing);
+        synth.HostAudio().SetHostAudioOutput(&output, &processing);
         synth.Listeners().AddPreCompileListener(&preCompile);
         synth.SetSchematicWindow(&window);
         synth.SetPluginWrapper(&plugin);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/CSynth.h"
+#include "core/SynthSessionState.h"
 #include "support/SynthDoubles.h"
 
 namespace {
@@ -77,21 +78,21 @@ TEST(UpdateBracketScope, WithoutEngineDoesNothing) { UpdateBracketScope none(nul
 
 TEST(LoadingFlagScope, SetsTheFlagAndPutsBackWhatItWasOnEveryWayOut) {
     CSynth synth;
-    synth.SetLoading(true);
+    synth.Session().SetLoading(true);
     {
         LoadingFlagScope pasted(&synth, false);
-        EXPECT_FALSE(synth.IsLoading());
+        EXPECT_FALSE(synth.Session().IsLoading());
     }
-    EXPECT_TRUE(synth.IsLoading());
-    synth.SetLoading(false);
+    EXPECT_TRUE(synth.Session().IsLoading());
+    synth.Session().SetLoading(false);
     EXPECT_THROW(
         {
             LoadingFlagScope loading(&synth, true);
-            EXPECT_TRUE(synth.IsLoading());
+            EXPECT_TRUE(synth.Session().IsLoading());
             throw std::runtime_error("inside");
         },
         std::runtime_error);
-    EXPECT_FALSE(synth.IsLoading());
+    EXPECT_FALSE(synth.Session().IsLoading());
     LoadingFlagScope none(nullptr, true);
 }
 

@@ -9,6 +9,7 @@
 
 #include "asm/CodeFaultRecord.h"
 #include "asm/CodeListing.h"
+#include "core/SynthHostAudio.h"
 #include "core/SynthListenerRegistries.h"
 #include "platform/win32/AudioThread.h"
 #include "core/CSynth.h"
@@ -100,9 +101,9 @@ protected:
 
     // A stereo host output, its channels fed from the pins' outputs.
     CInstStreamVstOutput* MakeStereoOutput() {
-        synth.ConnectHostAudioOutput(&pins->Out(0), "Left");
-        synth.ConnectHostAudioOutput(&pins->Out(1), "Right");
-        output = dynamic_cast<CInstStreamVstOutput*>(synth.GetVstOutputStream());
+        synth.HostAudio().ConnectHostAudioOutput(&pins->Out(0), "Left");
+        synth.HostAudio().ConnectHostAudioOutput(&pins->Out(1), "Right");
+        output = dynamic_cast<CInstStreamVstOutput*>(synth.HostAudio().GetVstOutputStream());
         return output;
     }
     // The same, playing kSample in both channels (a constant mixed with the pins' silence) and built.
@@ -160,14 +161,14 @@ TEST_F(HostAudio, RenderBlock_AudioStopWritesExactlyFramesZerosFromOffsetInEachC
 }
 
 TEST_F(HostAudio, RenderBlock_WithoutHostOutputZerosOnlyWhenReplacing) {
-    synth.SetVstOutputBufferCount(2);
+    synth.HostAudio().SetVstOutputBufferCount(2);
     for (const bool replace : {true, false}) {
         HostBuffers buffers(2);
         synth.RenderBlock(nullptr, buffers.get(), 3, 8, replace);
         for (const auto& channel : buffers.data) ExpectChannel(channel, 3, replace ? 8 : 0, 0.0f);
     }
     // Before the shell has told the buffer count nothing is touched.
-    synth.SetVstOutputBufferCount(0);
+    synth.HostAudio().SetVstOutputBufferCount(0);
     HostBuffers buffers(2);
     synth.RenderBlock(nullptr, buffers.get(), 0, kBufferFrames, true);
     for (const auto& channel : buffers.data) ExpectChannel(channel, 0, 0, 0.0f);
@@ -207,8 +208,8 @@ TEST_F(HostAudio, RenderBlock_RendersUnderTheAudioMutexThenRetiresVoices) {
 
 TEST_F(HostAudio, RenderBlock_FeedsHostInputAndTellsBufferedInputsAndEndPoints) {
     MakeStereoOutput();
-    synth.ConnectHostAudioInput(&pins->In(0), "In");
-    auto* input = dynamic_cast<CInstStreamVstInput*>(synth.GetVstInputStream());
+    synth.HostAudio().ConnectHostAudioInput(&pins->In(0), "In");
+    auto* input = dynamic_cast<CInstStreamVstInput*>(synth.HostAudio().GetVstInputStream());
     ASSERT_NE(input, nullptr);
     synth.Listeners().AddBufferedInput(&blocks);
     synth.Listeners().AddStreamEndPoint(&blocks);
@@ -306,13 +307,13 @@ TEST_F(HostAudio, RegistryWalksOutsideTheAudioMutexAreReported) {
 // --- Host audio pins
 
 TEST_F(HostAudio, ConnectHostAudio_MakesEachComponentOnceAndLinksANamedChannelPerPin) {
-    synth.ConnectHostAudioInput(&pins->In(0), "In L");
-    synth.ConnectHostAudioInput(&pins->In(1), "In R");
+    synth.HostAudio().ConnectHostAudioInput(&pins->In(0), "In L");
+    synth.HostAudio().ConnectHostAudioInput(&pins->In(1), "In R");
     MakeStereoOutput();
-    ASSERT_NE(synth.GetVstInputStream(), nullptr);
-    ASSERT_NE(synth.GetVstOutputStream(), nullptr);
-    CInst* input = synth.GetVstInputStream()->GetComponent();
-    CInst* hostOutput = synth.GetVstOutputStream()->GetComponent();
+    ASSERT_NE(synth.HostAudio().GetVstInputStream(), nullptr);
+    ASSERT_NE(synth.HostAudio().GetVstOutputStream(), nullptr);
+    CInst* input = synth.HostAudio().GetVstInputStream()->GetComponent();
+    CInst* hostOutput = synth.HostAudio().GetVstOutputStream()->GetComponent();
     const struct {
         CInst* component;
         int typeId;
@@ -328,7 +329,7 @@ TEST_F(HostAudio, ConnectHostAudio_MakesEachComponentOnceAndLinksANamedChannelPe
     EXPECT_EQ(root()->GetContents().GetComponents().size(), 3u);
     ASSERT_EQ(input->GetOutputCount(), 2u);
     ASSERT_EQ(hostOutput->GetInputCount(), 2u);
-    EXPECT_EQ(synth.GetVstOutputChannelCount(), 2);
+    EXPECT_EQ(synth.HostAudio().GetVstOutputChannelCount(), 2);
 
     const char* inputNames[] = {"In L", "In R"};
     const char* outputNames[] = {"Left", "Right"};
@@ -343,16 +344,16 @@ TEST_F(HostAudio, ConnectHostAudio_MakesEachComponentOnceAndLinksANamedChannelPe
         EXPECT_EQ(pins->Out(i).GetLinks()[0]->GetTarget(), sink);
     }
 
-    synth.SetVstInputChannelCount(2);
-    EXPECT_EQ(dynamic_cast<CInstStreamVstInput*>(synth.GetVstInputStream())->GetHostChannelCount(), 2);
+    synth.HostAudio().SetVstInputChannelCount(2);
+    EXPECT_EQ(dynamic_cast<CInstStreamVstInput*>(synth.HostAudio().GetVstInputStream())->GetHostChannelCount(), 2);
 
     // The components withdraw when they go.
     root()->GetContents().RemoveComponent(input).reset();
     root()->GetContents().RemoveComponent(hostOutput).reset();
-    EXPECT_EQ(synth.GetVstInputStream(), nullptr);
-    EXPECT_EQ(synth.GetVstOutputStream(), nullptr);
+    EXPECT_EQ(synth.HostAudio().GetVstInputStream(), nullptr);
+    EXPECT_EQ(synth.HostAudio().GetVstOutputStream(), nullptr);
     EXPECT_EQ(synth.GetActiveAudioOutput(), nullptr);
-    EXPECT_EQ(synth.GetVstOutputChannelCount(), 0);
+    EXPECT_EQ(synth.HostAudio().GetVstOutputChannelCount(), 0);
 }
 
 TEST(HostAudioPins, WithoutTheComponentClassesNothingIsMadeOrLinked) {
@@ -364,10 +365,10 @@ TEST(HostAudioPins, WithoutTheComponentClassesNothingIsMadeOrLinked) {
         root->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, root)));
     pins->AddInput(kMonoConnectorType);
     pins->AddOutput(kMonoConnectorType);
-    synth.ConnectHostAudioInput(&pins->In(0), "In");
-    synth.ConnectHostAudioOutput(&pins->Out(0), "Out");
-    EXPECT_EQ(synth.GetVstInputStream(), nullptr);
-    EXPECT_EQ(synth.GetVstOutputStream(), nullptr);
+    synth.HostAudio().ConnectHostAudioInput(&pins->In(0), "In");
+    synth.HostAudio().ConnectHostAudioOutput(&pins->Out(0), "Out");
+    EXPECT_EQ(synth.HostAudio().GetVstInputStream(), nullptr);
+    EXPECT_EQ(synth.HostAudio().GetVstOutputStream(), nullptr);
     EXPECT_EQ(root->GetContents().GetComponents().size(), 1u);
     EXPECT_TRUE(pins->In(0).GetLinks().empty());
     EXPECT_TRUE(pins->Out(0).GetLinks().empty());

@@ -1,4 +1,5 @@
 #include "editor/CSchematicWnd.h"
+#include "core/SynthSessionState.h"
 
 #include <gtest/gtest.h>
 
@@ -417,14 +418,14 @@ TEST_F(SchematicEditorTest, OpenMakesTheNamedChildAtThePanelsSizeAndCloseTakesIt
         EXPECT_EQ(client.right, 450);
         EXPECT_EQ(client.bottom, 300);
         EXPECT_TRUE(window->IsGuiTimerRunning());
-        EXPECT_TRUE(synth.IsEditorOpen());
+        EXPECT_TRUE(synth.Session().IsEditorOpen());
         PumpPendingMessages();
         EXPECT_FALSE(window->refreshPending) << "the first paint rebuilt the picture";
         editor.close();
         EXPECT_FALSE(window->IsWindowVisible());
         EXPECT_EQ(window->GetNativeParent(), 0u);
         EXPECT_TRUE(window->refreshPending);
-        EXPECT_FALSE(synth.IsEditorOpen());
+        EXPECT_FALSE(synth.Session().IsEditorOpen());
     }
     EXPECT_EQ(editor.GetWindow(), window);
 }

@@ -1,4 +1,5 @@
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthSessionState.h"
 #include "modules/CInstCustom.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ public:
     void Start() override { ++starts; }
     void LoadData(CArchive& ar, std::int16_t version) override {
         RecordingComponent::LoadData(ar, version);
-        loadingSeen = GetSynth() && GetSynth()->IsLoading();
+        loadingSeen = GetSynth() && GetSynth()->Session().IsLoading();
     }
     int onLoaded = 0;
     int stops = 0;
@@ -426,11 +427,11 @@ TEST(CInstCustomLoading, OnLoadedWhileLoadingCallsNoChildButStillRelinksFixedPor
     module.fixedPort = 1;
     auto* probe = static_cast<LifecycleProbe*>(
         module.GetContents().AddComponent(std::make_unique<LifecycleProbe>(33, &synth, &module)));
-    synth.SetLoading(true);
+    synth.Session().SetLoading(true);
     module.OnLoaded();
     EXPECT_EQ(probe->onLoaded, 0);
     EXPECT_EQ(module.relinks, std::vector<WORD>{1});
-    synth.SetLoading(false);
+    synth.Session().SetLoading(false);
     module.OnLoaded();
     EXPECT_EQ(probe->onLoaded, 1);
     EXPECT_EQ(module.relinks, (std::vector<WORD>{1, 1}));
@@ -639,7 +640,7 @@ TEST(CInstCustomRecord, CancelledProgressWritesNothingAndReadsNothing) {
     CSynth synth;
     FakeLoadProgress progress;
     progress.cancelled = true;
-    synth.SetLoadProgress(&progress);
+    synth.Session().SetLoadProgress(&progress);
     CInstCustom module(1, &synth, nullptr, 0, 0);
     EXPECT_TRUE(StoreToBytes([&](CArchive& ar) { module.Save(ar); }).empty());
     std::size_t left = 0;
@@ -649,7 +650,7 @@ TEST(CInstCustomRecord, CancelledProgressWritesNothingAndReadsNothing) {
     progress.cancelled = false;
     EXPECT_FALSE(StoreToBytes([&](CArchive& ar) { module.Save(ar); }).empty());
     EXPECT_EQ(progress.pumpedSteps, 1);
-    synth.SetLoadProgress(nullptr);
+    synth.Session().SetLoadProgress(nullptr);
 }
 
 TEST(CInstCustomRecord, NestedModulesThreeDeepSaveAndLoadByteIdentically) {
@@ -717,10 +718,10 @@ TEST(CInstCustomResource, AResourceWrittenByTheGeneratorLoadsLikeAPastedModule) 
     EXPECT_EQ(version, 160);
     EXPECT_EQ(typeId, 1);
 
-    synth.SetLoading(true);
+    synth.Session().SetLoading(true);
     CInstCustom panel(1, &synth, nullptr, 0, 0);
     panel.LoadModuleResourceData(resource.data(), resource.size());
-    EXPECT_TRUE(synth.IsLoading());
+    EXPECT_TRUE(synth.Session().IsLoading());
     EXPECT_EQ(panel.GetLabel(), "checkbox");
     EXPECT_EQ(panel.GetSyncId(), 0);
     auto* loaded = static_cast<LifecycleProbe*>(panel.GetContents().GetComponent(0));
@@ -733,12 +734,12 @@ TEST(CInstCustomResource, AResourceWrittenByTheGeneratorLoadsLikeAPastedModule) 
     const std::vector<unsigned char> cut(resource.begin(), resource.begin() + 20);
     CInstCustom broken(1, &synth, nullptr, 0, 0);
     EXPECT_THROW(broken.LoadModuleResourceData(cut.data(), cut.size()), CArchiveException);
-    EXPECT_TRUE(synth.IsLoading());
+    EXPECT_TRUE(synth.Session().IsLoading());
     std::vector<unsigned char> future = resource;
     future[4] = 200;
     EXPECT_THROW(broken.LoadModuleResourceData(future.data(), future.size()), CArchiveException);
-    EXPECT_TRUE(synth.IsLoading());
-    synth.SetLoading(false);
+    EXPECT_TRUE(synth.Session().IsLoading());
+    synth.Session().SetLoading(false);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "modules/CInstWirelessIn.h"
+#include "core/SynthSessionState.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,7 @@ TEST(WirelessInRecord, TypeFlagsAndOrderWithTheOrderShiftedOutsideALoad) {
         {203, 160, true, {}, 27, 0, 20000},
     };
     for (const Case& c : cases) {
-        none.synth.SetLoading(c.loading);
+        none.synth.Session().SetLoading(c.loading);
         CInstWirelessIn copy(static_cast<std::int16_t>(c.typeId), &none.synth, none.root, 0, 0);
         EXPECT_EQ(LoadFromBytes(c.bytes, [&](CArchive& ar) { copy.LoadData(ar, c.version); }), 0u) << c.typeId;
         EXPECT_EQ(copy.WirelessType(), c.type) << c.typeId << " v" << c.version;
@@ -156,7 +157,7 @@ TEST(WirelessInRecord, TypeFlagsAndOrderWithTheOrderShiftedOutsideALoad) {
         EXPECT_EQ(copy.GetOrder(), c.order) << c.typeId << " v" << c.version << " loading " << c.loading;
         EXPECT_EQ(copy.GetTypeId(), CInstWirelessIn::kTypeId);
     }
-    none.synth.SetLoading(false);
+    none.synth.Session().SetLoading(false);
 }
 
 // --- Panel queries: the module GUI fixture of support/PanelSchematic.h

@@ -1,4 +1,5 @@
 #include "modules/CInstWirelessOut.h"
+#include "core/SynthSessionState.h"
 
 #include <gtest/gtest.h>
 
@@ -244,9 +245,9 @@ TEST(WirelessOutRecord, SavesTypeFlagsAndThePathsOfItsInputsAndReadsThemBack) {
     ASSERT_EQ(LoadFromBytes(bytes, [&](CArchive& ar) { copy.LoadData(ar, 160); }), 0u);
     input->RemoveSource(output);
     output->DisconnectAll();
-    s.synth.SetLoading(true);
+    s.synth.Session().SetLoading(true);
     copy.ResolveServedPaths();
-    s.synth.SetLoading(false);
+    s.synth.Session().SetLoading(false);
     EXPECT_EQ(copy.GetServedInputs(), Served{input});
     EXPECT_EQ(input->GetSources(), std::vector<CInstWirelessOut*>{&copy});
 }

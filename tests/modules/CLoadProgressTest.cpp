@@ -1,4 +1,5 @@
 #include "modules/CLoadProgress.h"
+#include "core/SynthSessionState.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ LRESULT RecordDispatch(const MSG& msg) {
 TEST(CLoadProgress, WithoutSubModulesTheRangeIsEmptyAndCurrentStaysZero) {
     CSynth synth;
     CLoadProgress progress(&synth, 0);
-    EXPECT_EQ(synth.GetLoadProgress(), &progress);
+    EXPECT_EQ(synth.Session().GetLoadProgress(), &progress);
     FakeProgressBar bar;
     progress.AttachProgressBar(&bar);
     EXPECT_EQ(bar.calls, (std::vector<FakeProgressBar::Call>{{'R', 0, 0}, {'P', 0, 0}}));
@@ -59,7 +60,7 @@ TEST(CLoadProgress, CountsModulesKeepsAGivenTotalAndNeverPassesIt) {
         CLoadProgress counted(&schematic.synth, -1);
         EXPECT_EQ(counted.GetTotal(), 3);
     }
-    EXPECT_EQ(schematic.synth.GetLoadProgress(), nullptr);
+    EXPECT_EQ(schematic.synth.Session().GetLoadProgress(), nullptr);
     CLoadProgress given(&schematic.synth, 2);
     EXPECT_EQ(given.GetTotal(), 2);
     for (int i = 0; i < 4; ++i) given.Step(false);

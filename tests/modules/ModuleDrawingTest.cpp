@@ -1,4 +1,5 @@
 #include "modules/ModuleDrawing.h"
+#include "core/SynthSessionState.h"
 
 #include <gtest/gtest.h>
 
@@ -429,7 +430,7 @@ TEST(ModuleDraw, RunModeOneAndPartialRendersLeaveOutConnectorsIndicatorAndButton
             CreateComponent(CInstModuleGui::kFrontPanelTypeId, &w.s.synth, w.home, 2, 2)));
         w.home->GetContents().AddComponent(
             CreateComponent(CInstModuleGui::kPropertiesPanelTypeId, &w.s.synth, w.home, 2, 2));
-        w.s.synth.SetPartialRender(c.partial);
+        w.s.synth.Session().SetPartialRender(c.partial);
         Canvas canvas(160, 100);
         w.Draw(canvas);
         // The input connector left of the body, the indicator's dot at the top (properties GUI

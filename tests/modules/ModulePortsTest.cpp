@@ -11,6 +11,7 @@
 #include "core/CLink.h"
 #include "core/CSynth.h"
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthSessionState.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
 #include "modules/CInstModuleGui.h"
@@ -80,7 +81,7 @@ TEST(ModulePortFactory, EveryOutputIdBuildsTheGenericPortWithTheTypeItsIdFixes) 
 
 TEST(ModulePortFactory, OutputPortsJoinTheAfterLoadListAndInputPortsDoNot) {
     PortedModuleFixture f;
-    f.synth.SetLoading(true);
+    f.synth.Session().SetLoading(true);
     CInstAllIn* in = f.AddIn(0, 0, 73);
     CInstAllOut* out = f.AddOut(0, 0, 139);
     CInstAllOut* typedOut = f.AddOut(0, 0, 113);
@@ -88,7 +89,7 @@ TEST(ModulePortFactory, OutputPortsJoinTheAfterLoadListAndInputPortsDoNot) {
     EXPECT_EQ(std::count(loaded.begin(), loaded.end(), in), 0);
     EXPECT_EQ(std::count(loaded.begin(), loaded.end(), out), 1);
     EXPECT_EQ(std::count(loaded.begin(), loaded.end(), typedOut), 1);
-    f.synth.SetLoading(false);
+    f.synth.Session().SetLoading(false);
 }
 
 TEST(ModulePortFactory, PortsAnswerTheirTypeQueriesAndLabelPlace) {

@@ -1,4 +1,5 @@
 #include "plugin/CVst2Editor.h"
+#include "core/SynthSessionState.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST(CVst2Editor, TheSizeIsThePanelTimesTheZoomAndTheWindowIsMadeHidden) {
     EXPECT_EQ(window->GetParentWindow(), nullptr);
     EXPECT_EQ(window->GetSynth(), &rig.synth);
     EXPECT_EQ(rig.synth.GetSchematicWindow(), window);
-    EXPECT_FALSE(rig.synth.IsEditorOpen());
+    EXPECT_FALSE(rig.synth.Session().IsEditorOpen());
     EXPECT_FALSE(editor.isOpen());
     // The shown module, the one that contains the top module, puts the panel at the window's corner.
     EXPECT_EQ(rig.synth.GetRootModule()->GetViewOffset().X, (20 + 4) * 1.5f);
@@ -69,14 +70,14 @@ TEST(CVst2Editor, EachOpenCreatesTheWindowInTheNewParentAndTellsTheSchematic) {
         EXPECT_TRUE(window->IsVisible());
         EXPECT_TRUE(window->IsTimerRunning());
         EXPECT_FALSE(window->refreshPending);
-        EXPECT_TRUE(rig.synth.IsEditorOpen());
+        EXPECT_TRUE(rig.synth.Session().IsEditorOpen());
         EXPECT_TRUE(editor.isOpen());
         EXPECT_EQ(rig.synth.GetSchematicWindow(), window);
         editor.close();
         EXPECT_FALSE(window->IsVisible());
         EXPECT_EQ(window->GetParentWindow(), nullptr);
         EXPECT_TRUE(window->refreshPending);
-        EXPECT_FALSE(rig.synth.IsEditorOpen());
+        EXPECT_FALSE(rig.synth.Session().IsEditorOpen());
         EXPECT_FALSE(editor.isOpen());
     }
     EXPECT_EQ(Window(editor), window);
@@ -126,7 +127,7 @@ TEST(CVst2Editor, TheHostReachesTheEditorThroughTheRecordAndHearsOfResizes) {
     EXPECT_EQ(rect->bottom, static_cast<int>(80 * zoom));
     int parent = 0;
     EXPECT_EQ(VstTestHost::Dispatch(effect, effEditOpen, 0, 0, &parent), 1);
-    EXPECT_TRUE(plugin->GetSynth()->IsEditorOpen());
+    EXPECT_TRUE(plugin->GetSynth()->Session().IsEditorOpen());
     EXPECT_EQ(VstTestHost::Dispatch(effect, effEditKeyDown, 'a', 65), 0);
     EXPECT_EQ(VstTestHost::Dispatch(effect, effSetEditKnobMode, 0, 2), 0);
 
@@ -139,7 +140,7 @@ TEST(CVst2Editor, TheHostReachesTheEditorThroughTheRecordAndHearsOfResizes) {
     EXPECT_EQ(window->GetWidth(), width);
     EXPECT_EQ(window->GetHeight(), height);
     VstTestHost::Dispatch(effect, effEditClose);
-    EXPECT_FALSE(plugin->GetSynth()->IsEditorOpen());
+    EXPECT_FALSE(plugin->GetSynth()->Session().IsEditorOpen());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "plugin/PluginHeader.h"
+#include "core/SynthSessionState.h"
 
 #include <gtest/gtest.h>
 
@@ -274,7 +275,7 @@ TEST(PluginHeader, CodeComponentsAreExportedWithoutTheirSourceAndRunTheirStoredU
     const std::vector<BYTE> bytes = rig.Archive();
     const char* source = "secretOut = 0.5";
     EXPECT_EQ(std::search(bytes.begin(), bytes.end(), source, source + std::strlen(source)), bytes.end());
-    EXPECT_FALSE(rig.schematic.synth.IsExportPass());
+    EXPECT_FALSE(rig.schematic.synth.Session().IsExportPass());
 
     AEffect* effect = rig.Create();
     ASSERT_NE(effect, nullptr);
@@ -284,7 +285,7 @@ TEST(PluginHeader, CodeComponentsAreExportedWithoutTheirSourceAndRunTheirStoredU
     EXPECT_TRUE(loaded->HasSavedUnit());
     EXPECT_TRUE(loaded->GetState().text.IsEmpty());
     EXPECT_EQ(loaded->GetOutputCount(), 2u);
-    EXPECT_FALSE(top->GetSynth()->IsExportPass());
+    EXPECT_FALSE(top->GetSynth()->Session().IsExportPass());
 }
 
 // Code that assembles alike for both targets: each header written for a 32-bit host differs from

@@ -1,4 +1,5 @@
 #include "plugin/StandaloneProgram.h"
+#include "core/SynthSessionState.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,7 @@ TEST_F(StandaloneExport, TheReaderMirrorsTheProgramHeader) {
         ASSERT_NE(header.topModule->PresetManager(), nullptr);
         EXPECT_EQ(header.topModule->PresetManager()->GetProgramCount(), 3);
         EXPECT_EQ(header.background[0], 255);
-        EXPECT_FALSE(loaded.GetSynth().IsLoading());
+        EXPECT_FALSE(loaded.GetSynth().Session().IsLoading());
         EXPECT_EQ(loaded.GetSynth().GetUpdateDepth(), 0);
     }
     // The header's engine settings are the process's: put back what the other tests expect.

@@ -1,4 +1,6 @@
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthHostAudio.h"
+#include "core/SynthSessionState.h"
 #include "stream/CInstStreamCode.h"
 
 #include <gtest/gtest.h>
@@ -61,8 +63,8 @@ void Unlink(CLink* link) {
 
 struct HostThrough {
     HostThrough() {
-        section.synth.ConnectHostAudioInput(nullptr, "In");
-        input = static_cast<CInst*>(section.synth.GetVstInputStream()->GetComponent());
+        section.synth.HostAudio().ConnectHostAudioInput(nullptr, "In");
+        input = static_cast<CInst*>(section.synth.HostAudio().GetVstInputStream()->GetComponent());
     }
     std::vector<float> Render(std::vector<float> samples) {
         section.hostInputs = {samples};
@@ -407,9 +409,9 @@ TEST(StreamCodeRecord, ASchematicReadBackRunsItsCodeWithItsLinks) {
     CSynth synth;
     CMemFile file(saved.data(), static_cast<UINT>(saved.size()));
     CArchive ar(&file, CArchive::load);
-    synth.SetLoading(true);
+    synth.Session().SetLoading(true);
     LoadModuleContents(synth.GetRootModule()->GetContents(), ar, 160);
-    synth.SetLoading(false);
+    synth.Session().SetLoading(false);
     synth.Listeners().RunOnLoaded();
     auto* code = dynamic_cast<CInstStreamCode*>(synth.GetRootModule()->GetContents().GetComponent(0));
     CInst* multiply = synth.GetRootModule()->GetContents().GetComponent(1);
@@ -418,7 +420,7 @@ TEST(StreamCodeRecord, ASchematicReadBackRunsItsCodeWithItsLinks) {
     ASSERT_EQ(code->GetOutputCount(), 3u);
     EXPECT_EQ(static_cast<CConnectorBase*>(code->GetOutputForLink(2))->GetName(), "r");
     EXPECT_EQ(static_cast<CConnectorBase*>(code->GetOutputForLink(2))->GetLinks().size(), 1u);
-    synth.ConnectHostAudioOutput(static_cast<CConnectorBase*>(multiply->GetOutputForLink(0)), "Out");
+    synth.HostAudio().ConnectHostAudioOutput(static_cast<CConnectorBase*>(multiply->GetOutputForLink(0)), "Out");
     synth.RebuildStreamCode();
     std::vector<float> out(3);
     float* outputs[] = {out.data()};
@@ -461,15 +463,15 @@ TEST(StreamCodeRecord, OfTwoStoredUnitsTheSecondIsKept) {
 TEST(StreamCodeRecord, TheExportPassCarriesNoSourceAndRunsTheStoredUnit) {
     HostThrough exporter;
     CInstStreamCode* code = AddCode(exporter.section, kDsp, "streamin a; streamout y; y = a*0.5;");
-    exporter.section.synth.SetExportPass(true);
+    exporter.section.synth.Session().SetExportPass(true);
     const std::vector<BYTE> saved = SaveRecord(*code);
-    exporter.section.synth.SetExportPass(false);
+    exporter.section.synth.Session().SetExportPass(false);
 
     HostThrough plugin;
-    plugin.section.synth.SetExportPass(true);
+    plugin.section.synth.Session().SetExportPass(true);
     CInstStreamCode* copy = AddEmpty(plugin.section, kDsp);
     LoadRecord(*copy, saved, 160);
-    plugin.section.synth.SetExportPass(false);
+    plugin.section.synth.Session().SetExportPass(false);
     EXPECT_TRUE(copy->GetState().text.IsEmpty());
     EXPECT_TRUE(copy->GetAssemblerText().IsEmpty());
     EXPECT_TRUE(copy->HasSavedUnit());
@@ -481,10 +483,10 @@ TEST(StreamCodeRecord, TheExportPassCarriesNoSourceAndRunsTheStoredUnit) {
 
     // A plug-in read of a record that has source text drops it.
     HostThrough again;
-    again.section.synth.SetExportPass(true);
+    again.section.synth.Session().SetExportPass(true);
     CInstStreamCode* dropped = AddEmpty(again.section, kDsp);
     LoadRecord(*dropped, SaveRecord(*code), 160);
-    again.section.synth.SetExportPass(false);
+    again.section.synth.Session().SetExportPass(false);
     EXPECT_TRUE(dropped->GetState().text.IsEmpty());
     EXPECT_TRUE(dropped->HasSavedUnit());
 }

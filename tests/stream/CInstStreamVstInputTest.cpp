@@ -1,4 +1,5 @@
 #include "stream/CInstStreamVstInput.h"
+#include "core/SynthHostAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,8 @@ namespace {
 // A section whose host input channels feed the host output channels one to one.
 struct PassThrough {
     explicit PassThrough(int channels) : section(channels) {
-        for (int c = 0; c < channels; ++c) section.synth.ConnectHostAudioInput(nullptr, "In");
-        input = static_cast<CInstStreamVstInput*>(section.synth.GetVstInputStream()->GetComponent());
+        for (int c = 0; c < channels; ++c) section.synth.HostAudio().ConnectHostAudioInput(nullptr, "In");
+        input = static_cast<CInstStreamVstInput*>(section.synth.HostAudio().GetVstInputStream()->GetComponent());
         for (int c = 0; c < channels; ++c) section.LinkToSink(input, c, c);
         section.Build();
     }
@@ -63,7 +64,7 @@ TEST(HostAudioInput, ReadsAtMostSixtyFourChannels) {
 
 TEST(HostAudioInput, ChannelsBeyondTheHostsAreNotRead) {
     PassThrough pass(2);
-    pass.section.synth.SetVstInputChannelCount(1);
+    pass.section.synth.HostAudio().SetVstInputChannelCount(1);
     pass.section.hostInputs = {{4.0f}};
     const std::vector<std::vector<float>>& host = pass.section.RenderInto(1, true);
     EXPECT_EQ(host[0][0], 4.0f);
@@ -91,9 +92,9 @@ TEST(HostAudioInput, RegistersWhileStartedAndWithoutAnEngineMakesNoChannel) {
     PassThrough pass(1);
     CSynth& synth = pass.section.synth;
     pass.input->Stop();
-    EXPECT_EQ(synth.GetVstInputStream(), nullptr);
+    EXPECT_EQ(synth.HostAudio().GetVstInputStream(), nullptr);
     pass.input->Start();
-    EXPECT_EQ(synth.GetVstInputStream(), pass.input);
+    EXPECT_EQ(synth.HostAudio().GetVstInputStream(), pass.input);
     CInstStreamVstInput loose(207, nullptr, nullptr, 0, 0);
     EXPECT_EQ(loose.AddChannel(), nullptr);
     EXPECT_EQ(loose.GetCodeUnit(), nullptr);

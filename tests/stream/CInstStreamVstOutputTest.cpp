@@ -1,4 +1,5 @@
 #include "stream/CInstStreamVstOutput.h"
+#include "core/SynthHostAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -54,9 +55,9 @@ TEST(HostAudioOutput, EachPieceWritesWithItsOwnBuffersModeAndLink) {
 
 TEST(HostAudioOutput, TwoHostInputsLinkedToOneChannelAreSummed) {
     StreamSection section(1);
-    section.synth.ConnectHostAudioInput(nullptr, "L");
-    section.synth.ConnectHostAudioInput(nullptr, "R");
-    CInst* input = section.synth.GetVstInputStream()->GetComponent();
+    section.synth.HostAudio().ConnectHostAudioInput(nullptr, "L");
+    section.synth.HostAudio().ConnectHostAudioInput(nullptr, "R");
+    CInst* input = section.synth.HostAudio().GetVstInputStream()->GetComponent();
     section.LinkToSink(input, 0);
     section.LinkToSink(input, 1);
     section.Build();
@@ -80,8 +81,8 @@ TEST(HostAudioOutput, AudioStopAndCodeNotReadyClearTheOutputs) {
 // The first sound of the engine: the host's input through a multiplication by a value.
 TEST(HostAudioOutput, GainOfAMathsPrimitiveScalesTheInput) {
     StreamSection section(1);
-    section.synth.ConnectHostAudioInput(nullptr, "In");
-    CInst* input = section.synth.GetVstInputStream()->GetComponent();
+    section.synth.HostAudio().ConnectHostAudioInput(nullptr, "In");
+    CInst* input = section.synth.HostAudio().GetVstInputStream()->GetComponent();
     CInst* gain = section.Root()->GetContents().AddComponent(CreateComponent(20, &section.synth, section.Root(), 50, 10));
     auto* level = section.Add<ScriptedComponent>();
     level->AddOutput(kFloat);
@@ -112,12 +113,12 @@ TEST(HostAudioOutput, RelinkKeepsTheDataAndRunsOncePerPass) {
 TEST(HostAudioOutput, RegistersAsTheEnginesOutputUntilDetached) {
     StreamSection section(1);
     CSynth& synth = section.synth;
-    EXPECT_EQ(synth.GetVstOutputStream(), section.sink);
+    EXPECT_EQ(synth.HostAudio().GetVstOutputStream(), section.sink);
     EXPECT_EQ(synth.GetActiveAudioOutput(), section.sink);
     section.sink->DetachLinks();
-    EXPECT_EQ(synth.GetVstOutputStream(), nullptr);
+    EXPECT_EQ(synth.HostAudio().GetVstOutputStream(), nullptr);
     section.sink->ReattachLinks();
-    EXPECT_EQ(synth.GetVstOutputStream(), section.sink);
+    EXPECT_EQ(synth.HostAudio().GetVstOutputStream(), section.sink);
     EXPECT_TRUE(section.sink->L2R_StreamIsActive(1, 0));
     CInstStreamVstOutput loose(332, nullptr, nullptr, 0, 0);
     EXPECT_EQ(loose.AddChannel(), nullptr);

@@ -7,6 +7,7 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
+#include "core/SynthHostAudio.h"
 #include "streamcode/CMonoSoundProcess.h"
 #include "streamcode/GlueSnippets.h"
 #include "support/ScriptedComponent.h"
@@ -30,9 +31,9 @@ struct Probes : ::testing::Test {
 
     void SetUp() override {
         probed.SetSoundProcess(&process);
-        synth.SetHostAudioOutput(&probed, nullptr);
+        synth.HostAudio().SetHostAudioOutput(&probed, nullptr);
     }
-    void TearDown() override { synth.SetHostAudioOutput(nullptr, nullptr); }
+    void TearDown() override { synth.HostAudio().SetHostAudioOutput(nullptr, nullptr); }
 
     std::int32_t Field(std::int32_t offset) {
         std::int32_t value;
@@ -101,7 +102,7 @@ TEST_F(Probes, NothingOutsideTheMainProcessOrItsDataArea) {
         EXPECT_FALSE(probed.Out(0).GetProbeSamples(samples, nullptr, nullptr)) << offset;
         EXPECT_EQ(Field(kDataProbeOffset), 0) << offset;
     }
-    synth.SetHostAudioOutput(nullptr, nullptr);
+    synth.HostAudio().SetHostAudioOutput(nullptr, nullptr);
     probed.offset = 13000;
     EXPECT_FALSE(probed.Out(0).GetProbeSamples(samples, nullptr, nullptr));
     EXPECT_EQ(Field(kDataProbeOffset), 0);

@@ -1,4 +1,5 @@
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthSessionState.h"
 #include "plugin/presets/CInstPresetFloatArray.h"
 
 #include <gtest/gtest.h>
@@ -287,10 +288,10 @@ TEST_F(PresetFloatArrayTest, TextRowsBeyondTheElementCountStayInTheText) {
 
 TEST(PresetFloatArrayLoaded, SendsItsListAfterLoadingInAnEngine) {
     PresetRig rig;
-    rig.synth.SetLoading(true);
+    rig.synth.Session().SetLoading(true);
     auto* preset = rig.Add<CInstPresetFloatArray>(409);
     ScriptedComponent* sink = rig.Sink(*preset);
-    rig.synth.SetLoading(false);
+    rig.synth.Session().SetLoading(false);
     rig.synth.Listeners().RunOnLoaded();
     EXPECT_EQ(SentOutputs(*sink), (std::vector<WORD>{0, 1}));
 }

@@ -1,4 +1,5 @@
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthSessionState.h"
 #include "plugin/presets/CInstPresetFloat.h"
 
 #include <gtest/gtest.h>
@@ -265,7 +266,7 @@ class PresetFloatRecordTest : public ::testing::TestWithParam<FloatRecordCase> {
 TEST_P(PresetFloatRecordTest, ReadsTheFieldsOfItsVersion) {
     const FloatRecordCase& c = GetParam();
     PresetRig rig;
-    rig.synth.SetLoading(true);
+    rig.synth.Session().SetLoading(true);
     auto* preset = rig.Add<CInstPresetFloat>(189);
     ScriptedComponent* editing = rig.Source(*preset, 8, kBooleanType);
     editing->boolValue = true;

@@ -1,0 +1,87 @@
+#include "core/SynthHostAudio.h"
+
+#include "core/CConnectorBase.h"
+#include "core/CModuleContents.h"
+#include "core/CSynth.h"
+#include "core/ComponentCatalogue.h"
+#include "core/ComponentEnvironment.h"
+#include "core/HostAudioStreams.h"
+#include "core/ProcessGlobals.h"
+
+namespace {
+
+constexpr int kHostAudioInputType = 207;
+constexpr int kHostAudioInputX = 1;
+constexpr int kHostAudioOutputType = 332;
+constexpr int kHostAudioOutputX = 200;
+constexpr int kHostAudioY = 10;
+
+}  // namespace
+
+int SynthHostAudio::GetVstOutputChannelCount() {
+    CInst* component = m_hostOutputStream ? m_hostOutputStream->GetComponent() : nullptr;
+    return component ? static_cast<int>(component->GetInputCount()) : 0;
+}
+
+void SynthHostAudio::SetVstInputChannelCount(int count) {
+    if (m_hostInputStream) m_hostInputStream->SetInputChannelCount(count);
+}
+
+void SynthHostAudio::ConnectHostAudioInput(CConnectorBase* pin, const CString& name) {
+    CInstCustom* root = m_synth.GetRootModule();
+    // The component registers itself when it is constructed.
+    if (!m_hostInputStream) {
+        std::unique_ptr<CInst> made = GetComponentCatalogue().create(kHostAudioInputType, &m_synth, root, kHostAudioInputX, kHostAudioY);
+        if (!made) return;
+        ModuleContents(*root).AddComponent(std::move(made));
+    }
+    if (!m_hostInputStream) return;
+    CConnectorBase* channel = m_hostInputStream->AddChannel();
+    if (!channel) return;
+    channel->SetName(name);
+    if (pin) ModuleLinkPins(*root, m_hostInputStream->GetComponent(), pin->GetOwner(), channel->GetIndex(), pin->GetIndex());
+}
+
+void SynthHostAudio::ConnectHostAudioOutput(CConnectorBase* pin, const CString& name) {
+    CInstCustom* root = m_synth.GetRootModule();
+    if (!m_hostOutputStream) {
+        std::unique_ptr<CInst> made =
+            GetComponentCatalogue().create(kHostAudioOutputType, &m_synth, root, kHostAudioOutputX, kHostAudioY);
+        if (!made) return;
+        ModuleContents(*root).AddComponent(std::move(made));
+    }
+    if (!m_hostOutputStream) return;
+    CConnectorBase* channel = m_hostOutputStream->AddChannel();
+    if (!channel) return;
+    channel->SetName(name);
+    if (pin) ModuleLinkPins(*root, pin->GetOwner(), m_hostOutputStream->GetComponent(), pin->GetIndex(), channel->GetIndex());
+}
+
+void SynthHostAudio::SetVstInputStream(IHostAudioInput* stream) {
+    CSingleLock audio(&AudioMutex, true);
+    m_hostInputStream = stream;
+}
+
+void SynthHostAudio::SetVstOutputStream(IHostAudioOutput* stream) {
+    CSingleLock audio(&AudioMutex, true);
+    m_hostOutputStream = stream;
+    if (stream) SetHostAudioOutput(stream->GetComponent(), stream->GetOutputProcessing());
+    else SetHostAudioOutput(nullptr, nullptr);
+}
+
+void SynthHostAudio::ClearVstInputStream(IHostAudioInput* stream) {
+    CSingleLock audio(&AudioMutex, true);
+    if (stream && m_hostInputStream == stream) m_hostInputStream = nullptr;
+}
+
+void SynthHostAudio::ClearVstOutputStream(IHostAudioOutput* stream) {
+    CSingleLock audio(&AudioMutex, true);
+    if (!stream || m_hostOutputStream != stream) return;
+    m_hostOutputStream = nullptr;
+    SetHostAudioOutput(nullptr, nullptr);
+}
+
+void SynthHostAudio::SetHostAudioOutput(CInst* component, IAudioOutputSection* processing) {
+    m_hostAudioOutput = component;
+    m_hostAudioProcessing = processing;
+}

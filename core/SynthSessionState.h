@@ -1,0 +1,43 @@
+#pragma once
+// The engine's part that says what the engine is doing now: loading, exporting, rendering for
+// the window, whether its editor is open. GUI thread; read by components while they load,
+// save and draw.
+class ILoadProgress;
+
+class SynthSessionState {
+public:
+    bool IsLoading() const { return m_loading; }
+    void SetLoading(bool loading) { m_loading = loading; }
+    bool IsExporting() const { return m_exporting; }
+    void SetExporting(bool exporting) { m_exporting = exporting; }
+    // Set by the export writers: the contents writer leaves out modules excluded from export.
+    bool IsExportSaving() const { return m_exportSaving; }
+    void SetExportSaving(bool saving) { m_exportSaving = saving; }
+    // Set while an export writes the root module and while the plug-in reads an exported one:
+    // code components then carry no source text.
+    bool IsExportPass() const { return m_exportPass; }
+    void SetExportPass(bool exportPass) { m_exportPass = exportPass; }
+    void SetLoadProgress(ILoadProgress* progress) { m_loadProgress = progress; }
+    ILoadProgress* GetLoadProgress() const { return m_loadProgress; }
+    bool AreGuiLayoutTriggersOn() const { return m_guiLayoutTriggers; }
+    void SetGuiLayoutTriggers(bool on) { m_guiLayoutTriggers = on; }
+    bool GetGuiCacheFlag() const { return m_guiCacheFlag; }
+    void SetGuiCacheFlag(bool flag) { m_guiCacheFlag = flag; }
+    // Set by the schematic window while it renders only chosen components: modules then draw their
+    // panels live and leave out the editing decorations.
+    bool IsPartialRender() const { return m_partialRender; }
+    void SetPartialRender(bool partial) { m_partialRender = partial; }
+    bool IsEditorOpen() const { return m_editorOpen; }
+    void SetEditorOpen(bool open) { m_editorOpen = open; }
+
+private:
+    bool m_loading = false;
+    bool m_exporting = false;
+    bool m_exportSaving = false;
+    bool m_exportPass = false;
+    ILoadProgress* m_loadProgress = nullptr;
+    bool m_guiLayoutTriggers = true;
+    bool m_guiCacheFlag = true;
+    bool m_partialRender = false;
+    bool m_editorOpen = true;
+};
