@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 #include <map>
 #include <vector>
 
@@ -27,18 +29,23 @@
 #include "ruby/CTimedEventRunRubyCode.h"
 #include "ruby/CTimedEventRunRubyEventMethod.h"
 #include "ruby/CTimedEventRunRubyLoadSave.h"
+#include "ruby/CTimedEventRunRubyMethod.h"
 #include "ruby/CTimedEventRunRubySetOutValue.h"
 #include "ruby/CTimedEventSetupGlobalAndInputVars.h"
+#include "ruby/CTimedEventRunRubyToS.h"
 #include "ruby/CTimedEventValue.h"
+#include "ruby/EvalRubyText.h"
+#include "ruby/RubyCallRecord.h"
+#include "ruby/RubyErrorText.h"
 #include "ruby/RubyEditRemoval.h"
 #include "ruby/RubyInterpreterHost.h"
+#include "ruby/RubyValueConversion.h"
 
 namespace ct = connector_types;
 
 namespace {
 
 constexpr UINT kSwitchedOffMessageId = 19242;
-constexpr std::int32_t kConnectorReferenceCode = 1999;
 constexpr const char* kSystemModuleLabel = "___SYSTEM___";
 
 const rb_data_type_t RubyEditType = {
@@ -49,36 +56,20 @@ const rb_data_type_t RubyEditType = {
     RUBY_TYPED_FREE_IMMEDIATELY,
 };
 
+// The component whose slots the global names read and write; the spare slots once it is gone.
+CInstRubyEdit* g_boundComponent = nullptr;
+std::array<RubyValue, 5> g_spareSlots = {kRubyNil, kRubyNil, kRubyNil, kRubyNil, kRubyNil};
+constexpr std::array<const char*, 5> kGlobalNames = {"$intern_this", "$intern_in", "$intern_ins", "$intern_outs",
+                                                      "$intern_fouts"};
+
+void BindGlobals(const std::array<RubyValue*, 5>& slots) {
+    for (std::size_t k = 0; k < kGlobalNames.size(); ++k)
+        rb_define_variable(kGlobalNames[k], reinterpret_cast<VALUE*>(slots[k]));
+}
+
 bool IsSelectable(std::int32_t type) {
     const auto& types = CInstRubyEdit::SelectableTypes();
     return std::find(types.begin(), types.end(), static_cast<ConnectorTypeId>(type)) != types.end();
-}
-
-VALUE RubyText(const CString& text) {
-    return rb_enc_str_new(text.GetString(), text.GetLength(), rb_enc_find("windows-1252"));
-}
-
-VALUE ToRubyValue(const RubyEventArg& value) {
-    switch (value.code) {
-    case ct::kFloat:
-        return rb_float_new(value.PayloadDouble());
-    case ct::kInt:
-        return INT2NUM(value.PayloadInt());
-    case ct::kString:
-        return RubyText(value.text);
-    case ct::kBoolean:
-        return value.payload != 0 ? Qtrue : Qfalse;
-    case ct::kValue:
-        return static_cast<VALUE>(value.payload);
-    default:
-        // PENDING(Ruby value conversion): the other connector types come with the value conversion.
-        return Qnil;
-    }
-}
-
-void StoreInArray(RubyValue array, std::int32_t index, VALUE value) {
-    if (index < 0 || array == kRubyNil) return;
-    rb_ary_store(static_cast<VALUE>(array), index, value);
 }
 
 }  // namespace
@@ -164,10 +155,18 @@ void CInstRubyEdit::ReleaseRubyValues() {
         RTYPEDDATA_DATA(static_cast<VALUE>(m_rubyObject)) = nullptr;
     }
     const bool made = m_arraysMade;
-    if (made) {
+    if (g_boundComponent == this) {
+        // The global names must not read slots of a component that goes.
+        BindGlobals({&g_spareSlots[0], &g_spareSlots[1], &g_spareSlots[2], &g_spareSlots[3], &g_spareSlots[4]});
+        g_boundComponent = nullptr;
+    }
+    if (m_rootsRegistered) {
         for (RubyValue* root : {&m_rubyObject, &m_firstInput, &m_inputsArray, &m_outputsArray, &m_pendingOutputs})
             rb_gc_unregister_address(reinterpret_cast<VALUE*>(root));
+        m_rootsRegistered = false;
     }
+    m_published.Clear();
+    m_publishedFrom.clear();
     m_rubyObject = kRubyNil;
     m_hasRubyObject = false;
     m_firstInput = m_inputsArray = m_outputsArray = m_pendingOutputs = kRubyNil;
@@ -251,12 +250,10 @@ bool CInstRubyEdit::PostRunRuby(bool runInit) {
 
 bool CInstRubyEdit::PostEventMethod(std::int16_t input, const RubyEventArg& value, double time) {
     auto event = std::make_unique<CTimedEventRunRubyEventMethod>(this);
-    event->args[0].code = kConnectorReferenceCode;
-    event->args[0].payload = static_cast<std::uint64_t>(static_cast<std::int64_t>(input));
-    if (CConnectorIn* connector = InputAt(input)) event->args[0].text = connector->GetName();
+    CConnectorIn* connector = InputAt(input);
+    event->args[0] = RubyEventArg::ConnectorReference(input, connector ? connector->GetName() : CString());
     event->args[1] = value;
-    event->args[2].code = ct::kFloat;
-    event->args[2].payload = std::bit_cast<std::uint64_t>(static_cast<double>(static_cast<float>(time)));
+    event->args[2] = RubyEventArg::Float(static_cast<float>(time));
     event->time = time;
     return PostEvent(std::move(event));
 }
@@ -308,6 +305,22 @@ void CInstRubyEdit::ClearErrors() {
     std::lock_guard lock(m_textLock);
     m_resultText = CString();
     m_hasResult = false;
+}
+
+CString CInstRubyEdit::GetResultText() const {
+    std::lock_guard lock(m_textLock);
+    return m_resultText;
+}
+
+bool CInstRubyEdit::HasResult() const {
+    std::lock_guard lock(m_textLock);
+    return m_hasResult;
+}
+
+void CInstRubyEdit::RedrawPanel() {
+    CSynth* synth = GetSynth();
+    if (!synth || IsSynthBeingDestroyed() || m_panelHeight <= 0.5f) return;
+    synth->QueueRedraw(this, Gdiplus::RectF(1.0f, m_bodyHeight - m_panelHeight, m_bodyWidth, m_panelHeight), false);
 }
 
 // --- Connectors
@@ -373,43 +386,44 @@ double CInstRubyEdit::CurrentTime() {
 }
 
 RubyEventArg CInstRubyEdit::CaptureInputValue(TriggerId id, int input) {
-    RubyEventArg value;
     CConnectorIn* connector = InputAt(input);
-    if (!connector) return value;
-    // PENDING(Ruby value conversion): the other connector types come with the value conversion.
+    if (!connector) return RubyEventArg{};
     switch (connector->GetType()) {
-    case ct::kFloat: {
-        value.code = ct::kFloat;
-        value.payload = std::bit_cast<std::uint64_t>(static_cast<double>(connector->R2L_GetFloat(id)));
-        break;
+    case ct::kString: return RubyEventArg::String(connector->R2L_GetString(id));
+    case ct::kFloat: return RubyEventArg::Float(connector->R2L_GetFloat(id));
+    case ct::kInt: return RubyEventArg::Int(connector->R2L_GetInt(id));
+    case ct::kBoolean: return RubyEventArg::Boolean(connector->R2L_GetBoolean(id));
+    case ct::kArea: return RubyEventArg::Area(connector->R2L_GetArea(id));
+    case ct::kColour: return RubyEventArg::Colour(connector->R2L_GetColor(id));
+    case ct::kPen: return RubyEventArg::Pen(connector->R2L_GetPen(id, 1.0f));
+    case ct::kBitmap: return RubyEventArg::Bitmap(connector->R2L_GetBitmap(id));
+    case ct::kFont: return RubyEventArg::Font(connector->R2L_GetFont(id, 1.0f));
+    case ct::kStringFormat: return RubyEventArg::StringFormat(connector->R2L_GetStringFormat(id));
+    case ct::kFloatArray: return RubyEventArg::FloatArray(connector->R2L_GetFloatArray(id));
+    case ct::kIntArray: return RubyEventArg::IntArray(connector->R2L_GetIntArray(id));
+    case ct::kStringArray: return RubyEventArg::StringArray(connector->R2L_GetStringArray(id));
+    case ct::kTrigger: {
+        RubyEventArg trigger;
+        trigger.code = ct::kTrigger;
+        return trigger;
     }
-    case ct::kInt:
-        value.code = ct::kInt;
-        value.payload = static_cast<std::uint32_t>(connector->R2L_GetInt(id));
-        break;
-    case ct::kString:
-        value.code = ct::kString;
-        value.text = connector->R2L_GetString(id);
-        break;
-    case ct::kBoolean:
-        value.code = ct::kBoolean;
-        value.payload = connector->R2L_GetBoolean(id) ? 1 : 0;
-        break;
     default:
-        break;
+        return RubyEventArg{};
     }
-    return value;
 }
 
 void CInstRubyEdit::DeliverInputValue(std::int16_t input, const RubyEventArg& value, double time) {
-    // PENDING(Ruby code compile): an `event` method defined by the code takes the value through
-    // PostEventMethod once the code is compiled.
-    auto event = std::make_unique<CTimedEventRunRuby>(this);
-    event->inputIndex = input;
-    event->inputValue = value;
-    event->runInit = false;
-    event->time = time;
-    PostEvent(std::move(event));
+    if (HasCallback(RubyCallback::Event)) {
+        PostEventMethod(input, value, time);
+    } else {
+        auto event = std::make_unique<CTimedEventRunRuby>(this);
+        event->inputIndex = input;
+        event->inputValue = value;
+        event->runInit = false;
+        event->time = time;
+        PostEvent(std::move(event));
+    }
+    RedrawPanel();
 }
 
 void CInstRubyEdit::L2R_TriggerId(TriggerId id, WORD index) {
@@ -435,12 +449,7 @@ void CInstRubyEdit::L2R_TriggerId(TriggerId id, WORD index) {
 
 void CInstRubyEdit::L2R_Midi(TriggerId, MidiMessage* message, WORD index) {
     if (!message) return;
-    // The copy lives until the delivery has run.
-    MidiMessage copy = *message;
-    RubyEventArg value;
-    value.code = ct::kMidi;
-    value.payload = reinterpret_cast<std::uintptr_t>(&copy);
-    DeliverInputValue(static_cast<std::int16_t>(index), value, CurrentTime());
+    DeliverInputValue(static_cast<std::int16_t>(index), RubyEventArg::Midi(message), CurrentTime());
 }
 
 void CInstRubyEdit::T_Event(CTimedEventBase* event, WORD index) {
@@ -455,13 +464,7 @@ void CInstRubyEdit::T_Event(CTimedEventBase* event, WORD index) {
         value.payload = valueEvent->value;
         DeliverInputValue(input, value, event->time);
     } else if (event->GetKind() == CTimedEventMIDI::kKind) {
-        if (MidiMessage* message = event->GetMidiMessage()) {
-            MidiMessage copy = *message;
-            RubyEventArg value;
-            value.code = ct::kMidi;
-            value.payload = reinterpret_cast<std::uintptr_t>(&copy);
-            DeliverInputValue(input, value, event->time);
-        }
+        if (MidiMessage* message = event->GetMidiMessage()) DeliverInputValue(input, RubyEventArg::Midi(message), event->time);
     }
 }
 
@@ -612,51 +615,338 @@ void CInstRubyEdit::SaveData(CArchive& ar) {
 
 // --- Interpreter thread
 
-void CInstRubyEdit::MakeRubyValues() {
-    AssertOnRubyThread();
-    if (m_rubyObject == kRubyNil) return;  // released
-    if (!m_arraysMade) {
-        m_inputsArray = rb_ary_new();
-        for (std::size_t k = 0; k < m_inputs.size(); ++k) rb_ary_push(static_cast<VALUE>(m_inputsArray), Qnil);
-        m_outputsArray = rb_ary_new();
-        for (std::size_t k = 0; k < m_outputs.size(); ++k) rb_ary_push(static_cast<VALUE>(m_outputsArray), Qnil);
-        m_pendingOutputs = rb_hash_new();
-        m_firstInput = kRubyNil;
-        const VALUE klass = GetRubyInterpreterHost().GetClassObjects().rubyEdit != kRubyNil
-                                ? static_cast<VALUE>(GetRubyInterpreterHost().GetClassObjects().rubyEdit)
-                                : rb_cObject;
-        m_rubyObject = TypedData_Wrap_Struct(klass, &RubyEditType, this);
-        m_hasRubyObject = true;
-        for (RubyValue* root : {&m_rubyObject, &m_firstInput, &m_inputsArray, &m_outputsArray, &m_pendingOutputs})
-            rb_gc_register_address(reinterpret_cast<VALUE*>(root));
-        m_arraysMade = true;
-    }
-    const VALUE self = static_cast<VALUE>(m_rubyObject);
-    rb_iv_set(self, "@ins", static_cast<VALUE>(m_inputsArray));
-    rb_iv_set(self, "@outs", static_cast<VALUE>(m_outputsArray));
-    rb_iv_set(self, "@in", static_cast<VALUE>(m_firstInput));
-    rb_iv_set(self, "@this", self);
+namespace {
+
+bool IsReservedName(const CString& name) { return name == "in" || name == "ins" || name == "outs"; }
+
+VALUE ReturnNil(int, VALUE*, VALUE) { return Qnil; }
+
+struct ProtectedCall {
+    const RubyCallRecord* record;
+    VALUE (*run)(const RubyCallRecord&);
+};
+
+VALUE RunRecordThunk(VALUE argument) {
+    return static_cast<VALUE>(RunCallRecord(*reinterpret_cast<const RubyCallRecord*>(argument)));
 }
 
-void CInstRubyEdit::CompileRubyCode(bool, bool) {
-    MakeRubyValues();
-    // PENDING(Ruby code compile): the code is evaluated into the object, with init and ready.
+struct TimeoutCall {
+    VALUE receiver;
+    std::int64_t handle;
+    float seconds;
+};
+
+VALUE RunTimeoutThunk(VALUE argument) {
+    const auto* call = reinterpret_cast<const TimeoutCall*>(argument);
+    return rb_funcall(call->receiver, rb_intern("tlwbRunMethodTimeout"), 2, LL2NUM(call->handle),
+                      rb_float_new(call->seconds));
+}
+
+struct MethodArgCountCall {
+    VALUE receiver;
+    VALUE name;
+};
+
+VALUE MethodArgCountThunk(VALUE argument) {
+    const auto* call = reinterpret_cast<const MethodArgCountCall*>(argument);
+    return rb_funcall(call->receiver, rb_intern("methodArgCount"), 1, call->name);
+}
+
+VALUE ToSThunk(VALUE value) { return rb_funcall(value, rb_intern("to_s"), 0); }
+
+VALUE BacktraceThunk(VALUE error) { return rb_funcall(error, rb_intern("backtrace"), 0); }
+
+// to_s under protection: false when it raised or gave no String.
+bool ProtectedText(VALUE value, CString& text) {
+    int state = 0;
+    const VALUE shown = rb_protect(ToSThunk, value, &state);
+    if (state != 0) {
+        rb_set_errinfo(Qnil);
+        return false;
+    }
+    text = RubyStringBytes(shown);
+    return RB_TYPE_P(shown, T_STRING);
+}
+
+RubyCallRecord Record(RubyValue receiver, const char* method) {
+    RubyCallRecord record;
+    record.receiver = receiver;
+    record.method = rb_intern(method);
+    return record;
+}
+
+// Immediates never change in place: a published value made from one stays true while it is there.
+bool IsImmutable(VALUE value) { return RB_SPECIAL_CONST_P(value); }
+
+}  // namespace
+
+const std::array<const char*, CInstRubyEdit::kCallbackCount>& CInstRubyEdit::CallbackNames() {
+    static constexpr std::array<const char*, kCallbackCount> names = {
+        "init",          "ready",           "event",           "draw",           "viewSize",
+        "isInMousePoint", "mouseCursor",    "mouseTooltip",    "mouseMove",      "mouseMoveCaptured",
+        "mouseLDown",    "mouseLUp",        "mouseLDouble",    "mouseRDown",     "mouseRUp",
+        "mouseRDouble",  "mouseLUpCaptured", "mouseWheel",     "mouseWheelCaptured", "mouseEnter",
+        "mouseLeave",    "mouseDrop",       "mouseDragLeave",  "mouseDragOver",  "editChanged",
+        "editFinished",  "messageBoxFinished", "dropListFinished", "dropListCanceled"};
+    return names;
+}
+
+CInstRubyEdit* CInstRubyEdit::FromRubyObject(RubyValue object) {
+    return static_cast<CInstRubyEdit*>(rb_check_typeddata(static_cast<VALUE>(object), &RubyEditType));
+}
+
+void CInstRubyEdit::RegisterRoots() {
+    AssertOnRubyThread();
+    if (m_rootsRegistered) return;
+    // Before anything is stored there: registering may run the collector.
+    for (RubyValue* root : {&m_rubyObject, &m_firstInput, &m_inputsArray, &m_outputsArray, &m_pendingOutputs})
+        rb_gc_register_address(reinterpret_cast<VALUE*>(root));
+    m_rootsRegistered = true;
+}
+
+void CInstRubyEdit::SetupGlobalVariables() {
+    AssertOnRubyThread();
+    if (m_rubyObject == kRubyNil) return;  // released
+    RegisterRoots();
+    if (m_rubyObject == 0) {
+        const RubyValue klass = GetRubyInterpreterHost().GetClassObjects().rubyEdit;
+        m_rubyObject = TypedData_Wrap_Struct(klass != kRubyNil ? static_cast<VALUE>(klass) : rb_cObject, &RubyEditType, this);
+        m_hasRubyObject = true;
+    }
+    BindGlobals({&m_rubyObject, &m_firstInput, &m_inputsArray, &m_outputsArray, &m_pendingOutputs});
+    g_boundComponent = this;
+    m_globalsBound = true;
+}
+
+void CInstRubyEdit::EnsureRubyArrays() {
+    AssertOnRubyThread();
+    if (m_arraysMade || m_rubyObject == kRubyNil) return;
+    RegisterRoots();
+    m_outputsArray = rb_ary_new();
+    m_inputsArray = rb_ary_new();
+    m_pendingOutputs = rb_hash_new();
+    const VALUE inputs = static_cast<VALUE>(m_inputsArray);
+    for (std::size_t k = 0; k < m_inputs.size(); ++k) {
+        VALUE initial = Qnil;
+        switch (m_inputs[k]->GetType()) {
+        case ct::kString: initial = static_cast<VALUE>(RubyStringFromText(CString())); break;
+        case ct::kFloat: initial = rb_float_new(0.0); break;
+        case ct::kInt: initial = INT2FIX(0); break;
+        case ct::kBoolean: initial = Qfalse; break;
+        case ct::kFloatArray:
+        case ct::kIntArray:
+        case ct::kStringArray: initial = rb_ary_new(); break;
+        default: break;
+        }
+        rb_ary_store(inputs, static_cast<long>(k), initial);
+        m_firstInput = rb_ary_entry(inputs, 0);
+    }
+    m_arraysMade = true;
+}
+
+void CInstRubyEdit::SetupInputVariables() {
+    AssertOnRubyThread();
+    if (m_rubyObject == 0 || m_rubyObject == kRubyNil) return;
+    if (m_inputs.empty() || !m_arraysMade) return;
+    const VALUE self = static_cast<VALUE>(m_rubyObject);
+    const VALUE inputs = static_cast<VALUE>(m_inputsArray);
+    const VALUE outputs = static_cast<VALUE>(m_outputsArray);
+    rb_iv_set(self, "@in", static_cast<VALUE>(m_firstInput));
+    rb_iv_set(self, "@ins", inputs);
+    rb_iv_set(self, "@outs", outputs);
+    rb_iv_set(self, "@this", self);
+    auto setNamed = [&](const CConnectorBase& connector, VALUE array, long k) {
+        const CString name = connector.GetName();
+        if (name.IsEmpty() || IsReservedName(name)) return;
+        rb_iv_set(self, (CString("@") + name).GetString(), rb_ary_entry(array, k));
+    };
+    if (RB_TYPE_P(inputs, T_ARRAY))
+        for (std::size_t k = 0; k < m_inputs.size() && static_cast<long>(k) < RARRAY_LEN(inputs); ++k)
+            setNamed(*m_inputs[k], inputs, static_cast<long>(k));
+    if (RB_TYPE_P(outputs, T_ARRAY))
+        for (std::size_t k = 0; k < m_outputs.size() && static_cast<long>(k) < RARRAY_LEN(outputs); ++k)
+            setNamed(*m_outputs[k], outputs, static_cast<long>(k));
+}
+
+void CInstRubyEdit::UndefineCodeMethods() {
+    const VALUE self = static_cast<VALUE>(m_rubyObject);
+    VALUE own = Qfalse;
+    const VALUE names = rb_obj_singleton_methods(1, &own, self);
+    const VALUE singleton = rb_singleton_class(self);
+    for (long k = 0; k < RARRAY_LEN(names); ++k) {
+        const ID name = rb_sym2id(rb_ary_entry(names, k));
+        if (std::strcmp(rb_id2name(name), "tlwbEvalProc") != 0) rb_undef(singleton, name);
+    }
+    rb_define_singleton_method(self, "saveState", RUBY_METHOD_FUNC(ReturnNil), 0);
+    rb_define_singleton_method(self, "loadState", RUBY_METHOD_FUNC(ReturnNil), 1);
+}
+
+void CInstRubyEdit::ScanRubyCallbacks() {
+    AssertOnRubyThread();
+    for (auto& flag : m_callbacks) flag = false;
+    if (m_rubyObject == 0 || m_rubyObject == kRubyNil) return;
+    const VALUE names = rb_obj_singleton_methods(0, nullptr, static_cast<VALUE>(m_rubyObject));
+    const auto& callbacks = CallbackNames();
+    for (long k = 0; k < RARRAY_LEN(names); ++k) {
+        const char* name = rb_id2name(rb_sym2id(rb_ary_entry(names, k)));
+        for (std::size_t c = 0; c < callbacks.size(); ++c)
+            if (std::strcmp(name, callbacks[c]) == 0) m_callbacks[c] = true;
+    }
+}
+
+void CInstRubyEdit::CompileRubyCode(bool runInit, bool systemModule) {
+    AssertOnRubyThread();
+    ClearErrors();
+    EnsureRubyArrays();
+    SetupGlobalVariables();
+    SetupInputVariables();
+    if (m_rubyObject == kRubyNil) return;
+    if (!systemModule) {
+        for (auto& flag : m_callbacks) flag = false;
+        UndefineCodeMethods();
+    }
+    if (m_code.text.IsEmpty()) {
+        PublishOutputs();
+        return;
+    }
+    int state = 0;
+    if (m_editCounter != m_compiledEditCounter) {
+        state = EvalRubyText(CString("$intern_this.instance_eval { @intern_tlwbEvalProc = Proc.new do \n") + m_code.text +
+                             "\n end }");
+        m_compiledEditCounter = m_editCounter;
+    }
+    volatile VALUE value = Qnil;
+    if (state == 0) value = RunProtected(Record(m_rubyObject, "tlwbEvalProc"), !systemModule, state);
+    if (m_interpreterOff || state != 0) {
+        if (!m_interpreterOff) FormatRubyError(CString());
+        rb_set_errinfo(Qnil);
+        PublishOutputs();
+        return;
+    }
+    ScanRubyCallbacks();
+    if (runInit && HasCallback(RubyCallback::Init)) {
+        RunProtected(Record(m_rubyObject, "init"), true, state);
+        if (state != 0 && GetErrorText().IsEmpty()) {
+            FormatRubyError(CString("init"));
+            RedrawPanel();
+        }
+        rb_set_errinfo(Qnil);
+        // A time-out's message stays.
+        if (state != 0 || m_interpreterOff) {
+            PublishOutputs();
+            return;
+        }
+    }
+    CString text;
+    if (ProtectedText(value, text)) {
+        std::lock_guard lock(m_textLock);
+        m_resultText = text;
+        m_hasResult = !NIL_P(value);
+    }
+    SetErrorText(CString(), -1);
+    PublishOutputs();
+}
+
+RubyValue CInstRubyEdit::RunProtected(const RubyCallRecord& record, bool withTimeout, int& state) {
+    AssertOnRubyThread();
+    state = 0;
+    if (withTimeout && !(RunMode >= 1 && RunMode <= 3)) {
+        const std::int32_t timeout = m_timeout < 0 ? GetPreferences().m_rubyTimeout : m_timeout;
+        if (timeout > 0) return RunWithTimeout(record, state);
+    }
+    return rb_protect(RunRecordThunk, reinterpret_cast<VALUE>(&record), &state);
+}
+
+RubyValue CInstRubyEdit::RunWithTimeout(const RubyCallRecord& record, int& state) {
+    const std::int32_t timeout = m_timeout < 0 ? GetPreferences().m_rubyTimeout : m_timeout;
+    VALUE result = Qnil;
+    {
+        // Live only while the wait lasts; the Ruby thread copies the record before it calls.
+        const RubyCallHandle handle(record);
+        const TimeoutCall call{static_cast<VALUE>(record.receiver), handle.Get(),
+                               static_cast<float>(timeout) * 0.001f};
+        result = rb_protect(RunTimeoutThunk, reinterpret_cast<VALUE>(&call), &state);
+    }
+    if (state != 0) return Qnil;
+    if (RB_TYPE_P(result, T_ARRAY)) return rb_ary_entry(result, 0);
+    SetInterpreterOff(true, true);
+    return result;
+}
+
+void CInstRubyEdit::FormatRubyError(const CString& method) {
+    AssertOnRubyThread();
+    const VALUE error = rb_errinfo();
+    CString message;
+    ProtectedText(error, message);
+    CString first;
+    if (!NIL_P(error)) {
+        int state = 0;
+        const VALUE backtrace = rb_protect(BacktraceThunk, error, &state);
+        if (state != 0) {
+            rb_set_errinfo(error);
+        } else if (RB_TYPE_P(backtrace, T_ARRAY) && RARRAY_LEN(backtrace) > 0) {
+            ProtectedText(rb_ary_entry(backtrace, 0), first);
+        }
+    }
+    const RubyErrorText formatted = FormatRubyErrorText(message, first, method);
+    SetErrorText(formatted.text, formatted.line);
+}
+
+std::int32_t CInstRubyEdit::MethodArgCount(const CString& name) {
+    AssertOnRubyThread();
+    if (m_rubyObject == 0 || m_rubyObject == kRubyNil) return -999;
+    const MethodArgCountCall call{static_cast<VALUE>(m_rubyObject), static_cast<VALUE>(RubyStringFromText(name))};
+    int state = 0;
+    const VALUE count = rb_protect(MethodArgCountThunk, reinterpret_cast<VALUE>(&call), &state);
+    if (state != 0) {
+        rb_set_errinfo(Qnil);
+        return 0;
+    }
+    return RB_INTEGER_TYPE_P(count) ? RubyIntegerLow32(count) : 0;
+}
+
+void CInstRubyEdit::ResultToEventArg(RubyEventArg& result, RubyValue value) { ::ResultToEventArg(result, value); }
+
+CString CInstRubyEdit::ValueToText(RubyValue value) {
+    CString text;
+    if (IsOnRubyThread()) {
+        // The thread cannot wait for itself.
+        ProtectedText(static_cast<VALUE>(value), text);
+        return text;
+    }
+    PostEvent(std::make_unique<CTimedEventRunRubyToS>(value, &text, this));
+    return text;
 }
 
 void CInstRubyEdit::SetInputValue(std::int32_t input, const RubyEventArg& value) {
-    MakeRubyValues();
+    AssertOnRubyThread();
+    if (value.code == 0 || input < 0) return;
+    EnsureRubyArrays();
     if (!m_arraysMade) return;
-    const VALUE converted = ToRubyValue(value);
-    StoreInArray(m_inputsArray, input, converted);
-    if (input == 0) {
-        m_firstInput = converted;
-        rb_iv_set(static_cast<VALUE>(m_rubyObject), "@in", converted);
-    }
+    const VALUE inputs = static_cast<VALUE>(m_inputsArray);
+    if (!RB_TYPE_P(inputs, T_ARRAY)) return;
+    rb_ary_store(inputs, input, static_cast<VALUE>(ToRubyValue(value)));
+    if (input == 0) m_firstInput = rb_ary_entry(inputs, 0);
 }
 
 void CInstRubyEdit::SetOutputValue(std::int32_t output, RubyValue value) {
-    MakeRubyValues();
-    if (m_arraysMade) StoreInArray(m_outputsArray, output, static_cast<VALUE>(value));
+    AssertOnRubyThread();
+    EnsureRubyArrays();
+    const VALUE outputs = static_cast<VALUE>(m_outputsArray);
+    if (!m_arraysMade || output < 0 || !RB_TYPE_P(outputs, T_ARRAY)) return;
+    rb_ary_store(outputs, output, static_cast<VALUE>(value));
+    if (CConnectorOut* connector = OutputAt(output); connector && m_rubyObject != 0 && m_rubyObject != kRubyNil) {
+        const CString name = connector->GetName();
+        if (!name.IsEmpty() && !IsReservedName(name))
+            rb_iv_set(static_cast<VALUE>(m_rubyObject), (CString("@") + name).GetString(), static_cast<VALUE>(value));
+    }
+    PublishOutput(output);
+}
+
+void CInstRubyEdit::HoldPendingOutput(std::int32_t pendingId, RubyValue value) {
+    AssertOnRubyThread();
+    EnsureRubyArrays();
+    if (m_arraysMade) rb_hash_aset(static_cast<VALUE>(m_pendingOutputs), INT2FIX(pendingId), static_cast<VALUE>(value));
 }
 
 RubyValue CInstRubyEdit::GetPendingOutput(std::int32_t pendingId) {
@@ -668,18 +958,252 @@ void CInstRubyEdit::ReleasePendingOutput(std::int32_t pendingId) {
     if (m_arraysMade) rb_hash_delete(static_cast<VALUE>(m_pendingOutputs), INT2FIX(pendingId));
 }
 
-void CInstRubyEdit::SetupGlobalVariables() {
-    MakeRubyValues();
-    if (m_arraysMade) rb_gv_set("$intern_this", static_cast<VALUE>(m_rubyObject));
-    m_globalsBound = true;
+// --- Publishing the outputs
+
+std::shared_ptr<const PublishedValue> CInstRubyEdit::PublishElement(std::size_t index, bool exactFloats) {
+    const VALUE element = rb_ary_entry(static_cast<VALUE>(m_outputsArray), static_cast<long>(index));
+    if (m_publishedFrom.size() <= index) m_publishedFrom.resize(index + 1, kRubyNil);
+    if (IsImmutable(element) && m_publishedFrom[index] == element) {
+        if (auto previous = m_published.Get(index)) return previous;
+    }
+    m_publishedFrom[index] = element;
+    return std::make_shared<const PublishedValue>(PublishRubyValue(element, exactFloats));
 }
 
-void CInstRubyEdit::SetupInputVariables() { MakeRubyValues(); }
+void CInstRubyEdit::PublishOutputs() {
+    AssertOnRubyThread();
+    if (m_publishing) {
+        m_publishAgain = true;
+        return;
+    }
+    m_publishing = true;
+    // A to_s that changes @outs while it is read asks for one more pass.
+    for (int pass = 0; pass < 3; ++pass) {
+        m_publishAgain = false;
+        const VALUE outputs = static_cast<VALUE>(m_outputsArray);
+        if (!m_arraysMade || !RB_TYPE_P(outputs, T_ARRAY)) {
+            m_publishedFrom.clear();
+            m_published.Clear();
+            break;
+        }
+        const bool exactFloats = GetPreferences().m_displayExactFloats;
+        std::vector<RubyPublishedOutputs::Value> values;
+        for (long k = 0; k < RARRAY_LEN(outputs); ++k) values.push_back(PublishElement(static_cast<std::size_t>(k), exactFloats));
+        m_publishedFrom.resize(values.size());
+        m_published.Publish(std::move(values));
+        if (!m_publishAgain) break;
+    }
+    m_publishing = false;
+}
 
-// PENDING(Ruby code compile): drawing, method calls, scheduled calls, the state's doLoad and
-// doSave and the colouring come with the code compiler and the editor body.
-void CInstRubyEdit::RunDraw(std::int32_t, const CString&) {}
-void CInstRubyEdit::CallMethod(RubyEventArg*, const CString&, std::int32_t, const RubyEventArg*) {}
-void CInstRubyEdit::CallScheduledMethod(const CString&, RubyValue) {}
-void CInstRubyEdit::LoadOrSaveState(std::uint8_t**, std::int32_t*, bool) {}
+void CInstRubyEdit::PublishOutput(std::int32_t index) {
+    AssertOnRubyThread();
+    const VALUE outputs = static_cast<VALUE>(m_outputsArray);
+    if (m_publishing || index < 0 || !m_arraysMade || !RB_TYPE_P(outputs, T_ARRAY) || index >= RARRAY_LEN(outputs)) {
+        PublishOutputs();
+        return;
+    }
+    m_publishing = true;
+    auto value = PublishElement(static_cast<std::size_t>(index), GetPreferences().m_displayExactFloats);
+    m_published.PublishAt(static_cast<std::size_t>(index), std::move(value), static_cast<std::size_t>(RARRAY_LEN(outputs)));
+    m_publishedFrom.resize(static_cast<std::size_t>(RARRAY_LEN(outputs)), kRubyNil);
+    m_publishing = false;
+    if (m_publishAgain) PublishOutputs();
+}
+
+// --- The runners
+
+void CInstRubyEdit::RunDraw(std::int32_t viewInput, const CString& viewInputName) {
+    AssertOnRubyThread();
+    SetupGlobalVariables();
+    SetupInputVariables();
+    const std::int32_t arity = MethodArgCount(CString("draw"));
+    if (arity == -999) return;
+    // PENDING(Ruby View): a View object over a copy of the drawing context, whose graphics are
+    // cleared once draw returned; until the View class exists draw gets nil.
+    const VALUE view = Qnil;
+    RubyCallRecord record = Record(m_rubyObject, "draw");
+    if (arity == 1) {
+        record.count = 1;
+        record.arguments[0] = view;
+    } else {
+        record.count = 2;
+        record.arguments[0] = ToRubyValue(RubyEventArg::ConnectorReference(viewInput, viewInputName));
+        record.arguments[1] = view;
+    }
+    int state = 0;
+    RunProtected(record, true, state);
+    if (!m_interpreterOff && state != 0 && GetErrorText().IsEmpty()) {
+        FormatRubyError(CString("draw"));
+        RedrawPanel();
+    }
+    rb_set_errinfo(Qnil);
+    PublishOutputs();
+}
+
+void CInstRubyEdit::CallMethod(RubyEventArg* result, const CString& name, std::int32_t count, const RubyEventArg* args) {
+    AssertOnRubyThread();
+    SetupGlobalVariables();
+    SetupInputVariables();
+    const std::int32_t arity = MethodArgCount(name);
+    if (arity == -999) return;
+    count = std::clamp(count, 0, RubyCallRecord::kMaxArguments);
+    std::int32_t first = 0;
+    std::int32_t passed = count;
+    if (arity == 0) {
+        passed = 0;
+    } else if (arity < count && count > 1) {
+        passed = count - 1;
+        if (name == "event") {
+            if (arity == 1) passed = 1;
+        } else {
+            first = 1;
+        }
+    }
+    RubyCallRecord record = Record(m_rubyObject, name.GetString());
+    record.count = passed;
+    for (std::int32_t k = 0; k < passed; ++k) record.arguments[static_cast<std::size_t>(k)] = ToRubyValue(args[first + k]);
+    int state = 0;
+    const VALUE value = RunProtected(record, true, state);
+    if (m_interpreterOff) {
+        rb_set_errinfo(Qnil);
+        PublishOutputs();
+        return;
+    }
+    if (result) ResultToEventArg(*result, state == 0 ? value : Qnil);
+    if (state != 0 && GetErrorText().IsEmpty()) {
+        FormatRubyError(name);
+        RedrawPanel();
+    }
+    rb_set_errinfo(Qnil);
+    PublishOutputs();
+}
+
+void CInstRubyEdit::CallScheduledMethod(const CString& name, RubyValue args) {
+    AssertOnRubyThread();
+    SetupGlobalVariables();
+    SetupInputVariables();
+    const std::int32_t arity = MethodArgCount(name);
+    if (arity == -999) return;
+    const VALUE list = static_cast<VALUE>(args);
+    const long length = RB_TYPE_P(list, T_ARRAY) ? RARRAY_LEN(list) : 0;
+    // A variable arity takes all there are.
+    long passed = arity < 0 ? length : std::min<long>(arity, length);
+    passed = std::min<long>(passed, RubyCallRecord::kMaxArguments);
+    RubyCallRecord record = Record(m_rubyObject, name.GetString());
+    record.count = static_cast<std::int32_t>(passed);
+    for (long k = 0; k < passed; ++k) record.arguments[static_cast<std::size_t>(k)] = rb_ary_entry(list, k);
+    int state = 0;
+    RunProtected(record, true, state);
+    if (!m_interpreterOff && state != 0 && GetErrorText().IsEmpty()) {
+        FormatRubyError(name);
+        RedrawPanel();
+    }
+    rb_set_errinfo(Qnil);
+    PublishOutputs();
+}
+
+void CInstRubyEdit::LoadOrSaveState(std::uint8_t** data, std::int32_t* length, bool load) {
+    AssertOnRubyThread();
+    // doLoad writes the arrays through the global names: they must name this component.
+    EnsureRubyArrays();
+    SetupGlobalVariables();
+    SetupInputVariables();
+    if (m_rubyObject == 0 || m_rubyObject == kRubyNil) return;
+    RubyCallRecord record = Record(m_rubyObject, load ? "doLoad" : "doSave");
+    if (load) {
+        const bool given = data && *data && length && *length > 0;
+        record.count = 1;
+        record.arguments[0] = given ? RubyStringFromText(reinterpret_cast<const char*>(*data), *length)
+                                    : RubyStringFromText(CString());
+    }
+    int state = 0;
+    const VALUE value = RunProtected(record, true, state);
+    if (state != 0 && GetErrorText().IsEmpty()) FormatRubyError(CString(load ? "loadState" : "saveState"));
+    rb_set_errinfo(Qnil);
+    if (!load && state == 0 && RB_TYPE_P(value, T_STRING) && data && length) {
+        const long size = RSTRING_LEN(value);
+        if (size <= INT32_MAX) {
+            auto* copy = static_cast<std::uint8_t*>(std::malloc(size > 0 ? static_cast<std::size_t>(size) : 1));
+            if (copy) {
+                memcpy(copy, RSTRING_PTR(value), static_cast<std::size_t>(size));
+                *data = copy;
+                *length = static_cast<std::int32_t>(size);
+            }
+        }
+    }
+    PublishOutputs();
+}
+
+// PENDING(RubyEdit methods): colouring wraps the editor's lines in a LineFormat object, calls its
+// clear, then the code's parse with the text and the object.
 void CInstRubyEdit::ParseText(const CString&, RubyColouredLines*) {}
+
+// --- Method calls from the engine's threads
+
+RubyEventArg CInstRubyEdit::RunMethod(const CString& name, std::int32_t count, const RubyEventArg* args) {
+    RubyEventArg result;
+    auto event = std::make_unique<CTimedEventRunRubyMethod>(this);
+    event->methodName = name;
+    event->result = &result;
+    event->argCount = std::clamp(count, 0, static_cast<std::int32_t>(event->args.size()));
+    for (std::int32_t k = 0; k < event->argCount; ++k) event->args[static_cast<std::size_t>(k)] = args[k];
+    PostEvent(std::move(event));
+    return result;
+}
+
+void CInstRubyEdit::OnLoaded() {
+    if (HasCallback(RubyCallback::Ready)) RunMethod(CString("ready"), 0, nullptr);
+}
+
+// --- Pulls
+
+bool CInstRubyEdit::R2L_GetBoolean(TriggerId, WORD index) {
+    const auto value = m_published.Get(index);
+    return value && PublishedBoolean(*value);
+}
+
+std::int32_t CInstRubyEdit::R2L_GetInt(TriggerId, WORD index) {
+    const auto value = m_published.Get(index);
+    return value ? PublishedInt(*value) : 0;
+}
+
+float CInstRubyEdit::R2L_GetFloat(TriggerId, WORD index) {
+    const auto value = m_published.Get(index);
+    return value ? PublishedFloat(*value) : 0.0f;
+}
+
+CString CInstRubyEdit::R2L_GetString(TriggerId, WORD index) {
+    const auto value = m_published.Get(index);
+    return value ? PublishedString(*value) : CString();
+}
+
+namespace {
+
+// The published value behind a typed pull, held for the output; null for another output type.
+template <typename Member>
+auto* HeldPart(RubyPublishedOutputs& published, CConnectorOut* output, ConnectorTypeId type, WORD index, Member member) {
+    using Part = std::remove_reference_t<decltype(std::declval<PublishedValue&>().*member)>;
+    if (!output || output->GetType() != type) return static_cast<Part*>(nullptr);
+    const auto value = published.GetHeld(index);
+    // Pulls hand out what callers only read.
+    return value ? const_cast<Part*>(&((*value).*member)) : static_cast<Part*>(nullptr);
+}
+
+}  // namespace
+
+const Gdiplus::RectF* CInstRubyEdit::R2L_GetArea(TriggerId, WORD index) {
+    return HeldPart(m_published, OutputAt(index), ct::kArea, index, &PublishedValue::area);
+}
+
+std::vector<float>* CInstRubyEdit::R2L_GetFloatArray(TriggerId, WORD index) {
+    return HeldPart(m_published, OutputAt(index), ct::kFloatArray, index, &PublishedValue::floats);
+}
+
+std::vector<std::int32_t>* CInstRubyEdit::R2L_GetIntArray(TriggerId, WORD index) {
+    return HeldPart(m_published, OutputAt(index), ct::kIntArray, index, &PublishedValue::ints);
+}
+
+std::vector<CString>* CInstRubyEdit::R2L_GetStringArray(TriggerId, WORD index) {
+    return HeldPart(m_published, OutputAt(index), ct::kStringArray, index, &PublishedValue::texts);
+}

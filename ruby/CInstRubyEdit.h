@@ -6,6 +6,10 @@
 // Removal is C++'s: the interpreter host's cleanup (RubyEditRemoval.h) takes a removed component,
 // lets the interpreter thread release its Ruby values, and deletes it there once its Ruby object
 // no longer points at it.
+//
+// Pulls never reach Ruby: whenever @outs changes on the interpreter thread the component
+// publishes its elements as C++ values (RubyPublishedOutputs.h), and the getters read those.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -17,10 +21,27 @@
 #include "core/CInst.h"
 #include "ruby/IRubyEditComponent.h"
 #include "ruby/RubyEventArg.h"
+#include "ruby/RubyPublishedOutputs.h"
 #include "ruby/RubyValue.h"
+
+struct RubyCallRecord;
+
+// The methods the engine calls when the code defines them, in scanning order.
+enum class RubyCallback : std::uint8_t {
+    Init, Ready, Event, Draw, ViewSize, IsInMousePoint, MouseCursor, MouseTooltip, MouseMove,
+    MouseMoveCaptured, MouseLDown, MouseLUp, MouseLDouble, MouseRDown, MouseRUp, MouseRDouble,
+    MouseLUpCaptured, MouseWheel, MouseWheelCaptured, MouseEnter, MouseLeave, MouseDrop, MouseDragLeave,
+    MouseDragOver, EditChanged, EditFinished, MessageBoxFinished, DropListFinished, DropListCanceled,
+    Count
+};
 
 class CInstRubyEdit : public CInst, public IEmbeddedEditor, public IRubyEditComponent {
 public:
+    static constexpr std::size_t kCallbackCount = static_cast<std::size_t>(RubyCallback::Count);
+    static const std::array<const char*, kCallbackCount>& CallbackNames();
+    // A negative method time-out: the preference "Ruby timeout" applies.
+    static constexpr std::int32_t kTimeoutFromPreference = -1000;
+
     static constexpr std::int16_t kTypeId = IRubyEditComponent::kTypeId;
     // The record written; earlier ones are read as their version says.
     static constexpr std::int16_t kRecordVersion = 160;
@@ -62,6 +83,20 @@ public:
     void L2R_TriggerId(TriggerId id, WORD index) override;
     void L2R_Midi(TriggerId id, MidiMessage* message, WORD index) override;
     void T_Event(CTimedEventBase* event, WORD index) override;
+    void OnLoaded() override;
+
+    // --- Pulls, from the published outputs (any thread)
+    bool R2L_GetBoolean(TriggerId id, WORD index) override;
+    std::int32_t R2L_GetInt(TriggerId id, WORD index) override;
+    float R2L_GetFloat(TriggerId id, WORD index) override;
+    CString R2L_GetString(TriggerId id, WORD index) override;
+    // Each pointer stays valid until the output's next pull of the same kind.
+    const Gdiplus::RectF* R2L_GetArea(TriggerId id, WORD index) override;
+    std::vector<float>* R2L_GetFloatArray(TriggerId id, WORD index) override;
+    std::vector<std::int32_t>* R2L_GetIntArray(TriggerId id, WORD index) override;
+    std::vector<CString>* R2L_GetStringArray(TriggerId id, WORD index) override;
+    // PENDING(Ruby value classes): the colour, pen, font, string format and bitmap pulls answer
+    // from the published copies of Color, Pen, Font, StringFormat and Bitmap objects.
 
     // --- IEmbeddedEditor (the editor body comes with the code editor)
     float GetFontSize() override { return 12.0f; }
@@ -74,6 +109,8 @@ public:
     bool PostEvent(std::unique_ptr<CTimedEventBase> event) override;
     bool PostRunRuby(bool runInit);
     bool PostEventMethod(std::int16_t input, const RubyEventArg& value, double time);
+    // The named method with up to 8 arguments; code 0 when it did not run or gave nothing usable.
+    RubyEventArg RunMethod(const CString& name, std::int32_t count, const RubyEventArg* args);
     void SetInterpreterOff(bool off, bool showError) override;
     bool IsInterpreterOff() const { return m_interpreterOff.load(); }
 
@@ -83,6 +120,14 @@ public:
     std::int32_t GetErrorLine() const;
     CString GetErrorSource() const;
     void ClearErrors();
+    CString GetResultText() const;
+    bool HasResult() const;
+    // Queues the body's bottom panel for redraw.
+    void RedrawPanel();
+    bool HasCallback(RubyCallback callback) const { return m_callbacks[static_cast<std::size_t>(callback)].load(); }
+    // Milliseconds; negative for the preference.
+    void SetMethodTimeout(std::int32_t milliseconds) { m_timeout = milliseconds; }
+    std::int32_t GetMethodTimeout() const { return m_timeout; }
 
     const CMultiLineStateData& GetCodeState() const { return m_code; }
     void SetCodeText(const CString& text);
@@ -99,6 +144,9 @@ public:
     bool IsFreeOfRuby() const { return m_freeOfRuby.load(); }
     // The free function of the component's Ruby object (interpreter thread, in the collector).
     static void FreeRubyObject(void* component);
+    // The component a RubyEdit object wraps, null once released; raises Ruby's TypeError for any
+    // other object (interpreter thread).
+    static CInstRubyEdit* FromRubyObject(RubyValue object);
 
     // --- IRubyEditComponent (interpreter thread)
     void CompileRubyCode(bool runInit, bool systemModule) override;
@@ -114,6 +162,24 @@ public:
     void SetupGlobalVariables() override;
     void SetupInputVariables() override;
     void ReleaseRubyValues() override;
+
+    // --- Interpreter thread
+    void EnsureRubyArrays();
+    void ScanRubyCallbacks();
+    // The exception just caught ($! and $@) as the error text.
+    void FormatRubyError(const CString& method);
+    // The arity of a public method of the object; -999 when it has none, 0 when the query fails.
+    std::int32_t MethodArgCount(const CString& name);
+    void HoldPendingOutput(std::int32_t pendingId, RubyValue value);
+    void ResultToEventArg(RubyEventArg& result, RubyValue value);
+    // Any thread: to_s of a Ruby value, empty when it raised or could not run.
+    CString ValueToText(RubyValue value);
+    // Under protection (state 0 when nothing raised); with the time-out, outside the exported run
+    // modes, the call runs in a Ruby thread and one that overruns switches the interpreter off.
+    RubyValue RunProtected(const RubyCallRecord& record, bool withTimeout, int& state);
+    // The outputs as the pulls see them: all of @outs, or its element at the index.
+    void PublishOutputs();
+    void PublishOutput(std::int32_t index);
 
     // Interpreter thread: the component's Ruby object, @ins and @outs; nil before they are made.
     RubyValue GetRubyObject() const { return m_rubyObject; }
@@ -131,7 +197,10 @@ private:
     double CurrentTime();
     void PostArrayEdit(bool setupFirst, const char* format, int a, int b = 0);
     void FollowErrorMark();
-    void MakeRubyValues();
+    void RegisterRoots();
+    void UndefineCodeMethods();
+    RubyValue RunWithTimeout(const RubyCallRecord& record, int& state);
+    std::shared_ptr<const PublishedValue> PublishElement(std::size_t index, bool exactFloats);
     void ApplyStoredConnectors(const std::vector<StoredConnector>& inputs, const std::vector<StoredConnector>& outputs);
 
     float m_bodyWidth = 18.0f;
@@ -146,12 +215,21 @@ private:
     RubyValue m_rubyObject = 0;  // 0 until first made, nil after release
     RubyValue m_pendingOutputs = kRubyNil;
     bool m_arraysMade = false;
+    bool m_rootsRegistered = false;
+    bool m_publishing = false;
+    bool m_publishAgain = false;
+    // The element each published value was made from, for values that cannot change in place.
+    std::vector<RubyValue> m_publishedFrom;
+    RubyPublishedOutputs m_published;
+    std::array<std::atomic<bool>, kCallbackCount> m_callbacks{};
+    std::int32_t m_timeout = kTimeoutFromPreference;
     // Read by the engine's threads, which deliver timed values only once the object exists.
     std::atomic<bool> m_hasRubyObject{false};
     bool m_globalsBound = false;
 
     CMultiLineStateData m_code;
     std::int32_t m_editCounter = 0;
+    std::int32_t m_compiledEditCounter = -1;
     bool m_hasResult = false;
     std::atomic<bool> m_interpreterOff{false};
 

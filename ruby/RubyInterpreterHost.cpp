@@ -41,6 +41,9 @@ void SwitchInterpreterOff(CInst* target) {
 
 bool IsOnRubyThread() { return t_onRubyThread; }
 
+RubyThreadScope::RubyThreadScope() : m_was(t_onRubyThread) { t_onRubyThread = true; }
+RubyThreadScope::~RubyThreadScope() { t_onRubyThread = m_was; }
+
 void ReportNotOnRubyThread(const LockCheckSite& where) {
     char text[512];
     std::snprintf(text, sizeof text, "Not on the Ruby thread: %s:%u in %s\n", where.file_name(), where.line(),

@@ -160,6 +160,18 @@ void SetProcessRubyStartup(RubyInterpreterHost::Startup startup);
 
 // True on the thread of a host; nothing else may call libruby.
 bool IsOnRubyThread();
+// For its life, the calling thread counts as the interpreter's: a Ruby thread that Ruby code
+// started, running engine code while it holds the interpreter's lock.
+class RubyThreadScope {
+public:
+    RubyThreadScope();
+    ~RubyThreadScope();
+    RubyThreadScope(const RubyThreadScope&) = delete;
+    RubyThreadScope& operator=(const RubyThreadScope&) = delete;
+
+private:
+    bool m_was;
+};
 void ReportNotOnRubyThread(const LockCheckSite& where);
 inline void AssertOnRubyThread(const LockCheckSite& where = LockCheckSite::current()) {
     if constexpr (QM_THREAD_CHECKS) {

@@ -14,6 +14,7 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/MessageSink.h"
 #include "ruby/Frame.h"
+#include "ruby/RubyEditClass.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ void DefineFrame(RubyInterpreterHost&) { DefineFrameClass(); }
 constexpr std::array<RubyDefinition, 24> Definitions = {{
     {"start-up script", nullptr},
     {"global functions", nullptr},
-    {"RubyEdit", nullptr},
-    {"RubyEditConnector", nullptr},
+    {"RubyEdit", &DefineRubyEditClass},
+    {"RubyEditConnector", &DefineRubyEditConnectorClass},
     {"CustomModule", nullptr},
     {"LineFormat", nullptr},
     {"Color", nullptr},
