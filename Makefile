@@ -64,7 +64,7 @@ test-asan: setup
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target quillmere_plugin_asan_tests quillmere_ruby_tests
 	LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp $(ASAN_BUILD)/tests/quillmere_plugin_asan_tests --gtest_brief=1
 	LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp $(ASAN_BUILD)/tests/quillmere_ruby_tests \
-	  --gtest_filter='RubyThreads.*:RubyGlobalValues.*' --gtest_repeat=50 --gtest_shuffle --gtest_brief=1
+	  --gtest_filter='RubyThreads.*:RubyThreadsPulls.*:RubyGlobalValues.*' --gtest_repeat=50 --gtest_shuffle --gtest_brief=1
 
 bench: build
 	$(BUILD)/bench/quillmere_bench

@@ -26,9 +26,19 @@ RubyErrorText FormatRubyErrorText(CString message, const CString& backtrace, con
     // The first line only: syntax errors go on with the source line and a caret.
     const int end = message.Find('\n');
     if (end >= 0) message = message.Left(end > 0 && message[end - 1] == '\r' ? end - 1 : end);
+    // The receiver's inspect text, with the objects nested in it (its instance variables).
     const int receiver = message.Find("for #<RubyEdit");
     if (receiver >= 0) {
-        const int close = message.Find('>', receiver);
+        int depth = 0;
+        int close = -1;
+        for (int k = receiver + 4; k < message.GetLength() && close < 0; ++k) {
+            if (message[k] == '#' && k + 1 < message.GetLength() && message[k + 1] == '<') {
+                ++depth;
+                ++k;
+            } else if (message[k] == '>' && --depth == 0) {
+                close = k;
+            }
+        }
         message = message.Left(receiver) + (close >= 0 ? message.Mid(close + 1) : CString());
     }
     int length = message.GetLength();

@@ -1,7 +1,10 @@
 #include "ruby/RubyPublishedOutputs.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "platform/StringUtils.h"
 
@@ -123,11 +126,10 @@ RubyPublishedOutputs::Value RubyPublishedOutputs::Get(std::size_t index) const {
 }
 
 RubyPublishedOutputs::Value RubyPublishedOutputs::GetHeld(std::size_t index) {
-    Value old;
-    std::lock_guard lock(m_lock);
-    if (index >= m_values.size()) return nullptr;
-    if (m_held.size() <= index) m_held.resize(index + 1);
-    old = std::move(m_held[index]);
-    m_held[index] = m_values[index];
-    return m_held[index];
+    Value value = Get(index);
+    if (!value) return nullptr;
+    // Per thread: a pull on another thread never frees what this one is reading.
+    thread_local std::map<std::pair<const RubyPublishedOutputs*, std::size_t>, Value> held;
+    held[{this, index}].swap(value);
+    return held[{this, index}];
 }

@@ -48,12 +48,11 @@ public:
 
     // Any thread: the element at index; null past the end of @outs.
     Value Get(std::size_t index) const;
-    // The same, kept alive for the output until its next held pull, for pulls that hand out a
-    // pointer into the value.
+    // The same, kept alive until the calling thread's next held pull of that output, for pulls
+    // that hand out a pointer into the value.
     Value GetHeld(std::size_t index);
 
 private:
     mutable std::mutex m_lock;
     std::vector<Value> m_values;
-    std::vector<Value> m_held;
 };

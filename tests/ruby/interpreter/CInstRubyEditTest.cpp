@@ -29,11 +29,14 @@
 #include "platform/mfc/CException.h"
 #include "ruby/CTimedEventRunRuby.h"
 #include "ruby/CTimedEventRunRubyCode.h"
+#include "ruby/CTimedEventRunRubyDraw.h"
 #include "ruby/CTimedEventRunRubyLoadSave.h"
+#include "ruby/CTimedEventRunRubyMethod.h"
 #include "ruby/CTimedEventRunRubyParseText.h"
 #include "ruby/CTimedEventValue.h"
 #include "ruby/RubyEditRemoval.h"
 #include "ruby/RubyInterpreterHost.h"
+#include "ruby/EvalRubyText.h"
 #include "support/ArchiveBytes.h"
 #include "support/ScopedPreference.h"
 #include "support/ScopedRunMode.h"
@@ -184,8 +187,8 @@ TEST_F(RubyEditTest, CaptionDescriptionAndTheNewComponentsCodeBodyAndConnectors)
     EXPECT_EQ(Connectors(component).size(), 2u);
     EXPECT_EQ(component.InputAt(0)->GetType(), ct::kString);
     EXPECT_EQ(component.OutputAt(0)->GetType(), ct::kString);
-    // Made on the interpreter thread by the constructor's first run.
-    EXPECT_EQ(Inspect(component.GetInputsArray()), "[nil]");
+    // Made on the interpreter thread by the constructor's first run, a String input's value empty.
+    EXPECT_EQ(Inspect(component.GetInputsArray()), "[\"\"]");
 
     qm::test::ScopedRunMode plugin(2);
     EXPECT_EQ(Make().GetCodeState().text, CString());
@@ -198,10 +201,19 @@ TEST_F(RubyEditTest, Version160RecordLoadsAndOurSaveReloadsByteIdentical) {
     EXPECT_FLOAT_EQ(component.GetBodyWidth(), 30.0f);
     EXPECT_EQ(Connectors(component), (std::vector<std::string>{"in 2 x", "in 51 v", "out 33 list"}));
     EXPECT_EQ(component.GetCodeState().lineFlags, (std::map<std::int32_t, std::int32_t>{{1, 4}, {7, 1}}));
-    EXPECT_EQ(Save(component), Record160().Get());
+    // The record as read, with the state doSave gives now in place of the empty one.
+    const auto record = Record160().Get();
+    const auto saved = Save(component);
+    constexpr std::size_t kFlags = 20;
+    const std::size_t head = record.size() - kFlags - 4;
+    ASSERT_GT(saved.size(), record.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(head)),
+              std::vector<std::uint8_t>(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(head)));
+    EXPECT_EQ(std::vector<std::uint8_t>(saved.end() - kFlags, saved.end()),
+              std::vector<std::uint8_t>(record.end() - kFlags, record.end()));
     CountedRubyEdit& copy = Make();
-    Load(copy, Save(component), 160);
-    EXPECT_EQ(Save(copy), Record160().Get());
+    Load(copy, saved, 160);
+    EXPECT_EQ(Save(copy), saved);
 }
 
 TEST_F(RubyEditTest, OlderRecordsReadWhatTheirVersionHolds) {
@@ -425,6 +437,351 @@ TEST_F(RubyEditTest, RemovalWhoseCleanupIsDroppedWaitsForTheInterpreterThread) {
     WaitUntilRemoved();
     EXPECT_EQ(GetRubyEditRemoval().GetWaitingCount(), 0u);
     EXPECT_EQ(deletions.load(), 1);
+}
+
+
+// --- Compiling and running the code
+
+// A component whose record carries the code and the connectors (type, name) given.
+using Pins = std::vector<std::pair<std::uint16_t, std::string>>;
+ArchiveBytes RecordWith(const std::string& code, const Pins& inputs, const Pins& outputs,
+                        const std::vector<std::uint8_t>& state = {}) {
+    ArchiveBytes record;
+    record.ShortString(code).F32(30.0f).F32(20.0f).F32(5.0f).F32(0.75f).U8(0);
+    record.I32(static_cast<std::int32_t>(inputs.size())).I32(static_cast<std::int32_t>(outputs.size()));
+    for (const Pins* pins : {&inputs, &outputs})
+        for (const auto& [type, name] : *pins) record.U16(type).ShortString(name);
+    record.I32(static_cast<std::int32_t>(state.size()));
+    for (std::uint8_t byte : state) record.U8(byte);
+    record.I32(0);
+    return record;
+}
+
+// The inspected value of a Ruby expression, evaluated with self the component's object.
+std::string Eval(CInstRubyEdit& component, const std::string& expression) {
+    std::string text;
+    OnRuby([&] {
+        const VALUE value = rb_funcall(static_cast<VALUE>(component.GetRubyObject()), rb_intern("instance_eval"), 1,
+                                       rb_str_new_cstr(expression.c_str()));
+        const VALUE shown = rb_inspect(value);
+        text.assign(RSTRING_PTR(shown), static_cast<std::size_t>(RSTRING_LEN(shown)));
+    });
+    return text;
+}
+
+class RubyCodeTest : public RubyEditTest {
+protected:
+    CountedRubyEdit& MakeWith(const std::string& code, const Pins& inputs = {{ct::kFloat, "x"}},
+                              const Pins& outputs = {{ct::kFloat, "y"}}, const std::vector<std::uint8_t>& state = {}) {
+        CountedRubyEdit& component = Make();
+        Load(component, RecordWith(code, inputs, outputs, state).Get(), 160);
+        component.PostRunRuby(true);
+        return component;
+    }
+    void Recompile(CInstRubyEdit& component, const std::string& code) {
+        component.SetCodeText(CString(code.c_str()));
+        component.PostRunRuby(true);
+    }
+    void Trigger(CountedRubyEdit& component, WORD input = 0) { component.L2R_TriggerId(component.NextTriggerId(), input); }
+    std::string ProcId(CInstRubyEdit& component) { return Eval(component, "@intern_tlwbEvalProc.object_id"); }
+    std::string SavedState(CInstRubyEdit& component) {
+        std::uint8_t* data = nullptr;
+        std::int32_t length = 0;
+        auto save = std::make_unique<CTimedEventRunRubyLoadSave>(&component);
+        save->data = &data;
+        save->length = &length;
+        component.PostEvent(std::move(save));
+        std::string state;
+        OnRuby([&] {
+            const VALUE loaded = rb_marshal_load(rb_str_new(reinterpret_cast<const char*>(data), length));
+            const VALUE shown = rb_inspect(loaded);
+            state.assign(RSTRING_PTR(shown), static_cast<std::size_t>(RSTRING_LEN(shown)));
+        });
+        std::free(data);
+        return state;
+    }
+    void CallMethod(CInstRubyEdit& component, const char* name, std::vector<RubyEventArg> args) {
+        auto call = std::make_unique<CTimedEventRunRubyMethod>(&component);
+        call->methodName = name;
+        call->argCount = static_cast<std::int32_t>(args.size());
+        for (std::size_t k = 0; k < args.size(); ++k) call->args[k] = args[k];
+        component.PostEvent(std::move(call));
+    }
+};
+
+TEST_F(RubyCodeTest, CodeIsCompiledOnlyAfterAnEditAndRunAgainForEveryInputWithoutEvent) {
+    CountedRubyEdit& component = MakeWith("@runs = (@runs || 0) + 1\n");
+    const std::string compiled = ProcId(component);
+    const std::string runs = Eval(component, "@runs");
+    component.PostRunRuby(false);
+    Trigger(component);
+    Trigger(component);
+    EXPECT_EQ(ProcId(component), compiled);
+    EXPECT_EQ(Eval(component, "@runs"), std::to_string(std::stoi(runs) + 3));
+    Recompile(component, "@runs = (@runs || 0) + 1\n");
+    EXPECT_NE(ProcId(component), compiled);
+    // The code's value is the result text.
+    EXPECT_EQ(component.GetResultText(), CString(std::to_string(std::stoi(runs) + 4).c_str()));
+    EXPECT_TRUE(component.HasResult());
+}
+
+TEST_F(RubyCodeTest, EmptyCodeRunsNeitherInitNorTheScanAndWhitespaceCompiles) {
+    CountedRubyEdit& component = MakeWith("def init\n $inits = ($inits || 0) + 1\nend\n");
+    EXPECT_TRUE(component.HasCallback(RubyCallback::Init));
+    OnRuby([] { rb_gv_set("$inits", INT2FIX(0)); });
+    Recompile(component, "");
+    EXPECT_FALSE(component.HasCallback(RubyCallback::Init));
+    EXPECT_EQ(Eval(component, "$inits"), "0");
+    EXPECT_EQ(Eval(component, "respond_to?(:init)"), "false");
+    const std::string before = ProcId(component);
+    Recompile(component, "  \n\t\n");
+    EXPECT_NE(ProcId(component), before);
+    EXPECT_EQ(component.GetErrorText(), CString());
+}
+
+TEST_F(RubyCodeTest, DeletedMethodsAreNoLongerCalledAndADeletedSaveStateSavesNil) {
+    CountedRubyEdit& component = MakeWith("def draw(v)\n $draws = ($draws || 0) + 1\nend\ndef saveState\n 42\nend\n",
+                                          {{ct::kView, "view"}}, {{ct::kInt, "n"}});
+    OnRuby([] { rb_gv_set("$draws", INT2FIX(0)); });
+    auto draw = [&] { component.PostEvent(std::make_unique<CTimedEventRunRubyDraw>(&component)); };
+    draw();
+    EXPECT_EQ(Eval(component, "$draws"), "1");
+    EXPECT_EQ(SavedState(component), "[[\"\"], [], 42]");
+    Recompile(component, "x = 1\n");
+    draw();
+    EXPECT_EQ(Eval(component, "$draws"), "1");
+    EXPECT_FALSE(component.HasCallback(RubyCallback::Draw));
+    EXPECT_EQ(SavedState(component), "[[\"\"], [], nil]");
+}
+
+TEST_F(RubyCodeTest, ErrorTextsNameTheCodeLineAndTheMethod) {
+    CountedRubyEdit& component = MakeWith("a = 1\nb = 2\nnot_a_method_here()\n");
+    EXPECT_EQ(component.GetErrorText(), CString("Line 3: undefined method `not_a_method_here'"));
+    EXPECT_EQ(component.GetErrorLine(), 2);
+    EXPECT_FALSE(component.HasCallback(RubyCallback::Event));
+
+    Recompile(component, "def event(i, v)\n\n nope_here()\nend\n");
+    EXPECT_EQ(component.GetErrorText(), CString());
+    Trigger(component);
+    EXPECT_EQ(component.GetErrorText(), CString("Line 3: undefined method `nope_here' (in method 'event')"));
+
+    // A syntax error keeps the first line of the interpreter's message.
+    Recompile(component, "x = 1\ndef f(\n");
+    const CString syntax = component.GetErrorText();
+    EXPECT_TRUE(StartsWith(syntax, CString("Line "))) << syntax.GetString();
+    EXPECT_NE(syntax.Find("syntax error"), -1) << syntax.GetString();
+    EXPECT_EQ(syntax.Find('\n'), -1) << syntax.GetString();
+
+    // init raising after a good compile: callbacks scanned, the error kept.
+    Recompile(component, "def init\n raise 'first'\nend\ndef draw(v)\nend\n");
+    EXPECT_EQ(component.GetErrorText(), CString("Line 2: first (in method 'init')"));
+    EXPECT_TRUE(component.HasCallback(RubyCallback::Draw));
+}
+
+// The formatting reads the line from the prefix the interpreter gives evaluated source.
+TEST_F(RubyCodeTest, TheInterpreterNamesEvaluatedSourceEval) {
+    std::string backtrace;
+    std::string message;
+    OnRuby([&] {
+        EXPECT_NE(EvalRubyText(CString("\nraise 'x'")), 0);
+        const VALUE error = rb_errinfo();
+        VALUE first = rb_ary_entry(rb_funcall(error, rb_intern("backtrace"), 0), 0);
+        backtrace = StringValueCStr(first);
+        rb_set_errinfo(Qnil);
+        EXPECT_NE(EvalRubyText(CString("def f(\n")), 0);
+        VALUE text = rb_funcall(rb_errinfo(), rb_intern("message"), 0);
+        message = StringValueCStr(text);
+        rb_set_errinfo(Qnil);
+    });
+    EXPECT_EQ(backtrace.rfind("eval:3:", 0), 0u) << backtrace;
+    EXPECT_EQ(message.rfind("eval:2: syntax error", 0), 0u) << message;
+}
+
+TEST_F(RubyCodeTest, AStateMarshalledInFormat48LoadsThroughDoLoad) {
+    // Marshal 4.8 of [[1.5], ["ab"], 7], byte by byte: version, an Array of 3, an Array holding
+    // the Float "1.5", an Array holding the String "ab", the Integer 7.
+    const std::vector<std::uint8_t> state = {0x04, 0x08, '[', 0x08, '[', 0x06, 'f', 0x08, '1', '.', '5',
+                                             '[', 0x06, '"', 0x07, 'a', 'b', 'i', 0x0c};
+    CountedRubyEdit& component =
+        MakeWith("def loadState(s)\n @loaded = s\nend\n", {{ct::kFloat, "x"}}, {{ct::kString, "y"}}, state);
+    EXPECT_EQ(Inspect(component.GetInputsArray()), "[1.5]");
+    EXPECT_EQ(Inspect(component.GetOutputsArray()), "[\"ab\"]");
+    EXPECT_EQ(Eval(component, "@loaded"), "7");
+    EXPECT_EQ(component.R2L_GetString(0, 0), CString("ab"));
+    EXPECT_EQ(component.GetErrorText(), CString());
+}
+
+TEST_F(RubyCodeTest, EngineCalledMethodsGetTheArgumentsTheirArityTakes) {
+    struct Case {
+        const char* code;
+        const char* method;
+        const char* got;
+    };
+    const std::vector<RubyEventArg> three = {RubyEventArg::Int(1), RubyEventArg::Int(2), RubyEventArg::Int(3)};
+    for (const Case& c : {Case{"def event(c)\n @got = [c]\nend", "event", "[1]"},
+                          Case{"def event(c, v)\n @got = [c, v]\nend", "event", "[1, 2]"},
+                          Case{"def event(c, v, t)\n @got = [c, v, t]\nend", "event", "[1, 2, 3]"},
+                          Case{"def event(*a)\n @got = a\nend", "event", "[1, 2]"},
+                          Case{"def mouseLDown(x, y)\n @got = [x, y]\nend", "mouseLDown", "[2, 3]"},
+                          Case{"def mouseLDown\n @got = []\nend", "mouseLDown", "[]"}}) {
+        CountedRubyEdit& component = MakeWith(c.code);
+        CallMethod(component, c.method, three);
+        EXPECT_EQ(Eval(component, "@got"), c.got) << c.code;
+        EXPECT_EQ(component.GetErrorText(), CString()) << c.code;
+    }
+    CountedRubyEdit& component = MakeWith("def draw(v)\n @got = [v]\nend");
+    auto draw = [&] {
+        auto event = std::make_unique<CTimedEventRunRubyDraw>(&component);
+        event->viewInputIndex = 4;
+        event->viewInputName = "panel";
+        component.PostEvent(std::move(event));
+    };
+    draw();
+    EXPECT_EQ(Eval(component, "@got"), "[nil]");
+    Recompile(component, "def draw(c, v)\n @got = [c.index, c.name, c == 'panel', v]\nend");
+    draw();
+    EXPECT_EQ(Eval(component, "@got"), "[4, \"panel\", true, nil]");
+    std::int32_t missing = 0;
+    OnRuby([&] { missing = component.MethodArgCount(CString("noSuchMethod")); });
+    EXPECT_EQ(missing, -999);
+    // The event of a trigger: connector, value and time.
+    Recompile(component, "def event(c, v, t)\n @got = [c.index, c == 'x', v, t.class]\nend");
+    Trigger(component);
+    EXPECT_EQ(Eval(component, "@got"), "[0, true, 0.0, Float]");
+}
+
+TEST_F(RubyCodeTest, AnEndlessDrawStopsAtTheTimeoutAndSwitchesTheComponentOff) {
+    ScopedPreference<std::int32_t> shortTimeout(&CPreferences::m_rubyTimeout, 500);
+    CountedRubyEdit& component =
+        MakeWith("def draw(v)\n loop { }\nend\ndef event(c, v)\n @main = Thread.current == Thread.main\nend");
+    Trigger(component);
+    // The guarded call runs in a Ruby thread of its own.
+    EXPECT_EQ(Eval(component, "@main"), "false");
+    const auto start = std::chrono::steady_clock::now();
+    component.PostEvent(std::make_unique<CTimedEventRunRubyDraw>(&component));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(400));
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_TRUE(component.IsInterpreterOff());
+    EXPECT_EQ(component.GetErrorText(), ResourceString(19242));
+    for (int mode : {1, 2, 3}) {
+        qm::test::ScopedRunMode exported(mode);
+        CountedRubyEdit& plain = MakeWith("def event(c, v)\n @main = Thread.current == Thread.main\nend");
+        Trigger(plain);
+        EXPECT_EQ(Eval(plain, "@main"), "true") << mode;
+    }
+}
+
+TEST_F(RubyCodeTest, OutputPullsConvertThePublishedElements) {
+    const Pins outputs = {{ct::kFloat, "f"},      {ct::kInt, "i"},      {ct::kBoolean, "b"},
+                          {ct::kString, "s"},     {ct::kFloatArray, "fa"}, {ct::kIntArray, "ia"},
+                          {ct::kStringArray, "sa"}, {ct::kArea, "ar"}};
+    CountedRubyEdit& component = MakeWith("", {{ct::kFloat, "x"}}, outputs);
+    struct Case {
+        const char* element;
+        float f;
+        std::int32_t i;
+        bool b;
+        const char* s;
+    };
+    for (const Case& c : {Case{"true", 1.0f, 1, true, "true"}, Case{"2.75", 2.75f, 2, true, "2.75"},
+                          Case{"nil", 0.0f, 0, false, ""}, Case{"false", 0.0f, 0, false, "false"},
+                          Case{"'12abc'", 12.0f, 12, false, "12abc"}, Case{"-1", -1.0f, -1, true, "-1"},
+                          Case{"2**40 + 5", 1099511627781.0f, 5, true, "1099511627781"},
+                          Case{"2**32", 4294967296.0f, 0, false, "4294967296"},
+                          Case{"Class.new { def to_s; raise 'no'; end }.new", 0.0f, 0, false, ""}}) {
+        Recompile(component, std::string("@outs.replace([") + c.element + "] * 8)\n");
+        EXPECT_FLOAT_EQ(component.R2L_GetFloat(0, 0), c.f) << c.element;
+        EXPECT_EQ(component.R2L_GetInt(0, 1), c.i) << c.element;
+        EXPECT_EQ(component.R2L_GetBoolean(0, 2), c.b) << c.element;
+        EXPECT_EQ(component.R2L_GetString(0, 3), CString(c.s)) << c.element;
+    }
+    Recompile(component, "@outs.replace([[2.75]] * 8)\n");
+    EXPECT_EQ(*component.R2L_GetFloatArray(0, 4), std::vector<float>{2.75f});
+    EXPECT_EQ(*component.R2L_GetIntArray(0, 5), std::vector<std::int32_t>{2});
+    Recompile(component, "@outs.replace([[1, '2.5', true, nil]] * 8)\n");
+    EXPECT_EQ(*component.R2L_GetFloatArray(0, 4), (std::vector<float>{1.0f, 2.5f, 1.0f, 0.0f}));
+    EXPECT_EQ(*component.R2L_GetIntArray(0, 5), (std::vector<std::int32_t>{1, 2, 1, 0}));
+    EXPECT_EQ(*component.R2L_GetStringArray(0, 6),
+              (std::vector<CString>{CString("1"), CString("2.5"), CString("True"), CString()}));
+    // A pull of another output type gives null.
+    EXPECT_EQ(component.R2L_GetFloatArray(0, 5), nullptr);
+    Recompile(component, "@outs.replace([[1, 2]] * 8)\n");
+    const Gdiplus::RectF* area = component.R2L_GetArea(0, 7);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ((std::vector<float>{area->X, area->Y, area->Width, area->Height}), (std::vector<float>{1, 2, 0, 0}));
+    Recompile(component, "@outs.replace([nil] * 8)\n");
+    area = component.R2L_GetArea(0, 7);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->X + area->Y + area->Width + area->Height, 0.0f);
+    EXPECT_TRUE(component.R2L_GetFloatArray(0, 4)->empty());
+    {
+        ScopedPreference<bool> exact(&CPreferences::m_displayExactFloats, false);
+        Recompile(component, "@outs.replace([[1.0 / 3]] * 8)\n");
+        EXPECT_EQ(component.R2L_GetStringArray(0, 6)->at(0), CString("0.333333"));
+    }
+    {
+        ScopedPreference<bool> exact(&CPreferences::m_displayExactFloats, true);
+        Recompile(component, "@outs.replace([[1.0 / 3]] * 8)\n");
+        EXPECT_EQ(component.R2L_GetStringArray(0, 6)->at(0), CString("0.33333334"));
+    }
+    // Past the end of @outs: the empty results.
+    Recompile(component, "@outs.replace([7])\n");
+    EXPECT_EQ(component.R2L_GetInt(0, 0), 7);
+    EXPECT_EQ(component.R2L_GetInt(0, 1), 0);
+    EXPECT_EQ(component.R2L_GetString(0, 3), CString());
+    EXPECT_EQ(component.R2L_GetArea(0, 7), nullptr);
+    // A pull on the interpreter thread reads what was published.
+    float onRuby = -1.0f;
+    OnRuby([&] { onRuby = component.R2L_GetFloat(0, 0); });
+    EXPECT_EQ(onRuby, 7.0f);
+}
+
+TEST_F(RubyCodeTest, InputsStartByTypeAndAnOutputNamedOutsLeavesOutsAlone) {
+    // The arrays are made with the new component's String input: its value is empty.
+    CountedRubyEdit& fresh = Make();
+    EXPECT_EQ(Inspect(fresh.GetInputsArray()), "[\"\"]");
+    // A Trigger input carries nil.
+    fresh.SetInputType(0, ct::kTrigger);
+    EXPECT_EQ(Inspect(fresh.GetInputsArray()), "[nil]");
+
+    CountedRubyEdit& component = MakeWith("", {{ct::kFloat, "f"}}, {{ct::kInt, "outs"}, {ct::kInt, "gain"}});
+    OnRuby([&] {
+        component.SetOutputValue(0, RubyFixnum(5));
+        component.SetOutputValue(1, RubyFixnum(6));
+    });
+    EXPECT_EQ(Inspect(component.GetOutputsArray()), "[5, 6]");
+    EXPECT_EQ(Eval(component, "[@outs, @gain]"), "[[5, 6], 6]");
+    EXPECT_EQ(component.R2L_GetInt(0, 0), 5);
+    EXPECT_EQ(component.R2L_GetInt(0, 1), 6);
+}
+
+// Pulls on two threads while the interpreter thread keeps rewriting @outs: each pull sees one
+// whole published value.
+class RubyThreadsPulls : public RubyCodeTest {};
+
+TEST_F(RubyThreadsPulls, PullsFromTwoThreadsWhileRubyRewritesOuts) {
+    CountedRubyEdit& component =
+        MakeWith("@n = (@n || 0) + 1\n@outs.replace([@n, [@n, @n]])\n", {{ct::kFloat, "x"}},
+                 {{ct::kInt, "n"}, {ct::kIntArray, "pair"}});
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    auto pull = [&] {
+        while (!stop) {
+            const std::int32_t n = component.R2L_GetInt(0, 0);
+            if (n < 0) ++torn;
+            if (const std::vector<std::int32_t>* pair = component.R2L_GetIntArray(0, 1))
+                if (!pair->empty() && (pair->size() != 2 || (*pair)[0] != (*pair)[1])) ++torn;
+        }
+    };
+    std::thread first(pull);
+    std::thread second(pull);
+    for (int k = 0; k < 50; ++k) Trigger(component);
+    stop = true;
+    first.join();
+    second.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_GE(component.R2L_GetInt(0, 0), 50);
 }
 
 }  // namespace
