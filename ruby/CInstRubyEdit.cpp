@@ -675,6 +675,21 @@ RubyCallRecord Record(RubyValue receiver, const char* method) {
     return record;
 }
 
+// Runs work under protection: Ruby code may have frozen the object or its arrays. False when it
+// raised.
+template <typename Work>
+bool Protected(Work&& work) {
+    int state = 0;
+    rb_protect(
+        [](VALUE argument) -> VALUE {
+            (*reinterpret_cast<std::remove_reference_t<Work>*>(argument))();
+            return Qnil;
+        },
+        reinterpret_cast<VALUE>(&work), &state);
+    if (state != 0) rb_set_errinfo(Qnil);
+    return state == 0;
+}
+
 // Immediates never change in place: a published value made from one stays true while it is there.
 bool IsImmutable(VALUE value) { return RB_SPECIAL_CONST_P(value); }
 
@@ -748,6 +763,10 @@ void CInstRubyEdit::SetupInputVariables() {
     AssertOnRubyThread();
     if (m_rubyObject == 0 || m_rubyObject == kRubyNil) return;
     if (m_inputs.empty() || !m_arraysMade) return;
+    Protected([this] { SetInstanceVariables(); });
+}
+
+void CInstRubyEdit::SetInstanceVariables() {
     const VALUE self = static_cast<VALUE>(m_rubyObject);
     const VALUE inputs = static_cast<VALUE>(m_inputsArray);
     const VALUE outputs = static_cast<VALUE>(m_outputsArray);
@@ -803,7 +822,7 @@ void CInstRubyEdit::CompileRubyCode(bool runInit, bool systemModule) {
     if (m_rubyObject == kRubyNil) return;
     if (!systemModule) {
         for (auto& flag : m_callbacks) flag = false;
-        UndefineCodeMethods();
+        Protected([this] { UndefineCodeMethods(); });
     }
     if (m_code.text.IsEmpty()) {
         PublishOutputs();
@@ -925,7 +944,7 @@ void CInstRubyEdit::SetInputValue(std::int32_t input, const RubyEventArg& value)
     if (!m_arraysMade) return;
     const VALUE inputs = static_cast<VALUE>(m_inputsArray);
     if (!RB_TYPE_P(inputs, T_ARRAY)) return;
-    rb_ary_store(inputs, input, static_cast<VALUE>(ToRubyValue(value)));
+    Protected([&] { rb_ary_store(inputs, input, static_cast<VALUE>(ToRubyValue(value))); });
     if (input == 0) m_firstInput = rb_ary_entry(inputs, 0);
 }
 
@@ -934,12 +953,13 @@ void CInstRubyEdit::SetOutputValue(std::int32_t output, RubyValue value) {
     EnsureRubyArrays();
     const VALUE outputs = static_cast<VALUE>(m_outputsArray);
     if (!m_arraysMade || output < 0 || !RB_TYPE_P(outputs, T_ARRAY)) return;
-    rb_ary_store(outputs, output, static_cast<VALUE>(value));
-    if (CConnectorOut* connector = OutputAt(output); connector && m_rubyObject != 0 && m_rubyObject != kRubyNil) {
-        const CString name = connector->GetName();
-        if (!name.IsEmpty() && !IsReservedName(name))
-            rb_iv_set(static_cast<VALUE>(m_rubyObject), (CString("@") + name).GetString(), static_cast<VALUE>(value));
-    }
+    CString name;
+    if (CConnectorOut* connector = OutputAt(output)) name = CString("@") + connector->GetName();
+    const bool named = name.GetLength() > 1 && !IsReservedName(name.Mid(1)) && m_rubyObject != 0 && m_rubyObject != kRubyNil;
+    Protected([&] {
+        rb_ary_store(outputs, output, static_cast<VALUE>(value));
+        if (named) rb_iv_set(static_cast<VALUE>(m_rubyObject), name.GetString(), static_cast<VALUE>(value));
+    });
     PublishOutput(output);
 }
 

@@ -199,6 +199,7 @@ private:
     void FollowErrorMark();
     void RegisterRoots();
     void UndefineCodeMethods();
+    void SetInstanceVariables();
     RubyValue RunWithTimeout(const RubyCallRecord& record, int& state);
     std::shared_ptr<const PublishedValue> PublishElement(std::size_t index, bool exactFloats);
     void ApplyStoredConnectors(const std::vector<StoredConnector>& inputs, const std::vector<StoredConnector>& outputs);

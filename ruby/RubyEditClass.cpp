@@ -47,12 +47,21 @@ constexpr const char* kRubyEditConnectorSource =
     "class String;\tdef ==(s);\t\tif s.class == RubyEditConnector then;\t\t\ts == self;\t\telse;\t\t\teql?(s);\t\tend;\t"
     "end;\tdef ===(s);\t\tif s.class == RubyEditConnector then;\t\t\ts == self;\t\telse;\t\t\teql?(s);\t\tend;\tend;end;";
 
+VALUE RunByHandle(VALUE handle) { return RunCallRecordByHandle(NUM2LL(handle)); }
+
 VALUE TlwbRunMethod(VALUE self, VALUE handle) {
     CInstRubyEdit::FromRubyObject(self);
-    // Tlwb's Thread.new runs this on a Ruby thread of its own, which holds the interpreter's lock.
-    RubyThreadScope onRuby;
     if (!RB_INTEGER_TYPE_P(handle)) return Qnil;
-    return RunCallRecordByHandle(NUM2LL(handle));
+    int state = 0;
+    VALUE result = Qnil;
+    {
+        // tlwbRunMethodTimeout runs this on a Ruby thread of its own, which holds the
+        // interpreter's lock; the scope ends before an exception goes on.
+        const RubyThreadScope onRuby;
+        result = rb_protect(RunByHandle, handle, &state);
+    }
+    if (state != 0) rb_jump_tag(state);
+    return result;
 }
 
 VALUE SetupInputVariables(int, VALUE*, VALUE self) {
