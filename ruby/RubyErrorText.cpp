@@ -48,6 +48,7 @@ RubyErrorText FormatRubyErrorText(CString message, const CString& backtrace, con
     while (start < length && IsBlank(message[start])) ++start;
     message = message.Mid(start, length - start);
     if (line >= 0) message = FormatString("Line %d: ", line + 1) + message;
+    if (line < 0) line = -1;
     if (!method.IsEmpty()) message += FormatString(" (in method '%s')", method.GetString());
     return {message, line};
 }

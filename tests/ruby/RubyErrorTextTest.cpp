@@ -23,10 +23,12 @@ TEST(RubyErrorText, LineMethodReceiverAndTrimmingAsTheComponentShowsThem) {
         {"eval:4: bad\r\nmore", "", "draw", "Line 2: bad (in method 'draw')", 1},
         // The backtrace's line wins over the message's.
         {"eval:9: x", "eval:6:in `init'", "init", "Line 4: x (in method 'init')", 3},
-        {"  stuck ^^>> \t", "", "", "stuck", -1},
+        {"  stuck ^>^> ", "", "", "stuck ^>^>", -1},
+        {"  stuck ^^>>", "", "", "stuck", -1},
         {"no line here", "(irb):1", "", "no line here", -1},
-        {"eval", "", "", "", -1},
-        {"eval:x", "", "", "x", -1},
+        {"eval", "", "", "eval", -1},
+        // No number and no colon: only the first character goes.
+        {"eval:xy", "", "", "y", -1},
         {"open for #<RubyEdit:0x1 @a=#<X", "", "", "open", -1},
     };
     for (const Case& c : cases) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <ruby.h>
-#include <ruby/encoding.h>
 
 #include <string>
 
@@ -74,7 +73,7 @@ TEST(RubyValueConversion, TextsClassesAndStrings) {
         EXPECT_TRUE(RubyArgIsClass(Ruby("ConversionBase.new"), "ConversionBase"));
         EXPECT_FALSE(RubyArgIsClass(Ruby("ConversionDerived.new"), "ConversionBase"));
         const VALUE text = RubyStringFromText(CString("\xE9t\xE9"));
-        EXPECT_EQ(std::string(rb_enc_name(rb_enc_get(text))), "Windows-1252");
+        EXPECT_EQ(Shown(rb_funcall(text, rb_intern("encoding"), 0)), "#<Encoding:Windows-1252>");
         EXPECT_EQ(RSTRING_LEN(text), 3);
         // Literals stay unfrozen, as 3.1 leaves them.
         EXPECT_EQ(Ruby("'a'.frozen?"), Qfalse);
