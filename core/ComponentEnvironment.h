@@ -39,6 +39,10 @@ void SynthRecordStateChange(CSynth& synth, CInst& component, CStateData* before)
 void SynthPostGuiMidi(CSynth& synth, CInst& target, const MidiMessage& message);
 // The view component that last took mouse input; null when none.
 CInst* SynthMouseTarget(CSynth& synth);
+// The component holding the engine's mouse (the window reads a holder as the engine's capture);
+// null when free.
+CInst* SynthMouseCaptureHolder(CSynth& synth);
+void SynthSetMouseCaptureHolder(CSynth& synth, CInst* holder);
 // Set while a poly section is being built: value outputs report their offset inside the voice data.
 bool SynthIsPolyPass(CSynth& synth);
 bool SynthIsVoicesToPolyRegistered(CSynth& synth, IPolySectionOwner* owner);

@@ -48,6 +48,8 @@ public:
         return Gdiplus::RectF();
     }
     virtual RECT GetClientRect() { return RECT{}; }
+    // The window's handle in the window layer; null for a window that is not one of its windows.
+    virtual HWND GetWindowHandle() { return nullptr; }
     // Repaints that window rectangle at once; an empty one is ignored.
     virtual void RedrawRect(const Gdiplus::Rect& rectangle) { (void)rectangle; }
 };

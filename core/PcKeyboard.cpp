@@ -2,20 +2,9 @@
 
 #include <cstdint>
 
+#include "platform/win32/KeyboardLayout.h"
+
 namespace {
-
-struct KeyScanCode {
-    char key;
-    std::uint8_t scanCode;
-};
-
-// Set-1 scan codes of the US layout.
-constexpr KeyScanCode kScanCodes[] = {
-    {'1', 2},  {'2', 3},  {'3', 4},  {'4', 5},  {'5', 6},  {'6', 7},  {'7', 8},  {'8', 9},  {'9', 10},
-    {'0', 11}, {'Q', 16}, {'W', 17}, {'E', 18}, {'R', 19}, {'T', 20}, {'Y', 21}, {'U', 22}, {'I', 23},
-    {'O', 24}, {'P', 25}, {'A', 30}, {'S', 31}, {'D', 32}, {'F', 33}, {'G', 34}, {'H', 35}, {'J', 36},
-    {'K', 37}, {'L', 38}, {'Z', 44}, {'X', 45}, {'C', 46}, {'V', 47}, {'B', 48}, {'N', 49}, {'M', 50},
-};
 
 struct ScanCodeNote {
     std::uint8_t scanCode;
@@ -38,11 +27,7 @@ bool IsPlayableKey(UINT virtualKey) {
 
 }  // namespace
 
-UINT VirtualKeyToScanCode(UINT virtualKey) {
-    for (const KeyScanCode& entry : kScanCodes)
-        if (static_cast<UINT>(entry.key) == virtualKey) return entry.scanCode;
-    return 0;
-}
+UINT VirtualKeyToScanCode(UINT virtualKey) { return UsLayoutScanCode(virtualKey); }
 
 int PcKeyboardNote(UINT virtualKey) {
     if (!IsPlayableKey(virtualKey)) return -1;

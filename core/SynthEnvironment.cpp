@@ -73,6 +73,8 @@ void SynthPostGuiMidi(CSynth& synth, CInst& target, const MidiMessage& message) 
 }
 
 CInst* SynthMouseTarget(CSynth& synth) { return synth.GetMouseTarget(); }
+CInst* SynthMouseCaptureHolder(CSynth& synth) { return synth.GetMouseCaptureHolder(); }
+void SynthSetMouseCaptureHolder(CSynth& synth, CInst* holder) { synth.SetMouseCaptureHolder(holder); }
 bool SynthExportInProgress(CSynth& synth) { return synth.Session().IsExportSaving(); }
 
 bool SynthLoadCancelled(CSynth& synth) {

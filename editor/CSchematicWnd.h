@@ -150,6 +150,7 @@ public:
     void RecordStateChange(CInst& component, CStateData* before) override;
     ISchematicControlParent* GetControlParent() override { return this; }
     RECT GetClientRect() override;
+    HWND GetWindowHandle() override { return m_hWnd; }
     using CWnd::GetClientRect;
 
     BOOL PreTranslateMessage(MSG* msg) override;

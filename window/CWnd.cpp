@@ -668,6 +668,15 @@ BOOL SystemParametersInfo(UINT action, UINT, void* value, UINT) {
     return TRUE;
 }
 
+RECT GetMonitorWorkArea(HWND window) {
+    WindowBackend& backend = GetWindowBackend();
+    if (!CWnd::FromHandle(window)) {
+        const SIZE screen = backend.ScreenSize();
+        return RECT{0, 0, screen.cx, screen.cy};
+    }
+    return backend.WorkArea();
+}
+
 void PumpWindowMessages() {
     GetWindowBackend().PumpEvents(0);
     MSG msg;

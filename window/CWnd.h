@@ -248,6 +248,10 @@ BOOL GetCursorPos(POINT* point);
 int GetSystemMetrics(int index);
 // SPI_GETWORKAREA only: the screen less the desktop's panels, into a RECT.
 BOOL SystemParametersInfo(UINT action, UINT param, void* value, UINT winIni);
+// The work area (the screen less the desktop's panels) of the monitor nearest to one of our
+// windows; for no window, or a handle that is none of ours, the whole screen (the desktop window).
+// The screen is one monitor.
+RECT GetMonitorWorkArea(HWND window);
 
 // Reads the native events of the process's windows (X11: polls the connection's descriptor) and
 // then dispatches every message of the calling thread's queue. The editor's idle call runs it.

@@ -30,6 +30,7 @@ int SideCode(int key, bool extended) {
 }  // namespace
 
 SHORT GetKeyState(int virtualKey) {
+    if (virtualKey < 0 || virtualKey > 0xFF) return 0;
     const BYTE state = g_keys[virtualKey & 0xFF].load();
     return SHORT((state & kDown ? 0x8000 : 0) | (state & kToggled));
 }

@@ -8,7 +8,7 @@
 using SHORT = std::int16_t;
 
 // High bit set while the key is down; low bit the toggle of toggling keys (Caps Lock and the like),
-// flipped at every press.
+// flipped at every press. A code outside 0 to 255 is no key: 0.
 SHORT GetKeyState(int virtualKey);
 SHORT GetAsyncKeyState(int virtualKey);
 

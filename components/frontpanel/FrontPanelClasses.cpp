@@ -18,9 +18,28 @@
 #include "components/frontpanel/CInstGraphToPA.h"
 #include "components/frontpanel/CInstGridToPixel.h"
 #include "components/frontpanel/CInstGridToPixelArea.h"
+#include "components/frontpanel/CInstIsKeyPressed.h"
 #include "components/frontpanel/CInstMeasureText.h"
+#include "components/frontpanel/CInstMouseArea.h"
+#include "components/frontpanel/CInstMouseCapture.h"
+#include "components/frontpanel/CInstMouseDrag.h"
+#include "components/frontpanel/CInstMouseDragAbs.h"
+#include "components/frontpanel/CInstMouseDragAcuX.h"
+#include "components/frontpanel/CInstMouseDragAcuXY.h"
+#include "components/frontpanel/CInstMouseDragAcuY.h"
+#include "components/frontpanel/CInstMouseDropFiles.h"
+#include "components/frontpanel/CInstMouseLDoubleClick.h"
+#include "components/frontpanel/CInstMouseLDown.h"
+#include "components/frontpanel/CInstMouseLUp.h"
+#include "components/frontpanel/CInstMouseMove.h"
+#include "components/frontpanel/CInstMouseOver.h"
+#include "components/frontpanel/CInstMouseRDoubleClick.h"
+#include "components/frontpanel/CInstMouseRDown.h"
+#include "components/frontpanel/CInstMouseRUp.h"
+#include "components/frontpanel/CInstMouseWheel.h"
 #include "components/frontpanel/CInstPixelToGrid.h"
 #include "components/frontpanel/CInstPixelToGridArea.h"
+#include "components/frontpanel/CInstShowCursor.h"
 #include "components/frontpanel/CInstViewDrawArc.h"
 #include "components/frontpanel/CInstViewDrawRect.h"
 #include "components/frontpanel/CInstViewFillRect.h"
@@ -28,8 +47,9 @@
 
 namespace {
 
-// The front-panel components: edit boxes, drawing primitives, text measuring and the conversions
-// of areas, grid units and point arrays.
+// The front-panel components: edit boxes, drawing primitives, text measuring, the conversions
+// of areas, grid units and point arrays, the mouse areas, mouse events and drags, and the key
+// state and cursor.
 constexpr ComponentClassFactory kClasses[] = {
     {"CInstAllEdit", &MakeComponent<CInstAllEdit>, 0, 0},
     {"CInstAreaToFloat", &MakeComponent<CInstAreaToFloat>, 0, 0},
@@ -49,9 +69,28 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstGraphToPA", &MakeComponent<CInstGraphToPA>, 0, 0},
     {"CInstGridToPixel", &MakeComponent<CInstGridToPixel>, 0, 0},
     {"CInstGridToPixelArea", &MakeComponent<CInstGridToPixelArea>, 0, 0},
+    {"CInstIsKeyPressed", &MakeComponent<CInstIsKeyPressed>, 0, 0},
     {"CInstMeasureText", &MakeComponent<CInstMeasureText>, 0, 0},
+    {"CInstMouseArea", &MakeComponent<CInstMouseArea>, 0, 0},
+    {"CInstMouseCapture", &MakeComponent<CInstMouseCapture>, 0, 0},
+    {"CInstMouseDrag", &MakeComponent<CInstMouseDrag>, 0, 0},
+    {"CInstMouseDragAbs", &MakeComponent<CInstMouseDragAbs>, 0, 0},
+    {"CInstMouseDragAcuX", &MakeComponent<CInstMouseDragAcuX>, 0, 0},
+    {"CInstMouseDragAcuXY", &MakeComponent<CInstMouseDragAcuXY>, 0, 0},
+    {"CInstMouseDragAcuY", &MakeComponent<CInstMouseDragAcuY>, 0, 0},
+    {"CInstMouseDropFiles", &MakeComponent<CInstMouseDropFiles>, 0, 0},
+    {"CInstMouseLDoubleClick", &MakeComponent<CInstMouseLDoubleClick>, 0, 0},
+    {"CInstMouseLDown", &MakeComponent<CInstMouseLDown>, 0, 0},
+    {"CInstMouseLUp", &MakeComponent<CInstMouseLUp>, 0, 0},
+    {"CInstMouseMove", &MakeComponent<CInstMouseMove>, 0, 0},
+    {"CInstMouseOver", &MakeComponent<CInstMouseOver>, 0, 0},
+    {"CInstMouseRDoubleClick", &MakeComponent<CInstMouseRDoubleClick>, 0, 0},
+    {"CInstMouseRDown", &MakeComponent<CInstMouseRDown>, 0, 0},
+    {"CInstMouseRUp", &MakeComponent<CInstMouseRUp>, 0, 0},
+    {"CInstMouseWheel", &MakeComponent<CInstMouseWheel>, 0, 0},
     {"CInstPixelToGrid", &MakeComponent<CInstPixelToGrid>, 0, 0},
     {"CInstPixelToGridArea", &MakeComponent<CInstPixelToGridArea>, 0, 0},
+    {"CInstShowCursor", &MakeComponent<CInstShowCursor>, 0, 0},
     {"CInstViewDrawArc", &MakeComponent<CInstViewDrawArc>, 0, 0},
     {"CInstViewDrawRect", &MakeComponent<CInstViewDrawRect>, 0, 0},
     {"CInstViewFillRect", &MakeComponent<CInstViewFillRect>, 0, 0},

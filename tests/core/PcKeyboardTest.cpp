@@ -33,7 +33,7 @@ TEST(PcKeyboardLayout, KeysPlayTwoPianoOctavesAndTheRestNothing) {
 
 TEST(PcKeyboardLayout, ScanCodesOfTheUsLayout) {
     const std::pair<char, UINT> cases[] = {{'Z', 44}, {'Q', 16}, {'2', 3}, {'I', 23}, {'L', 38}, {'1', 2},
-                                           {'0', 11}, {'A', 30}, {'M', 50}, {' ', 0},  {'z', 0}};
+                                           {'0', 11}, {'A', 30}, {'M', 50}, {' ', 57}, {'z', 0}};
     for (const auto& [key, scanCode] : cases) EXPECT_EQ(VirtualKeyToScanCode(static_cast<UINT>(key)), scanCode) << key;
 }
 

@@ -287,6 +287,19 @@ TEST_F(CWndTest, ScrollPositionsAreStateKeptInsideTheirRange) {
     EXPECT_EQ(window.GetScrollPos(SB_VERT), 0);
 }
 
+TEST_F(CWndTest, MonitorWorkAreaOfOurWindowsIsTheScreensAndOtherwiseTheWholeScreen) {
+    screen.SetWorkArea(RECT{0, 24, 400, 280});
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "w", WS_CHILD | WS_VISIBLE, 300, 200, 10, 10, host));
+    const RECT ours = GetMonitorWorkArea(window.m_hWnd);
+    EXPECT_EQ(std::vector<LONG>({ours.left, ours.top, ours.right, ours.bottom}), (std::vector<LONG>{0, 24, 400, 280}));
+    for (const HWND none : {HWND(nullptr), host}) {
+        const RECT desktop = GetMonitorWorkArea(none);
+        EXPECT_EQ(std::vector<LONG>({desktop.left, desktop.top, desktop.right, desktop.bottom}),
+                  (std::vector<LONG>{0, 0, 400, 300}));
+    }
+}
+
 TEST_F(CWndTest, ScreenMetricsCursorAndPointerComeFromTheScreen) {
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 400);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 300);

@@ -109,6 +109,8 @@ TEST_F(X11DisplayTest, AChildOfTheHostsWindowPaintsIntoIt) {
     RECT work{};
     SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
     EXPECT_EQ(work.right, 320) << "without _NET_WORKAREA the whole root window";
+    const RECT monitor = GetMonitorWorkArea(window.m_hWnd);
+    EXPECT_EQ(std::vector<LONG>({monitor.left, monitor.top, monitor.right, monitor.bottom}), (std::vector<LONG>{0, 0, 320, 240}));
 
     // Hidden, taken out of the host and put back: it shows again where it was.
     window.ShowWindow(SW_HIDE);
