@@ -13,6 +13,23 @@ namespace {
 // Characters a filter part may carry around its extension ("*.wav", "<mp3>").
 constexpr const char* kFilterNoise = " <>|\\/.*?\";,:";
 
+char AsciiLowerCase(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// The path's extension (from its last dot) is one of the lower-case extensions; compared in place,
+// since a drop may carry a great many paths.
+bool HasExtension(const CString& path, const std::vector<CString>& extensions) {
+    const int dot = path.ReverseFind('.');
+    const int length = dot >= 0 ? path.GetLength() - dot : 0;
+    const char* extension = path.GetString() + (dot >= 0 ? dot : path.GetLength());
+    for (const CString& candidate : extensions) {
+        if (candidate.GetLength() != length) continue;
+        int i = 0;
+        while (i < length && AsciiLowerCase(extension[i]) == candidate[i]) ++i;
+        if (i == length) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void CInstMouseDropFiles::Send(int output, TriggerId id) {
@@ -38,17 +55,14 @@ std::vector<CString> CInstMouseDropFiles::AcceptedFiles(TriggerId id, const std:
     const std::int32_t maximum = maximumInput ? maximumInput->R2L_GetInt(id) : 0;
     const std::size_t limit = static_cast<std::size_t>(std::max<std::int32_t>(1, maximum));
     std::vector<CString> accepted;
+    accepted.reserve(std::min(limit, paths.size()));
     for (const CString& path : paths) {
         if (accepted.size() >= limit) break;
         bool accept;
         if (extensions.empty()) {
             accept = folders || !FolderExists(path);
         } else {
-            const int dot = path.ReverseFind('.');
-            CString extension = dot >= 0 ? path.Mid(dot) : CString();
-            extension.MakeLower();
-            accept = std::find(extensions.begin(), extensions.end(), extension) != extensions.end() ||
-                     (folders && FolderExists(path));
+            accept = HasExtension(path, extensions) || (folders && FolderExists(path));
         }
         if (accept) accepted.push_back(path);
     }
