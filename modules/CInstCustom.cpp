@@ -696,6 +696,20 @@ void CInstCustom::ForgetPort(const CInst* port) {
     std::replace_if(m_outPorts.begin(), m_outPorts.end(), isPort, nullptr);
 }
 
+void CInstCustom::ReplaceInputPort(const CInstAllIn& old, CInstAllIn& replacement) {
+    const auto it = std::find(m_inPorts.begin(), m_inPorts.end(), &old);
+    if (it == m_inPorts.end()) return;
+    *it = &replacement;
+    replacement.SetInPortIndex(static_cast<std::int16_t>(it - m_inPorts.begin()));
+}
+
+void CInstCustom::ReplaceOutputPort(const CInstAllOut& old, CInstAllOut& replacement) {
+    const auto it = std::find(m_outPorts.begin(), m_outPorts.end(), &old);
+    if (it == m_outPorts.end()) return;
+    *it = &replacement;
+    replacement.SetOutPortIndex(static_cast<std::int16_t>(it - m_outPorts.begin()));
+}
+
 CConnectorIn* CInstCustom::GetModuleInput(int index) const { return InputAt(index); }
 CConnectorOut* CInstCustom::GetModuleOutput(int index) const { return OutputAt(index); }
 

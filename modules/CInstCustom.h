@@ -167,6 +167,10 @@ public:
     void RestoreOutputPort(int index, CInstAllOut& port, std::unique_ptr<CConnectorOut> connector);
     // A port destroyed while listed leaves a null entry, which forwards nothing.
     void ForgetPort(const CInst* port);
+    // The replacement takes the listed port's place and module connector (property panels turn
+    // their ports into panel ports this way); nothing when the old port is not listed.
+    void ReplaceInputPort(const CInstAllIn& old, CInstAllIn& replacement);
+    void ReplaceOutputPort(const CInstAllOut& old, CInstAllOut& replacement);
     // Null when the index is outside the connector list.
     CConnectorIn* GetModuleInput(int index) const;
     CConnectorOut* GetModuleOutput(int index) const;

@@ -243,6 +243,11 @@ void CInstModuleGui::CaptureAnchor() {
                                                 m_placement.Height);
 }
 
+void CInstModuleGui::SetAnchor(const Gdiplus::RectF& anchor) {
+    if (!m_anchor) m_anchor = std::make_unique<Gdiplus::RectF>();
+    *m_anchor = anchor;
+}
+
 void CInstModuleGui::ClampPlacement() {
     Gdiplus::RectF& p = m_placement;
     const float minX = MinX(), minY = MinY();

@@ -85,6 +85,8 @@ public:
     bool TestEdgeFlags(std::uint8_t bits) const { return m_anchorFlags.Any(bits); }
     void SetEdgeFlags(bool recapture, std::uint8_t bits, bool on);
     void CaptureAnchor();
+    // The anchor record, created when absent.
+    void SetAnchor(const Gdiplus::RectF& anchor);
     void ClampPlacement();
     void UpdateMarginFlags();
     // Rounded to whole grid units and clamped; with notify the margins and nested views follow.

@@ -1,10 +1,11 @@
 // Which wireless inputs a wireless output serves, and the re-matching after edits. A module's
 // switched-on automatic panels take part: their outputs count as the module's own, and the front
-// panel's input is the module's entry point.
-// PENDING(property components): the property-panel modules of components, which the walk enters.
+// panel's input is the module's entry point. The walk enters the property-panel modules of the
+// components whose panels are open.
 #include <algorithm>
 #include <deque>
 
+#include "core/ComponentEnvironment.h"
 #include "core/ModuleNesting.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstWirelessIn.h"
@@ -29,6 +30,13 @@ CInstWirelessIn* AsWirelessIn(CInst* component) {
 
 CInstCustom* AsModule(CInst* component) {
     return component && component->IsModule() ? dynamic_cast<CInstCustom*>(component) : nullptr;
+}
+
+// The property-panel module of a component whose panel is open; null when none is loaded.
+CInstCustom* OpenPropertyPanel(CInst& component) {
+    if (!component.HasPropertiesPanel()) return nullptr;
+    CModulePropertiesLink* link = component.GetPropertiesLink();
+    return link ? PropertiesLinkPanelModule(*link) : nullptr;
 }
 
 // A wireless output of the given kind directly in the module with the output's key.
@@ -124,7 +132,11 @@ void ConnectWirelessOutInModule(CInstCustom& module, CInstWirelessOut& output) {
             }
         }
         CInstCustom* child = AsModule(component);
-        if (!child) continue;
+        if (!child) {
+            if (descendAll)
+                if (CInstCustom* panel = OpenPropertyPanel(*component)) ConnectWirelessOutInModule(*panel, output);
+            continue;
+        }
         if (descendAll || (descend && HoldsOutputWithKey(*child, output, true))) ConnectWirelessOutInModule(*child, output);
     }
 }

@@ -22,6 +22,7 @@ using Gdiplus::RectF;
 namespace {
 
 constexpr ConnectorTypeId kString = 1, kFloat = 2, kInt = 3, kBoolean = 15;
+constexpr UINT kBooleanPanelModule = 4003;
 
 // Per value type: the component type whose symbol it shows, and its caption and description.
 struct EditKind {
@@ -181,8 +182,7 @@ void CInstAllEdit::TextToValue() {
 void CInstAllEdit::TextChanged() {
     TextToValue();
     ValueToText();
-    // PENDING(property components): with the panel open and notification on, panel input 1 gets a
-    // fresh trigger id.
+    if (!m_suppressNotify) TriggerOpenPanel(NextTriggerId(), 1);
     CInstEditBase::TextChanged();
 }
 
@@ -313,11 +313,41 @@ void CInstAllEdit::L2R_TriggerId(TriggerId id, WORD) {
     PullInput(id);
     ValueToText();
     if (CConnectorOut* output = OutputAt(0)) output->Send(id);
-    // PENDING(property components): with the panel open, panel input 1 gets the same id.
+    TriggerOpenPanel(id, 1);
     if (InCurrentModule() && m_editWidth > 1.0f) RequestRedraw();
 }
 
 bool CInstAllEdit::WantsMidiOnGuiThread(MidiMessage*, WORD) { return true; }
+
+// --- The panel
+
+void CInstAllEdit::CreatePanelModule() {
+    if (m_valueType == kBoolean)
+        LoadPanelResource(kBooleanPanelModule);
+    else
+        CInstEditBase::CreatePanelModule();
+}
+
+void CInstAllEdit::OnPanelChanged(TriggerId id) {
+    if (!m_propertyLink || id == m_lastSentId) return;
+    m_lastSentId = id;
+    bool read = false;
+    switch (m_valueType) {
+    case kFloat: read = m_propertyLink->ReadPanelOutput(id, 0, m_floatValue); break;
+    case kInt: read = m_propertyLink->ReadPanelOutput(id, 0, m_intValue); break;
+    case kBoolean: read = m_propertyLink->ReadPanelOutput(id, 0, m_boolValue); break;
+    default: {
+        CString value;
+        read = m_propertyLink->ReadPanelOutput(id, 0, value);
+        if (read) SetStringValue(value);
+        break;
+    }
+    }
+    if (!read) return;
+    ValueToText();
+    if (CConnectorOut* output = OutputAt(0)) output->Send(id);
+    if (InCurrentModule()) SynthInvalidateComponent(*GetSynth(), this);
+}
 
 void CInstAllEdit::L2R_Midi(TriggerId id, MidiMessage* message, WORD) {
     CString text;
@@ -372,7 +402,7 @@ void CInstAllEdit::HandleMouse(MouseMessage* message) {
         const TriggerId id = NextTriggerId();
         m_lastSentId = id;
         if (CConnectorOut* output = OutputAt(0)) output->Send(id);
-        // PENDING(property components): with the panel open, panel input 1 gets the same id.
+        TriggerOpenPanel(id, 1);
         // PENDING(in-place edit): the edit-end notification 99000 with the texts before and after.
         return;
     }

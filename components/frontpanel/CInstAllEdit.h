@@ -36,6 +36,11 @@ public:
     // Cursor kind 0 on the drag handle of a number box.
     HitRecord* HitTest(float x, float y) override;
     bool WantsMidiOnGuiThread(MidiMessage* message, WORD index) override;
+    // The Boolean box has a panel of its own (MODULE 4003).
+    void CreatePanelModule() override;
+    // The panel's output 0 becomes the value and goes out with the panel's id; the box's own id
+    // coming back is no change.
+    void OnPanelChanged(TriggerId id) override;
 
     bool R2L_GetBoolean(TriggerId id, WORD index) override;
     std::int32_t R2L_GetInt(TriggerId id, WORD index) override;

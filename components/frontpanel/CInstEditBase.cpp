@@ -26,6 +26,7 @@ namespace {
 constexpr Gdiplus::ARGB kBoxGreen = 0xff006000;
 constexpr Gdiplus::ARGB kShadow = 0x80808080;
 constexpr int kEditFontStyle = 22;
+constexpr UINT kEditPanelModule = 4000;
 // A width from a file is kept inside a module's schematic.
 constexpr float kMaxEditWidth = 1020.0f;
 
@@ -112,14 +113,16 @@ void CInstEditBase::Draw(Gdiplus::Graphics* graphics, float x, float y, float zo
     }
     const float z = zoom;
     const RectF frame((area->X + x - 1) * z, (area->Y + y - 0.4f) * z, (m_editWidth + 2) * z, (area->Height + 0.8f) * z);
+    const RectF badge(frame.X + frame.Width - 2.8f * z, frame.Y + frame.Height - 1.25f * z, 2.8f * z, 2.5f * z);
     if (ComponentShadowFlag) {
         Gdiplus::SolidBrush shadow(kShadow);
         graphics->FillRectangle(&shadow, RectF(frame.X + 0.4f * z, frame.Y + 0.4f * z, frame.Width, frame.Height));
+        if (m_panelOpen) DrawPanelBadgeShadow(graphics, badge, z);
         DrawConnectors(graphics, x, y, zoom, true);
     }
     Gdiplus::SolidBrush green(kBoxGreen);
     graphics->FillRectangle(&green, frame);
-    // PENDING(property components): the P badge of an open panel.
+    if (m_panelOpen) DrawPanelBadge(graphics, badge, kBoxGreen, z);
     DrawConnectors(graphics, x, y, zoom, false);
     Gdiplus::SolidBrush white(0xffffffff);
     graphics->FillRectangle(&white, ScaleRectF(RectF(area->X + x, area->Y + y, m_editWidth, area->Height), z, true));
@@ -153,6 +156,8 @@ void CInstEditBase::TextChanged() {
     m_lastSentId = id;
     if (CConnectorOut* output = OutputAt(0)) output->Send(id);
 }
+
+void CInstEditBase::CreatePanelModule() { LoadPanelResource(kEditPanelModule); }
 
 CStateData* CInstEditBase::GetStateData() { return new CEditBaseStateData(m_text); }
 

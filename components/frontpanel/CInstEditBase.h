@@ -27,6 +27,8 @@ public:
     void Resize(float width, float height) override;
     bool IsResizable() override { return true; }
     void OnSelected() override { BeginEdit(); }
+    // The edit box panel (MODULE 4000).
+    void CreatePanelModule() override;
     bool OnRedrawTimer() override;
 
     virtual void BeginEdit();

@@ -71,13 +71,53 @@ PenText ParsePenText(const CString& text, float scale) {
         pen.colour = ParseColourText(parts[0]);
     }
     if (parts.size() >= 2) pen.width = LeadingDecimalFloat(parts[1]) * scale;
-    if (parts.size() >= 3) {
-        const CString style = Upper(parts[2]);
-        static constexpr const char* kDashNames[][2] = {{"1", "DASH"}, {"2", "DOT"}, {"3", "DASHDOT"}, {"4", "DASHDOTDOT"}};
-        for (int i = 0; i < 4; ++i)
-            if (style == kDashNames[i][0] || style == kDashNames[i][1]) pen.dashStyle = i + 1;
-    }
+    if (parts.size() >= 3) pen.dashStyle = ParseDashStyleText(parts[2]);
     return pen;
+}
+
+int ParseDashStyleText(const CString& text) {
+    const CString style = Upper(text);
+    static constexpr const char* kDashNames[][2] = {{"1", "DASH"}, {"2", "DOT"}, {"3", "DASHDOT"}, {"4", "DASHDOTDOT"}};
+    for (int i = 0; i < 4; ++i)
+        if (style == kDashNames[i][0] || style == kDashNames[i][1]) return i + 1;
+    return 0;
+}
+
+int ParseFontStyleText(const CString& text) {
+    if (const int number = LeadingDecimalInteger(text)) return number;
+    const CString style = Upper(text);
+    int bits = 0;
+    if (Contains(style, "BOLD")) bits = 1;
+    if (Contains(style, "ITALIC")) bits += 2;
+    if (Contains(style, "UNDERLINE")) bits += 4;
+    if (Contains(style, "STRIKE")) bits += 8;
+    return bits;
+}
+
+int ParseStringFormatFlagsText(const CString& text) {
+    if (const int number = LeadingDecimalInteger(text)) return number;
+    const CString flags = Upper(text);
+    int bits = 0;
+    if (Contains(flags, "RIGHTTO")) bits = 1;
+    if (Contains(flags, "VERT")) bits += 2;
+    if (Contains(flags, "NOWRAP")) bits += 4096;
+    return bits;
+}
+
+int ParseAlignmentText(const CString& text) {
+    if (const int number = LeadingDecimalInteger(text)) return number;
+    const CString alignment = Upper(text);
+    if (Contains(alignment, "CENT")) return 1;
+    if (Contains(alignment, "RIGHT") || Contains(alignment, "FAR")) return 2;
+    return 0;
+}
+
+int ParseLineAlignmentText(const CString& text) {
+    if (const int number = LeadingDecimalInteger(text)) return number;
+    const CString line = Upper(text);
+    if (Contains(line, "CENT")) return 1;
+    if (Contains(line, "BOTT") || Contains(line, "DOWN") || Contains(line, "FAR")) return 2;
+    return 0;
 }
 
 FontText ParseFontText(const CString& text, float scale) {
@@ -85,16 +125,7 @@ FontText ParseFontText(const CString& text, float scale) {
     FontText font;
     if (parts.size() >= 1) font.family = parts[0];
     if (parts.size() >= 2) font.size = LeadingDecimalFloat(parts[1]);
-    if (parts.size() >= 3) {
-        font.style = LeadingDecimalInteger(parts[2]);
-        if (font.style == 0) {
-            const CString style = Upper(parts[2]);
-            if (Contains(style, "BOLD")) font.style = 1;
-            if (Contains(style, "ITALIC")) font.style += 2;
-            if (Contains(style, "UNDERLINE")) font.style += 4;
-            if (Contains(style, "STRIKE")) font.style += 8;
-        }
-    }
+    if (parts.size() >= 3) font.style = ParseFontStyleText(parts[2]);
     font.size *= scale;
     return font;
 }
@@ -102,31 +133,9 @@ FontText ParseFontText(const CString& text, float scale) {
 StringFormatText ParseStringFormatText(const CString& text) {
     const std::vector<CString> parts = SplitEditText(text);
     StringFormatText format;
-    if (parts.size() >= 1) {
-        format.flags = LeadingDecimalInteger(parts[0]);
-        if (format.flags == 0) {
-            const CString flags = Upper(parts[0]);
-            if (Contains(flags, "RIGHTTO")) format.flags = 1;
-            if (Contains(flags, "VERT")) format.flags += 2;
-            if (Contains(flags, "NOWRAP")) format.flags += 4096;
-        }
-    }
-    if (parts.size() >= 2) {
-        format.alignment = LeadingDecimalInteger(parts[1]);
-        if (format.alignment == 0) {
-            const CString alignment = Upper(parts[1]);
-            if (Contains(alignment, "CENT")) format.alignment = 1;
-            else if (Contains(alignment, "RIGHT") || Contains(alignment, "FAR")) format.alignment = 2;
-        }
-    }
-    if (parts.size() >= 3) {
-        format.lineAlignment = LeadingDecimalInteger(parts[2]);
-        if (format.lineAlignment == 0) {
-            const CString line = Upper(parts[2]);
-            if (Contains(line, "CENT")) format.lineAlignment = 1;
-            else if (Contains(line, "BOTT") || Contains(line, "DOWN") || Contains(line, "FAR")) format.lineAlignment = 2;
-        }
-    }
+    if (parts.size() >= 1) format.flags = ParseStringFormatFlagsText(parts[0]);
+    if (parts.size() >= 2) format.alignment = ParseAlignmentText(parts[1]);
+    if (parts.size() >= 3) format.lineAlignment = ParseLineAlignmentText(parts[2]);
     return format;
 }
 

@@ -42,6 +42,19 @@ struct StringFormatText {
 // "flags,alignment,line alignment", each a number or keywords.
 StringFormatText ParseStringFormatText(const CString& text);
 
+// The single settings of those forms, each read from its own text. Dash style: "1" to "4" or
+// "dash", "dot", "dashdot", "dashdotdot", any case, the whole text; anything else 0 (solid).
+int ParseDashStyleText(const CString& text);
+// A leading number that is not 0, else the sum of "bold" (1), "italic" (2), "underline" (4) and
+// "strike" (8) found anywhere, any case.
+int ParseFontStyleText(const CString& text);
+// A leading number that is not 0, else "rightto" (1) plus "vert" (2) plus "nowrap" (4096).
+int ParseStringFormatFlagsText(const CString& text);
+// A leading number that is not 0, else "cent" 1, "right" or "far" 2, otherwise 0.
+int ParseAlignmentText(const CString& text);
+// A leading number that is not 0, else "cent" 1, "bott", "down" or "far" 2, otherwise 0.
+int ParseLineAlignmentText(const CString& text);
+
 // "x,y,width,height", cut three times at the first comma.
 Gdiplus::RectF ParseAreaText(const CString& text);
 

@@ -3,6 +3,8 @@
 #include "components/frontpanel/CInstAllEdit.h"
 #include "components/frontpanel/CInstAreaToFloat.h"
 #include "components/frontpanel/CInstAreaUnion.h"
+#include "components/frontpanel/CInstButtonTrigger.h"
+#include "components/frontpanel/CInstColor.h"
 #include "components/frontpanel/CInstDrawBitmap.h"
 #include "components/frontpanel/CInstDrawBitmapArea.h"
 #include "components/frontpanel/CInstDrawBitmapRC.h"
@@ -15,6 +17,7 @@
 #include "components/frontpanel/CInstFillLinearGradRect.h"
 #include "components/frontpanel/CInstFillRadialGradRect.h"
 #include "components/frontpanel/CInstFloatToArea.h"
+#include "components/frontpanel/CInstFont.h"
 #include "components/frontpanel/CInstGraphToPA.h"
 #include "components/frontpanel/CInstGridToPixel.h"
 #include "components/frontpanel/CInstGridToPixelArea.h"
@@ -37,9 +40,11 @@
 #include "components/frontpanel/CInstMouseRDown.h"
 #include "components/frontpanel/CInstMouseRUp.h"
 #include "components/frontpanel/CInstMouseWheel.h"
+#include "components/frontpanel/CInstPen.h"
 #include "components/frontpanel/CInstPixelToGrid.h"
 #include "components/frontpanel/CInstPixelToGridArea.h"
 #include "components/frontpanel/CInstShowCursor.h"
+#include "components/frontpanel/CInstStringFormat.h"
 #include "components/frontpanel/CInstViewDrawArc.h"
 #include "components/frontpanel/CInstViewDrawRect.h"
 #include "components/frontpanel/CInstViewFillRect.h"
@@ -47,13 +52,15 @@
 
 namespace {
 
-// The front-panel components: edit boxes, drawing primitives, text measuring, the conversions
-// of areas, grid units and point arrays, the mouse areas, mouse events and drags, and the key
-// state and cursor.
+// The front-panel components: edit boxes, the button, the colour, pen, font and string format,
+// drawing primitives, text measuring, the conversions of areas, grid units and point arrays, the
+// mouse areas, mouse events and drags, and the key state and cursor.
 constexpr ComponentClassFactory kClasses[] = {
     {"CInstAllEdit", &MakeComponent<CInstAllEdit>, 0, 0},
     {"CInstAreaToFloat", &MakeComponent<CInstAreaToFloat>, 0, 0},
     {"CInstAreaUnion", &MakeComponent<CInstAreaUnion>, 0, 0},
+    {"CInstButtonTrigger", &MakeComponent<CInstButtonTrigger>, 20621, 20620},
+    {"CInstColor", &MakeComponent<CInstColor>, 0, 0},
     {"CInstDrawBitmap", &MakeComponent<CInstDrawBitmap>, 0, 0},
     {"CInstDrawBitmapArea", &MakeComponent<CInstDrawBitmapArea>, 0, 0},
     {"CInstDrawBitmapRC", &MakeComponent<CInstDrawBitmapRC>, 0, 0},
@@ -66,6 +73,7 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstFillLinearGradRect", &MakeComponent<CInstFillLinearGradRect>, 0, 0},
     {"CInstFillRadialGradRect", &MakeComponent<CInstFillRadialGradRect>, 0, 0},
     {"CInstFloatToArea", &MakeComponent<CInstFloatToArea>, 0, 0},
+    {"CInstFont", &MakeComponent<CInstFont>, 0, 0},
     {"CInstGraphToPA", &MakeComponent<CInstGraphToPA>, 0, 0},
     {"CInstGridToPixel", &MakeComponent<CInstGridToPixel>, 0, 0},
     {"CInstGridToPixelArea", &MakeComponent<CInstGridToPixelArea>, 0, 0},
@@ -88,9 +96,11 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstMouseRDown", &MakeComponent<CInstMouseRDown>, 0, 0},
     {"CInstMouseRUp", &MakeComponent<CInstMouseRUp>, 0, 0},
     {"CInstMouseWheel", &MakeComponent<CInstMouseWheel>, 0, 0},
+    {"CInstPen", &MakeComponent<CInstPen>, 0, 0},
     {"CInstPixelToGrid", &MakeComponent<CInstPixelToGrid>, 0, 0},
     {"CInstPixelToGridArea", &MakeComponent<CInstPixelToGridArea>, 0, 0},
     {"CInstShowCursor", &MakeComponent<CInstShowCursor>, 0, 0},
+    {"CInstStringFormat", &MakeComponent<CInstStringFormat>, 0, 0},
     {"CInstViewDrawArc", &MakeComponent<CInstViewDrawArc>, 0, 0},
     {"CInstViewDrawRect", &MakeComponent<CInstViewDrawRect>, 0, 0},
     {"CInstViewFillRect", &MakeComponent<CInstViewFillRect>, 0, 0},

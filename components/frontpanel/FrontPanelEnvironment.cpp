@@ -3,4 +3,4 @@
 
 #include "components/frontpanel/CModulePropertiesLink.h"
 
-CInstCustom* PropertiesLinkPanel(CModulePropertiesLink& link) { return link.panel; }
+CInstCustom* PropertiesLinkPanel(CModulePropertiesLink& link) { return link.GetPanel(); }

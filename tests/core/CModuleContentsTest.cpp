@@ -36,7 +36,7 @@ public:
         return RectF(m_body.X * zoom, m_body.Y * zoom, m_body.Width * zoom, m_body.Height * zoom);
     }
     bool IsKeyboardFocusable() override { return focusable; }
-    bool HasPropertiesPanel() override { return panel.panel != nullptr; }
+    bool HasPropertiesPanel() override { return panel.GetPanel() != nullptr; }
     CModulePropertiesLink* GetPropertiesLink() override { return &panel; }
 
     bool focusable = true;
@@ -236,13 +236,14 @@ TEST_F(ContentsFixture, StatisticsCountPanelContentsApart) {
     TestModule* inner = AddModule(contents);
     Place(inner->GetContents(), {0, 0, 4, 4});
 
-    TestModule panel{&synth};
+    auto owned = std::make_unique<TestModule>(&synth);
+    TestModule& panel = *owned;
     Place(panel.GetContents(), {0, 0, 4, 4});
     PlacedComponent* p1 = Place(panel.GetContents(), {10, 0, 4, 4});
     PlacedComponent* p2 = Place(panel.GetContents(), {20, 0, 4, 4});
     Connect(p1, p2);
     Place(AddModule(panel.GetContents())->GetContents(), {0, 0, 4, 4});
-    b->panel.panel = &panel;
+    b->panel.SetModule(std::move(owned));
 
     ModuleStatistics statistics;
     contents.CollectStatistics(statistics, true, true, true, true);
@@ -260,7 +261,6 @@ TEST_F(ContentsFixture, StatisticsCountPanelContentsApart) {
     EXPECT_EQ(linksOnly.primitives + linksOnly.modules + linksOnly.primitivesInPanels, 0);
     EXPECT_EQ(linksOnly.links, 1);
     EXPECT_EQ(linksOnly.linksInPanels, 1);
-    b->panel.panel = nullptr;
 }
 
 TEST_F(ContentsFixture, PcKeyboardGoesToTheFirstMidiInputSelectorDepthFirst) {

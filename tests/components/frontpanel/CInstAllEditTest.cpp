@@ -5,11 +5,14 @@
 #include "catalogue/ComponentCreation.h"
 #include "core/CStateData.h"
 #include "core/ComponentEnvironment.h"
+#include "core/MouseMessage.h"
+#include "core/PrimitiveSymbolData.h"
 #include "core/ScopeGuards.h"
 #include "platform/MidiMessage.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
 #include "support/ArchiveBytes.h"
+#include "support/PropertyRig.h"
 #include "support/WiredComponent.h"
 
 using qm::test::ArchiveBytes;
@@ -293,6 +296,79 @@ TEST(AllEdit, DrawsTheGreenBoxTheWhiteFieldTheTextAndTheHandleOfNumbers) {
             EXPECT_NE(handle, 0xffffffffu);
         }
     }
+}
+
+// With the panel open: a typed change gives panel input 1 a fresh id, a value passing through
+// its own id; the panel's output comes back as the value with the panel's id.
+TEST(AllEdit, AnOpenPanelGetsTypedChangesWithAFreshIdAndPushedValuesWithTheSameId) {
+    qm::test::PropertyRig rig;
+    auto* edit = rig.Add<CInstAllEdit>(11);
+    Type(*edit, "4");
+    edit->TogglePanel();
+    ASSERT_TRUE(edit->HasPropertiesPanel());
+    ScriptedComponent* valueIn = qm::test::PropertyRig::RecordPanelInput(*edit, 1);
+
+    const std::size_t sendsBefore = rig.sink->triggers.size();
+    Type(*edit, "5");
+    ASSERT_EQ(valueIn->triggers.size(), 1u);
+    const TriggerId typed = valueIn->triggers[0].id;
+    // The panel's answer (its output 0 is its input 1 here) went out with the panel's id, then the
+    // typed value with a fresh one.
+    ASSERT_EQ(rig.sink->triggers.size(), sendsBefore + 2);
+    EXPECT_EQ(rig.sink->triggers[sendsBefore].id, typed);
+    EXPECT_NE(rig.sink->triggers.back().id, typed);
+
+    rig.source->floatValue = 9;
+    const TriggerId pushed = edit->NextTriggerId();
+    edit->L2R_TriggerId(pushed, 0);
+    ASSERT_EQ(valueIn->triggers.size(), 2u);
+    EXPECT_EQ(valueIn->triggers[1].id, pushed);
+    EXPECT_EQ(edit->GetText(), "9");
+
+    // The box's own id coming back from the panel is no change; closed, nothing goes in.
+    const std::size_t sends = rig.sink->triggers.size();
+    edit->OnPanelChanged(pushed);
+    EXPECT_EQ(rig.sink->triggers.size(), sends);
+    edit->TogglePanel();
+    Type(*edit, "6");
+    EXPECT_EQ(valueIn->triggers.size(), 2u);
+    // Text changed without notification goes nowhere.
+    edit->TogglePanel();
+    edit->SetType(3);
+    EXPECT_EQ(valueIn->triggers.size(), 3u);  // the reopening only
+}
+
+TEST(AllEdit, TheBooleanBoxHasAPanelOfItsOwnAndTheBadgeShowsOnlyWhileOpen) {
+    qm::test::PropertyRig rig;
+    auto* flag = rig.Add<CInstAllEdit>(406);
+    flag->TogglePanel();
+    ASSERT_NE(flag->GetPropertiesLink()->GetPanel(), nullptr);
+    ScriptedComponent* valueIn = qm::test::PropertyRig::RecordPanelInput(*flag, 1);
+    MouseMessage down(MouseMessage::LeftDown, {3, 3}, 8);
+    flag->HandleMouse(&down);
+    ASSERT_EQ(valueIn->triggers.size(), 1u);
+    EXPECT_TRUE(flag->GetBoolValue());
+
+    // The badge's box is 2.8 x 2.5 units at (frame right - 2.8, frame bottom - 1.25): its lower
+    // half hangs below the green frame.
+    auto* edit = rig.Add<CInstAllEdit>(88);
+    Gdiplus::Bitmap bitmap(200, 80, Gdiplus::PixelFormat32bppPARGB);
+    auto draw = [&] {
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(0xff0000ff));
+        edit->Draw(&graphics, 2, 2, 8);
+    };
+    const Gdiplus::RectF* area = edit->GetSymbol()->FindArea("editArea");
+    ASSERT_NE(area, nullptr);
+    const float frameRight = (area->X + 2 - 1 + edit->GetEditWidth() + 2) * 8;
+    const float frameBottom = (area->Y + 2 - 0.4f + area->Height + 0.8f) * 8;
+    const int probeX = static_cast<int>(frameRight - 0.8f * 8);
+    const int probeY = static_cast<int>(frameBottom + 0.8f * 8);
+    draw();
+    EXPECT_EQ(PixelAt(bitmap, probeX, probeY), 0xff0000ffu);
+    edit->TogglePanel();
+    draw();
+    EXPECT_EQ(PixelAt(bitmap, probeX, probeY), 0xff006000u);
 }
 
 }  // namespace
