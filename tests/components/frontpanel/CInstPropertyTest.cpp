@@ -185,17 +185,17 @@ TEST(ButtonTrigger, TheBadgeIsDrawnOnlyWhileThePanelIsOpen) {
     auto* button = rig.Add<CInstButtonTrigger>(17);
     const float zoom = 20;
     auto draw = [&] {
-        auto bitmap = std::make_unique<Gdiplus::Bitmap>(300, 200, Gdiplus::PixelFormat32bppARGB);
+        auto bitmap = std::make_unique<Gdiplus::Bitmap>(400, 300, Gdiplus::PixelFormat32bppARGB);
         Gdiplus::Graphics graphics(bitmap.get());
         graphics.Clear(Gdiplus::Color(0xff0000ff));
         const std::uint8_t shadow = ComponentShadowFlag;
         ComponentShadowFlag = 0;
-        button->Draw(&graphics, 0, 0, zoom);
+        button->Draw(&graphics, 5, 5, zoom);
         ComponentShadowFlag = shadow;
         return bitmap;
     };
     const Gdiplus::RectF& body = button->GetSymbol()->m_bodyRect;
-    const float bx = (body.Width - 4.8f) * zoom, by = (body.Height - 1.25f) * zoom;
+    const float bx = (5 + body.Width - 4.8f) * zoom, by = (5 + body.Height - 1.25f) * zoom;
     const float w = 2.8f * zoom, h = 2.5f * zoom;
     auto pixel = [](Gdiplus::Bitmap& bitmap, float x, float y) {
         Gdiplus::Color colour;
