@@ -100,7 +100,18 @@ CString CInstAllEdit::GetDescription() {
 // --- Record
 
 void CInstAllEdit::LoadData(CArchive& ar, std::int16_t version) {
+    const bool hadLink = m_propertyLink != nullptr;
     CInstEditBase::LoadData(ar, version);
+    try {
+        LoadValue(ar);
+    } catch (...) {
+        if (!hadLink) DropPanelState();
+        throw;
+    }
+    ValueToText();
+}
+
+void CInstAllEdit::LoadValue(CArchive& ar) {
     switch (m_valueType) {
     case kFloat: ar >> m_floatValue; break;
     case kInt: ar >> m_intValue; break;
@@ -117,7 +128,6 @@ void CInstAllEdit::LoadData(CArchive& ar, std::int16_t version) {
         break;
     }
     }
-    ValueToText();
 }
 
 void CInstAllEdit::SaveData(CArchive& ar) {

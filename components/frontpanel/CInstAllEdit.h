@@ -76,6 +76,8 @@ public:
 
 private:
     void TextToValue();
+    // The value field of the record, by the type.
+    void LoadValue(CArchive& ar);
     void SetStringValue(const CString& value);
     // Input 0 read as the current type into its value field.
     void PullInput(TriggerId id);
