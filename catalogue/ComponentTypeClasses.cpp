@@ -21,6 +21,18 @@ constexpr ComponentTypeText kStreamMathTexts[] = {
     {1135, 22121, 22120},
     {1137, 22123, 22122},
 };
+constexpr ComponentTypeText kFloatMathsTexts[] = {
+    {39, 27014, 27015},
+    {410, 27010, 27011},
+    {411, 27012, 27013},
+    {412, 27014, 27015},
+    {413, 27016, 27017},
+    {414, 27018, 27019},
+    {415, 27020, 27021},
+    {416, 27022, 27023},
+    {417, 27024, 27025},
+    {418, 27026, 27027},
+};
 constexpr ComponentTypeText kStreamMathDoubleTexts[] = {
     {522, 21536, 21535},
     {524, 21554, 21553},
@@ -81,7 +93,7 @@ constexpr ComponentTypeClass kComponentTypeClasses[] = {
     {"CInstStreamOscSine", "33"},
     {"CInstStreamPitchToFreq", "35"},
     {"CInstStreamImpulse", "36"},
-    {"CInstFloatMaths", "39,410-418"},
+    {"CInstFloatMaths", "39,410-418", kFloatMathsTexts},
     {"CInstStreamBiquad", "40"},
     {"CInstStreamBiquadCoefs", "41"},
     {"CInstStreamSin1", "42"},

@@ -21,7 +21,7 @@ void AssembleEngine() {
     static std::once_flag assembled;
     std::call_once(assembled, [] {
         for (auto table : {ModuleClasses(), MidiClasses(), FrontPanelClasses(), StreamClasses(), PresetClasses(),
-                           HostInfoClasses(), GenericClasses(), RubyClasses()})
+                           HostInfoClasses(), GenericClasses(), RubyClasses(), ValueClasses()})
             AddComponentClassTable(table);
         InstallStandaloneAudio(MakeStreamStandaloneAudio);
         InstallFamilyServices({ModuleEnvironmentServices(), RubyBridge(), PropertiesLinkPanel});

@@ -147,7 +147,7 @@ TEST(ComponentTypeRegistryTest, IdListTextsShowUnderEachIdOfTheirClass) {
         }
         EXPECT_EQ(texted.size(), ids.size()) << line.className;
     }
-    EXPECT_EQ(lines, 6);
+    EXPECT_EQ(lines, 7);
 }
 
 // Counts its own storage, so that a throwing constructor can be seen to release it.

@@ -1,0 +1,26 @@
+#pragma once
+// An array edited element by element: set, insert and remove at an index, clear, or take a copy of
+// another array. Outputs the array, a trigger on every change of an element and the size.
+#include "components/values/CInstArrayOf.h"
+
+template <typename Element>
+class CInstEditableArray : public CInstArrayOf<Element> {
+public:
+    enum Input { kValue, kIndex, kSet, kClear, kContents, kInsert, kRemove };
+    enum Output { kArray, kChanged, kSize };
+
+    using CInstArrayOf<Element>::CInstArrayOf;
+
+    void L2R_TriggerId(TriggerId id, WORD index) override;
+    std::int32_t R2L_GetInt(TriggerId id, WORD index) override;
+    // Every element as one line of text, in index order.
+    CString R2L_GetString(TriggerId id, WORD index) override;
+    void LoadData(CArchive& ar, std::int16_t version) override;
+    void SaveData(CArchive& ar) override;
+
+private:
+    using Base = CInstArrayOf<Element>;
+    void SendChange(TriggerId id, bool element, bool size);
+};
+
+using CInstFloatArray = CInstEditableArray<float>;

@@ -1,0 +1,11 @@
+#pragma once
+// a XOR b, bit by bit.
+#include "components/values/CInstValueOperator.h"
+
+class CInstIntXOr final : public CInstIntOperator {
+public:
+    using CInstIntOperator::CInstIntOperator;
+
+private:
+    std::int32_t Apply(std::int32_t a, [[maybe_unused]] std::int32_t b) const override { return a ^ b; }
+};

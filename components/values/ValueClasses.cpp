@@ -1,0 +1,64 @@
+#include "catalogue/FamilyClassTables.h"
+
+#include "components/values/CInstEditableArray.h"
+#include "components/values/CInstFixedSizeArray.h"
+#include "components/values/CInstFloatArrayDecibel.h"
+#include "components/values/CInstFloatArrayDraw.h"
+#include "components/values/CInstFloatArrayExtreme.h"
+#include "components/values/CInstFloatArrayNorm.h"
+#include "components/values/CInstFloatArrayResample.h"
+#include "components/values/CInstFloatArraySection.h"
+#include "components/values/CInstFloatArrayShift.h"
+#include "components/values/CInstFloatArrayToFloatMem.h"
+#include "components/values/CInstFloatGetAt.h"
+#include "components/values/CInstFloatInv.h"
+#include "components/values/CInstFloatInvert.h"
+#include "components/values/CInstFloatLog.h"
+#include "components/values/CInstFloatMaths.h"
+#include "components/values/CInstFloatPitchToFreq.h"
+#include "components/values/CInstFloatPow.h"
+#include "components/values/CInstHistoryArray.h"
+#include "components/values/CInstIntAnd.h"
+#include "components/values/CInstIntInv.h"
+#include "components/values/CInstIntNot.h"
+#include "components/values/CInstIntOr.h"
+#include "components/values/CInstIntShiftLeft.h"
+#include "components/values/CInstIntShiftRight.h"
+#include "components/values/CInstIntXOr.h"
+#include "core/MakeComponent.h"
+
+namespace {
+
+// Numbers, arrays and their operators. CInstFloatMaths takes the texts of each id from the id list.
+constexpr ComponentClassFactory kClasses[] = {
+    {"CInstFloatMaths", &MakeComponent<CInstFloatMaths>, 0, 0},
+    {"CInstFloatInv", &MakeComponent<CInstFloatInv>, 27030, 27031},
+    {"CInstFloatInvert", &MakeComponent<CInstFloatInvert>, 27032, 27033},
+    {"CInstFloatLog", &MakeComponent<CInstFloatLog>, 27034, 27035},
+    {"CInstFloatPow", &MakeComponent<CInstFloatPow>, 27036, 27037},
+    {"CInstFloatPitchToFreq", &MakeComponent<CInstFloatPitchToFreq>, 27038, 27039},
+    {"CInstIntInv", &MakeComponent<CInstIntInv>, 27040, 27041},
+    {"CInstIntNot", &MakeComponent<CInstIntNot>, 27042, 27043},
+    {"CInstIntAnd", &MakeComponent<CInstIntAnd>, 27044, 27045},
+    {"CInstIntOr", &MakeComponent<CInstIntOr>, 27046, 27047},
+    {"CInstIntXOr", &MakeComponent<CInstIntXOr>, 27048, 27049},
+    {"CInstIntShiftLeft", &MakeComponent<CInstIntShiftLeft>, 27050, 27051},
+    {"CInstIntShiftRight", &MakeComponent<CInstIntShiftRight>, 27052, 27053},
+    {"CInstFloatArray", &MakeComponent<CInstFloatArray>, 20271, 27060},
+    {"CInstFloatArrayFixedSize", &MakeComponent<CInstFloatArrayFixedSize>, 20408, 27061},
+    {"CInstFloatArrayDraw", &MakeComponent<CInstFloatArrayDraw>, 21682, 27062},
+    {"CInstFloatArrayHistory", &MakeComponent<CInstFloatArrayHistory>, 21795, 27063},
+    {"CInstFloatGetAt", &MakeComponent<CInstFloatGetAt>, 22198, 27064},
+    {"CInstFloatArrayMax", &MakeComponent<CInstFloatArrayMax>, 23067, 27065},
+    {"CInstFloatArrayMin", &MakeComponent<CInstFloatArrayMin>, 23457, 27066},
+    {"CInstFloatArrayDecibel", &MakeComponent<CInstFloatArrayDecibel>, 27000, 27067},
+    {"CInstFloatArrayNorm", &MakeComponent<CInstFloatArrayNorm>, 27001, 27068},
+    {"CInstFloatArrayResample", &MakeComponent<CInstFloatArrayResample>, 25040, 27069},
+    {"CInstFloatArraySection", &MakeComponent<CInstFloatArraySection>, 25203, 27070},
+    {"CInstFloatArrayShift", &MakeComponent<CInstFloatArrayShift>, 25349, 27071},
+    {"CInstFloatArrayToFloatMem", &MakeComponent<CInstFloatArrayToFloatMem>, 20114, 27072},
+};
+
+}  // namespace
+
+std::span<const ComponentClassFactory> ValueClasses() { return kClasses; }
