@@ -15,6 +15,47 @@ float CatmullRom(float a, float b, float c, float e, float f) {
 
 }  // namespace
 
+namespace {
+
+// k mod m without a division for the indices that are already inside.
+std::size_t Wrap(std::size_t k, std::size_t m) { return k < m ? k : k % m; }
+
+// One loop per method and end rule, so the element loop carries no switch.
+template <int kMethod, bool kPeriodic>
+void ResampleWith(const std::vector<float>& source, float step, std::vector<float>& result) {
+    const std::size_t m = source.size();
+    const std::size_t last = m - 1;
+    // Drift of the summed position could carry an index past the end: every index is wrapped or
+    // clamped into the source.
+    const auto at = [m, last](std::size_t k) { return kPeriodic ? Wrap(k, m) : std::min(k, last); };
+    const float* s = source.data();
+    float p = 0.0f;
+    for (std::size_t i = 0; i < result.size(); ++i, p += step) {
+        const auto k = static_cast<std::size_t>(p);
+        const float f = p - static_cast<float>(k);
+        if constexpr (kMethod == 0) {
+            result[i] = s[Wrap(static_cast<std::size_t>(p + 0.5f), m)];
+        } else if constexpr (kMethod == 1) {
+            const float w = s[Wrap(k, m)];
+            result[i] = (s[Wrap(k + 1, m)] - w) * f + w;
+        } else {
+            const std::size_t b = at(k);
+            const float a = kPeriodic ? s[b == 0 ? last : b - 1] : s[b == 0 ? 0 : b - 1];
+            result[i] = CatmullRom(a, s[b], s[at(b + 1)], s[at(b + 2)], f);
+        }
+    }
+}
+
+template <int kMethod>
+void ResampleWith(const std::vector<float>& source, float step, bool periodic, std::vector<float>& result) {
+    if (periodic)
+        ResampleWith<kMethod, true>(source, step, result);
+    else
+        ResampleWith<kMethod, false>(source, step, result);
+}
+
+}  // namespace
+
 void CInstFloatArrayResample::Resample(const std::vector<float>& source, std::size_t size, int method, bool periodic,
                                        std::vector<float>& result) {
     result.assign(size, 0.0f);
@@ -24,30 +65,10 @@ void CInstFloatArrayResample::Resample(const std::vector<float>& source, std::si
     if (size == 1) return;
     const std::size_t d = periodic ? 0 : 1;
     const float step = static_cast<float>(m - d) / static_cast<float>(size - d);
-    const std::size_t last = m - 1;
-    // Drift of the summed position could carry an index past the end: every index is wrapped or
-    // clamped into the source.
-    const auto at = [&](std::size_t k) { return periodic ? k % m : std::min(k, last); };
-    float p = 0.0f;
-    for (std::size_t i = 0; i < size; ++i, p += step) {
-        const auto k = static_cast<std::size_t>(p);
-        const float f = p - static_cast<float>(k);
-        switch (method) {
-            case 0:
-                result[i] = source[static_cast<std::size_t>(p + 0.5f) % m];
-                break;
-            case 1: {
-                const float w = source[k % m];
-                result[i] = (source[(k + 1) % m] - w) * f + w;
-                break;
-            }
-            default: {
-                const std::size_t kk = at(k);
-                const float a = periodic ? source[kk == 0 ? last : kk - 1] : source[kk == 0 ? 0 : kk - 1];
-                result[i] = CatmullRom(a, source[kk], source[at(kk + 1)], source[at(kk + 2)], f);
-                break;
-            }
-        }
+    switch (method) {
+        case 0: ResampleWith<0>(source, step, periodic, result); break;
+        case 1: ResampleWith<1>(source, step, periodic, result); break;
+        default: ResampleWith<2>(source, step, periodic, result); break;
     }
 }
 
