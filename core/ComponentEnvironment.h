@@ -28,8 +28,11 @@ bool SynthIsDestroying(CSynth& synth);
 bool SynthIsLoading(CSynth& synth);
 void SynthAddLoadedComponent(CSynth& synth, CInst& component);
 void SynthDropFromRedrawQueues(CSynth& synth, CInst& component);
-// Releases, unrun, every queued timed event aimed at the component or sent through its outputs.
-void SynthCancelTimedEvents(CSynth& synth, const CInst& component);
+// Releases, unrun, every queued timed event aimed at the component or sent through its outputs;
+// with force each is deleted at once, also those only the Ruby interpreter thread may delete.
+void SynthCancelTimedEvents(CSynth& synth, const CInst& component, bool force = false);
+// Seconds on the engine's timed-event clock.
+double SynthEventTime(CSynth& synth);
 CMutex& SynthArrayMutex(CSynth& synth);
 // When the engine has a schematic window, it records an undoable change holding the component, its
 // current state (GetStateData) and the state before; otherwise nothing.

@@ -25,7 +25,10 @@ bool SynthIsDestroying(CSynth& synth) { return synth.IsDestroying(); }
 bool SynthIsLoading(CSynth& synth) { return synth.Session().IsLoading(); }
 void SynthAddLoadedComponent(CSynth& synth, CInst& component) { synth.Listeners().AddLoadedComponent(&component); }
 void SynthDropFromRedrawQueues(CSynth& synth, CInst& component) { synth.DropFromRedrawQueues(&component); }
-void SynthCancelTimedEvents(CSynth& synth, const CInst& component) { synth.CancelTimedEvents(&component, false); }
+void SynthCancelTimedEvents(CSynth& synth, const CInst& component, bool force) {
+    synth.CancelTimedEvents(&component, force);
+}
+double SynthEventTime(CSynth& synth) { return synth.GetEventTime(); }
 CMutex& SynthArrayMutex(CSynth& synth) { return synth.ArrayMutex(); }
 bool SynthIsPolyPass(CSynth& synth) { return synth.IsPolyPass(); }
 bool SynthIsVoicesToPolyRegistered(CSynth& synth, IPolySectionOwner* owner) {

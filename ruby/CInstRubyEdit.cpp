@@ -17,6 +17,8 @@
 #include "core/CSynth.h"
 #include "core/CTimedEventBase.h"
 #include "core/CTimedEventMIDI.h"
+#include "core/ComponentEnvironment.h"
+#include "core/SynthListenerRegistries.h"
 #include "modules/CInstCustom.h"
 #include "platform/FileUtils.h"
 #include "platform/MidiMessage.h"
@@ -35,6 +37,7 @@
 #include "ruby/CTimedEventRunRubyToS.h"
 #include "ruby/CTimedEventValue.h"
 #include "ruby/EvalRubyText.h"
+#include "ruby/LineFormatClass.h"
 #include "ruby/RubyCallRecord.h"
 #include "ruby/RubyErrorText.h"
 #include "ruby/RubyEditRemoval.h"
@@ -124,7 +127,12 @@ void CInstRubyEdit::CleanupForDelete() {
     m_inputs.clear();
     m_outputs.clear();
     m_engineGoing = IsSynthBeingDestroyed();
-    if (CSynth* synth = GetSynth(); synth && !m_engineGoing) synth->CancelTimedEvents(this, false);
+    if (CSynth* synth = GetSynth(); synth && !m_engineGoing) {
+        synth->CancelTimedEvents(this, false);
+        // Ruby code may have left it holding the mouse.
+        SynthRegistries(*synth).RemoveMouseCaptureComponent(this);
+        if (SynthMouseCaptureHolder(*synth) == this) SynthSetMouseCaptureHolder(*synth, nullptr);
+    }
     // Straight to the host, flagged: the values go even while the component's interpreter is
     // off, and a refused or dropped cleanup still releases them on the interpreter thread.
     auto cleanup = std::make_unique<CTimedEventCleanupRuby>(this);
@@ -315,6 +323,22 @@ CString CInstRubyEdit::GetResultText() const {
 bool CInstRubyEdit::HasResult() const {
     std::lock_guard lock(m_textLock);
     return m_hasResult;
+}
+
+void CInstRubyEdit::SetWatch(const CString& name, const CString& text) {
+    const CString key = name.IsEmpty() ? CString("Quick Watch") : name;
+    std::lock_guard lock(m_textLock);
+    for (auto& [watched, shown] : m_watches) {
+        if (watched != key) continue;
+        shown = text;
+        return;
+    }
+    m_watches.emplace_back(key, text);
+}
+
+std::vector<std::pair<CString, CString>> CInstRubyEdit::GetWatches() const {
+    std::lock_guard lock(m_textLock);
+    return m_watches;
 }
 
 void CInstRubyEdit::RedrawPanel() {
@@ -1155,9 +1179,26 @@ void CInstRubyEdit::LoadOrSaveState(std::uint8_t** data, std::int32_t* length, b
     PublishOutputs();
 }
 
-// PENDING(RubyEdit methods): colouring wraps the editor's lines in a LineFormat object, calls its
-// clear, then the code's parse with the text and the object.
-void CInstRubyEdit::ParseText(const CString&, RubyColouredLines*) {}
+void CInstRubyEdit::ParseText(const CString& text, RubyColouredLines* lines) {
+    AssertOnRubyThread();
+    if (!lines || m_rubyObject == 0 || m_rubyObject == kRubyNil) return;
+    // Kept on this stack, which the collector scans, until it is cut loose below.
+    volatile VALUE format = static_cast<VALUE>(NewLineFormat(lines));
+    if (NIL_P(format)) return;
+    RubyCallRecord clear = Record(format, "clear");
+    int state = 0;
+    rb_protect(RunRecordThunk, reinterpret_cast<VALUE>(&clear), &state);
+    rb_set_errinfo(Qnil);
+    RubyCallRecord parse = Record(m_rubyObject, "parse");
+    parse.count = 2;
+    parse.arguments[0] = RubyStringFromText(text);
+    parse.arguments[1] = format;
+    rb_protect(RunRecordThunk, reinterpret_cast<VALUE>(&parse), &state);
+    if (state != 0 && GetErrorText().IsEmpty()) FormatRubyError(CString("parse"));
+    rb_set_errinfo(Qnil);
+    // The lines are the editor's: code that kept the object reaches them no more.
+    ReleaseLineFormat(format);
+}
 
 // --- Method calls from the engine's threads
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "codeedit/CMultiLineStateData.h"
@@ -36,6 +37,9 @@ enum class RubyCallback : std::uint8_t {
 };
 
 class CInstRubyEdit : public CInst, public IEmbeddedEditor, public IRubyEditComponent {
+    // The native methods of the RubyEdit class work on the component they wrap.
+    friend struct RubyEditNatives;
+
 public:
     static constexpr std::size_t kCallbackCount = static_cast<std::size_t>(RubyCallback::Count);
     static const std::array<const char*, kCallbackCount>& CallbackNames();
@@ -122,6 +126,9 @@ public:
     void ClearErrors();
     CString GetResultText() const;
     bool HasResult() const;
+    // The watch list, in the order the names came; an empty name is "Quick Watch".
+    void SetWatch(const CString& name, const CString& text);
+    std::vector<std::pair<CString, CString>> GetWatches() const;
     // Queues the body's bottom panel for redraw.
     void RedrawPanel();
     bool HasCallback(RubyCallback callback) const { return m_callbacks[static_cast<std::size_t>(callback)].load(); }
@@ -239,6 +246,7 @@ private:
     CString m_resultText;
     CString m_errorSource;
     std::int32_t m_errorLine = -1;
+    std::vector<std::pair<CString, CString>> m_watches;
 
     bool m_collectingOutputs = false;
     std::vector<std::int32_t> m_collectedOutputs;

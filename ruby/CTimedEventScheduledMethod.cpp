@@ -4,6 +4,12 @@
 
 #include "ruby/CTimedEventRunRubyScheduledMethod.h"
 #include "ruby/IRubyEditComponent.h"
+#include "ruby/RubyInterpreterHost.h"
+
+CTimedEventScheduledMethod::~CTimedEventScheduledMethod() {
+    if (pendingId < 0 || !IsOnRubyThread()) return;
+    if (IRubyEditComponent* ruby = AsRubyEdit(target)) ruby->ReleasePendingOutput(pendingId);
+}
 
 CString CTimedEventScheduledMethod::GetKindName() { return CString("ScheduleMethod"); }
 

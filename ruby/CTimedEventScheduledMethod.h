@@ -11,6 +11,9 @@ public:
     static constexpr std::int32_t kKind = 21;
 
     explicit CTimedEventScheduledMethod(CInst* target = nullptr) : CTimedEventBase(target, 0.0) {}
+    // Deleted on the interpreter thread, the target drops the Array kept under the pending id,
+    // whether the call ran or was cancelled.
+    ~CTimedEventScheduledMethod() override;
     std::int32_t GetKind() override { return kKind; }
     CString GetKindName() override;
     void Execute() override;

@@ -7,6 +7,12 @@
 #include "core/CInst.h"
 #include "ruby/CTimedEventRunRubySetOutValue.h"
 #include "ruby/IRubyEditComponent.h"
+#include "ruby/RubyInterpreterHost.h"
+
+CTimedEventTrigger::~CTimedEventTrigger() {
+    if (pendingId == 0 || !IsOnRubyThread()) return;
+    if (IRubyEditComponent* ruby = AsRubyEdit(target)) ruby->ReleasePendingOutput(pendingId);
+}
 
 CString CTimedEventTrigger::GetKindName() { return CString("Trigger"); }
 

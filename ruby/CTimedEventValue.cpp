@@ -13,7 +13,7 @@
 
 CTimedEventValue::~CTimedEventValue() {
     // Off the interpreter thread no interpreter keeps anything under the id.
-    if (!m_pendingDropDue || !IsOnRubyThread()) return;
+    if (pendingId == 0 || m_pendingHandedOn || !IsOnRubyThread()) return;
     if (IRubyEditComponent* ruby = AsRubyEdit(target)) ruby->ReleasePendingOutput(pendingId);
 }
 
@@ -23,10 +23,9 @@ MidiMessage* CTimedEventValue::GetMidiMessage() { return rubyMidi ? &*rubyMidi :
 
 void CTimedEventValue::Execute() {
     if (!output) {
+        // The pending id is dropped when the event is deleted: that changes an interpreter object,
+        // and the engine's release hands the event to the interpreter thread.
         CTimedEventBase::Execute();
-        // The drop changes an interpreter object, so it waits for the event's deletion, which
-        // the engine's release hands to the interpreter thread.
-        m_pendingDropDue = pendingId != 0 && target != nullptr;
         return;
     }
     CInst* const owner = output->GetOwner();
@@ -42,7 +41,8 @@ void CTimedEventValue::Execute() {
         CTimedEventBase::Execute();
         return;
     }
-    auto trigger = std::make_unique<CTimedEventTrigger>();
+    auto trigger = std::make_unique<CTimedEventTrigger>(target);
+    m_pendingHandedOn = true;
     trigger->time = time;
     trigger->output = output;
     trigger->value = value;

@@ -14,7 +14,8 @@ public:
     static constexpr std::int32_t kKind = 21;
 
     explicit CTimedEventValue(CInst* target = nullptr) : CTimedEventBase(target, 0.0) {}
-    // Drops the pending id once a value for an input has been delivered (interpreter thread).
+    // Deleted on the interpreter thread, the target drops the value kept under the pending id,
+    // delivered or not, unless a Trigger made from the event took the id over.
     ~CTimedEventValue() override;
     std::int32_t GetKind() override { return kKind; }
     CString GetKindName() override;
@@ -23,12 +24,13 @@ public:
 
     RubyValue value = kRubyNil;
     std::int32_t outputIndex = 0;
-    // The id under which the component keeps the value alive; 0 for none.
+    // The id under which the target (the Ruby component that made the value) keeps it alive; 0
+    // for none.
     std::int32_t pendingId = 0;
     // The message of a value of class "Midi", copied when the value is stored, so that the
     // engine's threads read it without the interpreter.
     std::optional<MidiMessage> rubyMidi;
 
 private:
-    bool m_pendingDropDue = false;
+    bool m_pendingHandedOn = false;
 };

@@ -198,6 +198,12 @@ void RubyInterpreterHost::AddGuiEvent(std::unique_ptr<CTimedEventBase> event) {
     if (event) m_producedGui.push_back(std::move(event));
 }
 
+void RubyInterpreterHost::DiscardProducedEvents() {
+    AssertOnRubyThread();
+    m_producedEngine.clear();
+    m_producedGui.clear();
+}
+
 CBitmapPool& RubyInterpreterHost::GetCurrentBitmapPool() {
     AssertOnRubyThread();
     static CBitmapPool* const withoutEngine = new CBitmapPool();

@@ -84,6 +84,8 @@ public:
     // GUI heap of the target's engine.
     void AddEngineEvent(std::unique_ptr<CTimedEventBase> event);
     void AddGuiEvent(std::unique_ptr<CTimedEventBase> event);
+    // Deletes, here, every event the current run produced so far.
+    void DiscardProducedEvents();
     // Interpreter thread: the bitmap pool of the current component's engine, else the pool of
     // code without an engine.
     CBitmapPool& GetCurrentBitmapPool();

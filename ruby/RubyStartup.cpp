@@ -14,6 +14,8 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/MessageSink.h"
 #include "ruby/Frame.h"
+#include "ruby/LineFormatClass.h"
+#include "ruby/MidiClass.h"
 #include "ruby/RubyEditClass.h"
 
 namespace {
@@ -26,8 +28,8 @@ constexpr std::array<RubyDefinition, 24> Definitions = {{
     {"global functions", nullptr},
     {"RubyEdit", &DefineRubyEditClass},
     {"RubyEditConnector", &DefineRubyEditConnectorClass},
-    {"CustomModule", nullptr},
-    {"LineFormat", nullptr},
+    {"CustomModule", &DefineCustomModuleClass},
+    {"LineFormat", &DefineLineFormatClass},
     {"Color", nullptr},
     {"Font", nullptr},
     {"StringFormat", nullptr},
@@ -42,7 +44,7 @@ constexpr std::array<RubyDefinition, 24> Definitions = {{
     {"BitmapData", nullptr},
     {"Bitmap", nullptr},
     {"View", nullptr},
-    {"Midi", nullptr},
+    {"Midi", &DefineMidiClass},
     {"Frame", &DefineFrame},
     {"Registry", nullptr},
     {"DropListItems", nullptr},

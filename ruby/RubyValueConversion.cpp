@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "core/ConnectorTypeIds.h"
+#include "platform/MidiMessage.h"
 #include "platform/StringUtils.h"
+#include "ruby/MidiClass.h"
 #include "ruby/RubyInterpreterHost.h"
 
 namespace ct = connector_types;
@@ -130,13 +132,16 @@ RubyValue ToRubyValue(const RubyEventArg& value) {
         if (NIL_P(klass)) return index;
         return rb_funcall(klass, rb_intern("new"), 2, index, V(RubyStringFromText(value.text)));
     }
-    case ct::kMidi:
+    case ct::kMidi: {
+        const auto* message = value.PayloadPointer<MidiMessage>();
+        return message ? NewRubyMidi(*message) : Qnil;
+    }
     case ct::kColour:
     case ct::kPen:
     case ct::kBitmap:
     case ct::kFont:
     case ct::kStringFormat:
-        // PENDING(Ruby value classes): a new Midi, Color, Pen, Bitmap, Font or StringFormat object
+        // PENDING(Ruby value classes): a new Color, Pen, Bitmap, Font or StringFormat object
         // holding a copy of the value.
         return Qnil;
     default:

@@ -38,6 +38,7 @@
 #include "ruby/RubyInterpreterHost.h"
 #include "ruby/EvalRubyText.h"
 #include "support/ArchiveBytes.h"
+#include "support/RubyEditRecord.h"
 #include "support/ScopedPreference.h"
 #include "support/ScopedRunMode.h"
 #include "support/TestModule.h"
@@ -442,32 +443,9 @@ TEST_F(RubyEditTest, RemovalWhoseCleanupIsDroppedWaitsForTheInterpreterThread) {
 
 // --- Compiling and running the code
 
-// A component whose record carries the code and the connectors (type, name) given.
-using Pins = std::vector<std::pair<std::uint16_t, std::string>>;
-ArchiveBytes RecordWith(const std::string& code, const Pins& inputs, const Pins& outputs,
-                        const std::vector<std::uint8_t>& state = {}) {
-    ArchiveBytes record;
-    record.ShortString(code).F32(30.0f).F32(20.0f).F32(5.0f).F32(0.75f).U8(0);
-    record.I32(static_cast<std::int32_t>(inputs.size())).I32(static_cast<std::int32_t>(outputs.size()));
-    for (const Pins* pins : {&inputs, &outputs})
-        for (const auto& [type, name] : *pins) record.U16(type).ShortString(name);
-    record.I32(static_cast<std::int32_t>(state.size()));
-    for (std::uint8_t byte : state) record.U8(byte);
-    record.I32(0);
-    return record;
-}
-
-// The inspected value of a Ruby expression, evaluated with self the component's object.
-std::string Eval(CInstRubyEdit& component, const std::string& expression) {
-    std::string text;
-    OnRuby([&] {
-        const VALUE value = rb_funcall(static_cast<VALUE>(component.GetRubyObject()), rb_intern("instance_eval"), 1,
-                                       rb_str_new_cstr(expression.c_str()));
-        const VALUE shown = rb_inspect(value);
-        text.assign(RSTRING_PTR(shown), static_cast<std::size_t>(RSTRING_LEN(shown)));
-    });
-    return text;
-}
+using Pins = qm::test::RubyPins;
+constexpr auto& RecordWith = qm::test::RubyEditRecord;
+constexpr auto& Eval = qm::test::RubyEvalIn;
 
 class RubyCodeTest : public RubyEditTest {
 protected:
