@@ -191,18 +191,32 @@ VALUE Load(VALUE klass, VALUE data) {
     return object;
 }
 
+// The value of a hexadecimal digit; -1 for any other character.
+constexpr std::array<signed char, 256> HexDigits = [] {
+    std::array<signed char, 256> digits{};
+    digits.fill(-1);
+    for (int c = 0; c < 10; ++c) digits['0' + c] = static_cast<signed char>(c);
+    for (int c = 0; c < 6; ++c) digits['A' + c] = digits['a' + c] = static_cast<signed char>(10 + c);
+    return digits;
+}();
+
+int HexDigit(char c) { return HexDigits[static_cast<unsigned char>(c)]; }
+
 // A hexadecimal number at the start of a pair, as "%X" reads it: white space, a sign, digits.
 bool ReadHexPair(const char* pair, int& value) {
+    const int high = HexDigit(pair[0]);
+    const int low = HexDigit(pair[1]);
+    if (high >= 0 && low >= 0) {
+        value = high * 16 + low;
+        return true;
+    }
     int k = 0;
     while (k < 2 && std::isspace(static_cast<unsigned char>(pair[k]))) ++k;
     bool negative = false;
     if (k < 2 && (pair[k] == '+' || pair[k] == '-')) negative = pair[k++] == '-';
     int digits = 0;
     int number = 0;
-    for (; k < 2 && std::isxdigit(static_cast<unsigned char>(pair[k])); ++k, ++digits) {
-        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(pair[k])));
-        number = number * 16 + (c <= '9' ? c - '0' : c - 'A' + 10);
-    }
+    for (; k < 2 && HexDigit(pair[k]) >= 0; ++k, ++digits) number = number * 16 + HexDigit(pair[k]);
     if (digits == 0) return false;
     value = negative ? -number : number;
     return true;
