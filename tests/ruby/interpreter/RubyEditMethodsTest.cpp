@@ -192,6 +192,15 @@ TEST_F(RubyEditMethodsTest, AValueOutputAtNowStoresAtOnceAndAMidiOutputMakesAMid
     EXPECT_EQ(kinds, (std::vector<std::string>{"Value", "MIDI", "Value"}));
 }
 
+TEST_F(RubyEditMethodsTest, AMidiInputArrivesAsAMidiObjectHoldingACopy) {
+    Make("def event(c, v)\n @got = [v.class, v.to_array]\nend", {{ct::kMidi, "m"}});
+    MidiMessage message;
+    message.InitShort(0xB0, 3, 7, 100);
+    component->L2R_Midi(component->NextTriggerId(), &message, 0);
+    message.InitShort(0x80, 1, 1, 1);
+    EXPECT_EQ(Eval("@got"), "[Midi, [176, 3, 7, 100]]");
+}
+
 TEST_F(RubyEditMethodsTest, InputQueuesForAnyIndexAndArrivesAsAValue) {
     Make("def event(c, v)\n if c == 0 then input 7, 'seven', time + 1 else @got = [c.index, v] end\nend",
          {{ct::kFloat, "x"}, {ct::kFloat, "z"}});
