@@ -198,6 +198,20 @@ TEST_F(ValueOperators, PitchToFrequencyFollowsTheSampleRate) {
     EXPECT_EQ(sink->triggers.size(), 4u) << "starting takes the current rate";
 }
 
+TEST_F(ValueOperators, PitchToFrequencyStopsListeningWhileDeleted) {
+    CInst* converter = Make(283);
+    converter->DetachLinks();
+    // Linked after the delete, so that anything the converter still sent would arrive.
+    ScriptedComponent* sink = Sink(*converter, 0, kFloat);
+    synth.SetSampleRate(96000, false);
+    EXPECT_TRUE(sink->triggers.empty()) << "a deleted converter is not told";
+    converter->ReattachLinks();
+    const std::size_t afterReattach = sink->triggers.size();
+    EXPECT_GE(afterReattach, 1u) << "the reattach takes the current rate";
+    synth.SetSampleRate(48000, false);
+    EXPECT_EQ(sink->triggers.size(), afterReattach + 1) << "listening again";
+}
+
 TEST(PitchToFrequencyWithoutEngine, Uses44100) {
     CInstFloatPitchToFreq converter(283, nullptr, nullptr, 0, 0);
     const float expected = static_cast<float>(440.0 * std::pow(2.0, -57.0 / 12.0) / 44100.0);
