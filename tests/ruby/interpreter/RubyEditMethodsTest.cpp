@@ -362,6 +362,33 @@ TEST_F(RubyEditMethodsTest, MouseCaptureSetsAndClearsTheEnginesHolderAndList) {
     EXPECT_TRUE(listed.empty());
 }
 
+// A View source that answers its area and records the redraws asked of it.
+class ViewSource : public ScriptedComponent {
+public:
+    using ScriptedComponent::ScriptedComponent;
+    Gdiplus::RectF* R2L_GetViewArea(TriggerId, WORD) override { return hasArea ? &area : nullptr; }
+    void R2L_Redraw(TriggerId, WORD) override { redraws.push_back("whole"); }
+    void R2L_RedrawArea(TriggerId, Gdiplus::RectF* rect, WORD) override {
+        redraws.push_back(std::to_string(int(rect->X)) + "," + std::to_string(int(rect->Width)));
+    }
+    Gdiplus::RectF area{1.5f, 2.0f, 30.0f, 12.5f};
+    bool hasArea = true;
+    std::vector<std::string> redraws;
+};
+
+TEST_F(RubyEditMethodsTest, ViewQueriesAndRedrawsGoToTheViewInputsSource) {
+    Make("", {{ct::kFloat, "x"}, {ct::kView, "panel"}});
+    ViewSource view(&synth, &module);
+    view.AddOutput(ct::kView);
+    ConnectComponents(module, view.Out(0), *static_cast<CConnectorIn*>(component->GetInputForLink(1)));
+    EXPECT_EQ(Eval("[getViewSize('panel'), getViewPos(1), getViewSize, getViewSize('none')]"),
+              "[[30.0, 12.5], [1.5, 2.0], nil, nil]");
+    view.hasArea = false;
+    EXPECT_EQ(Eval("getViewSize(1)"), "nil");
+    Eval("redraw('panel'); redraw(1, [4, 0, 8, 2]); redraw(1, [4, 0]); redraw(9)");
+    EXPECT_EQ(view.redraws, (std::vector<std::string>{"whole", "4,8", "whole"}));
+}
+
 TEST_F(RubyEditMethodsTest, TimeCaptionParentAndWatch) {
     Make("");
     component->SetLabel(CString("Mixer"));

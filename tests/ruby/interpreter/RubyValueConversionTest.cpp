@@ -112,8 +112,12 @@ TEST(RubyValueConversion, TaggedValuesBecomeRubyObjectsAndResultsComeBack) {
             ResultToEventArg(result, Ruby(c.result));
             EXPECT_EQ(result.code, c.code) << c.result;
             EXPECT_EQ(result.text, CString(c.text)) << c.result;
-            if (c.code == ct::kInt) EXPECT_EQ(result.PayloadInt(), 7);
-            if (c.code == ct::kFloat) EXPECT_DOUBLE_EQ(result.PayloadDouble(), 2.5);
+            if (c.code == ct::kInt) {
+                EXPECT_EQ(result.PayloadInt(), 7);
+            }
+            if (c.code == ct::kFloat) {
+                EXPECT_DOUBLE_EQ(result.PayloadDouble(), 2.5);
+            }
         }
     });
 }
