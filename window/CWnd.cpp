@@ -141,6 +141,7 @@ CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
     if (m_hWnd) DestroyWindow();
+    if (m_deletedWhileHandling) *m_deletedWhileHandling = true;
 }
 
 CWnd* CWnd::FromHandle(HWND hwnd) {
@@ -198,6 +199,12 @@ BOOL CWnd::DestroyWindow() {
     if (!m_hWnd || m_destroying) return FALSE;
     m_destroying = true;
     if (g_capture == m_hWnd) ::ReleaseCapture();
+    // As on Windows, the focused window hears that it loses the focus before it goes.
+    if (CWnd* focused = FromHandle(g_focus); focused && (focused == this || IsChild(focused))) {
+        g_focus = nullptr;
+        focused->SendMessage(WM_KILLFOCUS, 0);
+        if (!m_hWnd) return TRUE;
+    }
     SendMessage(WM_DESTROY);
     DestroyTree();
     return TRUE;
@@ -218,6 +225,21 @@ void CWnd::DestroyTree() {
     m_hWnd = nullptr;
     m_destroying = false;
     PostNcDestroy();
+}
+
+void CWnd::SetWindowText(LPCSTR text) { SendMessage(WM_SETTEXT, 0, LPARAM(text ? text : "")); }
+
+int CWnd::GetWindowTextLength() const { return int(const_cast<CWnd*>(this)->SendMessage(WM_GETTEXTLENGTH)); }
+
+void CWnd::GetWindowText(CString& text) const {
+    const int length = GetWindowTextLength();
+    if (length <= 0) {
+        text.Empty();
+        return;
+    }
+    char* buffer = text.GetBufferSetLength(length);
+    const auto copied = const_cast<CWnd*>(this)->SendMessage(WM_GETTEXT, WPARAM(length) + 1, LPARAM(buffer));
+    text.ReleaseBuffer(int(std::clamp<LRESULT>(copied, 0, length)));
 }
 
 BOOL CWnd::ShowWindow(int command) {
@@ -444,13 +466,22 @@ BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const MSG current{m_hWnd, message, wParam, lParam, GetTickCount()};
-    const MSG* outer = m_current;
-    m_current = &current;
     struct Restore {
         CWnd* self;
-        const MSG* outer;
-        ~Restore() { self->m_current = outer; }
-    } restore{this, outer};
+        const MSG* outerMessage;
+        bool* outerDeleted;
+        bool deleted = false;
+        ~Restore() {
+            if (deleted) {
+                if (outerDeleted) *outerDeleted = true;
+                return;
+            }
+            self->m_current = outerMessage;
+            self->m_deletedWhileHandling = outerDeleted;
+        }
+    } restore{this, m_current, m_deletedWhileHandling};
+    m_current = &current;
+    m_deletedWhileHandling = &restore.deleted;
     const POINT point = PointFromParam(lParam);
     const UINT flags = UINT(wParam);
     switch (message) {
@@ -497,8 +528,20 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CWnd::Default() { return m_current ? DefWindowProc(m_current->message, m_current->wParam, m_current->lParam) : 0; }
 
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM lParam) {
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_SETTEXT:
+            m_name = reinterpret_cast<LPCSTR>(lParam) ? reinterpret_cast<LPCSTR>(lParam) : "";
+            return TRUE;
+        case WM_GETTEXTLENGTH: return m_name.GetLength();
+        case WM_GETTEXT: {
+            auto* buffer = reinterpret_cast<char*>(lParam);
+            if (!buffer || wParam == 0) return 0;
+            const std::size_t count = std::min<std::size_t>(wParam - 1, std::size_t(m_name.GetLength()));
+            std::copy_n(m_name.GetString(), count, buffer);
+            buffer[count] = 0;
+            return LRESULT(count);
+        }
         case WM_PAINT: {
             CPaintDC validate(this);
             return 0;

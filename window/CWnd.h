@@ -58,6 +58,11 @@ public:
     HWND SetParent(HWND parent);
     HWND GetParentHandle() const { return m_parent; }
     CWnd* GetParent() const { return FromHandle(m_parent); }
+    // The window text through WM_SETTEXT and WM_GETTEXT: the name for a plain window, the content
+    // of a control.
+    void SetWindowText(LPCSTR text);
+    void GetWindowText(CString& text) const;
+    int GetWindowTextLength() const;
     DWORD GetStyle() const { return m_style; }
     DWORD GetExStyle() const { return m_exStyle; }
     const CString& GetWindowName() const { return m_name; }
@@ -109,7 +114,8 @@ public:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Default();
     // The default processing of the back end for any window: WM_PAINT validates, WM_SETCURSOR
-    // sets the class cursor (the arrow), everything else answers 0.
+    // sets the class cursor (the arrow), WM_SETTEXT and WM_GETTEXT keep the name, everything else
+    // answers 0.
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
     // For the back ends: the native window lost the input focus (WM_KILLFOCUS when it had ours),
@@ -184,6 +190,9 @@ private:
     std::set<UINT_PTR> m_timers;
     ScrollState m_scroll[2];
     const MSG* m_current = nullptr;
+    // Set by the destructor for the innermost WindowProc under way: a handler may delete its own
+    // window object (a control that closes itself), and nothing may touch it afterwards.
+    bool* m_deletedWhileHandling = nullptr;
 };
 
 // Opens painting of the window's update area: a graphics on the window's surface clipped to it,
