@@ -16,6 +16,7 @@
 #include "support/X11HostWindow.h"
 #include "support/Xdotool.h"
 #include "support/XvfbServer.h"
+#include "window/CEdit.h"
 #include "window/CMenu.h"
 #include "window/CWnd.h"
 #include "window/KeyState.h"
@@ -215,6 +216,22 @@ TEST_F(X11XdotoolTest, TypedKeysAndAClickArriveAsWindowMessages) {
     ASSERT_TRUE(PumpUntil([&] { return !window.leftPresses.empty(); }));
     EXPECT_EQ(window.leftPresses[0].x, 30) << "client coordinates";
     EXPECT_EQ(window.leftPresses[0].y, 30);
+}
+
+TEST_F(X11XdotoolTest, TextTypedIntoAnEditControlCanBeReadBack) {
+    PaintedWindow panel;
+    ASSERT_TRUE(panel.CreateEx(0, nullptr, "Window name", WS_CHILD | WS_VISIBLE, 0, 0, 200, 150, static_cast<HWND>(host->Id())));
+    ASSERT_TRUE(PumpUntil([&] { return panel.paints > 0; }));
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, RECT{10, 10, 150, 30}, &panel, 1));
+    edit.SetFocus();
+    PumpWindowMessages();
+    ASSERT_EQ(Xdotool({"type", "--delay", "20", "Hi, there!"}), 0);
+    ASSERT_EQ(Xdotool({"key", "--delay", "20", "BackSpace", "Home", "Delete"}), 0);
+    ASSERT_TRUE(PumpUntil([&] { return edit.GetWindowTextLength() == 8; }));
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(text, "i, there");
 }
 
 TEST_F(X11XdotoolTest, AClickOnAPopupMenusItemChoosesIt) {
