@@ -1,6 +1,7 @@
 #include "components/frontpanel/EditTextForms.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/ValueConversion.h"
 #include "platform/MidiMessage.h"
@@ -70,7 +71,11 @@ PenText ParsePenText(const CString& text, float scale) {
         pen.hasColour = true;
         pen.colour = ParseColourText(parts[0]);
     }
-    if (parts.size() >= 2) pen.width = LeadingDecimalFloat(parts[1]) * scale;
+    if (parts.size() >= 2) {
+        // "nan", "inf" or a number beyond the float range would reach the drawing as no width at all.
+        const float width = LeadingDecimalFloat(parts[1]) * scale;
+        if (std::isfinite(width)) pen.width = width;
+    }
     if (parts.size() >= 3) pen.dashStyle = ParseDashStyleText(parts[2]);
     return pen;
 }

@@ -23,7 +23,8 @@ struct PenText {
     float width = 0;
     int dashStyle = 0;  // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot
 };
-// "colour,width,dash"; the width is multiplied by the scale (0.2 without one).
+// "colour,width,dash"; the width is multiplied by the scale (0.2 without one, or when the product
+// is not a finite number).
 PenText ParsePenText(const CString& text, float scale);
 
 struct FontText {

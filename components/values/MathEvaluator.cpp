@@ -134,6 +134,7 @@ bool MathEvaluator::Parse(const char* text) {
     ClearProgram();
     if (!text) return false;
     const char* p = text;
+    m_depth = 0;
     return ParseSum(p) && *p == '\0' && !m_program.empty();
 }
 
@@ -194,6 +195,12 @@ bool MathEvaluator::ParsePower(const char*& p) {
 }
 
 bool MathEvaluator::ParseUnary(const char*& p) {
+    // Every nested level passes here, so the bound keeps the descent off the end of the stack.
+    struct Level {
+        int& depth;
+        ~Level() { --depth; }
+    } level{++m_depth};
+    if (m_depth > kMaxNesting) return false;
     SkipSpaces(p);
     const char c = *p;
     if (c == '0' && (p[1] == 'x' || p[1] == 'b' || p[1] == 'o')) {

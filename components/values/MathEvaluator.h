@@ -29,12 +29,15 @@ public:
     void ClearProgram() { m_program.clear(); }
 
     // True when the whole text (to its terminating zero) was read and gave at least one item. The
-    // items built before an error stay in the program.
+    // items built before an error stay in the program. Brackets, signs and calls nested deeper
+    // than kMaxNesting are a syntax error.
     bool Parse(const char* text);
     // False only for an empty program; the result is then not written.
     bool Evaluate(double& result, bool noFolding = false) const;
 
     std::size_t ProgramSize() const { return m_program.size(); }
+
+    static constexpr int kMaxNesting = 1000;
 
 private:
     struct Item {
@@ -54,6 +57,7 @@ private:
     void AppendCall(Function function, int argumentCount);
 
     bool m_createVariables;
+    int m_depth = 0;
     std::map<std::string, FunctionEntry> m_functions;
     std::map<std::string, double> m_variables;
     std::map<std::string, double> m_constants;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <string>
+
 #include "catalogue/ComponentCreation.h"
 #include "core/CStateData.h"
 #include "core/ComponentEnvironment.h"
@@ -13,6 +17,7 @@
 #include "platform/mfc/CArchive.h"
 #include "support/ArchiveBytes.h"
 #include "support/PropertyRig.h"
+#include "support/ScopedPreference.h"
 #include "support/WiredComponent.h"
 
 using qm::test::ArchiveBytes;
@@ -369,6 +374,84 @@ TEST(AllEdit, TheBooleanBoxHasAPanelOfItsOwnAndTheBadgeShowsOnlyWhileOpen) {
     edit->TogglePanel();
     draw();
     EXPECT_EQ(PixelAt(bitmap, probeX, probeY), 0xff006000u);
+}
+
+TEST(AllEdit, FloatsShowSixDigitsOrEightWhenExactFloatsAreShown) {
+    Edit wired(11);
+    Type(*wired.component, "0.123456789");
+    EXPECT_EQ(wired.component->GetText(), "0.123457");
+    qm::test::ScopedPreference<bool> exact(&CPreferences::m_displayExactFloats, true);
+    Type(*wired.component, "0.123456789");
+    EXPECT_EQ(wired.component->GetText(), "0.12345679");
+}
+
+TEST(AllEdit, PensKeepTheLastColourAndAFiniteWidth) {
+    Edit wired(88);
+    CInstAllEdit& edit = *wired.component;
+    const auto pen = [&](const char* text) {
+        Type(edit, text);
+        const Gdiplus::Pen* made = edit.R2L_GetPen(edit.NextTriggerId(), 5.0f, 0);
+        Gdiplus::Color colour;
+        made->GetColor(&colour);
+        return std::make_pair(colour.GetValue(), made->GetWidth());
+    };
+    EXPECT_EQ(pen("blue"), std::make_pair(0xff0000ffu, 1.0f));
+    // Without parts the colour of the last pen stays.
+    EXPECT_EQ(pen(""), std::make_pair(0xff0000ffu, 1.0f));
+    EXPECT_EQ(pen("red,1e39"), std::make_pair(0xffff0000u, 1.0f));
+    EXPECT_EQ(pen("red,nan"), std::make_pair(0xffff0000u, 1.0f));
+    EXPECT_EQ(pen("red,3"), std::make_pair(0xffff0000u, 15.0f));
+}
+
+// Under a locale whose decimal separator is a comma, numbers read and show as in the C locale.
+TEST(AllEdit, NumberTextIgnoresTheProcessLocale) {
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE.utf8"))
+        GTEST_SKIP() << "no de_DE.UTF-8 locale (scripts/setup makes it)";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    EXPECT_STREQ(probe, "1,5") << "the locale is in force";
+
+    Edit number(11);
+    Type(*number.component, "0.5*3");
+    EXPECT_EQ(number.component->GetFloatValue(), 1.5f);
+    EXPECT_EQ(number.component->GetText(), "1.5");
+    Type(*number.component, "2,5");
+    EXPECT_EQ(number.component->GetFloatValue(), 0.0f);
+    Edit whole(29);
+    Type(*whole.component, "-2.9");
+    EXPECT_EQ(whole.component->GetIntValue(), -2);
+
+    Edit text(88);
+    CInstAllEdit& edit = *text.component;
+    Type(edit, "1.5,2.5,3,4");
+    EXPECT_EQ(edit.R2L_GetArea(edit.NextTriggerId(), 0)->X, 1.5f);
+    EXPECT_EQ(*edit.R2L_GetFloatArray(edit.NextTriggerId(), 0), (std::vector<float>{1.5f, 2.5f, 3, 4}));
+    Type(edit, "red,1.5");
+    EXPECT_EQ(edit.R2L_GetPen(edit.NextTriggerId(), 2.0f, 0)->GetWidth(), 3.0f);
+    Type(edit, "Arial,1.5");
+    EXPECT_EQ(edit.R2L_GetFont(edit.NextTriggerId(), 2.0f, 0)->GetSize(), 3.0f);
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(AllEdit, AMegabyteOfTextInTheBox) {
+    Edit number(11);
+    Type(*number.component, std::string(1 << 20, '(').c_str());
+    EXPECT_EQ(number.component->GetFloatValue(), 0.0f);
+    std::string sum = "1";
+    while (sum.size() < (1u << 20)) sum += "+1";
+    Type(*number.component, sum.c_str());
+    EXPECT_EQ(number.component->GetFloatValue(), float(sum.size() / 2 + 1));
+
+    Edit text(88);
+    CInstAllEdit& edit = *text.component;
+    std::string parts;
+    while (parts.size() < (1u << 20)) parts += "7,";
+    Type(edit, parts.c_str());
+    EXPECT_EQ(edit.R2L_GetIntArray(edit.NextTriggerId(), 0)->size(), parts.size() / 2 + 1);
+    EXPECT_EQ(*edit.R2L_GetColor(edit.NextTriggerId(), 0), 0xffffffffu);
+    EXPECT_NE(edit.R2L_GetPen(edit.NextTriggerId(), 1.0f, 0), nullptr);
+    EXPECT_NE(edit.R2L_GetStringFormat(edit.NextTriggerId(), 0), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -67,6 +68,26 @@ TEST(MathEvaluator, AFailedParseKeepsTheItemsBuiltBeforeTheError) {
     double result = 7;
     EXPECT_FALSE(evaluator.Evaluate(result));
     EXPECT_EQ(result, 7);
+}
+
+TEST(MathEvaluator, NestingIsBoundedAndLongFormulasStayLinear) {
+    const auto nested = [](int depth, const char* open, const char* close) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += open;
+        text += "1";
+        for (int i = 0; i < depth; ++i) text += close;
+        return text;
+    };
+    EXPECT_EQ(Evaluated(nested(MathEvaluator::kMaxNesting - 1, "(", ")").c_str()), 1.0);
+    EXPECT_EQ(Evaluated(nested(MathEvaluator::kMaxNesting, "(", ")").c_str()), std::nullopt);
+    // A megabyte of brackets, signs or calls is refused without running off the stack.
+    EXPECT_EQ(Evaluated(nested(1 << 20, "(", "").c_str()), std::nullopt);
+    EXPECT_EQ(Evaluated(nested(1 << 20, "-", "").c_str()), std::nullopt);
+    EXPECT_EQ(Evaluated(nested(1 << 18, "abs(", ")").c_str()), std::nullopt);
+    // A long flat formula is fine.
+    std::string sum = "1";
+    for (int i = 0; i < (1 << 18); ++i) sum += "+1";
+    EXPECT_EQ(Evaluated(sum.c_str()), double((1 << 18) + 1));
 }
 
 }  // namespace
