@@ -86,20 +86,31 @@ int CEdit::LineEnd(int position) const {
 
 int CEdit::LineOf(int position) const {
     if (!IsMultiLine()) return 0;
-    return int(std::count(m_text.begin(), m_text.begin() + position, '\n'));
+    KnownLine& known = m_knownLine;
+    const auto begin = m_text.begin();
+    if (position >= known.position) {
+        const int breaks = int(std::count(begin + known.position, begin + position, '\n'));
+        if (breaks == 0) return known.line;
+        known = KnownLine{LineStart(position), known.line + breaks};
+        return known.line;
+    }
+    known = KnownLine{LineStart(position), known.line - int(std::count(begin + position, begin + known.position, '\n'))};
+    return known.line;
 }
 
 int CEdit::LineIndex(int line) const {
     if (!IsMultiLine() || line <= 0) return 0;
-    const char* p = m_text.data();
-    const char* end = p + m_text.size();
-    for (int seen = 0; p < end;) {
-        const void* found = std::memchr(p, '\n', std::size_t(end - p));
-        if (!found) break;
-        p = static_cast<const char*>(found) + 1;
-        if (++seen == line) return int(p - m_text.data());
-    }
-    return -1;
+    if (line > m_newlines) return -1;
+    KnownLine& known = m_knownLine;
+    // From the start when that is nearer than the known line.
+    if (line < known.line - line) known = KnownLine{};
+    int position = known.position;
+    for (int at = known.line; at < line; ++at)
+        position = int(static_cast<const char*>(std::memchr(m_text.data() + position, '\n', m_text.size() - std::size_t(position))) -
+                       m_text.data()) + 1;
+    for (int at = known.line; at > line; --at) position = LineStart(position - 1);
+    known = KnownLine{position, line};
+    return position;
 }
 
 // A CR LF is one step for the caret.
@@ -127,6 +138,7 @@ void CEdit::SetFont(HFONT font) {
     m_lineHeight = height > 0 && std::isfinite(height) ? height : 16.0f;
     m_widths.fill(-1);
     m_bulletWidth = -1;
+    m_knownOffset.from = -1;
     if (!m_measure) {
         m_measureBitmap = std::make_unique<Gdiplus::Bitmap>(1, 1, Gdiplus::PixelFormat32bppPARGB);
         m_measure = std::make_unique<Gdiplus::Graphics>(m_measureBitmap.get());
@@ -148,9 +160,17 @@ float CEdit::CharWidth(unsigned char character) const {
     return width;
 }
 
-float CEdit::OffsetInLine(int lineStart, int position) const {
+float CEdit::OffsetInLine(int from, int position) const {
+    KnownOffset& known = m_knownOffset;
+    int i = from;
     float offset = 0;
-    for (int i = lineStart; i < position; ++i) offset += CharWidth(static_cast<unsigned char>(m_text[std::size_t(i)]));
+    // The same sum in the same order as from the start, so the answer does not depend on the cache.
+    if (known.from == from && known.position <= position) {
+        i = known.position;
+        offset = known.offset;
+    }
+    for (; i < position; ++i) offset += CharWidth(static_cast<unsigned char>(m_text[std::size_t(i)]));
+    known = KnownOffset{from, position, offset};
     return offset;
 }
 
@@ -169,7 +189,7 @@ int CEdit::PositionAtPoint(POINT point) const {
     int lineStart = 0;
     if (IsMultiLine()) {
         const float row = std::floor(float(point.y - m_format.top) / LineHeight());
-        const int line = std::clamp(m_firstLine + int(std::clamp(row, -1.0f, 1e6f)), 0, LineOf(Length()));
+        const int line = std::clamp(m_firstLine + int(std::clamp(row, -1.0f, 1e6f)), 0, m_newlines);
         lineStart = std::max(0, LineIndex(line));
     }
     return PositionAtOffset(lineStart, float(point.x - m_format.left) + m_scrollX);
@@ -178,6 +198,17 @@ int CEdit::PositionAtPoint(POINT point) const {
 // --- Editing
 
 void CEdit::ReplaceRange(int start, int end, std::string_view text) {
+    const int removed = int(std::count(m_text.begin() + start, m_text.begin() + end, '\n'));
+    const int inserted = int(std::count(text.begin(), text.end(), '\n'));
+    m_newlines += inserted - removed;
+    // A known line start before the change stays one; one after it moves with the text.
+    if (m_knownLine.position > end) {
+        m_knownLine.position += int(text.size()) - (end - start);
+        m_knownLine.line += inserted - removed;
+    } else if (m_knownLine.position > start) {
+        m_knownLine = KnownLine{};
+    }
+    if (start < m_knownOffset.position) m_knownOffset.from = -1;
     m_text.replace(std::size_t(start), std::size_t(end - start), text);
     m_anchor = m_caret = start + int(text.size());
 }
@@ -420,6 +451,9 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETTEXT: {
             const char* text = reinterpret_cast<const char*>(lParam);
             m_text.assign(text ? text : "");
+            m_newlines = int(std::count(m_text.begin(), m_text.end(), '\n'));
+            m_knownLine = KnownLine{};
+            m_knownOffset.from = -1;
             m_anchor = m_caret = 0;
             m_firstLine = 0;
             m_scrollX = 0;
@@ -467,7 +501,7 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             InsertTyped(replacement);
             return 0;
         }
-        case EM_GETLINECOUNT: return LineOf(Length()) + 1;
+        case EM_GETLINECOUNT: return IsMultiLine() ? m_newlines + 1 : 1;
         case EM_GETFIRSTVISIBLELINE: return m_firstLine;
         case EM_SETRECT:
             if (const RECT* rect = reinterpret_cast<const RECT*>(lParam)) {
@@ -514,7 +548,7 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MOUSEWHEEL:
             if (IsMultiLine()) {
                 const int notches = short(HIWORD(wParam)) / WHEEL_DELTA;
-                m_firstLine = std::clamp(m_firstLine - notches * kWheelLines, 0, LineOf(Length()));
+                m_firstLine = std::clamp(m_firstLine - notches * kWheelLines, 0, m_newlines);
                 Invalidate();
                 return TRUE;
             }

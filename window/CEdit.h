@@ -81,8 +81,8 @@ private:
     void SetFont(HFONT font);
     float CharWidth(unsigned char character) const;
     float LineHeight() const { return m_lineHeight; }
-    // The offset of a position from its line's start, in pixels.
-    float OffsetInLine(int lineStart, int position) const;
+    // The width of the text from one position to a later one on its line, in pixels.
+    float OffsetInLine(int from, int position) const;
     int PositionAtOffset(int lineStart, float offset) const;
     int PositionAtPoint(POINT point) const;
 
@@ -101,6 +101,21 @@ private:
     void DrawLine(Gdiplus::Graphics& graphics, int start, int end, float y, COLORREF textColour) const;
 
     std::string m_text;
+    // The line breaks of the text, and one line start whose line number is known: line queries
+    // walk from there, so typing costs no walk over the whole text.
+    int m_newlines = 0;
+    struct KnownLine {
+        int position = 0;
+        int line = 0;
+    };
+    mutable KnownLine m_knownLine;
+    // The last offset measured, so typing at the end of a long line measures only what it adds.
+    struct KnownOffset {
+        int from = -1;
+        int position = 0;
+        float offset = 0;
+    };
+    mutable KnownOffset m_knownOffset;
     int m_anchor = 0;
     int m_caret = 0;
     int m_firstLine = 0;
