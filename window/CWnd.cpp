@@ -140,6 +140,8 @@ void InstallDispatch() {
 CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
+    // Deleted from inside its own DestroyWindow (a handler of its focus loss): the window still goes.
+    if (m_hWnd && m_destroying) DestroyTree();
     if (m_hWnd) DestroyWindow();
     if (m_deletedWhileHandling) *m_deletedWhileHandling = true;
 }
@@ -202,7 +204,16 @@ BOOL CWnd::DestroyWindow() {
     // As on Windows, the focused window hears that it loses the focus before it goes.
     if (CWnd* focused = FromHandle(g_focus); focused && (focused == this || IsChild(focused))) {
         g_focus = nullptr;
+        // Its handler may close and delete this very window.
+        bool deleted = false;
+        bool* outer = m_deletedWhileHandling;
+        m_deletedWhileHandling = &deleted;
         focused->SendMessage(WM_KILLFOCUS, 0);
+        if (deleted) {
+            if (outer) *outer = true;
+            return TRUE;
+        }
+        m_deletedWhileHandling = outer;
         if (!m_hWnd) return TRUE;
     }
     SendMessage(WM_DESTROY);

@@ -109,6 +109,7 @@ TEST_F(InPlaceEditTest, EachWayOfEndingClosesWithItsFlagsOnce) {
         {"Escape", [](CVKEdit&, CWnd&) { PressKey(VK_ESCAPE, 0x1B); }, false, false, "start"},
         {"click outside", [](CVKEdit& edit, CWnd&) { Click(edit.GetSafeHwnd(), POINT{-5, 200}); }, false, true, "typed"},
         {"focus loss", [](CVKEdit&, CWnd& other) { other.SetFocus(); }, false, false, "typed"},
+        {"window destroyed", [](CVKEdit& edit, CWnd&) { edit.DestroyWindow(); }, false, false, "typed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
