@@ -143,7 +143,7 @@ CWnd::~CWnd() {
     // Deleted from inside its own DestroyWindow (a handler of its focus loss): the window still goes.
     if (m_hWnd && m_destroying) DestroyTree();
     if (m_hWnd) DestroyWindow();
-    if (m_deletedWhileHandling) *m_deletedWhileHandling = true;
+    *m_alive = false;
 }
 
 CWnd* CWnd::FromHandle(HWND hwnd) {
@@ -205,16 +205,9 @@ BOOL CWnd::DestroyWindow() {
     if (CWnd* focused = FromHandle(g_focus); focused && (focused == this || IsChild(focused))) {
         g_focus = nullptr;
         // Its handler may close and delete this very window.
-        bool deleted = false;
-        bool* outer = m_deletedWhileHandling;
-        m_deletedWhileHandling = &deleted;
+        const std::shared_ptr<bool> alive = m_alive;
         focused->SendMessage(WM_KILLFOCUS, 0);
-        if (deleted) {
-            if (outer) *outer = true;
-            return TRUE;
-        }
-        m_deletedWhileHandling = outer;
-        if (!m_hWnd) return TRUE;
+        if (!*alive || !m_hWnd) return TRUE;
     }
     SendMessage(WM_DESTROY);
     DestroyTree();
@@ -480,19 +473,12 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     struct Restore {
         CWnd* self;
         const MSG* outerMessage;
-        bool* outerDeleted;
-        bool deleted = false;
+        std::shared_ptr<bool> alive;
         ~Restore() {
-            if (deleted) {
-                if (outerDeleted) *outerDeleted = true;
-                return;
-            }
-            self->m_current = outerMessage;
-            self->m_deletedWhileHandling = outerDeleted;
+            if (*alive) self->m_current = outerMessage;
         }
-    } restore{this, m_current, m_deletedWhileHandling};
+    } restore{this, m_current, m_alive};
     m_current = &current;
-    m_deletedWhileHandling = &restore.deleted;
     const POINT point = PointFromParam(lParam);
     const UINT flags = UINT(wParam);
     switch (message) {

@@ -10,6 +10,7 @@
 // filters, the key-state table and the PreTranslateMessage of the window and its parents; then
 // WindowProc turns it into the matching On... handler. Default() runs the default processing of
 // the message being handled.
+#include <memory>
 #include <set>
 
 #include "platform/mfc/CString.h"
@@ -190,9 +191,9 @@ private:
     std::set<UINT_PTR> m_timers;
     ScrollState m_scroll[2];
     const MSG* m_current = nullptr;
-    // Set by the destructor for the innermost WindowProc under way: a handler may delete its own
-    // window object (a control that closes itself), and nothing may touch it afterwards.
-    bool* m_deletedWhileHandling = nullptr;
+    // Cleared by the destructor: a handler may delete its own window object (a control that
+    // closes itself), and the frames under way, which hold a share of it, touch nothing after.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // Opens painting of the window's update area: a graphics on the window's surface clipped to it,
