@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/CSynth.h"
+#include "core/SynthWindowLink.h"
 #include "editor/CSchematicWnd.h"
 #include "modules/CInstCustom.h"
 #include "support/MessagePump.h"
@@ -32,11 +33,11 @@ struct PaintedSchematic {
         }
         window.CreateChild(host, 1024, 768);
         window.AttachSynth(&synth);
-        synth.SetSchematicWindow(&window);
+        synth.Window().SetSchematicWindow(&window);
         Paint();
     }
     ~PaintedSchematic() {
-        synth.SetSchematicWindow(nullptr);
+        synth.Window().SetSchematicWindow(nullptr);
         window.DestroyWindow();
         DiscardPendingMessages();
         screen.Reset();
@@ -76,7 +77,7 @@ void BM_SchematicQueuedComponentRedraws(benchmark::State& state) {
     PaintedSchematic schematic;
     const auto count = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
-        for (std::size_t i = 0; i < count; ++i) schematic.synth.QueueRedraw(schematic.modules[i], Gdiplus::RectF(), false);
+        for (std::size_t i = 0; i < count; ++i) schematic.synth.Window().QueueRedraw(schematic.modules[i], Gdiplus::RectF(), false);
         schematic.synth.FlushRedrawQueue();
     }
     state.counters["redraws"] = double(count);

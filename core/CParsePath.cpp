@@ -1,6 +1,7 @@
 #include "core/CParsePath.h"
 
 #include "core/CSynth.h"
+#include "core/SynthSessionState.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ CString ResolveSchematicPath(CSynth* synth, const CString& text) {
     if (text.GetLength() > CParsePath::kMaxPathLength) return CString();
     if (!synth) return text;
     CParsePath path(text);
-    const CString folder = synth->GetSchematicFolder();
+    const CString folder = synth->Session().GetSchematicFolder();
     if (path.IsRelative()) path.SetPath(path.MakeAbsolute(folder));
     if (path.GetFolder().IsEmpty()) path.SetPath(folder + "\\" + path.GetFileName());
     return path.GetPath();

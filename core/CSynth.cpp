@@ -1,8 +1,6 @@
 #include "core/CSynth.h"
 
-#include <algorithm>
 #include <bitset>
-#include <limits>
 
 #include "core/CConnectorIn.h"
 #include "core/CModuleContents.h"
@@ -22,13 +20,17 @@
 #include "core/ProcessGlobals.h"
 #include "core/RedrawQueue.h"
 #include "core/ScopeGuards.h"
+#include "core/SynthCrashReport.h"
 #include "core/SynthHostAudio.h"
+#include "core/SynthHostWrapper.h"
 #include "core/SynthListenerRegistries.h"
-#include "core/SynthSessionState.h"
 #include "core/SynthListeners.h"
 #include "core/SynthMidiSlots.h"
 #include "core/SynthOwnerInterface.h"
+#include "core/SynthSampleClock.h"
+#include "core/SynthSessionState.h"
 #include "core/SynthTeachingGoals.h"
+#include "core/SynthWindowLink.h"
 #include "platform/FileUtils.h"
 #include "platform/MidiDeviceLayer.h"
 #include "platform/win32/MessageQueue.h"
@@ -40,18 +42,6 @@ namespace {
 constexpr UINT WM_NOTIFY = 0x004E;
 constexpr int kMessagesPerClosePass = 10;
 constexpr int kSyncIdLimit = 0x7fff;
-
-bool RectsOverlapF(const Gdiplus::RectF& a, const Gdiplus::RectF& b) {
-    return b.X < a.X + a.Width && b.Y < a.Y + a.Height && a.X < b.X + b.Width && a.Y < b.Y + b.Height;
-}
-
-Gdiplus::RectF CombinedRect(const Gdiplus::RectF& a, const Gdiplus::RectF& b) {
-    const float left = std::min(a.X, b.X);
-    const float top = std::min(a.Y, b.Y);
-    const float right = std::max(a.X + a.Width, b.X + b.Width);
-    const float bottom = std::max(a.Y + a.Height, b.Y + b.Height);
-    return Gdiplus::RectF(left, top, right - left, bottom - top);
-}
 
 // Holds the process-wide audio mutex for a scope.
 class AudioLock {
@@ -76,6 +66,10 @@ CSynth::CSynth(SynthOwnerInterface* owner) : m_owner(owner) {
     m_audioDevices = MakeStandaloneAudio(*this);
     m_hostAudio = std::make_unique<SynthHostAudio>(*this);
     m_session = std::make_unique<SynthSessionState>();
+    m_window = std::make_unique<SynthWindowLink>(*this);
+    m_clock = std::make_unique<SynthSampleClock>(*this);
+    m_crashReport = std::make_unique<SynthCrashReport>(*this);
+    m_hostWrapper = std::make_unique<SynthHostWrapper>(*this);
     m_root = GetFamilyServices().module.makeRoot(*this);
     m_rootModule = ComponentAsModule(*m_root);
     m_currentModule = m_rootModule;
@@ -116,6 +110,12 @@ double CSynth::GetEventTime() const { return m_eventQueue->GetClock(); }
 
 CMutex& CSynth::GetAudioMutex() { return AudioMutex; }
 void CSynth::SwitchOffRubyComponent(CInst& component) { SwitchOffRubyEdit(component); }
+float CSynth::GetSampleRate() { return m_clock->GetSampleRate(); }
+
+void CSynth::FlushRedrawQueue() {
+    if (m_runtime) m_window->FlushRedrawQueue();
+}
+
 void CSynth::ReleaseTimedEvent(std::unique_ptr<CTimedEventBase> event, bool force) {
     ReleaseTimedEventToRuby(std::move(event), force);
 }
@@ -158,7 +158,7 @@ void CSynth::BeginUpdate(bool full, bool stopAudio, bool resetVoices) {
     if (stopAudio) {
         CSingleLock state(&m_stateMutex, true);
         m_audioDevices->Suspend();
-        if (m_pluginWrapper) m_pluginWrapper->MuteOutput();
+        if (IVstPlugin* plugin = m_hostWrapper->GetPluginWrapper()) plugin->MuteOutput();
     }
     if (stopAudio) ++m_audioStopCounter;
     {
@@ -180,7 +180,7 @@ void CSynth::EndUpdate(bool full, bool stopAudio, bool redraw, bool recompile) {
             if (!synth) return;
             CSingleLock state(&synth->m_stateMutex, true);
             synth->m_audioDevices->Resume();
-            if (synth->m_pluginWrapper) synth->m_pluginWrapper->UnmuteOutput();
+            if (IVstPlugin* plugin = synth->m_hostWrapper->GetPluginWrapper()) plugin->UnmuteOutput();
         }
     } resume{stopAudio ? this : nullptr};
     {
@@ -204,15 +204,9 @@ void CSynth::EndUpdate(bool full, bool stopAudio, bool redraw, bool recompile) {
             RecompilePolySections(passId);
             RelinkAudioOutput(passId);
         }
-        if (redraw && m_schematicWindow && m_updateDepth == 0) {
-            {
-                CSingleLock painting(&m_redrawMutex, true);
-                if (m_schematicWindow->IsVisible()) {
-                    m_schematicWindow->RedrawNow();
-                    RefreshNavigatorAfterRepaint();
-                }
-            }
-            if (m_pluginWrapper) m_pluginWrapper->UpdateDisplay();
+        if (redraw && m_window->GetSchematicWindow() && m_updateDepth == 0) {
+            m_window->RedrawWindowNow();
+            if (IVstPlugin* plugin = m_hostWrapper->GetPluginWrapper()) plugin->UpdateDisplay();
         }
     }
 }
@@ -242,7 +236,7 @@ void CSynth::Recompile() {
 void CSynth::RefreshEngine(bool recompile, bool rematchWireless, bool refreshComponents) {
     if (m_refreshSuspended) return;
     AudioLock lock;
-    if (rematchWireless) RematchAllWirelessOuts();
+    if (rematchWireless) m_listeners->RematchAllWirelessOuts();
     if (recompile) Recompile();
     if (!refreshComponents) return;
     if (m_currentModule) {
@@ -296,8 +290,9 @@ void CSynth::SwitchToModule(CInstCustom* module) {
 }
 
 void CSynth::SetCurrentModule(CInstCustom* module) {
-    if (module && m_schematicWindow && m_schematicWindow->IsVisible()) {
-        m_schematicWindow->TakeFocus();
+    ISchematicWindow* window = m_window->GetSchematicWindow();
+    if (module && window && window->IsVisible()) {
+        window->TakeFocus();
         MSG msg;
         while (PeekMessage(&msg, nullptr, WM_NOTIFY, WM_NOTIFY, PM_REMOVE)) DispatchMessage(&msg);
     }
@@ -338,104 +333,11 @@ ModuleStatistics CSynth::CollectStatistics(bool modules, bool primitives, bool l
     return statistics;
 }
 
-// --- Host wrapper
-
-void CSynth::HostParameterEdit(int parameter, bool begin) {
-    if (m_pluginWrapper) m_pluginWrapper->EditParameter(parameter, begin);
-}
-
-void CSynth::AutomateHostParameter(int parameter, float value) {
-    if (m_pluginWrapper) m_pluginWrapper->AutomateParameter(parameter, value);
-}
-
-void CSynth::NotifyLatencyChanged(int samples) {
-    if (m_pluginWrapper) m_pluginWrapper->SetLatency(samples);
-}
-
-void CSynth::OnModuleGuiResized(CInst* gui) {
-    if (!gui || !gui->GetParent()) return;
-    CInstCustom* module = gui->GetParent();
-    // Only a top-level front panel sizes the host's editor.
-    if (ModuleAsComponent(*module).GetParent() != m_rootModule) return;
-    if (m_pluginWrapper) m_pluginWrapper->ResizeEditor(gui);
-}
-
-// --- Window, mouse and redraws
-
-void CSynth::CaptureMouse() {
-    if (m_schematicWindow) m_schematicWindow->CaptureMouse();
-}
-
-void CSynth::ReleaseMouse() {
-    if (m_schematicWindow) m_schematicWindow->ReleaseMouse();
-}
-
-void CSynth::ReleaseMouseCaptures() {
-    for (CInst* component : m_listeners->GetMouseCaptureComponents()) {
-        if (auto* input = dynamic_cast<CConnectorIn*>(component->GetInputConnector(0)))
-            input->R2L_ReleaseMouseCapture(component->NextTriggerId());
-    }
-    m_mouseCaptureHolder = nullptr;
-    m_listeners->ClearMouseCaptureComponents();
-}
-
-void CSynth::QueueRedraw(CInst* component, const Gdiplus::RectF& area, bool merge) {
-    if (!m_schematicWindow || !m_schematicWindow->IsVisible() || m_runtime->m_reading) return;
-    CSingleLock queue(&m_runtime->m_redrawMutex, true);
-    if (IsEmptyRedrawArea(area)) {
-        m_wholeComponentRedraws.insert(component);
-        return;
-    }
-    std::vector<Gdiplus::RectF>& rects = m_runtime->m_rectangleRedraws[component];
-    if (merge) {
-        bool merged = false;
-        for (Gdiplus::RectF& stored : rects) {
-            if (!RectsOverlapF(stored, area)) continue;
-            stored = CombinedRect(stored, area);
-            merged = true;
-        }
-        if (merged) return;
-    }
-    rects.push_back(area);
-}
-
-void CSynth::DropFromRedrawQueues(CInst* component) {
-    CSingleLock queue(&m_runtime->m_redrawMutex, true);
-    m_wholeComponentRedraws.erase(component);
-    m_runtime->m_rectangleRedraws.erase(component);
-}
-
-// --- Folders
-
-CString CSynth::GetSchematicFolder() {
-    if (RunMode >= 1 && RunMode <= 3) return GetOwnModuleFolder();
-    if (!m_schematicPath.IsEmpty()) return GetFolderPart(m_schematicPath);
-    return GetApplicationFolder();
-}
-
 // --- Registry walks
-
-void CSynth::NotifyAudioDeviceListChanged() {
-    for (IAudioDeviceListener* listener : m_listeners->GetAudioDeviceListeners()) listener->OnDeviceListChanged();
-}
 
 void CSynth::RefreshPresetManagers() {
     DepthScope updating(&m_updateDepth);
     // A broadcast may reach code that registers or removes managers: walk a copy.
     const std::list<IPresetProgramBroadcaster*> managers = m_listeners->GetPresetManagers();
     for (IPresetProgramBroadcaster* manager : managers) manager->BroadcastProgramState(true);
-}
-
-void CSynth::ResolveWirelessLinks() {
-    // Resolving may re-match, which never adds or removes registered outputs.
-    const auto& registered = m_listeners->GetWirelessOuts();
-    const std::vector<IWirelessOutput*> outputs(registered.begin(), registered.end());
-    for (IWirelessOutput* output : outputs) output->ResolveServedPaths();
-}
-
-void CSynth::RematchAllWirelessOuts() {
-    AudioLock lock;
-    const auto& registered = m_listeners->GetWirelessOuts();
-    const std::vector<IWirelessOutput*> outputs(registered.begin(), registered.end());
-    for (IWirelessOutput* output : outputs) output->RematchWireless();
 }

@@ -9,6 +9,7 @@
 #include "core/ComponentEnvironment.h"
 #include "core/IExternalLibraryCaller.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthSessionState.h"
 
 CSynthRuntime::CSynthRuntime(CSynth* synth) : m_startTime(std::time(nullptr)), m_synth(synth) {
     SetTriggerLimitMode(GetPreferences().m_triggerLimit);
@@ -25,7 +26,7 @@ void* CSynthRuntime::GetExternalDllFunction(const CString& path, const CString& 
                                             ExternalLibraryHandle::Kind* kind) {
     auto entry = m_dllCache.find(path);
     if (entry == m_dllCache.end()) {
-        const CString schematicFolder = m_synth ? m_synth->GetSchematicFolder() : CString();
+        const CString schematicFolder = m_synth ? m_synth->Session().GetSchematicFolder() : CString();
         if (void* library = OpenExternalDiskLibrary(path, schematicFolder)) {
             ExternalLibraryHandle handle;
             handle.kind = ExternalLibraryHandle::Kind::DiskLibrary;

@@ -1,6 +1,6 @@
 #pragma once
 // What the engine asks of the plug-in object that hosts it; the plug-in shell hands it to the
-// engine before the schematic is read (CSynth::SetPluginWrapper). Slots in the system's order.
+// engine before the schematic is read (the HostWrapper() part). Slots in the system's order.
 #include <cstdint>
 
 class CInst;

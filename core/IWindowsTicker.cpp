@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/CSynth.h"
+#include "core/SynthWindowLink.h"
 
 template <int N>
 IWindowsTicker<N>::CentralTicker::~CentralTicker() {
@@ -34,7 +35,7 @@ void IWindowsTicker<N>::CentralTicker::OnTimer(WindowsTimerEntry*) {
     for (IWindowsTicker* subscriber : snapshot) {
         if (std::find(m_subscribers.begin(), m_subscribers.end(), subscriber) == m_subscribers.end()) continue;
         if (CSynth* synth = subscriber->m_tickerSynth) {
-            CSingleLock lock(&synth->RedrawMutex(), true);
+            CSingleLock lock(&synth->Window().PaintingLock(), true);
             subscriber->Tick();
         } else {
             subscriber->Tick();

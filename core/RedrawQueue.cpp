@@ -1,5 +1,6 @@
 #include "core/RedrawQueue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -11,8 +12,21 @@
 #include "core/CSynthRuntime.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ISchematicWindow.h"
+#include "core/SynthWindowLink.h"
 
 namespace {
+
+bool RectsOverlapF(const Gdiplus::RectF& a, const Gdiplus::RectF& b) {
+    return b.X < a.X + a.Width && b.Y < a.Y + a.Height && a.X < b.X + b.Width && a.Y < b.Y + b.Height;
+}
+
+Gdiplus::RectF CombinedRect(const Gdiplus::RectF& a, const Gdiplus::RectF& b) {
+    const float left = std::min(a.X, b.X);
+    const float top = std::min(a.Y, b.Y);
+    const float right = std::max(a.X + a.Width, b.X + b.Width);
+    const float bottom = std::max(a.Y + a.Height, b.Y + b.Height);
+    return Gdiplus::RectF(left, top, right - left, bottom - top);
+}
 
 // Truncates towards zero; a value beyond the pixel range (a runaway zoom or origin) is held at
 // its end instead of being undefined.
@@ -44,14 +58,42 @@ RECT RedrawAreaToWindowRect(const Gdiplus::RectF& area, std::uint16_t x, std::ui
     return rectangle;
 }
 
-void CSynth::FlushRedrawQueue() {
-    if (!m_runtime) return;
+void SynthWindowLink::QueueRedraw(CInst* component, const Gdiplus::RectF& area, bool merge) {
+    CSynthRuntime& runtime = m_synth.GetRuntime();
+    if (!m_window || !m_window->IsVisible() || runtime.m_reading) return;
+    CSingleLock queue(&runtime.m_redrawMutex, true);
+    if (IsEmptyRedrawArea(area)) {
+        m_wholeComponentRedraws.insert(component);
+        return;
+    }
+    std::vector<Gdiplus::RectF>& rects = runtime.m_rectangleRedraws[component];
+    if (merge) {
+        bool merged = false;
+        for (Gdiplus::RectF& stored : rects) {
+            if (!RectsOverlapF(stored, area)) continue;
+            stored = CombinedRect(stored, area);
+            merged = true;
+        }
+        if (merged) return;
+    }
+    rects.push_back(area);
+}
+
+void SynthWindowLink::DropFromRedrawQueues(CInst* component) {
+    CSynthRuntime& runtime = m_synth.GetRuntime();
+    CSingleLock queue(&runtime.m_redrawMutex, true);
+    m_wholeComponentRedraws.erase(component);
+    runtime.m_rectangleRedraws.erase(component);
+}
+
+void SynthWindowLink::FlushRedrawQueue() {
+    CSynthRuntime& runtime = m_synth.GetRuntime();
     std::set<CInst*> wholeComponents;
     std::map<CInst*, std::vector<Gdiplus::RectF>> rectangles;
     {
-        CSingleLock queue(&m_runtime->m_redrawMutex, true);
+        CSingleLock queue(&runtime.m_redrawMutex, true);
         wholeComponents.swap(m_wholeComponentRedraws);
-        rectangles.swap(m_runtime->m_rectangleRedraws);
+        rectangles.swap(runtime.m_rectangleRedraws);
     }
     // Painting happens outside the queue mutex, so other threads can queue meanwhile.
     for (CInst* component : wholeComponents) RedrawQueuedArea(component, Gdiplus::RectF());
@@ -59,10 +101,10 @@ void CSynth::FlushRedrawQueue() {
         for (const Gdiplus::RectF& area : areas) RedrawQueuedArea(component, area);
 }
 
-void CSynth::RedrawQueuedArea(CInst* component, const Gdiplus::RectF& area) {
-    if (!m_schematicWindow || !m_schematicWindow->IsVisible() || m_updateDepth > 0) return;
+void SynthWindowLink::RedrawQueuedArea(CInst* component, const Gdiplus::RectF& area) {
+    if (!m_window || !m_window->IsVisible() || m_synth.GetUpdateDepth() > 0) return;
     if (!component) {
-        m_schematicWindow->RedrawNow();
+        m_window->RedrawNow();
     } else {
         if (!component->IsInCurrentModule()) return;
         CInstCustom* parent = component->GetParent();
@@ -70,32 +112,33 @@ void CSynth::RedrawQueuedArea(CInst* component, const Gdiplus::RectF& area) {
         if (!std::isfinite(area.X) || !std::isfinite(area.Y) || !std::isfinite(area.Width) || !std::isfinite(area.Height))
             return;
         if (IsEmptyRedrawArea(area) || !parent) {
-            m_schematicWindow->RedrawComponent(component);
+            m_window->RedrawComponent(component);
         } else {
             const RECT window = RedrawAreaToWindowRect(area, component->GetX(), component->GetY(), ModuleZoom(*parent),
                                                        ModuleViewOffset(*parent));
             for (LONG edge : {window.left, window.top, window.right, window.bottom})
                 if (edge == std::numeric_limits<LONG>::min() || edge == std::numeric_limits<LONG>::max()) return;
-            m_schematicWindow->RedrawComponentRect(component, window);
+            m_window->RedrawComponentRect(component, window);
         }
     }
     RefreshNavigatorAfterRepaint();
 }
 
-void CSynth::InvalidateComponent(CInst* component, bool rectangleGiven, const RECT* rectangle, bool refreshNavigator,
+void SynthWindowLink::InvalidateComponent(CInst* component, bool rectangleGiven, const RECT* rectangle, bool refreshNavigator,
                                  bool refreshWholeNavigator) {
-    if (!m_schematicWindow || m_updateDepth > 0) return;
+    if (!m_window || m_synth.GetUpdateDepth() > 0) return;
     // Code inside an audio block may get here holding the audio mutex, while a central ticker holds
     // the painting mutex and waits for the audio mutex. So this never waits for the painting
     // mutex: when it is busy, the repaint goes to the queue for the next tick instead.
-    CSingleLock painting(&m_redrawMutex);
+    CSingleLock painting(&m_paintingMutex);
     if (!painting.Lock(0)) {
         QueueRedraw(component, Gdiplus::RectF(), false);
         return;
     }
-    if (m_schematicWindow->IsVisible()) {
+    if (m_window->IsVisible()) {
         if (rectangleGiven && rectangle) {
-            const Gdiplus::PointF origin = m_currentModule ? ModuleViewOffset(*m_currentModule) : Gdiplus::PointF();
+            CInstCustom* current = m_synth.GetCurrentModule();
+            const Gdiplus::PointF origin = current ? ModuleViewOffset(*current) : Gdiplus::PointF();
             const double dx = TruncateToPixel(origin.X + 0.5);
             const double dy = TruncateToPixel(origin.Y + 0.5);
             RECT moved;
@@ -103,26 +146,26 @@ void CSynth::InvalidateComponent(CInst* component, bool rectangleGiven, const RE
             moved.right = TruncateToPixel(rectangle->right - dx);
             moved.top = TruncateToPixel(rectangle->top - dy);
             moved.bottom = TruncateToPixel(rectangle->bottom - dy);
-            m_schematicWindow->RedrawComponentRect(component, moved);
+            m_window->RedrawComponentRect(component, moved);
         } else if (component) {
-            m_schematicWindow->RedrawComponent(component);
+            m_window->RedrawComponent(component);
         } else {
-            m_schematicWindow->RedrawNow();
+            m_window->RedrawNow();
         }
     }
-    if (refreshWholeNavigator) m_schematicWindow->RefreshNavStrip(false);
+    if (refreshWholeNavigator) m_window->RefreshNavStrip(false);
     else if (refreshNavigator) RefreshNavigatorAfterRepaint();
 }
 
-void CSynth::RedrawComponentNow(CInst* component, bool flag, bool refreshNavigator) {
-    if (!m_schematicWindow) return;
-    if (component) m_schematicWindow->PaintComponentDirect(component, flag);
+void SynthWindowLink::RedrawComponentNow(CInst* component, bool flag, bool refreshNavigator) {
+    if (!m_window) return;
+    if (component) m_window->PaintComponentDirect(component, flag);
     if (refreshNavigator) RefreshNavigatorAfterRepaint();
 }
 
-void CSynth::RefreshNavigatorAfterRepaint() {
-    if (!m_schematicWindow) return;
+void SynthWindowLink::RefreshNavigatorAfterRepaint() {
+    if (!m_window) return;
     const std::int32_t navigatorUpdates = GetPreferences().m_navigatorUpdates;
-    if (navigatorUpdates == 0) m_schematicWindow->RefreshNavStrip(false);
-    else if (navigatorUpdates == 1) m_schematicWindow->RefreshNavStrip(true);
+    if (navigatorUpdates == 0) m_window->RefreshNavStrip(false);
+    else if (navigatorUpdates == 1) m_window->RefreshNavStrip(true);
 }

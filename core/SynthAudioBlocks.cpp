@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr float kDefaultSampleRate = 44100.0f;
-
 void ZeroHostRange(float** outputs, int channels, std::int32_t offset, std::int32_t frames) {
     if (!outputs || frames <= 0) return;
     for (int c = 0; c < channels; ++c)
@@ -50,7 +48,7 @@ void CSynth::RenderBlock(float** inputs, float** outputs, std::int32_t offset, s
     if (IHostAudioInput* input = m_hostAudio->GetVstInputStream()) input->ReceiveInput(inputs, offset, frames);
     IAudioOutputSection* processing = output->GetOutputProcessing();
 
-    TickBufferedInputs(frames);
+    m_listeners->TickBufferedInputs(frames);
     const bool codeReady = processing && processing->IsCodeReady();
     if (codeReady) {
         m_eventQueue->SetAudioRunning(true);
@@ -81,69 +79,9 @@ bool CSynth::IsAudioActive() const {
     return RunMode >= 1 && RunMode <= 3;
 }
 
-// --- Sample rate
-
-bool CSynth::SetSampleRate(float rate, bool force) {
-    if (!force && rate == m_sampleRate) return false;
-    const float old = m_sampleRate;
-    m_sampleRate = rate;
-    bool result = true;
-    if (AudioState == 2) {
-        if (!m_audioDevices->SetAsioSampleRate(static_cast<std::int32_t>(rate))) {
-            m_audioDevices->StopAsio(false);
-            m_sampleRate = old;
-            m_audioDevices->StartAsio(true);
-            result = false;
-        }
-    } else if (AudioState == 1) {
-        // The stop opens the stream again at the new rate; the start then restarts it once more.
-        m_audioDevices->StopDirectSound(false);
-        m_audioDevices->StartDirectSound();
-    }
-    for (ISampleRateListener* listener : m_listeners->GetSampleRateListeners()) listener->OnSampleRateChanged();
-    return result;
-}
-
-bool CSynth::UpdateSampleRateFromDevice(bool force) {
-    float rate = m_sampleRate;
-    if (AudioState == 1 || AudioState == 2) rate = m_audioDevices->GetRunningDeviceSampleRate();
-    if (rate == 0.0f) rate = kDefaultSampleRate;
-    return SetSampleRate(rate, force);
-}
-
-// --- Stream end points, buffered inputs and the sample counter
+// --- The sample counter
 
 std::uint32_t CSynth::GetSampleCounter() {
     IAudioOutputSection* output = GetActiveOutputProcessing();
     return output ? output->GetSampleCounter() : 0;
-}
-
-void CSynth::AllocateStreamEndPointOffsets(TriggerId passId, int* offset) {
-    AssertHeld(AudioMutex);
-    for (IStreamEndPoint* endPoint : m_listeners->GetStreamEndPoints()) endPoint->AllocateOffsets(passId, offset);
-}
-
-void CSynth::CompileStreamEndPoints(TriggerId passId, int stage, char* code, int* writePosition) {
-    AssertHeld(AudioMutex);
-    for (IStreamEndPoint* endPoint : m_listeners->GetStreamEndPoints()) endPoint->Compile(passId, stage, code, writePosition);
-}
-
-void CSynth::InitStreamEndPointData(TriggerId passId, CMonoSoundProcess* process) {
-    AssertHeld(AudioMutex);
-    for (IStreamEndPoint* endPoint : m_listeners->GetStreamEndPoints()) endPoint->InitData(passId, process);
-}
-
-void CSynth::NotifyStreamEndPointsBlockStart(int frames) {
-    AssertHeld(AudioMutex);
-    for (IStreamEndPoint* endPoint : m_listeners->GetStreamEndPoints()) endPoint->OnAsioBlockStart(frames);
-}
-
-void CSynth::NotifyStreamEndPointsBlockEnd(int frames) {
-    AssertHeld(AudioMutex);
-    for (IStreamEndPoint* endPoint : m_listeners->GetStreamEndPoints()) endPoint->OnAsioBlockEnd(frames);
-}
-
-void CSynth::TickBufferedInputs(int frames) {
-    AssertHeld(AudioMutex);
-    for (IBufferedInput* input : m_listeners->GetBufferedInputs()) input->OnBlockStart(frames);
 }

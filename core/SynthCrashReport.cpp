@@ -7,6 +7,7 @@
 #include "asm/CodeListing.h"
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
+#include "core/SynthCrashReport.h"
 #include "core/IStandaloneAudio.h"
 #include "core/ProcessGlobals.h"
 
@@ -18,10 +19,10 @@ constexpr std::int32_t kLinesFromFault = 60;
 
 }  // namespace
 
-void CSynth::ReportStreamCodeCrash() {
+void SynthCrashReport::ReportStreamCodeCrash() {
     if (!m_crashText.IsEmpty()) return;
-    m_audioDevices->StopDirectSound(true);
-    m_audioDevices->StopAsio(true);
+    m_synth.AudioDevices().StopDirectSound(true);
+    m_synth.AudioDevices().StopAsio(true);
     CodeFaultRecord fault{};
     {
         CSingleLock audio(&AudioMutex, true);
@@ -42,7 +43,7 @@ void CSynth::ReportStreamCodeCrash() {
     }
     for (CInst* selector : {m_directSoundOutputSelector, m_asioOutputSelector}) {
         if (!selector) continue;
-        const TriggerId id = ++m_triggerCounter;
+        const TriggerId id = m_synth.NextTriggerId();
         if (auto* output = dynamic_cast<CConnectorOut*>(selector->GetOutputForLink(0))) output->Send(id);
     }
 }

@@ -7,6 +7,7 @@
 #include "core/ISchematicWindow.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthSessionState.h"
+#include "core/SynthWindowLink.h"
 
 TriggerId SynthNextTriggerId(CSynth& synth) { return synth.NextTriggerId(); }
 int SynthTriggerLimitMode(CSynth& synth) { return synth.GetRuntime().GetTriggerLimitMode(); }
@@ -24,7 +25,7 @@ CInstCustom* SynthCurrentModule(CSynth& synth) { return synth.GetCurrentModule()
 bool SynthIsDestroying(CSynth& synth) { return synth.IsDestroying(); }
 bool SynthIsLoading(CSynth& synth) { return synth.Session().IsLoading(); }
 void SynthAddLoadedComponent(CSynth& synth, CInst& component) { synth.Listeners().AddLoadedComponent(&component); }
-void SynthDropFromRedrawQueues(CSynth& synth, CInst& component) { synth.DropFromRedrawQueues(&component); }
+void SynthDropFromRedrawQueues(CSynth& synth, CInst& component) { synth.Window().DropFromRedrawQueues(&component); }
 void SynthCancelTimedEvents(CSynth& synth, const CInst& component, bool force) {
     synth.CancelTimedEvents(&component, force);
 }
@@ -53,18 +54,18 @@ void SynthRefreshEngine(CSynth& synth, bool recompile, bool rematchWireless, boo
 void SynthPostGuiTimedEvent(CSynth& synth, std::unique_ptr<CTimedEventBase> event) {
     synth.PostGuiTimedEvent(std::move(event));
 }
-ISchematicWindow* SynthSchematicWindow(CSynth& synth) { return synth.GetSchematicWindow(); }
+ISchematicWindow* SynthSchematicWindow(CSynth& synth) { return synth.Window().GetSchematicWindow(); }
 bool SynthGuiLayoutTriggersOn(CSynth& synth) { return synth.Session().AreGuiLayoutTriggersOn(); }
 bool SynthIsPartialRender(CSynth& synth) { return synth.Session().IsPartialRender(); }
 void SynthInvalidateComponent(CSynth& synth, CInst* component, const RECT* rectangle) {
-    synth.InvalidateComponent(component, rectangle != nullptr, rectangle, false, false);
+    synth.Window().InvalidateComponent(component, rectangle != nullptr, rectangle, false, false);
 }
 void SynthQueueRedraw(CSynth& synth, CInst& component, const Gdiplus::RectF& area, bool merge) {
-    synth.QueueRedraw(&component, area, merge);
+    synth.Window().QueueRedraw(&component, area, merge);
 }
 
 void SynthRecordStateChange(CSynth& synth, CInst& component, CStateData* before) {
-    if (ISchematicWindow* window = synth.GetSchematicWindow()) window->RecordStateChange(component, before);
+    if (ISchematicWindow* window = synth.Window().GetSchematicWindow()) window->RecordStateChange(component, before);
 }
 
 void SynthPostGuiMidi(CSynth& synth, CInst& target, const MidiMessage& message) {
@@ -75,9 +76,9 @@ void SynthPostGuiMidi(CSynth& synth, CInst& target, const MidiMessage& message) 
     synth.PostGuiTimedEvent(std::move(event));
 }
 
-CInst* SynthMouseTarget(CSynth& synth) { return synth.GetMouseTarget(); }
-CInst* SynthMouseCaptureHolder(CSynth& synth) { return synth.GetMouseCaptureHolder(); }
-void SynthSetMouseCaptureHolder(CSynth& synth, CInst* holder) { synth.SetMouseCaptureHolder(holder); }
+CInst* SynthMouseTarget(CSynth& synth) { return synth.Window().GetMouseTarget(); }
+CInst* SynthMouseCaptureHolder(CSynth& synth) { return synth.Window().GetMouseCaptureHolder(); }
+void SynthSetMouseCaptureHolder(CSynth& synth, CInst* holder) { synth.Window().SetMouseCaptureHolder(holder); }
 bool SynthExportInProgress(CSynth& synth) { return synth.Session().IsExportSaving(); }
 
 bool SynthLoadCancelled(CSynth& synth) {

@@ -1,6 +1,7 @@
 #include "core/SynthListenerRegistries.h"
 
 #include <cstddef>
+#include <vector>
 
 #include "core/CInst.h"
 #include "core/ListenerRegistry.h"
@@ -152,4 +153,52 @@ void SynthListenerRegistries::AddEditorOpenComponent(CInstVSTEditorOpen* compone
 }
 void SynthListenerRegistries::RemoveEditorOpenComponent(CInstVSTEditorOpen* component) {
     std::erase(m_editorOpenComponents, component);
+}
+
+// --- Walks
+
+void SynthListenerRegistries::NotifyAudioDeviceListChanged() {
+    for (IAudioDeviceListener* listener : m_audioDeviceListeners) listener->OnDeviceListChanged();
+}
+
+void SynthListenerRegistries::ResolveWirelessLinks() {
+    // Resolving may re-match, which never adds or removes registered outputs.
+    const std::vector<IWirelessOutput*> outputs(m_wirelessOuts.begin(), m_wirelessOuts.end());
+    for (IWirelessOutput* output : outputs) output->ResolveServedPaths();
+}
+
+void SynthListenerRegistries::RematchAllWirelessOuts() {
+    CSingleLock audio(&AudioMutex, true);
+    const std::vector<IWirelessOutput*> outputs(m_wirelessOuts.begin(), m_wirelessOuts.end());
+    for (IWirelessOutput* output : outputs) output->RematchWireless();
+}
+
+void SynthListenerRegistries::AllocateStreamEndPointOffsets(TriggerId passId, int* offset) {
+    AssertHeld(AudioMutex);
+    for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->AllocateOffsets(passId, offset);
+}
+
+void SynthListenerRegistries::CompileStreamEndPoints(TriggerId passId, int stage, char* code, int* writePosition) {
+    AssertHeld(AudioMutex);
+    for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->Compile(passId, stage, code, writePosition);
+}
+
+void SynthListenerRegistries::InitStreamEndPointData(TriggerId passId, CMonoSoundProcess* process) {
+    AssertHeld(AudioMutex);
+    for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->InitData(passId, process);
+}
+
+void SynthListenerRegistries::NotifyStreamEndPointsBlockStart(int frames) {
+    AssertHeld(AudioMutex);
+    for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->OnAsioBlockStart(frames);
+}
+
+void SynthListenerRegistries::NotifyStreamEndPointsBlockEnd(int frames) {
+    AssertHeld(AudioMutex);
+    for (IStreamEndPoint* endPoint : m_streamEndPoints) endPoint->OnAsioBlockEnd(frames);
+}
+
+void SynthListenerRegistries::TickBufferedInputs(int frames) {
+    AssertHeld(AudioMutex);
+    for (IBufferedInput* input : m_bufferedInputs) input->OnBlockStart(frames);
 }

@@ -7,6 +7,7 @@
 // GUI thread, apart from: the stream end points, buffered inputs and voices-to-poly components,
 // which the audio thread walks, change only under the audio mutex and every walk over them holds
 // it (AssertHeld); the redraw-timer listeners, under their own leaf mutex.
+#include <cstdint>
 #include <list>
 #include <set>
 #include <vector>
@@ -15,6 +16,7 @@
 
 class CInst;
 class CInstVSTEditorOpen;
+class CMonoSoundProcess;
 class IAboutToCloseListener;
 class IAfterLoadListener;
 class IAudioDeviceListener;
@@ -29,6 +31,8 @@ class IRedrawTimerListener;
 class ISampleRateListener;
 class IStreamEndPoint;
 class IWirelessOutput;
+
+using TriggerId = std::uint32_t;
 
 class SynthListenerRegistries {
 public:
@@ -84,6 +88,21 @@ public:
     // The started editor-state components, each listed once.
     void AddEditorOpenComponent(CInstVSTEditorOpen* component);
     void RemoveEditorOpenComponent(CInstVSTEditorOpen* component);
+
+    // --- Walks: each registered one in turn, with the same arguments
+    // These six with the audio mutex held.
+    void AllocateStreamEndPointOffsets(TriggerId passId, int* offset);
+    void CompileStreamEndPoints(TriggerId passId, int stage, char* code, int* writePosition);
+    void InitStreamEndPointData(TriggerId passId, CMonoSoundProcess* process);
+    void NotifyStreamEndPointsBlockStart(int frames);
+    void NotifyStreamEndPointsBlockEnd(int frames);
+    void TickBufferedInputs(int frames);
+    void NotifyAudioDeviceListChanged();
+    // After a plug-in schematic was read, with the loading flag still set: every registered
+    // output connects the inputs its record names, in registration order.
+    void ResolveWirelessLinks();
+    // Every registered output matches again; takes the audio mutex.
+    void RematchAllWirelessOuts();
 
     const std::vector<IAboutToCloseListener*>& GetAboutToCloseListeners() const { return m_aboutToCloseListeners; }
     const std::vector<IAfterLoadListener*>& GetAfterLoadListeners() const { return m_afterLoadListeners; }

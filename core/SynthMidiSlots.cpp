@@ -12,6 +12,7 @@
 #include "core/ExternalEventScope.h"
 #include "core/IVstPlugin.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthHostWrapper.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
 #include "platform/MidiDeviceLayer.h"
@@ -274,5 +275,5 @@ void SynthMidiSlots::ReceiveHostMidi(const MidiMessage& message) {
 }
 
 void SynthMidiSlots::SendMidiToHost(const MidiMessage& message) {
-    if (IVstPlugin* wrapper = m_synth.GetPluginWrapper()) wrapper->SendMidi(message);
+    if (IVstPlugin* wrapper = m_synth.HostWrapper().GetPluginWrapper()) wrapper->SendMidi(message);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The engine's part that says what the engine is doing now: loading, exporting, rendering for
-// the window, whether its editor is open. GUI thread; read by components while they load,
-// save and draw.
+// the window, whether its editor is open, and which schematic file it holds. GUI thread; read by
+// components while they load, save and draw.
+#include "platform/mfc/CString.h"
+
 class ILoadProgress;
 
 class SynthSessionState {
@@ -29,6 +31,10 @@ public:
     void SetPartialRender(bool partial) { m_partialRender = partial; }
     bool IsEditorOpen() const { return m_editorOpen; }
     void SetEditorOpen(bool open) { m_editorOpen = open; }
+    void SetSchematicPath(const CString& path) { m_schematicPath = path; }
+    const CString& GetSchematicPath() const { return m_schematicPath; }
+    // Exported run modes: this library's folder; otherwise the schematic's, else the application's.
+    CString GetSchematicFolder();
 
 private:
     bool m_loading = false;
@@ -40,4 +46,5 @@ private:
     bool m_guiCacheFlag = true;
     bool m_partialRender = false;
     bool m_editorOpen = true;
+    CString m_schematicPath;
 };

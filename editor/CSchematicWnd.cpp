@@ -3,19 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CRenderQualityScope.h"
 #include "core/CPreferences.h"
+#include "core/CRenderQualityScope.h"
 #include "core/CStateData.h"
 #include "core/CSynth.h"
-#include "modules/CInstCustom.h"
 #include "core/GdiplusHelpers.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthWindowLink.h"
 #include "editor/DropData.h"
-#include "editor/IRecoverySaveHandler.h"
 #include "editor/IDropTargetRegistration.h"
+#include "editor/IRecoverySaveHandler.h"
 #include "editor/IToolTip.h"
 #include "editor/IToolboxModel.h"
 #include "editor/SchematicWindowEngine.h"
+#include "modules/CInstCustom.h"
 #include "platform/RunMode.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/win32/MessageSink.h"
@@ -701,7 +702,7 @@ void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
         }
         m_capturedComponent = nullptr;
         m_captureReleasedByComponent = true;
-        if (synth) synth->ReleaseMouseCaptures();
+        if (synth) synth->Window().ReleaseMouseCaptures();
     } else if (m_actionPressPending) {
         // PENDING(action list): the hovered entry runs and the next double click is skipped.
         m_actionPressPending = false;
@@ -785,7 +786,7 @@ void CSchematicWnd::OnRButtonUp(UINT flags, POINT point) {
         InstHandle(m_capturedComponent).SendRUp(SchematicPointOf(point), m_modifier->GetZoom());
         ForgetRemovedComponents();
         CSynth* synth = m_modifier->GetSynth();
-        if (!synth || !synth->GetMouseCaptureHolder()) m_capturedComponent = nullptr;
+        if (!synth || !synth->Window().GetMouseCaptureHolder()) m_capturedComponent = nullptr;
     }
     Default();
 }

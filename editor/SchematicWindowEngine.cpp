@@ -3,15 +3,17 @@
 #include "asm/CodeFaultRecord.h"
 #include "core/CSynth.h"
 #include "core/CTimedEventQueue.h"
+#include "core/SynthCrashReport.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthSessionState.h"
+#include "core/SynthWindowLink.h"
 #include "platform/win32/Sync.h"
 
 namespace schematic_engine {
 
 std::unique_ptr<CSingleLock> LockRedraw(CSynth* synth) {
     if (!synth) return nullptr;
-    return std::make_unique<CSingleLock>(&synth->RedrawMutex(), true);
+    return std::make_unique<CSingleLock>(&synth->Window().PaintingLock(), true);
 }
 
 CInstCustom* CurrentModule(CSynth* synth) { return synth ? synth->GetCurrentModule() : nullptr; }
@@ -34,11 +36,11 @@ void TickRedrawTimerListeners(CSynth* synth) {
 
 void CheckCodeFault(CSynth* synth) {
     const CodeFaultRecord* record = GetCodeFaultRecord();
-    if (synth && record && record->faultAddress) synth->ReportStreamCodeCrash();
+    if (synth && record && record->faultAddress) synth->CrashReport().ReportStreamCodeCrash();
 }
 
 void ForgetWindow(CSynth* synth, ISchematicWindow* window) {
-    if (synth && synth->GetSchematicWindow() == window) synth->SetSchematicWindow(nullptr);
+    if (synth && synth->Window().GetSchematicWindow() == window) synth->Window().SetSchematicWindow(nullptr);
 }
 
 }  // namespace schematic_engine

@@ -23,6 +23,7 @@
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
 #include "core/SynthSessionState.h"
+#include "core/SynthWindowLink.h"
 #include "platform/StringUtils.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
@@ -901,7 +902,7 @@ void CInstCustom::MarkErrorInside() {
     if (m_errorInside || level.TooDeep()) return;
     m_errorInside = 1;
     if (m_parent) m_parent->MarkErrorInside();
-    if (IsInCurrentModule()) GetSynth()->QueueRedraw(this, Gdiplus::RectF(), true);
+    if (IsInCurrentModule()) GetSynth()->Window().QueueRedraw(this, Gdiplus::RectF(), true);
 }
 
 void CInstCustom::ClearErrorInside() {
@@ -913,7 +914,7 @@ void CInstCustom::ClearErrorInside() {
         if (component && component->HasError()) return;
     m_errorInside = 0;
     if (m_parent) m_parent->ClearErrorInside();
-    if (IsInCurrentModule()) GetSynth()->QueueRedraw(this, Gdiplus::RectF(), true);
+    if (IsInCurrentModule()) GetSynth()->Window().QueueRedraw(this, Gdiplus::RectF(), true);
 }
 
 // --- Sync ids

@@ -9,6 +9,7 @@
 #include "core/CSynthRuntime.h"
 #include "core/CTimedEventBase.h"
 #include "core/ExternalLibraries.h"
+#include "core/SynthSessionState.h"
 #include "platform/gdiplus/Bitmap.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFile.h"
@@ -630,7 +631,7 @@ bool CInstExternalDll::ReadDllFile(std::vector<std::uint8_t>& bytes) {
 
 CString CInstExternalDll::SchematicFolder() {
     CSynth* synth = GetSynth();
-    return synth ? synth->GetSchematicFolder() : CString();
+    return synth ? synth->Session().GetSchematicFolder() : CString();
 }
 
 // --- Slots

@@ -12,6 +12,7 @@
 #include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthWindowLink.h"
 #include "core/TextDrawing.h"
 #include "editor/InstHandle.h"
 #include "modules/CInstExternalDll.h"
@@ -134,13 +135,13 @@ void CInstExternalDll::HandleMouse(MouseMessage* message) {
         if (message->x < grip.X || message->x >= grip.X + grip.Width || message->y < grip.Y ||
             message->y >= grip.Y + grip.Height)
             return;
-        synth->CaptureMouse();
-        synth->SetMouseCaptureHolder(this);
+        synth->Window().CaptureMouse();
+        synth->Window().SetMouseCaptureHolder(this);
         synth->Listeners().AddMouseCaptureComponent(this);
         m_dragging = true;
         m_dragRemainder = 0;
         m_dragAnchor = message->y - y0 - 2.0f * n;
-        synth->RedrawComponentNow(this, false, false);
+        synth->Window().RedrawComponentNow(this, false, false);
         return;
     }
     case MouseMessage::MoveCaptured: {
@@ -149,7 +150,7 @@ void CInstExternalDll::HandleMouse(MouseMessage* message) {
         float d = std::max(message->y - y0 - m_dragAnchor, 12.0f) - 2.0f * n;
         if (std::fabs(d) < 0.5f) d = 0;
         if (std::fabs(d) > 1.5f) d = d > 0 ? 2.0f : -2.0f;
-        ISchematicWindow* window = synth->GetSchematicWindow();
+        ISchematicWindow* window = synth->Window().GetSchematicWindow();
         const int outputs = static_cast<int>(m_outputs.size());
         bool removedLinked = false;
         if (d >= 2 && window) {
@@ -165,17 +166,17 @@ void CInstExternalDll::HandleMouse(MouseMessage* message) {
         }
         ResizeSlots();
         m_dragRemainder = d;
-        synth->InvalidateComponent(removedLinked ? nullptr : this, false, nullptr, false, false);
+        synth->Window().InvalidateComponent(removedLinked ? nullptr : this, false, nullptr, false, false);
         return;
     }
     case MouseMessage::LeftUpCaptured:
-        if (synth->GetMouseCaptureHolder() != this) return;
-        synth->ReleaseMouse();
-        synth->SetMouseCaptureHolder(nullptr);
+        if (synth->Window().GetMouseCaptureHolder() != this) return;
+        synth->Window().ReleaseMouse();
+        synth->Window().SetMouseCaptureHolder(nullptr);
         synth->Listeners().RemoveMouseCaptureComponent(this);
         m_dragging = false;
         m_dragRemainder = 0;
-        synth->InvalidateComponent(nullptr, false, nullptr, false, false);
+        synth->Window().InvalidateComponent(nullptr, false, nullptr, false, false);
         return;
     default: return;
     }

@@ -14,7 +14,9 @@
 #include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthHostWrapper.h"
 #include "core/SynthSessionState.h"
+#include "core/SynthWindowLink.h"
 #include "editor/GuiViewTransformChain.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstWirelessOut.h"
@@ -225,7 +227,7 @@ void CInstModuleGui::SetViewRect(bool userChange, const Gdiplus::RectF& rect) {
     if (userChange) {
         CaptureAnchor();
     } else if (CSynth* synth = GetSynth()) {
-        synth->OnModuleGuiResized(this);
+        synth->HostWrapper().OnModuleGuiResized(this);
     }
 }
 
@@ -392,7 +394,7 @@ void CInstModuleGui::L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float z
 
 void CInstModuleGui::HandleMouse(MouseMessage* message) {
     if (!message) return;
-    if (CSynth* synth = GetSynth()) synth->SetMouseTarget(this);
+    if (CSynth* synth = GetSynth()) synth->Window().SetMouseTarget(this);
     if (message->code == MouseMessage::Move && !AcceptsMouseMoves()) return;
     CConnectorOut* output = ViewOutput();
     if (!output) return;
@@ -489,9 +491,9 @@ void CInstModuleGui::R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area, WORD) {
             input->R2L_RedrawArea(id, &outer);
         }
     }
-    if (synth->GetSchematicWindow() && m_parent && m_parent->GetParent() &&
+    if (synth->Window().GetSchematicWindow() && m_parent && m_parent->GetParent() &&
         m_parent->GetParent() == synth->GetCurrentModule() && synth->GetUpdateDepth() <= 0 && IsDisplayedPanel())
-        synth->QueueRedraw(m_parent,
+        synth->Window().QueueRedraw(m_parent,
                            Gdiplus::RectF(m_placement.X + area->X, m_placement.Y + area->Y, area->Width, area->Height),
                            true);
 }
@@ -505,13 +507,13 @@ CSchematicControlArea* CInstModuleGui::R2L_GetWndArea(TriggerId id, Gdiplus::Rec
     CSynth* synth = GetSynth();
     if (!synth) return nullptr;
     const Gdiplus::RectF asked = area ? *area : Gdiplus::RectF();
-    if (synth->GetMouseTarget() != this) {
+    if (synth->Window().GetMouseTarget() != this) {
         if (CConnectorIn* input = ViewInput()) {
             Gdiplus::RectF outer(asked.X + m_viewX, asked.Y + m_viewY, asked.Width, asked.Height);
             if (CSchematicControlArea* answer = input->R2L_GetWndArea(id, &outer, zoom)) return answer;
         }
     }
-    ISchematicWindow* window = synth->GetSchematicWindow();
+    ISchematicWindow* window = synth->Window().GetSchematicWindow();
     CInstCustom* shown = synth->GetCurrentModule();
     if (!window || !m_parent || !shown || m_parent->GetParent() != shown) return nullptr;
     const float moduleZoom = shown->GetZoom();

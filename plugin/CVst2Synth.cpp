@@ -16,7 +16,9 @@
 #include "core/SynthHostAudio.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthMidiSlots.h"
+#include "core/SynthSampleClock.h"
 #include "core/SynthSessionState.h"
+#include "core/SynthWindowLink.h"
 #include "core/ValueConversion.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
@@ -86,7 +88,7 @@ CVst2Synth::CVst2Synth(audioMasterCallback host, VstInt32 programs, VstInt32 par
         canProcessReplacing(true);
         if (manager && m_programs > 0) {
             manager->SelectProgram(0, true, false);
-            synth.QueueRedraw(m_topModule, Gdiplus::RectF(), false);
+            synth.Window().QueueRedraw(m_topModule, Gdiplus::RectF(), false);
         }
 
         char product[kVstMaxProductStrLen] = {};
@@ -176,7 +178,7 @@ void CVst2Synth::ConnectPins() {
 
 void CVst2Synth::UpdateSampleRate() {
     if (!m_synth || getSampleRate() == m_cachedSampleRate) return;
-    m_synth->SetSampleRate(getSampleRate(), false);
+    m_synth->Clock().SetSampleRate(getSampleRate(), false);
     m_cachedSampleRate = getSampleRate();
 }
 
@@ -307,7 +309,7 @@ void CVst2Synth::setProgram(VstInt32 program) {
     CInstPresetManager* manager = GetPresetManager();
     if (!manager || m_programs <= 0) return;
     manager->SelectProgram(program, true, false);
-    if (m_synth) m_synth->QueueRedraw(m_topModule, Gdiplus::RectF(), false);
+    if (m_synth) m_synth->Window().QueueRedraw(m_topModule, Gdiplus::RectF(), false);
 }
 
 void CVst2Synth::setProgramName(char* name) {
@@ -455,6 +457,6 @@ void CVst2Synth::ResizeEditor(CInst* /*frontPanel*/) {
     if (!editor->getRect(&rect) || !rect) return;
     sizeWindow(rect->right, rect->bottom);
     if (IEditorWindow* window = dynamic_cast<CVst2Editor*>(editor) ? dynamic_cast<CVst2Editor*>(editor)->GetWindow() : nullptr;
-        window && m_synth->GetSchematicWindow() == window)
+        window && m_synth->Window().GetSchematicWindow() == window)
         window->Resize(rect->right, rect->bottom);
 }

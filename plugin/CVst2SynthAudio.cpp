@@ -11,6 +11,7 @@
 #include "core/ProcessGlobals.h"
 #include "core/SynthHostAudio.h"
 #include "core/SynthMidiSlots.h"
+#include "core/SynthSampleClock.h"
 #include "platform/MidiMessage.h"
 #include "platform/win32/AudioThread.h"
 #include "plugin/CVst2Synth.h"
@@ -50,8 +51,8 @@ void CVst2Synth::ReadHostTimeInfo() {
     }
     const double sampleRate = info.sampleRate;
     if (m_synth) {
-        m_synth->SetSamplePosition(WrapSamplePosition(info.samplePos));
-        if (sampleRate != m_cachedSampleRate) m_synth->SetSampleRate(static_cast<float>(sampleRate), false);
+        m_synth->Clock().SetSamplePosition(WrapSamplePosition(info.samplePos));
+        if (sampleRate != m_cachedSampleRate) m_synth->Clock().SetSampleRate(static_cast<float>(sampleRate), false);
         if (playing != m_lastPlaying) {
             m_synth->GetRuntime().SetPlayState(playing);
             SetPlaybackPlaying(playing);
@@ -62,7 +63,7 @@ void CVst2Synth::ReadHostTimeInfo() {
         }
         m_allSoundOffPending = false;
         if ((tempo != m_cachedTempo || sampleRate != m_cachedSampleRate) && sampleRate != 0.0)
-            m_synth->SetBeatsPerSample(tempo / (sampleRate * 60.0));
+            m_synth->Clock().SetBeatsPerSample(tempo / (sampleRate * 60.0));
     }
     SetPlaybackOffline(offline);
     if (info.flags & kVstPpqPosValid) SetPlaybackPpqPosition(info.ppqPos);

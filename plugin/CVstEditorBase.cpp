@@ -2,6 +2,7 @@
 
 #include "core/CInstVSTEditorOpen.h"
 #include "core/CSynth.h"
+#include "core/SynthWindowLink.h"
 #include "modules/CInstCustom.h"
 #include "plugin/PluginHeader.h"
 
@@ -18,7 +19,7 @@ CVstEditorBase::CVstEditorBase(CSynth* synth, CInstCustom* topModule) : m_topMod
 
 CVstEditorBase::~CVstEditorBase() {
     if (!m_window) return;
-    if (m_synth && m_synth->GetSchematicWindow() == m_window.get()) m_synth->SetSchematicWindow(nullptr);
+    if (m_synth && m_synth->Window().GetSchematicWindow() == m_window.get()) m_synth->Window().SetSchematicWindow(nullptr);
     if (m_window->HasWindow()) m_window->DestroyWindow();
     m_window.reset();
 }
@@ -46,7 +47,7 @@ void CVstEditorBase::Open(void* parent) {
         m_window = MakeEditorWindow();
         m_window->CreateChild(parent, width, height);
         m_window->AttachSynth(m_synth);
-        if (m_synth) m_synth->SetSchematicWindow(m_window.get());
+        if (m_synth) m_synth->Window().SetSchematicWindow(m_window.get());
         // The window shows the module that contains the top module, scrolled to its panel.
         if (CInstCustom* containing = m_topModule ? m_topModule->GetParent() : nullptr)
             containing->SetViewOffset(Gdiplus::PointF((m_topModule->GetX() + panel.X) * zoom,

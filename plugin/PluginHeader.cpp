@@ -21,6 +21,8 @@
 #include "core/CConnectorIn.h"
 #include "core/ModuleNesting.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthHostWrapper.h"
+#include "core/SynthListenerRegistries.h"
 #include "core/WindowsTimers.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstModuleGui.h"
@@ -179,7 +181,7 @@ CInstCustom* ReadHeaderModule(CSynth& synth, CArchive& ar, float zoom, std::int3
     synth.GetBitmapPool().Load(ar);
     for (const auto& [name, image] : appendedDlls)
         if (image) synth.GetRuntime().AddMappedModule(name, image);
-    synth.SetSchematicPath(GetOwnModulePath());
+    synth.Session().SetSchematicPath(GetOwnModulePath());
     synth.GetRuntime().SetTriggerLimitMode(triggerLimit);
 
     // The loading flag also defers wireless matching; the caller lowers it after its pins.
@@ -288,7 +290,7 @@ void ReadPluginHeader(CVst2Synth& plugin, CArchive& ar) {
 
     plugin.m_synth = std::make_unique<CSynth>(&plugin);
     CSynth& synth = *plugin.m_synth;
-    synth.SetPluginWrapper(&plugin);
+    synth.HostWrapper().SetPluginWrapper(&plugin);
     std::map<CString, IMappedModule*> appendedDlls;
     {
         PluginProcessState& state = GetPluginProcessState();
@@ -304,7 +306,7 @@ void ReadPluginHeader(CVst2Synth& plugin, CArchive& ar) {
             else AfxMessageBox("Could not find delay compensation", MB_OK);
         }
     }
-    synth.ResolveWirelessLinks();
+    synth.Listeners().ResolveWirelessLinks();
 }
 
 void WritePluginHeader(CInstCustom& module, CArchive& ar, const CVstExportSettings& settings, bool is64Bit) {
@@ -396,7 +398,7 @@ ExecutableHeader ReadExecutableHeader(CSynth& synth, CArchive& ar,
     ApplyEngineSettings(noWaveTableFiles, header.codeBufferSize, header.rubyTimeout);
     header.topModule = ReadHeaderModule(synth, ar, header.zoom, header.triggerLimit, appendedDlls);
     ar.ReadExact(header.background, 3);
-    synth.ResolveWirelessLinks();
+    synth.Listeners().ResolveWirelessLinks();
     return header;
 }
 

@@ -19,6 +19,7 @@
 #include "core/CTimedEventMIDI.h"
 #include "core/ComponentEnvironment.h"
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthWindowLink.h"
 #include "modules/CInstCustom.h"
 #include "platform/FileUtils.h"
 #include "platform/MidiMessage.h"
@@ -33,14 +34,14 @@
 #include "ruby/CTimedEventRunRubyLoadSave.h"
 #include "ruby/CTimedEventRunRubyMethod.h"
 #include "ruby/CTimedEventRunRubySetOutValue.h"
-#include "ruby/CTimedEventSetupGlobalAndInputVars.h"
 #include "ruby/CTimedEventRunRubyToS.h"
+#include "ruby/CTimedEventSetupGlobalAndInputVars.h"
 #include "ruby/CTimedEventValue.h"
 #include "ruby/EvalRubyText.h"
 #include "ruby/LineFormatClass.h"
 #include "ruby/RubyCallRecord.h"
-#include "ruby/RubyErrorText.h"
 #include "ruby/RubyEditRemoval.h"
+#include "ruby/RubyErrorText.h"
 #include "ruby/RubyInterpreterHost.h"
 #include "ruby/RubyValueConversion.h"
 
@@ -143,7 +144,7 @@ void CInstRubyEdit::CleanupForDelete() {
     if (host.GetThreadId() == 0) GetRubyEditRemoval().OnFreeOfRuby(*this, m_freeOfRuby);
     m_deleted = true;
     // A dropped post switched it off, which queued a redraw.
-    if (CSynth* synth = GetSynth(); synth && !m_engineGoing) synth->DropFromRedrawQueues(this);
+    if (CSynth* synth = GetSynth(); synth && !m_engineGoing) synth->Window().DropFromRedrawQueues(this);
     // Out of its module for good: what deletes it later may outlive the module.
     UnregisterFromModule();
     m_parent = nullptr;
@@ -201,7 +202,7 @@ void CInstRubyEdit::ReattachLinks() {
 void CInstRubyEdit::Stop() {
     if (CSynth* synth = GetSynth()) {
         synth->CancelTimedEvents(this, false);
-        synth->DropFromRedrawQueues(this);
+        synth->Window().DropFromRedrawQueues(this);
     }
     if (CInstCustom* parent = GetParent()) parent->ClearErrorInside();
 }
@@ -281,7 +282,7 @@ void CInstRubyEdit::SetInterpreterOff(bool off, bool showError) {
         ++m_editCounter;
         PostRunRuby(true);
     }
-    if (CSynth* synth = GetSynth()) synth->QueueRedraw(this, Gdiplus::RectF(), false);
+    if (CSynth* synth = GetSynth()) synth->Window().QueueRedraw(this, Gdiplus::RectF(), false);
 }
 
 // --- Texts
@@ -344,7 +345,7 @@ std::vector<std::pair<CString, CString>> CInstRubyEdit::GetWatches() const {
 void CInstRubyEdit::RedrawPanel() {
     CSynth* synth = GetSynth();
     if (!synth || IsSynthBeingDestroyed() || m_panelHeight <= 0.5f) return;
-    synth->QueueRedraw(this, Gdiplus::RectF(1.0f, m_bodyHeight - m_panelHeight, m_bodyWidth, m_panelHeight), false);
+    synth->Window().QueueRedraw(this, Gdiplus::RectF(1.0f, m_bodyHeight - m_panelHeight, m_bodyWidth, m_panelHeight), false);
 }
 
 // --- Connectors

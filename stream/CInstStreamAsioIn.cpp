@@ -11,6 +11,9 @@
 #include "core/CSynth.h"
 #include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthListenerRegistries.h"
+#include "core/SynthSampleClock.h"
+#include "core/SynthWindowLink.h"
 #include "modules/CInstCustom.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
@@ -63,7 +66,7 @@ CInstStreamAsioIn::CInstStreamAsioIn(std::int16_t typeId, CSynth* synth, CInstCu
                 SelectDevice(owner->AudioDevices().GetAsioDeviceIndex());
             }
         }
-        owner->NotifyAudioDeviceListChanged();
+        owner->Listeners().NotifyAudioDeviceListChanged();
     }
     AddToAfterLoadList();
     RegisterWithModule();
@@ -112,8 +115,8 @@ void CInstStreamAsioIn::Start() {
         StandaloneAudioOf(*synth).SetAsioInputSelector(this);
     }
     if (synth->AudioDevices().HasAsioDevice()) synth->AudioDevices().StartAsio(false);
-    synth->NotifyAudioDeviceListChanged();
-    synth->UpdateSampleRateFromDevice(false);
+    synth->Listeners().NotifyAudioDeviceListChanged();
+    synth->Clock().UpdateSampleRateFromDevice(false);
 }
 
 void CInstStreamAsioIn::Stop() {
@@ -126,8 +129,8 @@ void CInstStreamAsioIn::Stop() {
         StandaloneAudioOf(*synth).SetAsioInputSelector(nullptr);
         if (ActiveAsioInput == this) ActiveAsioInput = nullptr;
     }
-    synth->UpdateSampleRateFromDevice(false);
-    synth->NotifyAudioDeviceListChanged();
+    synth->Clock().UpdateSampleRateFromDevice(false);
+    synth->Listeners().NotifyAudioDeviceListChanged();
 }
 
 void CInstStreamAsioIn::OnLoaded() {
@@ -149,14 +152,14 @@ void CInstStreamAsioIn::SelectOption(int i, bool) {
     synth->AudioDevices().StartAsio(true);
     RebuildOutputs();
     synth->RebuildStreamCode();
-    synth->UpdateSampleRateFromDevice(false);
+    synth->Clock().UpdateSampleRateFromDevice(false);
 }
 
 void CInstStreamAsioIn::DeselectOption(int i) {
     if (i < 0 || i >= static_cast<int>(m_options.size())) return;
     if (CSynth* synth = GetSynth(); synth && i == GetSelectedIndex()) {
         synth->AudioDevices().StopAsio(true);
-        synth->UpdateSampleRateFromDevice(false);
+        synth->Clock().UpdateSampleRateFromDevice(false);
     }
     CInstOptionSelector::DeselectOption(i);
 }
@@ -172,7 +175,7 @@ void CInstStreamAsioIn::ClearSelection() {
     if (m_selectedIndex == -1) return;
     m_selectedIndex = -1;
     std::fill_n(m_buffers.get(), static_cast<std::size_t>(kChannels) * kFramesPerChannel, 0.0f);
-    if (IsRedrawable()) GetSynth()->InvalidateComponent(this, false, nullptr, false, false);
+    if (IsRedrawable()) GetSynth()->Window().InvalidateComponent(this, false, nullptr, false, false);
 }
 
 void CInstStreamAsioIn::RebuildOutputs() {
@@ -260,7 +263,7 @@ void CInstStreamAsioIn::HandleMouse(MouseMessage* message) {
     if (GetSelectedIndex() >= 0 &&
         IsInAsioPanelButton(message->x, message->y, m_width, GetBodyHeight(), m_rowsOnLeft != 0)) {
         ShowAsioControlPanel();
-        if (CSynth* synth = GetSynth()) synth->UpdateSampleRateFromDevice(false);
+        if (CSynth* synth = GetSynth()) synth->Clock().UpdateSampleRateFromDevice(false);
         return;
     }
     CInstOptionSelector::HandleMouse(message);

@@ -9,6 +9,8 @@
 #include "core/CSynth.h"
 #include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthListenerRegistries.h"
+#include "core/SynthSampleClock.h"
 #include "core/SynthSessionState.h"
 #include "modules/CInstCustom.h"
 #include "platform/mfc/CArchive.h"
@@ -39,7 +41,7 @@ CInstStreamAsioOut::CInstStreamAsioOut(std::int16_t typeId, CSynth* synth, CInst
                 if (m_parent && owner->GetCurrentModule() == m_parent) InvalidateOptions();
             }
         }
-        owner->NotifyAudioDeviceListChanged();
+        owner->Listeners().NotifyAudioDeviceListChanged();
     }
     AddToAfterLoadList();
     RegisterWithModule();
@@ -90,9 +92,9 @@ void CInstStreamAsioOut::Start() {
     }
     if (synth->AudioDevices().HasAsioDevice()) {
         synth->AudioDevices().StartAsio(false);
-        synth->UpdateSampleRateFromDevice(false);
+        synth->Clock().UpdateSampleRateFromDevice(false);
     }
-    synth->NotifyAudioDeviceListChanged();
+    synth->Listeners().NotifyAudioDeviceListChanged();
     synth->RefreshEngine(true, false, false);
 }
 
@@ -107,8 +109,8 @@ void CInstStreamAsioOut::Stop() {
         if (ActiveAsioOutput == this) ActiveAsioOutput = nullptr;
     }
     synth->GetCpuLoadMeter().Reset();
-    synth->UpdateSampleRateFromDevice(false);
-    synth->NotifyAudioDeviceListChanged();
+    synth->Clock().UpdateSampleRateFromDevice(false);
+    synth->Listeners().NotifyAudioDeviceListChanged();
 }
 
 void CInstStreamAsioOut::OnLoaded() {
@@ -132,7 +134,7 @@ void CInstStreamAsioOut::SelectOption(int i, bool) {
             synth->AudioDevices().StartAsio(false);
             RebuildInputs();
             synth->RebuildStreamCode();
-            synth->UpdateSampleRateFromDevice(false);
+            synth->Clock().UpdateSampleRateFromDevice(false);
         }
     }
     SendTrigger(NextTriggerId());
@@ -143,7 +145,7 @@ void CInstStreamAsioOut::DeselectOption(int i) {
         if (CSynth* synth = GetSynth()) {
             synth->AudioDevices().StopAsio(true);
             synth->GetCpuLoadMeter().Reset();
-            synth->UpdateSampleRateFromDevice(false);
+            synth->Clock().UpdateSampleRateFromDevice(false);
         }
         CInstOptionSelector::DeselectOption(i);
     }
@@ -246,7 +248,7 @@ void CInstStreamAsioOut::HandleMouse(MouseMessage* message) {
         IsInAsioPanelButton(message->x, message->y, m_width, GetBodyHeight(), m_rowsOnLeft != 0)) {
         ShowAsioControlPanel();
         if (CSynth* synth = GetSynth()) {
-            synth->UpdateSampleRateFromDevice(false);
+            synth->Clock().UpdateSampleRateFromDevice(false);
             // New buffer settings take effect only with a restart.
             synth->AudioDevices().StopAsio(false);
             synth->AudioDevices().StartAsio(false);

@@ -19,6 +19,7 @@
 #include "core/ProcessGlobals.h"
 #include "core/ResourceBitmaps.h"
 #include "core/SynthSessionState.h"
+#include "core/SynthWindowLink.h"
 #include "dsp/DspTranslate.h"
 #include "editor/EmbeddedEditNotification.h"
 #include "modules/CInstCustom.h"
@@ -216,8 +217,8 @@ void CInstStreamCode::BindInputVariables() {
 
 void CInstStreamCode::PaintNewConnector() {
     CSynth* synth = GetSynth();
-    if (!synth || !synth->GetSchematicWindow() || m_parent != synth->GetCurrentModule()) return;
-    synth->GetSchematicWindow()->PaintComponentDirect(this, false);
+    if (!synth || !synth->Window().GetSchematicWindow() || m_parent != synth->GetCurrentModule()) return;
+    synth->Window().GetSchematicWindow()->PaintComponentDirect(this, false);
 }
 
 // A reused spare also takes the place of its new index, so that it lines up with the others.
@@ -535,7 +536,7 @@ void CInstStreamCode::OnCodeChanged() {
     SendTextChanged();
     if (!compileAsYouType) return;
     synth->RefreshEngine(true, false, true);
-    if (ISchematicWindow* window = synth->GetSchematicWindow()) {
+    if (ISchematicWindow* window = synth->Window().GetSchematicWindow()) {
         window->SetFullRedraw();
         window->RedrawNow();
     }
@@ -549,7 +550,7 @@ int CInstStreamCode::OnEditEnd(const CMultiLineStateData& start, const CMultiLin
     m_drawingEditor->RestoreState(now);
     m_editingEditor->Show(false);
     CSynth* synth = GetSynth();
-    if (ISchematicWindow* window = synth ? synth->GetSchematicWindow() : nullptr) {
+    if (ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr) {
         EmbeddedEditNotification record;
         record.component = this;
         record.before = start.Copy();
@@ -574,7 +575,7 @@ void CInstStreamCode::SetStateData(CStateData* state) {
 
 void CInstStreamCode::OpenEditor(Gdiplus::PointF point) {
     CSynth* synth = GetSynth();
-    ISchematicWindow* window = synth ? synth->GetSchematicWindow() : nullptr;
+    ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr;
     if (m_editingEditor->HasWindow() || !window || !m_parent) return;
     const float zoom = m_parent->GetZoom();
     const Gdiplus::PointF scroll = m_parent->GetViewOffset();

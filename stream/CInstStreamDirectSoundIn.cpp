@@ -9,6 +9,9 @@
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthListenerRegistries.h"
+#include "core/SynthSampleClock.h"
+#include "core/SynthWindowLink.h"
 #include "platform/win32/Sync.h"
 #include "stream/DirectSoundStream.h"
 #include "stream/StandaloneAudio.h"
@@ -45,7 +48,7 @@ CInstStreamDirectSoundIn::CInstStreamDirectSoundIn(std::int16_t typeId, CSynth* 
             CSingleLock audio(&AudioMutex, true);
             StandaloneAudioOf(*owner).SetDirectSoundInputSelector(this);
         }
-        owner->NotifyAudioDeviceListChanged();
+        owner->Listeners().NotifyAudioDeviceListChanged();
     }
     RegisterWithModule();
 }
@@ -68,8 +71,8 @@ void CInstStreamDirectSoundIn::Start() {
         StandaloneAudioOf(*synth).SetDirectSoundInputSelector(this);
     }
     if (synth->AudioDevices().HasDirectSoundDevice()) synth->AudioDevices().StartDirectSound();
-    synth->NotifyAudioDeviceListChanged();
-    synth->UpdateSampleRateFromDevice(false);
+    synth->Listeners().NotifyAudioDeviceListChanged();
+    synth->Clock().UpdateSampleRateFromDevice(false);
 }
 
 void CInstStreamDirectSoundIn::Stop() {
@@ -82,8 +85,8 @@ void CInstStreamDirectSoundIn::Stop() {
     // Withdrawn first, so that the restart of a stop does not open this component's device again.
     if (synth->AudioDevices().GetDirectSoundOutputDeviceIndex() < 0) synth->AudioDevices().StopDirectSound(false);
     synth->GetCpuLoadMeter().Reset();
-    synth->UpdateSampleRateFromDevice(false);
-    synth->NotifyAudioDeviceListChanged();
+    synth->Clock().UpdateSampleRateFromDevice(false);
+    synth->Listeners().NotifyAudioDeviceListChanged();
 }
 
 // --- Selection
@@ -94,7 +97,7 @@ void CInstStreamDirectSoundIn::SelectOption(int i, bool) {
     SetSelectedIndex(i);
     synth->AudioDevices().StartDirectSound();
     synth->RebuildStreamCode();
-    synth->UpdateSampleRateFromDevice(false);
+    synth->Clock().UpdateSampleRateFromDevice(false);
 }
 
 void CInstStreamDirectSoundIn::DeselectOption(int i) {
@@ -102,7 +105,7 @@ void CInstStreamDirectSoundIn::DeselectOption(int i) {
     CInstOptionSelector::DeselectOption(i);
     if (CSynth* synth = GetSynth()) {
         synth->AudioDevices().StopDirectSound(false);
-        synth->UpdateSampleRateFromDevice(false);
+        synth->Clock().UpdateSampleRateFromDevice(false);
     }
 }
 
@@ -115,7 +118,7 @@ void CInstStreamDirectSoundIn::ClearSelection() {
     if (m_selectedIndex == -1) return;
     m_selectedIndex = -1;
     std::fill_n(m_buffer.get(), kBufferFloats, 0.0f);
-    if (IsRedrawable()) GetSynth()->InvalidateComponent(this, false, nullptr, false, false);
+    if (IsRedrawable()) GetSynth()->Window().InvalidateComponent(this, false, nullptr, false, false);
 }
 
 float CInstStreamDirectSoundIn::GetBodyHeight() {

@@ -8,6 +8,8 @@
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthListenerRegistries.h"
+#include "core/SynthSampleClock.h"
 #include "core/SynthSessionState.h"
 #include "platform/win32/Sync.h"
 #include "stream/DirectSoundStream.h"
@@ -35,7 +37,7 @@ CInstStreamDirectSoundOut::CInstStreamDirectSoundOut(std::int16_t typeId, CSynth
             CSingleLock audio(&AudioMutex, true);
             StandaloneAudioOf(*owner).SetDirectSoundOutputSelector(this);
         }
-        owner->NotifyAudioDeviceListChanged();
+        owner->Listeners().NotifyAudioDeviceListChanged();
     }
     AddToAfterLoadList();
     RegisterWithModule();
@@ -60,9 +62,9 @@ void CInstStreamDirectSoundOut::Start() {
         StandaloneAudioOf(*synth).SetDirectSoundOutputSelector(this);
     }
     if (synth->AudioDevices().HasDirectSoundDevice()) synth->AudioDevices().StartDirectSound();
-    synth->NotifyAudioDeviceListChanged();
+    synth->Listeners().NotifyAudioDeviceListChanged();
     synth->RefreshEngine(true, false, false);
-    synth->UpdateSampleRateFromDevice(false);
+    synth->Clock().UpdateSampleRateFromDevice(false);
 }
 
 void CInstStreamDirectSoundOut::Stop() {
@@ -75,8 +77,8 @@ void CInstStreamDirectSoundOut::Stop() {
     // Withdrawn first, so that the restart of a stop does not open this component's device again.
     if (synth->AudioDevices().GetDirectSoundInputDeviceIndex() < 0) synth->AudioDevices().StopDirectSound(false);
     synth->GetCpuLoadMeter().Reset();
-    synth->UpdateSampleRateFromDevice(false);
-    synth->NotifyAudioDeviceListChanged();
+    synth->Clock().UpdateSampleRateFromDevice(false);
+    synth->Listeners().NotifyAudioDeviceListChanged();
 }
 
 void CInstStreamDirectSoundOut::OnLoaded() {
@@ -94,7 +96,7 @@ void CInstStreamDirectSoundOut::SelectOption(int i, bool) {
         if (synth) {
             synth->AudioDevices().StartDirectSound();
             synth->RebuildStreamCode();
-            synth->UpdateSampleRateFromDevice(false);
+            synth->Clock().UpdateSampleRateFromDevice(false);
         }
     }
     SendTrigger(NextTriggerId());
@@ -106,7 +108,7 @@ void CInstStreamDirectSoundOut::DeselectOption(int i) {
         if (CSynth* synth = GetSynth()) {
             synth->AudioDevices().StopDirectSound(false);
             synth->GetCpuLoadMeter().Reset();
-            synth->UpdateSampleRateFromDevice(false);
+            synth->Clock().UpdateSampleRateFromDevice(false);
         }
     }
     SendTrigger(NextTriggerId());

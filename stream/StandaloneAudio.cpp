@@ -6,6 +6,7 @@
 #include "core/CSynth.h"
 #include "core/CTimedEventQueue.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthCrashReport.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
 #include "platform/win32/AudioThread.h"
@@ -65,7 +66,7 @@ void StandaloneAudio::SetDirectSoundOutputSelector(CInstStreamDirectSoundOut* se
 }
 
 void StandaloneAudio::PublishCrashReportSelectors() {
-    m_synth.SetCrashReportSelectors(m_directSoundOutput, m_asioOutput);
+    m_synth.CrashReport().SetCrashReportSelectors(m_directSoundOutput, m_asioOutput);
 }
 
 int StandaloneAudio::GetAsioInputSelectedIndex() const { return m_asioInput ? m_asioInput->GetSelectedIndex() : -1; }
@@ -143,7 +144,7 @@ void StandaloneAudio::ReleaseEngine() {
 void StandaloneAudio::StartAsio(bool fromInput) {
     if (IsPluginRunMode() || (!m_asioInput && !m_asioOutput)) return;
     ClearCodeFault();
-    m_synth.ClearCrashText();
+    m_synth.CrashReport().ClearCrashText();
     if (AudioState == kAudioStopped) m_synth.RebuildStreamCode();
     if (AudioState == kDirectSoundRunning) StopDirectSound(true);
     if (AudioState == kAsioRunning) StopAsio(false);
@@ -191,7 +192,7 @@ void StandaloneAudio::StopAsio(bool tellSelectors) {
 void StandaloneAudio::StartDirectSound() {
     if (IsPluginRunMode() || (!m_directSoundInput && !m_directSoundOutput)) return;
     ClearCodeFault();
-    m_synth.ClearCrashText();
+    m_synth.CrashReport().ClearCrashText();
     if (AudioState == kAudioStopped) m_synth.RebuildStreamCode();
     if (AudioState == kAsioRunning) StopAsio(true);
     // A stop without telling the selectors starts the stream again itself.
@@ -246,15 +247,15 @@ void StandaloneAudio::RenderAsioBlock(float** inputs, float** outputs, std::int3
         // Held for the whole block, as for host blocks: the selectors and the registries the block
         // walks change only under it.
         CSingleLock audio(&AudioMutex, true);
-        m_synth.TickBufferedInputs(frames);
+        m_synth.Listeners().TickBufferedInputs(frames);
         if (ActiveAsioInput && AudioState == kAsioRunning) ActiveAsioInput->ReceiveInput(inputs, frames, inputChannels);
         CInstStreamAsioOut* output = ActiveAsioOutput;
         if (output && AudioState == kAsioRunning) {
             const bool silent = m_synth.GetAudioStopCount() != 0 || !output->IsCodeReady();
             if (silent) ZeroChannels(outputs, outputChannels, frames);
-            m_synth.NotifyStreamEndPointsBlockStart(frames);
+            m_synth.Listeners().NotifyStreamEndPointsBlockStart(frames);
             m_synth.GetTimedEventQueue().DispatchDeviceBlock(*output, frames, outputChannels, silent);
-            m_synth.NotifyStreamEndPointsBlockEnd(frames);
+            m_synth.Listeners().NotifyStreamEndPointsBlockEnd(frames);
             if (!silent) output->CopyOutput(outputs, outputChannels, frames);
             if (m_synth.GetAudioStopCount() > 0) ZeroChannels(outputs, outputChannels, frames);
         } else {
@@ -281,7 +282,7 @@ void StandaloneAudio::ProcessDirectSoundBlock(std::int16_t* samples, std::int32_
     }
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
-    m_synth.TickBufferedInputs(frames);
+    m_synth.Listeners().TickBufferedInputs(frames);
     const bool codeReady = output->IsCodeReady();
     if (AudioState == kDirectSoundRunning && codeReady) {
         m_synth.GetTimedEventQueue().DispatchDeviceBlock(*output, frames, 2, false);

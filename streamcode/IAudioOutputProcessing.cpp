@@ -10,6 +10,7 @@
 #include "core/PlaybackInfo.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthSampleClock.h"
 #include "platform/StringUtils.h"
 #include "platform/win32/MessageSink.h"
 #include "platform/win32/Sync.h"
@@ -72,7 +73,7 @@ void IAudioOutputProcessing::Rebuild(TriggerId passId) {
     for (std::size_t i = 0; i < owner->GetInputCount(); ++i)
         if (auto* input = static_cast<CConnectorIn*>(owner->GetInputConnector(static_cast<int>(i))))
             input->R2L_AllocateOffsets(passId, &offset);
-    synth->AllocateStreamEndPointOffsets(passId, &offset);
+    synth->Listeners().AllocateStreamEndPointOffsets(passId, &offset);
     CreateSoundProcess(offset);
     m_sampleCounter = 0;
     ResetChannelMask();
@@ -99,7 +100,7 @@ bool IAudioOutputProcessing::LinkBuffer(TriggerId passId, const int* stages, int
             for (std::size_t i = 0; i < owner->GetInputCount(); ++i)
                 if (auto* input = static_cast<CConnectorIn*>(owner->GetInputConnector(static_cast<int>(i))))
                     input->R2L_Compile(passId, stages[s], code, &length);
-            if (synth) synth->CompileStreamEndPoints(passId, stages[s], code, &length);
+            if (synth) synth->Listeners().CompileStreamEndPoints(passId, stages[s], code, &length);
         }
         if (RunMode == 0) AppendGlue(GlueProbe, code, &length);
         AppendGlue(GlueEpilogue, code, &length);
@@ -132,7 +133,7 @@ void IAudioOutputProcessing::InitData(TriggerId passId) {
     for (std::size_t i = 0; i < owner->GetInputCount(); ++i)
         if (auto* input = static_cast<CConnectorIn*>(owner->GetInputConnector(static_cast<int>(i))))
             input->R2L_InitData(passId, m_process.get());
-    if (CSynth* synth = owner->GetSynth()) synth->InitStreamEndPointData(passId, m_process.get());
+    if (CSynth* synth = owner->GetSynth()) synth->Listeners().InitStreamEndPointData(passId, m_process.get());
 }
 
 void IAudioOutputProcessing::RunInitCode() {
@@ -150,18 +151,18 @@ void IAudioOutputProcessing::ProcessSamples(std::int32_t start, std::int32_t fra
     const void* const code = m_sampleCode;
     const std::int32_t codeSize = m_sampleCodeSize;
     std::int32_t counter = m_sampleCounter;
-    std::int32_t position = synth->GetSamplePosition();
+    std::int32_t position = synth->Clock().GetSamplePosition();
     StoreFramePosition(data, position);
     GeneratedCodeRun run;
     if (playing) {
-        const double beatsPerSample = synth->GetBeatsPerSample();
+        const double beatsPerSample = synth->Clock().GetBeatsPerSample();
         for (std::int32_t k = 0; k < frames; ++k) {
             run.Call(code, codeSize, counter++, data);
             WriteSample(start + k, channels);
             AdvancePlaybackPpqPosition(beatsPerSample);
             StoreFramePosition(data, ++position);
         }
-        synth->SetSamplePosition(position);
+        synth->Clock().SetSamplePosition(position);
     } else {
         for (std::int32_t k = 0; k < frames; ++k) {
             run.Call(code, codeSize, counter++, data);

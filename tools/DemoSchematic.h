@@ -12,6 +12,7 @@
 #include "codeedit/CMultiLineStateData.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
+#include "core/SynthSampleClock.h"
 #include "stream/CInstStreamCode.h"
 #include "tools/PluginSchematicBuilder.h"
 
@@ -146,7 +147,7 @@ inline void BuildDemoSynth(CInstCustom& module, const char* voiceCode = kVoiceCo
 // The archive an exported demo plug-in carries.
 inline std::vector<BYTE> DemoPluginArchive(const char* voiceCode = kVoiceCode) {
     build::PluginSchematic schematic;
-    schematic.synth.SetSampleRate(48000.0f, true);
+    schematic.synth.Clock().SetSampleRate(48000.0f, true);
     BuildDemoSynth(*schematic.module, voiceCode);
     return build::WritePluginArchive(*schematic.module,
                                      build::MakeSettings(kPluginName, kVendor, kUniqueId, kVersion, true), false);

@@ -14,6 +14,7 @@
 #include "tools/DemoPhrase.h"
 #include "tools/DemoSchematic.h"
 #include "tools/VstTestHost.h"
+#include "core/SynthSampleClock.h"
 
 using qm::vsthost::VstTestHost;
 
@@ -28,7 +29,7 @@ int Fail(const std::string& what) {
 // the (stripped) library given, so the application folder is that library's folder.
 bool ExportDemoPlugin(const std::string& library, const std::string& target) {
     qm::pluginbuild::PluginSchematic schematic;
-    schematic.synth.SetSampleRate(static_cast<float>(qm::demo::kSampleRate), true);
+    schematic.synth.Clock().SetSampleRate(static_cast<float>(qm::demo::kSampleRate), true);
     qm::demo::BuildDemoSynth(*schematic.module);
     SetApplicationFolder(GetFolderPart(library.c_str()));
     const CVstExportSettings settings = qm::pluginbuild::MakeSettings(qm::demo::kPluginName, qm::demo::kVendor,

@@ -25,6 +25,7 @@
 #include "core/CModuleContents.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthSampleClock.h"
 #include "platform/StringUtils.h"
 #include "modules/CInstCustom.h"
 #include "platform/Codepage.h"
@@ -126,7 +127,7 @@ constexpr int kDemoBlock = 512;
 
 int Demo(const char* path) {
     CSynth synth;
-    synth.SetSampleRate(kDemoRate, true);
+    synth.Clock().SetSampleRate(kDemoRate, true);
     CInstCustom& root = *synth.GetRootModule();
     auto* voice = static_cast<CInstStreamCode*>(Add(root, kDspCodeType, 10, 10, "voice"));
     CMultiLineStateData source;

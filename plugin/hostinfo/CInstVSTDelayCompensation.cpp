@@ -3,6 +3,7 @@
 #include "core/CConnectorIn.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthHostWrapper.h"
 
 std::int32_t CInstVSTDelayCompensation::GetDelay() {
     if (m_delayReceived) return m_delay;
@@ -17,5 +18,5 @@ void CInstVSTDelayCompensation::L2R_TriggerId(TriggerId id, WORD) {
     m_delayReceived = 1;
     // The editing environment has no host to tell.
     if (RunMode < 1 || RunMode > 3) return;
-    if (CSynth* synth = GetSynth()) synth->NotifyLatencyChanged(m_delay);
+    if (CSynth* synth = GetSynth()) synth->HostWrapper().NotifyLatencyChanged(m_delay);
 }

@@ -10,7 +10,9 @@
 #include "core/IVstPlugin.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
+#include "core/SynthHostWrapper.h"
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthWindowLink.h"
 #include "modules/CInstCustom.h"
 #include "platform/StringUtils.h"
 #include "platform/mfc/CArchive.h"
@@ -203,7 +205,7 @@ void CInstPresetManager::BroadcastProgramState(bool fromLoad) {
 std::int32_t CInstPresetManager::GetOwnChunkVersion() {
     if (RunMode != 2 && RunMode != 3) return 0;
     CSynth* synth = GetSynth();
-    IVstPlugin* plugin = synth ? synth->GetPluginWrapper() : nullptr;
+    IVstPlugin* plugin = synth ? synth->HostWrapper().GetPluginWrapper() : nullptr;
     return plugin ? std::max(plugin->GetVersion(), 0) : 0;
 }
 
@@ -277,7 +279,7 @@ bool CInstPresetManager::SetChunk(const void* data, std::int32_t size, bool oneP
             if (CConnectorOut* answer = OutputAt(accepted ? 6 : 7)) answer->Send(id);
         }
     }
-    if (synth) synth->InvalidateComponent(nullptr, false, nullptr, false, false);
+    if (synth) synth->Window().InvalidateComponent(nullptr, false, nullptr, false, false);
     return accepted;
 }
 
@@ -505,11 +507,11 @@ CString CInstPresetManager::R2L_GetString(TriggerId, WORD index) {
 void CInstPresetManager::R2L_PresetFloatAutomation(TriggerId parameter, float value, WORD) {
     const std::int32_t index = static_cast<std::int32_t>(parameter);
     CSynth* synth = GetSynth();
-    if (synth && index >= 0 && index < m_parameterCount) synth->AutomateHostParameter(index, value);
+    if (synth && index >= 0 && index < m_parameterCount) synth->HostWrapper().AutomateHostParameter(index, value);
 }
 
 void CInstPresetManager::R2L_PresetFloatAutomationRecording(TriggerId parameter, bool on, WORD) {
     const std::int32_t index = static_cast<std::int32_t>(parameter);
     CSynth* synth = GetSynth();
-    if (synth && index >= 0 && index < m_parameterCount) synth->HostParameterEdit(index, on);
+    if (synth && index >= 0 && index < m_parameterCount) synth->HostWrapper().HostParameterEdit(index, on);
 }

@@ -9,10 +9,11 @@
 
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
-#include "support/ScriptedComponent.h"
 #include "core/CSynth.h"
+#include "core/SynthWindowLink.h"
 #include "modules/CInstModuleGui.h"
 #include "modules/CSchematicControlArea.h"
+#include "support/ScriptedComponent.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ TEST_F(InputMerge, WindowAreaOfTheMouseTargetWins) {
     }
     views[0]->answers = false;
     EXPECT_EQ(input().R2L_GetWndArea(1, nullptr, 1.0f), &views[1]->area);
-    synth.SetMouseTarget(guis[2].get());
+    synth.Window().SetMouseTarget(guis[2].get());
     EXPECT_EQ(input().R2L_GetWndArea(2, nullptr, 1.0f), &views[2]->area);
 }
 

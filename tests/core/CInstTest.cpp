@@ -16,13 +16,14 @@
 #include "core/ScopeGuards.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthSessionState.h"
+#include "core/SynthWindowLink.h"
 #include "platform/mfc/CArchive.h"
 #include "support/ArchiveBytes.h"
 #include "support/CapturingMessageSink.h"
 #include "support/RecordingComponent.h"
 #include "support/SynthDoubles.h"
-#include "support/TestModule.h"
 #include "support/SysexBlock.h"
+#include "support/TestModule.h"
 
 using qm::test::ArchiveBytes;
 using qm::test::LoadFromBytes;
@@ -436,14 +437,14 @@ TEST_F(CInstInEngine, StopStartRegistrationOnlyInTheEditingRunMode) {
 
 TEST_F(CInstInEngine, StopLeavesTheRedrawQueues) {
     FakeSchematicWindow window;
-    synth.SetSchematicWindow(&window);
-    synth.QueueRedraw(&component, Gdiplus::RectF(), true);
-    synth.QueueRedraw(&component, Gdiplus::RectF(0, 0, 2, 2), true);
-    ASSERT_EQ(synth.GetWholeComponentRedraws().count(&component), 1u);
+    synth.Window().SetSchematicWindow(&window);
+    synth.Window().QueueRedraw(&component, Gdiplus::RectF(), true);
+    synth.Window().QueueRedraw(&component, Gdiplus::RectF(0, 0, 2, 2), true);
+    ASSERT_EQ(synth.Window().GetWholeComponentRedraws().count(&component), 1u);
     component.Stop();
-    EXPECT_EQ(synth.GetWholeComponentRedraws().count(&component), 0u);
+    EXPECT_EQ(synth.Window().GetWholeComponentRedraws().count(&component), 0u);
     EXPECT_EQ(synth.GetRuntime().m_rectangleRedraws.count(&component), 0u);
-    synth.SetSchematicWindow(nullptr);
+    synth.Window().SetSchematicWindow(nullptr);
 }
 
 TEST_F(CInstInEngine, AfterLoadListOnlyWhileLoading) {
@@ -478,12 +479,12 @@ TEST_F(CInstInEngine, PushUndoStateIsRecordedOnlyWithASchematicWindow) {
     auto* before = reinterpret_cast<CStateData*>(0x1234);
     component.PushUndoState(before);
     FakeSchematicWindow window;
-    synth.SetSchematicWindow(&window);
+    synth.Window().SetSchematicWindow(&window);
     component.PushUndoState(before);
     ASSERT_EQ(window.stateChanges.size(), 1u);
     EXPECT_EQ(window.stateChanges[0].component, &component);
     EXPECT_EQ(window.stateChanges[0].before, before);
-    synth.SetSchematicWindow(nullptr);
+    synth.Window().SetSchematicWindow(nullptr);
 }
 
 TEST_F(CInstInEngine, ArrayMutexIsTheEnginesAndNothingWithoutEngine) {

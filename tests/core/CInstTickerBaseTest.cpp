@@ -10,6 +10,7 @@
 #include "core/CInstTicker25.h"
 #include "core/CInstTicker40.h"
 #include "core/CSynth.h"
+#include "core/SynthWindowLink.h"
 #include "core/WindowsTimers.h"
 #include "modules/CInstCustom.h"
 #include "support/AddedConnectors.h"
@@ -108,7 +109,7 @@ TEST_F(TickerTest, TicksRunUnderTheSubscribersEngineRedrawLock) {
     // A recursive mutex held by this thread can be taken again; another thread could not take it.
     sink->onTrigger = [&](TriggerId, WORD) {
         std::thread other([&] {
-            if (synth.RedrawMutex().Lock(0)) synth.RedrawMutex().Unlock();
+            if (synth.Window().PaintingLock().Lock(0)) synth.Window().PaintingLock().Unlock();
             else heldDuringTick = true;
         });
         other.join();

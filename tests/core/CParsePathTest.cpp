@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CSynth.h"
+#include "core/SynthSessionState.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST(CParsePath, TextsOverTheLimitAreRefused) {
 
 TEST(ResolveSchematicPath, RelativeAndBareNamesGoIntoTheSchematicFolder) {
     CSynth synth;
-    synth.SetSchematicPath("/work/sets/song.qm");
+    synth.Session().SetSchematicPath("/work/sets/song.qm");
     EXPECT_EQ(std::string(ResolveSchematicPath(&synth, "a.wav")), "\\work\\sets\\a.wav");
     EXPECT_EQ(std::string(ResolveSchematicPath(&synth, "drums\\..\\kick.wav")), "\\work\\sets\\kick.wav");
     EXPECT_EQ(std::string(ResolveSchematicPath(&synth, "/elsewhere/b.wav")), "\\elsewhere\\b.wav");

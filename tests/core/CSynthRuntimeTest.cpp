@@ -9,6 +9,7 @@
 #include "core/CLink.h"
 #include "core/CSynth.h"
 #include "core/ExternalLibraries.h"
+#include "core/SynthSessionState.h"
 #include "platform/FileUtils.h"
 #include "support/ScopedRunMode.h"
 #include "support/TempFolder.h"
@@ -138,11 +139,11 @@ TEST(ExternalLibraries, InTheEditorARelativeNameIsResolvedInTheSchematicFolder) 
     std::filesystem::copy_file(QM_TEST_EXTERNAL_DLL, schematicFolder.Path() + "/local.so");
     ScopedRunMode mode(0);
     CSynth synth;
-    synth.SetSchematicPath((schematicFolder.Path() + "/song.qms").c_str());
+    synth.Session().SetSchematicPath((schematicFolder.Path() + "/song.qms").c_str());
     bool loaded = false;
     EXPECT_NE(synth.GetRuntime().GetExternalDllFunction("local.so", "qm_fixture_answer", loaded), nullptr);
     EXPECT_TRUE(loaded);
-    EXPECT_TRUE(ExternalDllFileExists("local.so", synth.GetSchematicFolder()));
+    EXPECT_TRUE(ExternalDllFileExists("local.so", synth.Session().GetSchematicFolder()));
 }
 
 TEST(ExternalLibraries, UnloadForgetsTheLibraryOnlyInTheEditor) {

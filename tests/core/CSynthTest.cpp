@@ -16,10 +16,13 @@
 #include "core/CSynthRuntime.h"
 #include "core/ExportSettingsStore.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthCrashReport.h"
+#include "core/SynthHostWrapper.h"
 #include "core/SynthListeners.h"
 #include "core/SynthOwnerInterface.h"
 #include "core/SynthSessionState.h"
 #include "core/SynthTeachingGoals.h"
+#include "core/SynthWindowLink.h"
 #include "modules/CInstCustom.h"
 #include "platform/FileUtils.h"
 #include "platform/win32/MessageQueue.h"
@@ -60,7 +63,7 @@ TEST(CSynthLifecycle, FreshEngineHasItsRootModuleCurrentAndTheInitialValues) {
     EXPECT_EQ(root->GetSynth(), &synth);
     EXPECT_EQ(synth.GetSampleRate(), 44100.0f);
     EXPECT_EQ(synth.GetTriggerCounter(), 0u);
-    EXPECT_TRUE(synth.GetCrashText().IsEmpty());
+    EXPECT_TRUE(synth.CrashReport().GetCrashText().IsEmpty());
     EXPECT_EQ(synth.GetAudioStopCount(), 0);
     EXPECT_EQ(synth.GetUpdateDepth(), 0);
     EXPECT_FALSE(synth.Session().IsLoading());
@@ -301,8 +304,8 @@ struct UpdateBracket : ::testing::Test {
     void SetUp() override {
         synth.HostAudio().SetHostAudioOutput(&output, &processing);
         synth.Listeners().AddPreCompileListener(&preCompile);
-        synth.SetSchematicWindow(&window);
-        synth.SetPluginWrapper(&plugin);
+        synth.Window().SetSchematicWindow(&window);
+        synth.HostWrapper().SetPluginWrapper(&plugin);
         synth.RebuildStreamCode();
         processing.rebuilds = 0;
     }
@@ -462,30 +465,30 @@ TEST(CSynthFolders, SchematicFolderByRunModeAndPath) {
     CSynth synth;
     {
         qm::test::ScopedRunMode mode(2);
-        synth.SetSchematicPath("/home/user/song.qms");
-        EXPECT_EQ(synth.GetSchematicFolder(), GetOwnModuleFolder());
-        EXPECT_EQ(synth.GetSchematicFolder(), "/opt/plugins");
+        synth.Session().SetSchematicPath("/home/user/song.qms");
+        EXPECT_EQ(synth.Session().GetSchematicFolder(), GetOwnModuleFolder());
+        EXPECT_EQ(synth.Session().GetSchematicFolder(), "/opt/plugins");
     }
     qm::test::ScopedRunMode editing(0);
-    synth.SetSchematicPath("/home/user\\songs\\song.qms");
-    EXPECT_EQ(synth.GetSchematicFolder(), "/home/user\\songs");
-    synth.SetSchematicPath("");
-    EXPECT_EQ(synth.GetSchematicFolder(), GetApplicationFolder());
+    synth.Session().SetSchematicPath("/home/user\\songs\\song.qms");
+    EXPECT_EQ(synth.Session().GetSchematicFolder(), "/home/user\\songs");
+    synth.Session().SetSchematicPath("");
+    EXPECT_EQ(synth.Session().GetSchematicFolder(), GetApplicationFolder());
     SetOwnModulePath(savedOwnPath);
 }
 
 TEST(CSynthHost, WrapperCallsReachThePluginAndNothingWithoutOne) {
     CSynth synth;
-    synth.HostParameterEdit(3, true);
-    synth.AutomateHostParameter(3, 0.5f);
-    synth.NotifyLatencyChanged(64);
-    synth.OnModuleGuiResized(nullptr);
-    synth.CaptureMouse();
+    synth.HostWrapper().HostParameterEdit(3, true);
+    synth.HostWrapper().AutomateHostParameter(3, 0.5f);
+    synth.HostWrapper().NotifyLatencyChanged(64);
+    synth.HostWrapper().OnModuleGuiResized(nullptr);
+    synth.Window().CaptureMouse();
     FakeVstPlugin plugin;
-    synth.SetPluginWrapper(&plugin);
-    synth.HostParameterEdit(3, true);
-    synth.AutomateHostParameter(4, 0.5f);
-    synth.NotifyLatencyChanged(64);
+    synth.HostWrapper().SetPluginWrapper(&plugin);
+    synth.HostWrapper().HostParameterEdit(3, true);
+    synth.HostWrapper().AutomateHostParameter(4, 0.5f);
+    synth.HostWrapper().NotifyLatencyChanged(64);
     EXPECT_EQ(plugin.gestures, (std::vector<std::pair<int, bool>>{{3, true}}));
     EXPECT_EQ(plugin.automation, (std::vector<std::pair<int, float>>{{4, 0.5f}}));
     EXPECT_EQ(plugin.latency, 64);
@@ -509,7 +512,7 @@ TEST(CSynthWindow, SwitchingModulesTakesTheFocusOnlyWithAVisibleWindow) {
     synth.SwitchToModule(inner);
     EXPECT_EQ(synth.GetCurrentModule(), inner);
     FakeSchematicWindow window;
-    synth.SetSchematicWindow(&window);
+    synth.Window().SetSchematicWindow(&window);
     synth.SetCurrentModule(synth.GetRootModule());
     EXPECT_EQ(window.focusTaken, 1);
     window.visible = false;
@@ -517,9 +520,9 @@ TEST(CSynthWindow, SwitchingModulesTakesTheFocusOnlyWithAVisibleWindow) {
     synth.SetCurrentModule(nullptr);
     EXPECT_EQ(window.focusTaken, 1);
     EXPECT_EQ(synth.GetCurrentModule(), nullptr);
-    synth.CaptureMouse();
+    synth.Window().CaptureMouse();
     EXPECT_EQ(window.mouseCaptures, 1);
-    synth.SetSchematicWindow(nullptr);
+    synth.Window().SetSchematicWindow(nullptr);
 }
 
 TEST(CSynthWindow, ReleasingTheMouseCapturesAsksEveryHolderOnce) {
@@ -538,11 +541,11 @@ TEST(CSynthWindow, ReleasingTheMouseCapturesAsksEveryHolderOnce) {
     holder->AddInput(9);
     root->LinkPins(source, holder, 0, 0);
     synth.Listeners().AddMouseCaptureComponent(holder);
-    synth.SetMouseCaptureHolder(holder);
-    synth.ReleaseMouseCaptures();
+    synth.Window().SetMouseCaptureHolder(holder);
+    synth.Window().ReleaseMouseCaptures();
     EXPECT_EQ(source->releases, 1);
-    EXPECT_EQ(synth.GetMouseCaptureHolder(), nullptr);
-    synth.ReleaseMouseCaptures();
+    EXPECT_EQ(synth.Window().GetMouseCaptureHolder(), nullptr);
+    synth.Window().ReleaseMouseCaptures();
     EXPECT_EQ(source->releases, 1);
 }
 
@@ -749,31 +752,31 @@ TEST(CSynthRegistries, AfterLoadAndLoadedComponentsRunInOrder) {
 TEST(CSynthRedraws, NothingIsQueuedWithoutAVisibleWindowOrWhileReading) {
     CSynth synth;
     RecordingComponent component(33, nullptr, nullptr);
-    synth.QueueRedraw(&component, Gdiplus::RectF(), true);
-    EXPECT_TRUE(synth.GetWholeComponentRedraws().empty());
+    synth.Window().QueueRedraw(&component, Gdiplus::RectF(), true);
+    EXPECT_TRUE(synth.Window().GetWholeComponentRedraws().empty());
     FakeSchematicWindow window;
     window.visible = false;
-    synth.SetSchematicWindow(&window);
-    synth.QueueRedraw(&component, Gdiplus::RectF(), true);
-    EXPECT_TRUE(synth.GetWholeComponentRedraws().empty());
+    synth.Window().SetSchematicWindow(&window);
+    synth.Window().QueueRedraw(&component, Gdiplus::RectF(), true);
+    EXPECT_TRUE(synth.Window().GetWholeComponentRedraws().empty());
     window.visible = true;
     synth.GetRuntime().m_reading = true;
-    synth.QueueRedraw(&component, Gdiplus::RectF(), true);
-    EXPECT_TRUE(synth.GetWholeComponentRedraws().empty());
+    synth.Window().QueueRedraw(&component, Gdiplus::RectF(), true);
+    EXPECT_TRUE(synth.Window().GetWholeComponentRedraws().empty());
     synth.GetRuntime().m_reading = false;
-    synth.QueueRedraw(&component, Gdiplus::RectF(0, 0, 0, 5), true);
-    EXPECT_EQ(synth.GetWholeComponentRedraws().count(&component), 1u);
+    synth.Window().QueueRedraw(&component, Gdiplus::RectF(0, 0, 0, 5), true);
+    EXPECT_EQ(synth.Window().GetWholeComponentRedraws().count(&component), 1u);
 }
 
 TEST(CSynthRedraws, OverlappingRectanglesMergeOnlyWhenAsked) {
     CSynth synth;
     FakeSchematicWindow window;
-    synth.SetSchematicWindow(&window);
+    synth.Window().SetSchematicWindow(&window);
     RecordingComponent merged(33, nullptr, nullptr), separate(33, nullptr, nullptr);
-    synth.QueueRedraw(&merged, Gdiplus::RectF(0, 0, 4, 4), true);
-    synth.QueueRedraw(&merged, Gdiplus::RectF(2, 2, 4, 4), true);
-    synth.QueueRedraw(&separate, Gdiplus::RectF(0, 0, 4, 4), false);
-    synth.QueueRedraw(&separate, Gdiplus::RectF(2, 2, 4, 4), false);
+    synth.Window().QueueRedraw(&merged, Gdiplus::RectF(0, 0, 4, 4), true);
+    synth.Window().QueueRedraw(&merged, Gdiplus::RectF(2, 2, 4, 4), true);
+    synth.Window().QueueRedraw(&separate, Gdiplus::RectF(0, 0, 4, 4), false);
+    synth.Window().QueueRedraw(&separate, Gdiplus::RectF(2, 2, 4, 4), false);
     const auto& rects = synth.GetRuntime().m_rectangleRedraws;
     ASSERT_EQ(rects.at(&merged).size(), 1u);
     EXPECT_TRUE(rects.at(&merged)[0].Equals(Gdiplus::RectF(0, 0, 6, 6)));

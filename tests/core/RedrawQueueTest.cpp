@@ -9,6 +9,7 @@
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
+#include "core/SynthWindowLink.h"
 #include "modules/CInstCustom.h"
 #include "support/RecordingComponent.h"
 #include "support/SynthDoubles.h"
@@ -67,13 +68,13 @@ private:
 class RedrawFlush : public ::testing::Test {
 protected:
     RedrawFlush() : navigator(2) {
-        synth.SetSchematicWindow(&window);
+        synth.Window().SetSchematicWindow(&window);
         root()->SetZoom(8);
         root()->SetViewOffset(Gdiplus::PointF(4, 6));
         component = Add(10, 20);
         other = Add(30, 30);
     }
-    ~RedrawFlush() override { synth.SetSchematicWindow(nullptr); }
+    ~RedrawFlush() override { synth.Window().SetSchematicWindow(nullptr); }
 
     CInstCustom* root() { return synth.GetRootModule(); }
     RecordingComponent* Add(WORD x, WORD y) {
@@ -89,15 +90,15 @@ protected:
 };
 
 TEST_F(RedrawFlush, WholeAndRectangleRequestsAreBothPaintedOnceAndTheQueueEmpties) {
-    synth.QueueRedraw(component, Gdiplus::RectF(), true);
-    synth.QueueRedraw(component, Gdiplus::RectF(0.5f, 0.5f, 2, 2), true);
-    synth.QueueRedraw(other, Gdiplus::RectF(0, 0, 0, 4), true);
+    synth.Window().QueueRedraw(component, Gdiplus::RectF(), true);
+    synth.Window().QueueRedraw(component, Gdiplus::RectF(0.5f, 0.5f, 2, 2), true);
+    synth.Window().QueueRedraw(other, Gdiplus::RectF(0, 0, 0, 4), true);
     synth.FlushRedrawQueue();
     EXPECT_EQ(window.componentRedraws.size(), 2u);
     ASSERT_EQ(window.rectangleRedraws.size(), 1u);
     EXPECT_EQ(window.rectangleRedraws[0].first, component);
     EXPECT_TRUE(window.rectangleRedraws[0].second == (RECT{80, 158, 96, 174}));
-    EXPECT_TRUE(synth.GetWholeComponentRedraws().empty());
+    EXPECT_TRUE(synth.Window().GetWholeComponentRedraws().empty());
     EXPECT_TRUE(synth.GetRuntime().m_rectangleRedraws.empty());
     synth.FlushRedrawQueue();
     EXPECT_EQ(window.componentRedraws.size(), 2u);
@@ -105,10 +106,10 @@ TEST_F(RedrawFlush, WholeAndRectangleRequestsAreBothPaintedOnceAndTheQueueEmptie
 }
 
 TEST_F(RedrawFlush, MergedRequestsPaintTheirUnionAndSeparateOnesEach) {
-    synth.QueueRedraw(component, Gdiplus::RectF(0, 0, 1, 1), true);
-    synth.QueueRedraw(component, Gdiplus::RectF(0.5f, 0.5f, 1, 1), true);
-    synth.QueueRedraw(other, Gdiplus::RectF(0, 0, 1, 1), false);
-    synth.QueueRedraw(other, Gdiplus::RectF(0.5f, 0.5f, 1, 1), false);
+    synth.Window().QueueRedraw(component, Gdiplus::RectF(0, 0, 1, 1), true);
+    synth.Window().QueueRedraw(component, Gdiplus::RectF(0.5f, 0.5f, 1, 1), true);
+    synth.Window().QueueRedraw(other, Gdiplus::RectF(0, 0, 1, 1), false);
+    synth.Window().QueueRedraw(other, Gdiplus::RectF(0.5f, 0.5f, 1, 1), false);
     synth.FlushRedrawQueue();
     ASSERT_EQ(window.rectangleRedraws.size(), 3u);
     std::vector<RECT> merged, separate;
@@ -120,19 +121,19 @@ TEST_F(RedrawFlush, MergedRequestsPaintTheirUnionAndSeparateOnesEach) {
 }
 
 TEST_F(RedrawFlush, DroppedHiddenBracketedOrElsewhereRequestsAreNotPainted) {
-    synth.QueueRedraw(component, Gdiplus::RectF(), true);
-    synth.QueueRedraw(component, Gdiplus::RectF(0, 0, 1, 1), true);
-    synth.DropFromRedrawQueues(component);
+    synth.Window().QueueRedraw(component, Gdiplus::RectF(), true);
+    synth.Window().QueueRedraw(component, Gdiplus::RectF(0, 0, 1, 1), true);
+    synth.Window().DropFromRedrawQueues(component);
     synth.FlushRedrawQueue();
     EXPECT_TRUE(window.componentRedraws.empty());
     EXPECT_TRUE(window.rectangleRedraws.empty());
 
-    synth.QueueRedraw(component, Gdiplus::RectF(), true);
+    synth.Window().QueueRedraw(component, Gdiplus::RectF(), true);
     window.visible = false;
     synth.FlushRedrawQueue();
     window.visible = true;
     synth.RaiseUpdateDepth();
-    synth.QueueRedraw(component, Gdiplus::RectF(), true);
+    synth.Window().QueueRedraw(component, Gdiplus::RectF(), true);
     synth.FlushRedrawQueue();
     synth.LowerUpdateDepth();
     EXPECT_TRUE(window.componentRedraws.empty());
@@ -141,14 +142,14 @@ TEST_F(RedrawFlush, DroppedHiddenBracketedOrElsewhereRequestsAreNotPainted) {
     CInstCustom* inner =
         static_cast<CInstCustom*>(root()->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, root(), 0, 0)));
     RecordingComponent elsewhere(33, &synth, inner);
-    synth.QueueRedraw(&elsewhere, Gdiplus::RectF(), true);
+    synth.Window().QueueRedraw(&elsewhere, Gdiplus::RectF(), true);
     synth.FlushRedrawQueue();
     EXPECT_TRUE(window.componentRedraws.empty());
     EXPECT_TRUE(window.navigatorRefreshes.empty());
 }
 
 TEST_F(RedrawFlush, ANullComponentRepaintsTheWindow) {
-    synth.QueueRedraw(nullptr, Gdiplus::RectF(), true);
+    synth.Window().QueueRedraw(nullptr, Gdiplus::RectF(), true);
     synth.FlushRedrawQueue();
     EXPECT_EQ(window.redraws, 1);
 }
@@ -163,7 +164,7 @@ TEST_F(RedrawFlush, NavigatorUpdatesSayWhichThumbnailsFollowARepaint) {
     for (const NavigatorCase& c : cases) {
         GetPreferences().m_navigatorUpdates = c.setting;
         window.navigatorRefreshes.clear();
-        synth.QueueRedraw(component, Gdiplus::RectF(), true);
+        synth.Window().QueueRedraw(component, Gdiplus::RectF(), true);
         synth.FlushRedrawQueue();
         EXPECT_EQ(window.navigatorRefreshes, c.refreshes) << c.setting;
     }
@@ -174,25 +175,25 @@ TEST_F(RedrawFlush, NavigatorUpdatesSayWhichThumbnailsFollowARepaint) {
 TEST_F(RedrawFlush, InvalidationMovesTheRectangleByTheRoundedViewOrigin) {
     root()->SetViewOffset(Gdiplus::PointF(4.5f, 6.4f));
     const RECT rectangle{100, 100, 120, 130};
-    synth.InvalidateComponent(component, true, &rectangle, false, false);
+    synth.Window().InvalidateComponent(component, true, &rectangle, false, false);
     ASSERT_EQ(window.rectangleRedraws.size(), 1u);
     EXPECT_TRUE(window.rectangleRedraws[0].second == (RECT{95, 94, 115, 124}));
-    synth.InvalidateComponent(component, false, nullptr, false, false);
+    synth.Window().InvalidateComponent(component, false, nullptr, false, false);
     EXPECT_EQ(window.componentRedraws, std::vector<CInst*>{component});
-    synth.InvalidateComponent(nullptr, false, nullptr, false, false);
-    synth.InvalidateComponent(nullptr, true, nullptr, false, false);
+    synth.Window().InvalidateComponent(nullptr, false, nullptr, false, false);
+    synth.Window().InvalidateComponent(nullptr, true, nullptr, false, false);
     EXPECT_EQ(window.redraws, 2);
     EXPECT_TRUE(window.navigatorRefreshes.empty());
 }
 
 TEST_F(RedrawFlush, InvalidationRefreshesTheNavigatorAsAsked) {
     GetPreferences().m_navigatorUpdates = 1;
-    synth.InvalidateComponent(component, false, nullptr, true, false);
-    synth.InvalidateComponent(component, false, nullptr, true, true);
-    synth.InvalidateComponent(component, false, nullptr, false, false);
+    synth.Window().InvalidateComponent(component, false, nullptr, true, false);
+    synth.Window().InvalidateComponent(component, false, nullptr, true, true);
+    synth.Window().InvalidateComponent(component, false, nullptr, false, false);
     EXPECT_EQ(window.navigatorRefreshes, (std::vector<bool>{true, false}));
     synth.RaiseUpdateDepth();
-    synth.InvalidateComponent(component, false, nullptr, true, true);
+    synth.Window().InvalidateComponent(component, false, nullptr, true, true);
     synth.LowerUpdateDepth();
     EXPECT_EQ(window.componentRedraws.size(), 3u);
 }
@@ -200,14 +201,14 @@ TEST_F(RedrawFlush, InvalidationRefreshesTheNavigatorAsAsked) {
 TEST_F(RedrawFlush, InvalidationNeverWaitsForAPaintInProgressAndQueuesInstead) {
     std::atomic<bool> held{false}, release{false};
     std::thread painter([&] {
-        CSingleLock painting(&synth.RedrawMutex(), true);
+        CSingleLock painting(&synth.Window().PaintingLock(), true);
         held = true;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!release && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     });
     while (!held) std::this_thread::yield();
-    synth.InvalidateComponent(component, false, nullptr, true, true);
-    const bool queued = synth.GetWholeComponentRedraws().count(component) == 1;
+    synth.Window().InvalidateComponent(component, false, nullptr, true, true);
+    const bool queued = synth.Window().GetWholeComponentRedraws().count(component) == 1;
     const bool paintedMeanwhile = !window.componentRedraws.empty();
     release = true;
     painter.join();
@@ -220,8 +221,8 @@ TEST_F(RedrawFlush, InvalidationNeverWaitsForAPaintInProgressAndQueuesInstead) {
 TEST_F(RedrawFlush, DirectPaintsPassTheFlagWithoutAnyTest) {
     window.visible = false;
     synth.RaiseUpdateDepth();
-    synth.RedrawComponentNow(component, true, false);
-    synth.RedrawComponentNow(nullptr, false, false);
+    synth.Window().RedrawComponentNow(component, true, false);
+    synth.Window().RedrawComponentNow(nullptr, false, false);
     synth.LowerUpdateDepth();
     ASSERT_EQ(window.directPaints.size(), 1u);
     EXPECT_EQ(window.directPaints[0], (std::pair<CInst*, bool>{component, true}));

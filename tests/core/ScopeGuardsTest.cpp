@@ -6,7 +6,9 @@
 #include <stdexcept>
 
 #include "core/CSynth.h"
+#include "core/SynthHostWrapper.h"
 #include "core/SynthSessionState.h"
+#include "core/SynthWindowLink.h"
 #include "support/SynthDoubles.h"
 
 namespace {
@@ -30,8 +32,8 @@ TEST(DepthScope, RaisesForItsScopeAndLowersOnEveryWayOut) {
 
 struct UpdateBracketGuard : ::testing::Test {
     void SetUp() override {
-        synth.SetSchematicWindow(&window);
-        synth.SetPluginWrapper(&plugin);
+        synth.Window().SetSchematicWindow(&window);
+        synth.HostWrapper().SetPluginWrapper(&plugin);
     }
     CSynth synth;
     FakeSchematicWindow window;

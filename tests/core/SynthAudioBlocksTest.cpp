@@ -15,7 +15,9 @@
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthCrashReport.h"
 #include "core/SynthListeners.h"
+#include "core/SynthSampleClock.h"
 #include "streamcode/CMonoSoundProcess.h"
 #include "support/CapturingMessageSink.h"
 #include "stream/CInstStreamVstInput.h"
@@ -276,12 +278,12 @@ TEST_F(HostAudio, RegistryWalksOutsideTheAudioMutexAreReported) {
     HostBuffers buffers(2);
     int offset = 0;
     const std::function<void()> walks[] = {
-        [&] { synth.TickBufferedInputs(8); },
-        [&] { synth.NotifyStreamEndPointsBlockStart(8); },
-        [&] { synth.NotifyStreamEndPointsBlockEnd(8); },
-        [&] { synth.AllocateStreamEndPointOffsets(1, &offset); },
-        [&] { synth.CompileStreamEndPoints(1, 2, nullptr, nullptr); },
-        [&] { synth.InitStreamEndPointData(1, nullptr); },
+        [&] { synth.Listeners().TickBufferedInputs(8); },
+        [&] { synth.Listeners().NotifyStreamEndPointsBlockStart(8); },
+        [&] { synth.Listeners().NotifyStreamEndPointsBlockEnd(8); },
+        [&] { synth.Listeners().AllocateStreamEndPointOffsets(1, &offset); },
+        [&] { synth.Listeners().CompileStreamEndPoints(1, 2, nullptr, nullptr); },
+        [&] { synth.Listeners().InitStreamEndPointData(1, nullptr); },
         [&] { synth.RebuildPolySections(1); },
         [&] { synth.RecompilePolySections(1); },
         [&] { synth.RetireFinishedVoices(); },
@@ -389,7 +391,7 @@ TEST(SynthSampleRate, SetSampleRateNotifiesOnlyOnAChangeOrWhenForced) {
         SampleRateCounter first, second;
         synth.Listeners().AddSampleRateListener(&first);
         synth.Listeners().AddSampleRateListener(&second);
-        EXPECT_EQ(synth.SetSampleRate(c.rate, c.force), c.result) << c.rate << " " << c.force;
+        EXPECT_EQ(synth.Clock().SetSampleRate(c.rate, c.force), c.result) << c.rate << " " << c.force;
         EXPECT_EQ(first.calls, c.notified);
         EXPECT_EQ(second.calls, c.notified);
         EXPECT_EQ(synth.GetSampleRate(), c.rate);
@@ -398,11 +400,11 @@ TEST(SynthSampleRate, SetSampleRateNotifiesOnlyOnAChangeOrWhenForced) {
 
 TEST(SynthSampleRate, UpdateFromDeviceKeepsTheRateAndTurnsZeroInto44100) {
     CSynth synth;
-    synth.SetSampleRate(96000.0f, false);
-    EXPECT_FALSE(synth.UpdateSampleRateFromDevice(false));
+    synth.Clock().SetSampleRate(96000.0f, false);
+    EXPECT_FALSE(synth.Clock().UpdateSampleRateFromDevice(false));
     EXPECT_EQ(synth.GetSampleRate(), 96000.0f);
-    synth.SetSampleRate(0.0f, false);
-    EXPECT_TRUE(synth.UpdateSampleRateFromDevice(false));
+    synth.Clock().SetSampleRate(0.0f, false);
+    EXPECT_TRUE(synth.Clock().UpdateSampleRateFromDevice(false));
     EXPECT_EQ(synth.GetSampleRate(), 44100.0f);
 }
 
@@ -508,29 +510,29 @@ TEST_F(CrashReport, ListingPlacesTheFaultAfterUpToAHundredBytesBeforeIt) {
     };
     for (const Case& c : {Case{0, -1}, Case{6, 0}, Case{150, 50}}) {
         SCOPED_TRACE(c.k);
-        synth.ClearCrashText();
+        synth.CrashReport().ClearCrashText();
         Fault(c.k);
-        synth.ReportStreamCodeCrash();
+        synth.CrashReport().ReportStreamCodeCrash();
         CString expected = kCrashHeading;
         if (c.beforeStart >= 0) expected += Listing(c.k, c.beforeStart, 400);
         expected += ">>>  ";
         expected += Listing(kLength, c.k, 60);
-        EXPECT_EQ(synth.GetCrashText(), expected);
+        EXPECT_EQ(synth.CrashReport().GetCrashText(), expected);
     }
 }
 
 TEST_F(CrashReport, FaultOutsideTheCodeGivesOnlyTheHeading) {
     for (const std::ptrdiff_t at : {std::ptrdiff_t{kLength}, std::ptrdiff_t{-1}}) {
-        synth.ClearCrashText();
+        synth.CrashReport().ClearCrashText();
         Fault(at);
-        synth.ReportStreamCodeCrash();
-        EXPECT_EQ(synth.GetCrashText(), CString(kCrashHeading));
+        synth.CrashReport().ReportStreamCodeCrash();
+        EXPECT_EQ(synth.CrashReport().GetCrashText(), CString(kCrashHeading));
     }
 }
 
 TEST_F(CrashReport, NoFaultNoText) {
-    synth.ReportStreamCodeCrash();
-    EXPECT_TRUE(synth.GetCrashText().IsEmpty());
+    synth.CrashReport().ReportStreamCodeCrash();
+    EXPECT_TRUE(synth.CrashReport().GetCrashText().IsEmpty());
 }
 
 TEST_F(CrashReport, ReportedOnceUntilClearedAndPublishedDirectSoundFirst) {
@@ -549,11 +551,11 @@ TEST_F(CrashReport, ReportedOnceUntilClearedAndPublishedDirectSoundFirst) {
     listener->AddInput(kTrigger);
     root->LinkPins(directSound, listener, 0, 0);
     root->LinkPins(asio, listener, 0, 1);
-    synth.SetCrashReportSelectors(directSound, asio);
+    synth.CrashReport().SetCrashReportSelectors(directSound, asio);
 
     Fault(8);
     synth.SetTriggerCounter(100);
-    synth.ReportStreamCodeCrash();
+    synth.CrashReport().ReportStreamCodeCrash();
     ASSERT_EQ(listener->triggers.size(), 2u);
     EXPECT_EQ(listener->triggers[0].index, 0);
     EXPECT_EQ(listener->triggers[0].id, 101u);
@@ -561,15 +563,15 @@ TEST_F(CrashReport, ReportedOnceUntilClearedAndPublishedDirectSoundFirst) {
     EXPECT_EQ(listener->triggers[1].id, 102u);
 
     // A second fault while the text stands is not reported.
-    const CString first = synth.GetCrashText();
+    const CString first = synth.CrashReport().GetCrashText();
     Fault(20);
-    synth.ReportStreamCodeCrash();
-    EXPECT_EQ(synth.GetCrashText(), first);
+    synth.CrashReport().ReportStreamCodeCrash();
+    EXPECT_EQ(synth.CrashReport().GetCrashText(), first);
     EXPECT_EQ(listener->triggers.size(), 2u);
 
-    synth.ClearCrashText();
-    synth.ReportStreamCodeCrash();
-    EXPECT_NE(synth.GetCrashText(), first);
+    synth.CrashReport().ClearCrashText();
+    synth.CrashReport().ReportStreamCodeCrash();
+    EXPECT_NE(synth.CrashReport().GetCrashText(), first);
     EXPECT_EQ(listener->triggers.size(), 4u);
 }
 

@@ -6,6 +6,7 @@
 
 #include "support/AudioDeviceRig.h"
 #include "support/ScopedRunMode.h"
+#include "core/SynthSampleClock.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST(SynthAudioDevices, AnUnsupportedRateIsReported) {
     auto* output = rig.Add<CInstStreamDirectSoundOut>(169);
     const int out = OptionOf(output, "qm_null");
     if (out < 0) GTEST_SKIP() << "PortAudio lists no ALSA device qm_null here";
-    rig.synth->SetSampleRate(500.0f, true);
+    rig.synth->Clock().SetSampleRate(500.0f, true);
     output->SelectOption(out, true);
     EXPECT_EQ(AudioState, 0);
     const auto boxes = rig.sink.MessageBoxes();

@@ -15,6 +15,7 @@
 #include "core/CTimedEventQueue.h"
 #include "core/ExternalEventScope.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthHostWrapper.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
 #include "core/SynthMidiSlots.h"
@@ -521,11 +522,11 @@ TEST_F(HostMidi, MidiForTheHostGoesToTheWrapper) {
     note.InitShort(0x80, 2, 61, 0);
     synth.Midi().SendMidiToHost(note);
     FakeVstPlugin plugin;
-    synth.SetPluginWrapper(&plugin);
+    synth.HostWrapper().SetPluginWrapper(&plugin);
     synth.Midi().SendMidiToHost(note);
     ASSERT_EQ(plugin.sentMidi.size(), 1u);
     EXPECT_EQ(plugin.sentMidi[0], note);
-    synth.SetPluginWrapper(nullptr);
+    synth.HostWrapper().SetPluginWrapper(nullptr);
 }
 
 }  // namespace

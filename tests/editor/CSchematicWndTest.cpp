@@ -11,13 +11,15 @@
 #include <optional>
 #include <vector>
 
-#include "core/CSynth.h"
-#include "editor/DropData.h"
-#include "modules/CInstCustom.h"
-#include "platform/gdiplus/Gdiplus.h"
 #include "asm/CodeFaultRecord.h"
 #include "core/CPreferences.h"
+#include "core/CSynth.h"
+#include "core/SynthCrashReport.h"
+#include "core/SynthWindowLink.h"
+#include "editor/DropData.h"
 #include "editor/IRecoverySaveHandler.h"
+#include "modules/CInstCustom.h"
+#include "platform/gdiplus/Gdiplus.h"
 #include "support/CapturingMessageSink.h"
 #include "support/HeadlessWindowTest.h"
 #include "support/MessagePump.h"
@@ -402,7 +404,7 @@ TEST_F(SchematicEditorTest, OpenMakesTheNamedChildAtThePanelsSizeAndCloseTakesIt
     CVst2Editor editor(nullptr, &synth, module);
     auto* window = dynamic_cast<CSchematicWnd*>(editor.GetWindow());
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(synth.GetSchematicWindow(), window);
+    EXPECT_EQ(synth.Window().GetSchematicWindow(), window);
     EXPECT_FALSE(window->IsWindowVisible()) << "made on the desktop and closed";
     EXPECT_EQ(synth.GetRootModule()->GetViewOffset().X, (20 + 4) * 1.5f) << "the shown module's offset";
     EXPECT_EQ(synth.GetRootModule()->GetViewOffset().Y, (30 + 6) * 1.5f);
@@ -434,11 +436,11 @@ TEST_F(SchematicEditorTest, TheHostsIdleCallRunsTheWindowsTimers) {
     CVst2Editor editor(nullptr, &synth, module);
     ASSERT_TRUE(editor.open(host));
     auto* window = static_cast<CSchematicWnd*>(editor.GetWindow());
-    synth.QueueRedraw(module, Gdiplus::RectF(), false);
-    ASSERT_FALSE(synth.GetWholeComponentRedraws().empty());
+    synth.Window().QueueRedraw(module, Gdiplus::RectF(), false);
+    ASSERT_FALSE(synth.Window().GetWholeComponentRedraws().empty());
     ASSERT_TRUE(PumpMessagesUntil([&] {
         editor.idle();
-        return synth.GetWholeComponentRedraws().empty();
+        return synth.Window().GetWholeComponentRedraws().empty();
     }));
     EXPECT_TRUE(window->refreshPending) << "the direct redraw leaves the back buffer to the next paint";
     editor.close();
@@ -463,10 +465,10 @@ protected:
         userConnectors = root->GetContents().AddComponent(std::make_unique<UserConnectorModule>(1, &synth, root, 14, 3));
         Create(window, 200, 150);
         window.AttachSynth(&synth);
-        synth.SetSchematicWindow(&window);
+        synth.Window().SetSchematicWindow(&window);
     }
     void TearDown() override {
-        synth.SetSchematicWindow(nullptr);
+        synth.Window().SetSchematicWindow(nullptr);
         window.DestroyWindow();
         SchematicWndTest::TearDown();
     }
@@ -597,16 +599,16 @@ TEST_F(SchematicRedrawTest, ARectangleRedrawIsClippedToTheClientAreaAndAnEmptyOn
 TEST_F(SchematicRedrawTest, TheRedrawQueueDropsWhatCannotOrMustNotBeDrawn) {
     ShowAt(8);
     auto* inner = static_cast<CInstCustom*>(plain)->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, static_cast<CInstCustom*>(plain), 2, 2));
-    synth.QueueRedraw(inner, Gdiplus::RectF(), false);
+    synth.Window().QueueRedraw(inner, Gdiplus::RectF(), false);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    synth.QueueRedraw(plain, Gdiplus::RectF(nan, 0, 2, 2), false);
-    synth.QueueRedraw(plain, Gdiplus::RectF(0, 0, 1e30f, 2), false);
-    synth.QueueRedraw(userConnectors, Gdiplus::RectF(), false);
+    synth.Window().QueueRedraw(plain, Gdiplus::RectF(nan, 0, 2, 2), false);
+    synth.Window().QueueRedraw(plain, Gdiplus::RectF(0, 0, 1e30f, 2), false);
+    synth.Window().QueueRedraw(userConnectors, Gdiplus::RectF(), false);
     std::unique_ptr<CInst> removed = synth.GetRootModule()->GetContents().RemoveComponent(userConnectors);
     synth.FlushRedrawQueue();
     ExpectRect(Drawn(), RECT{}, "nothing to draw");
 
-    synth.QueueRedraw(plain, Gdiplus::RectF(1, 1, 1, 1), false);
+    synth.Window().QueueRedraw(plain, Gdiplus::RectF(1, 1, 1, 1), false);
     synth.FlushRedrawQueue();
     EXPECT_NE(Drawn().right, 0) << "a good request is drawn";
 }
@@ -628,10 +630,10 @@ TEST_F(SchematicRedrawTest, TheCodeCheckReportsARecordedFaultAndRunsOn) {
     std::array<std::uint8_t, 16> code{};
     ClearCodeFault();
     window.SendMessage(WM_TIMER, CSchematicWnd::kCodeCheckTimer);
-    EXPECT_TRUE(synth.GetCrashText().IsEmpty());
+    EXPECT_TRUE(synth.CrashReport().GetCrashText().IsEmpty());
     RecordCodeFault(code.data(), std::int32_t(code.size()), code.data() + 4);
     window.SendMessage(WM_TIMER, CSchematicWnd::kCodeCheckTimer);
-    EXPECT_FALSE(synth.GetCrashText().IsEmpty());
+    EXPECT_FALSE(synth.CrashReport().GetCrashText().IsEmpty());
     EXPECT_TRUE(window.IsCodeCheckTimerRunning());
     ClearCodeFault();
 }

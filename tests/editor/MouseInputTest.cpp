@@ -9,6 +9,7 @@
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthWindowLink.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/DropData.h"
 #include "modules/CInstCustom.h"
@@ -109,14 +110,14 @@ TEST_F(MouseInputTest, ScriptsOfMessagesGiveTheComponentItsCodes) {
         shown.CreateChild(host, 200, 150);
         SetCursorPos(199, 149);
         shown.RedispatchMouseMove();
-        if (c.engineHoldsCapture) engine.SetMouseCaptureHolder(recorder);
+        if (c.engineHoldsCapture) engine.Window().SetMouseCaptureHolder(recorder);
         engine.Listeners().AddMouseCaptureComponent(recorder);
         for (const Step& s : c.script) shown.SendMessage(s.message, 0, MakePointParam(s.x, s.y));
         EXPECT_EQ(recorder->Codes(), c.codes);
         const bool leftCapturedRelease = std::find(c.codes.begin(), c.codes.end(), 2) != c.codes.end();
-        EXPECT_EQ(engine.GetMouseCaptureHolder() == nullptr, leftCapturedRelease || !c.engineHoldsCapture)
+        EXPECT_EQ(engine.Window().GetMouseCaptureHolder() == nullptr, leftCapturedRelease || !c.engineHoldsCapture)
             << "the engine's captures end with the captured left release";
-        engine.SetMouseCaptureHolder(nullptr);
+        engine.Window().SetMouseCaptureHolder(nullptr);
         shown.DestroyWindow();
     }
 }

@@ -7,6 +7,7 @@
 #include "catalogue/ComponentCreation.h"
 #include "core/CSynth.h"
 #include "core/MouseMessage.h"
+#include "core/SynthWindowLink.h"
 #include "editor/InstHandle.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstExternalDll.h"
@@ -23,11 +24,11 @@ constexpr float kX0 = 10, kY0 = 20;
 class ExternalDllEditingTest : public ::testing::Test {
 protected:
     ExternalDllEditingTest() {
-        synth.SetSchematicWindow(&window);
+        synth.Window().SetSchematicWindow(&window);
         dll = static_cast<CInstExternalDll*>(root()->GetContents().AddComponent(
             CreateComponent(CInstExternalDll::kTypeId, &synth, root(), static_cast<int>(kX0), static_cast<int>(kY0))));
     }
-    ~ExternalDllEditingTest() override { synth.SetSchematicWindow(nullptr); }
+    ~ExternalDllEditingTest() override { synth.Window().SetSchematicWindow(nullptr); }
     CInstCustom* root() { return synth.GetRootModule(); }
     CConnectorIn& In(int i) { return static_cast<CConnectorIn&>(*dll->GetInputConnector(i)); }
     CConnectorOut& Out(int i) { return static_cast<CConnectorOut&>(*dll->GetOutputForLink(static_cast<std::int16_t>(i))); }
@@ -94,7 +95,7 @@ TEST_F(ExternalDllEditingTest, TheBodyGrowsWithThePins) {
 TEST_F(ExternalDllEditingTest, DraggingTheGripAddsAndRemovesPairsAtTheEnd) {
     Mouse(MouseMessage::LeftDown, GripY());
     EXPECT_TRUE(dll->IsDragging());
-    EXPECT_EQ(synth.GetMouseCaptureHolder(), dll);
+    EXPECT_EQ(synth.Window().GetMouseCaptureHolder(), dll);
     EXPECT_EQ(window.mouseCaptures, 1);
     EXPECT_EQ(window.directPaints.size(), 1u);
     const float start = GripY();
@@ -135,7 +136,7 @@ TEST_F(ExternalDllEditingTest, DraggingTheGripAddsAndRemovesPairsAtTheEnd) {
 
     Mouse(MouseMessage::LeftUpCaptured, start);
     EXPECT_FALSE(dll->IsDragging());
-    EXPECT_EQ(synth.GetMouseCaptureHolder(), nullptr);
+    EXPECT_EQ(synth.Window().GetMouseCaptureHolder(), nullptr);
     EXPECT_EQ(window.mouseReleases, 1);
     Mouse(MouseMessage::MoveCaptured, start + 4);
     EXPECT_TRUE(Commands().empty());
@@ -146,7 +147,7 @@ TEST_F(ExternalDllEditingTest, APressBesideTheGripStartsNoDrag) {
     Mouse(MouseMessage::MoveCaptured, GripY() + 4, kX0 + 1);
     EXPECT_FALSE(dll->IsDragging());
     EXPECT_TRUE(Commands().empty());
-    EXPECT_EQ(synth.GetMouseCaptureHolder(), nullptr);
+    EXPECT_EQ(synth.Window().GetMouseCaptureHolder(), nullptr);
 }
 
 TEST_F(ExternalDllEditingTest, DeletingAMiddlePinMovesTheLaterValuesUp) {
@@ -192,7 +193,7 @@ TEST_F(ExternalDllEditingTest, ChangingAPinTypeClearsItsSlotAndRetypesItsOutput)
 }
 
 TEST_F(ExternalDllEditingTest, WithoutAWindowTheGripAddsNothing) {
-    synth.SetSchematicWindow(nullptr);
+    synth.Window().SetSchematicWindow(nullptr);
     Mouse(MouseMessage::LeftDown, GripY());
     Mouse(MouseMessage::MoveCaptured, GripY() + 2);
     EXPECT_EQ(dll->GetInputCount(), 6u);

@@ -13,6 +13,7 @@
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
 #include "core/MouseMessage.h"
+#include "core/SynthWindowLink.h"
 #include "editor/GuiViewTransformChain.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstModuleGuiSupersed.h"
@@ -497,7 +498,7 @@ TEST(CInstModuleGuiRouting, WindowMouseMovesNeedTheMouseMoveSwitch) {
     MouseMessage move(MouseMessage::Move, Gdiplus::PointF(24, 33), 8);
     panel.module->HandleMouse(&move);
     EXPECT_TRUE(probe->points.empty());
-    EXPECT_EQ(panel.synth.GetMouseTarget(), panel.gui);
+    EXPECT_EQ(panel.synth.Window().GetMouseTarget(), panel.gui);
     panel.SwitchOn(1);
     panel.module->HandleMouse(&move);
     ASSERT_EQ(probe->points.size(), 1u);
@@ -509,7 +510,7 @@ TEST(CInstModuleGuiRouting, WindowMouseMovesNeedTheMouseMoveSwitch) {
 TEST(CInstModuleGuiRouting, RedrawsQueueOnlyForPanelsDirectlyInTheShownModule) {
     NestedFixture panel;
     FakeSchematicWindow window;
-    panel.synth.SetSchematicWindow(&window);
+    panel.synth.Window().SetSchematicWindow(&window);
     panel.synth.SetCurrentModule(panel.root);
     Gdiplus::RectF area(0, 0, 2, 1);
     auto& queued = panel.synth.GetRuntime().m_rectangleRedraws;
@@ -526,13 +527,13 @@ TEST(CInstModuleGuiRouting, RedrawsQueueOnlyForPanelsDirectlyInTheShownModule) {
     panel.nested->m_shownInParent = 0;
     panel.nested->R2L_RedrawArea(3, &area, 0);
     EXPECT_TRUE(queued.empty());
-    panel.synth.SetSchematicWindow(nullptr);
+    panel.synth.Window().SetSchematicWindow(nullptr);
 }
 
 TEST(CInstModuleGuiRouting, WindowAreaIsTheViewInWindowPixels) {
     PanelFixture panel;
     FakeSchematicWindow window;
-    panel.synth.SetSchematicWindow(&window);
+    panel.synth.Window().SetSchematicWindow(&window);
     panel.synth.SetCurrentModule(panel.root);
     panel.root->SetZoom(4);
     panel.root->SetViewOffset(Gdiplus::PointF(10, 20));
@@ -543,7 +544,7 @@ TEST(CInstModuleGuiRouting, WindowAreaIsTheViewInWindowPixels) {
     EXPECT_TRUE(Same(area->GetRect(), Gdiplus::RectF((20 + 1 + 1) * 4 - 10, (30 + 2 + 1) * 4 - 20, 12, 16)));
     EXPECT_EQ(area->GetScale(), 8.0f);
     EXPECT_EQ(area->GetParent(), window.controlParent);
-    panel.synth.SetSchematicWindow(nullptr);
+    panel.synth.Window().SetSchematicWindow(nullptr);
 }
 
 TEST(CInstModuleGuiRouting, GuiItemsCountANestedPanelAsOneItem) {

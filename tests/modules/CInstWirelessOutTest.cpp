@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/MouseMessage.h"
+#include "core/SynthListenerRegistries.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
@@ -158,7 +159,7 @@ TEST(WirelessMatching, TheEngineCountsConnectionsAndResolvesEveryOutputAfterALoa
     s.In(*child, kFloat, "k");
     EXPECT_EQ(s.synth.CollectStatistics(false, false, false, true, false).wirelessConnections, 0);
     // Without stored paths, resolving matches by key.
-    s.synth.ResolveWirelessLinks();
+    s.synth.Listeners().ResolveWirelessLinks();
     EXPECT_EQ(output->GetServedInputs().size(), 2u);
     EXPECT_EQ(s.synth.CollectStatistics(false, false, false, true, false).wirelessConnections, 2);
     output->DisconnectAll();

@@ -6,6 +6,7 @@
 
 #include "catalogue/ComponentCreation.h"
 #include "core/CSynth.h"
+#include "core/SynthWindowLink.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstModuleGui.h"
 #include "support/ScopedPreference.h"
@@ -46,7 +47,7 @@ public:
 struct Switching {
     explicit Switching(WORD x = 20, WORD y = 10) {
         root->SetZoom(kZoom);
-        synth.SetSchematicWindow(&window);
+        synth.Window().SetSchematicWindow(&window);
         module = static_cast<SwitchedModule*>(
             root->GetContents().AddComponent(std::make_unique<SwitchedModule>(&synth, root, x, y)));
         window.selectionRect = [this](bool withLinks) {
@@ -56,7 +57,7 @@ struct Switching {
                          float(module->GetWidth()) * kZoom, float(module->GetHeight()) * kZoom);
         };
     }
-    ~Switching() { synth.SetSchematicWindow(nullptr); }
+    ~Switching() { synth.Window().SetSchematicWindow(nullptr); }
     CInstModuleGui* Gui(std::int16_t type, float width, float height) {
         auto* gui = static_cast<CInstModuleGui*>(
             module->GetContents().AddComponent(CreateComponent(type, &synth, module, 2, 2)));
@@ -135,7 +136,7 @@ TEST(ModulePanelSwitching, WithoutAnimationOrWithoutAWindowThePanelJustChanges) 
         Switching s;
         CInstModuleGui* gui = s.PlainWithFrontPanel(20, 8);
         ScopedPreference<bool> still(&CPreferences::m_animateModules, !withWindow);
-        if (!withWindow) s.synth.SetSchematicWindow(nullptr);
+        if (!withWindow) s.synth.Window().SetSchematicWindow(nullptr);
         s.module->ToggleFrontPanel();
         EXPECT_EQ(s.module->GetDisplayedPanel(), gui);
         EXPECT_EQ(Size(s.module->GetWidth(), s.module->GetHeight()), Size(20, 8));

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "core/CSynth.h"
+#include "core/SynthHostWrapper.h"
+#include "core/SynthWindowLink.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstModuleGui.h"
 #include "plugin/HeadlessEditorWindow.h"
@@ -48,7 +50,7 @@ TEST(CVst2Editor, TheSizeIsThePanelTimesTheZoomAndTheWindowIsMadeHidden) {
     EXPECT_FALSE(window->IsVisible());
     EXPECT_EQ(window->GetParentWindow(), nullptr);
     EXPECT_EQ(window->GetSynth(), &rig.synth);
-    EXPECT_EQ(rig.synth.GetSchematicWindow(), window);
+    EXPECT_EQ(rig.synth.Window().GetSchematicWindow(), window);
     EXPECT_FALSE(rig.synth.Session().IsEditorOpen());
     EXPECT_FALSE(editor.isOpen());
     // The shown module, the one that contains the top module, puts the panel at the window's corner.
@@ -72,7 +74,7 @@ TEST(CVst2Editor, EachOpenCreatesTheWindowInTheNewParentAndTellsTheSchematic) {
         EXPECT_FALSE(window->refreshPending);
         EXPECT_TRUE(rig.synth.Session().IsEditorOpen());
         EXPECT_TRUE(editor.isOpen());
-        EXPECT_EQ(rig.synth.GetSchematicWindow(), window);
+        EXPECT_EQ(rig.synth.Window().GetSchematicWindow(), window);
         editor.close();
         EXPECT_FALSE(window->IsVisible());
         EXPECT_EQ(window->GetParentWindow(), nullptr);
@@ -96,7 +98,7 @@ TEST(CVst2Editor, KeysWheelAndKnobModeAreLeftToTheHost) {
 TEST(CVst2Editor, GoingAwayTakesTheWindowFromTheEngine) {
     PanelRig rig;
     { CVst2Editor editor(nullptr, &rig.synth, rig.module); }
-    EXPECT_EQ(rig.synth.GetSchematicWindow(), nullptr);
+    EXPECT_EQ(rig.synth.Window().GetSchematicWindow(), nullptr);
 }
 
 }  // namespace
@@ -132,7 +134,7 @@ TEST(CVst2Editor, TheHostReachesTheEditorThroughTheRecordAndHearsOfResizes) {
     EXPECT_EQ(VstTestHost::Dispatch(effect, effSetEditKnobMode, 0, 2), 0);
 
     gui->m_placement = Gdiplus::RectF(0, 0, 200, 100);
-    plugin->GetSynth()->OnModuleGuiResized(gui);
+    plugin->GetSynth()->HostWrapper().OnModuleGuiResized(gui);
     const int width = static_cast<int>(200 * zoom);
     const int height = static_cast<int>(100 * zoom);
     EXPECT_EQ(rig.host.sizeWindows, (std::vector<std::pair<VstInt32, VstIntPtr>>{{width, height}}));

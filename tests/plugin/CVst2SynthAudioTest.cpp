@@ -11,6 +11,7 @@
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
+#include "core/SynthSampleClock.h"
 #include "platform/MidiMessage.h"
 #include "platform/win32/AudioThread.h"
 #include "support/PluginRig.h"
@@ -139,10 +140,10 @@ TEST_F(PluginAudio, TheHostsTimeInfoReachesTheEngine) {
     rig.host.ProcessReplacing(effect, 64);
     ASSERT_FALSE(rig.host.timeFilters.empty());
     EXPECT_EQ(rig.host.timeFilters.front(), 0x2E03);
-    EXPECT_DOUBLE_EQ(plugin->GetSynth()->GetBeatsPerSample(), 120.0 / (48000.0 * 60.0));
+    EXPECT_DOUBLE_EQ(plugin->GetSynth()->Clock().GetBeatsPerSample(), 120.0 / (48000.0 * 60.0));
     EXPECT_FLOAT_EQ(plugin->GetSynth()->GetSampleRate(), 48000.0f);
     // 5e9 wraps modulo 2^32.
-    EXPECT_EQ(static_cast<std::uint32_t>(plugin->GetSynth()->GetSamplePosition()), 705032704u);
+    EXPECT_EQ(static_cast<std::uint32_t>(plugin->GetSynth()->Clock().GetSamplePosition()), 705032704u);
 
     EXPECT_EQ(*PlaybackValueAddress(kPlaybackTempo), 120.0);
     EXPECT_EQ(*PlaybackValueAddress(kPlaybackTimeSigNumerator), 4.0);

@@ -8,6 +8,7 @@
 
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthHostWrapper.h"
 #include "modules/CInstAllIn.h"
 #include "modules/ModuleBorderTyping.h"
 #include "support/ArchiveBytes.h"
@@ -247,12 +248,12 @@ TEST_F(PluginWithPrograms, TheParameterGuardStopsEchoesInBothDirections) {
     EXPECT_TRUE(rig.host.automation.empty());
 
     // A change made inside the schematic: the host hears it once, the schematic not again.
-    plugin->GetSynth()->AutomateHostParameter(0, 0.9f);
+    plugin->GetSynth()->HostWrapper().AutomateHostParameter(0, 0.9f);
     EXPECT_EQ(rig.host.automation, (std::vector<std::pair<VstInt32, float>>{{0, 0.9f}}));
     EXPECT_FLOAT_EQ(effect->getParameter(effect, 0), 0.6f);
 
-    plugin->GetSynth()->HostParameterEdit(1, true);
-    plugin->GetSynth()->HostParameterEdit(1, false);
+    plugin->GetSynth()->HostWrapper().HostParameterEdit(1, true);
+    plugin->GetSynth()->HostWrapper().HostParameterEdit(1, false);
     EXPECT_EQ(rig.host.beginEdits, std::vector<VstInt32>{1});
     EXPECT_EQ(rig.host.endEdits, std::vector<VstInt32>{1});
 }

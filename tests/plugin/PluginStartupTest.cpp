@@ -15,6 +15,7 @@
 #include "support/ChildProcess.h"
 #include "support/PluginRig.h"
 #include "support/TempFolder.h"
+#include "core/SynthSessionState.h"
 
 using namespace qm::test;
 namespace build = qm::pluginbuild;
@@ -206,7 +207,7 @@ TEST_F(StartupFromFile, EveryInstanceReadsTheFileAgainAndServicesStartOnce) {
     EXPECT_EQ(GetPluginServiceStarts(), starts);
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(GetOwnModulePath(), CString(path.c_str()));
-    EXPECT_EQ(PluginRig::Plugin(second)->GetSynth()->GetSchematicPath(), CString(path.c_str()));
+    EXPECT_EQ(PluginRig::Plugin(second)->GetSynth()->Session().GetSchematicPath(), CString(path.c_str()));
 }
 
 }  // namespace

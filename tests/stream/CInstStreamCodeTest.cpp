@@ -14,11 +14,12 @@
 #include "asm/CompiledCodeUnit.h"
 #include "catalogue/ComponentCreation.h"
 #include "codeedit/CMultiLineEditor.h"
-#include "core/MouseMessage.h"
 #include "core/CLink.h"
 #include "core/CModuleContents.h"
-#include "core/CSynth.h"
 #include "core/CPreferences.h"
+#include "core/CSynth.h"
+#include "core/MouseMessage.h"
+#include "core/SynthWindowLink.h"
 #include "editor/CUndoStack.h"
 #include "editor/EmbeddedEditNotification.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -600,13 +601,13 @@ TEST(StreamCodeRecord, ATruncatedRecordIsRefusedAndChangesNothing) {
 
 struct EditingSection {
     EditingSection() {
-        section.synth.SetSchematicWindow(&window);
+        section.synth.Window().SetSchematicWindow(&window);
         window.onEmbeddedEdit = [this](EmbeddedEditNotification& record) {
             ++notifications;
             RecordEmbeddedEdit(section.synth, undo, record);
         };
     }
-    ~EditingSection() { section.synth.SetSchematicWindow(nullptr); }
+    ~EditingSection() { section.synth.Window().SetSchematicWindow(nullptr); }
     StreamSection section;
     FakeSchematicWindow window;
     CUndoStack undo;

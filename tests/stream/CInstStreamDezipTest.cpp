@@ -8,6 +8,7 @@
 #include "catalogue/ComponentCreation.h"
 #include "components/frontpanel/CInstAllEdit.h"
 #include "core/CConnectorIn.h"
+#include "core/SynthSampleClock.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
 #include "support/ArchiveBytes.h"
@@ -71,10 +72,10 @@ TEST(StreamDezip, OnlyInputOneRenewsTheLengthAndNothingGoesInside) {
 
 TEST(StreamDezip, TheLengthFollowsTheSampleRateWhileStarted) {
     DezipFixture f;
-    ASSERT_TRUE(f.synth.SetSampleRate(48000, false));
+    ASSERT_TRUE(f.synth.Clock().SetSampleRate(48000, false));
     EXPECT_EQ(f.LengthText(), "1920");
     f.dezip->Stop();
-    f.synth.SetSampleRate(96000, false);
+    f.synth.Clock().SetSampleRate(96000, false);
     EXPECT_EQ(f.LengthText(), "1920");
     f.dezip->Start();
     EXPECT_EQ(f.LengthText(), "3840");

@@ -6,6 +6,7 @@
 
 #include "catalogue/ComponentCreation.h"
 #include "core/CSynthRuntime.h"
+#include "core/SynthSampleClock.h"
 #include "streamcode/IAudioOutputProcessing.h"
 #include "support/StreamSection.h"
 
@@ -31,7 +32,7 @@ TEST(StreamFramePosition, StoppedItHoldsTheHostPositionAndPlayingItRisesByOnePer
     StreamSection section;
     AddFramePosition(section, 180);
     section.Build();
-    section.synth.SetSamplePosition(1000);
+    section.synth.Clock().SetSamplePosition(1000);
     EXPECT_EQ(Block(section, 4), (std::vector<float>{1000, 1000, 1000, 1000}));
     section.synth.GetRuntime().SetPlayState(true);
     EXPECT_EQ(Block(section, 4), (std::vector<float>{1000, 1001, 1002, 1003}));
@@ -42,13 +43,13 @@ TEST(StreamFramePosition, PositionsBeyondTwoToTheTwentyFourReadAsTheirFloatInBot
     StreamSection floats;
     auto* single = AddFramePosition(floats, 180);
     floats.Build();
-    floats.synth.SetSamplePosition(16777217);
+    floats.synth.Clock().SetSamplePosition(16777217);
     floats.Run(1);
     EXPECT_EQ(floats.OutputLanes<float>(single)[3], 16777216.0f);
     StreamSection doubles;
     auto* widened = AddFramePosition(doubles, 1152);
     doubles.Build();
-    doubles.synth.SetSamplePosition(16777217);
+    doubles.synth.Clock().SetSamplePosition(16777217);
     doubles.Run(1);
     EXPECT_EQ(doubles.OutputLanes<double>(widened), (std::array<double, 4>{16777216.0, 16777216.0, 16777216.0, 16777216.0}));
 }
@@ -59,7 +60,7 @@ TEST(StreamFramePosition, WithoutAMainSoundProcessOrAfterStopItReadsZero) {
     ASSERT_EQ(section.synth.GetMainSoundProcess(), nullptr);
     EXPECT_EQ(*op->GetAimedAddress(), 0.0f);
     section.Build();
-    section.synth.SetSamplePosition(77);
+    section.synth.Clock().SetSamplePosition(77);
     EXPECT_EQ(Block(section, 1), (std::vector<float>{77}));
     op->Stop();
     EXPECT_EQ(Block(section, 2), (std::vector<float>{0, 0}));
@@ -75,7 +76,7 @@ TEST(StreamFramePosition, AfterARebuildItFollowsTheNewProcess) {
         ASSERT_NE(section.sink->Data(), nullptr);
         EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(op->GetAimedAddress()), section.sink->Data() + kDataFramePosition);
     }
-    section.synth.SetSamplePosition(9);
+    section.synth.Clock().SetSamplePosition(9);
     section.Run(1);
     EXPECT_EQ(section.OutputLanes<double>(op)[0], 9.0);
 }
@@ -87,8 +88,8 @@ TEST(StreamFramePosition, TwoEnginesEachReadTheirOwnPositionAndOneStoppingLeaves
     auto* b = AddFramePosition(second, 180);
     first.Build();
     second.Build();
-    first.synth.SetSamplePosition(100);
-    second.synth.SetSamplePosition(5000);
+    first.synth.Clock().SetSamplePosition(100);
+    second.synth.Clock().SetSamplePosition(5000);
     EXPECT_EQ(Block(first, 1), (std::vector<float>{100}));
     EXPECT_EQ(Block(second, 1), (std::vector<float>{5000}));
     b->Stop();

@@ -6,6 +6,7 @@
 
 #include "catalogue/ComponentCreation.h"
 #include "support/StreamSection.h"
+#include "core/SynthSampleClock.h"
 
 using qm::test::Lanes;
 using qm::test::StreamSection;
@@ -55,7 +56,7 @@ TEST(StreamPitchToFreq, SharedBufferFollowsTheRateAndGoesWithTheLastInstance) {
         ASSERT_NE(floats, nullptr);
         ASSERT_NE(doubles, nullptr);
         EXPECT_EQ(floats[3], 440.0f / synth.GetSampleRate());
-        ASSERT_TRUE(synth.SetSampleRate(48000, true));
+        ASSERT_TRUE(synth.Clock().SetSampleRate(48000, true));
         for (int i = 0; i < 4; ++i) EXPECT_EQ(floats[i], 440.0f / 48000.0f) << i;
         EXPECT_EQ(doubles[1], 440.0 / 48000.0);
         first.reset();

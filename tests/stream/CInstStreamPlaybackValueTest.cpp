@@ -9,6 +9,7 @@
 #include "catalogue/ComponentCreation.h"
 #include "core/CSynthRuntime.h"
 #include "core/PlaybackInfo.h"
+#include "core/SynthSampleClock.h"
 #include "stream/CInstStreamPPQPos.h"
 #include "streamcode/GlueSnippets.h"
 #include "support/StreamSection.h"
@@ -115,7 +116,7 @@ TEST_F(PlaybackValueTest, ThePpqPositionAdvancesSampleBySampleWhilePlayingAndAns
     CInstStreamBase* ppq = Add(467);
     CInstStreamBase* ppqDouble = Add(1153);
     section.Build();
-    section.synth.SetBeatsPerSample(0.25);
+    section.synth.Clock().SetBeatsPerSample(0.25);
     section.synth.GetRuntime().SetPlayState(true);
     const auto series = section.OutputSeries<float>(ppq, 3);
     EXPECT_EQ(series[0][0], 2.5f);

@@ -8,6 +8,7 @@
 
 #include "catalogue/ComponentCreation.h"
 #include "core/CSynthRuntime.h"
+#include "core/SynthSampleClock.h"
 #include "streamcode/GlueSnippets.h"
 #include "support/ScriptedComponent.h"
 #include "support/StreamSection.h"
@@ -33,7 +34,7 @@ protected:
         ConnectComponents(*section.Root(), length->Out(0),
                           *static_cast<CConnectorIn*>(op->GetInputForLink(static_cast<std::int16_t>(op->GetChannelCount()))));
         section.Build();
-        section.synth.SetSamplePosition(1);
+        section.synth.Clock().SetSamplePosition(1);
         section.synth.GetRuntime().SetPlayState(true);
     }
     void SetLength(std::int32_t n) {

@@ -12,6 +12,7 @@
 #include "core/CSynthRuntime.h"
 #include "core/PlaybackInfo.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthSampleClock.h"
 #include "platform/StringUtils.h"
 #include "platform/win32/Sync.h"
 #include "streamcode/CMonoSoundProcess.h"
@@ -186,11 +187,11 @@ TEST_F(Linker, FramePositionIsWrittenPerPieceAndAdvancesOnlyWhilePlaying) {
     TextPrimitive* frame = section.AddText(UniqueKey("Frame"), "movaps xmm0,_FRAME_POS_OFFSET;movaps out0,xmm0;");
     section.LinkToSink(frame, 0);
     section.Build();
-    section.synth.SetSamplePosition(1000);
-    section.synth.SetBeatsPerSample(0.5);
+    section.synth.Clock().SetSamplePosition(1000);
+    section.synth.Clock().SetBeatsPerSample(0.5);
     std::vector<Lanes> stopped = section.Run(3);
     for (const Lanes& lanes : stopped) EXPECT_EQ(lanes[0], 1000.0f);
-    EXPECT_EQ(section.synth.GetSamplePosition(), 1000);
+    EXPECT_EQ(section.synth.Clock().GetSamplePosition(), 1000);
 
     {
         CSingleLock audio(&AudioMutex, true);
@@ -200,7 +201,7 @@ TEST_F(Linker, FramePositionIsWrittenPerPieceAndAdvancesOnlyWhilePlaying) {
     std::vector<Lanes> playing = section.Run(3);
     EXPECT_EQ(playing[0][0], 1000.0f);
     EXPECT_EQ(playing[2][0], 1002.0f);
-    EXPECT_EQ(section.synth.GetSamplePosition(), 1003);
+    EXPECT_EQ(section.synth.Clock().GetSamplePosition(), 1003);
     EXPECT_EQ(*PlaybackValueAddress(kPlaybackPpqPosition), 1.5);
     EXPECT_EQ(LaneFloat(section.sink->Data(), 0x1040, 0), 1003.0f);
     {

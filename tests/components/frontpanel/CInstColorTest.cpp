@@ -4,6 +4,7 @@
 
 #include "components/frontpanel/CColorEditStateData.h"
 #include "core/MouseMessage.h"
+#include "core/SynthWindowLink.h"
 #include "platform/mfc/CArchive.h"
 #include "support/ArchiveBytes.h"
 #include "support/PropertyRig.h"
@@ -22,11 +23,11 @@ class ColourFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         colour = rig.Add<CInstColor>(403);
-        rig.synth.SetSchematicWindow(&window);
+        rig.synth.Window().SetSchematicWindow(&window);
         GetHeadlessDialogService().Reset();
     }
     void TearDown() override {
-        rig.synth.SetSchematicWindow(nullptr);
+        rig.synth.Window().SetSchematicWindow(nullptr);
         for (const auto& change : window.stateChanges) delete change.before;
         GetHeadlessDialogService().Reset();
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/SynthWindowLink.h"
 #include "support/SynthDoubles.h"
 #include "support/ViewRig.h"
 
@@ -36,7 +37,7 @@ struct Measuring {
 TEST(CInstMeasureText, MeasuresOncePerIdWhileTheEngineHasAWindow) {
     Measuring m;
     FakeSchematicWindow window;
-    m.rig.synth.SetSchematicWindow(&window);
+    m.rig.synth.Window().SetSchematicWindow(&window);
     const Gdiplus::RectF* box = m.Box(5);
     ASSERT_NE(box, nullptr);
     EXPECT_GT(box->Width, 1);
@@ -50,7 +51,7 @@ TEST(CInstMeasureText, MeasuresOncePerIdWhileTheEngineHasAWindow) {
     EXPECT_GT(m.Box(6)->Height, 1.5f);
     m.text->stringValue = "";
     EXPECT_TRUE(m.Box(7)->Equals(Gdiplus::RectF(0, 0, 0, 0)));
-    m.rig.synth.SetSchematicWindow(nullptr);
+    m.rig.synth.Window().SetSchematicWindow(nullptr);
 }
 
 TEST(CInstMeasureText, WithoutAWindowTheLastResultStays) {
@@ -58,9 +59,9 @@ TEST(CInstMeasureText, WithoutAWindowTheLastResultStays) {
     EXPECT_TRUE(m.Box(1)->Equals(Gdiplus::RectF(0, 0, 0, 0)));
     EXPECT_EQ(m.text->pulls, 0);
     FakeSchematicWindow window;
-    m.rig.synth.SetSchematicWindow(&window);
+    m.rig.synth.Window().SetSchematicWindow(&window);
     const Gdiplus::RectF measured = *m.Box(2);
-    m.rig.synth.SetSchematicWindow(nullptr);
+    m.rig.synth.Window().SetSchematicWindow(nullptr);
     m.text->stringValue = "Something else entirely";
     EXPECT_TRUE(m.Box(3)->Equals(measured));
 }

@@ -6,6 +6,7 @@
 
 #include "core/ComponentEnvironment.h"
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthWindowLink.h"
 #include "support/MouseRig.h"
 #include "support/SynthDoubles.h"
 
@@ -24,14 +25,14 @@ struct CodeProbe : ScriptedComponent {
 
 struct CaptureRig : MouseRig {
     CaptureRig() {
-        synth.SetSchematicWindow(&window);
+        synth.Window().SetSchematicWindow(&window);
         area = MouseArea(Gdiplus::RectF(0, 0, 10, 10)).area;
         capture = On(*area, kCapture);
         probe = Add<CodeProbe>();
         probe->AddInput(qm::test::kMouseType);
         Link(OutputOf(*capture, 0), *probe, 0);
     }
-    ~CaptureRig() { synth.SetSchematicWindow(nullptr); }
+    ~CaptureRig() { synth.Window().SetSchematicWindow(nullptr); }
     const std::vector<CInst*>& Listed() { return synth.Listeners().GetMouseCaptureComponents(); }
     bool RouteMarked() { return InputOf(*area, 0).GetLinks()[0]->GetFlags() & CLink::OnCaptureRoute; }
 
@@ -47,7 +48,7 @@ TEST(MouseCapture, EachTriggerIdActsOnceAndCapturedCodesPassAsPlainOnes) {
     rig.capture->L2R_TriggerId(40, 1);
     rig.capture->L2R_TriggerId(40, 2);
     EXPECT_EQ(rig.window.mouseCaptures, 1);
-    EXPECT_EQ(rig.synth.GetMouseCaptureHolder(), rig.capture);
+    EXPECT_EQ(rig.synth.Window().GetMouseCaptureHolder(), rig.capture);
     EXPECT_EQ(rig.Listed(), std::vector<CInst*>{rig.capture});
     EXPECT_TRUE(rig.RouteMarked());
 
@@ -57,7 +58,7 @@ TEST(MouseCapture, EachTriggerIdActsOnceAndCapturedCodesPassAsPlainOnes) {
     EXPECT_EQ(rig.probe->codes, (std::vector<std::int32_t>{3, 3, 1, 3}));
 
     rig.capture->L2R_TriggerId(41, 2);
-    EXPECT_EQ(rig.synth.GetMouseCaptureHolder(), nullptr);
+    EXPECT_EQ(rig.synth.Window().GetMouseCaptureHolder(), nullptr);
     EXPECT_TRUE(rig.Listed().empty());
     EXPECT_FALSE(rig.RouteMarked());
     rig.probe->codes.clear();
@@ -78,9 +79,9 @@ TEST(MouseCapture, AHolderStoppedOrDeletedLeavesTheEngineFree) {
             rig.capture->Stop();
             EXPECT_FALSE(rig.RouteMarked());
         }
-        EXPECT_EQ(rig.synth.GetMouseCaptureHolder(), nullptr) << deleted;
+        EXPECT_EQ(rig.synth.Window().GetMouseCaptureHolder(), nullptr) << deleted;
         EXPECT_TRUE(rig.Listed().empty()) << deleted;
-        rig.synth.ReleaseMouseCaptures();
+        rig.synth.Window().ReleaseMouseCaptures();
     }
 }
 
@@ -89,7 +90,7 @@ TEST(MouseCapture, DeletingAComponentThatDoesNotHoldTheMouseLeavesTheHolderAlone
     CInst* other = rig.On(*rig.area, kCapture);
     other->L2R_TriggerId(3, 1);
     rig.synth.GetRootModule()->GetContents().RemoveComponent(rig.capture).reset();
-    EXPECT_EQ(rig.synth.GetMouseCaptureHolder(), other);
+    EXPECT_EQ(rig.synth.Window().GetMouseCaptureHolder(), other);
     EXPECT_EQ(rig.Listed(), std::vector<CInst*>{other});
 }
 

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "components/frontpanel/CInstMouseDrag.h"
+#include "components/frontpanel/CInstMouseDragAbs.h"
 #include "components/frontpanel/CInstMouseDragAcuX.h"
 #include "components/frontpanel/CInstMouseDragAcuXY.h"
 #include "components/frontpanel/CInstMouseDragAcuY.h"
-#include "components/frontpanel/CInstMouseDragAbs.h"
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthWindowLink.h"
 #include "support/ArchiveBytes.h"
 #include "support/HeadlessWindowTest.h"
 #include "support/SynthDoubles.h"
@@ -64,7 +65,7 @@ TEST_F(MouseDragTest, DragInModeOneHidesOnPressAndShowsAtThePressPositionOnRelea
     rig.ints[1] = 1;
     SetCursorPos(100, 120);
     EXPECT_TRUE(rig.Mouse(MouseMessage::LeftDown, 3, 4).handled);
-    EXPECT_EQ(rig.synth.GetMouseCaptureHolder(), rig.component);
+    EXPECT_EQ(rig.synth.Window().GetMouseCaptureHolder(), rig.component);
     EXPECT_FALSE(screen.IsPointerShown());
     EXPECT_EQ(rig.Fired(), (std::vector<WORD>{0, 1, 2, 3}));
     EXPECT_TRUE(rig.component->R2L_GetBoolean(1, 2));
@@ -79,7 +80,7 @@ TEST_F(MouseDragTest, DragInModeOneHidesOnPressAndShowsAtThePressPositionOnRelea
     EXPECT_FALSE(rig.Mouse(MouseMessage::LeftUpCaptured, 7, 7).handled);
     EXPECT_EQ(rig.Fired(), (std::vector<WORD>{2, 3}));
     EXPECT_FALSE(rig.component->R2L_GetBoolean(1, 2));
-    EXPECT_EQ(rig.synth.GetMouseCaptureHolder(), nullptr);
+    EXPECT_EQ(rig.synth.Window().GetMouseCaptureHolder(), nullptr);
     EXPECT_TRUE(rig.synth.Listeners().GetMouseCaptureComponents().empty());
     EXPECT_TRUE(screen.IsPointerShown());
     EXPECT_EQ(Pointer().x, 100);
@@ -113,21 +114,21 @@ TEST_F(MouseDragTest, ADragDeletedOrStoppedWhileHiddenShowsTheCursorAndFreesTheE
             EXPECT_FALSE(rig.component->R2L_GetBoolean(1, 2));
         }
         EXPECT_TRUE(screen.IsPointerShown()) << deleted;
-        EXPECT_EQ(rig.synth.GetMouseCaptureHolder(), nullptr);
+        EXPECT_EQ(rig.synth.Window().GetMouseCaptureHolder(), nullptr);
         EXPECT_TRUE(rig.synth.Listeners().GetMouseCaptureComponents().empty());
-        rig.synth.ReleaseMouseCaptures();
+        rig.synth.Window().ReleaseMouseCaptures();
     }
 }
 
 TEST_F(MouseDragTest, DragAbsArmsOnlyWhileNoOneHoldsTheMouse) {
     DragRig<CInstMouseDragAbs> rig(102);
-    rig.synth.SetMouseCaptureHolder(rig.source);
+    rig.synth.Window().SetMouseCaptureHolder(rig.source);
     rig.Mouse(MouseMessage::LeftDown, 0, 0);
     rig.Mouse(MouseMessage::MoveCaptured, 4, 5);
     EXPECT_TRUE(rig.Fired().empty());
-    rig.synth.SetMouseCaptureHolder(nullptr);
+    rig.synth.Window().SetMouseCaptureHolder(nullptr);
     EXPECT_FALSE(rig.Mouse(MouseMessage::LeftDown, 0, 0).handled);
-    rig.synth.SetMouseCaptureHolder(rig.source);
+    rig.synth.Window().SetMouseCaptureHolder(rig.source);
     rig.Mouse(MouseMessage::MoveCaptured, 4, 5);
     EXPECT_EQ(rig.Fired(), (std::vector<WORD>{0, 1}));
     EXPECT_FLOAT_EQ(rig.Value(1), 5);
@@ -136,7 +137,7 @@ TEST_F(MouseDragTest, DragAbsArmsOnlyWhileNoOneHoldsTheMouse) {
     rig.Clear();
     rig.Mouse(MouseMessage::MoveCaptured, 6, 6);
     EXPECT_TRUE(rig.Fired().empty()) << "disarmed";
-    rig.synth.SetMouseCaptureHolder(nullptr);
+    rig.synth.Window().SetMouseCaptureHolder(nullptr);
 }
 
 // AcuX and AcuY inputs: 1 minimum, 2 maximum, 3 scale, 4 set value, 5 cursor mode.
@@ -176,7 +177,7 @@ TEST_F(MouseDragTest, AcuXAccumulatesClampsAndRebasesOnANewScale) {
     EXPECT_EQ(rig.Fired(), (std::vector<WORD>{1, 0, 2, 3, 4}));
     EXPECT_EQ(rig.sink->triggers.back().id, releaseId);
     EXPECT_FALSE(rig.component->R2L_GetBoolean(1, 4));
-    EXPECT_EQ(rig.synth.GetMouseCaptureHolder(), nullptr);
+    EXPECT_EQ(rig.synth.Window().GetMouseCaptureHolder(), nullptr);
     rig.Clear();
     rig.Mouse(MouseMessage::MoveCaptured, 50, 0);
     EXPECT_TRUE(rig.Fired().empty()) << "no steps after the release";
@@ -283,7 +284,7 @@ TEST_F(MouseDragTest, CursorModeOneBringsThePointerBackAtTheWorkAreaEdgesAndTheV
     HandleWindow window;
     window.handle = shown.m_hWnd;
     DragRig<CInstMouseDragAcuX> rig(110);
-    rig.synth.SetSchematicWindow(&window);
+    rig.synth.Window().SetSchematicWindow(&window);
     Bounds(rig, -100, 100, 1);
     rig.ints[5] = 1;
     SetCursorPos(200, 150);
@@ -314,7 +315,7 @@ TEST_F(MouseDragTest, CursorModeOneBringsThePointerBackAtTheWorkAreaEdgesAndTheV
     EXPECT_TRUE(screen.IsPointerShown());
     EXPECT_EQ(Pointer().x, 200);
     EXPECT_EQ(Pointer().y, 150);
-    rig.synth.SetSchematicWindow(nullptr);
+    rig.synth.Window().SetSchematicWindow(nullptr);
 }
 
 TEST_F(MouseDragTest, WithoutAWindowTheWorkAreaIsTheWholeScreen) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthWindowLink.h"
 #include "editor/CSchematicWnd.h"
 #include "support/HeadlessWindowTest.h"
 #include "support/MessagePump.h"
@@ -15,8 +16,8 @@
 #include "support/ScopedEnvironment.h"
 #include "support/ScopedRunMode.h"
 #include "support/X11HostWindow.h"
-#include "support/XvfbServer.h"
 #include "support/Xdotool.h"
+#include "support/XvfbServer.h"
 #include "window/CWnd.h"
 #include "window/X11Display.h"
 
@@ -69,7 +70,7 @@ TEST_F(MouseDragWindowTest, ACapturedDragStepsTheValueAndTheMoveComponentFollows
     };
     send(WM_MOUSEMOVE, 40, 40);
     send(WM_LBUTTONDOWN, 40, 40);
-    EXPECT_EQ(panel.synth.GetMouseCaptureHolder(), panel.drag);
+    EXPECT_EQ(panel.synth.Window().GetMouseCaptureHolder(), panel.drag);
     send(WM_MOUSEMOVE, 48, 40);
     const float first = panel.MoveX();
     EXPECT_FLOAT_EQ(panel.Value(), 1);
@@ -80,7 +81,7 @@ TEST_F(MouseDragWindowTest, ACapturedDragStepsTheValueAndTheMoveComponentFollows
     EXPECT_FLOAT_EQ(panel.Value(), 45) << "outside the window as well";
     send(WM_LBUTTONUP, 400, 40);
     EXPECT_FALSE(panel.drag->R2L_GetBoolean(1, 4));
-    EXPECT_EQ(panel.synth.GetMouseCaptureHolder(), nullptr);
+    EXPECT_EQ(panel.synth.Window().GetMouseCaptureHolder(), nullptr);
     EXPECT_TRUE(panel.synth.Listeners().GetMouseCaptureComponents().empty());
     send(WM_MOUSEMOVE, 60, 40);
     EXPECT_FLOAT_EQ(panel.Value(), 45) << "no steps after the release";
@@ -117,11 +118,11 @@ TEST(MouseDragWindowX11Test, XdotoolsDragStepsTheValueAndThePointerReturnsToTheP
         POINT pressedAt{};
         ASSERT_TRUE(GetCursorPos(&pressedAt));
         ASSERT_EQ(qm::test::RunXdotool({"mousedown", "1"}), 0);
-        ASSERT_TRUE(pumpUntil([&] { return panel.synth.GetMouseCaptureHolder() == panel.drag; }));
+        ASSERT_TRUE(pumpUntil([&] { return panel.synth.Window().GetMouseCaptureHolder() == panel.drag; }));
         ASSERT_EQ(qm::test::RunXdotool({"mousemove", "--sync", "--window", id, "88", "40"}), 0);
         EXPECT_TRUE(pumpUntil([&] { return panel.Value() == 6; })) << panel.Value();
         ASSERT_EQ(qm::test::RunXdotool({"mouseup", "1"}), 0);
-        EXPECT_TRUE(pumpUntil([&] { return panel.synth.GetMouseCaptureHolder() == nullptr; }));
+        EXPECT_TRUE(pumpUntil([&] { return panel.synth.Window().GetMouseCaptureHolder() == nullptr; }));
         POINT after{};
         ASSERT_TRUE(GetCursorPos(&after));
         EXPECT_EQ(after.x, pressedAt.x) << "warped back to the press";

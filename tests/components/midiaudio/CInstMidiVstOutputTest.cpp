@@ -2,6 +2,7 @@
 
 #include "support/MidiComponents.h"
 #include "support/SynthDoubles.h"
+#include "core/SynthHostWrapper.h"
 
 namespace {
 
@@ -13,14 +14,14 @@ TEST_F(MidiVstOutput, HostOutputSendsToThePlugin) {
     FakeVstPlugin plugin;
     auto* output = Make<CInstMidiVstOutput>(331);
     Play(*output, 0x90, 1, 60, 100);  // no plug-in yet: nothing to send to
-    synth.SetPluginWrapper(&plugin);
+    synth.HostWrapper().SetPluginWrapper(&plugin);
     Play(*output, 0x90, 1, 60, 100);
     MidiMessage sysex = SysexMessage({0xF0, 0x01, 0xF7});
     Play(*output, sysex);
     ASSERT_EQ(plugin.sentMidi.size(), 2u);
     EXPECT_EQ(plugin.sentMidi[0], ShortMessage(0x90, 1, 60, 100));
     EXPECT_EQ(plugin.sentMidi[1], sysex);
-    synth.SetPluginWrapper(nullptr);
+    synth.HostWrapper().SetPluginWrapper(nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "support/TempFolder.h"
 #include "support/WaveFileBytes.h"
 #include "support/WiredComponent.h"
+#include "core/SynthSessionState.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(WaveLoadTest, AFailedLoadReportsAndKeepsTheEarlierValue) {
 
 TEST_F(WaveLoadTest, ARelativePathIsFoundInTheSchematicFolder) {
     WriteWave("tone.wav", 1, {16384});
-    wired.synth.SetSchematicPath(CString((folder.Path() + "/song.qm").c_str()));
+    wired.synth.Session().SetSchematicPath(CString((folder.Path() + "/song.qm").c_str()));
     LoadFile("tone.wav");
     EXPECT_EQ(Out(kStatusOut), 2);
     EXPECT_EQ(Samples(), (std::vector<float>{0.5f}));

@@ -5,6 +5,7 @@
 #include "support/PresetRig.h"
 #include "support/ScopedRunMode.h"
 #include "support/SynthDoubles.h"
+#include "core/SynthHostWrapper.h"
 
 using namespace qm::test;
 
@@ -16,7 +17,7 @@ TEST(DelayCompensation, PullsItsInputUntilAValueArrivesAndTellsOnlyAPluginsHost)
         ScopedRunMode runMode(mode);
         PresetRig rig;
         FakeVstPlugin plugin;
-        rig.synth.SetPluginWrapper(&plugin);
+        rig.synth.HostWrapper().SetPluginWrapper(&plugin);
         auto* delay = rig.Add<CInstVSTDelayCompensation>(453);
         ScriptedComponent* samples = rig.Source(*delay, 0, kIntType);
         samples->intValue = 128;

@@ -7,6 +7,7 @@
 
 #include "core/CSynthRuntime.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthHostWrapper.h"
 #include "core/SynthListeners.h"
 #include "plugin/presets/CInstPresetFloat.h"
 #include "plugin/presets/CInstPresetFloatArray.h"
@@ -99,7 +100,7 @@ TEST_F(PresetManagerTest, AutomatedPresetsComeFirstByOrderAndFillTheHostIndices)
 
 TEST_F(PresetManagerTest, EditsInsideTheSchematicReachTheHostOnlyForMappedParameters) {
     FakeVstPlugin plugin;
-    rig.synth.SetPluginWrapper(&plugin);
+    rig.synth.HostWrapper().SetPluginWrapper(&plugin);
     CInstPresetFloat* preset = AddFloat(1);
     ScriptedComponent* value = rig.Source(*preset, 1, kFloatType);
     value->floatValue = 0.5f;
@@ -136,7 +137,7 @@ TEST_F(PresetManagerTest, SelectProgramSendsInOrderWithTheAfterTriggerUnderTheAu
     ScriptedComponent* presetSink = rig.Sink(*preset);
     presetSink->onTrigger = [&](TriggerId, WORD index) { log.push_back("preset" + std::to_string(index)); };
     FakeVstPlugin plugin;
-    rig.synth.SetPluginWrapper(&plugin);
+    rig.synth.HostWrapper().SetPluginWrapper(&plugin);
 
     manager->SelectProgram(2, true, false);
     EXPECT_EQ(log, (std::vector<std::string>{"out4", "preset0", "out1", "out2", "out5*"}));
@@ -154,7 +155,7 @@ struct RecompileCounter : IPreCompileListener {
 TEST_F(PresetManagerTest, UpdateFlagsKeepAudioRunningAndChooseRelinking) {
     SetProgramCount(4);
     FakeVstPlugin plugin;
-    rig.synth.SetPluginWrapper(&plugin);
+    rig.synth.HostWrapper().SetPluginWrapper(&plugin);
     RecompileCounter recompiles;
     rig.synth.Listeners().AddPreCompileListener(&recompiles);
     ScriptedComponent* flags = Input(6, kIntType);

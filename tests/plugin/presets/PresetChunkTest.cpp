@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/ProcessGlobals.h"
+#include "core/SynthHostWrapper.h"
 #include "plugin/presets/CInstPresetFloat.h"
 #include "plugin/presets/CInstPresetFloatArray.h"
 #include "plugin/presets/CInstPresetManager.h"
@@ -99,7 +100,7 @@ TEST(PresetChunkBytes, TheOwnVersionIsThePluginsOnlyInThePluginRunModes) {
         PresetRig rig;
         FakeVstPlugin plugin;
         plugin.version = c.version;
-        if (c.plugin) rig.synth.SetPluginWrapper(&plugin);
+        if (c.plugin) rig.synth.HostWrapper().SetPluginWrapper(&plugin);
         auto* manager = rig.Add<CInstPresetManager>(190);
         EXPECT_EQ(manager->GetOwnChunkVersion(), c.expected);
     }
@@ -180,7 +181,7 @@ TEST_F(PresetChunkTest, VersionsInsideTheRangeOrEqualToTheOwnAreAccepted) {
     ScopedRunMode runMode(2);
     FakeVstPlugin plugin;
     plugin.version = 7;
-    rig.synth.SetPluginWrapper(&plugin);
+    rig.synth.HostWrapper().SetPluginWrapper(&plugin);
     rig.Source(*manager, 7, kIntType)->intValue = 3;
     rig.Source(*manager, 8, kIntType)->intValue = 5;
     for (auto [version, accepted] : {std::pair{3, true}, std::pair{5, true}, std::pair{7, true}, std::pair{2, false},

@@ -1,0 +1,10 @@
+#include "core/SynthSessionState.h"
+
+#include "core/ProcessGlobals.h"
+#include "platform/FileUtils.h"
+
+CString SynthSessionState::GetSchematicFolder() {
+    if (RunMode >= 1 && RunMode <= 3) return GetOwnModuleFolder();
+    if (!m_schematicPath.IsEmpty()) return GetFolderPart(m_schematicPath);
+    return GetApplicationFolder();
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The engine's part that links it to the schematic window: the window, the painting mutex, the
+// mouse capture holder and target, and the queue of redraw requests that the central ticker
+// flushes. Without a window every request is dropped and the capture calls do nothing.
+//
+// The painting mutex is never waited for while the audio mutex is held: immediate invalidation
+// only tries it and otherwise queues the repaint. The queue itself (this part's whole-component
+// set and the run-time object's rectangles) is guarded by the run-time object's redraw-queue
+// mutex, a leaf.
+#include <set>
+
+#include "platform/gdiplus/GdiplusTypes.h"
+#include "platform/win32/Sync.h"
+#include "platform/win32/WindowTypes.h"
+
+class CInst;
+class CSynth;
+class ISchematicWindow;
+
+class SynthWindowLink {
+public:
+    explicit SynthWindowLink(CSynth& synth) : m_synth(synth) {}
+    SynthWindowLink(const SynthWindowLink&) = delete;
+    SynthWindowLink& operator=(const SynthWindowLink&) = delete;
+
+    void SetSchematicWindow(ISchematicWindow* window) { m_window = window; }
+    ISchematicWindow* GetSchematicWindow() const { return m_window; }
+    // Held while painting; the lock object for callers that paint outside the engine.
+    CSyncObject& PaintingLock() { return m_paintingMutex; }
+
+    // --- Mouse
+    void CaptureMouse();
+    // Gives the window's mouse capture back.
+    void ReleaseMouse();
+    // Every listed component's first input releases the capture; then the holder and list clear.
+    void ReleaseMouseCaptures();
+    CInst* GetMouseCaptureHolder() const { return m_mouseCaptureHolder; }
+    void SetMouseCaptureHolder(CInst* holder) { m_mouseCaptureHolder = holder; }
+    CInst* GetMouseTarget() const { return m_mouseTarget; }
+    void SetMouseTarget(CInst* target) { m_mouseTarget = target; }
+
+    // --- Redraws
+    // An empty rectangle (width or height at most the float epsilon) stands for the whole component.
+    void QueueRedraw(CInst* component, const Gdiplus::RectF& area, bool merge);
+    void DropFromRedrawQueues(CInst* component);
+    // Takes the queue under its mutex and paints it outside.
+    void FlushRedrawQueue();
+    // Dropped without a visible window or inside an update bracket; null repaints the window.
+    void RedrawQueuedArea(CInst* component, const Gdiplus::RectF& area);
+    // Repaints at once; the rectangle is in window pixels before the view origin is taken off.
+    void InvalidateComponent(CInst* component, bool rectangleGiven, const RECT* rectangle, bool refreshNavigator,
+                             bool refreshWholeNavigator);
+    // GUI thread only; no lock and no visibility test.
+    void RedrawComponentNow(CInst* component, bool flag, bool refreshNavigator);
+    // The whole window under the painting mutex, when it is visible; the end of an update bracket.
+    void RedrawWindowNow();
+    // Navigator thumbnails after a repaint, as "Navigator Updates" says: 0 all, 1 the current, 2 none.
+    void RefreshNavigatorAfterRepaint();
+    const std::set<CInst*>& GetWholeComponentRedraws() const { return m_wholeComponentRedraws; }
+
+private:
+    CSynth& m_synth;
+    ISchematicWindow* m_window = nullptr;
+    CMutex m_paintingMutex;
+    CInst* m_mouseCaptureHolder = nullptr;
+    CInst* m_mouseTarget = nullptr;
+    std::set<CInst*> m_wholeComponentRedraws;
+};
