@@ -1,5 +1,6 @@
 #include "core/CSynth.h"
 
+#include <algorithm>
 #include <bitset>
 
 #include "core/CConnectorIn.h"

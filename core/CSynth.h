@@ -46,8 +46,7 @@ public:
     CSynth& operator=(const CSynth&) = delete;
 
     // --- Lifecycle
-    // Tells the about-to-close listeners, then pumps the thread's timer messages (at most 10 per
-    // pass) while one of them is busy; gives up after maxWaitMs and says so on the debug output.
+    // Tells the about-to-close listeners, then pumps timer messages while one is busy, at most maxWaitMs.
     void NotifyAboutToClose(DWORD maxWaitMs = kAboutToCloseWaitMs);
     // Before an export: the warning about the driver libraries the module's components need.
     void WarnAboutDriverDlls(CInstCustom& module);
@@ -82,9 +81,8 @@ public:
     bool AllSoundOff();
     void RearmAllSoundOff();
     void Recompile();
-    // Nothing while refreshes are suspended. Under the audio mutex: the wireless re-match, the
-    // recompile, then Refresh of every component of the current module that is not a module and
-    // the preset managers' refresh, each when asked.
+    // Nothing while refreshes are suspended; under the audio mutex, each part when asked: the
+    // wireless re-match, the recompile, the components' and the preset managers' refresh.
     void RefreshEngine(bool recompile, bool rematchWireless, bool refreshComponents);
     // The active audio output receives L2R_StreamReLink(pass id, 0) once code has been built.
     void RelinkAudioOutput(TriggerId passId);
@@ -101,15 +99,10 @@ public:
     bool IsAudioActive() const;
     // The active audio output's sound process; null without an output or before its first build.
     CMonoSoundProcess* GetMainSoundProcess();
-    // Set while a voices-to-poly component rebuilds its poly section: value outputs then report
-    // their offset inside the voice data.
-    bool IsPolyPass() const { return m_polyPass; }
-    void SetPolyPass(bool polyPass) { m_polyPass = polyPass; }
     // The active output's running sample counter; 0 without an output.
     std::uint32_t GetSampleCounter();
 
-    // --- Host audio (the host's audio thread)
-    // Frames offset .. offset + frames - 1 of every host output channel.
+    // The host's audio thread: frames offset .. offset + frames - 1 of every host output channel.
     void RenderBlock(float** inputs, float** outputs, std::int32_t offset, std::int32_t frames, bool replace);
 
     // --- Modules
@@ -140,16 +133,13 @@ public:
     SynthMidiSlots& Midi() { return *m_midi; }
     const SynthMidiSlots& Midi() const { return *m_midi; }
     SynthListenerRegistries& Listeners() { return *m_listeners; }
-    const SynthListenerRegistries& Listeners() const { return *m_listeners; }
     SynthHostAudio& HostAudio() { return *m_hostAudio; }
     SynthSessionState& Session() { return *m_session; }
     SynthWindowLink& Window() { return *m_window; }
     SynthSampleClock& Clock() { return *m_clock; }
     SynthCrashReport& CrashReport() { return *m_crashReport; }
     SynthHostWrapper& HostWrapper() { return *m_hostWrapper; }
-    const SynthSessionState& Session() const { return *m_session; }
     IStandaloneAudio& AudioDevices() { return *m_audioDevices; }
-    const IStandaloneAudio& AudioDevices() const { return *m_audioDevices; }
     // A fresh trigger id or stream-code pass id: the counter, raised first.
     TriggerId NextTriggerId() { return ++m_triggerCounter; }
     TriggerId GetTriggerCounter() const { return m_triggerCounter; }
@@ -206,5 +196,4 @@ private:
     CBitmapPool m_bitmapPool;
     TriggerId m_triggerCounter = 0;
     bool m_codeBuilt = false;
-    bool m_polyPass = false;
 };

@@ -52,6 +52,11 @@ public:
     // Under the audio mutex: every play-state component's OnAllSoundOff.
     void FireAllSoundOff();
 
+    // Set while a voices-to-poly component rebuilds its poly section: value outputs then report
+    // their offset inside the voice data.
+    bool IsPolyPass() const { return m_polyPass; }
+    void SetPolyPass(bool polyPass) { m_polyPass = polyPass; }
+
     bool m_presetChange = false;
     CMutex m_redrawMutex;
     // Set while the plug-in shell reads the root module: nothing is queued for redraw meanwhile.
@@ -70,5 +75,6 @@ public:
 private:
     CSynth* m_synth;
     int m_triggerLimitMode = 0;
+    bool m_polyPass = false;
     std::map<CString, ExternalLibraryHandle> m_dllCache;
 };

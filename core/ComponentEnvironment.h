@@ -7,12 +7,19 @@
 
 #include "core/CInst.h"
 
+class CBitmapPool;
 class CMutex;
 class CSchematicControlArea;
+class CSynthRuntime;
+class ExportSettingsStore;
 class ISchematicWindow;
 class IPolySectionOwner;
 class SynthListenerRegistries;
 class SynthMidiSlots;
+class SynthSampleClock;
+class SynthSessionState;
+class SynthWindowLink;
+struct ModuleStatistics;
 struct RECT;
 
 // Engine object.
@@ -53,9 +60,25 @@ bool SynthIsVoicesToPolyRegistered(CSynth& synth, IPolySectionOwner* owner);
 CMonoSoundProcess* SynthMainSoundProcess(CSynth& synth);
 CMutex& SynthAudioMutex(CSynth& synth);
 CMutex& SynthStateMutex(CSynth& synth);
-// The engine's parts.
+// The engine's parts, for a component that includes the part's header.
 SynthListenerRegistries& SynthRegistries(CSynth& synth);
 SynthMidiSlots& SynthMidi(CSynth& synth);
+SynthWindowLink& SynthWindow(CSynth& synth);
+SynthSessionState& SynthSession(CSynth& synth);
+SynthSampleClock& SynthClock(CSynth& synth);
+CSynthRuntime& SynthRuntime(CSynth& synth);
+ExportSettingsStore& SynthExportSettings(CSynth& synth);
+CBitmapPool& SynthBitmapPool(CSynth& synth);
+// A device runs, or the host drives the audio.
+bool SynthIsAudioActive(CSynth& synth);
+void SynthPostTimedEvent(CSynth& synth, std::unique_ptr<CTimedEventBase> event);
+// The module the window showed before.
+CInstCustom* SynthPreviousModule(CSynth& synth);
+void SynthSetPreviousModule(CSynth& synth, CInstCustom* module);
+ModuleStatistics SynthCollectStatistics(CSynth& synth, bool modules, bool primitives, bool links, bool wireless,
+                                        bool syncedModules);
+// A front panel changed its size: a top-level one sizes the host's editor.
+void SynthModuleGuiResized(CSynth& synth, CInst* gui);
 CInstCustom* SynthRootModule(CSynth& synth);
 float SynthSampleRate(CSynth& synth);
 // The active output's running sample counter; 0 without an output.

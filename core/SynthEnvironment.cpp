@@ -5,6 +5,7 @@
 #include "core/ComponentEnvironment.h"
 #include "core/ILoadProgress.h"
 #include "core/ISchematicWindow.h"
+#include "core/SynthHostWrapper.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthSessionState.h"
 #include "core/SynthWindowLink.h"
@@ -31,7 +32,7 @@ void SynthCancelTimedEvents(CSynth& synth, const CInst& component, bool force) {
 }
 double SynthEventTime(CSynth& synth) { return synth.GetEventTime(); }
 CMutex& SynthArrayMutex(CSynth& synth) { return synth.ArrayMutex(); }
-bool SynthIsPolyPass(CSynth& synth) { return synth.IsPolyPass(); }
+bool SynthIsPolyPass(CSynth& synth) { return synth.GetRuntime().IsPolyPass(); }
 bool SynthIsVoicesToPolyRegistered(CSynth& synth, IPolySectionOwner* owner) {
     return synth.Listeners().IsVoicesToPolyRegistered(owner);
 }
@@ -40,12 +41,27 @@ CMutex& SynthAudioMutex(CSynth& synth) { return synth.GetAudioMutex(); }
 CMutex& SynthStateMutex(CSynth& synth) { return synth.StateMutex(); }
 SynthListenerRegistries& SynthRegistries(CSynth& synth) { return synth.Listeners(); }
 SynthMidiSlots& SynthMidi(CSynth& synth) { return synth.Midi(); }
+SynthWindowLink& SynthWindow(CSynth& synth) { return synth.Window(); }
+SynthSessionState& SynthSession(CSynth& synth) { return synth.Session(); }
+SynthSampleClock& SynthClock(CSynth& synth) { return synth.Clock(); }
+CSynthRuntime& SynthRuntime(CSynth& synth) { return synth.GetRuntime(); }
+ExportSettingsStore& SynthExportSettings(CSynth& synth) { return synth.ExportSettings(); }
+CBitmapPool& SynthBitmapPool(CSynth& synth) { return synth.GetBitmapPool(); }
+bool SynthIsAudioActive(CSynth& synth) { return synth.IsAudioActive(); }
+void SynthPostTimedEvent(CSynth& synth, std::unique_ptr<CTimedEventBase> event) { synth.PostTimedEvent(std::move(event)); }
+CInstCustom* SynthPreviousModule(CSynth& synth) { return synth.GetPreviousModule(); }
+void SynthSetPreviousModule(CSynth& synth, CInstCustom* module) { synth.SetPreviousModule(module); }
+ModuleStatistics SynthCollectStatistics(CSynth& synth, bool modules, bool primitives, bool links, bool wireless,
+                                        bool syncedModules) {
+    return synth.CollectStatistics(modules, primitives, links, wireless, syncedModules);
+}
+void SynthModuleGuiResized(CSynth& synth, CInst* gui) { synth.HostWrapper().OnModuleGuiResized(gui); }
 CInstCustom* SynthRootModule(CSynth& synth) { return synth.GetRootModule(); }
 float SynthSampleRate(CSynth& synth) { return synth.GetSampleRate(); }
 std::uint32_t SynthSampleCounter(CSynth& synth) { return synth.GetSampleCounter(); }
 TriggerId SynthTriggerCounter(CSynth& synth) { return synth.GetTriggerCounter(); }
 int SynthUpdateDepth(CSynth& synth) { return synth.GetUpdateDepth(); }
-void SynthSetPolyPass(CSynth& synth, bool polyPass) { synth.SetPolyPass(polyPass); }
+void SynthSetPolyPass(CSynth& synth, bool polyPass) { synth.GetRuntime().SetPolyPass(polyPass); }
 void SynthRearmAllSoundOff(CSynth& synth) { synth.RearmAllSoundOff(); }
 void SynthRelinkAudioOutput(CSynth& synth, TriggerId passId) { synth.RelinkAudioOutput(passId); }
 void SynthRefreshEngine(CSynth& synth, bool recompile, bool rematchWireless, bool refreshComponents) {

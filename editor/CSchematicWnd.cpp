@@ -6,7 +6,7 @@
 #include "core/CPreferences.h"
 #include "core/CRenderQualityScope.h"
 #include "core/CStateData.h"
-#include "core/CSynth.h"
+#include "core/ComponentEnvironment.h"
 #include "core/GdiplusHelpers.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthWindowLink.h"
@@ -702,7 +702,7 @@ void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
         }
         m_capturedComponent = nullptr;
         m_captureReleasedByComponent = true;
-        if (synth) synth->Window().ReleaseMouseCaptures();
+        if (synth) SynthWindow(*synth).ReleaseMouseCaptures();
     } else if (m_actionPressPending) {
         // PENDING(action list): the hovered entry runs and the next double click is skipped.
         m_actionPressPending = false;
@@ -786,7 +786,7 @@ void CSchematicWnd::OnRButtonUp(UINT flags, POINT point) {
         InstHandle(m_capturedComponent).SendRUp(SchematicPointOf(point), m_modifier->GetZoom());
         ForgetRemovedComponents();
         CSynth* synth = m_modifier->GetSynth();
-        if (!synth || !synth->Window().GetMouseCaptureHolder()) m_capturedComponent = nullptr;
+        if (!synth || !SynthWindow(*synth).GetMouseCaptureHolder()) m_capturedComponent = nullptr;
     }
     Default();
 }

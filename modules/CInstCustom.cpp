@@ -11,10 +11,10 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
-#include "core/ColourGeometry.h"
 #include "core/CPreferences.h"
-#include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
+#include "core/ColourGeometry.h"
+#include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
 #include "core/ExportSettingsStore.h"
 #include "core/ILoadProgress.h"
@@ -89,7 +89,7 @@ private:
 // What a module's stop does for the module itself: the engine forgets it as the previous module
 // and drops it from the redraw queues, where it would be painted after it is gone.
 void LeaveEngine(CInstCustom& module, CSynth* synth) {
-    if (synth && synth->GetPreviousModule() == &module) synth->SetPreviousModule(nullptr);
+    if (synth && SynthPreviousModule(*synth) == &module) SynthSetPreviousModule(*synth, nullptr);
     module.CInst::Stop();
 }
 
@@ -121,8 +121,8 @@ CInstCustom::CInstCustom(std::int16_t typeId, CSynth* synth, CInstCustom* parent
 
 CInstCustom::~CInstCustom() {
     if (CSynth* synth = GetSynth()) {
-        synth->ExportSettings().ForgetExeExportSettings(this);
-        synth->ExportSettings().ForgetVstExportSettings(this);
+        SynthExportSettings(*synth).ForgetExeExportSettings(this);
+        SynthExportSettings(*synth).ForgetVstExportSettings(this);
     }
     const bool stoppedByEnclosingTeardown = m_stoppedInTeardown != 0 && m_stoppedInTeardown == t_currentTeardown;
     std::optional<TeardownScope> teardown;
@@ -149,9 +149,9 @@ CString CInstCustom::GetDescription() { return ResourceString(GetComponentTextId
 
 void CInstCustom::Save(CArchive& ar) {
     CSynth* synth = GetSynth();
-    if (synth && synth->Session().GetLoadProgress()) {
-        if (synth->Session().GetLoadProgress()->IsCancelled()) return;
-        synth->Session().GetLoadProgress()->Step(true);
+    if (synth && SynthSession(*synth).GetLoadProgress()) {
+        if (SynthSession(*synth).GetLoadProgress()->IsCancelled()) return;
+        SynthSession(*synth).GetLoadProgress()->Step(true);
     }
     ar << kModuleTypeId << m_zoom << m_viewOffset.X << m_viewOffset.Y << m_label;
     if (GetPreferences().m_savePositionsAsBytes)
@@ -180,7 +180,7 @@ void CInstCustom::Save(CArchive& ar) {
 
 void CInstCustom::Load(CArchive& ar, std::int16_t version) {
     CSynth* synth = GetSynth();
-    ILoadProgress* progress = synth ? synth->Session().GetLoadProgress() : nullptr;
+    ILoadProgress* progress = synth ? SynthSession(*synth).GetLoadProgress() : nullptr;
     if (progress) {
         if (progress->IsCancelled()) return;
         progress->Step(true);
@@ -270,7 +270,7 @@ void CInstCustom::LoadAutomaticPanels(CArchive& ar, std::int16_t version) {
         m_autoFrontPanel->Load(ar, version);
         if (userGui) m_autoFrontPanel->SwitchOffForUserGui();
         // A pasted module's panel goes after the panels already there.
-        if (synth && !synth->Session().IsLoading()) {
+        if (synth && !SynthSession(*synth).IsLoading()) {
             CInstWirelessIn* input = m_autoFrontPanel->GetWirelessIn();
             input->SetOrder(static_cast<std::int16_t>(input->GetOrder() + 10000));
         }
@@ -355,7 +355,7 @@ void CInstCustom::OnLoadedModule() {
     CSynth* synth = GetSynth();
     // While a schematic loads, the engine's after-load list reaches the components that need it.
     const ModuleNestingScope level(t_onLoadedDepth);
-    if ((!synth || !synth->Session().IsLoading()) && !level.TooDeep()) {
+    if ((!synth || !SynthSession(*synth).IsLoading()) && !level.TooDeep()) {
         for (const auto& component : m_contents->GetComponents())
             if (component) component->OnLoaded();
     }
@@ -856,7 +856,7 @@ void CInstCustom::CreatePropertyPanels() {
     const ModuleNestingScope level(t_propertyPanelDepth);
     if (level.TooDeep()) return;
     CSynth* synth = GetSynth();
-    FlagScope building(synth ? &synth->GetRuntime().m_propertyPanelFlag : nullptr, true);
+    FlagScope building(synth ? &SynthRuntime(*synth).m_propertyPanelFlag : nullptr, true);
     for (const auto& component : m_contents->GetComponents()) {
         if (!component) continue;
         if (component->HasPropertiesPanel()) {
@@ -902,7 +902,7 @@ void CInstCustom::MarkErrorInside() {
     if (m_errorInside || level.TooDeep()) return;
     m_errorInside = 1;
     if (m_parent) m_parent->MarkErrorInside();
-    if (IsInCurrentModule()) GetSynth()->Window().QueueRedraw(this, Gdiplus::RectF(), true);
+    if (IsInCurrentModule()) SynthWindow(*GetSynth()).QueueRedraw(this, Gdiplus::RectF(), true);
 }
 
 void CInstCustom::ClearErrorInside() {
@@ -914,14 +914,14 @@ void CInstCustom::ClearErrorInside() {
         if (component && component->HasError()) return;
     m_errorInside = 0;
     if (m_parent) m_parent->ClearErrorInside();
-    if (IsInCurrentModule()) GetSynth()->Window().QueueRedraw(this, Gdiplus::RectF(), true);
+    if (IsInCurrentModule()) SynthWindow(*GetSynth()).QueueRedraw(this, Gdiplus::RectF(), true);
 }
 
 // --- Sync ids
 
 bool CInstCustom::IsSynced() {
     CSynth* synth = GetSynth();
-    return synth && m_syncId > 0 && HasOtherModuleWithSyncId(m_syncId, synth->GetRootModule(), this);
+    return synth && m_syncId > 0 && HasOtherModuleWithSyncId(m_syncId, SynthRootModule(*synth), this);
 }
 
 void CInstCustom::ClearSyncIdsRecursive() {

@@ -5,9 +5,9 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
 #include "core/CTimedEventBase.h"
+#include "core/ComponentEnvironment.h"
 #include "core/ExternalLibraries.h"
 #include "core/SynthSessionState.h"
 #include "platform/gdiplus/Bitmap.h"
@@ -492,10 +492,10 @@ void CInstExternalDll::CallDll(bool frameMode) {
             }
         } else if (!m_functionName.IsEmpty()) {
             ExternalLibraryHandle::Kind kind = ExternalLibraryHandle::Kind::DiskLibrary;
-            function.address = synth->GetRuntime().GetExternalDllFunction(m_dllPath, m_functionName, loaded, &kind);
+            function.address = SynthRuntime(*synth).GetExternalDllFunction(m_dllPath, m_functionName, loaded, &kind);
             function.windowsConvention = kind == ExternalLibraryHandle::Kind::MappedImage;
         } else {
-            synth->GetRuntime().GetExternalDllFunction(m_dllPath, m_functionName, loaded);
+            SynthRuntime(*synth).GetExternalDllFunction(m_dllPath, m_functionName, loaded);
         }
         found = function.address != nullptr;
         if (found) {
@@ -532,8 +532,8 @@ void CInstExternalDll::SendOutputs(bool frameMode) {
         CConnectorOut* output = OutputAt(kFixedPins + k);
         if (output->GetType() != kValue || !m_rows[static_cast<std::size_t>(k)].frame) continue;
         IFrameHolder* holder = m_rows[static_cast<std::size_t>(k)].frame->GetHolder();
-        if (auto event = bridge->MakeFrameEvent(*this, *holder, *output, synth->GetEventTime()))
-            synth->PostTimedEvent(std::move(event));
+        if (auto event = bridge->MakeFrameEvent(*this, *holder, *output, SynthEventTime(*synth)))
+            SynthPostTimedEvent(*synth, std::move(event));
     }
 }
 
@@ -546,7 +546,7 @@ void CInstExternalDll::UnloadDll() {
             FreeImage();
         } else if (CSynth* synth = GetSynth()) {
             ClearOutputs();
-            synth->GetRuntime().UnloadExternalDll(m_dllPath, synth);
+            SynthRuntime(*synth).UnloadExternalDll(m_dllPath, synth);
         }
         ClearOutputs();
     }
@@ -631,7 +631,7 @@ bool CInstExternalDll::ReadDllFile(std::vector<std::uint8_t>& bytes) {
 
 CString CInstExternalDll::SchematicFolder() {
     CSynth* synth = GetSynth();
-    return synth ? synth->Session().GetSchematicFolder() : CString();
+    return synth ? SynthSession(*synth).GetSchematicFolder() : CString();
 }
 
 // --- Slots

@@ -6,8 +6,8 @@
 #include "catalogue/CPrimitiveSymbol.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/CSynth.h"
 #include "core/ColourGeometry.h"
+#include "core/ComponentEnvironment.h"
 #include "core/GdiplusHelpers.h"
 #include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
@@ -135,13 +135,13 @@ void CInstExternalDll::HandleMouse(MouseMessage* message) {
         if (message->x < grip.X || message->x >= grip.X + grip.Width || message->y < grip.Y ||
             message->y >= grip.Y + grip.Height)
             return;
-        synth->Window().CaptureMouse();
-        synth->Window().SetMouseCaptureHolder(this);
-        synth->Listeners().AddMouseCaptureComponent(this);
+        SynthWindow(*synth).CaptureMouse();
+        SynthWindow(*synth).SetMouseCaptureHolder(this);
+        SynthRegistries(*synth).AddMouseCaptureComponent(this);
         m_dragging = true;
         m_dragRemainder = 0;
         m_dragAnchor = message->y - y0 - 2.0f * n;
-        synth->Window().RedrawComponentNow(this, false, false);
+        SynthWindow(*synth).RedrawComponentNow(this, false, false);
         return;
     }
     case MouseMessage::MoveCaptured: {
@@ -150,7 +150,7 @@ void CInstExternalDll::HandleMouse(MouseMessage* message) {
         float d = std::max(message->y - y0 - m_dragAnchor, 12.0f) - 2.0f * n;
         if (std::fabs(d) < 0.5f) d = 0;
         if (std::fabs(d) > 1.5f) d = d > 0 ? 2.0f : -2.0f;
-        ISchematicWindow* window = synth->Window().GetSchematicWindow();
+        ISchematicWindow* window = SynthWindow(*synth).GetSchematicWindow();
         const int outputs = static_cast<int>(m_outputs.size());
         bool removedLinked = false;
         if (d >= 2 && window) {
@@ -166,17 +166,17 @@ void CInstExternalDll::HandleMouse(MouseMessage* message) {
         }
         ResizeSlots();
         m_dragRemainder = d;
-        synth->Window().InvalidateComponent(removedLinked ? nullptr : this, false, nullptr, false, false);
+        SynthWindow(*synth).InvalidateComponent(removedLinked ? nullptr : this, false, nullptr, false, false);
         return;
     }
     case MouseMessage::LeftUpCaptured:
-        if (synth->Window().GetMouseCaptureHolder() != this) return;
-        synth->Window().ReleaseMouse();
-        synth->Window().SetMouseCaptureHolder(nullptr);
-        synth->Listeners().RemoveMouseCaptureComponent(this);
+        if (SynthWindow(*synth).GetMouseCaptureHolder() != this) return;
+        SynthWindow(*synth).ReleaseMouse();
+        SynthWindow(*synth).SetMouseCaptureHolder(nullptr);
+        SynthRegistries(*synth).RemoveMouseCaptureComponent(this);
         m_dragging = false;
         m_dragRemainder = 0;
-        synth->Window().InvalidateComponent(nullptr, false, nullptr, false, false);
+        SynthWindow(*synth).InvalidateComponent(nullptr, false, nullptr, false, false);
         return;
     default: return;
     }

@@ -9,8 +9,8 @@
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
 #include "core/CRenderQualityScope.h"
-#include "core/CSynth.h"
 #include "core/ColourGeometry.h"
+#include "core/ComponentEnvironment.h"
 #include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
@@ -227,7 +227,7 @@ void CInstModuleGui::SetViewRect(bool userChange, const Gdiplus::RectF& rect) {
     if (userChange) {
         CaptureAnchor();
     } else if (CSynth* synth = GetSynth()) {
-        synth->HostWrapper().OnModuleGuiResized(this);
+        SynthModuleGuiResized(*synth, this);
     }
 }
 
@@ -280,7 +280,7 @@ void CInstModuleGui::UpdateMarginFlags() {
 
 void CInstModuleGui::SendViewAreaChanged() {
     CSynth* synth = GetSynth();
-    if (!synth || !synth->Session().AreGuiLayoutTriggersOn()) return;
+    if (!synth || !SynthSession(*synth).AreGuiLayoutTriggersOn()) return;
     if (CConnectorOut* output = ViewOutput()) output->L2R_ViewAreaChanged(NextTriggerId());
 }
 
@@ -330,13 +330,13 @@ void CInstModuleGui::DrawPanel(float x, float y, Gdiplus::Graphics* graphics, fl
             CSynth* synth = GetSynth();
             // The exported programs keep bitmaps only for the panels the window shows directly.
             if (synth && (RunMode == 2 || RunMode == 3) &&
-                !(m_parent && m_parent->GetParent() == synth->GetCurrentModule()))
+                !(m_parent && m_parent->GetParent() == SynthCurrentModule(*synth)))
                 m_cachedBitmap.reset();
             return;
         }
         CSynth* synth = GetSynth();
         // Re-rendering is off: the panel is drawn from no bitmap at all.
-        if (synth && !synth->Session().GetGuiCacheFlag()) return;
+        if (synth && !SynthSession(*synth).GetGuiCacheFlag()) return;
     }
     CConnectorOut* output = ViewOutput();
     if (!output) return;
@@ -350,7 +350,7 @@ void CInstModuleGui::DrawPanel(float x, float y, Gdiplus::Graphics* graphics, fl
 
 void CInstModuleGui::RenderCachedBitmap(float zoom, const Gdiplus::RectF* clip) {
     CSynth* synth = GetSynth();
-    if (synth && !synth->Session().GetGuiCacheFlag()) return;
+    if (synth && !SynthSession(*synth).GetGuiCacheFlag()) return;
     m_cachedBitmap.reset();
     const float width = zoom * m_placement.Width, height = zoom * m_placement.Height;
     if (!std::isfinite(width) || !std::isfinite(height) || width < 0 || height < 0) return;
@@ -394,7 +394,7 @@ void CInstModuleGui::L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float z
 
 void CInstModuleGui::HandleMouse(MouseMessage* message) {
     if (!message) return;
-    if (CSynth* synth = GetSynth()) synth->Window().SetMouseTarget(this);
+    if (CSynth* synth = GetSynth()) SynthWindow(*synth).SetMouseTarget(this);
     if (message->code == MouseMessage::Move && !AcceptsMouseMoves()) return;
     CConnectorOut* output = ViewOutput();
     if (!output) return;
@@ -491,9 +491,9 @@ void CInstModuleGui::R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area, WORD) {
             input->R2L_RedrawArea(id, &outer);
         }
     }
-    if (synth->Window().GetSchematicWindow() && m_parent && m_parent->GetParent() &&
-        m_parent->GetParent() == synth->GetCurrentModule() && synth->GetUpdateDepth() <= 0 && IsDisplayedPanel())
-        synth->Window().QueueRedraw(m_parent,
+    if (SynthWindow(*synth).GetSchematicWindow() && m_parent && m_parent->GetParent() &&
+        m_parent->GetParent() == SynthCurrentModule(*synth) && SynthUpdateDepth(*synth) <= 0 && IsDisplayedPanel())
+        SynthWindow(*synth).QueueRedraw(m_parent,
                            Gdiplus::RectF(m_placement.X + area->X, m_placement.Y + area->Y, area->Width, area->Height),
                            true);
 }
@@ -507,14 +507,14 @@ CSchematicControlArea* CInstModuleGui::R2L_GetWndArea(TriggerId id, Gdiplus::Rec
     CSynth* synth = GetSynth();
     if (!synth) return nullptr;
     const Gdiplus::RectF asked = area ? *area : Gdiplus::RectF();
-    if (synth->Window().GetMouseTarget() != this) {
+    if (SynthWindow(*synth).GetMouseTarget() != this) {
         if (CConnectorIn* input = ViewInput()) {
             Gdiplus::RectF outer(asked.X + m_viewX, asked.Y + m_viewY, asked.Width, asked.Height);
             if (CSchematicControlArea* answer = input->R2L_GetWndArea(id, &outer, zoom)) return answer;
         }
     }
-    ISchematicWindow* window = synth->Window().GetSchematicWindow();
-    CInstCustom* shown = synth->GetCurrentModule();
+    ISchematicWindow* window = SynthWindow(*synth).GetSchematicWindow();
+    CInstCustom* shown = SynthCurrentModule(*synth);
     if (!window || !m_parent || !shown || m_parent->GetParent() != shown) return nullptr;
     const float moduleZoom = shown->GetZoom();
     const Gdiplus::PointF offset = shown->GetViewOffset();

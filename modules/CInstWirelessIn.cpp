@@ -9,7 +9,6 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
-#include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
 #include "core/ColourGeometry.h"
 #include "core/ComponentEnvironment.h"
@@ -80,7 +79,7 @@ std::vector<T>* CombineArrays(const std::vector<CInstWirelessOut*>& sources, std
 
 CInstWirelessIn::CInstWirelessIn(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInst(kTypeId, synth, parent, x, y), m_createdTypeId(typeId) {
-    if (synth) m_panelBuilt = synth->GetRuntime().m_propertyPanelFlag ? 1 : 0;
+    if (synth) m_panelBuilt = SynthRuntime(*synth).m_propertyPanelFlag ? 1 : 0;
     RegisterWithModule();
 }
 
@@ -104,7 +103,7 @@ void CInstWirelessIn::LoadData(CArchive& ar, std::int16_t version) {
     m_typeFlags = OldPortFlags(m_typeFlags, version);
     if (version >= 58) ar >> m_order;
     CSynth* synth = GetSynth();
-    if (synth && !synth->Session().IsLoading()) m_order = static_cast<std::int16_t>(m_order + 10000);
+    if (synth && !SynthSession(*synth).IsLoading()) m_order = static_cast<std::int16_t>(m_order + 10000);
 }
 
 void CInstWirelessIn::SaveData(CArchive& ar) {
@@ -164,7 +163,7 @@ bool CInstWirelessIn::AddSource(CInstWirelessOut* output) {
     if (!output) return false;
     CSynth* synth = GetSynth();
     // A loaded plug-in restores its stored connections without comparing keys.
-    if (!(synth && synth->Session().IsLoading()) && !IsServedBy(*output)) return false;
+    if (!(synth && SynthSession(*synth).IsLoading()) && !IsServedBy(*output)) return false;
     CSingleLock audio(&AudioMutex, true);
     m_sources.push_back(output);
     return true;

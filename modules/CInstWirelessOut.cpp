@@ -6,8 +6,8 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
-#include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
+#include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
@@ -53,13 +53,13 @@ BYTE PlainStreamFlag(ConnectorTypeId type) {
 
 CInstWirelessOut::CInstWirelessOut(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInst(SymbolOf(typeId), synth, parent, x, y), m_createdTypeId(typeId) {
-    if (synth) synth->Listeners().AddWirelessOut(this);
+    if (synth) SynthRegistries(*synth).AddWirelessOut(this);
     RegisterWithModule();
 }
 
 CInstWirelessOut::~CInstWirelessOut() {
     if (IsSynthBeingDestroyed()) return;
-    if (CSynth* synth = GetSynth()) synth->Listeners().RemoveWirelessOut(this);
+    if (CSynth* synth = GetSynth()) SynthRegistries(*synth).RemoveWirelessOut(this);
     UnregisterFromModule();
     DisconnectAll();
 }
@@ -220,13 +220,13 @@ void CInstWirelessOut::OnLoaded() {
 }
 
 void CInstWirelessOut::Stop() {
-    if (CSynth* synth = GetSynth()) synth->Listeners().RemoveWirelessOut(this);
+    if (CSynth* synth = GetSynth()) SynthRegistries(*synth).RemoveWirelessOut(this);
     DisconnectAll();
     CInst::Stop();
 }
 
 void CInstWirelessOut::Start() {
-    if (CSynth* synth = GetSynth()) synth->Listeners().AddWirelessOut(this);
+    if (CSynth* synth = GetSynth()) SynthRegistries(*synth).AddWirelessOut(this);
 }
 
 void CInstWirelessOut::Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const Gdiplus::RectF* clip) {
@@ -293,7 +293,7 @@ void CInstWirelessOut::AppendServedInputs(std::vector<CInstWirelessIn*>& list) c
 
 int CInstWirelessOut::CountServedInputs() const {
     CSynth* synth = const_cast<CInstWirelessOut*>(this)->GetSynth();
-    if (!synth || !synth->GetRuntime().m_propertyPanelFlag) return static_cast<int>(m_servedInputs.size());
+    if (!synth || !SynthRuntime(*synth).m_propertyPanelFlag) return static_cast<int>(m_servedInputs.size());
     return static_cast<int>(std::count_if(m_servedInputs.begin(), m_servedInputs.end(),
                                           [](const CInstWirelessIn* input) { return !input->IsInBuiltPanel(); }));
 }

@@ -14,7 +14,6 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CPreferences.h"
-#include "core/CSynth.h"
 #include "core/CTimedEventBase.h"
 #include "core/CTimedEventMIDI.h"
 #include "core/ComponentEnvironment.h"
@@ -129,7 +128,7 @@ void CInstRubyEdit::CleanupForDelete() {
     m_outputs.clear();
     m_engineGoing = IsSynthBeingDestroyed();
     if (CSynth* synth = GetSynth(); synth && !m_engineGoing) {
-        synth->CancelTimedEvents(this, false);
+        SynthCancelTimedEvents(*synth, *this, false);
         // Ruby code may have left it holding the mouse.
         SynthRegistries(*synth).RemoveMouseCaptureComponent(this);
         if (SynthMouseCaptureHolder(*synth) == this) SynthSetMouseCaptureHolder(*synth, nullptr);
@@ -144,7 +143,7 @@ void CInstRubyEdit::CleanupForDelete() {
     if (host.GetThreadId() == 0) GetRubyEditRemoval().OnFreeOfRuby(*this, m_freeOfRuby);
     m_deleted = true;
     // A dropped post switched it off, which queued a redraw.
-    if (CSynth* synth = GetSynth(); synth && !m_engineGoing) synth->Window().DropFromRedrawQueues(this);
+    if (CSynth* synth = GetSynth(); synth && !m_engineGoing) SynthWindow(*synth).DropFromRedrawQueues(this);
     // Out of its module for good: what deletes it later may outlive the module.
     UnregisterFromModule();
     m_parent = nullptr;
@@ -201,8 +200,8 @@ void CInstRubyEdit::ReattachLinks() {
 
 void CInstRubyEdit::Stop() {
     if (CSynth* synth = GetSynth()) {
-        synth->CancelTimedEvents(this, false);
-        synth->Window().DropFromRedrawQueues(this);
+        SynthCancelTimedEvents(*synth, *this);
+        SynthWindow(*synth).DropFromRedrawQueues(this);
     }
     if (CInstCustom* parent = GetParent()) parent->ClearErrorInside();
 }
@@ -282,7 +281,7 @@ void CInstRubyEdit::SetInterpreterOff(bool off, bool showError) {
         ++m_editCounter;
         PostRunRuby(true);
     }
-    if (CSynth* synth = GetSynth()) synth->Window().QueueRedraw(this, Gdiplus::RectF(), false);
+    if (CSynth* synth = GetSynth()) SynthWindow(*synth).QueueRedraw(this, Gdiplus::RectF(), false);
 }
 
 // --- Texts
@@ -345,7 +344,7 @@ std::vector<std::pair<CString, CString>> CInstRubyEdit::GetWatches() const {
 void CInstRubyEdit::RedrawPanel() {
     CSynth* synth = GetSynth();
     if (!synth || IsSynthBeingDestroyed() || m_panelHeight <= 0.5f) return;
-    synth->Window().QueueRedraw(this, Gdiplus::RectF(1.0f, m_bodyHeight - m_panelHeight, m_bodyWidth, m_panelHeight), false);
+    SynthWindow(*synth).QueueRedraw(this, Gdiplus::RectF(1.0f, m_bodyHeight - m_panelHeight, m_bodyWidth, m_panelHeight), false);
 }
 
 // --- Connectors
@@ -407,7 +406,7 @@ void CInstRubyEdit::SetInputType(int i, ConnectorTypeId type) {
 
 double CInstRubyEdit::CurrentTime() {
     CSynth* synth = GetSynth();
-    return synth ? synth->GetEventTime() : 0.0;
+    return synth ? SynthEventTime(*synth) : 0.0;
 }
 
 RubyEventArg CInstRubyEdit::CaptureInputValue(TriggerId id, int input) {

@@ -10,7 +10,6 @@
 #include "core/CBitmapPool.h"
 #include "core/CInst.h"
 #include "core/CPreferences.h"
-#include "core/CSynth.h"
 #include "core/CTimedEventBase.h"
 #include "core/ComponentEnvironment.h"
 #include "core/RubyEditCleanup.h"
@@ -208,7 +207,7 @@ CBitmapPool& RubyInterpreterHost::GetCurrentBitmapPool() {
     AssertOnRubyThread();
     static CBitmapPool* const withoutEngine = new CBitmapPool();
     CSynth* synth = m_currentComponent ? m_currentComponent->GetSynth() : nullptr;
-    return synth ? synth->GetBitmapPool() : *withoutEngine;
+    return synth ? SynthBitmapPool(*synth) : *withoutEngine;
 }
 
 CInst* RubyInterpreterHost::GetCurrentComponent() const {
@@ -311,8 +310,8 @@ bool RubyInterpreterHost::PostEvent(std::unique_ptr<CTimedEventBase> event) {
 void RubyInterpreterHost::PassOn(CInst* target, Run& run) {
     CSynth* const synth = target ? target->GetSynth() : nullptr;
     if (synth) {
-        for (std::unique_ptr<CTimedEventBase>& event : run.engineEvents) synth->PostTimedEvent(std::move(event));
-        for (std::unique_ptr<CTimedEventBase>& event : run.guiEvents) synth->PostGuiTimedEvent(std::move(event));
+        for (std::unique_ptr<CTimedEventBase>& event : run.engineEvents) SynthPostTimedEvent(*synth, std::move(event));
+        for (std::unique_ptr<CTimedEventBase>& event : run.guiEvents) SynthPostGuiTimedEvent(*synth, std::move(event));
         return;
     }
     // They hold Ruby values; nothing wants them without an engine.

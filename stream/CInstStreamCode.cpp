@@ -12,8 +12,8 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CPreferences.h"
-#include "core/CSynth.h"
 #include "core/ColourGeometry.h"
+#include "core/ComponentEnvironment.h"
 #include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
@@ -217,8 +217,8 @@ void CInstStreamCode::BindInputVariables() {
 
 void CInstStreamCode::PaintNewConnector() {
     CSynth* synth = GetSynth();
-    if (!synth || !synth->Window().GetSchematicWindow() || m_parent != synth->GetCurrentModule()) return;
-    synth->Window().GetSchematicWindow()->PaintComponentDirect(this, false);
+    if (!synth || !SynthWindow(*synth).GetSchematicWindow() || m_parent != SynthCurrentModule(*synth)) return;
+    SynthWindow(*synth).GetSchematicWindow()->PaintComponentDirect(this, false);
 }
 
 // A reused spare also takes the place of its new index, so that it lines up with the others.
@@ -432,7 +432,7 @@ void LoadUnitRecord(CompiledCodeUnit& unit, CArchive& ar, std::int16_t version) 
 
 void CInstStreamCode::LoadData(CArchive& ar, std::int16_t version) {
     CSynth* synth = GetSynth();
-    const bool exportPass = synth && synth->Session().IsExportPass();
+    const bool exportPass = synth && SynthSession(*synth).IsExportPass();
     // Everything is read before anything changes, so a refused record leaves the component as it was.
     float width = 0, height = 0;
     BYTE inputCount = 0, outputCount = 0;
@@ -502,7 +502,7 @@ void CInstStreamCode::SaveData(CArchive& ar) {
         throw CArchiveException(CArchiveException::badSchema, CString(),
                                 "Schematic Save: a code component has more connectors than its record can hold");
     CSynth* synth = GetSynth();
-    const bool exportPass = synth && synth->Session().IsExportPass();
+    const bool exportPass = synth && SynthSession(*synth).IsExportPass();
     ar << m_width << m_height;
     ar << static_cast<BYTE>(m_inputs.size()) << static_cast<BYTE>(m_outputs.size() - 1);
     ar << (exportPass ? CString() : m_state.text);
@@ -535,8 +535,8 @@ void CInstStreamCode::OnCodeChanged() {
     if (!synth) return;
     SendTextChanged();
     if (!compileAsYouType) return;
-    synth->RefreshEngine(true, false, true);
-    if (ISchematicWindow* window = synth->Window().GetSchematicWindow()) {
+    SynthRefreshEngine(*synth, true, false, true);
+    if (ISchematicWindow* window = SynthWindow(*synth).GetSchematicWindow()) {
         window->SetFullRedraw();
         window->RedrawNow();
     }
@@ -550,7 +550,7 @@ int CInstStreamCode::OnEditEnd(const CMultiLineStateData& start, const CMultiLin
     m_drawingEditor->RestoreState(now);
     m_editingEditor->Show(false);
     CSynth* synth = GetSynth();
-    if (ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr) {
+    if (ISchematicWindow* window = synth ? SynthWindow(*synth).GetSchematicWindow() : nullptr) {
         EmbeddedEditNotification record;
         record.component = this;
         record.before = start.Copy();
@@ -575,7 +575,7 @@ void CInstStreamCode::SetStateData(CStateData* state) {
 
 void CInstStreamCode::OpenEditor(Gdiplus::PointF point) {
     CSynth* synth = GetSynth();
-    ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr;
+    ISchematicWindow* window = synth ? SynthWindow(*synth).GetSchematicWindow() : nullptr;
     if (m_editingEditor->HasWindow() || !window || !m_parent) return;
     const float zoom = m_parent->GetZoom();
     const Gdiplus::PointF scroll = m_parent->GetViewOffset();

@@ -7,7 +7,8 @@
 #include "asm/CodeFaultRecord.h"
 #include "asm/CodeListing.h"
 #include "core/CConnectorOut.h"
-#include "core/CSynth.h"
+#include "core/CSynthRuntime.h"
+#include "core/ComponentEnvironment.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthSessionState.h"
@@ -53,7 +54,7 @@ CInstVoicesToPoly::CInstVoicesToPoly(std::int16_t typeId, CSynth* synth, CInstCu
     m_context.variables.reserve(1024);
     ResizeExecutableBuffer(&m_initCode, &m_initCodeSize, kEmptyBufferSize);
     ResizeExecutableBuffer(&m_sampleCode, &m_sampleCodeSize, kEmptyBufferSize);
-    if (synth) synth->Listeners().AddVoicesToPoly(this);
+    if (synth) SynthRegistries(*synth).AddVoicesToPoly(this);
     RegisterWithModule();
 }
 
@@ -80,8 +81,8 @@ void CInstVoicesToPoly::Stop() {
     if (CSynth* synth = GetSynth()) {
         CSingleLock audio(&AudioMutex, true);
         m_voices.Clear();
-        synth->Listeners().RemoveVoicesToPoly(this);
-        if (!synth->IsDestroying())
+        SynthRegistries(*synth).RemoveVoicesToPoly(this);
+        if (!SynthIsDestroying(*synth))
             for (IPolyStreamEndPoint* endPoint : m_endPoints) endPoint->DetachVoices(this);
     }
     m_endPoints.clear();
@@ -90,7 +91,7 @@ void CInstVoicesToPoly::Stop() {
 
 void CInstVoicesToPoly::Start() {
     CInst::Start();
-    if (CSynth* synth = GetSynth()) synth->Listeners().AddVoicesToPoly(this);
+    if (CSynth* synth = GetSynth()) SynthRegistries(*synth).AddVoicesToPoly(this);
 }
 
 int CInstVoicesToPoly::R2L_GetOffset(TriggerId, WORD index) {
@@ -177,10 +178,10 @@ void CInstVoicesToPoly::InitSoundRounds() {
 
 void CInstVoicesToPoly::RebuildPolySection(TriggerId passId) {
     CSynth* synth = GetSynth();
-    if (!synth || !synth->IsAudioActive() || passId == m_buildPass) return;
+    if (!synth || !SynthIsAudioActive(*synth) || passId == m_buildPass) return;
     m_buildPass = passId;
     CSingleLock audio(&AudioMutex, true);
-    synth->SetPolyPass(true);
+    SynthRuntime(*synth).SetPolyPass(true);
     CollectEndPoints(passId);
     int offset = kDataFirstSlot;
     for (IPolyStreamEndPoint* endPoint : m_endPoints) {
@@ -191,23 +192,23 @@ void CInstVoicesToPoly::RebuildPolySection(TriggerId passId) {
     LinkPolySection(passId);
     InitSoundRounds();
     m_voices.Setup(4, m_context, m_polyDataSize);
-    synth->SetPolyPass(false);
+    SynthRuntime(*synth).SetPolyPass(false);
 }
 
 void CInstVoicesToPoly::RecompilePolySection(TriggerId passId) {
     CSynth* synth = GetSynth();
-    if (!synth || !synth->GetMainSoundProcess() || synth->Session().IsLoading() || synth->IsDestroying() ||
-        !synth->IsAudioActive() || passId == m_buildPass)
+    if (!synth || !SynthMainSoundProcess(*synth) || SynthSession(*synth).IsLoading() || SynthIsDestroying(*synth) ||
+        !SynthIsAudioActive(*synth) || passId == m_buildPass)
         return;
     m_buildPass = passId;
     CSingleLock audio(&AudioMutex, true);
-    synth->SetPolyPass(true);
+    SynthRuntime(*synth).SetPolyPass(true);
     CollectEndPoints(passId);
     for (IPolyStreamEndPoint* endPoint : m_endPoints) endPoint->AttachVoices(this);
     LinkPolySection(passId);
     InitSoundRounds();
     m_voices.Setup(0, m_context, 0);
-    synth->SetPolyPass(false);
+    SynthRuntime(*synth).SetPolyPass(false);
     for (IPolyStreamEndPoint* endPoint : m_endPoints) {
         endPoint->Relink(passId);
         endPoint->CodeLinked(passId);

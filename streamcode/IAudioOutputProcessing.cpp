@@ -5,8 +5,8 @@
 #include "asm/CodeFaultRecord.h"
 #include "asm/WaveTable.h"
 #include "core/CConnectorIn.h"
-#include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
+#include "core/ComponentEnvironment.h"
 #include "core/PlaybackInfo.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
@@ -55,7 +55,7 @@ CMonoSoundProcess* IAudioOutputProcessing::CreateSoundProcess(std::int32_t size)
     CSynth* synth = OwnerSynth(owner);
     if (synth) m_process = std::make_unique<CMonoSoundProcess>(synth, size);
     if (owner) owner->SetSoundProcess(m_process.get());
-    if (synth) synth->Listeners().NotifyMainSoundProcessListeners();
+    if (synth) SynthRegistries(*synth).NotifyMainSoundProcessListeners();
     return m_process.get();
 }
 
@@ -73,7 +73,7 @@ void IAudioOutputProcessing::Rebuild(TriggerId passId) {
     for (std::size_t i = 0; i < owner->GetInputCount(); ++i)
         if (auto* input = static_cast<CConnectorIn*>(owner->GetInputConnector(static_cast<int>(i))))
             input->R2L_AllocateOffsets(passId, &offset);
-    synth->Listeners().AllocateStreamEndPointOffsets(passId, &offset);
+    SynthRegistries(*synth).AllocateStreamEndPointOffsets(passId, &offset);
     CreateSoundProcess(offset);
     m_sampleCounter = 0;
     ResetChannelMask();
@@ -100,7 +100,7 @@ bool IAudioOutputProcessing::LinkBuffer(TriggerId passId, const int* stages, int
             for (std::size_t i = 0; i < owner->GetInputCount(); ++i)
                 if (auto* input = static_cast<CConnectorIn*>(owner->GetInputConnector(static_cast<int>(i))))
                     input->R2L_Compile(passId, stages[s], code, &length);
-            if (synth) synth->Listeners().CompileStreamEndPoints(passId, stages[s], code, &length);
+            if (synth) SynthRegistries(*synth).CompileStreamEndPoints(passId, stages[s], code, &length);
         }
         if (RunMode == 0) AppendGlue(GlueProbe, code, &length);
         AppendGlue(GlueEpilogue, code, &length);
@@ -133,7 +133,7 @@ void IAudioOutputProcessing::InitData(TriggerId passId) {
     for (std::size_t i = 0; i < owner->GetInputCount(); ++i)
         if (auto* input = static_cast<CConnectorIn*>(owner->GetInputConnector(static_cast<int>(i))))
             input->R2L_InitData(passId, m_process.get());
-    if (CSynth* synth = owner->GetSynth()) synth->Listeners().InitStreamEndPointData(passId, m_process.get());
+    if (CSynth* synth = owner->GetSynth()) SynthRegistries(*synth).InitStreamEndPointData(passId, m_process.get());
 }
 
 void IAudioOutputProcessing::RunInitCode() {
@@ -145,24 +145,24 @@ void IAudioOutputProcessing::ProcessSamples(std::int32_t start, std::int32_t fra
     CSynth* synth = OwnerSynth(GetOwner());
     if (!synth) return;
     CSingleLock audio(&AudioMutex, true);
-    const bool playing = synth->GetRuntime().m_playing;
+    const bool playing = SynthRuntime(*synth).m_playing;
     if (!m_codeReady || !m_process || frames <= 0) return;
     std::uint8_t* const data = m_process->GetDataArea();
     const void* const code = m_sampleCode;
     const std::int32_t codeSize = m_sampleCodeSize;
     std::int32_t counter = m_sampleCounter;
-    std::int32_t position = synth->Clock().GetSamplePosition();
+    std::int32_t position = SynthClock(*synth).GetSamplePosition();
     StoreFramePosition(data, position);
     GeneratedCodeRun run;
     if (playing) {
-        const double beatsPerSample = synth->Clock().GetBeatsPerSample();
+        const double beatsPerSample = SynthClock(*synth).GetBeatsPerSample();
         for (std::int32_t k = 0; k < frames; ++k) {
             run.Call(code, codeSize, counter++, data);
             WriteSample(start + k, channels);
             AdvancePlaybackPpqPosition(beatsPerSample);
             StoreFramePosition(data, ++position);
         }
-        synth->Clock().SetSamplePosition(position);
+        SynthClock(*synth).SetSamplePosition(position);
     } else {
         for (std::int32_t k = 0; k < frames; ++k) {
             run.Call(code, codeSize, counter++, data);

@@ -43,7 +43,9 @@ TEST(RubyPublishedOutputs, ScalarPullsReadKindNumberAndText) {
     for (const Case& c : cases) {
         EXPECT_EQ(PublishedBoolean(c.value), c.b) << c.s;
         EXPECT_EQ(PublishedInt(c.value), c.i) << c.s;
-        if (!std::isnan(c.value.number)) EXPECT_FLOAT_EQ(PublishedFloat(c.value), c.f) << c.s;
+        if (!std::isnan(c.value.number)) {
+            EXPECT_FLOAT_EQ(PublishedFloat(c.value), c.f) << c.s;
+        }
         EXPECT_EQ(PublishedString(c.value), CString(c.s));
     }
 }

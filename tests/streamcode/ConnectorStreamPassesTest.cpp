@@ -10,6 +10,7 @@
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
 #include "core/CSynth.h"
+#include "core/CSynthRuntime.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
@@ -221,11 +222,11 @@ TEST_F(ValueOutput, ReservesASixteenByteSlotAndWritesItsValueAfterEverySend) {
 TEST_F(ValueOutput, ReportsThePolyOffsetWhileThePolyPassFlagIsSet) {
     int running = 12608;
     output().R2L_AllocateOffsets(pass, &running);
-    synth.SetPolyPass(true);
+    synth.GetRuntime().SetPolyPass(true);
     int polyRunning = 12800;
     output().R2L_AllocateOffsets(pass + 1, &polyRunning);
     EXPECT_EQ(output().R2L_GetOffset(pass + 1), 12800);
-    synth.SetPolyPass(false);
+    synth.GetRuntime().SetPolyPass(false);
     EXPECT_EQ(output().R2L_GetOffset(pass + 2), 12800);
     ASSERT_NE(output().GetStreamBinding(), nullptr);
     EXPECT_EQ(output().GetStreamBinding()->polyOffset, 12800);
@@ -233,10 +234,10 @@ TEST_F(ValueOutput, ReportsThePolyOffsetWhileThePolyPassFlagIsSet) {
 
 TEST_F(ValueOutput, PolyWriteOnlyWhileTheOwnerIsRegistered) {
     RecordingPolyOwner owner;
-    synth.SetPolyPass(true);
+    synth.GetRuntime().SetPolyPass(true);
     int running = 12608;
     output().R2L_AllocateOffsets(pass, &running);
-    synth.SetPolyPass(false);
+    synth.GetRuntime().SetPolyPass(false);
     PolySectionContext context;
     context.owner = &owner;
     context.passId = pass;
