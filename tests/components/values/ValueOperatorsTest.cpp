@@ -6,6 +6,7 @@
 #include "catalogue/ConnectorTypes.h"
 #include "components/values/CInstFloatPitchToFreq.h"
 #include "core/ScopeGuards.h"
+#include "core/SynthSampleClock.h"
 #include "support/ArchiveBytes.h"
 #include "support/MidiComponents.h"
 
@@ -176,13 +177,13 @@ TEST_F(ValueOperators, PowComputesAgainForANewPullIdOnlyInAFanOut) {
 }
 
 TEST_F(ValueOperators, PitchToFrequencyFollowsTheSampleRate) {
-    ASSERT_TRUE(synth.SetSampleRate(48000, true));
+    ASSERT_TRUE(synth.Clock().SetSampleRate(48000, true));
     CInst* converter = Make(283);
     Source(*converter, 0, kFloat)->floatValue = 69.0f;
     ScriptedComponent* sink = Sink(*converter, 0, kFloat);
     EXPECT_FLOAT_EQ(converter->R2L_GetFloat(Fresh(), 0), 880.0f / 48000.0f);
 
-    ASSERT_TRUE(synth.SetSampleRate(96000, false));
+    ASSERT_TRUE(synth.Clock().SetSampleRate(96000, false));
     ASSERT_EQ(sink->triggers.size(), 1u) << "one fresh trigger for the new rate";
     EXPECT_FLOAT_EQ(converter->R2L_GetFloat(sink->triggers[0].id, 0), 880.0f / 96000.0f);
 
@@ -192,7 +193,7 @@ TEST_F(ValueOperators, PitchToFrequencyFollowsTheSampleRate) {
     EXPECT_EQ(sink->triggers.size(), 3u) << "every trigger passes, repeats included";
 
     converter->Stop();
-    synth.SetSampleRate(44100, false);
+    synth.Clock().SetSampleRate(44100, false);
     EXPECT_EQ(sink->triggers.size(), 3u) << "a stopped converter is not told";
     converter->Start();
     EXPECT_EQ(sink->triggers.size(), 4u) << "starting takes the current rate";
@@ -203,12 +204,12 @@ TEST_F(ValueOperators, PitchToFrequencyStopsListeningWhileDeleted) {
     converter->DetachLinks();
     // Linked after the delete, so that anything the converter still sent would arrive.
     ScriptedComponent* sink = Sink(*converter, 0, kFloat);
-    synth.SetSampleRate(96000, false);
+    synth.Clock().SetSampleRate(96000, false);
     EXPECT_TRUE(sink->triggers.empty()) << "a deleted converter is not told";
     converter->ReattachLinks();
     const std::size_t afterReattach = sink->triggers.size();
     EXPECT_GE(afterReattach, 1u) << "the reattach takes the current rate";
-    synth.SetSampleRate(48000, false);
+    synth.Clock().SetSampleRate(48000, false);
     EXPECT_EQ(sink->triggers.size(), afterReattach + 1) << "listening again";
 }
 
