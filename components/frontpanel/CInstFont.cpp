@@ -12,10 +12,7 @@
 
 namespace {
 
-constexpr std::int16_t kDescRecordVersion = 159;
 constexpr UINT kFontPanelModule = 4006;
-
-CString PulledString(CConnectorIn* input, TriggerId id) { return input ? input->R2L_GetString(id) : CString(); }
 
 // The requested family when it is installed, else the first installed entry of the fallback
 // list, else "Arial".
@@ -33,40 +30,19 @@ CString ResolveFamily(const CString& requested, const CString& fallbacks) {
 }  // namespace
 
 CInstFont::CInstFont(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
-    : CInstProperty(typeId, synth, parent, x, y) {}
+    : CInstGraphicsValueProperty(typeId, synth, parent, x, y, kFontPanelModule) {}
 
 CInstFont::~CInstFont() = default;
 
-void CInstFont::LoadData(CArchive& ar, std::int16_t version) {
-    if (version < kDescRecordVersion) {
-        m_recomputeAfterLoad = true;
-        AddToAfterLoadList();
-        return;
-    }
-    const bool hadLink = m_propertyLink != nullptr;
-    CInstProperty::LoadData(ar, version);
-    try {
-        FontDesc desc;
-        desc.Load(ar);
-        m_desc = desc;
-    } catch (...) {
-        if (!hadLink) DropPanelState();
-        throw;
-    }
+void CInstFont::LoadValue(CArchive& ar) {
+    FontDesc desc;
+    desc.Load(ar);
+    m_desc = desc;
 }
 
-void CInstFont::SaveData(CArchive& ar) {
-    CInstProperty::SaveData(ar);
+void CInstFont::SaveValue(CArchive& ar) {
     m_desc.Save(ar);
 }
-
-void CInstFont::OnLoaded() {
-    if (!m_recomputeAfterLoad) return;
-    m_recomputeAfterLoad = false;
-    Recompute(NextTriggerId());
-}
-
-void CInstFont::CreatePanelModule() { LoadPanelResource(kFontPanelModule); }
 
 void CInstFont::Recompute(TriggerId id) {
     const CString family = PulledString(InputAt(0), id);

@@ -4,20 +4,14 @@
 // of the fallback list, else "Arial". Every pull gets a new font made from the stored value.
 #include <memory>
 
-#include "components/frontpanel/CInstProperty.h"
+#include "components/frontpanel/CInstGraphicsValueProperty.h"
 #include "components/frontpanel/GraphicsValueDescs.h"
 
-class CInstFont : public CInstProperty {
+class CInstFont : public CInstGraphicsValueProperty {
 public:
     CInstFont(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
     ~CInstFont() override;
 
-    // From version 159 the property record and the font; older records store nothing, and the
-    // font is made from the inputs once the load is done.
-    void LoadData(CArchive& ar, std::int16_t version) override;
-    void SaveData(CArchive& ar) override;
-    void OnLoaded() override;
-    void CreatePanelModule() override;
     void OnPanelChanged(TriggerId id) override;
     void L2R_TriggerId(TriggerId id, WORD index) override;
     // The previous font is deleted.
@@ -26,9 +20,10 @@ public:
     const FontDesc& GetFontDesc() const { return m_desc; }
 
 private:
-    void Recompute(TriggerId id);
+    void LoadValue(CArchive& ar) override;
+    void SaveValue(CArchive& ar) override;
+    void Recompute(TriggerId id) override;
 
     std::unique_ptr<Gdiplus::Font> m_font;
     FontDesc m_desc;
-    bool m_recomputeAfterLoad = false;
 };

@@ -9,46 +9,24 @@
 
 namespace {
 
-constexpr std::int16_t kDescRecordVersion = 159;
 constexpr UINT kPenPanelModule = 4007;
 
 }  // namespace
 
 CInstPen::CInstPen(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
-    : CInstProperty(typeId, synth, parent, x, y) {}
+    : CInstGraphicsValueProperty(typeId, synth, parent, x, y, kPenPanelModule) {}
 
 CInstPen::~CInstPen() = default;
 
-void CInstPen::LoadData(CArchive& ar, std::int16_t version) {
-    if (version < kDescRecordVersion) {
-        m_recomputeAfterLoad = true;
-        AddToAfterLoadList();
-        return;
-    }
-    const bool hadLink = m_propertyLink != nullptr;
-    CInstProperty::LoadData(ar, version);
-    try {
-        PenDesc desc;
-        desc.Load(ar);
-        m_desc = desc;
-    } catch (...) {
-        if (!hadLink) DropPanelState();
-        throw;
-    }
+void CInstPen::LoadValue(CArchive& ar) {
+    PenDesc desc;
+    desc.Load(ar);
+    m_desc = desc;
 }
 
-void CInstPen::SaveData(CArchive& ar) {
-    CInstProperty::SaveData(ar);
+void CInstPen::SaveValue(CArchive& ar) {
     m_desc.Save(ar);
 }
-
-void CInstPen::OnLoaded() {
-    if (!m_recomputeAfterLoad) return;
-    m_recomputeAfterLoad = false;
-    Recompute(NextTriggerId());
-}
-
-void CInstPen::CreatePanelModule() { LoadPanelResource(kPenPanelModule); }
 
 void CInstPen::Recompute(TriggerId id) {
     PenDesc desc;

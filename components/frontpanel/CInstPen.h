@@ -3,20 +3,14 @@
 // gets a new pen made from the stored value, scaled as the puller asks.
 #include <memory>
 
-#include "components/frontpanel/CInstProperty.h"
+#include "components/frontpanel/CInstGraphicsValueProperty.h"
 #include "components/frontpanel/GraphicsValueDescs.h"
 
-class CInstPen : public CInstProperty {
+class CInstPen : public CInstGraphicsValueProperty {
 public:
     CInstPen(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
     ~CInstPen() override;
 
-    // From version 159 the property record and the pen; older records store nothing, and the
-    // pen is made from the inputs once the load is done.
-    void LoadData(CArchive& ar, std::int16_t version) override;
-    void SaveData(CArchive& ar) override;
-    void OnLoaded() override;
-    void CreatePanelModule() override;
     void OnPanelChanged(TriggerId id) override;
     void L2R_TriggerId(TriggerId id, WORD index) override;
     // The previous pen is deleted.
@@ -25,11 +19,12 @@ public:
     const PenDesc& GetPenDesc() const { return m_desc; }
 
 private:
+    void LoadValue(CArchive& ar) override;
+    void SaveValue(CArchive& ar) override;
     // Colour of input 0 (opaque black without one), width of input 1 when above 0 (else 0.2),
     // dash style of the text of input 2.
-    void Recompute(TriggerId id);
+    void Recompute(TriggerId id) override;
 
     std::unique_ptr<Gdiplus::Pen> m_pen;
     PenDesc m_desc;
-    bool m_recomputeAfterLoad = false;
 };

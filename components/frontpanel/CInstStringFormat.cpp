@@ -8,48 +8,24 @@
 
 namespace {
 
-constexpr std::int16_t kDescRecordVersion = 159;
 constexpr UINT kStringFormatPanelModule = 4008;
-
-CString PulledString(CConnectorIn* input, TriggerId id) { return input ? input->R2L_GetString(id) : CString(); }
 
 }  // namespace
 
 CInstStringFormat::CInstStringFormat(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
-    : CInstProperty(typeId, synth, parent, x, y) {}
+    : CInstGraphicsValueProperty(typeId, synth, parent, x, y, kStringFormatPanelModule) {}
 
 CInstStringFormat::~CInstStringFormat() = default;
 
-void CInstStringFormat::LoadData(CArchive& ar, std::int16_t version) {
-    if (version < kDescRecordVersion) {
-        m_recomputeAfterLoad = true;
-        AddToAfterLoadList();
-        return;
-    }
-    const bool hadLink = m_propertyLink != nullptr;
-    CInstProperty::LoadData(ar, version);
-    try {
-        StringFormatDesc desc;
-        desc.Load(ar);
-        m_format = desc.CreateGdipStringFormat();
-    } catch (...) {
-        if (!hadLink) DropPanelState();
-        throw;
-    }
+void CInstStringFormat::LoadValue(CArchive& ar) {
+    StringFormatDesc desc;
+    desc.Load(ar);
+    m_format = desc.CreateGdipStringFormat();
 }
 
-void CInstStringFormat::SaveData(CArchive& ar) {
-    CInstProperty::SaveData(ar);
+void CInstStringFormat::SaveValue(CArchive& ar) {
     (m_format ? StringFormatDescFromGdip(*m_format) : StringFormatDesc()).Save(ar);
 }
-
-void CInstStringFormat::OnLoaded() {
-    if (!m_recomputeAfterLoad) return;
-    m_recomputeAfterLoad = false;
-    Recompute(NextTriggerId());
-}
-
-void CInstStringFormat::CreatePanelModule() { LoadPanelResource(kStringFormatPanelModule); }
 
 void CInstStringFormat::Recompute(TriggerId id) {
     StringFormatDesc desc;
