@@ -13,10 +13,8 @@
 #include "editor/CSchematicWnd.h"
 #include "support/MessagePump.h"
 #include "support/MouseRecorder.h"
-#include "support/ScopedEnvironment.h"
 #include "support/ScopedRunMode.h"
-#include "support/X11HostWindow.h"
-#include "support/XvfbServer.h"
+#include "support/X11WindowRig.h"
 #include "support/Xdotool.h"
 #include "window/HeadlessScreen.h"
 #include "window/KeyState.h"
@@ -53,33 +51,20 @@ TEST(MouseInputX11Test, XdotoolsPressMoveAndReleaseGiveTheHeadlessScriptsCodes) 
     qm::test::ScopedRunMode plugin{2};
     const Codes expected = HeadlessCodes();
     ASSERT_EQ(expected, (Codes{3, 3, 0, 4, 2, 1}));
-    if (!qm::test::IsOnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
-    qm::test::XvfbServer server(320, 240);
-    if (!server.IsRunning()) GTEST_SKIP() << server.Reason();
-    qm::test::ScopedEnvironmentVariable display("DISPLAY", server.DisplayName().c_str());
-    qm::test::X11HostWindow host(server.DisplayName(), 200, 150);
-    ASSERT_TRUE(host.IsOpen());
-    ASSERT_TRUE(SetWindowBackend(&GetX11Display()));
+    qm::test::X11WindowRig rig(200, 150, true);
+    if (!rig.SkipReason().empty()) GTEST_SKIP() << rig.SkipReason();
+    ASSERT_TRUE(rig.IsReady());
     ResetKeyState();
     {
         CSynth synth;
         MouseRecorder* recorder = MouseRecorder::AddTo(*synth.GetRootModule(), 2, 2);
         CSchematicWnd window;
         window.AttachSynth(&synth);
-        window.CreateChild(host.Id(), 200, 150);
+        window.CreateChild(rig.Host().Id(), 200, 150);
         ASSERT_TRUE(window.HasWindow());
-        const auto pumpUntil = [](const std::function<bool()>& done) {
-            return PumpMessagesUntil(
-                [&] {
-                    PumpWindowMessages();
-                    return done();
-                },
-                std::chrono::seconds(5));
-        };
-        // Mapped and exposed before the pointer comes.
-        PumpMessagesFor(std::chrono::milliseconds(100));
-        PumpWindowMessages();
-        const std::string id = std::to_string(reinterpret_cast<std::uintptr_t>(host.Id()));
+        const auto pumpUntil = &qm::test::X11WindowRig::PumpUntil;
+        qm::test::X11WindowRig::Settle();
+        const std::string id = rig.HostIdText();
         ASSERT_EQ(qm::test::RunXdotool({"mousemove", "--sync", "--window", id, "150", "120"}), 0);
         ASSERT_EQ(qm::test::RunXdotool({"mousemove", "--sync", "--window", id, "20", "20"}), 0);
         ASSERT_TRUE(pumpUntil([&] { return recorder->received.size() >= 2; }));
@@ -96,10 +81,6 @@ TEST(MouseInputX11Test, XdotoolsPressMoveAndReleaseGiveTheHeadlessScriptsCodes) 
         EXPECT_TRUE(pumpUntil([] { return GetKeyState(VK_SHIFT) >= 0; }));
         window.DestroyWindow();
     }
-    DestroyAllWindowsOfBackend();
-    GetX11Display().Disconnect();
-    SetWindowBackend(nullptr);
-    DiscardPendingMessages();
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/ScopedRunMode.h"
 #include "support/X11HostWindow.h"
-#include "support/XvfbServer.h"
+#include "support/X11WindowRig.h"
 #include "window/HeadlessScreen.h"
 #include "window/X11Display.h"
 
@@ -85,12 +85,10 @@ TEST_F(PluginEditorTest, HeadlessTheEditorShowsBothPanelsAsThePicture) {
 }
 
 TEST_F(PluginEditorTest, UnderXvfbTheHostsWindowShowsTheSamePicture) {
-    qm::test::XvfbServer server(320, 240);
-    if (!server.IsRunning()) GTEST_SKIP() << server.Reason();
-    qm::test::ScopedEnvironmentVariable display("DISPLAY", server.DisplayName().c_str());
-    qm::test::X11HostWindow host(server.DisplayName(), 240, 150);
-    ASSERT_TRUE(host.IsOpen());
-    ASSERT_TRUE(SetWindowBackend(&GetX11Display()));
+    qm::test::X11WindowRig rig(240, 150, false);
+    if (!rig.SkipReason().empty()) GTEST_SKIP() << rig.SkipReason();
+    ASSERT_TRUE(rig.IsReady());
+    qm::test::X11HostWindow& host = rig.Host();
     {
         CVst2Editor editor(nullptr, &plugin.synth, plugin.top);
         ASSERT_TRUE(editor.open(host.Id()));
@@ -110,9 +108,6 @@ TEST_F(PluginEditorTest, UnderXvfbTheHostsWindowShowsTheSamePicture) {
         EXPECT_TRUE(qm::test::MatchesGolden(shown, kGolden));
         editor.close();
     }
-    DestroyAllWindowsOfBackend();
-    GetX11Display().Disconnect();
-    SetWindowBackend(nullptr);
 }
 
 // The window's 160 x 96 pixels as the screen shows them, 0xAARRGGBB row by row.
@@ -167,12 +162,10 @@ TEST_F(PluginEditorTest, HeadlessAPanelsRedrawRequestChangesOnlyItsRectangleWith
 }
 
 TEST_F(PluginEditorTest, UnderXvfbAPanelsRedrawRequestChangesOnlyItsRectangleWithinOneGuiTick) {
-    qm::test::XvfbServer server(320, 240);
-    if (!server.IsRunning()) GTEST_SKIP() << server.Reason();
-    qm::test::ScopedEnvironmentVariable display("DISPLAY", server.DisplayName().c_str());
-    qm::test::X11HostWindow host(server.DisplayName(), 240, 150);
-    ASSERT_TRUE(host.IsOpen());
-    ASSERT_TRUE(SetWindowBackend(&GetX11Display()));
+    qm::test::X11WindowRig rig(240, 150, false);
+    if (!rig.SkipReason().empty()) GTEST_SKIP() << rig.SkipReason();
+    ASSERT_TRUE(rig.IsReady());
+    qm::test::X11HostWindow& host = rig.Host();
     {
         CVst2Editor editor(nullptr, &plugin.synth, plugin.top);
         ASSERT_TRUE(editor.open(host.Id()));
@@ -189,9 +182,6 @@ TEST_F(PluginEditorTest, UnderXvfbAPanelsRedrawRequestChangesOnlyItsRectangleWit
         ExpectOnlyTheRequestedRectangleChanges(plugin, editor, [&] { return host.PixelsOf(0, 0, 160, 96); });
         editor.close();
     }
-    DestroyAllWindowsOfBackend();
-    GetX11Display().Disconnect();
-    SetWindowBackend(nullptr);
 }
 
 }  // namespace

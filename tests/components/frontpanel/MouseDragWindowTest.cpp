@@ -13,11 +13,9 @@
 #include "support/HeadlessWindowTest.h"
 #include "support/MessagePump.h"
 #include "support/PanelShapes.h"
-#include "support/ScopedEnvironment.h"
 #include "support/ScopedRunMode.h"
-#include "support/X11HostWindow.h"
+#include "support/X11WindowRig.h"
 #include "support/Xdotool.h"
-#include "support/XvfbServer.h"
 #include "window/CWnd.h"
 #include "window/X11Display.h"
 
@@ -90,30 +88,18 @@ TEST_F(MouseDragWindowTest, ACapturedDragStepsTheValueAndTheMoveComponentFollows
 
 TEST(MouseDragWindowX11Test, XdotoolsDragStepsTheValueAndThePointerReturnsToThePress) {
     qm::test::ScopedRunMode plugin{2};
-    if (!qm::test::IsOnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
-    qm::test::XvfbServer server(320, 240);
-    if (!server.IsRunning()) GTEST_SKIP() << server.Reason();
-    qm::test::ScopedEnvironmentVariable display("DISPLAY", server.DisplayName().c_str());
-    qm::test::X11HostWindow host(server.DisplayName(), 200, 150);
-    ASSERT_TRUE(host.IsOpen());
-    ASSERT_TRUE(SetWindowBackend(&GetX11Display()));
+    qm::test::X11WindowRig rig(200, 150, true);
+    if (!rig.SkipReason().empty()) GTEST_SKIP() << rig.SkipReason();
+    ASSERT_TRUE(rig.IsReady());
     {
         DragPanel panel(1);
         CSchematicWnd window;
         window.AttachSynth(&panel.synth);
-        window.CreateChild(host.Id(), 200, 150);
+        window.CreateChild(rig.Host().Id(), 200, 150);
         ASSERT_TRUE(window.HasWindow());
-        const auto pumpUntil = [](const std::function<bool()>& done) {
-            return PumpMessagesUntil(
-                [&] {
-                    PumpWindowMessages();
-                    return done();
-                },
-                std::chrono::seconds(5));
-        };
-        PumpMessagesFor(std::chrono::milliseconds(100));
-        PumpWindowMessages();
-        const std::string id = std::to_string(reinterpret_cast<std::uintptr_t>(host.Id()));
+        const auto pumpUntil = &qm::test::X11WindowRig::PumpUntil;
+        qm::test::X11WindowRig::Settle();
+        const std::string id = rig.HostIdText();
         ASSERT_EQ(qm::test::RunXdotool({"mousemove", "--sync", "--window", id, "40", "40"}), 0);
         POINT pressedAt{};
         ASSERT_TRUE(GetCursorPos(&pressedAt));
@@ -130,10 +116,6 @@ TEST(MouseDragWindowX11Test, XdotoolsDragStepsTheValueAndThePointerReturnsToTheP
         EXPECT_FLOAT_EQ(panel.Value(), 6);
         window.DestroyWindow();
     }
-    DestroyAllWindowsOfBackend();
-    GetX11Display().Disconnect();
-    SetWindowBackend(nullptr);
-    DiscardPendingMessages();
 }
 
 }  // namespace
