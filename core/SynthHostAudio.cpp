@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int kHostAudioInputType = 207;
+constexpr std::int16_t kHostAudioInputType = 207;
 constexpr int kHostAudioInputX = 1;
-constexpr int kHostAudioOutputType = 332;
+constexpr std::int16_t kHostAudioOutputType = 332;
 constexpr int kHostAudioOutputX = 200;
 constexpr int kHostAudioY = 10;
 
@@ -27,15 +27,17 @@ void SynthHostAudio::SetVstInputChannelCount(int count) {
     if (m_hostInputStream) m_hostInputStream->SetInputChannelCount(count);
 }
 
-void SynthHostAudio::ConnectHostAudioInput(CConnectorBase* pin, const CString& name) {
+void SynthHostAudio::MakeHostAudioComponent(std::int16_t type, int x) {
     CInstCustom* root = m_synth.GetRootModule();
-    // The component registers itself when it is constructed.
-    if (!m_hostInputStream) {
-        std::unique_ptr<CInst> made = GetComponentCatalogue().create(kHostAudioInputType, &m_synth, root, kHostAudioInputX, kHostAudioY);
-        if (!made) return;
-        ModuleContents(*root).AddComponent(std::move(made));
-    }
+    // The component registers its stream with this part when it is constructed.
+    std::unique_ptr<CInst> made = GetComponentCatalogue().create(type, &m_synth, root, x, kHostAudioY);
+    if (made) ModuleContents(*root).AddComponent(std::move(made));
+}
+
+void SynthHostAudio::ConnectHostAudioInput(CConnectorBase* pin, const CString& name) {
+    if (!m_hostInputStream) MakeHostAudioComponent(kHostAudioInputType, kHostAudioInputX);
     if (!m_hostInputStream) return;
+    CInstCustom* root = m_synth.GetRootModule();
     CConnectorBase* channel = m_hostInputStream->AddChannel();
     if (!channel) return;
     channel->SetName(name);
@@ -43,14 +45,9 @@ void SynthHostAudio::ConnectHostAudioInput(CConnectorBase* pin, const CString& n
 }
 
 void SynthHostAudio::ConnectHostAudioOutput(CConnectorBase* pin, const CString& name) {
-    CInstCustom* root = m_synth.GetRootModule();
-    if (!m_hostOutputStream) {
-        std::unique_ptr<CInst> made =
-            GetComponentCatalogue().create(kHostAudioOutputType, &m_synth, root, kHostAudioOutputX, kHostAudioY);
-        if (!made) return;
-        ModuleContents(*root).AddComponent(std::move(made));
-    }
+    if (!m_hostOutputStream) MakeHostAudioComponent(kHostAudioOutputType, kHostAudioOutputX);
     if (!m_hostOutputStream) return;
+    CInstCustom* root = m_synth.GetRootModule();
     CConnectorBase* channel = m_hostOutputStream->AddChannel();
     if (!channel) return;
     channel->SetName(name);

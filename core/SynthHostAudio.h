@@ -41,6 +41,9 @@ public:
     IAudioOutputSection* GetHostAudioProcessing() const { return m_hostAudioProcessing; }
 
 private:
+    // The host audio component of the type on the top module, once.
+    void MakeHostAudioComponent(std::int16_t type, int x);
+
     CSynth& m_synth;
     IHostAudioInput* m_hostInputStream = nullptr;
     IHostAudioOutput* m_hostOutputStream = nullptr;
