@@ -14,3 +14,4 @@ std::span<const ComponentClassFactory> HostInfoClasses();    // plugin/hostinfo/
 std::span<const ComponentClassFactory> GenericClasses();     // components/generic/
 std::span<const ComponentClassFactory> RubyClasses();        // ruby/
 std::span<const ComponentClassFactory> ValueClasses();       // components/values/
+std::span<const ComponentClassFactory> LogicClasses();       // components/logic/

@@ -234,7 +234,6 @@ std::int32_t LeadingDecimalInteger(const char* text) {
     return magnitude > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(magnitude);
 }
 
-float LeadingDecimalFloat(const char* text) {
-    if (!text) return 0.0f;
-    return static_cast<float>(strtod_l(text, nullptr, CLocale()));
-}
+float LeadingDecimalFloat(const char* text) { return static_cast<float>(LeadingDecimalDouble(text)); }
+
+double LeadingDecimalDouble(const char* text) { return text ? strtod_l(text, nullptr, CLocale()) : 0.0; }

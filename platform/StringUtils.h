@@ -72,3 +72,5 @@ std::int32_t LeadingDecimalInteger(const char* text);
 // The leading decimal floating-point number (white space, a sign, digits with a fraction and an
 // exponent, or "inf"/"nan"), 0.0 when there is none; read in double precision, then narrowed.
 float LeadingDecimalFloat(const char* text);
+// The same, kept in double precision.
+double LeadingDecimalDouble(const char* text);

@@ -21,7 +21,8 @@ void AssembleEngine() {
     static std::once_flag assembled;
     std::call_once(assembled, [] {
         for (auto table : {ModuleClasses(), MidiClasses(), FrontPanelClasses(), StreamClasses(), PresetClasses(),
-                           HostInfoClasses(), GenericClasses(), RubyClasses(), ValueClasses()})
+                           HostInfoClasses(), GenericClasses(), RubyClasses(), ValueClasses(),
+                           LogicClasses()})
             AddComponentClassTable(table);
         InstallStandaloneAudio(MakeStreamStandaloneAudio);
         InstallFamilyServices({ModuleEnvironmentServices(), RubyBridge(), PropertiesLinkPanel});

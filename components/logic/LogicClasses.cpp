@@ -1,0 +1,28 @@
+#include "catalogue/FamilyClassTables.h"
+
+#include "components/logic/CInstBoolEdge.h"
+#include "components/logic/CInstBoolNot.h"
+#include "components/logic/CInstBooleanAnd.h"
+#include "components/logic/CInstBooleanOr.h"
+#include "components/logic/CInstBooleanXOr.h"
+#include "components/logic/CInstIfThenElse.h"
+#include "components/logic/CInstIntTransition.h"
+#include "core/MakeComponent.h"
+
+namespace {
+
+// Boolean logic and conditions, counters, loops, random numbers, queues, stacks and the slide.
+constexpr ComponentClassFactory kClasses[] = {
+    {"CInstBooleanAnd", &MakeComponent<CInstBooleanAnd>, 27080, 27081},
+    {"CInstBooleanOr", &MakeComponent<CInstBooleanOr>, 27082, 27083},
+    {"CInstBooleanXOr", &MakeComponent<CInstBooleanXOr>, 27084, 27085},
+    {"CInstBoolNot", &MakeComponent<CInstBoolNot>, 27086, 27087},
+    {"CInstBoolToTrue", &MakeComponent<CInstBoolToTrue>, 27088, 27089},
+    {"CInstBoolToFalse", &MakeComponent<CInstBoolToFalse>, 27090, 27091},
+    {"CInstIntTransition", &MakeComponent<CInstIntTransition>, 25786, 27092},
+    {"CInstIfThenElse", &MakeComponent<CInstIfThenElse>, 22521, 27093},
+};
+
+}  // namespace
+
+std::span<const ComponentClassFactory> LogicClasses() { return kClasses; }
