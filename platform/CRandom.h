@@ -10,4 +10,6 @@ public:
     // The next number 0 .. 32767 of the calling thread's sequence.
     static int Next();
     static void Seed(std::uint32_t seed);
+    // The same step on a state the caller keeps (seeding is setting it).
+    static int Next(std::uint32_t& state);
 };

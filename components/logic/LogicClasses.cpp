@@ -5,7 +5,11 @@
 #include "components/logic/CInstBooleanAnd.h"
 #include "components/logic/CInstBooleanOr.h"
 #include "components/logic/CInstBooleanXOr.h"
+#include "components/logic/CInstCounter.h"
+#include "components/logic/CInstCounterUpDown.h"
+#include "components/logic/CInstFloatRand.h"
 #include "components/logic/CInstIfThenElse.h"
+#include "components/logic/CInstIntLoop.h"
 #include "components/logic/CInstIntTransition.h"
 #include "core/MakeComponent.h"
 
@@ -21,6 +25,10 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstBoolToFalse", &MakeComponent<CInstBoolToFalse>, 27090, 27091},
     {"CInstIntTransition", &MakeComponent<CInstIntTransition>, 25786, 27092},
     {"CInstIfThenElse", &MakeComponent<CInstIfThenElse>, 22521, 27093},
+    {"CInstCounter", &MakeComponent<CInstCounter>, 21132, 27094},
+    {"CInstCounterUpDown", &MakeComponent<CInstCounterUpDown>, 21140, 27095},
+    {"CInstIntLoop", &MakeComponent<CInstIntLoop>, 22931, 27096},
+    {"CInstFloatRand", &MakeComponent<CInstFloatRand>, 24910, 27097},
 };
 
 }  // namespace
