@@ -8,9 +8,11 @@
 #include "components/logic/CInstCounter.h"
 #include "components/logic/CInstCounterUpDown.h"
 #include "components/logic/CInstFloatRand.h"
+#include "components/logic/CInstFloatSlide.h"
 #include "components/logic/CInstIfThenElse.h"
 #include "components/logic/CInstIntLoop.h"
 #include "components/logic/CInstIntTransition.h"
+#include "components/logic/CInstQueueOrStack.h"
 #include "core/MakeComponent.h"
 
 namespace {
@@ -29,6 +31,13 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstCounterUpDown", &MakeComponent<CInstCounterUpDown>, 21140, 27095},
     {"CInstIntLoop", &MakeComponent<CInstIntLoop>, 22931, 27096},
     {"CInstFloatRand", &MakeComponent<CInstFloatRand>, 24910, 27097},
+    {"CInstFloatQueue", &MakeComponent<CInstFloatQueue>, 24840, 27098},
+    {"CInstFloatStack", &MakeComponent<CInstFloatStack>, 25436, 27099},
+    {"CInstIntQueue", &MakeComponent<CInstIntQueue>, 24859, 27100},
+    {"CInstIntStack", &MakeComponent<CInstIntStack>, 25455, 27101},
+    {"CInstStringQueue", &MakeComponent<CInstStringQueue>, 24878, 27102},
+    {"CInstStringStack", &MakeComponent<CInstStringStack>, 25474, 27103},
+    {"CInstFloatSlide", &MakeComponent<CInstFloatSlide>, 25384, 27104},
 };
 
 }  // namespace

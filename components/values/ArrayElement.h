@@ -31,12 +31,45 @@ struct ArrayElement<float> {
     static void AppendText(CString& text, float value) { text.AppendFormat("%f\r\n", value); }
 };
 
-// The stored array: an int32 count, then the elements in index order. A count beyond what the
-// record has left raises the archive error before anything is allocated.
-template <typename Element>
-void WriteStoredArray(CArchive& ar, const std::vector<Element>& array) {
+template <>
+struct ArrayElement<std::int32_t> {
+    static constexpr std::size_t kStoredBytes = 4;
+
+    static std::int32_t Pull(CConnectorIn* input, TriggerId id) { return input ? input->R2L_GetInt(id) : 0; }
+    static std::vector<std::int32_t>* PullArray(CConnectorIn* input, TriggerId id) {
+        return input ? input->R2L_GetIntArray(id) : nullptr;
+    }
+    static void Write(CArchive& ar, std::int32_t value) { ar << value; }
+    static std::int32_t Read(CArchive& ar) {
+        std::int32_t value = 0;
+        ar >> value;
+        return value;
+    }
+};
+
+template <>
+struct ArrayElement<CString> {
+    // The length byte of an empty string.
+    static constexpr std::size_t kStoredBytes = 1;
+
+    static CString Pull(CConnectorIn* input, TriggerId id) { return input ? input->R2L_GetString(id) : CString(); }
+    static std::vector<CString>* PullArray(CConnectorIn* input, TriggerId id) {
+        return input ? input->R2L_GetStringArray(id) : nullptr;
+    }
+    static void Write(CArchive& ar, const CString& value) { ar << value; }
+    static CString Read(CArchive& ar) {
+        CString value;
+        ar >> value;
+        return value;
+    }
+};
+
+// The stored array: an int32 count, then the elements in the container's order. A count beyond
+// what the record has left raises the archive error before anything is allocated.
+template <typename Container>
+void WriteStoredArray(CArchive& ar, const Container& array) {
     ar << static_cast<std::int32_t>(array.size());
-    for (const Element& value : array) ArrayElement<Element>::Write(ar, value);
+    for (const auto& value : array) ArrayElement<typename Container::value_type>::Write(ar, value);
 }
 
 template <typename Element>
