@@ -7,6 +7,7 @@
 
 class CInst;
 class CStateData;
+struct EditEndNotification;
 struct EmbeddedEditNotification;
 // The window side that hosts schematic controls; the module GUIs only hand it on.
 class ISchematicControlParent;
@@ -39,6 +40,9 @@ public:
     // An embedded code editor lost the focus (notification 99001): the record holds the snapshots
     // from before and after the edit. A window without undo drops them.
     virtual void NotifyEmbeddedEditEnd(EmbeddedEditNotification& record) { (void)record; }
+    // An edit box's in-place edit ended (notification 99000); the record is the sender's for the
+    // call. A window without undo ignores it.
+    virtual void NotifyEditEnd(EditEndNotification& record) { (void)record; }
     // The next repaint draws everything, not only what was invalidated.
     virtual void SetFullRedraw() {}
     virtual ISchematicControlParent* GetControlParent() { return nullptr; }

@@ -1,21 +1,27 @@
 #include "components/frontpanel/CInstAllEdit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "catalogue/CPrimitiveSymbol.h"
 #include "catalogue/SymbolTable.h"
+#include "components/frontpanel/CEditBaseStateData.h"
 #include "components/frontpanel/EditTextForms.h"
 #include "components/values/MathEvaluator.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/ColourGeometry.h"
+#include "core/CStateData.h"
 #include "core/ComponentEnvironment.h"
+#include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
 #include "core/ValueConversion.h"
 #include "platform/Codepage.h"
 #include "platform/StringUtils.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
+#include "window/KeyState.h"
+#include "window/WinUser.h"
 
 using Gdiplus::RectF;
 
@@ -85,7 +91,10 @@ CInstAllEdit::CInstAllEdit(std::int16_t typeId, CSynth* synth, CInstCustom* pare
     ValueToText();
 }
 
-CInstAllEdit::~CInstAllEdit() = default;
+CInstAllEdit::~CInstAllEdit() {
+    // A box deleted mid-drag lets the mouse go and records nothing.
+    if (m_dragging && !IsSynthBeingDestroyed()) EndDrag(false);
+}
 
 CString CInstAllEdit::GetCaption() {
     const EditKind* kind = KindOfType(m_valueType);
@@ -386,11 +395,22 @@ void CInstAllEdit::Draw(Gdiplus::Graphics* graphics, float x, float y, float zoo
     graphics->FillRectangle(&fill, handle);
     Gdiplus::Pen border(Gdiplus::Color(accent), 0.125f * zoom);
     graphics->DrawRectangle(&border, handle);
-    // PENDING(mouse drag): the arrow-capped grip lines; only the centre line is drawn.
+
     const float centre = handle.X + handle.Width / 2;
-    const float inset = handle.Height / (zoom <= 5 ? 10 : 5);
-    Gdiplus::Pen grip(Gdiplus::Color(m_dragging ? 0xff4080e6 : 0xff404040), 0.3f * zoom);
-    graphics->DrawLine(&grip, centre, handle.Y + inset, centre, handle.Y + handle.Height - handle.Height / 5);
+    const float top = handle.Y, height = handle.Height, bottom = handle.Y + handle.Height;
+    Gdiplus::Pen dark(Gdiplus::Color(m_dragging ? 0xff4080e6 : 0xff404040), 0.3f * zoom);
+    Gdiplus::Pen light(Gdiplus::Color(0xffffffff), 0.3f * zoom);
+    Gdiplus::Pen lightLine(Gdiplus::Color(0xffe1e1e1), 0.3f * zoom);
+    const float lineTop = top + height / (zoom <= 5 ? 10 : 5);
+    if (zoom > 5) graphics->DrawLine(&lightLine, centre - 1, lineTop, centre - 1, bottom - height / 5);
+    graphics->DrawLine(&dark, centre, lineTop, centre, bottom - height / 5);
+    if (zoom <= 5) return;
+    // The arrows point out of the line's ends, each with its highlight a pixel to the left.
+    for (Gdiplus::Pen* pen : {&dark, &light}) pen->SetEndCap(Gdiplus::LineCapArrowAnchor);
+    graphics->DrawLine(&light, centre - 1, top + height / 5, centre - 1, top + height / 10);
+    graphics->DrawLine(&light, centre - 1, bottom - height / 5, centre - 1, bottom - height / 10);
+    graphics->DrawLine(&dark, centre, top + height / 5, centre, top + height / 10);
+    graphics->DrawLine(&dark, centre, bottom - height / 5, centre, bottom - height / 10);
 }
 
 HitRecord* CInstAllEdit::HitTest(float x, float y) {
@@ -405,24 +425,103 @@ HitRecord* CInstAllEdit::HitTest(float x, float y) {
 }
 
 void CInstAllEdit::HandleMouse(MouseMessage* message) {
-    if (!message || message->code != MouseMessage::LeftDown) return;
+    if (!message) return;
+    CSynth* synth = GetSynth();
+    ISchematicWindow* window = synth ? SynthSchematicWindow(*synth) : nullptr;
+    const bool number = m_valueType == kFloat || m_valueType == kInt;
+    if (number && m_dragging && (message->code == MouseMessage::MoveCaptured || message->code == MouseMessage::LeftUpCaptured)) {
+        // The window that held the capture is gone: the drag ends where it was, unrecorded.
+        if (!window) {
+            EndDrag(false);
+            return;
+        }
+        const float zoom = m_parent ? ModuleZoom(*m_parent) : message->step;
+        if (message->code == MouseMessage::LeftUpCaptured) {
+            window->ReleaseMouse();
+            DragUpdate(message->x, message->y, zoom);
+            EndDrag(true);
+        } else {
+            DragUpdate(message->x, message->y, zoom);
+        }
+        return;
+    }
+    if (message->code != MouseMessage::LeftDown) return;
     if (m_valueType == kBoolean) {
+        const CString before = m_text;
         m_boolValue = !m_boolValue;
         m_text = m_boolValue ? "True" : "False";
         const TriggerId id = NextTriggerId();
         m_lastSentId = id;
         if (CConnectorOut* output = OutputAt(0)) output->Send(id);
         TriggerOpenPanel(id, 1);
-        // PENDING(in-place edit): the edit-end notification 99000 with the texts before and after.
+        SendEditEnd(before, m_text, false, false);
         return;
     }
-    if (m_valueType == kFloat || m_valueType == kInt) {
+    if (number) {
+        if (m_dragging || (synth && SynthMouseCaptureHolder(*synth))) return;
         const RectF handle = DragHandle(m_x, m_y);
         if (message->x >= handle.X && message->x < handle.X + handle.Width && message->y >= handle.Y &&
             message->y < handle.Y + handle.Height) {
-            // PENDING(mouse drag): capture the mouse and drag the value with the handle.
+            if (window) window->CaptureMouse();
+            m_dragging = true;
+            m_dragStep = 0;
+            m_dragStartValue = m_valueType == kFloat ? m_floatValue : static_cast<float>(m_intValue);
+            m_dragStart = Gdiplus::PointF(message->x, message->y);
+            m_dragBefore.reset(GetStateData());
             return;
         }
     }
     BeginEdit();
+}
+
+void CInstAllEdit::DragUpdate(float qx, float qy, float zoom) {
+    const float dx = (qx - m_dragStart.X) * zoom * 0.125f;
+    const float dy = (qy - m_dragStart.Y) * zoom * 0.125f;
+    const bool far = std::fabs(dy) > 1;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    // Whole steps of four pixels sideways multiply the step by ten (Ctrl).
+    const auto decades = [](float d) { return static_cast<int>(std::trunc(d)) / 4; };
+    float step = 0;
+    if (far) {
+        if (ctrl && dx > 0) {
+            step = std::min(std::pow(10.0f, static_cast<float>(decades(dx))), 100000.0f);
+        } else if (m_valueType == kFloat) {
+            if (ctrl)
+                step = dx == 0 ? 1.0f : 1.0f / std::min(std::pow(10.0f, static_cast<float>(-decades(dx))), 1000000.0f);
+            else
+                step = dx > 0 ? dx : dx == 0 ? 0.0f : 1.0f / std::pow(10.0f, std::fabs(dx) / 10);
+        } else {
+            step = !ctrl && dx > 0 ? std::min(std::pow(10.0f, dx * 0.25f), 100000.0f) : 1.0f;
+        }
+    }
+    if (GetKeyState(VK_SHIFT) < 0) step = m_dragStep;
+    m_dragStep = step;
+    const float rows = std::trunc(dy);
+    if (m_valueType == kFloat) {
+        m_floatValue = m_dragStartValue - rows * step;
+        ValueToText();
+    } else {
+        m_intValue = TruncateToInt(std::trunc(m_dragStartValue - std::trunc(rows * step - 0.5f)));
+        m_text = FormatString("%d", m_intValue);
+    }
+    CSynth* synth = GetSynth();
+    if (synth) SynthInvalidateComponent(*synth, this);
+    const TriggerId id = NextTriggerId();
+    m_lastSentId = id;
+    if (CConnectorOut* output = OutputAt(0)) output->Send(id);
+    TriggerOpenPanel(id, 1);
+    if (ISchematicWindow* window = synth ? SynthSchematicWindow(*synth) : nullptr) window->RefreshNavStrip(false);
+}
+
+void CInstAllEdit::EndDrag(bool record) {
+    m_dragging = false;
+    std::unique_ptr<CStateData> before = std::move(m_dragBefore);
+    CSynth* synth = GetSynth();
+    ISchematicWindow* window = synth ? SynthSchematicWindow(*synth) : nullptr;
+    if (!record) {
+        if (window) window->ReleaseMouse();
+        return;
+    }
+    const auto* snapshot = dynamic_cast<const CEditBaseStateData*>(before.get());
+    if (window && snapshot && snapshot->text != m_text) PushUndoState(before.release());
 }

@@ -13,6 +13,7 @@ class Font;
 class Pen;
 class StringFormat;
 }  // namespace Gdiplus
+class CStateData;
 
 class CInstAllEdit : public CInstEditBase {
 public:
@@ -85,6 +86,10 @@ private:
     // elsewhere, the input's value is taken first.
     bool TakesInput(TriggerId id);
     Gdiplus::RectF DragHandle(float x, float y) const;
+    // The value from the pointer's way since the press (q in module grid units).
+    void DragUpdate(float qx, float qy, float zoom);
+    // The live change of the drag becomes one undoable step, when it changed the text.
+    void EndDrag(bool record);
 
     ConnectorTypeId m_valueType = 1;
     float m_floatValue = 0;
@@ -103,4 +108,8 @@ private:
     bool m_intArrayDirty = true;
     bool m_stringArrayDirty = true;
     bool m_dragging = false;
+    float m_dragStep = 0;
+    float m_dragStartValue = 0;
+    Gdiplus::PointF m_dragStart;
+    std::unique_ptr<CStateData> m_dragBefore;
 };

@@ -1,23 +1,29 @@
 #include "components/frontpanel/CInstEditBase.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 #include "catalogue/CPrimitiveSymbol.h"
 #include "components/frontpanel/CEditBaseStateData.h"
+#include "components/frontpanel/EditEndNotification.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CRenderQualityScope.h"
 #include "core/ColourGeometry.h"
+#include "core/CPreferences.h"
 #include "core/ComponentEnvironment.h"
+#include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
+#include "core/ScopeGuards.h"
 #include "core/StandardFonts.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/TextDrawing.h"
 #include "platform/Codepage.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
+#include "window/CWnd.h"
 
 using Gdiplus::RectF;
 
@@ -27,6 +33,9 @@ constexpr Gdiplus::ARGB kBoxGreen = 0xff006000;
 constexpr Gdiplus::ARGB kShadow = 0x80808080;
 constexpr int kEditFontStyle = 22;
 constexpr UINT kEditPanelModule = 4000;
+constexpr std::int16_t kStringEditId = 88;
+constexpr DWORD kEditStyle = 0x50000080;  // child, visible, auto-horizontal-scroll
+constexpr UINT kEditControlId = 1;
 // A width from a file is kept inside a module's schematic.
 constexpr float kMaxEditWidth = 1020.0f;
 
@@ -36,6 +45,12 @@ CInstEditBase::CInstEditBase(std::int16_t typeId, CSynth* synth, CInstCustom* pa
     : CInstProperty(typeId, synth, parent, x, y) {}
 
 CInstEditBase::~CInstEditBase() {
+    // An edit still open ends without a record: there is no box left to change.
+    if (CVKEdit* control = m_editControl) {
+        m_editControl = nullptr;
+        control->DetachOwner();
+        control->CloseEdit(false, false);
+    }
     if (m_redrawQueued && !IsSynthBeingDestroyed())
         if (CSynth* synth = GetSynth()) SynthRegistries(*synth).RemoveRedrawTimerListener(this);
 }
@@ -146,8 +161,61 @@ void CInstEditBase::HandleMouse(MouseMessage* message) {
 }
 
 void CInstEditBase::BeginEdit() {
-    // PENDING(in-place edit): opens the in-place edit control over the field, with the text
-    // selected; its changes come back through TextChanged and its end as notification 99000.
+    const RectF* area = EditArea();
+    CSynth* synth = GetSynth();
+    if (!area || m_editControl || !synth || !m_parent) return;
+    ISchematicWindow* window = SynthSchematicWindow(*synth);
+    HWND parentWindow = window ? window->GetWindowHandle() : nullptr;
+    if (!parentWindow) return;
+    const float zoom = ModuleZoom(*m_parent);
+    const Gdiplus::PointF offset = ModuleViewOffset(*m_parent);
+    RectF field = ScaleRectF(RectF(area->X + m_x, area->Y + m_y, m_editWidth, area->Height), zoom, true);
+    field.X -= offset.X;
+    field.Y -= offset.Y;
+    // The number boxes leave their drag handle uncovered.
+    const float right = field.X + field.Width - 0.5f - (GetTypeId() == kStringEditId ? 0.0f : zoom);
+    const RECT place{LONG(std::trunc(field.X + 1.5f)), LONG(std::trunc(field.Y + 1.5f)), LONG(std::trunc(right)),
+                     LONG(std::trunc(field.Y + field.Height - 0.5f))};
+    auto control = std::make_unique<CVKEdit>(this);
+    if (!control->Create(kEditStyle, place, parentWindow, kEditControlId)) return;
+    m_editControl = control.release();
+    const FlagScope quiet(&m_suppressNotify, true);
+    m_editControl->SetWindowText(m_text);
+    m_editControl->SetFocus();
+    if (m_editControl) m_editControl->SetSel(0, -1);
+}
+
+void CInstEditBase::OnEditTextChanged() {
+    if (!m_editControl) return;
+    m_editControl->GetWindowText(m_text);
+    TextChanged();
+    CSynth* synth = GetSynth();
+    ISchematicWindow* window = synth ? SynthSchematicWindow(*synth) : nullptr;
+    if (window && GetPreferences().m_navigatorUpdates == 0) window->RefreshNavStrip(false);
+}
+
+void CInstEditBase::NotifyEditEnd(const CString& oldText, const CString& newText, bool tab, bool clickedOutside) {
+    if (m_editControl) SendEditEnd(oldText, newText, tab, clickedOutside);
+}
+
+void CInstEditBase::EditControlClosed(CVKEdit* control) {
+    if (control == m_editControl) m_editControl = nullptr;
+}
+
+void CInstEditBase::SendEditEnd(const CString& oldText, const CString& newText, bool tab, bool clickedOutside) {
+    CSynth* synth = GetSynth();
+    ISchematicWindow* window = synth ? SynthSchematicWindow(*synth) : nullptr;
+    if (!window) return;
+    EditEndNotification record;
+    record.window = window->GetWindowHandle();
+    if (CWnd* shown = CWnd::FromHandle(record.window)) record.controlId = shown->GetDlgCtrlID();
+    record.component = this;
+    record.oldText = oldText;
+    record.newText = newText;
+    record.tab = tab ? 1 : 0;
+    record.clickedOutside = clickedOutside ? 1 : 0;
+    const FlagScope quiet(&m_suppressNotify, true);
+    window->NotifyEditEnd(record);
 }
 
 void CInstEditBase::TextChanged() {

@@ -2,10 +2,11 @@
 // The text-holding base of the edit boxes: a green box with a white text field whose width the
 // user sets, the text and its change notification, the undo snapshot and deferred redraws.
 #include "components/frontpanel/CInstProperty.h"
+#include "components/frontpanel/CVKEdit.h"
 #include "core/HitRecord.h"
 #include "core/SynthListeners.h"
 
-class CInstEditBase : public CInstProperty, public IRedrawTimerListener {
+class CInstEditBase : public CInstProperty, public IRedrawTimerListener, public IVKEditOwner {
 public:
     CInstEditBase(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
     ~CInstEditBase() override;
@@ -31,9 +32,16 @@ public:
     void CreatePanelModule() override;
     bool OnRedrawTimer() override;
 
+    // Opens the in-place edit over the field, text selected; nothing while one is open or without
+    // a schematic window.
     virtual void BeginEdit();
     // A fresh trigger id on output 0, unless the component itself is changing the text.
     virtual void TextChanged();
+
+    void OnEditTextChanged() override;
+    void NotifyEditEnd(const CString& oldText, const CString& newText, bool tab, bool clickedOutside) override;
+    void EditControlClosed(CVKEdit* control) override;
+    CVKEdit* GetEditControl() const { return m_editControl; }
 
     const CString& GetText() const { return m_text; }
     float GetEditWidth() const { return m_editWidth; }
@@ -44,7 +52,11 @@ protected:
     // A whole-component redraw now, or at the next window tick while host events are delivered.
     void RequestRedraw();
     bool InCurrentModule();
+    // Notification 99000 to the schematic window, sent with change notifications held back.
+    void SendEditEnd(const CString& oldText, const CString& newText, bool tab, bool clickedOutside);
 
+    // Deletes itself when it closes, and tells this box first.
+    CVKEdit* m_editControl = nullptr;
     CString m_text;
     bool m_suppressNotify = false;
     TriggerId m_lastSentId = 0xFFFFFFFF;

@@ -23,6 +23,8 @@ public:
     ~CVKEdit() override;
 
     void CloseEdit(bool tab, bool clickedOutside) override;
+    // The owner is going away: the control closes later without telling it.
+    void DetachOwner() { m_owner = nullptr; }
 
 protected:
     int OnCreate(LPCREATESTRUCT createStruct) override;

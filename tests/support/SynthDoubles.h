@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "components/frontpanel/EditEndNotification.h"
 #include "platform/MidiMessage.h"
 #include "core/ILoadProgress.h"
 #include "core/CInst.h"
@@ -52,6 +53,14 @@ public:
     void NotifyEmbeddedEditEnd(EmbeddedEditNotification& record) override {
         if (onEmbeddedEdit) onEmbeddedEdit(record);
     }
+
+    // Edit boxes' edit ends (notification 99000), copied out of the sender's record.
+    void NotifyEditEnd(EditEndNotification& record) override { editEnds.push_back(record); }
+    std::vector<EditEndNotification> editEnds;
+
+    // The window handle edit boxes open their controls in; none by default.
+    HWND GetWindowHandle() override { return windowHandle; }
+    HWND windowHandle = nullptr;
 
     // Answers embedded editors' edit ends; without it the records are dropped.
     std::function<void(EmbeddedEditNotification&)> onEmbeddedEdit;

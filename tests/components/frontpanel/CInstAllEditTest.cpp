@@ -7,6 +7,7 @@
 #include <string>
 
 #include "catalogue/ComponentCreation.h"
+#include "components/frontpanel/CEditBaseStateData.h"
 #include "core/CStateData.h"
 #include "core/ComponentEnvironment.h"
 #include "core/MouseMessage.h"
@@ -18,7 +19,9 @@
 #include "support/ArchiveBytes.h"
 #include "support/PropertyRig.h"
 #include "support/ScopedPreference.h"
+#include "support/SynthDoubles.h"
 #include "support/WiredComponent.h"
+#include "window/KeyState.h"
 
 using qm::test::ArchiveBytes;
 using qm::test::WiredComponent;
@@ -455,3 +458,164 @@ TEST(AllEdit, AMegabyteOfTextInTheBox) {
 }
 
 }  // namespace
+
+// --- The drag handle
+
+// A number box at (0, 0) of a root module at 8 pixels a unit in a schematic window double; its
+// drag handle is (10, 0) to (11, 2).
+struct DragBox {
+    explicit DragBox(std::int16_t typeId) : wired(typeId) {
+        wired.synth.SetSchematicWindow(&window);
+        wired.synth.GetRootModule()->SetZoom(8);
+    }
+    ~DragBox() {
+        SetModifierKeys(false, false, false);
+        for (const auto& change : window.stateChanges) delete change.before;
+    }
+    void Send(std::int32_t code, float x, float y) {
+        MouseMessage message(code, Gdiplus::PointF(x, y), 8);
+        box().HandleMouse(&message);
+    }
+    void Press() { Send(MouseMessage::LeftDown, 10.5f, 1); }
+    // Moves by (dx, dy) units from the press.
+    void MoveBy(float dx, float dy) { Send(MouseMessage::MoveCaptured, 10.5f + dx, 1 + dy); }
+    void ReleaseAt(float dx, float dy) { Send(MouseMessage::LeftUpCaptured, 10.5f + dx, 1 + dy); }
+    CInstAllEdit& box() { return *wired.component; }
+
+    FakeSchematicWindow window;
+    Edit wired;
+};
+
+TEST(AllEditDrag, TheStepFollowsTheWaySidewaysCtrlAndTheIntRule) {
+    const struct {
+        std::int16_t typeId;
+        bool ctrl;
+        float dx, dy;
+        const char* shown;
+    } cases[] = {
+        {11, false, 0, -3, "0"},   // straight up: step 0
+        {11, true, 0, -3, "3"},    // with Ctrl: step 1
+        {11, false, 0, -1, "0"},   // one unit is not far enough
+        {11, true, 0, -1, "0"},
+        {11, false, 2, -3, "6"},   // sideways to the right: the way is the step
+        {11, true, 8, -3, "300"},  // Ctrl: ten times per four units
+        {11, true, -8, -3, "0.03"},
+        {11, false, -10, -3, "0.3"},
+        {29, false, 0, -3, "3"},   // Int: step 1 unless to the right
+        {29, false, 0, 3, "-2"},   // rounded half a step toward raising
+        {29, false, 4, -2, "20"},
+        {29, true, 8, -2, "200"},
+        {29, true, -8, -2, "2"},
+        {29, false, 0, -1, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typeId << " ctrl " << c.ctrl << " (" << c.dx << ", " << c.dy << ")");
+        DragBox drag(c.typeId);
+        SetModifierKeys(false, c.ctrl, false);
+        drag.Press();
+        drag.MoveBy(c.dx, c.dy);
+        EXPECT_EQ(drag.box().GetText(), c.shown);
+        drag.ReleaseAt(c.dx, c.dy);
+        EXPECT_EQ(drag.box().GetText(), c.shown);
+    }
+}
+
+TEST(AllEditDrag, ShiftHoldsTheStepOfTheUpdateBefore) {
+    DragBox drag(11);
+    SetModifierKeys(false, true, false);
+    drag.Press();
+    drag.MoveBy(0, -3);
+    EXPECT_EQ(drag.box().GetFloatValue(), 3.0f);
+    SetModifierKeys(true, false, false);
+    drag.MoveBy(0, -5);
+    EXPECT_EQ(drag.box().GetFloatValue(), 5.0f);
+    SetModifierKeys(false, false, false);
+    drag.MoveBy(0, -6);
+    EXPECT_EQ(drag.box().GetFloatValue(), 0.0f);
+}
+
+TEST(AllEditDrag, ADragCapturesSendsEachUpdateAndRecordsOneAction) {
+    DragBox drag(29);
+    drag.Press();
+    EXPECT_EQ(drag.window.mouseCaptures, 1);
+    EXPECT_EQ(drag.box().GetEditControl(), nullptr);
+    for (float dy : {-2.0f, -3.0f, -4.0f}) drag.MoveBy(0, dy);
+    EXPECT_EQ(drag.wired.SendsOn(0), 3);
+    EXPECT_TRUE(drag.window.stateChanges.empty());
+    drag.ReleaseAt(0, -5);
+    EXPECT_EQ(drag.box().GetIntValue(), 5);
+    EXPECT_EQ(drag.wired.SendsOn(0), 4);
+    EXPECT_EQ(drag.window.mouseReleases, 1);
+    ASSERT_EQ(drag.window.stateChanges.size(), 1u);
+    EXPECT_EQ(drag.window.stateChanges[0].component, &drag.box());
+    const auto* before = dynamic_cast<CEditBaseStateData*>(drag.window.stateChanges[0].before);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->text, "0");
+    // Moves after the release drag nothing.
+    drag.MoveBy(0, -9);
+    EXPECT_EQ(drag.box().GetIntValue(), 5);
+    // A drag that changes nothing records nothing.
+    drag.Press();
+    drag.ReleaseAt(0, 0);
+    EXPECT_EQ(drag.window.stateChanges.size(), 1u);
+}
+
+TEST(AllEditDrag, NoDragWhileAnotherComponentHoldsTheMouseOrOffTheHandle) {
+    DragBox drag(11);
+    SynthSetMouseCaptureHolder(drag.wired.synth, drag.wired.sink);
+    drag.Press();
+    drag.MoveBy(0, -3);
+    EXPECT_EQ(drag.window.mouseCaptures, 0);
+    EXPECT_EQ(drag.wired.SendsOn(0), 0);
+    SynthSetMouseCaptureHolder(drag.wired.synth, nullptr);
+    drag.Send(MouseMessage::LeftDown, 5, 1);
+    drag.MoveBy(0, -3);
+    EXPECT_EQ(drag.window.mouseCaptures, 0);
+    EXPECT_EQ(drag.wired.SendsOn(0), 0);
+}
+
+TEST(AllEditDrag, ADragThatLosesItsWindowOrItsBoxEndsWithoutAnAction) {
+    {
+        DragBox drag(11);
+        SetModifierKeys(false, true, false);
+        drag.Press();
+        drag.MoveBy(0, -3);
+        drag.wired.synth.SetSchematicWindow(nullptr);
+        drag.MoveBy(0, -6);
+        drag.ReleaseAt(0, -6);
+        EXPECT_EQ(drag.box().GetFloatValue(), 3.0f);
+        EXPECT_TRUE(drag.window.stateChanges.empty());
+    }
+    DragBox drag(11);
+    auto box = std::make_unique<CInstAllEdit>(11, &drag.wired.synth, drag.wired.synth.GetRootModule(), 0, 0);
+    MouseMessage press(MouseMessage::LeftDown, Gdiplus::PointF(10.5f, 1), 8);
+    box->HandleMouse(&press);
+    ASSERT_EQ(drag.window.mouseCaptures, 1);
+    box.reset();
+    EXPECT_EQ(drag.window.mouseReleases, 1);
+    EXPECT_TRUE(drag.window.stateChanges.empty());
+}
+
+TEST(AllEditDrag, TheHandleShowsItsGradientArrowsAndTheDragColour) {
+    DragBox drag(11);
+    Gdiplus::Bitmap bitmap(120, 24, Gdiplus::PixelFormat32bppPARGB);
+    const auto draw = [&] {
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(0xff0000ff));
+        drag.box().Draw(&graphics, 0, 0, 8);
+    };
+    // The handle is (80, 0) to (88, 16), light at the top, dark at the bottom; its centre line
+    // x = 84 ends in arrows whose heads reach two pixels to either side.
+    draw();
+    const Gdiplus::ARGB top = PixelAt(bitmap, 87, 1), bottom = PixelAt(bitmap, 87, 14);
+    EXPECT_NEAR(int(top & 0xff), 0xe7, 0x18) << std::hex << top;
+    EXPECT_NEAR(int(bottom & 0xff), 0x80, 0x18) << std::hex << bottom;
+    EXPECT_EQ(PixelAt(bitmap, 86, 6), 0xff404040u);
+    EXPECT_EQ(PixelAt(bitmap, 86, 10), 0xff404040u);
+    EXPECT_GT(PixelAt(bitmap, 86, 8) & 0xff, 0x90u) << "beside the line's middle, the gradient";
+    EXPECT_EQ(PixelAt(bitmap, 84, 8), 0xff404040u);
+    EXPECT_EQ(PixelAt(bitmap, 81, 6), 0xffffffffu) << "the arrow's highlight";
+    drag.Press();
+    draw();
+    EXPECT_EQ(PixelAt(bitmap, 84, 8), 0xff4080e6u);
+}
