@@ -11,6 +11,7 @@
 #include "core/CStateData.h"
 #include "core/ComponentEnvironment.h"
 #include "core/MouseMessage.h"
+#include "core/SynthWindowLink.h"
 #include "core/PrimitiveSymbolData.h"
 #include "core/ScopeGuards.h"
 #include "platform/MidiMessage.h"
@@ -465,7 +466,7 @@ TEST(AllEdit, AMegabyteOfTextInTheBox) {
 // drag handle is (10, 0) to (11, 2).
 struct DragBox {
     explicit DragBox(std::int16_t typeId) : wired(typeId) {
-        wired.synth.SetSchematicWindow(&window);
+        wired.synth.Window().SetSchematicWindow(&window);
         wired.synth.GetRootModule()->SetZoom(8);
     }
     ~DragBox() {
@@ -580,7 +581,7 @@ TEST(AllEditDrag, ADragThatLosesItsWindowOrItsBoxEndsWithoutAnAction) {
         SetModifierKeys(false, true, false);
         drag.Press();
         drag.MoveBy(0, -3);
-        drag.wired.synth.SetSchematicWindow(nullptr);
+        drag.wired.synth.Window().SetSchematicWindow(nullptr);
         drag.MoveBy(0, -6);
         drag.ReleaseAt(0, -6);
         EXPECT_EQ(drag.box().GetFloatValue(), 3.0f);

@@ -8,6 +8,7 @@
 
 #include "components/frontpanel/CInstAllEdit.h"
 #include "core/MouseMessage.h"
+#include "core/SynthWindowLink.h"
 #include "modules/CInstCustom.h"
 #include "support/HeadlessWindowTest.h"
 #include "support/SynthDoubles.h"
@@ -36,7 +37,7 @@ protected:
 
     CInstAllEdit& Make(std::int16_t typeId) {
         edit = std::make_unique<Edit>(typeId);
-        edit->synth.SetSchematicWindow(&window);
+        edit->synth.Window().SetSchematicWindow(&window);
         CInstCustom* root = edit->synth.GetRootModule();
         root->SetZoom(8);
         root->SetViewOffset(Gdiplus::PointF(4, -2));
@@ -141,7 +142,7 @@ TEST_F(InPlaceEditBox, NothingOpensWithoutAWindowToOpenIn) {
     window.windowHandle = nullptr;
     box.BeginEdit();
     EXPECT_EQ(box.GetEditControl(), nullptr);
-    edit->synth.SetSchematicWindow(nullptr);
+    edit->synth.Window().SetSchematicWindow(nullptr);
     box.BeginEdit();
     EXPECT_EQ(box.GetEditControl(), nullptr);
 }
