@@ -21,6 +21,7 @@
 #include "components/frontpanel/CInstGraphToPA.h"
 #include "components/frontpanel/CInstGridToPixel.h"
 #include "components/frontpanel/CInstGridToPixelArea.h"
+#include "components/frontpanel/CInstGuiEdit.h"
 #include "components/frontpanel/CInstIsKeyPressed.h"
 #include "components/frontpanel/CInstMeasureText.h"
 #include "components/frontpanel/CInstMouseArea.h"
@@ -77,6 +78,7 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstGraphToPA", &MakeComponent<CInstGraphToPA>, 0, 0},
     {"CInstGridToPixel", &MakeComponent<CInstGridToPixel>, 0, 0},
     {"CInstGridToPixelArea", &MakeComponent<CInstGridToPixelArea>, 0, 0},
+    {"CInstGuiEdit", &MakeComponent<CInstGuiEdit>, 22397, 22396},
     {"CInstIsKeyPressed", &MakeComponent<CInstIsKeyPressed>, 0, 0},
     {"CInstMeasureText", &MakeComponent<CInstMeasureText>, 0, 0},
     {"CInstMouseArea", &MakeComponent<CInstMouseArea>, 0, 0},

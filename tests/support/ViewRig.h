@@ -113,6 +113,13 @@ public:
     void R2L_Redraw(TriggerId, WORD) override { ++redraws; }
     void R2L_RedrawArea(TriggerId, Gdiplus::RectF* area, WORD) override { redrawAreas.push_back(*area); }
     Gdiplus::RectF* R2L_GetViewArea(TriggerId, WORD) override { return &viewArea; }
+    // The window area answered to every asker, and the areas asked for.
+    CSchematicControlArea* wndArea = nullptr;
+    std::vector<Gdiplus::RectF> askedAreas;
+    CSchematicControlArea* R2L_GetWndArea(TriggerId, Gdiplus::RectF* area, float, WORD) override {
+        if (area) askedAreas.push_back(*area);
+        return wndArea;
+    }
 };
 
 class ViewRig {
