@@ -3,6 +3,16 @@
 #include "components/frontpanel/CInstAllEdit.h"
 #include "components/frontpanel/CInstAreaToFloat.h"
 #include "components/frontpanel/CInstAreaUnion.h"
+#include "components/frontpanel/CInstBitmapArray.h"
+#include "components/frontpanel/CInstBitmapArray2.h"
+#include "components/frontpanel/CInstBitmapCreate.h"
+#include "components/frontpanel/CInstBitmapDrawToBitmap.h"
+#include "components/frontpanel/CInstBitmapFile.h"
+#include "components/frontpanel/CInstBitmapGetAt.h"
+#include "components/frontpanel/CInstBitmapResize.h"
+#include "components/frontpanel/CInstBitmapSH.h"
+#include "components/frontpanel/CInstBitmapSave.h"
+#include "components/frontpanel/CInstBitmapSize.h"
 #include "components/frontpanel/CInstButtonTrigger.h"
 #include "components/frontpanel/CInstColor.h"
 #include "components/frontpanel/CInstDrawBitmap.h"
@@ -18,6 +28,7 @@
 #include "components/frontpanel/CInstFillRadialGradRect.h"
 #include "components/frontpanel/CInstFloatToArea.h"
 #include "components/frontpanel/CInstFont.h"
+#include "components/frontpanel/CInstGetPixel.h"
 #include "components/frontpanel/CInstGraphToPA.h"
 #include "components/frontpanel/CInstGridToPixel.h"
 #include "components/frontpanel/CInstGridToPixelArea.h"
@@ -44,22 +55,40 @@
 #include "components/frontpanel/CInstPen.h"
 #include "components/frontpanel/CInstPixelToGrid.h"
 #include "components/frontpanel/CInstPixelToGridArea.h"
+#include "components/frontpanel/CInstSetPixel.h"
 #include "components/frontpanel/CInstShowCursor.h"
 #include "components/frontpanel/CInstStringFormat.h"
+#include "components/frontpanel/CInstViewArea.h"
+#include "components/frontpanel/CInstViewCache.h"
 #include "components/frontpanel/CInstViewDrawArc.h"
 #include "components/frontpanel/CInstViewDrawRect.h"
 #include "components/frontpanel/CInstViewFillRect.h"
+#include "components/frontpanel/CInstViewResize.h"
+#include "components/frontpanel/CInstViewScale.h"
+#include "components/frontpanel/CInstViewSection.h"
+#include "components/frontpanel/CInstViewSize.h"
 #include "core/MakeComponent.h"
 
 namespace {
 
 // The front-panel components: edit boxes, the button, the colour, pen, font and string format,
-// drawing primitives, text measuring, the conversions of areas, grid units and point arrays, the
-// mouse areas, mouse events and drags, and the key state and cursor.
+// drawing primitives, bitmaps, the view transforms, cache and view-area components, text
+// measuring, the conversions of areas, grid units and point arrays, the mouse areas, mouse events
+// and drags, and the key state and cursor.
 constexpr ComponentClassFactory kClasses[] = {
     {"CInstAllEdit", &MakeComponent<CInstAllEdit>, 0, 0},
     {"CInstAreaToFloat", &MakeComponent<CInstAreaToFloat>, 0, 0},
     {"CInstAreaUnion", &MakeComponent<CInstAreaUnion>, 0, 0},
+    {"CInstBitmapArray", &MakeComponent<CInstBitmapArray>, 0, 0},
+    {"CInstBitmapArray2", &MakeComponent<CInstBitmapArray2>, 0, 0},
+    {"CInstBitmapCreate", &MakeComponent<CInstBitmapCreate>, 0, 0},
+    {"CInstBitmapDrawToBitmap", &MakeComponent<CInstBitmapDrawToBitmap>, 0, 0},
+    {"CInstBitmapFile", &MakeComponent<CInstBitmapFile>, 0, 0},
+    {"CInstBitmapGetAt", &MakeComponent<CInstBitmapGetAt>, 0, 0},
+    {"CInstBitmapResize", &MakeComponent<CInstBitmapResize>, 0, 0},
+    {"CInstBitmapSH", &MakeComponent<CInstBitmapSH>, 0, 0},
+    {"CInstBitmapSave", &MakeComponent<CInstBitmapSave>, 0, 0},
+    {"CInstBitmapSize", &MakeComponent<CInstBitmapSize>, 0, 0},
     {"CInstButtonTrigger", &MakeComponent<CInstButtonTrigger>, 20621, 20620},
     {"CInstColor", &MakeComponent<CInstColor>, 0, 0},
     {"CInstDrawBitmap", &MakeComponent<CInstDrawBitmap>, 0, 0},
@@ -75,6 +104,7 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstFillRadialGradRect", &MakeComponent<CInstFillRadialGradRect>, 0, 0},
     {"CInstFloatToArea", &MakeComponent<CInstFloatToArea>, 0, 0},
     {"CInstFont", &MakeComponent<CInstFont>, 0, 0},
+    {"CInstGetPixel", &MakeComponent<CInstGetPixel>, 0, 0},
     {"CInstGraphToPA", &MakeComponent<CInstGraphToPA>, 0, 0},
     {"CInstGridToPixel", &MakeComponent<CInstGridToPixel>, 0, 0},
     {"CInstGridToPixelArea", &MakeComponent<CInstGridToPixelArea>, 0, 0},
@@ -101,11 +131,18 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstPen", &MakeComponent<CInstPen>, 0, 0},
     {"CInstPixelToGrid", &MakeComponent<CInstPixelToGrid>, 0, 0},
     {"CInstPixelToGridArea", &MakeComponent<CInstPixelToGridArea>, 0, 0},
+    {"CInstSetPixel", &MakeComponent<CInstSetPixel>, 0, 0},
     {"CInstShowCursor", &MakeComponent<CInstShowCursor>, 0, 0},
     {"CInstStringFormat", &MakeComponent<CInstStringFormat>, 0, 0},
+    {"CInstViewArea", &MakeComponent<CInstViewArea>, 0, 0},
+    {"CInstViewCache", &MakeComponent<CInstViewCache>, 0, 0},
     {"CInstViewDrawArc", &MakeComponent<CInstViewDrawArc>, 0, 0},
     {"CInstViewDrawRect", &MakeComponent<CInstViewDrawRect>, 0, 0},
     {"CInstViewFillRect", &MakeComponent<CInstViewFillRect>, 0, 0},
+    {"CInstViewResize", &MakeComponent<CInstViewResize>, 0, 0},
+    {"CInstViewScale", &MakeComponent<CInstViewScale>, 0, 0},
+    {"CInstViewSection", &MakeComponent<CInstViewSection>, 0, 0},
+    {"CInstViewSize", &MakeComponent<CInstViewSize>, 0, 0},
 };
 
 }  // namespace

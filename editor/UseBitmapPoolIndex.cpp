@@ -1,0 +1,3 @@
+#include "editor/UseBitmapPoolIndex.h"
+
+bool UseBitmapPoolIndex = true;
