@@ -330,6 +330,14 @@ void CollectSubfolders(const CString& folder, std::vector<CString>& paths, std::
     CollectSubfoldersFrom(folder, paths, depths, depth, visited);
 }
 
+std::vector<CString> ListFilesInFolder(const CString& folder) {
+    std::vector<CString> names;
+    if (std::optional<std::vector<FolderEntry>> entries = ListFolder(folder))
+        for (const FolderEntry& entry : *entries)
+            if (entry.kind == EntryKind::File) names.push_back(entry.name);
+    return names;
+}
+
 std::vector<ModuleLibrary> ListModuleLibraries() { return ListModuleLibrariesIn(GetAppModulesFolder()); }
 
 std::vector<ModuleLibrary> ListModuleLibrariesIn(const CString& modules) {

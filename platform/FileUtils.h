@@ -73,6 +73,9 @@ void CopyFolderTree(const CString& source, const CString& target, bool overwrite
 // direct subfolders, plus 2 below those, ...). The depth variable ends 1 lower than it began.
 void CollectSubfolders(const CString& folder, std::vector<CString>& paths, std::vector<std::int32_t>& depths,
                        std::int32_t& depth);
+// The names of the plain files directly in the folder (no folders, no symbolic links), in the
+// order the file system lists them; none when the folder cannot be read.
+std::vector<CString> ListFilesInFolder(const CString& folder);
 
 struct ModuleCategory {
     CString path;

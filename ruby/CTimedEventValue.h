@@ -4,6 +4,7 @@
 // other type, fired on the GUI thread by a CTimedEventTrigger.
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/CTimedEventBase.h"
 #include "platform/MidiMessage.h"
@@ -30,6 +31,8 @@ public:
     // The message of a value of class "Midi", copied when the value is stored, so that the
     // engine's threads read it without the interpreter.
     std::optional<MidiMessage> rubyMidi;
+    // The samples of a value of class "Frame", copied likewise.
+    std::optional<std::vector<float>> rubyFrame;
 
 private:
     bool m_pendingHandedOn = false;

@@ -2,9 +2,8 @@
 // What the external-DLL component asks of the Ruby bridge for its Value pins: Frames (Ruby data
 // objects over float samples) kept alive as garbage-collection roots, whose samples the component
 // points at memory it shares with the called library, and the value events that carry them. The
-// bridge installs itself once per process; until one is installed no Frame arrives and none is
-// made, so Value pins stay empty.
-// PENDING(Ruby bridge): the bridge installs its Frame support.
+// Ruby interpreter host installs its bridge once libruby is up (ruby/RubyFrameValueBridge.h);
+// until one is installed no Frame arrives and none is made, so Value pins stay empty.
 #include <cstdint>
 #include <memory>
 
@@ -23,7 +22,8 @@ public:
     virtual ~IFrameValueBridge() = default;
     // Made on the interpreter thread, which the call waits for; null when Ruby does not run.
     virtual std::unique_ptr<IFrameHolder> CreateFrameHolder() = 0;
-    // The Frame's samples become these (null and 0 detach it); the memory stays the caller's.
+    // Any thread. The Frame's samples become these (null and 0 detach it, before the caller frees
+    // them); the memory stays the caller's.
     virtual void AttachFrame(IFrameHolder& holder, float* samples, std::int32_t count) = 0;
     // Drops the root on the interpreter thread; the caller deletes the holder afterwards.
     virtual void ReleaseFrameHolder(IFrameHolder& holder) = 0;

@@ -24,6 +24,7 @@
 #include "ruby/CTimedEventTrigger.h"
 #include "ruby/CTimedEventValue.h"
 #include "ruby/EvalRubyText.h"
+#include "ruby/Frame.h"
 #include "ruby/MidiClass.h"
 #include "ruby/RubyCallRecord.h"
 #include "ruby/RubyValueConversion.h"
@@ -257,6 +258,8 @@ struct RubyEditNatives {
         component.HoldPendingOutput(event->pendingId, value);
         // Receivers on the engine's threads read the message without the interpreter.
         if (const MidiMessage* message = RubyMidiMessage(value)) event->rubyMidi = *message;
+        if (RubyArgIsClass(value, "Frame"))
+            if (const Frame* frame = FrameOf(value)) event->rubyFrame = frame->Copy();
         return event;
     }
 

@@ -16,16 +16,20 @@
 #include "ruby/Frame.h"
 #include "ruby/LineFormatClass.h"
 #include "ruby/MidiClass.h"
+#include "ruby/RegistryClass.h"
 #include "ruby/RubyEditClass.h"
+#include "ruby/RubyFrameValueBridge.h"
+#include "ruby/RubyGlobalFunctions.h"
 
 namespace {
 
 void DefineFrame(RubyInterpreterHost&) { DefineFrameClass(); }
+void DefineRegistry(RubyInterpreterHost&) { DefineRegistryClass(); }
 
 // PENDING(Ruby classes): the rows without a definition come with the classes that scripts see.
 constexpr std::array<RubyDefinition, 24> Definitions = {{
-    {"start-up script", nullptr},
-    {"global functions", nullptr},
+    {"start-up script", &DefineLoadPath},
+    {"global functions", &DefineGlobalFunctions},
     {"RubyEdit", &DefineRubyEditClass},
     {"RubyEditConnector", &DefineRubyEditConnectorClass},
     {"CustomModule", &DefineCustomModuleClass},
@@ -46,7 +50,7 @@ constexpr std::array<RubyDefinition, 24> Definitions = {{
     {"View", nullptr},
     {"Midi", &DefineMidiClass},
     {"Frame", &DefineFrame},
-    {"Registry", nullptr},
+    {"Registry", &DefineRegistry},
     {"DropListItems", nullptr},
 }};
 
@@ -152,6 +156,8 @@ void StartLibRuby(RubyInterpreterHost& host) {
         const ID name = rb_intern(entry.name);
         if (rb_const_defined(rb_cObject, name)) classes.*entry.slot = rb_const_get(rb_cObject, name);
     }
+    // External libraries' Value pins share Frames with Ruby from now on.
+    SetFrameValueBridge(&RubyFrameValueBridge());
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(RubyStartup, EncodingsScriptNameAndGemsAreAsTheScriptsExpect) {
     EXPECT_EQ(Inspect("$0"), "\"embedded\"");
     EXPECT_EQ(Inspect("1.class"), "Integer");
     EXPECT_EQ(RubyEnvironment::gemBeforeAnyTest, "nil");
-    EXPECT_EQ(Inspect("Frame.new.class"), "Frame");
+    EXPECT_EQ(Inspect("Frame.new(0).class"), "Frame");
 }
 
 TEST(RubyStartup, TheHostKeepsItsCtrlCAndTheFaultGuardComesFirst) {
