@@ -13,6 +13,7 @@
 #include "platform/CodeFaultGuard.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/MessageSink.h"
+#include "ruby/DropListItemsClass.h"
 #include "ruby/Frame.h"
 #include "ruby/LineFormatClass.h"
 #include "ruby/MidiClass.h"
@@ -25,6 +26,7 @@ namespace {
 
 void DefineFrame(RubyInterpreterHost&) { DefineFrameClass(); }
 void DefineRegistry(RubyInterpreterHost&) { DefineRegistryClass(); }
+void DefineDropListItems(RubyInterpreterHost&) { DefineDropListItemsClass(); }
 
 // PENDING(Ruby classes): the rows without a definition come with the classes that scripts see.
 constexpr std::array<RubyDefinition, 24> Definitions = {{
@@ -51,7 +53,7 @@ constexpr std::array<RubyDefinition, 24> Definitions = {{
     {"Midi", &DefineMidiClass},
     {"Frame", &DefineFrame},
     {"Registry", &DefineRegistry},
-    {"DropListItems", nullptr},
+    {"DropListItems", &DefineDropListItems},
 }};
 
 struct ClassObjectName {

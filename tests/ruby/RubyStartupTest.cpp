@@ -9,7 +9,7 @@ namespace {
 
 // Later definitions build on earlier ones (RubyEdit's Ruby source on the global functions, the
 // brushes on Pen, View on the drawing classes), so the order is part of the start-up.
-TEST(RubyStartupDefinitions, RunInTheirFixedOrderAndFrameIsDefined) {
+TEST(RubyStartupDefinitions, RunInTheirFixedOrderAndTheBuiltOnesAreDefined) {
     const std::vector<std::string> expected = {
         "start-up script", "global functions", "RubyEdit", "RubyEditConnector", "CustomModule", "LineFormat",
         "Color", "Font", "StringFormat", "CustomLineCap", "Pen", "Brush", "LinearGradientBrush",
@@ -21,8 +21,10 @@ TEST(RubyStartupDefinitions, RunInTheirFixedOrderAndFrameIsDefined) {
     for (std::size_t i = 0; i < count; ++i) names.emplace_back(definitions[i].what);
     EXPECT_EQ(names, expected);
     for (std::size_t i = 0; i < count; ++i) {
-        if (names[i] == "Frame") {
-            EXPECT_NE(definitions[i].define, nullptr);
+        for (const char* built : {"start-up script", "global functions", "Frame", "Registry", "DropListItems"}) {
+            if (names[i] == built) {
+                EXPECT_NE(definitions[i].define, nullptr) << built;
+            }
         }
     }
 }

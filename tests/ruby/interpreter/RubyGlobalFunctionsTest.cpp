@@ -25,6 +25,7 @@
 #include "ruby/CTimedEventShowCursor.h"
 #include "ruby/RubyEditRemoval.h"
 #include "support/ArchiveBytes.h"
+#include "support/CapturingMessageSink.h"
 #include "support/RubyEditRecord.h"
 #include "support/RubyEval.h"
 #include "support/ScopedPreference.h"
@@ -174,6 +175,16 @@ TEST_F(RubyGlobalFunctionsTest, MessageBoxWithoutAWindowOrArgumentsPostsNothingA
     SynthWindow(synth).SetSchematicWindow(nullptr);
     EXPECT_EQ(Eval("messageBox 'x'"), "nil");
     EXPECT_EQ(NextGuiEvent<CTimedEventBase>(), nullptr);
+}
+
+TEST_F(RubyGlobalFunctionsTest, AlertShowsItsTextAtOnceAndNeedsAString) {
+    CapturingMessageSink sink;
+    EXPECT_EQ(RubyEval("alert 'Hello'"), "nil");
+    ASSERT_EQ(sink.MessageBoxes().size(), 1u);
+    EXPECT_EQ(sink.MessageBoxes()[0].text, "Hello");
+    EXPECT_EQ(sink.MessageBoxes()[0].type, MB_OK);
+    EXPECT_EQ(RubyEval("alert 5"), "<TypeError>");
+    EXPECT_EQ(sink.MessageBoxes().size(), 1u);
 }
 
 TEST_F(RubyGlobalFunctionsTest, ShowCursorHidesOnlyForFalse) {
