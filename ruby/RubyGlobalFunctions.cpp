@@ -2,7 +2,6 @@
 
 #include <ruby.h>
 
-#include <exception>
 #include <utility>
 #include <vector>
 
