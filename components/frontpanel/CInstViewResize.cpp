@@ -7,6 +7,8 @@
 #include "core/SynthWindowLink.h"
 #include "modules/CInstModuleGui.h"
 
+bool CInstViewResize::TriggersOnLinkChange(WORD) { return false; }
+
 void CInstViewResize::L2R_TriggerId(TriggerId, WORD index) {
     if (index != 3) return;
     const TriggerId id = NextTriggerId();

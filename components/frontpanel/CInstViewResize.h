@@ -9,4 +9,6 @@ public:
     using CInstViewBase::CInstViewBase;
 
     void L2R_TriggerId(TriggerId id, WORD index) override;
+    // Only a trigger resizes, never a change of the links.
+    bool TriggersOnLinkChange(WORD index) override;
 };

@@ -184,7 +184,8 @@ TEST_F(BitmapFileTest, ThePooledIndexReadsTheEngineEntry) {
 }
 
 TEST_F(BitmapFileTest, StopKeepsTheIndexAndStartTakesTheHolderBack) {
-    BitmapRig rig(kBitmapFile);
+    // The trigger inputs stay unlinked: a link that changes fires its input.
+    BitmapRig rig(kBitmapFile, {0});
     rig.source->strings[0] = path.c_str();
     rig.Trigger(1);
     const CSharedBitmap* holder = File(rig).GetHolder();
@@ -207,6 +208,19 @@ TEST_F(BitmapFileTest, StopKeepsTheIndexAndStartTakesTheHolderBack) {
     EXPECT_EQ(File(rig).GetHolder(), nullptr);
     rig.synth.GetRootModule()->Start();
     EXPECT_EQ(File(rig).GetHolder(), holder);
+
+    // Deleted (detached) it lets go and leaves the module's list; its undo takes it all back.
+    rig.component->DetachLinks();
+    EXPECT_EQ(File(rig).GetHolder(), nullptr);
+    EXPECT_EQ(holder->GetRefCount(), 0);
+    rig.synth.GetRootModule()->Start();
+    EXPECT_EQ(File(rig).GetHolder(), nullptr);
+    EXPECT_EQ(File(rig).GetStoppedIndex(), 0);
+    rig.component->ReattachLinks();
+    EXPECT_EQ(File(rig).GetStoppedIndex(), -1);
+    EXPECT_EQ(File(rig).GetHolder(), holder);
+    rig.synth.GetRootModule()->Stop();
+    EXPECT_EQ(File(rig).GetHolder(), nullptr);
 }
 
 class BitmapFilePaste : public BitmapFileTest {

@@ -340,7 +340,10 @@ TEST(ViewResize, GivesTheGuiTheSizeAtItsOriginAndQueuesTheWindowForAModuleInTheS
 
     ResizeSchematic other;
     other.resize->L2R_TriggerId(1, 2);  // only input 3 resizes
-    EXPECT_TRUE(other.gui->GetViewRect().Equals(Gdiplus::RectF(1, 2, 8, 4)));
+    auto* button = other.Scripted(*other.module);
+    button->AddOutput(9);
+    ConnectAndNotify(*other.module, button->Out(0), *static_cast<CConnectorIn*>(other.resize->GetInputForLink(3)));
+    EXPECT_TRUE(other.gui->GetViewRect().Equals(Gdiplus::RectF(1, 2, 8, 4)));  // nor does linking it
     EXPECT_FALSE(other.WholeWindowQueued());
 }
 
