@@ -52,16 +52,26 @@ std::optional<CLSID> EncoderForSaveFormat(const CString& format) {
     return std::nullopt;
 }
 
-void WriteImageRecord(CArchive& ar, const Bitmap* bitmap, const std::optional<CLSID>& encoder) {
+bool EncodeBitmap(const Bitmap& bitmap, const CLSID& encoder, std::vector<BYTE>& bytes) {
     MemoryStream stream;
     // Save does not change the image; the layer's signature is not const.
-    if (!bitmap || !encoder || const_cast<Bitmap*>(bitmap)->Save(&stream, &*encoder) != Gdiplus::Ok ||
-        stream.Data().empty() || stream.Data().size() > std::size_t(INT32_MAX)) {
+    if (const_cast<Bitmap&>(bitmap).Save(&stream, &encoder) != Gdiplus::Ok || stream.Data().empty() ||
+        stream.Data().size() > std::size_t(INT32_MAX)) {
+        bytes.clear();
+        return false;
+    }
+    bytes = stream.Data();
+    return true;
+}
+
+void WriteImageRecord(CArchive& ar, const Bitmap* bitmap, const std::optional<CLSID>& encoder) {
+    std::vector<BYTE> bytes;
+    if (!bitmap || !encoder || !EncodeBitmap(*bitmap, *encoder, bytes)) {
         ar << BYTE(0);
         return;
     }
-    ar << BYTE(1) << std::int32_t(stream.Data().size());
-    ar.Write(stream.Data().data(), UINT(stream.Data().size()));
+    ar << BYTE(1) << std::int32_t(bytes.size());
+    ar.Write(bytes.data(), UINT(bytes.size()));
 }
 
 std::unique_ptr<Bitmap> ReadImageBytes(CArchive& ar, std::uint32_t length) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
@@ -34,6 +35,9 @@ std::unique_ptr<Gdiplus::Bitmap> PargbCopy(const Gdiplus::Bitmap& bitmap);
 // store". The text is compared as it is, so "PNG" is just another text.
 std::optional<CLSID> EncoderForSaveFormat(const CString& format);
 
+// The bitmap as an image file; false (and nothing) when it cannot be encoded or would not fit an
+// int32 length.
+bool EncodeBitmap(const Gdiplus::Bitmap& bitmap, const CLSID& encoder, std::vector<BYTE>& bytes);
 // Flag 0 without a bitmap or encoder; otherwise flag 1, the length and the encoded bytes. A bitmap
 // that cannot be encoded is written as flag 0.
 void WriteImageRecord(CArchive& ar, const Gdiplus::Bitmap* bitmap, const std::optional<CLSID>& encoder);

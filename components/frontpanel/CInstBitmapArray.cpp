@@ -1,5 +1,8 @@
 #include "components/frontpanel/CInstBitmapArray.h"
 
+#include <vector>
+
+#include "components/frontpanel/BitmapValues.h"
 #include "core/CConnectorIn.h"
 #include "core/GdiplusHelpers.h"
 #include "platform/Codepage.h"
@@ -13,11 +16,11 @@ std::unique_ptr<Gdiplus::Bitmap> ReadDetached(const CString& path) {
     const std::u16string widePath = qm::Cp1252ToUtf16(path.View());
     std::unique_ptr<Gdiplus::Bitmap> opened(Gdiplus::Bitmap::FromFile(widePath.c_str()));
     CLSID png{};
-    if (!opened || !opened->HasPixels() || GetEncoderClsid(u"image/png", &png) < 0) return nullptr;
-    MemoryStream stream;
-    if (opened->Save(&stream, &png) != Gdiplus::Ok) return nullptr;
+    std::vector<BYTE> bytes;
+    if (!opened || !opened->HasPixels() || GetEncoderClsid(u"image/png", &png) < 0 || !EncodeBitmap(*opened, png, bytes))
+        return nullptr;
     opened.reset();
-    stream.Seek(0, STREAM_SEEK_SET);
+    MemoryStream stream(bytes.data(), bytes.size());
     std::unique_ptr<Gdiplus::Bitmap> decoded(Gdiplus::Bitmap::FromStream(&stream));
     if (!decoded || !decoded->HasPixels()) return nullptr;
     return decoded;

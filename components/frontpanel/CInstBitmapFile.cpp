@@ -80,22 +80,20 @@ void CInstBitmapFile::LoadData(CArchive& ar, std::int16_t version) {
 void CInstBitmapFile::SaveData(CArchive& ar) {
     CInstProperty::SaveData(ar);
     if (GetSynth() && UseBitmapPoolIndex) {
-        ar << BYTE(1) << std::int32_t(m_holder ? Pool().IndexOf(m_holder) : -1);
+        ar << BYTE(1) << std::int32_t(m_holderPool ? m_holderPool->IndexOf(m_holder) : -1);
         return;
     }
     ar << BYTE(0);
     Gdiplus::Bitmap* image = nullptr;
     if (m_holder) image = m_holder->GetStoredImage() ? m_holder->GetStoredImage() : m_holder->GetImage();
-    MemoryStream stream;
     CLSID png{};
-    const bool encoded = image && GetEncoderClsid(u"image/png", &png) >= 0 && image->Save(&stream, &png) == Gdiplus::Ok &&
-                         stream.Data().size() <= std::size_t(INT32_MAX);
-    if (!encoded) {
+    std::vector<BYTE> bytes;
+    if (!image || GetEncoderClsid(u"image/png", &png) < 0 || !EncodeBitmap(*image, png, bytes)) {
         ar << std::int32_t(0);
         return;
     }
-    ar << std::int32_t(stream.Data().size());
-    ar.Write(stream.Data().data(), UINT(stream.Data().size()));
+    ar << std::int32_t(bytes.size());
+    ar.Write(bytes.data(), UINT(bytes.size()));
 }
 
 // --- Running

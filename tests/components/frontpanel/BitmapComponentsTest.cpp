@@ -218,6 +218,13 @@ TEST(BitmapGetAt, CopiesAnEntryInsideTheListAndIgnoresOtherIndices) {
     EXPECT_EQ(rig.component->R2L_GetInt(0, 2), 2);
     EXPECT_EQ(rig.SendsOn(0), 1);
     EXPECT_EQ(rig.SendsOn(1), 1);
+    EXPECT_EQ(rig.sink->triggers[0].id, rig.sink->triggers[1].id);
+
+    // At the end of a load it takes the entry again and sends each output with an id of its own.
+    rig.sink->triggers.clear();
+    rig.component->OnLoaded();
+    ASSERT_EQ(rig.sink->triggers.size(), 2u);
+    EXPECT_NE(rig.sink->triggers[0].id, rig.sink->triggers[1].id);
 }
 
 TEST(BitmapSH, StoresItsCopyInTheSaveFormatAndReadsItBack) {
