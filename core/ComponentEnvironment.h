@@ -18,6 +18,7 @@ class SynthListenerRegistries;
 class SynthMidiSlots;
 class SynthSampleClock;
 class SynthSessionState;
+class SynthTeachingGoals;
 class SynthWindowLink;
 struct ModuleStatistics;
 struct RECT;
@@ -69,6 +70,7 @@ SynthSampleClock& SynthClock(CSynth& synth);
 CSynthRuntime& SynthRuntime(CSynth& synth);
 ExportSettingsStore& SynthExportSettings(CSynth& synth);
 CBitmapPool& SynthBitmapPool(CSynth& synth);
+SynthTeachingGoals& SynthGoals(CSynth& synth);
 // A device runs, or the host drives the audio.
 bool SynthIsAudioActive(CSynth& synth);
 void SynthPostTimedEvent(CSynth& synth, std::unique_ptr<CTimedEventBase> event);

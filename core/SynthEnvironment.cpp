@@ -47,6 +47,7 @@ SynthSampleClock& SynthClock(CSynth& synth) { return synth.Clock(); }
 CSynthRuntime& SynthRuntime(CSynth& synth) { return synth.GetRuntime(); }
 ExportSettingsStore& SynthExportSettings(CSynth& synth) { return synth.ExportSettings(); }
 CBitmapPool& SynthBitmapPool(CSynth& synth) { return synth.GetBitmapPool(); }
+SynthTeachingGoals& SynthGoals(CSynth& synth) { return synth.TeachingGoals(); }
 bool SynthIsAudioActive(CSynth& synth) { return synth.IsAudioActive(); }
 void SynthPostTimedEvent(CSynth& synth, std::unique_ptr<CTimedEventBase> event) { synth.PostTimedEvent(std::move(event)); }
 CInstCustom* SynthPreviousModule(CSynth& synth) { return synth.GetPreviousModule(); }

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "core/CInstAllTeachingGoal.h"
 #include "core/CInstGoalProgress.h"
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
+#include "core/ITeachingGoal.h"
 #include "core/ListenerRegistry.h"
 
-void SynthTeachingGoals::AddTeachingGoal(CInstAllTeachingGoal* goal) {
+void SynthTeachingGoals::AddTeachingGoal(ITeachingGoal* goal) {
     AddOnce(m_teachingGoals, goal);
     RefreshGoalProgress();
 }
 
-void SynthTeachingGoals::RemoveTeachingGoal(CInstAllTeachingGoal* goal) {
+void SynthTeachingGoals::RemoveTeachingGoal(ITeachingGoal* goal) {
     RemoveFirst(m_teachingGoals, goal);
     RefreshGoalProgress();
 }
@@ -31,20 +31,20 @@ void SynthTeachingGoals::RefreshGoalProgress() {
 
 int SynthTeachingGoals::CountCompletedGoals() const {
     return static_cast<int>(std::count_if(m_teachingGoals.begin(), m_teachingGoals.end(),
-                                          [](const CInstAllTeachingGoal* goal) { return goal->IsCompleted(); }));
+                                          [](const ITeachingGoal* goal) { return goal->IsGoalReached(); }));
 }
 
 void SynthTeachingGoals::ResetGoalCompletion() {
-    for (CInstAllTeachingGoal* goal : m_teachingGoals) goal->SetCompleted(false);
+    for (ITeachingGoal* goal : m_teachingGoals) goal->ClearGoalReached();
 }
 
 std::vector<CString> SynthTeachingGoals::GetGoalList() const {
     std::vector<CString> list;
-    for (CInstAllTeachingGoal* goal : m_teachingGoals) {
-        CString text = goal->GetLabel();
+    for (ITeachingGoal* goal : m_teachingGoals) {
+        CString text = goal->GetGoalLabel();
         if (text.IsEmpty()) text.Format("Goal%d", static_cast<int>(list.size()) + 1);
-        if (goal->IsCompleted()) {
-            const std::int32_t seconds = goal->GetCompletionSeconds();
+        if (goal->IsGoalReached()) {
+            const std::int32_t seconds = goal->GetGoalSeconds();
             const std::int32_t hours = seconds / 3600;
             text.AppendFormat(", Completed in %02d:%02d:%02d", hours, seconds / 60 - 60 * hours, seconds % 60);
         }

@@ -5,7 +5,7 @@
 
 #include "platform/mfc/CString.h"
 
-class CInstAllTeachingGoal;
+class ITeachingGoal;
 class CInstGoalProgress;
 class CSynth;
 
@@ -15,9 +15,9 @@ public:
     SynthTeachingGoals(const SynthTeachingGoals&) = delete;
     SynthTeachingGoals& operator=(const SynthTeachingGoals&) = delete;
 
-    void AddTeachingGoal(CInstAllTeachingGoal* goal);
-    void RemoveTeachingGoal(CInstAllTeachingGoal* goal);
-    const std::list<CInstAllTeachingGoal*>& GetTeachingGoals() const { return m_teachingGoals; }
+    void AddTeachingGoal(ITeachingGoal* goal);
+    void RemoveTeachingGoal(ITeachingGoal* goal);
+    const std::list<ITeachingGoal*>& GetTeachingGoals() const { return m_teachingGoals; }
     // One goal-progress component at a time: a later one replaces it; clearing needs the holder.
     void SetGoalProgress(CInstGoalProgress* component) { m_goalProgress = component; }
     void ClearGoalProgress(CInstGoalProgress* component);
@@ -31,6 +31,6 @@ public:
 
 private:
     CSynth& m_synth;
-    std::list<CInstAllTeachingGoal*> m_teachingGoals;
+    std::list<ITeachingGoal*> m_teachingGoals;
     CInstGoalProgress* m_goalProgress = nullptr;
 };

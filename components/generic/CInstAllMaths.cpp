@@ -1,10 +1,9 @@
 #include "components/generic/CInstAllMaths.h"
 
+#include "components/generic/AudioLockWhenOwned.h"
 #include "components/generic/RetiredTypeIds.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ProcessGlobals.h"
-#include "platform/win32/Sync.h"
 
 std::int32_t TruncateToInt32(float value) {
     if (!(value >= -2147483648.0f && value < 2147483648.0f)) return INT32_MIN;
@@ -164,17 +163,6 @@ MathsOperand<T> ScalarOperand(T value) {
     operand.scalar = value;
     return operand;
 }
-
-// Held while the inputs are pulled and the cache rebuilt, for a component inside an engine.
-class AudioLockWhenOwned {
-public:
-    explicit AudioLockWhenOwned(CInst& component) : m_lock(&AudioMutex) {
-        if (component.GetSynth()) m_lock.Lock();
-    }
-
-private:
-    CSingleLock m_lock;
-};
 
 }  // namespace
 

@@ -1,14 +1,21 @@
 #include "catalogue/FamilyClassTables.h"
 
+#include "components/generic/CInstAllAbs.h"
 #include "components/generic/CInstAllAdd.h"
+#include "components/generic/CInstAllArrayAppend.h"
+#include "components/generic/CInstAllArrayBuilder.h"
+#include "components/generic/CInstAllArraySplit.h"
 #include "components/generic/CInstAllAtan2.h"
 #include "components/generic/CInstAllDivide.h"
 #include "components/generic/CInstAllHypot.h"
+#include "components/generic/CInstAllLength.h"
 #include "components/generic/CInstAllMax.h"
 #include "components/generic/CInstAllMin.h"
 #include "components/generic/CInstAllModulo.h"
 #include "components/generic/CInstAllMultiply.h"
 #include "components/generic/CInstAllSubtract.h"
+#include "components/generic/CInstAllSum.h"
+#include "components/generic/CInstAllTeachingGoal.h"
 #include "core/MakeComponent.h"
 
 namespace {
@@ -24,6 +31,13 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstAllMin", &MakeComponent<CInstAllMin>, 20158, 20157},
     {"CInstAllAtan2", &MakeComponent<CInstAllAtan2>, 20586, 20585},
     {"CInstAllHypot", &MakeComponent<CInstAllHypot>, 20605, 20606},
+    {"CInstAllAbs", &MakeComponent<CInstAllAbs>, 20146, 20147},
+    {"CInstAllSum", &MakeComponent<CInstAllSum>, 20148, 20149},
+    {"CInstAllLength", &MakeComponent<CInstAllLength>, 21783, 21784},
+    {"CInstAllTeachingGoal", &MakeComponent<CInstAllTeachingGoal>, 25690, 25689},
+    {"CInstAllArrayAppend", &MakeComponent<CInstAllArrayAppend>, 22565, 22566},
+    {"CInstAllArrayBuilder", &MakeComponent<CInstAllArrayBuilder>, 20915, 20914},
+    {"CInstAllArraySplit", &MakeComponent<CInstAllArraySplit>, 20084, 20083},
 };
 
 }  // namespace

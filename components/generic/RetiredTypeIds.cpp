@@ -35,6 +35,20 @@ constexpr RetiredTypeId kRetired[] = {
     {299, 1046, {kInt, kInt}, true},
     {57, 1047, {kFloat, kFloat}, true},
     {300, 1047, {kInt, kInt}, true},
+    // Abs and Sum
+    {302, 1166, {kInt, 0}, false},
+    {304, 1166, {kFloat, 0}, false},
+    {547, 1166, {kFloatArray, 0}, false},
+    {148, 1168, {kFloatArray, 0}, false},
+    // Length and array append: their records hold the type record from version 152 on
+    {434, 1172, {kString, 0}, true},
+    {1010, 1171, {kFloatArray, 0}, true},
+    {1011, 1171, {kStringArray, 0}, true},
+    {1012, 1171, {kIntArray, 0}, true},
+    // Array builder: the element type, fixed as by the user
+    {1007, 1059, {kString, 0}, false},
+    {1008, 1059, {kInt, 0}, false},
+    {1009, 1059, {kFloat, 0}, false},
 };
 
 }  // namespace

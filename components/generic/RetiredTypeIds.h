@@ -10,7 +10,8 @@
 struct RetiredTypeId {
     std::int16_t typeId;
     std::int16_t genericTypeId;
-    // Set and locked at construction; 0 leaves the input as it is.
+    // Set and locked at construction; 0 leaves the input as it is. For the array builder, the
+    // element type.
     std::array<ConnectorTypeId, 2> inputTypes;
     // Whether the old records hold the type record.
     bool readsTypeRecord;

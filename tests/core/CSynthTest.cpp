@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/CInstAllTeachingGoal.h"
 #include "core/CInstGoalProgress.h"
 #include "core/CPreferences.h"
 #include "core/CSynthRuntime.h"
@@ -31,6 +30,7 @@
 #include "stream/AudioDeviceSuspension.h"
 #include "streamcode/IAudioOutputProcessing.h"
 #include "support/CapturingMessageSink.h"
+#include "support/FakeTeachingGoal.h"
 #include "support/MessagePump.h"
 #include "support/RecordingComponent.h"
 #include "support/ScopedRunMode.h"
@@ -627,11 +627,11 @@ TEST(CSynthRefreshEngine, RefreshesTheShownModuleTwoLevelsDownThenThePresetManag
 
     // Goal counts that went stale in the shown module, in the module below it and in the root.
     StaleProgress inShown(*shown, synth), inBelow(*below, synth), inRoot(*root, synth);
-    CInstAllTeachingGoal goal(1071, &synth, nullptr, 0, 0);
+    FakeTeachingGoal goal;
     synth.GetRuntime().m_reading = true;
     synth.TeachingGoals().AddTeachingGoal(&goal);
     synth.GetRuntime().m_reading = false;
-    goal.SetCompleted(true);
+    goal.reached = true;
     std::vector<int> programsWhenSent;
     inShown.sink->onTrigger = [&](TriggerId, WORD) { programsWhenSent.push_back(preset->GetNumPrograms()); };
 

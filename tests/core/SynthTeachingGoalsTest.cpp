@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "core/CInstAllTeachingGoal.h"
 #include "core/CInstGoalProgress.h"
 #include "core/CSynth.h"
 #include "core/SynthTeachingGoals.h"
 #include "core/CSynthRuntime.h"
 #include "modules/CInstCustom.h"
 #include "support/AddedConnectors.h"
+#include "support/FakeTeachingGoal.h"
 #include "support/ScriptedComponent.h"
 
 namespace {
@@ -28,12 +28,12 @@ protected:
         for (auto& goal : goals) synth.TeachingGoals().RemoveTeachingGoal(goal.get());
     }
     CInstCustom* root() { return synth.GetRootModule(); }
-    CInstAllTeachingGoal* AddGoal(const char* label, bool completed = false, std::int32_t seconds = 0) {
-        goals.push_back(std::make_unique<CInstAllTeachingGoal>(1071, &synth, root(), 0, 0));
-        CInstAllTeachingGoal* goal = goals.back().get();
-        goal->SetLabel(CString(label));
-        goal->SetCompleted(completed);
-        goal->SetCompletionSeconds(seconds);
+    FakeTeachingGoal* AddGoal(const char* label, bool completed = false, std::int32_t seconds = 0) {
+        goals.push_back(std::make_unique<FakeTeachingGoal>());
+        FakeTeachingGoal* goal = goals.back().get();
+        goal->label = label;
+        goal->reached = completed;
+        goal->seconds = seconds;
         synth.TeachingGoals().AddTeachingGoal(goal);
         return goal;
     }
@@ -47,7 +47,7 @@ protected:
 
     CSynth synth;
     ScriptedComponent* sink = nullptr;
-    std::vector<std::unique_ptr<CInstAllTeachingGoal>> goals;
+    std::vector<std::unique_ptr<FakeTeachingGoal>> goals;
 };
 
 TEST_F(TeachingGoalsTest, GoalListNumbersUnnamedGoalsAndShowsCompletionTimes) {
@@ -63,7 +63,7 @@ TEST_F(TeachingGoalsTest, GoalListNumbersUnnamedGoalsAndShowsCompletionTimes) {
 }
 
 TEST_F(TeachingGoalsTest, AGoalRegisteredTwiceIsListedOnce) {
-    CInstAllTeachingGoal* goal = AddGoal("a");
+    FakeTeachingGoal* goal = AddGoal("a");
     synth.TeachingGoals().AddTeachingGoal(goal);
     EXPECT_EQ(synth.TeachingGoals().GetTeachingGoals().size(), 1u);
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "catalogue/ComponentTypeRegistry.h"
 #include "components/generic/CInstAllAdd.h"
@@ -19,6 +21,11 @@ using Bytes = std::vector<std::uint8_t>;
 namespace {
 
 constexpr std::int16_t kGenericIds[] = {1042, 1043, 1044, 1045, 1046, 1047, 1170, 1194, 1199};
+
+// The rows of the arithmetic family; the other families' rows are tested with their classes.
+bool IsMathsRow(const RetiredTypeId& retired) {
+    return std::find(std::begin(kGenericIds), std::end(kGenericIds), retired.genericTypeId) != std::end(kGenericIds);
+}
 
 // The common component record: position (5, 6) and an empty label.
 ArchiveBytes CommonRecord(std::uint16_t typeId) { return ArchiveBytes().U16(typeId).U16(5).U16(6).U8(0); }
@@ -58,6 +65,8 @@ TEST_F(RetiredIds, EachMakesItsGenericClassWithItsOldTypesLocked) {
     for (const RetiredTypeId& retired : RetiredTypeIds()) {
         SCOPED_TRACE(retired.typeId);
         EXPECT_STREQ(ComponentClassNameForTypeId(retired.typeId), ComponentClassNameForTypeId(retired.genericTypeId));
+        EXPECT_EQ(Make(retired.typeId)->GetTypeId(), retired.genericTypeId);
+        if (!IsMathsRow(retired)) continue;
         auto* made = Make<CInstAllMaths>(retired.typeId);
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->GetTypeId(), retired.genericTypeId);
@@ -105,6 +114,7 @@ TEST_F(RetiredIds, SchematicOfEveryMemberAndRetiredIdSavesIdenticallyTwice) {
     CInstCustom top(1, &synth, nullptr, 40, 50);
     for (std::int16_t id : kGenericIds) top.GetContents().AddComponent(CreateComponent(id, &synth, &top, 3, 4));
     for (const RetiredTypeId& retired : RetiredTypeIds()) {
+        if (!IsMathsRow(retired)) continue;
         ArchiveBytes record = CommonRecord(static_cast<std::uint16_t>(retired.typeId));
         if (retired.readsTypeRecord) record.I32(0).I32(0).I32(0).I32(0);
         std::unique_ptr<CInst> component = Load(record.Get(), nullptr, &top);
