@@ -26,6 +26,7 @@ public:
 
     std::size_t Count() const { return m_connectors.size(); }
     std::size_t PoolSize() const { return m_pool.size(); }
+    Connector* At(std::size_t i) const { return i < m_connectors.size() ? m_connectors[i].get() : nullptr; }
     bool HasLinks(std::size_t i) const { return i < m_connectors.size() && !m_connectors[i]->GetLinks().empty(); }
     bool IsPooled(const Connector* connector) const {
         for (const auto& pooled : m_pool)
