@@ -55,12 +55,18 @@ void CInstAllArrayAppend::FreeCache() {
     std::vector<float>().swap(m_floatCache);
     std::vector<std::int32_t>().swap(m_intCache);
     std::vector<CString>().swap(m_stringCache);
+    std::vector<float>().swap(m_floatScratch);
+    std::vector<std::int32_t>().swap(m_intScratch);
+    std::vector<CString>().swap(m_stringScratch);
     m_cacheKind = ArrayCacheKind::None;
 }
 
 void CInstAllArrayAppend::Recompute(TriggerId id) {
     AudioLockWhenOwned lock(*this);
-    if (GetInputCount() < 2) return FreeCache();
+    if (GetInputCount() < 2) {
+        FreeCache();
+        return;
+    }
     CConnectorIn& a = *m_inputs[0];
     CConnectorIn& b = *m_inputs[1];
     const auto use = [this](ArrayCacheKind kind) {

@@ -35,9 +35,11 @@ CInstAllTeachingGoal::CInstAllTeachingGoal(std::int16_t, CSynth* synth, CInstCus
     JoinGoalList();
 }
 
-// A goal whose load failed, or that goes with its module, leaves no pointer in the list.
+// A goal whose load failed, or that goes with its module, leaves no pointer in the goal list or
+// the module's stop list.
 CInstAllTeachingGoal::~CInstAllTeachingGoal() {
-    if (CSynth* synth = GetSynth(); synth && !IsSynthBeingDestroyed()) LeaveGoalList();
+    UnregisterFromModule();
+    if (!IsSynthBeingDestroyed()) LeaveGoalList();
 }
 
 const TypeSignatureTable& CInstAllTeachingGoal::GetTypeSignatures() {
