@@ -13,14 +13,21 @@
 #include "platform/CodeFaultGuard.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/MessageSink.h"
+#include "ruby/BitmapClass.h"
+#include "ruby/BrushClasses.h"
+#include "ruby/ColorClass.h"
 #include "ruby/DropListItemsClass.h"
+#include "ruby/FontClass.h"
+#include "ruby/GraphicsPathClass.h"
 #include "ruby/Frame.h"
 #include "ruby/LineFormatClass.h"
 #include "ruby/MidiClass.h"
+#include "ruby/PenClass.h"
 #include "ruby/RegistryClass.h"
 #include "ruby/RubyEditClass.h"
 #include "ruby/RubyFrameValueBridge.h"
 #include "ruby/RubyGlobalFunctions.h"
+#include "ruby/StringFormatClass.h"
 
 namespace {
 
@@ -28,7 +35,7 @@ void DefineFrame(RubyInterpreterHost&) { DefineFrameClass(); }
 void DefineRegistry(RubyInterpreterHost&) { DefineRegistryClass(); }
 void DefineDropListItems(RubyInterpreterHost&) { DefineDropListItemsClass(); }
 
-// PENDING(Ruby classes): the rows without a definition come with the classes that scripts see.
+// PENDING(Ruby View): the row without a definition comes with the View class.
 constexpr std::array<RubyDefinition, 24> Definitions = {{
     {"start-up script", &DefineLoadPath},
     {"global functions", &DefineGlobalFunctions},
@@ -36,19 +43,19 @@ constexpr std::array<RubyDefinition, 24> Definitions = {{
     {"RubyEditConnector", &DefineRubyEditConnectorClass},
     {"CustomModule", &DefineCustomModuleClass},
     {"LineFormat", &DefineLineFormatClass},
-    {"Color", nullptr},
-    {"Font", nullptr},
-    {"StringFormat", nullptr},
-    {"CustomLineCap", nullptr},
-    {"Pen", nullptr},
-    {"Brush", nullptr},
-    {"LinearGradientBrush", nullptr},
-    {"PathGradientBrush", nullptr},
-    {"TextureBrush", nullptr},
-    {"HatchBrush", nullptr},
-    {"GraphicsPath", nullptr},
-    {"BitmapData", nullptr},
-    {"Bitmap", nullptr},
+    {"Color", &DefineColorClass},
+    {"Font", &DefineFontClass},
+    {"StringFormat", &DefineStringFormatClass},
+    {"CustomLineCap", &DefineCustomLineCapClass},
+    {"Pen", &DefinePenClass},
+    {"Brush", &DefineBrushClass},
+    {"LinearGradientBrush", &DefineLinearGradientBrushClass},
+    {"PathGradientBrush", &DefinePathGradientBrushClass},
+    {"TextureBrush", &DefineTextureBrushClass},
+    {"HatchBrush", &DefineHatchBrushClass},
+    {"GraphicsPath", &DefineGraphicsPathClass},
+    {"BitmapData", &DefineBitmapDataClass},
+    {"Bitmap", &DefineBitmapClass},
     {"View", nullptr},
     {"Midi", &DefineMidiClass},
     {"Frame", &DefineFrame},

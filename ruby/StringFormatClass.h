@@ -1,0 +1,13 @@
+#pragma once
+// The Ruby class StringFormat: one GDI+ string format per object (alignment, flags, trimming),
+// made only by StringFormat.new and StringFormat._load. Interpreter thread.
+#include "ruby/RubyInterpreterHost.h"
+#include "ruby/RubyValue.h"
+
+namespace Gdiplus {
+class StringFormat;
+}
+
+void DefineStringFormatClass(RubyInterpreterHost& host);
+// The format of a StringFormat object; null for anything else.
+const Gdiplus::StringFormat* RubyStringFormatArg(RubyValue value);
