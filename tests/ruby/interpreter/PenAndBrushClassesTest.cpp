@@ -290,7 +290,7 @@ TEST(RubyBrush, SurroundCentreBlendsAndInterpolationColours) {
     const std::string linear = "b = LinearGradientBrush.new([0, 0, 10, 10], Color.new(0), Color.new(255), 0, false); ";
     WithBrush<Gdiplus::LinearGradientBrush>(linear + "b.setBlend([]); b.setBlend(3); b.setInterpolationColors([]); b",
                                             [](const auto& b) {
-                                                EXPECT_EQ(b.GetBlendCount(), 1);
+                                                EXPECT_EQ(b.GetBlendCount(), 0);
                                                 EXPECT_EQ(b.GetInterpolationColorCount(), 0);
                                             });
     WithBrush<Gdiplus::LinearGradientBrush>(linear + "b.setBlendBellShape(0.5, 1); b", [](const auto& b) {
