@@ -91,7 +91,7 @@ RubyValue LockBitmapData(const std::shared_ptr<Gdiplus::Bitmap>& bitmap) {
 
 void UnlockBitmapData(RubyValue data, const Gdiplus::Bitmap* bitmap) {
     const VALUE object = static_cast<VALUE>(data);
-    Check_Type(object, T_DATA);
+    CheckWrappedObject(object);
     if (!rb_typeddata_is_kind_of(object, &BitmapDataType)) return;
     LockedBits& bits = Self(object);
     if (bitmap && bits.bitmap.get() == bitmap) bits.Unlock();

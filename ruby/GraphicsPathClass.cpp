@@ -148,7 +148,7 @@ VALUE GetPathData(VALUE self) {
 
 // PENDING(Ruby View): a View argument's graphics and grid step; until View exists an argument
 // must be a wrapped object and the tests run at 8 pixels a unit without a graphics.
-void CheckViewArgument(VALUE view) { Check_Type(view, T_DATA); }
+void CheckViewArgument(VALUE view) { CheckWrappedObject(view); }
 
 VALUE Widen(int argc, VALUE* argv, VALUE self) {
     GraphicsPath* path = Self(self);

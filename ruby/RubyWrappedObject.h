@@ -50,6 +50,11 @@ void ReplaceRecord(VALUE self, T* record) {
     delete old;
 }
 
+// Any wrapped object, typed or not (Check_Type refuses typed ones); else the interpreter's TypeError.
+inline void CheckWrappedObject(VALUE value) {
+    if (!RB_TYPE_P(value, T_DATA)) rb_raise(rb_eTypeError, "wrong argument type %s (expected Data)", rb_obj_classname(value));
+}
+
 // A Float or an Integer as a double; anything else raises the interpreter's TypeError.
 inline double StrictFloat(VALUE value) {
     if (!RB_FLOAT_TYPE_P(value) && !RB_INTEGER_TYPE_P(value))
