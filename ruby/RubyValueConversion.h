@@ -40,7 +40,6 @@ std::size_t RubyArgToPointList(RubyValue value, float scale, std::vector<Gdiplus
 bool RubyArgToIntList(RubyValue value, std::vector<std::int32_t>& list);
 // The class's own name, as the interpreter reports it: a subclass does not match.
 bool RubyArgIsClass(RubyValue value, const char* className);
-// PENDING(Ruby value classes): PenOrBrushArg comes with the Pen and brush classes.
 
 // An element of @outs as the pulls read it: to_s is called (under protection) for everything but
 // nil and Strings.
