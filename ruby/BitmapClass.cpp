@@ -2,6 +2,7 @@
 
 #include <ruby.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -107,12 +108,14 @@ VALUE Dump(VALUE self, VALUE) {
     return RubyStringFromText(index >= 0 ? PoolReference(index) : PngHex(image));
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 0;
-}
+// Digits of either case; any other character counts as 0.
+constexpr std::array<BYTE, 256> HexDigits = [] {
+    std::array<BYTE, 256> digits{};
+    for (int c = '0'; c <= '9'; ++c) digits[std::size_t(c)] = BYTE(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) digits[std::size_t(c)] = BYTE(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) digits[std::size_t(c)] = BYTE(c - 'A' + 10);
+    return digits;
+}();
 
 VALUE Load(VALUE klass, VALUE text) {
     Check_Type(text, T_STRING);
@@ -127,7 +130,8 @@ VALUE Load(VALUE klass, VALUE text) {
     }
     std::vector<BYTE> bytes(std::size_t(length / 2));
     const char* digits = stored.GetString();
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = BYTE(HexDigit(digits[2 * i]) << 4 | HexDigit(digits[2 * i + 1]));
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = BYTE(HexDigits[BYTE(digits[2 * i])] << 4 | HexDigits[BYTE(digits[2 * i + 1])]);
     MemoryStream stream(bytes.data(), bytes.size());
     return Wrap(klass, Gdiplus::Bitmap::FromStream(&stream));
 }
