@@ -16,6 +16,10 @@
 #include "components/generic/CInstAllSubtract.h"
 #include "components/generic/CInstAllSum.h"
 #include "components/generic/CInstAllTeachingGoal.h"
+#include "components/generic/CInstStateMachine.h"
+#include "components/generic/CInstTriggerDiv.h"
+#include "components/generic/CInstTriggerThread.h"
+#include "components/generic/CInstTriggerToIndex.h"
 #include "core/MakeComponent.h"
 
 namespace {
@@ -38,6 +42,10 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstAllArrayAppend", &MakeComponent<CInstAllArrayAppend>, 22565, 22566},
     {"CInstAllArrayBuilder", &MakeComponent<CInstAllArrayBuilder>, 20915, 20914},
     {"CInstAllArraySplit", &MakeComponent<CInstAllArraySplit>, 20084, 20083},
+    {"CInstStateMachine", &MakeComponent<CInstStateMachine>, 25962, 25961},
+    {"CInstTriggerDiv", &MakeComponent<CInstTriggerDiv>, 27230, 27231},
+    {"CInstTriggerThread", &MakeComponent<CInstTriggerThread>, 25814, 27262},
+    {"CInstTriggerToIndex", &MakeComponent<CInstTriggerToIndex>, 22553, 28085},
 };
 
 }  // namespace
