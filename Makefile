@@ -20,10 +20,10 @@ build: configure
 
 # Builds only the plug-in library, its stripped export template and the demo, exports the demo
 # synth as a plug-in, plays it in our test host into demo.wav and carries its state chunk into a
-# second instance.
+# second instance; then draws the plug-in's editor headless into demo-panel.png.
 demo: configure
 	cmake --build $(BUILD) -j $(JOBS) --target quillmere_templates qm-demo
-	$(BUILD)/tools/qm-demo $(BUILD)/templates/quillmere.so $(BUILD)/demo $(BUILD)/demo.wav
+	$(BUILD)/tools/qm-demo $(BUILD)/templates/quillmere.so $(BUILD)/demo $(BUILD)/demo.wav $(BUILD)/demo-panel.png
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

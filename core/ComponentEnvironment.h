@@ -61,6 +61,8 @@ bool SynthIsVoicesToPolyRegistered(CSynth& synth, IPolySectionOwner* owner);
 CMonoSoundProcess* SynthMainSoundProcess(CSynth& synth);
 CMutex& SynthAudioMutex(CSynth& synth);
 CMutex& SynthStateMutex(CSynth& synth);
+// Held while the window composes its picture; taken before the audio mutex.
+CMutex& SynthRedrawMutex(CSynth& synth);
 // The engine's parts, for a component that includes the part's header.
 SynthListenerRegistries& SynthRegistries(CSynth& synth);
 SynthMidiSlots& SynthMidi(CSynth& synth);

@@ -39,6 +39,7 @@ bool SynthIsVoicesToPolyRegistered(CSynth& synth, IPolySectionOwner* owner) {
 CMonoSoundProcess* SynthMainSoundProcess(CSynth& synth) { return synth.GetMainSoundProcess(); }
 CMutex& SynthAudioMutex(CSynth& synth) { return synth.GetAudioMutex(); }
 CMutex& SynthStateMutex(CSynth& synth) { return synth.StateMutex(); }
+CMutex& SynthRedrawMutex(CSynth& synth) { return synth.GetRuntime().m_redrawMutex; }
 SynthListenerRegistries& SynthRegistries(CSynth& synth) { return synth.Listeners(); }
 SynthMidiSlots& SynthMidi(CSynth& synth) { return synth.Midi(); }
 SynthWindowLink& SynthWindow(CSynth& synth) { return synth.Window(); }

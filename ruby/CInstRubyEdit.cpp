@@ -86,11 +86,13 @@ CInstRubyEdit::CInstRubyEdit(std::int16_t typeId, CSynth* synth, CInstCustom* pa
     RubyInterpreterHost& host = GetRubyInterpreterHost();
     host.Start();
     RegisterWithModule();
+    MarkRubyEditAlive(*this, true);
     AddToAfterLoadList();
     PostRunRuby(true);
 }
 
 CInstRubyEdit::~CInstRubyEdit() {
+    MarkRubyEditAlive(*this, false);
     // Deleted directly (never removed through the interpreter host), it still is in the list.
     UnregisterFromModule();
 }

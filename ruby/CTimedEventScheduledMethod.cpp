@@ -8,7 +8,7 @@
 
 CTimedEventScheduledMethod::~CTimedEventScheduledMethod() {
     if (pendingId < 0 || !IsOnRubyThread()) return;
-    if (IRubyEditComponent* ruby = AsRubyEdit(target)) ruby->ReleasePendingOutput(pendingId);
+    ReleasePendingOutputOf(target, pendingId);
 }
 
 CString CTimedEventScheduledMethod::GetKindName() { return CString("ScheduleMethod"); }

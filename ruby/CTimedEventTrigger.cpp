@@ -11,7 +11,7 @@
 
 CTimedEventTrigger::~CTimedEventTrigger() {
     if (pendingId == 0 || !IsOnRubyThread()) return;
-    if (IRubyEditComponent* ruby = AsRubyEdit(target)) ruby->ReleasePendingOutput(pendingId);
+    ReleasePendingOutputOf(target, pendingId);
 }
 
 CString CTimedEventTrigger::GetKindName() { return CString("Trigger"); }

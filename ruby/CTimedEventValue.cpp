@@ -14,7 +14,7 @@
 CTimedEventValue::~CTimedEventValue() {
     // Off the interpreter thread no interpreter keeps anything under the id.
     if (pendingId == 0 || m_pendingHandedOn || !IsOnRubyThread()) return;
-    if (IRubyEditComponent* ruby = AsRubyEdit(target)) ruby->ReleasePendingOutput(pendingId);
+    ReleasePendingOutputOf(target, pendingId);
 }
 
 CString CTimedEventValue::GetKindName() { return CString("Value"); }

@@ -44,3 +44,9 @@ protected:
 
 // The component as a Ruby code component; null for any other component and for null.
 IRubyEditComponent* AsRubyEdit(CInst* component);
+
+// A Ruby code component says while it lives: events freed after it (an engine deleted with
+// events of its Ruby components still queued) must not reach for it.
+void MarkRubyEditAlive(CInst& component, bool alive);
+// The component's ReleasePendingOutput, while it lives; its deletion waits for the call to end.
+void ReleasePendingOutputOf(CInst* component, std::int32_t pendingId);

@@ -14,6 +14,7 @@
 #include "core/CConnectorOut.h"
 #include "core/SynthSampleClock.h"
 #include "stream/CInstStreamCode.h"
+#include "tools/DemoPanel.h"
 #include "tools/PluginSchematicBuilder.h"
 
 namespace qm::demo {
@@ -117,7 +118,7 @@ inline VoiceModule BuildVoiceModule(CInstCustom& parent, int x, int y, const cha
 
 // The whole synth into the exported module; another voice text with the same inputs and outputs
 // may take the demo voice's place.
-inline void BuildDemoSynth(CInstCustom& module, const char* voiceCode = kVoiceCode) {
+inline void BuildDemoSynth(CInstCustom& module, const char* voiceCode = kVoiceCode, const char* noteText = nullptr) {
     CInst* midiIn = build::AddPort(module, build::kMidiInputPort, 2, 4, "Midi In");
     CInst* left = build::AddPort(module, build::kMonoOutputPort, 120, 4, "Left");
     CInst* right = build::AddPort(module, build::kMonoOutputPort, 120, 10, "Right");
@@ -142,6 +143,9 @@ inline void BuildDemoSynth(CInstCustom& module, const char* voiceCode = kVoiceCo
     CInstPresetFloat* level = build::AddFloatPreset(module, *manager, "Gain", kGains, 2.0f, 60, 40);
     module.LinkPins(cutoff, voice.module, 0, voice.cutoff);
     module.LinkPins(level, gain, 0, 1);
+    BuildDemoPanel(module, *midiIn, *manager, *cutoff, *level, noteText);
+    // The panel is drawn at the zoom of the module that holds the exported one.
+    if (CInstCustom* parent = module.GetParent()) parent->SetZoom(panel::kZoom);
 }
 
 // The archive an exported demo plug-in carries.

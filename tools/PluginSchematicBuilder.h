@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/ComponentCreation.h"
@@ -97,6 +98,18 @@ inline CInstPresetFloat* AddFloatPreset(CInstCustom& module, CInstPresetManager&
     module.LinkPins(&manager, preset, 0, 0);
     module.LinkPins(AddTextSource(module, name, x - 10, y), preset, 0, 2);
     return preset;
+}
+
+// The pins of a Ruby code component as (connector type, name).
+using RubyPins = std::vector<std::pair<std::uint16_t, CString>>;
+
+// The Ruby component's record: its code, its size, its pins and an empty state.
+inline void WriteRubyRecord(CArchive& ar, const CString& code, const RubyPins& inputs, const RubyPins& outputs) {
+    ar << code << 30.0f << 20.0f << 5.0f << 0.75f << BYTE{0};
+    ar << static_cast<std::int32_t>(inputs.size()) << static_cast<std::int32_t>(outputs.size());
+    for (const RubyPins* pins : {&inputs, &outputs})
+        for (const auto& [type, name] : *pins) ar << type << name;
+    ar << std::int32_t{0} << std::int32_t{0};
 }
 
 // A port of the exported module, labelled as the host sees the pin.

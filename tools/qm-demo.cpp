@@ -1,9 +1,10 @@
 // The demo: builds the demo synth (tools/DemoSchematic.h) with the engine's own classes, exports
 // it as a plug-in file, loads that file in our VST 2 test host, prints what the host sees, plays
 // the demo phrase (tools/DemoPhrase.h) into a 16-bit stereo WAV file, and shows that the state
-// chunk, loaded into a second instance, makes it render the same samples as the first.
+// chunk, loaded into a second instance, makes it render the same samples as the first. Given a PNG
+// file, it also draws the plug-in's editor headless at the size it asks the host for.
 //
-//     qm-demo <template folder>/quillmere.so <work folder> <file.wav>
+//     qm-demo <template folder>/quillmere.so <work folder> <file.wav> [<picture.png>]
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,9 +12,11 @@
 #include "components/midiaudio/CWaveFileWriter.h"
 #include "platform/FileUtils.h"
 #include "plugin/PluginExport.h"
+#include "tools/DemoPanelPicture.h"
 #include "tools/DemoPhrase.h"
 #include "tools/DemoSchematic.h"
 #include "tools/VstTestHost.h"
+#include "ruby/RubyInterpreterHost.h"
 #include "core/SynthSampleClock.h"
 
 using qm::vsthost::VstTestHost;
@@ -81,10 +84,13 @@ qm::demo::StereoRender PlayNote(VstTestHost& host, AEffect* effect) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) return Fail("usage: qm-demo <quillmere.so> <work folder> <file.wav>");
+    if (argc != 4 && argc != 5) return Fail("usage: qm-demo <quillmere.so> <work folder> <file.wav> [<picture.png>]");
     const std::string library = argv[1];
     const std::string folder = argv[2];
     const std::string wave = argv[3];
+    // libruby starts once per process: the demo's own engine only builds and exports the synth and
+    // leaves the interpreter to the plug-in it loads, as a host process would.
+    SetProcessRubyStartup({[](RubyInterpreterHost& host) { host.RefusePosts(); }, {}});
     try {
         CreateFolderPath(folder.c_str());
         const std::string plugin = folder + "/" + qm::demo::kPluginName + ".so";
@@ -120,7 +126,15 @@ int main(int argc, char** argv) {
         std::printf("state chunk: %zu bytes into a second instance (program \"%s\"): %s\n", chunk.size(), name,
                     same ? "both render the same samples" : "the renders differ");
         host.CloseAll();
-        return same ? 0 : 1;
+        if (!same) return 1;
+        if (argc == 5) {
+            const std::string picturePath = argv[4];
+            const std::unique_ptr<Gdiplus::Bitmap> picture = qm::demo::DrawDemoPanel();
+            if (const std::string error = qm::demo::SavePng(*picture, picturePath); !error.empty()) return Fail(error);
+            std::printf("drew the editor (%u x %u) into %s\n", picture->GetWidth(), picture->GetHeight(),
+                        picturePath.c_str());
+        }
+        return 0;
     } catch (const std::exception& error) {
         return Fail(error.what());
     } catch (const CString& text) {

@@ -21,6 +21,7 @@
 #include "components/frontpanel/CInstDrawEllipse.h"
 #include "components/frontpanel/CInstDrawFEllipse.h"
 #include "components/frontpanel/CInstDrawFRRect.h"
+#include "components/frontpanel/CInstDrawInvalidate.h"
 #include "components/frontpanel/CInstDrawLine.h"
 #include "components/frontpanel/CInstDrawRRect.h"
 #include "components/frontpanel/CInstDrawText.h"
@@ -97,6 +98,7 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstDrawEllipse", &MakeComponent<CInstDrawEllipse>, 0, 0},
     {"CInstDrawFEllipse", &MakeComponent<CInstDrawFEllipse>, 0, 0},
     {"CInstDrawFRRect", &MakeComponent<CInstDrawFRRect>, 0, 0},
+    {"CInstDrawInvalidate", &MakeComponent<CInstDrawInvalidate>, 0, 0},
     {"CInstDrawLine", &MakeComponent<CInstDrawLine>, 0, 0},
     {"CInstDrawRRect", &MakeComponent<CInstDrawRRect>, 0, 0},
     {"CInstDrawText", &MakeComponent<CInstDrawText>, 0, 0},

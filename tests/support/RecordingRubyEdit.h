@@ -25,7 +25,9 @@ public:
         // The type's symbol gave it connectors; the tests add their own.
         m_inputs.clear();
         m_outputs.clear();
+        MarkRubyEditAlive(*this, true);
     }
+    ~RecordingRubyEdit() override { MarkRubyEditAlive(*this, false); }
 
     void AddInput(ConnectorTypeId type) {
         m_inputs.push_back(std::make_unique<CConnectorIn>(this, static_cast<int>(m_inputs.size()), 0, 0));
