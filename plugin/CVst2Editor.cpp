@@ -1,5 +1,6 @@
 #include "plugin/CVst2Editor.h"
 
+#include "platform/win32/MessageSink.h"
 #include "window/CWnd.h"
 
 CVst2Editor::CVst2Editor(AudioEffect* effect, CSynth* synth, CInstCustom* topModule)
@@ -18,8 +19,17 @@ bool CVst2Editor::getRect(ERect** rect) {
 }
 
 bool CVst2Editor::open(void* parent) {
+    if (isOpen()) {
+        OutputDebugString("CVst2Editor::open> the editor is open already; a second open is ignored");
+        return false;
+    }
+    // A parent that does not exist leaves no window (the window layer says why): the editor stays
+    // closed and the host is told.
+    if (!CVstEditorBase::Open(parent)) {
+        CVstEditorBase::Close();
+        return false;
+    }
     AEffEditor::open(parent);
-    CVstEditorBase::Open(parent);
     return true;
 }
 
@@ -28,4 +38,11 @@ void CVst2Editor::close() {
     AEffEditor::close();
 }
 
-void CVst2Editor::idle() { PumpWindowMessages(); }
+void CVst2Editor::idle() {
+    PumpWindowMessages();
+    // The display went away under the open editor (its server ended), and the window with it.
+    if (isOpen() && GetWindow() && !GetWindow()->HasWindow()) {
+        OutputDebugString("CVst2Editor::idle> the editor's window is gone; the editor is closed");
+        close();
+    }
+}

@@ -31,7 +31,7 @@ void CVstEditorBase::GetSize(int& width, int& height) const {
     height = static_cast<int>(panel.Height * zoom);
 }
 
-void CVstEditorBase::Open(void* parent) {
+bool CVstEditorBase::Open(void* parent) {
     const float zoom = ContainingZoom(m_topModule);
     const Gdiplus::RectF panel = m_topModule ? FrontPanelRect(*m_topModule) : Gdiplus::RectF();
     int width = 0;
@@ -53,11 +53,13 @@ void CVstEditorBase::Open(void* parent) {
             containing->SetViewOffset(Gdiplus::PointF((m_topModule->GetX() + panel.X) * zoom,
                                                       (m_topModule->GetY() + panel.Y) * zoom));
     }
+    if (!m_window->HasWindow()) return false;
     NotifyEditorOpen(m_synth, true);
     m_window->StopGuiTimer();
     m_window->StartGuiTimer();
     m_window->refreshPending = true;
     m_window->RedrawNow();
+    return true;
 }
 
 void CVstEditorBase::Close() {

@@ -18,7 +18,8 @@ public:
 
     // The front panel's size in pixels: the panel rectangle times the containing module's zoom.
     void GetSize(int& width, int& height) const;
-    void Open(void* parent);
+    // False when the window could not be made inside the parent (the debug output says why).
+    bool Open(void* parent);
     void Close();
     IEditorWindow* GetWindow() const { return m_window.get(); }
 

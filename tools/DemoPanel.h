@@ -199,9 +199,11 @@ struct Builder {
 }  // namespace panel
 
 // The panel on the exported module: the module's front panel with the components behind it.
-// noteText, when given, stands in for the Ruby component's text (a picture to compare with).
+// noteText, when given, stands in for the Ruby component's text (a picture to compare with);
+// noteCode replaces the Ruby component's code.
 inline void BuildDemoPanel(CInstCustom& module, CInst& midiIn, CInstPresetManager& manager, CInstPresetFloat& cutoff,
-                           CInstPresetFloat& gain, const char* noteText = nullptr) {
+                           CInstPresetFloat& gain, const char* noteText = nullptr,
+                           const char* noteCode = panel::kNoteCode) {
     using namespace panel;
     Builder b{module};
     b.gui = b.Add(kFrontPanel);
@@ -262,7 +264,7 @@ inline void BuildDemoPanel(CInstCustom& module, CInst& midiIn, CInstPresetManage
     if (noteText) {
         note = b.Text(noteText);
     } else {
-        note = b.Ruby("Note", kNoteCode, {{kMidiPin, "midi"}}, {{kStringPin, "text"}});
+        note = b.Ruby("Note", noteCode, {{kMidiPin, "midi"}}, {{kStringPin, "text"}});
         b.Link(&midiIn, note, 0, 0);
     }
     b.Label(Builder::Area(kTrackX + 1, kNoteY, kTrackWidth - 2, 2.5f), "(255:120:220:160)", note,

@@ -118,7 +118,8 @@ inline VoiceModule BuildVoiceModule(CInstCustom& parent, int x, int y, const cha
 
 // The whole synth into the exported module; another voice text with the same inputs and outputs
 // may take the demo voice's place.
-inline void BuildDemoSynth(CInstCustom& module, const char* voiceCode = kVoiceCode, const char* noteText = nullptr) {
+inline void BuildDemoSynth(CInstCustom& module, const char* voiceCode = kVoiceCode, const char* noteText = nullptr,
+                           const char* noteCode = panel::kNoteCode) {
     CInst* midiIn = build::AddPort(module, build::kMidiInputPort, 2, 4, "Midi In");
     CInst* left = build::AddPort(module, build::kMonoOutputPort, 120, 4, "Left");
     CInst* right = build::AddPort(module, build::kMonoOutputPort, 120, 10, "Right");
@@ -143,16 +144,16 @@ inline void BuildDemoSynth(CInstCustom& module, const char* voiceCode = kVoiceCo
     CInstPresetFloat* level = build::AddFloatPreset(module, *manager, "Gain", kGains, 2.0f, 60, 40);
     module.LinkPins(cutoff, voice.module, 0, voice.cutoff);
     module.LinkPins(level, gain, 0, 1);
-    BuildDemoPanel(module, *midiIn, *manager, *cutoff, *level, noteText);
+    BuildDemoPanel(module, *midiIn, *manager, *cutoff, *level, noteText, noteCode);
     // The panel is drawn at the zoom of the module that holds the exported one.
     if (CInstCustom* parent = module.GetParent()) parent->SetZoom(panel::kZoom);
 }
 
 // The archive an exported demo plug-in carries.
-inline std::vector<BYTE> DemoPluginArchive(const char* voiceCode = kVoiceCode) {
+inline std::vector<BYTE> DemoPluginArchive(const char* voiceCode = kVoiceCode, const char* noteCode = panel::kNoteCode) {
     build::PluginSchematic schematic;
     schematic.synth.Clock().SetSampleRate(48000.0f, true);
-    BuildDemoSynth(*schematic.module, voiceCode);
+    BuildDemoSynth(*schematic.module, voiceCode, nullptr, noteCode);
     return build::WritePluginArchive(*schematic.module,
                                      build::MakeSettings(kPluginName, kVendor, kUniqueId, kVersion, true), false);
 }

@@ -2,7 +2,8 @@
 // A small VST 2 host of our own: it opens a plug-in library with dlopen, calls its entry point with
 // a host callback that answers version 2400, the time info, the process level, its vendor and
 // product and canDo, and records automation, edits, MIDI output and the other calls, and drives
-// the effect through its record. Header-only, for the plug-in tests and the demo.
+// the effect through its record. Its X11 editor mode is tools/X11Editor.h. Header-only, for the
+// plug-in tests, the demo and the benchmarks.
 #include <dlfcn.h>
 
 #include <cstring>

@@ -53,4 +53,16 @@ inline double PeakFrequency(const std::vector<double>& magnitudes, double binWid
     return (static_cast<double>(peak) + offset) * binWidth;
 }
 
+// The magnitude-weighted mean frequency of the signal, bin 0 left out.
+inline double SpectralCentroid(const std::vector<double>& signal, double sampleRate) {
+    const std::vector<double> magnitudes = MagnitudeSpectrum(signal);
+    double weighted = 0.0, total = 0.0;
+    for (std::size_t k = 1; k < magnitudes.size(); ++k) {
+        weighted += static_cast<double>(k) * magnitudes[k];
+        total += magnitudes[k];
+    }
+    const double binWidth = sampleRate / static_cast<double>(2 * (magnitudes.size() - 1));
+    return weighted / total * binWidth;
+}
+
 }  // namespace qm::test

@@ -31,16 +31,7 @@ std::vector<double> Slice(const std::vector<float>& samples, VstInt32 from, VstI
     return std::vector<double>(samples.begin() + from, samples.begin() + to);
 }
 
-double SpectralCentroid(const std::vector<double>& signal) {
-    const std::vector<double> magnitudes = qm::test::MagnitudeSpectrum(signal);
-    double weighted = 0.0, total = 0.0;
-    for (std::size_t k = 1; k < magnitudes.size(); ++k) {
-        weighted += static_cast<double>(k) * magnitudes[k];
-        total += magnitudes[k];
-    }
-    const double binWidth = demo::kSampleRate / static_cast<double>(2 * (magnitudes.size() - 1));
-    return weighted / total * binWidth;
-}
+double SpectralCentroid(const std::vector<double>& signal) { return qm::test::SpectralCentroid(signal, demo::kSampleRate); }
 
 std::vector<BYTE> ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);

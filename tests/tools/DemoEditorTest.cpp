@@ -1,0 +1,216 @@
+// The demo's front panel as a host shows it: the exported plug-in loaded by the test host, its
+// editor opened in a window of the host's own under the test's Xvfb, driven by the host's idle
+// calls, read back pixel by pixel and played with xdotool's mouse. The tests skip where Xvfb (or
+// xdotool) is missing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/gdiplus/Gdiplus.h"
+#include "support/GoldenImage.h"
+#include "support/ScopedEnvironment.h"
+#include "support/Spectrum.h"
+#include "support/TempFolder.h"
+#include "support/Xdotool.h"
+#include "tools/DemoPanelPicture.h"
+#include "tools/DemoPhrase.h"
+#include "tools/DemoSchematic.h"
+#include "tools/VstTestHost.h"
+#include "tools/XvfbServer.h"
+// Xlib last: its macros clash with the engine's names.
+#include "tools/X11Editor.h"
+
+namespace {
+
+namespace demo = qm::demo;
+namespace panel = qm::demo::panel;
+using qm::vsthost::VstTestHost;
+using qm::vsthost::X11Editor;
+
+constexpr const char* kGolden = "tests/tools/golden/demo-panel.png";
+constexpr int kWidth = 320;
+constexpr int kHeight = 192;
+constexpr int kStep = 8;
+
+std::unique_ptr<Gdiplus::Bitmap> ToBitmap(const std::vector<std::uint32_t>& pixels, int width, int height) {
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(width, height, Gdiplus::PixelFormat32bppARGB);
+    if (pixels.size() != std::size_t(width) * std::size_t(height)) return bitmap;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) bitmap->SetPixel(x, y, Gdiplus::Color(pixels[std::size_t(y) * width + x]));
+    return bitmap;
+}
+
+// A part of a picture (pixels of the whole editor), as its own bitmap.
+std::unique_ptr<Gdiplus::Bitmap> Part(Gdiplus::Bitmap& picture, const RECT& r) {
+    auto part = std::make_unique<Gdiplus::Bitmap>(int(r.right - r.left), int(r.bottom - r.top), Gdiplus::PixelFormat32bppARGB);
+    for (long y = r.top; y < r.bottom; ++y)
+        for (long x = r.left; x < r.right; ++x) {
+            Gdiplus::Color c;
+            picture.GetPixel(int(x), int(y), &c);
+            part->SetPixel(int(x - r.left), int(y - r.top), c);
+        }
+    return part;
+}
+
+// The note text's field in editor pixels.
+RECT NoteField() {
+    return RECT{LONG(panel::kTrackX * kStep), LONG(panel::kNoteY * kStep), LONG((panel::kTrackX + panel::kTrackWidth) * kStep),
+                LONG((panel::kNoteY + 2.5f) * kStep)};
+}
+
+// The point of a slider's track at value v (0 to 1), in editor pixels.
+POINT SliderPoint(float y, float v) {
+    return POINT{LONG((panel::kTrackX + v * panel::kTrackWidth) * kStep), LONG((y + panel::kTrackHeight / 2) * kStep)};
+}
+
+std::vector<double> Slice(const std::vector<float>& samples, VstInt32 from, VstInt32 to) {
+    return std::vector<double>(samples.begin() + from, samples.begin() + to);
+}
+
+// The headless picture of the editor, as the demo writes it.
+TEST(DemoPanel, HeadlessTheEditorShowsThePanelAsThePicture) {
+    const std::unique_ptr<Gdiplus::Bitmap> picture = demo::DrawDemoPanel();
+    ASSERT_EQ(picture->GetWidth(), UINT(kWidth));
+    ASSERT_EQ(picture->GetHeight(), UINT(kHeight));
+    EXPECT_TRUE(qm::test::MatchesGolden(*picture, kGolden));
+}
+
+class DemoEditor : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = std::make_unique<qm::test::TempFolder>();
+        path = folder->Path() + "/" + demo::kPluginName + ".so";
+        ASSERT_EQ(demo::WritePlugin(QM_PLUGIN_TEMPLATE, folder->Path(), path, demo::DemoPluginArchive()), "");
+    }
+    static void TearDownTestSuite() { folder.reset(); }
+
+    void SetUp() override {
+        server = std::make_unique<qm::vsthost::XvfbServer>(800, 480);
+        if (!server->IsRunning()) GTEST_SKIP() << server->Reason();
+        display.emplace("DISPLAY", server->DisplayName().c_str());
+        host = std::make_unique<VstTestHost>();
+        host->timeInfo.sampleRate = demo::kSampleRate;
+        ASSERT_TRUE(host->Open(path)) << host->error;
+    }
+    void TearDown() override {
+        // The instances and their windows go before their display does.
+        host.reset();
+        display.reset();
+        server.reset();
+    }
+
+    AEffect* Start() {
+        AEffect* effect = host->Create();
+        if (effect) VstTestHost::Start(effect, static_cast<float>(demo::kSampleRate), demo::kBlockFrames);
+        return effect;
+    }
+    // Blocks of the held note (or silence) while the editor idles between them.
+    demo::StereoRender Play(AEffect* effect, const std::vector<demo::PhraseEvent>& events, double seconds,
+                            X11Editor* editor = nullptr) {
+        return demo::Play(*host, effect, events, demo::Frames(seconds), [&](VstInt32) {
+            if (editor) editor->Idle();
+        });
+    }
+    // The editor once its exposures are all painted.
+    static std::unique_ptr<Gdiplus::Bitmap> Shown(X11Editor& editor) {
+        EXPECT_TRUE(editor.IdleUntilShown());
+        for (int i = 0; i < 5; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            editor.Idle();
+        }
+        return ToBitmap(editor.Pixels(), editor.width, editor.height);
+    }
+    // xdotool's run, with the host idling meanwhile so the editor sees each event as it comes.
+    static int RunXdotool(X11Editor& editor, const std::vector<std::string>& arguments) {
+        const pid_t pid = qm::test::StartXdotool(arguments);
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            editor.Idle();
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        for (int i = 0; i < 5; ++i) {
+            editor.Idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string WindowArgument(X11Editor& editor) const {
+        return std::to_string(reinterpret_cast<std::uintptr_t>(editor.Window()->Id()));
+    }
+
+    static std::unique_ptr<qm::test::TempFolder> folder;
+    static std::string path;
+    std::unique_ptr<qm::vsthost::XvfbServer> server;
+    std::optional<qm::test::ScopedEnvironmentVariable> display;
+    std::unique_ptr<VstTestHost> host;
+};
+
+std::unique_ptr<qm::test::TempFolder> DemoEditor::folder;
+std::string DemoEditor::path;
+
+TEST_F(DemoEditor, TheEditorOpensInTheHostsWindowAtItsRectAndShowsThePicture) {
+    AEffect* effect = Start();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NE(effect->flags & effFlagsHasEditor, 0);
+    X11Editor editor(effect, server->DisplayName());
+    ASSERT_TRUE(editor.opened);
+    EXPECT_EQ(editor.width, kWidth);
+    EXPECT_EQ(editor.height, kHeight);
+    EXPECT_TRUE(qm::test::MatchesGolden(*Shown(editor), kGolden));
+
+    // Closed, the window is gone from the host's; opened again, the same picture comes back.
+    editor.Close();
+    editor.Idle();
+    ASSERT_TRUE(editor.Reopen());
+    EXPECT_TRUE(qm::test::MatchesGolden(*Shown(editor), kGolden));
+
+    // A second instance's editor beside the first shows its own panel; the first stays as it is.
+    AEffect* second = Start();
+    ASSERT_NE(second, nullptr);
+    X11Editor beside(second, server->DisplayName(), kWidth + 20, 0);
+    ASSERT_TRUE(beside.opened);
+    EXPECT_TRUE(qm::test::MatchesGolden(*Shown(beside), kGolden));
+    editor.Idle();
+    EXPECT_TRUE(qm::test::MatchesGolden(*ToBitmap(editor.Pixels(), kWidth, kHeight), kGolden));
+}
+
+TEST_F(DemoEditor, AnOpenIntoAWindowThatDoesNotExistOrASecondOpenIsRefusedWithAMessage) {
+    AEffect* effect = Start();
+    ASSERT_NE(effect, nullptr);
+    testing::internal::CaptureStderr();
+    const VstIntPtr missing = VstTestHost::Dispatch(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(std::uintptr_t(0x3FFFFF7)));
+    const std::string refused = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(missing, 0);
+    EXPECT_NE(refused.find("the parent window 0x3fffff7 does not exist"), std::string::npos) << refused;
+
+    // Still closed: a real window takes the editor.
+    X11Editor editor(effect, server->DisplayName());
+    ASSERT_TRUE(editor.opened);
+    const std::unique_ptr<Gdiplus::Bitmap> before = Shown(editor);
+
+    testing::internal::CaptureStderr();
+    qm::vsthost::X11HostWindow other(server->DisplayName(), 100, 100, 400, 0);
+    const VstIntPtr twice = VstTestHost::Dispatch(effect, effEditOpen, 0, 0, other.Id());
+    const std::string ignored = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(twice, 0);
+    EXPECT_NE(ignored.find("CVst2Editor::open> the editor is open already"), std::string::npos) << ignored;
+    editor.Idle();
+    EXPECT_EQ(other.PixelAt(10, 10), 0xFF000000u) << "nothing of the editor went into the second window";
+    EXPECT_TRUE(qm::test::MatchesGolden(*ToBitmap(editor.Pixels(), kWidth, kHeight), kGolden));
+}
+
+}  // namespace
