@@ -23,6 +23,8 @@ bool CVst2Editor::open(void* parent) {
         OutputDebugString("CVst2Editor::open> the editor is open already; a second open is ignored");
         return false;
     }
+    // A display that went away since the last idle is let go first, so the window connects again.
+    PumpWindowMessages();
     // A parent that does not exist leaves no window (the window layer says why): the editor stays
     // closed and the host is told.
     if (!CVstEditorBase::Open(parent)) {

@@ -159,8 +159,6 @@ X11Display::~X11Display() {
 int X11Display::GetDescriptor() const { return m_display ? ConnectionNumber(m_display) : -1; }
 
 bool X11Display::Connect(CString& error) {
-    // A connection that died since the last pump is let go first, so the next window connects again.
-    if (m_display && m_lost) Lose();
     if (m_display) return true;
     const char* name = std::getenv("DISPLAY");
     Display* display = XOpenDisplay(nullptr);

@@ -213,4 +213,101 @@ TEST_F(DemoEditor, AnOpenIntoAWindowThatDoesNotExistOrASecondOpenIsRefusedWithAM
     EXPECT_TRUE(qm::test::MatchesGolden(*ToBitmap(editor.Pixels(), kWidth, kHeight), kGolden));
 }
 
+TEST_F(DemoEditor, ADragOnTheCutoffSliderIsAHostParameterChangeThatDarkensAHeldNoteAndTravelsInTheChunk) {
+    if (!qm::test::IsOnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+    AEffect* effect = Start();
+    ASSERT_NE(effect, nullptr);
+    X11Editor editor(effect, server->DisplayName());
+    ASSERT_TRUE(editor.opened);
+    const std::unique_ptr<Gdiplus::Bitmap> before = Shown(editor);
+    ASSERT_NEAR(effect->getParameter(effect, 0), demo::kCutoffs[0], 1e-6);
+
+    const demo::StereoRender bright = Play(effect, {{0, 0x90, 57, 100}}, 0.5, &editor);
+    host->automation.clear();
+    // Half the track to the left: the value goes down by half its range.
+    const POINT from = SliderPoint(panel::kCutoffY, 0.75f), to = SliderPoint(panel::kCutoffY, 0.25f);
+    const std::string window = WindowArgument(editor);
+    ASSERT_EQ(RunXdotool(editor, {"mousemove", "--window", window, std::to_string(from.x), std::to_string(from.y),
+                                  "mousedown", "1", "mousemove", "--window", window, std::to_string((from.x + to.x) / 2),
+                                  std::to_string(from.y), "mousemove", "--window", window, std::to_string(to.x),
+                                  std::to_string(to.y), "mouseup", "1"}),
+              0);
+
+    ASSERT_FALSE(host->automation.empty());
+    EXPECT_EQ(host->automation.back().first, 0);
+    const float value = host->automation.back().second;
+    EXPECT_NEAR(value, demo::kCutoffs[0] - 0.5f, 0.02f);
+    EXPECT_FLOAT_EQ(effect->getParameter(effect, 0), value);
+    EXPECT_EQ(host->beginEdits, std::vector<VstInt32>{0}) << "the drag is one edit gesture";
+    EXPECT_EQ(host->endEdits, std::vector<VstInt32>{0});
+    for (const auto& [parameter, automated] : host->automation) EXPECT_EQ(parameter, 0) << "Gain stays";
+
+    // The note goes on with the new cutoff; the bar is shorter now.
+    const demo::StereoRender dark = Play(effect, {}, 0.5, &editor);
+    const double brightCentroid = qm::test::SpectralCentroid(Slice(bright.left, demo::Frames(0.1), demo::Frames(0.5)), demo::kSampleRate);
+    const double darkCentroid = qm::test::SpectralCentroid(Slice(dark.left, demo::Frames(0.05), demo::Frames(0.5)), demo::kSampleRate);
+    EXPECT_LT(darkCentroid, brightCentroid * 0.8) << brightCentroid << " Hz, then " << darkCentroid << " Hz";
+    const POINT dropped = SliderPoint(panel::kCutoffY, 0.6f);
+    Gdiplus::Color was, now;
+    before->GetPixel(dropped.x, dropped.y, &was);
+    editor.IdleUntil([&] {
+        ToBitmap(editor.Pixels(), kWidth, kHeight)->GetPixel(dropped.x, dropped.y, &now);
+        return now.GetValue() != was.GetValue();
+    });
+    EXPECT_NE(now.GetValue(), was.GetValue()) << "the bar no longer reaches 0.6 of the track";
+
+    // The state chunk taken now carries the dragged value into another instance.
+    void* data = nullptr;
+    const VstIntPtr size = VstTestHost::Dispatch(effect, effGetChunk, 0, 0, &data);
+    ASSERT_GT(size, 0);
+    const std::vector<BYTE> chunk(static_cast<BYTE*>(data), static_cast<BYTE*>(data) + size);
+    AEffect* other = Start();
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(VstTestHost::Dispatch(other, effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), const_cast<BYTE*>(chunk.data())), 1);
+    EXPECT_FLOAT_EQ(other->getParameter(other, 0), value);
+}
+
+TEST_F(DemoEditor, PlayingANoteShowsItsNameAndFrequencyInTheNextPaint) {
+    AEffect* effect = Start();
+    ASSERT_NE(effect, nullptr);
+    X11Editor editor(effect, server->DisplayName());
+    ASSERT_TRUE(editor.opened);
+    const std::unique_ptr<Gdiplus::Bitmap> empty = Part(*Shown(editor), NoteField());
+    for (const int note : {69, 60, 61}) {
+        const std::unique_ptr<Gdiplus::Bitmap> expected = Part(*demo::DrawDemoPanel(panel::NoteText(note).c_str()), NoteField());
+        ASSERT_GT(qm::test::CountDifferingPixels(*expected, *empty, 40), 50) << "the text shows in the field";
+        Play(effect, {{0, 0x90, note, 100}, {demo::Frames(0.05), 0x80, note, 0}}, 0.1, &editor);
+        long differing = -1;
+        editor.IdleUntil([&] {
+            const std::unique_ptr<Gdiplus::Bitmap> shown = Part(*ToBitmap(editor.Pixels(), kWidth, kHeight), NoteField());
+            differing = qm::test::CountDifferingPixels(*expected, *shown, 40);
+            return differing >= 0 && differing <= 10;
+        });
+        EXPECT_LE(differing, 10) << panel::NoteText(note);
+    }
+}
+
+TEST_F(DemoEditor, WhenTheXServerGoesTheHostLivesTheAudioGoesOnAndTheEditorReportsClosed) {
+    AEffect* effect = Start();
+    ASSERT_NE(effect, nullptr);
+    X11Editor editor(effect, server->DisplayName());
+    ASSERT_TRUE(editor.opened);
+    Shown(editor);
+    Play(effect, {{0, 0x90, 57, 100}}, 0.2, &editor);
+
+    testing::internal::CaptureStderr();
+    server->Stop();
+    for (int i = 0; i < 10; ++i) {
+        editor.Idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("CVst2Editor::idle> the editor's window is gone; the editor is closed"), std::string::npos) << said;
+    EXPECT_GT(demo::Peak(Play(effect, {}, 0.2, &editor)), 0.01) << "the held note goes on";
+    // Closed, a second close or more idle calls change nothing.
+    editor.Close();
+    editor.Idle();
+    EXPECT_GT(demo::Peak(Play(effect, {}, 0.1)), 0.01);
+}
+
 }  // namespace
