@@ -7,7 +7,6 @@
 // shows changes. Header-only, for the demo, its tests and benchmarks.
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "catalogue/ComponentCreation.h"
@@ -78,10 +77,9 @@ inline const char* const kNoteCode =
 // The text that names a note as the note component writes it.
 inline std::string NoteText(int note) {
     static const char* const names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    char text[64];
-    std::snprintf(text, sizeof text, "%s%d  %.2f Hz", names[note % 12], note / 12 - 1,
-                  440.0 * std::pow(2.0, (note - 69) / 12.0));
-    return text;
+    CString text;
+    text.Format("%s%d  %.2f Hz", names[note % 12], note / 12 - 1, 440.0 * std::pow(2.0, (note - 69) / 12.0));
+    return text.GetString();
 }
 
 struct Builder {

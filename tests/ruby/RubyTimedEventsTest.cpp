@@ -243,6 +243,31 @@ TEST_F(RubyEventsInEngine, AValueForAnInputArrivesThroughTEventThenDropsItsIdOnT
               (Calls{"T_Event Value 3", "ReleasePendingOutput 11 on ruby thread", "ParseText "}));
 }
 
+// An engine deleted with its Ruby component's events still queued frees them after the component:
+// released on the interpreter thread then, the value, trigger and scheduled method events no
+// longer reach for it.
+TEST_F(RubyEventsInEngine, EventsFreedAfterTheirComponentWasDeletedLeaveItAlone) {
+    auto gone = std::make_unique<RecordingRubyEdit>(&host, &synth, &module);
+    gone->AddOutput(connector_types::kFloat);
+    std::vector<std::unique_ptr<CTimedEventBase>> left;
+    auto value = std::make_unique<CTimedEventValue>(gone.get());
+    value->pendingId = 3;
+    left.push_back(std::move(value));
+    auto trigger = std::make_unique<CTimedEventTrigger>(gone.get());
+    trigger->pendingId = 4;
+    left.push_back(std::move(trigger));
+    auto scheduled = std::make_unique<CTimedEventScheduledMethod>(gone.get());
+    scheduled->pendingId = 5;
+    left.push_back(std::move(scheduled));
+    gone.reset();
+    for (auto& event : left) {
+        event->deleteOnRubyThread = true;
+        host.ReleaseEvent(std::move(event), false);
+    }
+    // The releases are served before this post runs; the live component beside hears none of them.
+    EXPECT_EQ(RunOnRubyThread(std::make_unique<CTimedEventRunRubyParseText>(&ruby)), Calls{"ParseText "});
+}
+
 TEST_F(RubyEventsInEngine, AValueWithoutAPendingIdDropsNothing) {
     auto value = std::make_unique<CTimedEventValue>(&ruby);
     value->deleteOnRubyThread = true;

@@ -287,6 +287,31 @@ TEST_F(DemoEditor, PlayingANoteShowsItsNameAndFrequencyInTheNextPaint) {
     }
 }
 
+// The same panel with note code that raises: its field stays empty, the panel and the sound go on.
+TEST_F(DemoEditor, NoteCodeThatRaisesLeavesTheFieldEmptyWhileTheAudioGoesOn) {
+    const std::string raising = folder->Path() + "/Raising.so";
+    ASSERT_EQ(demo::WritePlugin(QM_PLUGIN_TEMPLATE, folder->Path(), raising,
+                                demo::DemoPluginArchive(demo::kVoiceCode, "def event(c, v)\n  raise 'no note here'\nend\n")),
+              "");
+    host = std::make_unique<VstTestHost>();
+    host->timeInfo.sampleRate = demo::kSampleRate;
+    ASSERT_TRUE(host->Open(raising)) << host->error;
+    AEffect* effect = Start();
+    ASSERT_NE(effect, nullptr);
+    X11Editor editor(effect, server->DisplayName());
+    ASSERT_TRUE(editor.opened);
+    const std::unique_ptr<Gdiplus::Bitmap> empty = Part(*Shown(editor), NoteField());
+    const demo::StereoRender played = Play(effect, {{0, 0x90, 69, 100}}, 0.3, &editor);
+    EXPECT_GT(demo::Peak(played), 0.01);
+    for (int i = 0; i < 10; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        editor.Idle();
+    }
+    EXPECT_LE(qm::test::CountDifferingPixels(*Part(*ToBitmap(editor.Pixels(), kWidth, kHeight), NoteField()), *empty, 40), 0);
+    EXPECT_TRUE(qm::test::MatchesGolden(*ToBitmap(editor.Pixels(), kWidth, kHeight), kGolden));
+    EXPECT_GT(demo::Peak(Play(effect, {}, 0.1, &editor)), 0.01);
+}
+
 TEST_F(DemoEditor, WhenTheXServerGoesTheHostLivesTheAudioGoesOnAndTheEditorReportsClosed) {
     AEffect* effect = Start();
     ASSERT_NE(effect, nullptr);

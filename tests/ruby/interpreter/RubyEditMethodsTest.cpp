@@ -33,6 +33,7 @@
 #include "support/ScriptedComponent.h"
 #include "support/TestModule.h"
 #include "support/TimerHeldOff.h"
+#include "tools/DemoPanel.h"
 #include "window/KeyState.h"
 #include "window/WinUser.h"
 
@@ -199,6 +200,42 @@ TEST_F(RubyEditMethodsTest, AMidiInputArrivesAsAMidiObjectHoldingACopy) {
     component->L2R_Midi(component->NextTriggerId(), &message, 0);
     message.InitShort(0x80, 1, 1, 1);
     EXPECT_EQ(Eval("@got"), "[Midi, [176, 3, 7, 100]]");
+}
+
+// The demo's note component: each note-on's name and frequency (against the same text made in
+// C++), sent from the GUI queue as the window's timer drains it; note-offs change nothing.
+TEST_F(RubyEditMethodsTest, TheDemosNoteCodeNamesEachNoteOn) {
+    namespace panel = qm::demo::panel;
+    Make(panel::kNoteCode, {{ct::kMidi, "midi"}}, {{ct::kString, "text"}});
+    MidiMessage message;
+    for (const int note : {69, 61, 0, 127}) {
+        message.InitShort(0x90, 1, note, 100);
+        component->L2R_Midi(component->NextTriggerId(), &message, 0);
+        CTimedEventBase* sent = NextGuiEvent();
+        ASSERT_NE(sent, nullptr) << component->GetErrorText().GetString();
+        sent->Execute();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), "0:" + panel::NoteText(note));
+    }
+    EXPECT_EQ(seen.back(), "0:G9  12543.85 Hz");
+    const std::size_t count = seen.size();
+    message.InitShort(0x80, 1, 61, 0);
+    component->L2R_Midi(component->NextTriggerId(), &message, 0);
+    message.InitShort(0x90, 1, 62, 0);
+    component->L2R_Midi(component->NextTriggerId(), &message, 0);
+    EXPECT_EQ(NextGuiEvent(), nullptr);
+    EXPECT_EQ(seen.size(), count) << "note-offs change nothing";
+    EXPECT_EQ(component->GetErrorText(), CString());
+}
+
+TEST_F(RubyEditMethodsTest, NoteCodeThatRaisesLeavesItsErrorTextAndSendsNothing) {
+    Make("def event(c, v)\n  raise 'no note here'\nend\n", {{ct::kMidi, "midi"}}, {{ct::kString, "text"}});
+    MidiMessage message;
+    message.InitShort(0x90, 1, 60, 100);
+    component->L2R_Midi(component->NextTriggerId(), &message, 0);
+    EXPECT_EQ(component->GetErrorText(), CString("Line 2: no note here (in method 'event')"));
+    EXPECT_EQ(NextGuiEvent(), nullptr);
+    EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(RubyEditMethodsTest, InputQueuesForAnyIndexAndArrivesAsAValue) {
