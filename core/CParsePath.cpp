@@ -7,20 +7,70 @@ namespace {
 
 bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
 
+bool IsWhiteSpace(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsWhiteSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsWhiteSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The first space outside double quotes; npos when there is none.
+std::size_t ArgumentsStart(std::string_view text) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"') quoted = !quoted;
+        else if (text[i] == ' ' && !quoted) return i;
+    }
+    return std::string_view::npos;
+}
+
+// Removes every ch from the name; true when there was one.
+bool RemoveAll(std::string& name, char ch) {
+    const std::size_t before = name.size();
+    std::erase(name, ch);
+    return name.size() != before;
+}
+
 }  // namespace
 
-CParsePath::CParsePath(const CString& text, bool isFolder) { SetPath(text, isFolder); }
+CString CParsePath::CArgument::Format() const {
+    CString text;
+    if (!name.IsEmpty()) {
+        text += " ";
+        text += CString(separator);
+        text += name;
+    }
+    if (!value.IsEmpty()) {
+        text += " ";
+        if (value.Find(' ') >= 0) text += "\"" + value + "\"";
+        else text += value;
+    }
+    return text;
+}
 
-void CParsePath::SetPath(const CString& text, bool isFolder) {
+CParsePath::CParsePath(const CString& text, bool isFolder, bool hasArguments) { SetPath(text, isFolder, hasArguments); }
+
+void CParsePath::SetPath(const CString& text, bool isFolder, bool hasArguments) {
     m_source = text;
     m_drive.Empty();
     m_folderLevels.clear();
     m_folder.Empty();
     m_name.Empty();
     m_extension.Empty();
+    m_argumentText.Empty();
+    m_arguments.clear();
     m_relative = false;
-    if (text.GetLength() > kMaxPathLength) return;
     std::string_view view = text.View();
+    // A cut text would name another file.
+    if (view.size() > static_cast<std::size_t>(kMaxPathLength) || view.find('\0') != std::string_view::npos) return;
+    if (hasArguments) {
+        const std::size_t start = ArgumentsStart(view);
+        if (start != std::string_view::npos) {
+            m_argumentText = CString(view.substr(start + 1));
+            view = view.substr(0, start);
+        }
+    }
     if (view.size() >= 2 && view.front() == '"' && view.back() == '"') view = view.substr(1, view.size() - 2);
     if (view.empty()) return;
 
@@ -58,12 +108,82 @@ CString CParsePath::GetFileName() const {
     return m_name + "." + m_extension;
 }
 
+CString CParsePath::GetPath(bool withArguments, bool source) const {
+    if (source) return m_source;
+    CString path = GetFolder() + GetFileName();
+    if (withArguments) {
+        const CString arguments = m_argumentText.IsEmpty() ? RebuiltArgumentText() : m_argumentText;
+        if (!arguments.IsEmpty()) path += " " + arguments;
+    }
+    return path;
+}
+
 CString CParsePath::MakeAbsolute(const CString& base) const {
     if (!m_relative || base.IsEmpty()) return CString();
     CString joined = base;
     if (!IsSeparator(base[base.GetLength() - 1])) joined += "\\";
     joined += GetPath();
     return CanonicalizePath(joined);
+}
+
+CString CParsePath::GetArgument(int index, bool wantName) {
+    if (index == -1) {
+        if (m_argumentText.IsEmpty()) m_argumentText = RebuiltArgumentText();
+        return m_argumentText;
+    }
+    ParseArguments();
+    if (index < 0 || static_cast<std::size_t>(index) >= m_arguments.size()) return CString();
+    const CArgument& argument = m_arguments[static_cast<std::size_t>(index)];
+    return wantName ? argument.name : argument.value;
+}
+
+CString CParsePath::RebuiltArgumentText() const {
+    CString text;
+    for (const CArgument& argument : m_arguments) text += argument.Format();
+    return CString(Trimmed(text.View()));
+}
+
+void CParsePath::ParseArguments() {
+    if (m_argumentText.IsEmpty() || !m_arguments.empty()) return;
+    CArgument working;
+    std::string name;
+    std::string value;
+    const auto add = [&] {
+        if (RemoveAll(name, '/')) working.separator = '/';
+        if (RemoveAll(name, '-')) working.separator = '-';
+        RemoveAll(name, ' ');
+        CArgument record;
+        record.separator = working.separator;
+        record.name = CString(name);
+        record.value = CString(value);
+        m_arguments.push_back(record);
+        name.clear();
+        value.clear();
+    };
+    std::string text(Trimmed(m_argumentText.View()));
+    text += ' ';
+    std::string_view rest = text;
+    for (;;) {
+        const std::size_t found = rest.find_first_of(" \"");
+        if (found == std::string_view::npos) break;
+        std::size_t position = found;
+        if (rest[found] == '"') {
+            const std::size_t closing = rest.find('"', found + 1);
+            // An unclosed quote ends the arguments; the records found so far stay.
+            if (closing == std::string_view::npos) return;
+            value = std::string(rest.substr(found + 1, closing - found - 1));
+            position = closing;
+        } else if (rest.front() == '/' || rest.front() == '-') {
+            if (!name.empty()) add();
+            name = std::string(rest.substr(0, found));
+        } else {
+            value = std::string(rest.substr(0, found));
+        }
+        if (!value.empty()) add();
+        rest.remove_prefix(position + 1);
+        while (!rest.empty() && IsWhiteSpace(rest.front())) rest.remove_prefix(1);
+    }
+    if (!name.empty()) add();
 }
 
 CString CParsePath::GetFolderLevel(int index) {
@@ -120,11 +240,16 @@ CString CanonicalizePath(const CString& path) {
 }
 
 CString ResolveSchematicPath(CSynth* synth, const CString& text) {
-    if (text.GetLength() > CParsePath::kMaxPathLength) return CString();
-    if (!synth) return text;
     CParsePath path(text);
+    if (path.GetFileName().IsEmpty()) return CString();
+    if (!synth) return text;
     const CString folder = synth->Session().GetSchematicFolder();
-    if (path.IsRelative()) path.SetPath(path.MakeAbsolute(folder));
+    if (path.IsRelative()) {
+        // A path that cannot be made absolute is not opened anywhere else.
+        const CString absolute = path.MakeAbsolute(folder);
+        if (absolute.IsEmpty()) return CString();
+        path.SetPath(absolute);
+    }
     if (path.GetFolder().IsEmpty()) path.SetPath(folder + "\\" + path.GetFileName());
     return path.GetPath();
 }

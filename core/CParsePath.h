@@ -2,8 +2,9 @@
 // A file or folder path as a user typed it, split into drive ('C:' or empty), folder (with its
 // leading and trailing separator, '/' turned into '\'), name and extension. Both '\' and '/'
 // separate folders. A path is relative when its folder is non-empty and does not start with a
-// separator; a bare file name is not relative. Texts over 259 characters are refused: every part
-// is then empty.
+// separator; a bare file name is not relative. Texts over 259 characters, and texts holding a zero
+// byte, are refused: every part is then empty. With arguments, what follows the first space outside
+// double quotes is the argument text, split into records on demand.
 #include <vector>
 
 #include "platform/mfc/CString.h"
@@ -14,12 +15,25 @@ class CParsePath {
 public:
     static constexpr int kMaxPathLength = 259;
 
-    explicit CParsePath(const CString& text = CString(), bool isFolder = false);
+    // One command-line argument: a switch ('/in' or '-v': separator and name) and its value.
+    class CArgument {
+    public:
+        virtual ~CArgument() = default;
+        // " /name" when there is a name, then " value", quoted when it holds a space.
+        CString Format() const;
+
+        char separator = '/';
+        CString name;
+        CString value;
+    };
+
+    explicit CParsePath(const CString& text = CString(), bool isFolder = false, bool hasArguments = false);
     virtual ~CParsePath() = default;
 
-    // Parses a new text. Double quotes around the whole text are removed. With isFolder the last
-    // level names a folder: it joins the folder, and name and extension stay empty.
-    void SetPath(const CString& text, bool isFolder = false);
+    // Parses a new text; every part of the previous one is cleared. Double quotes around the whole
+    // path are removed. With isFolder the last level names a folder: it joins the folder, and name
+    // and extension stay empty. With hasArguments the arguments are cut off first.
+    void SetPath(const CString& text, bool isFolder = false, bool hasArguments = false);
     bool IsRelative() const { return m_relative; }
     // base + the path with '.' and '..' levels resolved; "" when the path is not relative, the base
     // is empty or the result is longer than kMaxPathLength.
@@ -28,16 +42,31 @@ public:
     CString GetFolder() const { return m_drive + m_folder; }
     // Name, and a dot and the extension when there is one.
     CString GetFileName() const;
-    // The source text when source is set, else folder and file name.
-    CString GetPath(bool source = false) const { return source ? m_source : GetFolder() + GetFileName(); }
+    // The source text (which holds its arguments) when source is set, else folder and file name,
+    // followed by a space and the argument text when withArguments is set and there is one.
+    CString GetPath(bool withArguments = false, bool source = false) const;
     // -1 the whole folder; 0 and up its levels from the top; "" beyond the last.
     CString GetFolderLevel(int index);
+    // -1 the argument text, rebuilt from the records when it is empty; 0 and up a record's name
+    // (wantName) or value; "" beyond the last.
+    CString GetArgument(int index, bool wantName = false);
+    // Splits the argument text into its records and empties it, so GetArgument(-1) rebuilds it.
+    void ClearArgumentText() {
+        ParseArguments();
+        m_argumentText.Empty();
+    }
+    const std::vector<CArgument>& GetArguments() {
+        ParseArguments();
+        return m_arguments;
+    }
     const CString& GetDrive() const { return m_drive; }
     const CString& GetName() const { return m_name; }
     const CString& GetExtension() const { return m_extension; }
 
 private:
     void SplitFolder();
+    void ParseArguments();
+    CString RebuiltArgumentText() const;
 
     CString m_source;
     CString m_drive;
@@ -45,6 +74,8 @@ private:
     CString m_folder;
     CString m_name;
     CString m_extension;
+    CString m_argumentText;
+    std::vector<CArgument> m_arguments;
     bool m_relative = false;
 };
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "core/CSynth.h"
 #include "core/SynthSessionState.h"
@@ -41,7 +43,7 @@ TEST(CParsePath, SplitsIntoDriveFolderNameAndExtension) {
         EXPECT_EQ(std::string(path.GetExtension()), c.extension);
         EXPECT_EQ(path.IsRelative(), c.relative);
         EXPECT_EQ(std::string(path.GetPath()), c.rebuilt);
-        EXPECT_EQ(std::string(path.GetPath(true)), c.text);
+        EXPECT_EQ(std::string(path.GetPath(false, true)), c.text);
     }
 }
 
@@ -84,6 +86,75 @@ TEST(ResolveSchematicPath, RelativeAndBareNamesGoIntoTheSchematicFolder) {
     EXPECT_EQ(std::string(ResolveSchematicPath(&synth, "drums\\..\\kick.wav")), "\\work\\sets\\kick.wav");
     EXPECT_EQ(std::string(ResolveSchematicPath(&synth, "/elsewhere/b.wav")), "\\elsewhere\\b.wav");
     EXPECT_EQ(std::string(ResolveSchematicPath(nullptr, "a.wav")), "a.wav");
+    // A Windows path keeps its text form; the file system later finds no such file.
+    EXPECT_EQ(std::string(ResolveSchematicPath(&synth, "C:\\data\\a.txt")), "C:\\data\\a.txt");
+}
+
+TEST(ResolveSchematicPath, APathThatCannotBeMadeAbsoluteOrNamesNoFileResolvesToNothing) {
+    CSynth synth;
+    synth.Session().SetSchematicPath(("/" + std::string(250, 's') + "/song.qm").c_str());
+    EXPECT_EQ(std::string(ResolveSchematicPath(&synth, "data\\a.txt")), "");
+    for (const char* text : {"", "\"\"", "data\\", ".profile"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(std::string(ResolveSchematicPath(&synth, text)), "");
+    }
+}
+
+TEST(CParsePath, AnEmptyOrRefusedTextClearsThePreviousParts) {
+    const std::string withZero("C:\\data\\a\0b.txt", 15);
+    for (const CString& next : {CString(""), CString("\"\""), CString(std::string_view(withZero))}) {
+        CParsePath path("C:\\data\\a.txt /v", false, true);
+        path.SetPath(next);
+        EXPECT_EQ(std::string(path.GetPath(true)), "");
+        EXPECT_FALSE(path.IsRelative());
+        EXPECT_EQ(std::string(path.GetFolderLevel(0)), "");
+    }
+}
+
+struct ArgumentCase {
+    const char* text;
+    const char* path;
+    std::vector<std::array<std::string, 3>> records;  // separator, name, value
+};
+
+TEST(CParsePath, ArgumentsSplitIntoSwitchesAndValues) {
+    const ArgumentCase cases[] = {
+        {"prog.exe /in \"a b.txt\" -v", "prog.exe", {{"/", "in", "a b.txt"}, {"-", "v", ""}}},
+        {"prog.exe /in a.txt -v", "prog.exe", {{"/", "in", "a.txt"}, {"-", "v", ""}}},
+        {"\"C:\\my files\\p.exe\" -a -b x y", "C:\\my files\\p.exe", {{"-", "a", ""}, {"-", "b", "x"}, {"-", "", "y"}}},
+        {"p.exe   /x   ", "p.exe", {{"/", "x", ""}}},
+        {"p.exe", "p.exe", {}},
+        // An unclosed quote ends the arguments with the records found so far.
+        {"p.exe -o out.txt \"a b", "p.exe", {{"-", "o", "out.txt"}}},
+        {"p.exe \"", "p.exe", {}},
+        {"p.exe x \"\" /y", "p.exe", {{"/", "", "x"}, {"/", "y", ""}}},
+    };
+    for (const ArgumentCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        CParsePath path(c.text, false, true);
+        EXPECT_EQ(std::string(path.GetPath()), c.path);
+        const auto& records = path.GetArguments();
+        ASSERT_EQ(records.size(), c.records.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(std::string(1, records[i].separator), c.records[i][0]);
+            EXPECT_EQ(std::string(records[i].name), c.records[i][1]);
+            EXPECT_EQ(std::string(records[i].value), c.records[i][2]);
+            EXPECT_EQ(std::string(path.GetArgument(static_cast<int>(i), true)), c.records[i][1]);
+            EXPECT_EQ(std::string(path.GetArgument(static_cast<int>(i))), c.records[i][2]);
+        }
+        EXPECT_EQ(std::string(path.GetArgument(static_cast<int>(records.size()))), "");
+    }
+}
+
+TEST(CParsePath, EmptiedArgumentTextIsRebuiltFromTheRecords) {
+    CParsePath path("prog.exe /in \"a b.txt\" -v", false, true);
+    EXPECT_EQ(std::string(path.GetArgument(-1)), "/in \"a b.txt\" -v");
+    path.ClearArgumentText();
+    EXPECT_EQ(std::string(path.GetArgument(-1)), "/in \"a b.txt\" -v");
+    EXPECT_EQ(std::string(path.GetPath(true)), "prog.exe /in \"a b.txt\" -v");
+    path.SetPath("prog.exe /in x");
+    EXPECT_EQ(std::string(path.GetArgument(-1)), "");
+    EXPECT_EQ(std::string(path.GetPath()), "prog.exe \\in x");
 }
 
 }  // namespace
