@@ -15,3 +15,4 @@ std::span<const ComponentClassFactory> GenericClasses();     // components/gener
 std::span<const ComponentClassFactory> RubyClasses();        // ruby/
 std::span<const ComponentClassFactory> ValueClasses();       // components/values/
 std::span<const ComponentClassFactory> LogicClasses();       // components/logic/
+std::span<const ComponentClassFactory> FileClasses();        // components/files/

@@ -22,7 +22,7 @@ void AssembleEngine() {
     std::call_once(assembled, [] {
         for (auto table : {ModuleClasses(), MidiClasses(), FrontPanelClasses(), StreamClasses(), PresetClasses(),
                            HostInfoClasses(), GenericClasses(), RubyClasses(), ValueClasses(),
-                           LogicClasses()})
+                           LogicClasses(), FileClasses()})
             AddComponentClassTable(table);
         InstallStandaloneAudio(MakeStreamStandaloneAudio);
         InstallFamilyServices({ModuleEnvironmentServices(), RubyBridge(), PropertiesLinkPanel});
