@@ -16,9 +16,7 @@ constexpr Gdiplus::ARGB kHighlight = 0xFF3399FF;
 constexpr Gdiplus::ARGB kHighlightText = 0xFFFFFFFF;
 constexpr int kWheelLines = 3;
 
-Gdiplus::ARGB ArgbOf(COLORREF colour) {
-    return 0xFF000000u | (Gdiplus::ARGB(GetRValue(colour)) << 16) | (Gdiplus::ARGB(GetGValue(colour)) << 8) | GetBValue(colour);
-}
+Gdiplus::ARGB ArgbOf(COLORREF colour) { return ArgbFromColorRef(colour); }
 
 bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 bool ControlDown() { return GetKeyState(VK_CONTROL) < 0; }

@@ -698,6 +698,7 @@ int GetSystemMetrics(int index) {
         case SM_CXDOUBLECLK:
         case SM_CYDOUBLECLK: return 4;
         case SM_CMONITORS: return 1;
+        case SM_CYMENUSIZE: return backend.MenuItemHeight();
         default: return 0;
     }
 }

@@ -112,6 +112,7 @@ void HeadlessScreen::Reset() {
     m_hosts.clear();
     m_pointer = POINT{};
     m_pointerShown = true;
+    m_menuItemHeight = kDefaultMenuItemHeight;
 }
 
 bool HeadlessScreen::ParentExists(const CWnd& window, CString& error) const {

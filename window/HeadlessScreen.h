@@ -67,6 +67,8 @@ public:
     SIZE ScreenSize() override { return SIZE{m_width, m_height}; }
     RECT WorkArea() override { return m_workArea; }
     UINT_PTR TrackPopupMenu(const CMenu& menu, POINT screenPoint, CWnd* owner) override;
+    int MenuItemHeight() override { return m_menuItemHeight; }
+    void SetMenuItemHeight(int height) { m_menuItemHeight = height; }
     void PumpEvents(int) override {}
 
 private:
@@ -90,4 +92,8 @@ private:
     std::vector<ShownMenu> m_shownMenus;
     POINT m_pointer{};
     bool m_pointerShown = true;
+    int m_menuItemHeight = kDefaultMenuItemHeight;
+
+public:
+    static constexpr int kDefaultMenuItemHeight = 19;
 };

@@ -18,6 +18,12 @@ constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue) { return COLORREF(red) |
 constexpr BYTE GetRValue(COLORREF colour) { return BYTE(colour); }
 constexpr BYTE GetGValue(COLORREF colour) { return BYTE(colour >> 8); }
 constexpr BYTE GetBValue(COLORREF colour) { return BYTE(colour >> 16); }
+// Between a GDI colour and a 0xAARRGGBB one: red and blue swap places; the alpha is dropped, or
+// opaque.
+constexpr COLORREF ColorRefFromArgb(DWORD argb) { return RGB(BYTE(argb >> 16), BYTE(argb >> 8), BYTE(argb)); }
+constexpr DWORD ArgbFromColorRef(COLORREF colour) {
+    return 0xFF000000u | (DWORD(GetRValue(colour)) << 16) | (DWORD(GetGValue(colour)) << 8) | GetBValue(colour);
+}
 
 constexpr WORD LOWORD(std::uintptr_t value) { return WORD(value & 0xFFFF); }
 constexpr WORD HIWORD(std::uintptr_t value) { return WORD((value >> 16) & 0xFFFF); }
@@ -225,6 +231,7 @@ struct TRACKMOUSEEVENT {
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 constexpr int SM_CXDOUBLECLK = 36;
+constexpr int SM_CYMENUSIZE = 55;
 constexpr int SM_CYDOUBLECLK = 37;
 constexpr int SM_XVIRTUALSCREEN = 76;
 constexpr int SM_YVIRTUALSCREEN = 77;

@@ -46,6 +46,8 @@ public:
 
     // Runs the menu modally at a screen point; the chosen command id, 0 when dismissed.
     virtual UINT_PTR TrackPopupMenu(const CMenu& menu, POINT screenPoint, CWnd* owner) = 0;
+    // The height of one item row of those menus (GetSystemMetrics' SM_CYMENUSIZE).
+    virtual int MenuItemHeight() = 0;
 
     // Turns pending native events into messages of the windows' queues; waits at most timeoutMs
     // for the first one.

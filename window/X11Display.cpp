@@ -718,6 +718,8 @@ void DrawPanel(Display* display, Window window, Visual* visual, const CMenu& men
 
 }  // namespace
 
+int X11Display::MenuItemHeight() { return kItemHeight; }
+
 UINT_PTR X11Display::TrackPopupMenu(const CMenu& menu, POINT screenPoint, CWnd*) {
     CString error;
     if (!Connect(error) || menu.GetItems().empty() || m_menu) return 0;

@@ -45,6 +45,7 @@ public:
     SIZE ScreenSize() override;
     RECT WorkArea() override;
     UINT_PTR TrackPopupMenu(const CMenu& menu, POINT screenPoint, CWnd* owner) override;
+    int MenuItemHeight() override;
     void PumpEvents(int timeoutMs) override;
 
     // For the error handlers.

@@ -31,11 +31,6 @@ constexpr DWORD kSingleLineStyle = 0x50000080; // child, visible, auto-horizonta
 constexpr UINT kControlId = 4;
 constexpr char16_t kPasswordDot = u'\u25CF';
 
-// ARGB to a Windows colour: red and blue swapped, alpha dropped.
-COLORREF ToColorRef(Gdiplus::ARGB colour) {
-    return RGB(BYTE(colour >> 16), BYTE(colour >> 8), BYTE(colour));
-}
-
 }  // namespace
 
 CInstGuiEdit::CInstGuiEdit(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
@@ -151,8 +146,8 @@ void CInstGuiEdit::BeginEdit() {
     }
     const auto textColour = PullColour(InputAt(kTextColour), NextTriggerId());
     const auto backColour = PullColour(InputAt(kBackColour), NextTriggerId());
-    m_edit.SetTextColour(textColour ? ToColorRef(*textColour) : RGB(0, 0, 0));
-    m_edit.SetBackgroundColour(backColour ? ToColorRef(*backColour) : RGB(255, 255, 255));
+    m_edit.SetTextColour(textColour ? ColorRefFromArgb(*textColour) : RGB(0, 0, 0));
+    m_edit.SetBackgroundColour(backColour ? ColorRefFromArgb(*backColour) : RGB(255, 255, 255));
 
     m_suppressTextOutput = true;
     m_edit.SetWindowText(m_text);
