@@ -33,7 +33,9 @@
 #include "components/frontpanel/CInstGraphToPA.h"
 #include "components/frontpanel/CInstGridToPixel.h"
 #include "components/frontpanel/CInstGridToPixelArea.h"
+#include "components/frontpanel/CInstGuiDropList.h"
 #include "components/frontpanel/CInstGuiEdit.h"
+#include "components/frontpanel/CInstGuiPopupList.h"
 #include "components/frontpanel/CInstIsKeyPressed.h"
 #include "components/frontpanel/CInstMeasureText.h"
 #include "components/frontpanel/CInstMouseArea.h"
@@ -110,7 +112,9 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstGraphToPA", &MakeComponent<CInstGraphToPA>, 0, 0},
     {"CInstGridToPixel", &MakeComponent<CInstGridToPixel>, 0, 0},
     {"CInstGridToPixelArea", &MakeComponent<CInstGridToPixelArea>, 0, 0},
+    {"CInstGuiDropList", &MakeComponent<CInstGuiDropList>, 22395, 22394},
     {"CInstGuiEdit", &MakeComponent<CInstGuiEdit>, 22397, 22396},
+    {"CInstGuiPopupList", &MakeComponent<CInstGuiPopupList>, 22399, 22398},
     {"CInstIsKeyPressed", &MakeComponent<CInstIsKeyPressed>, 0, 0},
     {"CInstMeasureText", &MakeComponent<CInstMeasureText>, 0, 0},
     {"CInstMouseArea", &MakeComponent<CInstMouseArea>, 0, 0},
