@@ -131,6 +131,11 @@ TEST_F(PopupList, ItemsAreTrimmedAndACurrentTextNotAmongThemBecomesTheFirst) {
     const std::vector<std::uint8_t> record = qm::test::ArchiveBytes().ShortString("gone").Get();
     qm::test::LoadFromBytes(record, [&](CArchive& ar) { list->LoadData(ar, 160); });
     EXPECT_EQ(list->GetCurrentText(), "gone");
+    Gdiplus::PointF inside(2, 3), outside(20, 3);
+    const MousePositionInfo* answer = list->L2R_GetMousePositionInfo(list->NextTriggerId(), &inside, 0);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->cursorKind, 0);
+    EXPECT_EQ(list->L2R_GetMousePositionInfo(list->NextTriggerId(), &outside, 0), nullptr);
     SetItems("a, b ,c");
     EXPECT_EQ(list->GetItemTexts(), (std::vector<CString>{"a", "b", "c"}));
     EXPECT_EQ(list->GetCurrentText(), "a");
@@ -372,10 +377,16 @@ TEST_F(PopupList, TheFieldDrawsTheCurrentTextAndPassesTheCallOn) {
         for (int x = 8; x < 20; ++x) nearLeft |= canvas.AlphaAt(x, y) != 0;
     EXPECT_TRUE(nearLeft);
 
+    // A field too low for the usual font size draws at its own height, and the call goes on.
+    area->area = Gdiplus::RectF(1, 2, 12, 0.375f);
+    qm::test::Canvas low(160, 60);
+    rig.Draw(low.graphics, 8);
+    EXPECT_EQ(recorder->draws.size(), 2u);
+
     area->area.reset();
     qm::test::Canvas empty(160, 60);
     rig.Draw(empty.graphics, 8);
-    EXPECT_EQ(recorder->draws.size(), 1u);
+    EXPECT_EQ(recorder->draws.size(), 2u);
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 160; ++x) ASSERT_EQ(empty.AlphaAt(x, y), 0);
 }
