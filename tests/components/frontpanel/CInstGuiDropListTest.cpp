@@ -11,6 +11,7 @@
 
 #include "core/ISchematicControlParent.h"
 #include "core/SynthWindowLink.h"
+#include "editor/CSchematicWnd.h"
 #include "modules/CSchematicControlArea.h"
 #include "platform/mfc/CArchive.h"
 #include "plugin/HeadlessEditorWindow.h"
@@ -333,6 +334,32 @@ TEST_F(DropList, TheRecordIsTheSelectedIndexCheckedAtLoad) {
     // Without items at load the selection has nothing to name.
     loaded->OnLoaded();
     EXPECT_EQ(loaded->GetSelectedIndex(), 0);
+}
+
+// Through the schematic window on the headless screen: the menu is shown at the point on the
+// screen, its submenu nested, and the scripted command is the choice.
+class DropListInTheSchematicWindow : public HeadlessWindowTest {};
+
+TEST_F(DropListInTheSchematicWindow, TheScreensScriptedAnswerIsTheChoice) {
+    ViewRig rig;
+    CSchematicWnd window;
+    window.CreateChild(host, 200, 100);
+    ASSERT_TRUE(window.HasWindow());
+    CSchematicControlArea windowArea;
+    windowArea.SetRect(Gdiplus::RectF(30.4f, 40.6f, 1, 1));
+    windowArea.SetParent(&window);
+    rig.root->wndArea = &windowArea;
+    auto* list = static_cast<CInstGuiDropList*>(rig.Primitive(kDropList));
+    rig.Source(*list, 3)->onGetString = [](TriggerId, WORD) { return CString("A,<<,B,C,>>,D"); };
+    screen.ScriptMenuAnswer(CInstGuiDropList::kFirstCommand + 1);
+    list->L2R_TriggerId(list->NextTriggerId(), 4);
+    ASSERT_EQ(screen.GetShownMenus().size(), 1u);
+    EXPECT_EQ(screen.GetShownMenus()[0].texts, (std::vector<CString>{"A", " B", " C", "D"}));
+    EXPECT_EQ(screen.GetShownMenus()[0].at.x, 30);
+    EXPECT_EQ(screen.GetShownMenus()[0].at.y, 41);
+    EXPECT_EQ(list->GetSelectedIndex(), 1);
+    EXPECT_EQ(list->R2L_GetString(list->NextTriggerId(), 0), "C");
+    rig.root->wndArea = nullptr;
 }
 
 }  // namespace
