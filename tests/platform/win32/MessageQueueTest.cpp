@@ -290,8 +290,10 @@ TEST_F(MessageQueueTest, TimerMessageCarriesIdAndProcedureAndComesAfterPostedMes
 }
 
 TEST_F(MessageQueueTest, OverdueTimerYieldsOneMessageNotOnePerMissedPeriod) {
-    const UINT_PTR id = StartTimer(20);
-    Sleep(110);
+    // The sleep ends halfway between two periods, so the next one falls due well after the
+    // checks below even on a loaded machine.
+    const UINT_PTR id = StartTimer(100);
+    Sleep(350);
     MSG msg;
     ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
     ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));  // not removed by the first look
