@@ -45,8 +45,10 @@ void IWindowsTicker<N>::CentralTicker::OnTimer(WindowsTimerEntry*) {
 
 template <int N>
 typename IWindowsTicker<N>::CentralTicker& IWindowsTicker<N>::GetCentralTicker() {
-    static CentralTicker ticker;
-    return ticker;
+    // Never destroyed: at exit the thread's message queue and the timer list may be gone already,
+    // and a host that exits without closing still has subscribers.
+    static CentralTicker* ticker = new CentralTicker;
+    return *ticker;
 }
 
 template class IWindowsTicker<10>;
