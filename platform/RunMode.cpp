@@ -1,5 +1,5 @@
 #include "platform/RunMode.h"
 
-std::int32_t RunMode = 0;
+std::atomic<std::int32_t> RunMode{0};
 
 void SetRunMode(std::int32_t mode) { RunMode = mode; }
