@@ -45,6 +45,7 @@ struct ArrayElement<std::int32_t> {
         ar >> value;
         return value;
     }
+    static void AppendText(CString& text, std::int32_t value) { text.AppendFormat("%d\r\n", value); }
 };
 
 template <>

@@ -1,45 +1,48 @@
-#include "components/values/CInstFloatArrayToFloatMem.h"
+#include "components/values/CInstArrayToMem.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <utility>
+#include <bit>
 
-#include "core/CConnectorIn.h"
+#include "components/values/ArrayElement.h"
 #include "core/CConnectorOut.h"
 
-CInstFloatArrayToFloatMem::CInstFloatArrayToFloatMem(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x,
-                                                     WORD y)
+template <typename Element, typename Stored>
+CInstArrayToMem<Element, Stored>::CInstArrayToMem(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x,
+                                                  WORD y)
     : CInst(typeId, synth, parent, x, y) {
     AddToAfterLoadList();
 }
 
-CInstFloatArrayToFloatMem::~CInstFloatArrayToFloatMem() { m_mem.reset(); }
-
-void CInstFloatArrayToFloatMem::L2R_TriggerId(TriggerId id, WORD) {
-    CConnectorIn* input = InputAt(0);
-    const std::vector<float>* array = input ? input->R2L_GetFloatArray(id) : nullptr;
+template <typename Element, typename Stored>
+void CInstArrayToMem<Element, Stored>::L2R_TriggerId(TriggerId id, WORD) {
+    const std::vector<Element>* array = ArrayElement<Element>::PullArray(InputAt(0), id);
     SampleBuffer buffer;
     std::unique_ptr<MemData> mem;
     if (array && !array->empty() && array->size() <= static_cast<std::size_t>(INT32_MAX / 4)) {
         buffer.reset(AllocateSampleBuffer(array->size()));
         if (buffer) {
-            std::copy(array->begin(), array->end(), buffer.get());
+            for (std::size_t i = 0; i < array->size(); ++i)
+                buffer[i] = std::bit_cast<float>(static_cast<Stored>((*array)[i]));
             mem = std::make_unique<MemData>(buffer.get(), static_cast<std::int32_t>(array->size() * 4), 1);
         }
     }
-    // Consumers pulling during the send see the new value; holders of the old one are told after it.
-    SampleBuffer oldBuffer = std::exchange(m_buffer, std::move(buffer));
-    std::unique_ptr<MemData> oldMem = std::exchange(m_mem, std::move(mem));
     TriggerId refreshed = id;
     RefreshTriggerId(refreshed);
-    if (CConnectorOut* output = OutputAt(0)) output->Send(refreshed);
-    oldMem.reset();
-    oldBuffer.reset();
+    m_mem.Replace(std::move(buffer), std::move(mem), [&] {
+        if (CConnectorOut* output = OutputAt(0)) output->Send(refreshed);
+    });
 }
 
-MemData* CInstFloatArrayToFloatMem::R2L_GetMem(TriggerId, WORD) { return m_mem.get(); }
+template <typename Element, typename Stored>
+MemData* CInstArrayToMem<Element, Stored>::R2L_GetMem(TriggerId, WORD) {
+    return m_mem.Get();
+}
 
-void CInstFloatArrayToFloatMem::OnLoaded() {
+template <typename Element, typename Stored>
+void CInstArrayToMem<Element, Stored>::OnLoaded() {
     CInst::OnLoaded();
     L2R_TriggerId(NextTriggerId(), 0);
 }
+
+template class CInstArrayToMem<float, float>;
+template class CInstArrayToMem<std::int32_t, float>;
+template class CInstArrayToMem<std::int32_t, std::int32_t>;

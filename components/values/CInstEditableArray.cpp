@@ -6,7 +6,7 @@ template <typename Element>
 void CInstEditableArray<Element>::L2R_TriggerId(TriggerId id, WORD index) {
     std::vector<Element>& array = this->m_array;
     TriggerId refreshed = id;
-    this->RefreshTriggerId(refreshed);
+    if constexpr (!Rules::kRefreshAfterChange) this->RefreshTriggerId(refreshed);
     const std::size_t sizeBefore = array.size();
     switch (index) {
         case kSet:
@@ -53,6 +53,7 @@ void CInstEditableArray<Element>::L2R_TriggerId(TriggerId id, WORD index) {
 
 template <typename Element>
 void CInstEditableArray<Element>::SendChange(TriggerId id, bool element, bool size) {
+    if constexpr (Rules::kRefreshAfterChange) this->RefreshTriggerId(id);
     this->Send(kArray, id);
     if (element) this->Send(kChanged, id);
     if (size) this->Send(kSize, id);
@@ -71,7 +72,14 @@ CString CInstEditableArray<Element>::R2L_GetString(TriggerId, WORD) {
 }
 
 template <typename Element>
-void CInstEditableArray<Element>::LoadData(CArchive& ar, std::int16_t) {
+bool CInstEditableArray<Element>::TriggersOnLinkChange(WORD index) {
+    if (Rules::kLinkChangeOnContentsOnly && index != kContents) return false;
+    return Base::TriggersOnLinkChange(index);
+}
+
+template <typename Element>
+void CInstEditableArray<Element>::LoadData(CArchive& ar, std::int16_t version) {
+    if (version < Rules::kStoredFrom) return;
     ReadStoredArray(ar, this->m_array);
 }
 
@@ -81,3 +89,4 @@ void CInstEditableArray<Element>::SaveData(CArchive& ar) {
 }
 
 template class CInstEditableArray<float>;
+template class CInstEditableArray<std::int32_t>;

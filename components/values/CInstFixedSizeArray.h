@@ -18,3 +18,4 @@ protected:
 };
 
 using CInstFloatArrayFixedSize = CInstFixedSizeArray<float>;
+using CInstIntArrayFixedSize = CInstFixedSizeArray<std::int32_t>;

@@ -1,5 +1,8 @@
-#include "components/values/CInstFloatGetAt.h"
+#include "components/values/CInstGetAt.h"
 
+#include <type_traits>
+
+#include "components/values/ArrayElement.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "platform/mfc/CArchive.h"
@@ -10,12 +13,14 @@ constexpr std::int16_t kValueStoredFrom = 94;
 
 }  // namespace
 
-CInstFloatGetAt::CInstFloatGetAt(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
+template <typename Element>
+CInstGetAt<Element>::CInstGetAt(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInst(typeId, synth, parent, x, y) {
     AddToAfterLoadList();
 }
 
-void CInstFloatGetAt::L2R_TriggerId(TriggerId id, WORD index) {
+template <typename Element>
+void CInstGetAt<Element>::L2R_TriggerId(TriggerId id, WORD index) {
     TriggerId refreshed = id;
     RefreshTriggerId(refreshed);
     if (index != 2) return;
@@ -24,27 +29,45 @@ void CInstFloatGetAt::L2R_TriggerId(TriggerId id, WORD index) {
         if (CConnectorOut* connector = OutputAt(output)) connector->Send(refreshed);
 }
 
-void CInstFloatGetAt::Take() {
-    CConnectorIn* arrayInput = InputAt(0);
+template <typename Element>
+void CInstGetAt<Element>::Take() {
+    const std::vector<Element>* array = ArrayElement<Element>::PullArray(InputAt(0), NextTriggerId());
     CConnectorIn* indexInput = InputAt(1);
-    const std::vector<float>* array = arrayInput ? arrayInput->R2L_GetFloatArray(NextTriggerId()) : nullptr;
     const std::int32_t at = indexInput ? indexInput->R2L_GetInt(NextTriggerId()) : 0;
     m_value = array && at >= 0 && static_cast<std::size_t>(at) < array->size() ? (*array)[static_cast<std::size_t>(at)]
-                                                                                 : 0.0f;
+                                                                                 : Element{};
 }
 
-float CInstFloatGetAt::R2L_GetFloat(TriggerId, WORD) { return m_value; }
+template <typename Element>
+float CInstGetAt<Element>::R2L_GetFloat(TriggerId id, WORD index) {
+    if constexpr (std::is_same_v<Element, float>) return m_value;
+    return CInst::R2L_GetFloat(id, index);
+}
 
-void CInstFloatGetAt::OnLoaded() {
+template <typename Element>
+std::int32_t CInstGetAt<Element>::R2L_GetInt(TriggerId id, WORD index) {
+    if constexpr (std::is_same_v<Element, std::int32_t>) return m_value;
+    return CInst::R2L_GetInt(id, index);
+}
+
+template <typename Element>
+void CInstGetAt<Element>::OnLoaded() {
     CInst::OnLoaded();
     if (!m_takeAfterLoad) return;
     m_takeAfterLoad = false;
     Take();
 }
 
-void CInstFloatGetAt::LoadData(CArchive& ar, std::int16_t version) {
+template <typename Element>
+void CInstGetAt<Element>::LoadData(CArchive& ar, std::int16_t version) {
     m_takeAfterLoad = version < kValueStoredFrom;
-    if (!m_takeAfterLoad) ar >> m_value;
+    if (!m_takeAfterLoad) m_value = ArrayElement<Element>::Read(ar);
 }
 
-void CInstFloatGetAt::SaveData(CArchive& ar) { ar << m_value; }
+template <typename Element>
+void CInstGetAt<Element>::SaveData(CArchive& ar) {
+    ArrayElement<Element>::Write(ar, m_value);
+}
+
+template class CInstGetAt<float>;
+template class CInstGetAt<std::int32_t>;

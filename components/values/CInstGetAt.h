@@ -1,13 +1,17 @@
 #pragma once
 // The element of an array at an index, taken on a trigger; 0 outside the array.
+#include <cstdint>
+
 #include "core/CInst.h"
 
-class CInstFloatGetAt : public CInst {
+template <typename Element>
+class CInstGetAt : public CInst {
 public:
-    CInstFloatGetAt(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
+    CInstGetAt(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
 
     void L2R_TriggerId(TriggerId id, WORD index) override;
     float R2L_GetFloat(TriggerId id, WORD index) override;
+    std::int32_t R2L_GetInt(TriggerId id, WORD index) override;
     void OnLoaded() override;
     // The value is stored from version 94; older records take it from the inputs after the load.
     void LoadData(CArchive& ar, std::int16_t version) override;
@@ -16,6 +20,9 @@ public:
 private:
     void Take();
 
-    float m_value = 0;
+    Element m_value = 0;
     bool m_takeAfterLoad = false;
 };
+
+using CInstFloatGetAt = CInstGetAt<float>;
+using CInstIntGetAt = CInstGetAt<std::int32_t>;

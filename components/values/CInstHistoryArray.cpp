@@ -49,3 +49,4 @@ void CInstHistoryArray<Element>::SaveData(CArchive& ar) {
 }
 
 template class CInstHistoryArray<float>;
+template class CInstHistoryArray<std::int32_t>;

@@ -24,3 +24,4 @@ private:
 };
 
 using CInstFloatArrayHistory = CInstHistoryArray<float>;
+using CInstIntArrayHistory = CInstHistoryArray<std::int32_t>;

@@ -1,22 +1,24 @@
 #include "catalogue/FamilyClassTables.h"
 
+#include "components/values/CInstArrayToMem.h"
 #include "components/values/CInstEditableArray.h"
 #include "components/values/CInstFixedSizeArray.h"
 #include "components/values/CInstFloatArrayDecibel.h"
 #include "components/values/CInstFloatArrayDraw.h"
 #include "components/values/CInstFloatArrayExtreme.h"
+#include "components/values/CInstFloatArrayFFT.h"
+#include "components/values/CInstFloatArrayMagPhase.h"
 #include "components/values/CInstFloatArrayNorm.h"
 #include "components/values/CInstFloatArrayResample.h"
 #include "components/values/CInstFloatArraySection.h"
 #include "components/values/CInstFloatArrayShift.h"
-#include "components/values/CInstFloatArrayToFloatMem.h"
-#include "components/values/CInstFloatGetAt.h"
 #include "components/values/CInstFloatInv.h"
 #include "components/values/CInstFloatInvert.h"
 #include "components/values/CInstFloatLog.h"
 #include "components/values/CInstFloatMaths.h"
 #include "components/values/CInstFloatPitchToFreq.h"
 #include "components/values/CInstFloatPow.h"
+#include "components/values/CInstGetAt.h"
 #include "components/values/CInstHistoryArray.h"
 #include "components/values/CInstIntAnd.h"
 #include "components/values/CInstIntInv.h"
@@ -25,6 +27,16 @@
 #include "components/values/CInstIntShiftLeft.h"
 #include "components/values/CInstIntShiftRight.h"
 #include "components/values/CInstIntXOr.h"
+#include "components/values/CInstMemArrayGetAt.h"
+#include "components/values/CInstMemCopy.h"
+#include "components/values/CInstMemCreate.h"
+#include "components/values/CInstMemGetAt.h"
+#include "components/values/CInstMemInfo.h"
+#include "components/values/CInstMemReadByte.h"
+#include "components/values/CInstMemSection.h"
+#include "components/values/CInstMemStereoToFloatArray.h"
+#include "components/values/CInstMemToFloatArray.h"
+#include "components/values/CInstMemWriteByte.h"
 #include "core/MakeComponent.h"
 
 namespace {
@@ -57,6 +69,26 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstFloatArraySection", &MakeComponent<CInstFloatArraySection>, 25203, 27070},
     {"CInstFloatArrayShift", &MakeComponent<CInstFloatArrayShift>, 25349, 27071},
     {"CInstFloatArrayToFloatMem", &MakeComponent<CInstFloatArrayToFloatMem>, 20114, 27072},
+    {"CInstMemCreate", &MakeComponent<CInstMemCreate>, 23307, 27420},
+    {"CInstMemCopy", &MakeComponent<CInstMemCopy>, 23340, 27421},
+    {"CInstMemSection", &MakeComponent<CInstMemSection>, 23329, 27422},
+    {"CInstMemInfo", &MakeComponent<CInstMemInfo>, 20132, 27423},
+    {"CInstMemReadByte", &MakeComponent<CInstMemReadByte>, 24985, 27424},
+    {"CInstMemWriteByte", &MakeComponent<CInstMemWriteByte>, 26238, 27425},
+    {"CInstMemToFloatArray", &MakeComponent<CInstMemToFloatArray>, 23318, 27426},
+    {"CInstMemStereoToFloatArray", &MakeComponent<CInstMemStereoToFloatArray>, 23461, 27427},
+    {"CInstMemGetAt", &MakeComponent<CInstMemGetAt>, 22190, 27428},
+    {"CInstMemArrayGetAt", &MakeComponent<CInstMemArrayGetAt>, 22209, 27429},
+    {"CInstIntArray", &MakeComponent<CInstIntArray>, 20213, 27410},
+    {"CInstIntArrayFixedSize", &MakeComponent<CInstIntArrayFixedSize>, 20419, 27411},
+    {"CInstIntArrayHistory", &MakeComponent<CInstIntArrayHistory>, 21806, 27412},
+    {"CInstIntGetAt", &MakeComponent<CInstIntGetAt>, 22180, 27413},
+    {"CInstIntArrayToFloatMem", &MakeComponent<CInstIntArrayToFloatMem>, 20120, 27414},
+    {"CInstIntArrayToIntMem", &MakeComponent<CInstIntArrayToIntMem>, 20126, 27415},
+    {"CInstFloatArrayFFT", &MakeComponent<CInstFloatArrayFFT>, 21865, 27400},
+    {"CInstFloatArrayIFFT", &MakeComponent<CInstFloatArrayIFFT>, 22587, 27401},
+    {"CInstFloatArrayToMagPhase", &MakeComponent<CInstFloatArrayToMagPhase>, 22996, 27402},
+    {"CInstFloatArrayFromMagPhase", &MakeComponent<CInstFloatArrayFromMagPhase>, 24976, 27403},
 };
 
 }  // namespace
