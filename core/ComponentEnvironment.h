@@ -94,6 +94,9 @@ void SynthSetPolyPass(CSynth& synth, bool polyPass);
 void SynthRearmAllSoundOff(CSynth& synth);
 void SynthRelinkAudioOutput(CSynth& synth, TriggerId passId);
 void SynthRefreshEngine(CSynth& synth, bool recompile, bool rematchWireless, bool refreshComponents);
+// Set inside an update bracket (CSynth::BeginUpdate), whose end recompiles once.
+bool SynthRecompileSuspended(CSynth& synth);
+void SynthRecompile(CSynth& synth);
 void SynthPostGuiTimedEvent(CSynth& synth, std::unique_ptr<CTimedEventBase> event);
 ISchematicWindow* SynthSchematicWindow(CSynth& synth);
 bool SynthGuiLayoutTriggersOn(CSynth& synth);

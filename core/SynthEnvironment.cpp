@@ -69,6 +69,8 @@ void SynthRelinkAudioOutput(CSynth& synth, TriggerId passId) { synth.RelinkAudio
 void SynthRefreshEngine(CSynth& synth, bool recompile, bool rematchWireless, bool refreshComponents) {
     synth.RefreshEngine(recompile, rematchWireless, refreshComponents);
 }
+bool SynthRecompileSuspended(CSynth& synth) { return synth.IsRecompileSuspended(); }
+void SynthRecompile(CSynth& synth) { synth.Recompile(); }
 void SynthPostGuiTimedEvent(CSynth& synth, std::unique_ptr<CTimedEventBase> event) {
     synth.PostGuiTimedEvent(std::move(event));
 }

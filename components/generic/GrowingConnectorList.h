@@ -99,6 +99,22 @@ public:
                                                                 : nullptr;
     }
 
+    // While more than `keep` connectors are left and the last has no links, it goes to the pool.
+    void PoolUnlinkedAbove(std::size_t keep) {
+        while (m_connectors.size() > keep && !HasLinks(m_connectors.size() - 1)) {
+            m_pool.push_back(std::move(m_connectors.back()));
+            m_connectors.pop_back();
+        }
+    }
+
+    // Pooled connector n, counted from the newest; null past the pool.
+    Connector* PooledFromNewest(std::size_t n) const {
+        return n < m_pool.size() ? m_pool[m_pool.size() - 1 - n].get() : nullptr;
+    }
+
+    // Where connectors made or brought back from now on are placed across.
+    void SetX(std::int16_t x) { m_x = x; }
+
     void SetAllTypes(ConnectorTypeId type) {
         for (const auto& connector : m_connectors) connector->SetType(type);
     }

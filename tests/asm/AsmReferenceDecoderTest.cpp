@@ -3,8 +3,6 @@
 // texts are the instructions the forms stand for, written in the decoder's Intel notation.
 #include <gtest/gtest.h>
 
-#include <capstone/capstone.h>
-
 #include <map>
 #include <memory>
 #include <set>
@@ -16,6 +14,7 @@
 #include "asm/Assembler.h"
 #include "asm/CompiledCodeUnit.h"
 #include "support/CapturingMessageSink.h"
+#include "support/ReferenceDecoder.h"
 
 namespace {
 
@@ -30,26 +29,7 @@ struct DecoderCase {
 constexpr std::int32_t k64 = AsmTargetX86_64;
 constexpr std::int32_t k32 = AsmTargetX86_32;
 
-// The decoder's text of all instructions in the bytes, joined by "; "; "<undecoded>" when some
-// bytes do not form whole instructions.
-std::string Decode(const std::uint8_t* data, std::size_t length, bool x86_64) {
-    csh handle;
-    if (cs_open(CS_ARCH_X86, x86_64 ? CS_MODE_64 : CS_MODE_32, &handle) != CS_ERR_OK) return "<no decoder>";
-    cs_insn* instructions = nullptr;
-    const std::size_t count = cs_disasm(handle, data, length, 0, 0, &instructions);
-    std::string text;
-    std::size_t consumed = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i) text += "; ";
-        text += instructions[i].mnemonic;
-        if (instructions[i].op_str[0]) text += std::string(" ") + instructions[i].op_str;
-        consumed += instructions[i].size;
-    }
-    if (count) cs_free(instructions, count);
-    cs_close(&handle);
-    if (consumed != length) text += " <undecoded>";
-    return text;
-}
+using qm::test::Decode;
 
 std::vector<DecoderCase> GeneralPurposeCases() {
     std::vector<DecoderCase> cases = {
