@@ -16,6 +16,9 @@
 #include "components/generic/CInstAllSubtract.h"
 #include "components/generic/CInstAllSum.h"
 #include "components/generic/CInstAllTeachingGoal.h"
+#include "components/generic/CInstBusEnd.h"
+#include "components/generic/CInstBusGroup.h"
+#include "components/generic/CInstMultiplexer.h"
 #include "components/generic/CInstStateMachine.h"
 #include "components/generic/CInstTriggerDiv.h"
 #include "components/generic/CInstTriggerThread.h"
@@ -46,6 +49,9 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstTriggerDiv", &MakeComponent<CInstTriggerDiv>, 27230, 27231},
     {"CInstTriggerThread", &MakeComponent<CInstTriggerThread>, 25814, 27262},
     {"CInstTriggerToIndex", &MakeComponent<CInstTriggerToIndex>, 22553, 28085},
+    {"CInstBusGroup", &MakeComponent<CInstBusGroup>, 21164, 28086},
+    {"CInstBusEnd", &MakeComponent<CInstBusEnd>, 21662, 28087},
+    {"CInstMultiplexer", &MakeComponent<CInstMultiplexer>, 23642, 28088},
 };
 
 }  // namespace
