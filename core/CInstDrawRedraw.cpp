@@ -31,6 +31,20 @@ void CInstDrawRedraw::Tick() {
     if (synth && synth->GetUpdateDepth() == 0 && (RunMode == 0 || RunMode == 1 || synth->Session().IsEditorOpen())) Redraw();
 }
 
+void CInstDrawRedraw::ReadImmediate(int input) {
+    CConnectorIn* connector = InputAt(input);
+    m_immediate = connector && connector->R2L_GetBoolean(NextTriggerId());
+}
+
+void CInstDrawRedraw::L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float zoom, float dx, float dy, WORD,
+                               const Gdiplus::RectF* clip) {
+    if (CConnectorOut* output = OutputAt(0)) output->L2R_Draw(id, graphics, zoom, dx, dy, clip);
+}
+
+void CInstDrawRedraw::L2R_MouseEvent(TriggerId id, MouseMessage* message, WORD) {
+    if (CConnectorOut* output = OutputAt(0)) output->L2R_MouseEvent(id, message);
+}
+
 MousePositionInfo* CInstDrawRedraw::L2R_GetMousePositionInfo(TriggerId id, Gdiplus::PointF* point, WORD) {
     CConnectorOut* output = OutputAt(0);
     return output ? output->L2R_GetMousePositionInfo(id, point) : nullptr;
@@ -46,6 +60,27 @@ void CInstDrawRedraw::L2R_GetWirelessOuts(TriggerId id, std::vector<CInstWireles
 
 void CInstDrawRedraw::L2R_ViewAreaChanged(TriggerId id, WORD) {
     if (CConnectorOut* output = OutputAt(0)) output->L2R_ViewAreaChanged(id);
+}
+
+void CInstDrawRedraw::R2L_SetMouseCapture(TriggerId id, CLink*, WORD) {
+    if (CConnectorIn* input = InputAt(0)) input->R2L_SetMouseCapture(id);
+}
+
+void CInstDrawRedraw::R2L_ReleaseMouseCapture(TriggerId id, WORD) {
+    if (CConnectorIn* input = InputAt(0)) input->R2L_ReleaseMouseCapture(id);
+}
+
+void CInstDrawRedraw::R2L_Redraw(TriggerId id, WORD) {
+    if (CConnectorIn* input = InputAt(0)) input->R2L_Redraw(id);
+}
+
+void CInstDrawRedraw::R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area, WORD) {
+    if (CConnectorIn* input = InputAt(0)) input->R2L_RedrawArea(id, area);
+}
+
+Gdiplus::RectF* CInstDrawRedraw::R2L_GetViewArea(TriggerId id, WORD) {
+    CConnectorIn* input = InputAt(0);
+    return input ? input->R2L_GetViewArea(id) : nullptr;
 }
 
 CSchematicControlArea* CInstDrawRedraw::R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom, WORD) {

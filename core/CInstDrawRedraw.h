@@ -1,7 +1,8 @@
 #pragma once
 // The base of the redraw components: a redraw asked for while outside events are being delivered
-// waits for the next 10 ms tick, so a burst of host MIDI draws once. Passes the view protocol
-// between its input 0 and output 0.
+// waits for the next 10 ms tick, so a burst of host MIDI draws once. Passes the whole view protocol
+// between its input 0 and output 0, and keeps the immediate flag that a subclass reads from one of
+// its inputs (after loading, when that input's links change and when a value arrives on it).
 #include "core/CInstTicker10.h"
 
 class CInstDrawRedraw : public CInstTicker10 {
@@ -10,10 +11,18 @@ public:
 
     void Tick() override;
 
+    void L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float zoom, float dx, float dy, WORD index,
+                  const Gdiplus::RectF* clip) override;
+    void L2R_MouseEvent(TriggerId id, MouseMessage* message, WORD index) override;
     MousePositionInfo* L2R_GetMousePositionInfo(TriggerId id, Gdiplus::PointF* point, WORD index) override;
     void L2R_GetGuiItems(TriggerId id, std::vector<GuiViewTransformChain>& items, WORD index) override;
     void L2R_GetWirelessOuts(TriggerId id, std::vector<CInstWirelessOut*>& outputs, WORD index) override;
     void L2R_ViewAreaChanged(TriggerId id, WORD index) override;
+    void R2L_SetMouseCapture(TriggerId id, CLink* link, WORD index) override;
+    void R2L_ReleaseMouseCapture(TriggerId id, WORD index) override;
+    void R2L_Redraw(TriggerId id, WORD index) override;
+    void R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area, WORD index) override;
+    Gdiplus::RectF* R2L_GetViewArea(TriggerId id, WORD index) override;
     CSchematicControlArea* R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom, WORD index) override;
     CInstModuleGui* R2L_GetView(TriggerId id, WORD index) override;
 
@@ -22,7 +31,13 @@ public:
     // Draws now, at the next tick, or not at all while redraws are suspended.
     void RequestRedraw();
     bool IsRedrawPending() const { return m_redrawPending; }
+    bool IsImmediate() const { return m_immediate; }
+
+protected:
+    // Pulls the immediate flag from the input with a fresh id (false while it is unlinked).
+    void ReadImmediate(int input);
 
 private:
     bool m_redrawPending = false;
+    bool m_immediate = false;
 };

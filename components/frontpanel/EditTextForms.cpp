@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "core/ValueConversion.h"
 #include "platform/MidiMessage.h"
@@ -123,6 +124,41 @@ int ParseLineAlignmentText(const CString& text) {
     if (Contains(line, "CENT")) return 1;
     if (Contains(line, "BOTT") || Contains(line, "DOWN") || Contains(line, "FAR")) return 2;
     return 0;
+}
+
+namespace {
+
+struct FlagWord {
+    int bit;
+    const char* word;
+};
+
+// The words of the set bits in table order, or the whole number when a bit has no word.
+CString FlagWordsText(int flags, std::initializer_list<FlagWord> words) {
+    int named = 0;
+    for (const FlagWord& word : words) named |= word.bit;
+    if (flags & ~named) return FormatString("%d", flags);
+    std::vector<CString> parts;
+    for (const FlagWord& word : words)
+        if (flags & word.bit) parts.emplace_back(word.word);
+    CString text;
+    JoinStrings(parts, text, ", ", false);
+    return text;
+}
+
+}  // namespace
+
+CString PenStyleText(int dashStyle) {
+    static constexpr const char* kDashWords[] = {"dash", "dot", "dashdot", "dashdotdot"};
+    return dashStyle >= 1 && dashStyle <= 4 ? CString(kDashWords[dashStyle - 1]) : CString();
+}
+
+CString FontStyleText(int style) {
+    return FlagWordsText(style, {{1, "bold"}, {2, "italic"}, {4, "underline"}, {8, "strike"}});
+}
+
+CString StringFormatFlagsText(int flags) {
+    return FlagWordsText(flags, {{1, "righttoleft"}, {2, "vertical"}, {4096, "nowrap"}});
 }
 
 FontText ParseFontText(const CString& text, float scale) {

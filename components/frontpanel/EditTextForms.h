@@ -56,6 +56,15 @@ int ParseAlignmentText(const CString& text);
 // A leading number that is not 0, else "cent" 1, "bott", "down" or "far" 2, otherwise 0.
 int ParseLineAlignmentText(const CString& text);
 
+// And the other way, the words the attribute components show. Dash style 1 "dash", 2 "dot",
+// 3 "dashdot", 4 "dashdotdot", any other an empty text.
+CString PenStyleText(int dashStyle);
+// "bold" (1), "italic" (2), "underline" (4) and "strike" (8) joined by ", "; the whole number in
+// decimal when any other bit is set; empty for 0.
+CString FontStyleText(int style);
+// "righttoleft" (1), "vertical" (2) and "nowrap" (4096) the same way.
+CString StringFormatFlagsText(int flags);
+
 // "x,y,width,height", cut three times at the first comma.
 Gdiplus::RectF ParseAreaText(const CString& text);
 

@@ -15,20 +15,33 @@
 #include "components/frontpanel/CInstBitmapSize.h"
 #include "components/frontpanel/CInstButtonTrigger.h"
 #include "components/frontpanel/CInstColor.h"
+#include "components/frontpanel/CInstColorMatrix.h"
+#include "components/frontpanel/CInstColorMatrixSet.h"
+#include "components/frontpanel/CInstColorToHSV.h"
+#include "components/frontpanel/CInstColorToInt.h"
 #include "components/frontpanel/CInstDrawBitmap.h"
 #include "components/frontpanel/CInstDrawBitmapArea.h"
 #include "components/frontpanel/CInstDrawBitmapRC.h"
+#include "components/frontpanel/CInstDrawClip.h"
 #include "components/frontpanel/CInstDrawEllipse.h"
 #include "components/frontpanel/CInstDrawFEllipse.h"
 #include "components/frontpanel/CInstDrawFRRect.h"
+#include "components/frontpanel/CInstDrawGraphDots.h"
+#include "components/frontpanel/CInstDrawGraphLines.h"
 #include "components/frontpanel/CInstDrawInvalidate.h"
+#include "components/frontpanel/CInstDrawInvalidateArea.h"
 #include "components/frontpanel/CInstDrawLine.h"
+#include "components/frontpanel/CInstDrawLoop.h"
+#include "components/frontpanel/CInstDrawPALines.h"
 #include "components/frontpanel/CInstDrawRRect.h"
+#include "components/frontpanel/CInstDrawRotate.h"
+#include "components/frontpanel/CInstDrawScale.h"
 #include "components/frontpanel/CInstDrawText.h"
 #include "components/frontpanel/CInstFillLinearGradRect.h"
 #include "components/frontpanel/CInstFillRadialGradRect.h"
 #include "components/frontpanel/CInstFloatToArea.h"
 #include "components/frontpanel/CInstFont.h"
+#include "components/frontpanel/CInstFontAttributes.h"
 #include "components/frontpanel/CInstGetPixel.h"
 #include "components/frontpanel/CInstGraphToPA.h"
 #include "components/frontpanel/CInstGridToPixel.h"
@@ -36,6 +49,8 @@
 #include "components/frontpanel/CInstGuiDropList.h"
 #include "components/frontpanel/CInstGuiEdit.h"
 #include "components/frontpanel/CInstGuiPopupList.h"
+#include "components/frontpanel/CInstHSVToColor.h"
+#include "components/frontpanel/CInstIntToColor.h"
 #include "components/frontpanel/CInstIsKeyPressed.h"
 #include "components/frontpanel/CInstMeasureText.h"
 #include "components/frontpanel/CInstMouseArea.h"
@@ -56,11 +71,14 @@
 #include "components/frontpanel/CInstMouseRUp.h"
 #include "components/frontpanel/CInstMouseWheel.h"
 #include "components/frontpanel/CInstPen.h"
+#include "components/frontpanel/CInstPenAttributes.h"
 #include "components/frontpanel/CInstPixelToGrid.h"
 #include "components/frontpanel/CInstPixelToGridArea.h"
 #include "components/frontpanel/CInstSetPixel.h"
 #include "components/frontpanel/CInstShowCursor.h"
+#include "components/frontpanel/CInstSmooth.h"
 #include "components/frontpanel/CInstStringFormat.h"
+#include "components/frontpanel/CInstStringFormatAttributes.h"
 #include "components/frontpanel/CInstViewArea.h"
 #include "components/frontpanel/CInstViewCache.h"
 #include "components/frontpanel/CInstViewDrawArc.h"
@@ -94,20 +112,33 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstBitmapSize", &MakeComponent<CInstBitmapSize>, 0, 0},
     {"CInstButtonTrigger", &MakeComponent<CInstButtonTrigger>, 20621, 20620},
     {"CInstColor", &MakeComponent<CInstColor>, 0, 0},
+    {"CInstColorMatrix", &MakeComponent<CInstColorMatrix>, 0, 0},
+    {"CInstColorMatrixSet", &MakeComponent<CInstColorMatrixSet>, 0, 0},
+    {"CInstColorToHSV", &MakeComponent<CInstColorToHSV>, 0, 0},
+    {"CInstColorToInt", &MakeComponent<CInstColorToInt>, 0, 0},
     {"CInstDrawBitmap", &MakeComponent<CInstDrawBitmap>, 0, 0},
     {"CInstDrawBitmapArea", &MakeComponent<CInstDrawBitmapArea>, 0, 0},
     {"CInstDrawBitmapRC", &MakeComponent<CInstDrawBitmapRC>, 0, 0},
+    {"CInstDrawClip", &MakeComponent<CInstDrawClip>, 0, 0},
     {"CInstDrawEllipse", &MakeComponent<CInstDrawEllipse>, 0, 0},
     {"CInstDrawFEllipse", &MakeComponent<CInstDrawFEllipse>, 0, 0},
     {"CInstDrawFRRect", &MakeComponent<CInstDrawFRRect>, 0, 0},
+    {"CInstDrawGraphDots", &MakeComponent<CInstDrawGraphDots>, 0, 0},
+    {"CInstDrawGraphLines", &MakeComponent<CInstDrawGraphLines>, 0, 0},
     {"CInstDrawInvalidate", &MakeComponent<CInstDrawInvalidate>, 0, 0},
+    {"CInstDrawInvalidateArea", &MakeComponent<CInstDrawInvalidateArea>, 0, 0},
     {"CInstDrawLine", &MakeComponent<CInstDrawLine>, 0, 0},
+    {"CInstDrawLoop", &MakeComponent<CInstDrawLoop>, 0, 0},
+    {"CInstDrawPALines", &MakeComponent<CInstDrawPALines>, 0, 0},
     {"CInstDrawRRect", &MakeComponent<CInstDrawRRect>, 0, 0},
+    {"CInstDrawRotate", &MakeComponent<CInstDrawRotate>, 0, 0},
+    {"CInstDrawScale", &MakeComponent<CInstDrawScale>, 0, 0},
     {"CInstDrawText", &MakeComponent<CInstDrawText>, 0, 0},
     {"CInstFillLinearGradRect", &MakeComponent<CInstFillLinearGradRect>, 0, 0},
     {"CInstFillRadialGradRect", &MakeComponent<CInstFillRadialGradRect>, 0, 0},
     {"CInstFloatToArea", &MakeComponent<CInstFloatToArea>, 0, 0},
     {"CInstFont", &MakeComponent<CInstFont>, 0, 0},
+    {"CInstFontAttributes", &MakeComponent<CInstFontAttributes>, 0, 0},
     {"CInstGetPixel", &MakeComponent<CInstGetPixel>, 0, 0},
     {"CInstGraphToPA", &MakeComponent<CInstGraphToPA>, 0, 0},
     {"CInstGridToPixel", &MakeComponent<CInstGridToPixel>, 0, 0},
@@ -115,6 +146,8 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstGuiDropList", &MakeComponent<CInstGuiDropList>, 22395, 22394},
     {"CInstGuiEdit", &MakeComponent<CInstGuiEdit>, 22397, 22396},
     {"CInstGuiPopupList", &MakeComponent<CInstGuiPopupList>, 22399, 22398},
+    {"CInstHSVToColor", &MakeComponent<CInstHSVToColor>, 0, 0},
+    {"CInstIntToColor", &MakeComponent<CInstIntToColor>, 0, 0},
     {"CInstIsKeyPressed", &MakeComponent<CInstIsKeyPressed>, 0, 0},
     {"CInstMeasureText", &MakeComponent<CInstMeasureText>, 0, 0},
     {"CInstMouseArea", &MakeComponent<CInstMouseArea>, 0, 0},
@@ -135,11 +168,14 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstMouseRUp", &MakeComponent<CInstMouseRUp>, 0, 0},
     {"CInstMouseWheel", &MakeComponent<CInstMouseWheel>, 0, 0},
     {"CInstPen", &MakeComponent<CInstPen>, 0, 0},
+    {"CInstPenAttributes", &MakeComponent<CInstPenAttributes>, 0, 0},
     {"CInstPixelToGrid", &MakeComponent<CInstPixelToGrid>, 0, 0},
     {"CInstPixelToGridArea", &MakeComponent<CInstPixelToGridArea>, 0, 0},
     {"CInstSetPixel", &MakeComponent<CInstSetPixel>, 0, 0},
     {"CInstShowCursor", &MakeComponent<CInstShowCursor>, 0, 0},
+    {"CInstSmooth", &MakeComponent<CInstSmooth>, 0, 0},
     {"CInstStringFormat", &MakeComponent<CInstStringFormat>, 0, 0},
+    {"CInstStringFormatAttributes", &MakeComponent<CInstStringFormatAttributes>, 0, 0},
     {"CInstViewArea", &MakeComponent<CInstViewArea>, 0, 0},
     {"CInstViewCache", &MakeComponent<CInstViewCache>, 0, 0},
     {"CInstViewDrawArc", &MakeComponent<CInstViewDrawArc>, 0, 0},
