@@ -31,9 +31,24 @@ void CInstDrawRedraw::Tick() {
     if (synth && synth->GetUpdateDepth() == 0 && (RunMode == 0 || RunMode == 1 || synth->Session().IsEditorOpen())) Redraw();
 }
 
-void CInstDrawRedraw::ReadImmediate(int input) {
-    CConnectorIn* connector = InputAt(input);
+void CInstDrawRedraw::ReadImmediate() {
+    CConnectorIn* connector = ImmediateInput() >= 0 ? InputAt(ImmediateInput()) : nullptr;
     m_immediate = connector && connector->R2L_GetBoolean(NextTriggerId());
+}
+
+void CInstDrawRedraw::OnLoaded() {
+    CInstTicker10::OnLoaded();
+    ReadImmediate();
+}
+
+void CInstDrawRedraw::OnInputLinksChanged(WORD index) {
+    if (index == ImmediateInput()) ReadImmediate();
+}
+
+bool CInstDrawRedraw::TookImmediateValue(WORD index) {
+    if (index != ImmediateInput()) return false;
+    ReadImmediate();
+    return true;
 }
 
 void CInstDrawRedraw::L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float zoom, float dx, float dy, WORD,

@@ -1,8 +1,8 @@
 #pragma once
 // The base of the redraw components: a redraw asked for while outside events are being delivered
 // waits for the next 10 ms tick, so a burst of host MIDI draws once. Passes the whole view protocol
-// between its input 0 and output 0, and keeps the immediate flag that a subclass reads from one of
-// its inputs (after loading, when that input's links change and when a value arrives on it).
+// between its input 0 and output 0, and keeps the immediate flag of the input a subclass names
+// (read after loading, when that input's links change and when a value arrives on it).
 #include "core/CInstTicker10.h"
 
 class CInstDrawRedraw : public CInstTicker10 {
@@ -10,6 +10,8 @@ public:
     CInstDrawRedraw(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
 
     void Tick() override;
+    void OnLoaded() override;
+    void OnInputLinksChanged(WORD index) override;
 
     void L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float zoom, float dx, float dy, WORD index,
                   const Gdiplus::RectF* clip) override;
@@ -34,10 +36,15 @@ public:
     bool IsImmediate() const { return m_immediate; }
 
 protected:
-    // Pulls the immediate flag from the input with a fresh id (false while it is unlinked).
-    void ReadImmediate(int input);
+    // The Boolean input of the immediate flag; none in the base.
+    virtual int ImmediateInput() const { return -1; }
+    // True, having read the flag again, for a value arriving on the immediate input.
+    bool TookImmediateValue(WORD index);
 
 private:
+    // Pulled with a fresh id; false while the input is unlinked.
+    void ReadImmediate();
+
     bool m_redrawPending = false;
     bool m_immediate = false;
 };

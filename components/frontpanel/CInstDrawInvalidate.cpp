@@ -4,21 +4,8 @@
 #include "core/ComponentEnvironment.h"
 #include "platform/win32/Sync.h"
 
-void CInstDrawInvalidate::OnLoaded() {
-    CInstDrawRedraw::OnLoaded();
-    ReadImmediate(2);
-}
-
-void CInstDrawInvalidate::OnInputLinksChanged(WORD index) {
-    if (index == 2) ReadImmediate(2);
-}
-
 void CInstDrawInvalidate::L2R_TriggerId(TriggerId, WORD index) {
-    if (index == 2) {
-        ReadImmediate(2);
-        return;
-    }
-    if (index != 1) return;
+    if (TookImmediateValue(index) || index != 1) return;
     if (IsImmediate()) {
         Redraw();
     } else {

@@ -8,8 +8,9 @@ class CInstDrawInvalidate final : public CInstDrawRedraw {
 public:
     using CInstDrawRedraw::CInstDrawRedraw;
 
-    void OnLoaded() override;
-    void OnInputLinksChanged(WORD index) override;
     void L2R_TriggerId(TriggerId id, WORD index) override;
     void Redraw() override;
+
+protected:
+    int ImmediateInput() const override { return 2; }
 };

@@ -7,21 +7,8 @@
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
 
-void CInstDrawInvalidateArea::OnLoaded() {
-    CInstDrawRedraw::OnLoaded();
-    ReadImmediate(3);
-}
-
-void CInstDrawInvalidateArea::OnInputLinksChanged(WORD index) {
-    if (index == 3) ReadImmediate(3);
-}
-
 void CInstDrawInvalidateArea::L2R_TriggerId(TriggerId id, WORD index) {
-    if (index == 3) {
-        ReadImmediate(3);
-        return;
-    }
-    if (index != 2) return;
+    if (TookImmediateValue(index) || index != 2) return;
     if (IsImmediate()) {
         Redraw();
         return;

@@ -9,10 +9,11 @@ class CInstDrawInvalidateArea final : public CInstDrawRedraw {
 public:
     using CInstDrawRedraw::CInstDrawRedraw;
 
-    void OnLoaded() override;
-    void OnInputLinksChanged(WORD index) override;
     void L2R_TriggerId(TriggerId id, WORD index) override;
     void Redraw() override;
+
+protected:
+    int ImmediateInput() const override { return 3; }
 
 private:
     Gdiplus::RectF m_area;
