@@ -10,6 +10,7 @@
 #include "platform/gdiplus/Pen.h"
 #include "ruby/PenOrBrushArg.h"
 #include "ruby/RubyWrappedObject.h"
+#include "ruby/ViewClass.h"
 
 using Gdiplus::GraphicsPath;
 
@@ -146,14 +147,16 @@ VALUE GetPathData(VALUE self) {
     return points;
 }
 
-// PENDING(Ruby View): a View argument's graphics and grid step; until View exists an argument
-// must be a wrapped object and the tests run at 8 pixels a unit without a graphics.
-void CheckViewArgument(VALUE view) { CheckWrappedObject(view); }
+// A View argument: any other wrapped object passes the type check but gives no graphics or step.
+const RubyViewRecord* ViewArgument(VALUE view) {
+    CheckWrappedObject(view);
+    return RubyViewArg(view);
+}
 
 VALUE Widen(int argc, VALUE* argv, VALUE self) {
     GraphicsPath* path = Self(self);
     if (argc < 1 || !path) return Qnil;
-    if (argc > 1) CheckViewArgument(argv[1]);
+    if (argc > 1) ViewArgument(argv[1]);
     const PenOrBrushArg pen(argv[0], kPixelsPerUnit);
     ScalePath(*path, kPixelsPerUnit);
     if (pen.Pen()) path->Widen(pen.Pen(), nullptr, 0.25f);
@@ -164,26 +167,26 @@ VALUE Widen(int argc, VALUE* argv, VALUE self) {
 VALUE IsVisible(int argc, VALUE* argv, VALUE self) {
     const GraphicsPath* path = Self(self);
     if (argc < 1 || !path) return Qfalse;
-    if (argc > 1) CheckViewArgument(argv[1]);
+    const RubyViewRecord* view = argc > 1 ? ViewArgument(argv[1]) : nullptr;
     Gdiplus::PointF point;
     if (!RubyArgToPoint(argv[0], kPixelsPerUnit, point.X, point.Y)) return Qfalse;
     std::unique_ptr<GraphicsPath> scaled(path->Clone());
     ScalePath(*scaled, kPixelsPerUnit);
-    return scaled->IsVisible(point) ? Qtrue : Qfalse;
+    return scaled->IsVisible(point, view ? view->graphics : nullptr) ? Qtrue : Qfalse;
 }
 
 VALUE IsOutlineVisible(int argc, VALUE* argv, VALUE self) {
     const GraphicsPath* path = Self(self);
     if (argc < 2 || !path) return Qfalse;
-    if (argc > 2) CheckViewArgument(argv[2]);
-    const float scale = kPixelsPerUnit;
+    const RubyViewRecord* view = argc > 2 ? ViewArgument(argv[2]) : nullptr;
+    const float scale = view ? view->gridStep : kPixelsPerUnit;
     Gdiplus::PointF point;
     if (!RubyArgToPoint(argv[0], scale, point.X, point.Y)) return Qfalse;
     const PenOrBrushArg pen(argv[1], scale);
     if (!pen.Pen()) return Qfalse;
     std::unique_ptr<GraphicsPath> scaled(path->Clone());
     ScalePath(*scaled, scale);
-    return scaled->IsOutlineVisible(point, pen.Pen()) ? Qtrue : Qfalse;
+    return scaled->IsOutlineVisible(point, pen.Pen(), view ? view->graphics : nullptr) ? Qtrue : Qfalse;
 }
 
 VALUE GetBounds(VALUE self) {
@@ -194,6 +197,12 @@ VALUE GetBounds(VALUE self) {
 }
 
 }  // namespace
+
+std::unique_ptr<Gdiplus::GraphicsPath> ScaledPathCopy(const Gdiplus::GraphicsPath& path, float scale) {
+    std::unique_ptr<GraphicsPath> scaled(path.Clone());
+    ScalePath(*scaled, scale);
+    return scaled;
+}
 
 const Gdiplus::GraphicsPath* RubyGraphicsPathArg(RubyValue value) {
     return WrappedArgument<GraphicsPath>(static_cast<VALUE>(value), GraphicsPathType);

@@ -28,6 +28,7 @@
 #include "ruby/RubyFrameValueBridge.h"
 #include "ruby/RubyGlobalFunctions.h"
 #include "ruby/StringFormatClass.h"
+#include "ruby/ViewClass.h"
 
 namespace {
 
@@ -35,7 +36,6 @@ void DefineFrame(RubyInterpreterHost&) { DefineFrameClass(); }
 void DefineRegistry(RubyInterpreterHost&) { DefineRegistryClass(); }
 void DefineDropListItems(RubyInterpreterHost&) { DefineDropListItemsClass(); }
 
-// PENDING(Ruby View): the row without a definition comes with the View class.
 constexpr std::array<RubyDefinition, 24> Definitions = {{
     {"start-up script", &DefineLoadPath},
     {"global functions", &DefineGlobalFunctions},
@@ -56,7 +56,7 @@ constexpr std::array<RubyDefinition, 24> Definitions = {{
     {"GraphicsPath", &DefineGraphicsPathClass},
     {"BitmapData", &DefineBitmapDataClass},
     {"Bitmap", &DefineBitmapClass},
-    {"View", nullptr},
+    {"View", &DefineViewClass},
     {"Midi", &DefineMidiClass},
     {"Frame", &DefineFrame},
     {"Registry", &DefineRegistry},
