@@ -18,13 +18,18 @@
 #include <vector>
 
 #include "codeedit/CMultiLineStateData.h"
+#include "components/frontpanel/MousePositionInfo.h"
 #include "codeedit/IEmbeddedEditor.h"
 #include "core/CInst.h"
 #include "ruby/IRubyEditComponent.h"
 #include "ruby/RubyEventArg.h"
 #include "ruby/RubyPublishedOutputs.h"
 #include "ruby/RubyValue.h"
+#include "ruby/ViewClass.h"
 
+class CTimedEventCreateDropList;
+class CTimedEventCreateEdit;
+class CVKGuiEditRuby;
 struct RubyCallRecord;
 
 // The methods the engine calls when the code defines them, in scanning order.
@@ -101,6 +106,39 @@ public:
     std::vector<CString>* R2L_GetStringArray(TriggerId id, WORD index) override;
     // PENDING(Ruby value classes): the colour, pen, font, string format and bitmap pulls answer
     // from the published copies of Color, Pen, Font, StringFormat and Bitmap objects.
+
+    // --- The View protocol (GUI thread). Draws and mouse messages become synchronous calls of the
+    // Ruby object's methods; everything passes on along the View connectors.
+    void R2L_SetMouseCapture(TriggerId id, CLink* link, WORD index) override;
+    void R2L_ReleaseMouseCapture(TriggerId id, WORD index) override;
+    MousePositionInfo* L2R_GetMousePositionInfo(TriggerId id, Gdiplus::PointF* point, WORD index) override;
+    void R2L_Redraw(TriggerId id, WORD index) override;
+    void R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area, WORD index) override;
+    void L2R_GetGuiItems(TriggerId id, std::vector<GuiViewTransformChain>& items, WORD index) override;
+    void L2R_MouseEvent(TriggerId id, MouseMessage* message, WORD index) override;
+    void L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float zoom, float dx, float dy, WORD index,
+                  const Gdiplus::RectF* clip) override;
+    void L2R_GetWirelessOuts(TriggerId id, std::vector<CInstWirelessOut*>& outputs, WORD index) override;
+    CSchematicControlArea* R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom, WORD index) override;
+    Gdiplus::RectF* R2L_GetViewArea(TriggerId id, WORD index) override;
+    void L2R_ViewAreaChanged(TriggerId id, WORD index) override;
+    CInstModuleGui* R2L_GetView(TriggerId id, WORD index) override;
+    // The cursor kind of a mouseCursor word, matched exactly; 0 for any other word.
+    static std::int32_t CursorKindOfWord(const CString& word);
+
+    // --- The GUI requests of Ruby code (GUI thread)
+    void ShowMessageBox(std::int32_t id, const CString& text, const CString& caption, std::uint32_t style);
+    void ShowDropList(const CTimedEventCreateDropList& request);
+    // index: the chosen item's, negative when the list closed without a choice.
+    void ReportDropListResult(std::int32_t index);
+    void ShowInPlaceEdit(CTimedEventCreateEdit& request);
+    void ReportEditChanged(const CString& text);
+    void ReportEditFinished(const CString& text);
+    std::int32_t GetGuiId() const { return m_guiId; }
+    CVKGuiEditRuby* GetInPlaceEdit() const { return m_edit.get(); }
+    // Any thread: whether the in-place edit's window is open.
+    bool IsEditOpen() const { return m_editOpen.load(); }
+    void SetEditOpen(bool open) { m_editOpen = open; }
 
     // --- IEmbeddedEditor (the editor body comes with the code editor)
     float GetFontSize() override { return 12.0f; }
@@ -209,6 +247,15 @@ private:
     void SetInstanceVariables();
     RubyValue RunWithTimeout(const RubyCallRecord& record, int& state);
     std::shared_ptr<const PublishedValue> PublishElement(std::size_t index, bool exactFloats);
+    // The component's own redraw; on the interpreter thread without waiting for the redraw mutex.
+    void QueueRedrawOf(CSynth& synth, const Gdiplus::RectF& area);
+    // The View input as Ruby gets it: its index and name, no name for an index that is no input's.
+    RubyEventArg ViewInputReference(std::int32_t index);
+    const Gdiplus::RectF* ViewAreaOf(std::int32_t index, TriggerId id);
+    // mouseEnter or mouseLeave when a move crossed the view's edge.
+    void FollowMouseInside(TriggerId id, std::int32_t index, float x, float y);
+    // Whether the method, when defined, accepted the message.
+    bool CallMouseMethod(RubyCallback callback, std::int32_t count, const RubyEventArg* args);
     void ApplyStoredConnectors(const std::vector<StoredConnector>& inputs, const std::vector<StoredConnector>& outputs);
 
     float m_bodyWidth = 18.0f;
@@ -255,4 +302,15 @@ private:
     bool m_engineGoing = false;  // the engine was being destroyed when the component was removed
     std::atomic<bool> m_deleted{false};
     std::atomic<bool> m_freeOfRuby{false};
+
+    // Front panel. The drawing context is published while a draw runs; the interpreter thread
+    // reads it while the GUI thread waits for the draw.
+    RubyViewRecord m_drawContext;
+    MousePositionInfo m_positionInfo{-1, CString()};
+    bool m_mouseInside = false;
+    bool m_dragOver = false;
+    std::int32_t m_guiId = 0;
+    CString m_dropListText;
+    std::atomic<bool> m_editOpen{false};
+    std::unique_ptr<CVKGuiEditRuby> m_edit;
 };

@@ -1,6 +1,9 @@
 #include "ruby/CTimedEventCreateDropList.h"
 
+#include "ruby/CInstRubyEdit.h"
+
 CString CTimedEventCreateDropList::GetKindName() { return CString("CreateDropList"); }
 
-// PENDING(Ruby front panel): the drop list opens at the point.
-void CTimedEventCreateDropList::Execute() {}
+void CTimedEventCreateDropList::Execute() {
+    if (component) component->ShowDropList(*this);
+}

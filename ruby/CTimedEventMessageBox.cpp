@@ -1,6 +1,9 @@
 #include "ruby/CTimedEventMessageBox.h"
 
+#include "ruby/CInstRubyEdit.h"
+
 CString CTimedEventMessageBox::GetKindName() { return CString("MessageBox"); }
 
-// PENDING(Ruby front panel): the box is shown and its answer reported to messageBoxFinished.
-void CTimedEventMessageBox::Execute() {}
+void CTimedEventMessageBox::Execute() {
+    if (component) component->ShowMessageBox(id, text, caption, style);
+}

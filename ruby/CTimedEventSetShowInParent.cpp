@@ -1,7 +1,13 @@
 #include "ruby/CTimedEventSetShowInParent.h"
 
+#include "modules/CInstModuleGui.h"
+#include "ruby/CTimedEventSetViewSize.h"
+
 CString CTimedEventSetShowInParent::GetKindName() { return CString("SetShowInParent"); }
 
-// PENDING(Ruby front panel): the module GUI behind the input takes the flag, and the window
-// redraws when its module is shown.
-void CTimedEventSetShowInParent::Execute() {}
+void CTimedEventSetShowInParent::Execute() {
+    CInstModuleGui* gui = ModuleGuiBehind(viewInput, triggerId);
+    if (!gui) return;
+    gui->m_shownInParent = show ? 1 : 0;
+    RedrawWhenShown(*gui);
+}

@@ -1,7 +1,32 @@
 #include "ruby/CTimedEventSetViewSize.h"
 
+#include "core/CConnectorIn.h"
+#include "core/ComponentEnvironment.h"
+#include "core/SynthWindowLink.h"
+#include "modules/CInstCustom.h"
+#include "modules/CInstModuleGui.h"
+
 CString CTimedEventSetViewSize::GetKindName() { return CString("SetViewSize"); }
 
-// PENDING(Ruby front panel): the module GUI behind the input takes the size, redraws, and the
-// window redraws when its module is shown.
-void CTimedEventSetViewSize::Execute() {}
+CInstModuleGui* ModuleGuiBehind(CConnectorBase* connector, std::uint32_t id) {
+    auto* input = dynamic_cast<CConnectorIn*>(connector);
+    return input ? input->R2L_GetView(id) : nullptr;
+}
+
+void RedrawWhenShown(CInstModuleGui& gui) {
+    CSynth* synth = gui.GetSynth();
+    CInstCustom* owner = gui.GetParent();
+    if (!synth || !owner || owner->GetParent() != SynthCurrentModule(*synth)) return;
+    SynthWindow(*synth).QueueRedraw(nullptr, Gdiplus::RectF(), false);
+}
+
+void CTimedEventSetViewSize::Execute() {
+    CInstModuleGui* gui = ModuleGuiBehind(viewInput, triggerId);
+    if (!gui) return;
+    Gdiplus::RectF rect = gui->GetViewRect();
+    rect.Width = width;
+    rect.Height = height;
+    gui->SetViewRect(false, rect);
+    if (auto* input = dynamic_cast<CConnectorIn*>(gui->GetInputForLink(0))) input->R2L_Redraw(triggerId);
+    RedrawWhenShown(*gui);
+}

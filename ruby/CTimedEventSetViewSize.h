@@ -6,6 +6,7 @@
 #include "core/CTimedEventBase.h"
 
 class CConnectorBase;
+class CInstModuleGui;
 
 class CTimedEventSetViewSize : public CTimedEventBase {
 public:
@@ -21,3 +22,8 @@ public:
     float width = 0.0f;  // grid units
     float height = 0.0f;
 };
+
+// The module GUI a View input leads to (its view object), null without one.
+CInstModuleGui* ModuleGuiBehind(CConnectorBase* connector, std::uint32_t id);
+// Queues a redraw of the whole window when the GUI's module lies in the module shown.
+void RedrawWhenShown(CInstModuleGui& gui);

@@ -1,6 +1,7 @@
 #include "ruby/CTimedEventShowCursor.h"
 
+#include "window/CWnd.h"
+
 CString CTimedEventShowCursor::GetKindName() { return CString("ShowCursor"); }
 
-// PENDING(Ruby front panel): the cursor is shown or hidden.
-void CTimedEventShowCursor::Execute() {}
+void CTimedEventShowCursor::Execute() { ShowCursor(show ? TRUE : FALSE); }

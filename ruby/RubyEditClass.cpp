@@ -14,15 +14,19 @@
 #include "core/SynthListenerRegistries.h"
 #include "platform/MidiMessage.h"
 #include "platform/StringUtils.h"
+#include "platform/gdiplus/Font.h"
 #include "platform/win32/KeyboardLayout.h"
 #include "ruby/CInstRubyEdit.h"
 #include "ruby/CTimedEventCreateDropList.h"
 #include "ruby/CTimedEventCreateEdit.h"
+#include "ruby/CTimedEventRubyRedraw.h"
 #include "ruby/CTimedEventScheduledMethod.h"
 #include "ruby/CTimedEventSetShowInParent.h"
 #include "ruby/CTimedEventSetViewSize.h"
 #include "ruby/CTimedEventTrigger.h"
 #include "ruby/CTimedEventValue.h"
+#include "ruby/ColorClass.h"
+#include "ruby/FontClass.h"
 #include "ruby/EvalRubyText.h"
 #include "ruby/Frame.h"
 #include "ruby/MidiClass.h"
@@ -357,7 +361,8 @@ struct RubyEditNatives {
         if (NIL_P(name)) nameText = CString();
         component->SetWatch(nameText, text);
         if (CSynth* synth = component->GetSynth(); synth && SynthCurrentModule(*synth) == component->GetParent())
-            SynthQueueRedraw(*synth, *component, Gdiplus::RectF(), false);
+            RedrawFromRuby(*synth, *component,
+                           [synth, component] { SynthQueueRedraw(*synth, *component, Gdiplus::RectF(), false); });
         return Qnil;
     }
 
@@ -367,10 +372,20 @@ struct RubyEditNatives {
         CConnectorIn* input = SelectedInput(*component, OptionalSelector(argc, argv));
         if (!input) return Qnil;
         Gdiplus::RectF area;
-        if (argc >= 2 && RubyArgToRect(argv[1], 1.0f, area)) {
-            input->R2L_RedrawArea(component->NextTriggerId(), &area);
+        const bool part = argc >= 2 && RubyArgToRect(argv[1], 1.0f, area);
+        auto redraw = [component, index = input->GetIndex(), part, area]() mutable {
+            CConnectorIn* view = component->InputAt(index);
+            if (!view) return;
+            if (part) {
+                view->R2L_RedrawArea(component->NextTriggerId(), &area);
+            } else {
+                view->R2L_Redraw(component->NextTriggerId());
+            }
+        };
+        if (CSynth* synth = component->GetSynth()) {
+            RedrawFromRuby(*synth, *component, std::move(redraw));
         } else {
-            input->R2L_Redraw(component->NextTriggerId());
+            redraw();
         }
         return Qnil;
     }
@@ -501,17 +516,20 @@ struct RubyEditNatives {
         const std::int32_t view = ViewIndex(*component, argv[0]);
         CSynth* synth = component->GetSynth();
         Gdiplus::RectF area;
-        if (!synth || view < 0 || !RubyArgToRect(argv[2], 1.0f, area)) return Qfalse;
+        // One edit at a time: its callbacks keep reporting its own id.
+        if (!synth || view < 0 || component->IsEditOpen() || !RubyArgToRect(argv[2], 1.0f, area)) return Qfalse;
         auto event = std::make_unique<CTimedEventCreateEdit>(component);
         event->time = SynthEventTime(*synth);
         event->viewInput = view;
         event->id = RubyArgToInt(argv[1]);
         event->area = area;
         if (argc > 3) event->text = RubyArgToText(argv[3]);
-        // PENDING(Ruby value classes): a Font fifth argument gives a clone of its font, Color
-        // sixth and seventh arguments the text and background colours.
+        if (argc > 4)
+            if (const Gdiplus::Font* font = RubyFontArg(argv[4])) event->font.reset(font->Clone());
         event->textColour = 0xFF000000;
         event->backColour = 0xFFFFFFFF;
+        if (argc > 5) RubyColorArg(argv[5], event->textColour);
+        if (argc > 6) RubyColorArg(argv[6], event->backColour);
         event->multiline = argc > 7 && argv[7] == Qtrue;
         event->password = argc > 8 && argv[8] == Qtrue;
         event->component = component;

@@ -607,7 +607,7 @@ TEST_F(RubyCodeTest, EngineCalledMethodsGetTheArgumentsTheirArityTakes) {
         EXPECT_EQ(Eval(component, "@got"), c.got) << c.code;
         EXPECT_EQ(component.GetErrorText(), CString()) << c.code;
     }
-    CountedRubyEdit& component = MakeWith("def draw(v)\n @got = [v]\nend");
+    CountedRubyEdit& component = MakeWith("def draw(v)\n @got = [v.class, v.gridStep]\nend");
     auto draw = [&] {
         auto event = std::make_unique<CTimedEventRunRubyDraw>(&component);
         event->viewInputIndex = 4;
@@ -615,10 +615,11 @@ TEST_F(RubyCodeTest, EngineCalledMethodsGetTheArgumentsTheirArityTakes) {
         component.PostEvent(std::move(event));
     };
     draw();
-    EXPECT_EQ(Eval(component, "@got"), "[nil]");
-    Recompile(component, "def draw(c, v)\n @got = [c.index, c.name, c == 'panel', v]\nend");
+    // Posted without a published context: a View that draws nothing.
+    EXPECT_EQ(Eval(component, "@got"), "[View, 8.0]");
+    Recompile(component, "def draw(c, v)\n @got = [c.index, c.name, c == 'panel', v.class]\nend");
     draw();
-    EXPECT_EQ(Eval(component, "@got"), "[4, \"panel\", true, nil]");
+    EXPECT_EQ(Eval(component, "@got"), "[4, \"panel\", true, View]");
     std::int32_t missing = 0;
     OnRuby([&] { missing = component.MethodArgCount(CString("noSuchMethod")); });
     EXPECT_EQ(missing, -999);

@@ -1,0 +1,24 @@
+#include "ruby/CTimedEventRubyRedraw.h"
+
+#include <memory>
+
+#include "core/ComponentEnvironment.h"
+#include "platform/win32/Sync.h"
+#include "ruby/RubyInterpreterHost.h"
+
+CString CTimedEventRubyRedraw::GetKindName() { return CString("Redraw"); }
+
+void CTimedEventRubyRedraw::Execute() {
+    if (m_redraw) m_redraw();
+}
+
+void RedrawFromRuby(CSynth& synth, CInst& component, std::function<void()> redraw) {
+    CSingleLock lock(&SynthRedrawMutex(synth));
+    if (lock.Lock(0)) {
+        redraw();
+        return;
+    }
+    auto event = std::make_unique<CTimedEventRubyRedraw>(&component, std::move(redraw));
+    event->time = SynthEventTime(synth);
+    GetRubyInterpreterHost().AddGuiEvent(std::move(event));
+}
