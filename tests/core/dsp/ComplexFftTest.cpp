@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +36,69 @@ std::vector<std::int32_t> PowersOfTwo(std::int32_t from, std::int32_t to) {
     std::vector<std::int32_t> sizes;
     for (std::int32_t n = from; n <= to; n *= 2) sizes.push_back(n);
     return sizes;
+}
+
+// The transform written column by column, each operation in the order that fixes every bit of the
+// result; the engine's takes the columns in runs and must agree with it exactly.
+void ColumnByColumnFft(std::int16_t direction, std::int32_t n, double* x, double* y) {
+    int stages = -1;
+    for (std::int64_t c = 1; n >= c; c *= 2) ++stages;
+    for (std::int32_t i = 0, j = 0; i < n - 1; ++i) {
+        if (i < j) {
+            std::swap(x[i], x[j]);
+            std::swap(y[i], y[j]);
+        }
+        std::int32_t k = n / 2;
+        while (k <= j) {
+            j -= k;
+            k /= 2;
+        }
+        j += k;
+    }
+    double c1 = -1.0, c2 = 0.0;
+    std::int32_t l2 = 1;
+    for (int stage = 0; stage < stages; ++stage) {
+        const std::int32_t l1 = l2;
+        l2 *= 2;
+        double u1 = 1.0, u2 = 0.0;
+        for (std::int32_t j = 0; j < l1; ++j) {
+            for (std::int32_t i = j; i < n; i += l2) {
+                const std::int32_t i1 = i + l1;
+                const double t1 = u1 * x[i1] - u2 * y[i1];
+                const double t2 = u1 * y[i1] + u2 * x[i1];
+                x[i1] = x[i] - t1;
+                y[i1] = y[i] - t2;
+                x[i] += t1;
+                y[i] += t2;
+            }
+            const double z = u1 * c1 - u2 * c2;
+            u2 = u1 * c2 + u2 * c1;
+            u1 = z;
+        }
+        c2 = std::sqrt((1.0 - c1) / 2.0);
+        if (direction == 1) c2 = -c2;
+        c1 = std::sqrt((1.0 + c1) / 2.0);
+    }
+    if (direction == 1)
+        for (std::int32_t i = 0; i < n; ++i) {
+            x[i] /= n;
+            y[i] /= n;
+        }
+}
+
+TEST(ComplexFft, SameBitsAsTheColumnByColumnOrder) {
+    std::mt19937 random(31);
+    for (std::int32_t n : PowersOfTwo(1, 16384)) {
+        const Doubles re = RandomValues(static_cast<std::size_t>(n), random);
+        const Doubles im = RandomValues(static_cast<std::size_t>(n), random);
+        for (std::int16_t direction : {1, -1}) {
+            Doubles wantRe = re, wantIm = im;
+            ColumnByColumnFft(direction, n, wantRe.data(), wantIm.data());
+            const Spectrum ours = Transformed(direction, re, im);
+            EXPECT_EQ(std::memcmp(ours.re.data(), wantRe.data(), re.size() * sizeof(double)), 0) << "N = " << n;
+            EXPECT_EQ(std::memcmp(ours.im.data(), wantIm.data(), im.size() * sizeof(double)), 0) << "N = " << n;
+        }
+    }
 }
 
 TEST(ComplexFft, SmallTransformsInNaturalBinOrder) {
