@@ -1,13 +1,39 @@
 #include "codeedit/CMultiLineEditor.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "codeedit/CMultiLineEditorParser.h"
+#include "codeedit/CMultiLineEditorWnd.h"
 #include "codeedit/IEmbeddedEditor.h"
 #include "core/CClipScope.h"
+#include "core/ISchematicWindow.h"
 #include "core/TextDrawing.h"
+#include "editor/EmbeddedEditNotification.h"
 #include "platform/Codepage.h"
 #include "platform/gdiplus/Gdiplus.h"
+
+CMultiLineEditor::CMultiLineEditor(IEmbeddedEditor* owner) : m_owner(owner) {}
+
+CMultiLineEditor::~CMultiLineEditor() {
+    m_owner = nullptr;
+    Destroy();
+}
+
+void CMultiLineEditor::SaveState(CMultiLineStateData& state) const {
+    state = m_state;
+    if (CEdit* window = GetWindow()) state.firstVisibleLine = window->GetFirstVisibleLine();
+}
+
+void CMultiLineEditor::RestoreState(const CMultiLineStateData& state) {
+    m_state = state;
+    if (CEdit* window = GetWindow()) {
+        window->SetWindowText(m_state.text);
+        window->LineScroll(m_state.firstVisibleLine);
+        m_state.firstVisibleLine = window->GetFirstVisibleLine();
+    }
+}
 
 void CMultiLineEditor::Reparse() {
     if (CMultiLineEditorParser* parser = m_owner ? m_owner->GetParser() : nullptr) parser->Parse(*this);
@@ -54,26 +80,105 @@ void CMultiLineEditor::DrawInto(Gdiplus::Graphics* graphics, const Gdiplus::Rect
     }
 }
 
-bool CMultiLineEditor::Create(ISchematicWindow* parent, const Gdiplus::Rect& pixels, int) {
-    if (!parent) return false;
-    m_window = true;
+void CMultiLineEditor::DrawScrollMarks(Gdiplus::Graphics* graphics, const Gdiplus::RectF& pixels, float zoom) const {
+    if (!graphics) return;
+    const float c = 0.625f * zoom, m = 0.5f * zoom;
+    const float right = pixels.X + pixels.Width, top = pixels.Y, bottom = pixels.Y + pixels.Height;
+    Gdiplus::SolidBrush markFill(0xff808080);
+    Gdiplus::Pen markPen(0xff808080, 0.2f * zoom);
+    markPen.SetStartCap(Gdiplus::LineCapRound);
+    markPen.SetEndCap(Gdiplus::LineCapRound);
+    const auto triangle = [&](Gdiplus::PointF a, Gdiplus::PointF b, Gdiplus::PointF tip) {
+        const Gdiplus::PointF points[] = {a, b, tip};
+        graphics->FillPolygon(&markFill, points, 3);
+        graphics->DrawPolygon(&markPen, points, 3);
+    };
+    if (m_linesBelow) triangle({right - c - m, bottom - c - m}, {right - m, bottom - c - m}, {right - m - c / 2, bottom - m});
+    if (m_state.firstVisibleLine > 0) triangle({right - c - m, top + m + c}, {right - m, top + m + c}, {right - m - c / 2, top + m});
+}
+
+// --- The window
+
+bool CMultiLineEditor::Create(ISchematicWindow* parent, const Gdiplus::Rect& pixels, int controlId) {
+    const HWND parentWindow = parent ? parent->GetWindowHandle() : nullptr;
+    if (HasWindow() || !parentWindow) return false;
+    if (!m_window) m_window = std::make_unique<CMultiLineEditorWnd>(*this);
+    const float size = m_owner ? m_owner->GetFontSize() : 16.0f;
+    const int fontHeight = std::isfinite(size) ? int(std::clamp(size + 0.5f, 1.0f, 4096.0f)) : 16;
+    const RECT rect{pixels.X, pixels.Y, pixels.X + std::max(pixels.Width, 0), pixels.Y + std::max(pixels.Height, 0)};
+    if (!m_window->Create(parentWindow, rect, UINT(controlId), fontHeight)) return false;
     m_windowRect = pixels;
+    m_window->SetWindowText(m_state.text);
     return true;
 }
 
+bool CMultiLineEditor::HasWindow() const { return m_window && m_window->GetSafeHwnd(); }
+
+CEdit* CMultiLineEditor::GetWindow() const { return HasWindow() ? m_window.get() : nullptr; }
+
+void CMultiLineEditor::Show(bool show) {
+    if (CEdit* window = GetWindow()) window->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+bool CMultiLineEditor::IsVisible() const {
+    const CEdit* window = GetWindow();
+    return window && window->IsWindowVisible();
+}
+
 void CMultiLineEditor::SetFocus() {
-    if (!m_window || m_focus) return;
-    m_focus = true;
-    m_startState = m_state;
+    if (CEdit* window = GetWindow()) window->SetFocus();
 }
 
 int CMultiLineEditor::Destroy() {
-    const bool had = m_window;
-    m_window = m_visible = m_focus = false;
-    return had ? 1 : 0;
+    if (!HasWindow()) return 0;
+    // Not an edit end: the focus it loses on the way reports nothing.
+    m_focus = false;
+    m_window->DestroyWindow();
+    return 1;
+}
+
+void CMultiLineEditor::LeftButtonDown(const Gdiplus::Point& pixel) {
+    if (CEdit* window = GetWindow()) window->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MakePointParam(pixel.X, pixel.Y));
+}
+
+bool CMultiLineEditor::OpenOver(ISchematicWindow* parent, const Gdiplus::RectF& box, float zoom,
+                                const Gdiplus::PointF& scroll, const CMultiLineStateData& state,
+                                const Gdiplus::PointF& click) {
+    const auto pixel = [](float value) { return int(std::lround(value)); };
+    const Gdiplus::Rect area(pixel(box.X * zoom - scroll.X), pixel(box.Y * zoom - scroll.Y), pixel(box.Width * zoom),
+                             pixel(box.Height * zoom));
+    if (!Create(parent, area, kControlId)) return false;
+    RestoreState(state);
+    Reparse();
+    Show(true);
+    SetFocus();
+    if (click.X > 0 && click.Y > 0)
+        LeftButtonDown(Gdiplus::Point(pixel((click.X - box.X) * zoom), pixel((click.Y - box.Y) * zoom)));
+    return HasWindow();
+}
+
+// --- The edit
+
+int CMultiLineEditor::FinishEdit(CInst& owner, ISchematicWindow* window, const CMultiLineStateData& start,
+                                 const CMultiLineStateData& now) {
+    Show(false);
+    if (window) {
+        EmbeddedEditNotification record;
+        record.component = &owner;
+        record.before = start.Copy();
+        record.after = now.Copy();
+        window->NotifyEmbeddedEditEnd(record);
+    }
+    return Destroy();
 }
 
 void CMultiLineEditor::ReplaceText(const CString& text) {
+    if (CEdit* window = GetWindow()) {
+        // Through the control, which reports the change.
+        window->SetSel(0, -1);
+        window->ReplaceSel(text);
+        return;
+    }
     m_state.text = text;
     if (m_owner) m_owner->OnCodeChanged();
 }
@@ -82,6 +187,26 @@ int CMultiLineEditor::KillFocus() {
     if (!m_focus) return 0;
     m_focus = false;
     const CMultiLineStateData start = m_startState;
-    const CMultiLineStateData now = m_state;
+    CMultiLineStateData now;
+    SaveState(now);
+    m_state.firstVisibleLine = now.firstVisibleLine;
     return m_owner ? m_owner->OnEditEnd(start, now) : 0;
 }
+
+void CMultiLineEditor::OnWindowChanged() {
+    CEdit* window = GetWindow();
+    if (!window) return;
+    window->GetWindowText(m_state.text);
+    m_state.firstVisibleLine = window->GetFirstVisibleLine();
+    if (m_owner) m_owner->OnCodeChanged();
+}
+
+void CMultiLineEditor::OnWindowFocusGained() {
+    if (m_focus) return;
+    m_focus = true;
+    m_startState = m_state;
+}
+
+void CMultiLineEditor::OnWindowFocusLost() { KillFocus(); }
+
+void CMultiLineEditor::OnWindowDestroyed() { m_focus = false; }

@@ -1,14 +1,17 @@
 #pragma once
 // The embedded code editor as far as its owner sees it: the text with its line flags and first
 // visible line, colouring through the owner's parser, drawing into the schematic without a window,
-// and the edit cycle (focus gained, edits, focus lost) that reports to the owner.
-// PENDING(code editor): the child window of the schematic window, caret, keys, selection and
-// colour lists; until then the window is a flag and edits arrive through ReplaceText.
+// and the edit cycle in a child window of the schematic window (focus gained, edits, focus lost)
+// that reports to the owner.
 #include <cstdint>
+#include <memory>
 
 #include "codeedit/CMultiLineStateData.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
+class CEdit;
+class CInst;
+class CMultiLineEditorWnd;
 class IEmbeddedEditor;
 class ISchematicWindow;
 
@@ -21,10 +24,15 @@ public:
     // The flag bit of a line where the colouring stopped.
     static constexpr std::int32_t kErrorLineFlag = 1;
 
-    explicit CMultiLineEditor(IEmbeddedEditor* owner) : m_owner(owner) {}
+    explicit CMultiLineEditor(IEmbeddedEditor* owner);
+    // A window still open closes without telling the owner: the owner is going away.
+    ~CMultiLineEditor();
+    CMultiLineEditor(const CMultiLineEditor&) = delete;
+    CMultiLineEditor& operator=(const CMultiLineEditor&) = delete;
 
-    void SaveState(CMultiLineStateData& state) const { state = m_state; }
-    void RestoreState(const CMultiLineStateData& state) { m_state = state; }
+    void SaveState(CMultiLineStateData& state) const;
+    // The window, when there is one, shows the state's text scrolled to its first visible line.
+    void RestoreState(const CMultiLineStateData& state);
     // Colours the text through the owner's parser.
     void Reparse();
 
@@ -37,36 +45,58 @@ public:
     // Draws the text into a pixel rectangle at the zoom and remembers whether lines lie below it.
     void DrawInto(Gdiplus::Graphics* graphics, const Gdiplus::RectF& pixels, float zoom);
     bool HasLinesBelowView() const { return m_linesBelow; }
+    // The grey marks at the right edge of the box it drew into: a downward triangle at the bottom
+    // when lines lie below, an upward one at the top when the first visible line is not the first.
+    void DrawScrollMarks(Gdiplus::Graphics* graphics, const Gdiplus::RectF& pixels, float zoom) const;
     std::int32_t GetFirstVisibleLine() const { return m_state.firstVisibleLine; }
 
-    // The window: a child of the schematic window while the user edits.
+    // The window: a hidden child of the schematic window at pixels (its client coordinates), in
+    // "Courier New" at the owner's font size; false without a window of the window layer to put it in.
     bool Create(ISchematicWindow* parent, const Gdiplus::Rect& pixels, int controlId);
-    bool HasWindow() const { return m_window; }
+    bool HasWindow() const;
     const Gdiplus::Rect& GetWindowRect() const { return m_windowRect; }
-    void Show(bool show) { m_visible = show && m_window; }
-    bool IsVisible() const { return m_visible; }
-    // Saves the start state of the edit.
+    // The edit control while there is a window, else null.
+    CEdit* GetWindow() const;
+    void Show(bool show);
+    bool IsVisible() const;
+    // The window takes the focus; the start state of the edit is saved as it gains it.
     void SetFocus();
     bool HasFocus() const { return m_focus; }
-    // Answers whether a window was destroyed.
+    // Closes the window without an edit end; answers whether a window was destroyed.
     int Destroy();
     // A left button press inside the window, in window pixels: where the caret goes.
-    void LeftButtonDown(const Gdiplus::Point& pixel) { m_lastClick = pixel; }
-    const Gdiplus::Point& GetLastClick() const { return m_lastClick; }
+    void LeftButtonDown(const Gdiplus::Point& pixel);
 
-    // One edit command: the new text, then the owner is told.
+    // The edit starts over a component's text box (module grid units; at the module's zoom less its
+    // scroll offset, rounded to pixels): the window (control id 3) loads the state, is shown and
+    // takes the focus, and a click (module grid units) at positive coordinates places the caret.
+    // False when no window could be made.
+    bool OpenOver(ISchematicWindow* parent, const Gdiplus::RectF& box, float zoom, const Gdiplus::PointF& scroll,
+                  const CMultiLineStateData& state, const Gdiplus::PointF& click);
+    static constexpr int kControlId = 3;
+
+    // The owner's end of an edit: the window hidden, the schematic window told (notification 99001
+    // with copies of both states, when there is a window), the window destroyed; answers Destroy's.
+    int FinishEdit(CInst& owner, ISchematicWindow* window, const CMultiLineStateData& start,
+                   const CMultiLineStateData& now);
+
+    // One edit command: the whole text replaced, then the owner is told.
     void ReplaceText(const CString& text);
-    // The focus leaves: the owner gets the start state and the state now.
+    // The edit ends: the owner gets the start state and the state now; 0 when no edit was under way.
     int KillFocus();
+
+    // From the window.
+    void OnWindowChanged();
+    void OnWindowFocusGained();
+    void OnWindowFocusLost();
+    void OnWindowDestroyed();
 
 private:
     IEmbeddedEditor* m_owner;
     CMultiLineStateData m_state;
     CMultiLineStateData m_startState;
     bool m_linesBelow = false;
-    bool m_window = false;
-    bool m_visible = false;
     bool m_focus = false;
     Gdiplus::Rect m_windowRect;
-    Gdiplus::Point m_lastClick{-1, -1};
+    std::unique_ptr<CMultiLineEditorWnd> m_window;
 };

@@ -8,6 +8,8 @@
 #include "core/CStateData.h"
 #include "platform/mfc/CString.h"
 
+class CArchive;
+
 class CMultiLineStateData : public CStateData {
 public:
     CMultiLineStateData() = default;
@@ -26,3 +28,11 @@ public:
     std::map<std::int32_t, std::int32_t> lineFlags;
     std::int32_t firstVisibleLine = 0;
 };
+
+// The line flags of an editor's record. Versions 153 on: int32 count, then (line, flags) pairs,
+// a line given twice keeping its last flags; 144 to 152: int32 count, then the flags of lines 0 on,
+// zero flags dropped; earlier ones store none and leave the map alone. A count beyond the bytes
+// left is refused before anything is read for it.
+void LoadLineFlags(CArchive& ar, std::int16_t version, std::map<std::int32_t, std::int32_t>& flags);
+// The count and the pairs in ascending line order.
+void SaveLineFlags(CArchive& ar, const std::map<std::int32_t, std::int32_t>& flags);

@@ -21,7 +21,6 @@
 #include "core/SynthSessionState.h"
 #include "core/SynthWindowLink.h"
 #include "dsp/DspTranslate.h"
-#include "editor/EmbeddedEditNotification.h"
 #include "modules/CInstCustom.h"
 #include "platform/StringUtils.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -37,7 +36,6 @@ namespace {
 constexpr ConnectorTypeId kTemplate = 20;
 constexpr ConnectorTypeId kStream = 39;
 constexpr UINT kErrorFrameBitmap = 6005;
-constexpr int kEditorControlId = 3;
 constexpr float kMaxTextAreaSize = 1020.0f;
 constexpr const char* kCompatibilityPragma = "# COMPATIBILITY_3_0_8 // remove this line and check for errors\r\n";
 
@@ -75,22 +73,6 @@ void RenumberOldStages(std::string& text, bool dsp) {
             ReplaceAll(text, text.substr(s, end - s + 1), "stage2;");
             position = s + 7;
         }
-    }
-}
-
-void LoadLineFlags(CArchive& ar, std::int16_t version, std::map<std::int32_t, std::int32_t>& flags) {
-    if (version < 144) return;
-    std::int32_t count = 0;
-    ar >> count;
-    const ULONGLONG entrySize = version >= 153 ? 8 : 4;
-    if (count > 0 && static_cast<ULONGLONG>(count) * entrySize > ar.GetRemaining())
-        throw CArchiveException(CArchiveException::endOfFile);
-    flags.clear();
-    for (std::int32_t k = 0; k < count; ++k) {
-        std::int32_t line = k, value = 0;
-        if (version >= 153) ar >> line;
-        ar >> value;
-        if (version >= 153 || value != 0) flags[line] = value;
     }
 }
 
@@ -506,8 +488,7 @@ void CInstStreamCode::SaveData(CArchive& ar) {
     ar << m_width << m_height;
     ar << static_cast<BYTE>(m_inputs.size()) << static_cast<BYTE>(m_outputs.size() - 1);
     ar << (exportPass ? CString() : m_state.text);
-    ar << static_cast<std::int32_t>(m_state.lineFlags.size());
-    for (const auto& [line, flags] : m_state.lineFlags) ar << line << flags;
+    SaveLineFlags(ar, m_state.lineFlags);
     const CompiledCodeUnit* unit = GetCodeUnit();
     std::unique_ptr<CompiledCodeUnit> forTarget;
     if (const std::int32_t mode = GetAsmTargetMode(); mode != AsmTargetX86_64) {
@@ -548,16 +529,8 @@ int CInstStreamCode::OnEditEnd(const CMultiLineStateData& start, const CMultiLin
         Recompile();
     }
     m_drawingEditor->RestoreState(now);
-    m_editingEditor->Show(false);
     CSynth* synth = GetSynth();
-    if (ISchematicWindow* window = synth ? SynthWindow(*synth).GetSchematicWindow() : nullptr) {
-        EmbeddedEditNotification record;
-        record.component = this;
-        record.before = start.Copy();
-        record.after = now.Copy();
-        window->NotifyEmbeddedEditEnd(record);
-    }
-    return m_editingEditor->Destroy();
+    return m_editingEditor->FinishEdit(*this, synth ? SynthWindow(*synth).GetSchematicWindow() : nullptr, start, now);
 }
 
 void CInstStreamCode::SetStateData(CStateData* state) {
@@ -577,18 +550,8 @@ void CInstStreamCode::OpenEditor(Gdiplus::PointF point) {
     CSynth* synth = GetSynth();
     ISchematicWindow* window = synth ? SynthWindow(*synth).GetSchematicWindow() : nullptr;
     if (m_editingEditor->HasWindow() || !window || !m_parent) return;
-    const float zoom = m_parent->GetZoom();
-    const Gdiplus::PointF scroll = m_parent->GetViewOffset();
-    const auto pixel = [](float value) { return static_cast<int>(std::lround(value)); };
-    const Gdiplus::Rect area(pixel((m_x + 1) * zoom - scroll.X), pixel(m_y * zoom - scroll.Y), pixel(m_width * zoom),
-                             pixel(m_height * zoom));
-    m_editingEditor->Create(window, area, kEditorControlId);
-    m_editingEditor->RestoreState(m_state);
-    m_editingEditor->Reparse();
-    m_editingEditor->Show(true);
-    m_editingEditor->SetFocus();
-    if (point.X > 0 && point.Y > 0 && m_editingEditor->HasWindow())
-        m_editingEditor->LeftButtonDown(Gdiplus::Point(pixel((point.X - m_x - 1) * zoom), pixel((point.Y - m_y) * zoom)));
+    m_editingEditor->OpenOver(window, Gdiplus::RectF(m_x + 1.0f, m_y, m_width, m_height), m_parent->GetZoom(),
+                              m_parent->GetViewOffset(), m_state, point);
 }
 
 void CInstStreamCode::HandleMouse(MouseMessage* message) {
@@ -652,22 +615,6 @@ void CInstStreamCode::Draw(Gdiplus::Graphics* graphics, float x, float y, float 
     Gdiplus::SolidBrush white(0xffffffff);
     graphics->FillRectangle(&white, text);
     m_drawingEditor->DrawInto(graphics, text, zoom);
-    if (GetSynth()) {
-        const float c = 0.625f * zoom, m = 0.5f * zoom;
-        const float right = text.X + text.Width, top = text.Y, bottom = text.Y + text.Height;
-        Gdiplus::SolidBrush markFill(0xff808080);
-        Gdiplus::Pen markPen(0xff808080, 0.2f * zoom);
-        markPen.SetStartCap(Gdiplus::LineCapRound);
-        markPen.SetEndCap(Gdiplus::LineCapRound);
-        const auto triangle = [&](Gdiplus::PointF a, Gdiplus::PointF b, Gdiplus::PointF tip) {
-            const Gdiplus::PointF points[] = {a, b, tip};
-            graphics->FillPolygon(&markFill, points, 3);
-            graphics->DrawPolygon(&markPen, points, 3);
-        };
-        if (m_drawingEditor->HasLinesBelowView())
-            triangle({right - c - m, bottom - c - m}, {right - m, bottom - c - m}, {right - m - c / 2, bottom - m});
-        if (m_drawingEditor->GetFirstVisibleLine() > 0)
-            triangle({right - c - m, top + m + c}, {right - m, top + m + c}, {right - m - c / 2, top + m});
-    }
+    if (GetSynth()) m_drawingEditor->DrawScrollMarks(graphics, text, zoom);
     DrawLabel(graphics, x, y, zoom);
 }

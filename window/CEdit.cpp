@@ -54,6 +54,7 @@ void CEdit::GetSel(int& start, int& end) const {
 void CEdit::ReplaceSel(LPCSTR text) { SendMessage(EM_REPLACESEL, 0, LPARAM(text)); }
 int CEdit::GetLineCount() const { return int(const_cast<CEdit*>(this)->SendMessage(EM_GETLINECOUNT)); }
 int CEdit::GetFirstVisibleLine() const { return int(const_cast<CEdit*>(this)->SendMessage(EM_GETFIRSTVISIBLELINE)); }
+void CEdit::LineScroll(int lines) { SendMessage(EM_LINESCROLL, 0, LPARAM(lines)); }
 void CEdit::SetRect(const RECT& rect) { SendMessage(EM_SETRECT, 0, LPARAM(&rect)); }
 void CEdit::GetRect(RECT* rect) const { const_cast<CEdit*>(this)->SendMessage(EM_GETRECT, 0, LPARAM(rect)); }
 
@@ -501,6 +502,11 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case EM_GETLINECOUNT: return IsMultiLine() ? m_newlines + 1 : 1;
         case EM_GETFIRSTVISIBLELINE: return m_firstLine;
+        case EM_LINESCROLL:
+            if (!IsMultiLine()) return FALSE;
+            m_firstLine = int(std::clamp<LPARAM>(m_firstLine + lParam, 0, m_newlines));
+            Invalidate();
+            return TRUE;
         case EM_SETRECT:
             if (const RECT* rect = reinterpret_cast<const RECT*>(lParam)) {
                 m_format = *rect;

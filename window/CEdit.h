@@ -24,6 +24,7 @@ class Graphics;
 }  // namespace Gdiplus
 
 constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
+constexpr UINT EM_LINESCROLL = 0x00B6;
 
 class CEdit : public CWnd {
 public:
@@ -43,6 +44,8 @@ public:
     void ReplaceSel(LPCSTR text);
     int GetLineCount() const;
     int GetFirstVisibleLine() const;
+    // EM_LINESCROLL: the first visible line moves by that many lines (multi-line only).
+    void LineScroll(int lines);
     void SetRect(const RECT& rect);
     void GetRect(RECT* rect) const;
     void Cut() { SendMessage(WM_CUT); }

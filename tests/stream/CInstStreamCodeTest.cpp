@@ -26,11 +26,13 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
 #include "platform/mfc/CFile.h"
+#include "window/CEdit.h"
 #include "support/AddedConnectors.h"
 #include "support/CapturingMessageSink.h"
 #include "support/PolySection.h"
 #include "support/ScriptedComponent.h"
 #include "support/StreamSection.h"
+#include "support/MessagePump.h"
 #include "support/SynthDoubles.h"
 
 using qm::test::StreamSection;
@@ -599,15 +601,25 @@ TEST(StreamCodeRecord, ATruncatedRecordIsRefusedAndChangesNothing) {
 
 // --- Editing
 
+// The schematic window double stands on a real window of the headless screen, which the editor's
+// window is a child of.
 struct EditingSection {
     EditingSection() {
+        DiscardPendingMessages();
+        schematic.CreateEx(0, nullptr, "schematic", WS_VISIBLE, 0, 0, 400, 300, nullptr);
+        window.windowHandle = schematic.GetSafeHwnd();
         section.synth.Window().SetSchematicWindow(&window);
         window.onEmbeddedEdit = [this](EmbeddedEditNotification& record) {
             ++notifications;
             RecordEmbeddedEdit(section.synth, undo, record);
         };
     }
-    ~EditingSection() { section.synth.Window().SetSchematicWindow(nullptr); }
+    ~EditingSection() {
+        section.synth.Window().SetSchematicWindow(nullptr);
+        schematic.DestroyWindow();
+        DiscardPendingMessages();
+    }
+    CWnd schematic;
     StreamSection section;
     FakeSchematicWindow window;
     CUndoStack undo;
@@ -621,7 +633,9 @@ TEST(StreamCodeEditing, AnEditIsOneUndoStepAndAnUnchangedEditNone) {
 
     code->HandleMouse(std::make_unique<MouseMessage>(MouseMessage::LeftDown, Gdiplus::PointF(45, 12), 1.0f).get());
     ASSERT_TRUE(editor.HasWindow());
-    EXPECT_EQ(editor.KillFocus(), 1);
+    EXPECT_EQ(GetFocus(), editor.GetWindow()->GetSafeHwnd());
+    editing.schematic.SetFocus();
+    EXPECT_FALSE(editor.HasWindow());
     EXPECT_EQ(editing.notifications, 1);
     EXPECT_EQ(editing.undo.GetCount(), 0u);
 
@@ -629,7 +643,7 @@ TEST(StreamCodeEditing, AnEditIsOneUndoStepAndAnUnchangedEditNone) {
     editor.ReplaceText("streamout y; streamout w; y = 1; w = 2;");
     EXPECT_EQ(code->GetOutputCount(), 2u);  // translated, not compiled while typing
     EXPECT_EQ(code->GetState().text, "streamout y; streamout w; y = 1; w = 2;");
-    editor.KillFocus();
+    editing.schematic.SetFocus();
     EXPECT_FALSE(editor.HasWindow());
     EXPECT_EQ(editing.undo.GetCount(), 1u);
     EXPECT_EQ(code->GetOutputCount(), 3u);
@@ -655,17 +669,26 @@ TEST(StreamCodeEditing, CompileAsYouTypeIsOffByDefaultAndCompilesEachEditWhenOn)
 
 TEST(StreamCodeEditing, TheEditorOpensOverTheTextAreaAtTheModulesZoom) {
     EditingSection editing;
-    CInstStreamCode* code = AddCode(editing.section, kDsp, "");
+    CInstStreamCode* code = AddCode(editing.section, kDsp, "abcdef\r\nghijkl");
     editing.section.Root()->SetZoom(8);
     editing.section.Root()->SetViewOffset(Gdiplus::PointF(16, 8));
-    code->OpenEditor(Gdiplus::PointF(43.5f, 12.25f));
+    code->OpenEditor(Gdiplus::PointF(43.5f, 13.5f));
     const Gdiplus::Rect& area = code->GetEditingEditor().GetWindowRect();
     EXPECT_EQ(area.X, 41 * 8 - 16);
     EXPECT_EQ(area.Y, 10 * 8 - 8);
     EXPECT_EQ(area.Width, 160);
     EXPECT_EQ(area.Height, 144);
-    EXPECT_EQ(code->GetEditingEditor().GetLastClick().X, 20);
-    EXPECT_EQ(code->GetEditingEditor().GetLastClick().Y, 18);
+    CEdit* control = code->GetEditingEditor().GetWindow();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->GetParentHandle(), editing.schematic.GetSafeHwnd());
+    EXPECT_EQ(control->GetDlgCtrlID(), 3u);
+    EXPECT_TRUE(control->IsWindowVisible());
+    // The click 20 pixels in on the second line: the caret lands inside that line.
+    int start = 0, end = 0;
+    control->GetSel(start, end);
+    EXPECT_EQ(start, end);
+    EXPECT_GT(start, 8);
+    EXPECT_LT(start, 14);
     EXPECT_EQ(code->GetFontSize(), 16.0f);
     ASSERT_NE(code->HitTest(1, 0), nullptr);
     EXPECT_EQ(code->HitTest(1, 0)->area, 1);
