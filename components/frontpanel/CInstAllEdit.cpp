@@ -172,7 +172,7 @@ void CInstAllEdit::SetType(ConnectorTypeId type) {
 void CInstAllEdit::SetStringValue(const CString& value) {
     if (value == m_stringValue) return;
     m_stringValue = value;
-    m_floatArrayDirty = m_intArrayDirty = m_stringArrayDirty = true;
+    m_arrays.MarkDirty();
 }
 
 void CInstAllEdit::ValueToText() {
@@ -183,7 +183,7 @@ void CInstAllEdit::ValueToText() {
     default:
         if (m_stringValue != m_text) {
             m_text = m_stringValue;
-            m_floatArrayDirty = m_intArrayDirty = m_stringArrayDirty = true;
+            m_arrays.MarkDirty();
         }
         break;
     }
@@ -258,60 +258,33 @@ const Gdiplus::ARGB* CInstAllEdit::R2L_GetColor(TriggerId id, WORD index) {
 Gdiplus::Pen* CInstAllEdit::R2L_GetPen(TriggerId id, float zoom, WORD index) {
     const PenText pen = ParsePenText(R2L_GetString(id, index), zoom);
     if (pen.hasColour) m_colour = pen.colour;
-    auto made = std::make_unique<Gdiplus::Pen>(Gdiplus::Color(m_colour), pen.width, Gdiplus::UnitWorld);
-    made->SetDashStyle(static_cast<Gdiplus::DashStyle>(pen.dashStyle));
-    m_pen = std::move(made);
+    m_pen = MakeTextPen(pen, m_colour);
     return m_pen.get();
 }
 
 Gdiplus::Font* CInstAllEdit::R2L_GetFont(TriggerId id, float zoom, WORD index) {
-    const FontText font = ParseFontText(R2L_GetString(id, index), zoom);
-    const std::u16string family =
-        qm::Cp1252ToUtf16(std::string_view(font.family.GetString(), static_cast<std::size_t>(font.family.GetLength())));
-    m_font = std::make_unique<Gdiplus::Font>(family.c_str(), font.size, font.style, Gdiplus::UnitPixel);
+    m_font = MakeTextFont(ParseFontText(R2L_GetString(id, index), zoom));
     return m_font.get();
 }
 
 Gdiplus::StringFormat* CInstAllEdit::R2L_GetStringFormat(TriggerId id, WORD index) {
-    const StringFormatText format = ParseStringFormatText(R2L_GetString(id, index));
-    auto made = std::make_unique<Gdiplus::StringFormat>(0, Gdiplus::LANG_NEUTRAL);
-    made->SetFormatFlags(format.flags);
-    made->SetAlignment(static_cast<Gdiplus::StringAlignment>(format.alignment));
-    made->SetLineAlignment(static_cast<Gdiplus::StringAlignment>(format.lineAlignment));
-    m_stringFormat = std::move(made);
+    m_stringFormat = MakeTextStringFormat(ParseStringFormatText(R2L_GetString(id, index)));
     return m_stringFormat.get();
 }
 
 std::vector<float>* CInstAllEdit::R2L_GetFloatArray(TriggerId id, WORD index) {
     R2L_GetString(id, index);
-    if (m_floatArrayDirty) {
-        m_floatArray.reset();
-        if (!m_stringValue.IsEmpty()) m_floatArray = std::make_unique<std::vector<float>>(ParseFloatArrayText(m_stringValue));
-        m_floatArrayDirty = false;
-    }
-    return m_floatArray.get();
+    return m_arrays.Floats(m_stringValue);
 }
 
 std::vector<std::int32_t>* CInstAllEdit::R2L_GetIntArray(TriggerId id, WORD index) {
     R2L_GetString(id, index);
-    if (m_intArrayDirty) {
-        m_intArray.reset();
-        if (!m_stringValue.IsEmpty())
-            m_intArray = std::make_unique<std::vector<std::int32_t>>(ParseIntArrayText(m_stringValue));
-        m_intArrayDirty = false;
-    }
-    return m_intArray.get();
+    return m_arrays.Ints(m_stringValue);
 }
 
 std::vector<CString>* CInstAllEdit::R2L_GetStringArray(TriggerId id, WORD index) {
     R2L_GetString(id, index);
-    if (m_stringArrayDirty) {
-        m_stringArray.reset();
-        if (!m_stringValue.IsEmpty())
-            m_stringArray = std::make_unique<std::vector<CString>>(ParseStringArrayText(m_stringValue));
-        m_stringArrayDirty = false;
-    }
-    return m_stringArray.get();
+    return m_arrays.Strings(m_stringValue);
 }
 
 // --- Pushes

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "components/frontpanel/CInstEditBase.h"
+#include "components/frontpanel/EditTextForms.h"
 
 namespace Gdiplus {
 class Font;
@@ -101,12 +102,7 @@ private:
     std::unique_ptr<Gdiplus::Pen> m_pen;
     std::unique_ptr<Gdiplus::Font> m_font;
     std::unique_ptr<Gdiplus::StringFormat> m_stringFormat;
-    std::unique_ptr<std::vector<float>> m_floatArray;
-    std::unique_ptr<std::vector<std::int32_t>> m_intArray;
-    std::unique_ptr<std::vector<CString>> m_stringArray;
-    bool m_floatArrayDirty = true;
-    bool m_intArrayDirty = true;
-    bool m_stringArrayDirty = true;
+    EditTextArrays m_arrays;
     bool m_dragging = false;
     float m_dragStep = 0;
     float m_dragStartValue = 0;

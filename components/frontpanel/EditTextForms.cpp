@@ -6,7 +6,9 @@
 
 #include "core/ValueConversion.h"
 #include "platform/MidiMessage.h"
+#include "platform/Codepage.h"
 #include "platform/StringUtils.h"
+#include "platform/gdiplus/Gdiplus.h"
 
 namespace {
 
@@ -190,6 +192,26 @@ Gdiplus::RectF ParseAreaText(const CString& text) {
                           LeadingDecimalFloat(rest));
 }
 
+std::unique_ptr<Gdiplus::Pen> MakeTextPen(const PenText& pen, Gdiplus::ARGB colour) {
+    auto made = std::make_unique<Gdiplus::Pen>(Gdiplus::Color(colour), pen.width, Gdiplus::UnitWorld);
+    made->SetDashStyle(static_cast<Gdiplus::DashStyle>(pen.dashStyle));
+    return made;
+}
+
+std::unique_ptr<Gdiplus::Font> MakeTextFont(const FontText& font) {
+    const std::u16string family =
+        qm::Cp1252ToUtf16(std::string_view(font.family.GetString(), static_cast<std::size_t>(font.family.GetLength())));
+    return std::make_unique<Gdiplus::Font>(family.c_str(), font.size, font.style, Gdiplus::UnitPixel);
+}
+
+std::unique_ptr<Gdiplus::StringFormat> MakeTextStringFormat(const StringFormatText& format) {
+    auto made = std::make_unique<Gdiplus::StringFormat>(0, Gdiplus::LANG_NEUTRAL);
+    made->SetFormatFlags(format.flags);
+    made->SetAlignment(static_cast<Gdiplus::StringAlignment>(format.alignment));
+    made->SetLineAlignment(static_cast<Gdiplus::StringAlignment>(format.lineAlignment));
+    return made;
+}
+
 std::vector<float> ParseFloatArrayText(const CString& text) {
     std::vector<float> values;
     for (const CString& part : SplitEditText(text)) values.push_back(LeadingDecimalFloat(part));
@@ -203,6 +225,33 @@ std::vector<std::int32_t> ParseIntArrayText(const CString& text) {
 }
 
 std::vector<CString> ParseStringArrayText(const CString& text) { return SplitEditText(text); }
+
+namespace {
+
+template <typename Element, typename Parse>
+std::vector<Element>* CachedArray(std::unique_ptr<std::vector<Element>>& cache, bool& dirty, const CString& text,
+                                  Parse parse) {
+    if (dirty) {
+        cache.reset();
+        if (!text.IsEmpty()) cache = std::make_unique<std::vector<Element>>(parse(text));
+        dirty = false;
+    }
+    return cache.get();
+}
+
+}  // namespace
+
+std::vector<float>* EditTextArrays::Floats(const CString& text) {
+    return CachedArray(m_floats, m_floatsDirty, text, ParseFloatArrayText);
+}
+
+std::vector<std::int32_t>* EditTextArrays::Ints(const CString& text) {
+    return CachedArray(m_ints, m_intsDirty, text, ParseIntArrayText);
+}
+
+std::vector<CString>* EditTextArrays::Strings(const CString& text) {
+    return CachedArray(m_strings, m_stringsDirty, text, ParseStringArrayText);
+}
 
 bool MidiMessageText(const MidiMessage& message, CString& text) {
     const int data1 = message.data1, data2 = message.data2, channel = message.channel;

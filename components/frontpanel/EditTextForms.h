@@ -3,12 +3,18 @@
 // format, area or array, and how a MIDI message is shown. Nothing here reports errors: what does
 // not parse gives the form's default (numbers 0, colours opaque white).
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
 
 class MidiMessage;
+namespace Gdiplus {
+class Font;
+class Pen;
+class StringFormat;
+}  // namespace Gdiplus
 
 // The parts of a text cut at commas (and CR LF line breaks), each trimmed; empty parts count, an
 // empty text has none.
@@ -68,6 +74,11 @@ CString StringFormatFlagsText(int flags);
 // "x,y,width,height", cut three times at the first comma.
 Gdiplus::RectF ParseAreaText(const CString& text);
 
+// The drawing objects of those forms; the pen takes the colour given.
+std::unique_ptr<Gdiplus::Pen> MakeTextPen(const PenText& pen, Gdiplus::ARGB colour);
+std::unique_ptr<Gdiplus::Font> MakeTextFont(const FontText& font);
+std::unique_ptr<Gdiplus::StringFormat> MakeTextStringFormat(const StringFormatText& format);
+
 // Element per comma-separated part, read as the C library's atof and atol read them.
 std::vector<float> ParseFloatArrayText(const CString& text);
 std::vector<std::int32_t> ParseIntArrayText(const CString& text);
@@ -76,3 +87,21 @@ std::vector<CString> ParseStringArrayText(const CString& text);
 // False, leaving the text alone, for a status without a text form (only note off, note on, control
 // change, program change, aftertouch and pitch bend have one).
 bool MidiMessageText(const MidiMessage& message, CString& text);
+
+// The three arrays a text reads as, each parsed at its first pull after the text changed (so a
+// pull of an unchanged text costs nothing); an empty text reads as no array.
+class EditTextArrays {
+public:
+    void MarkDirty() { m_floatsDirty = m_intsDirty = m_stringsDirty = true; }
+    std::vector<float>* Floats(const CString& text);
+    std::vector<std::int32_t>* Ints(const CString& text);
+    std::vector<CString>* Strings(const CString& text);
+
+private:
+    std::unique_ptr<std::vector<float>> m_floats;
+    std::unique_ptr<std::vector<std::int32_t>> m_ints;
+    std::unique_ptr<std::vector<CString>> m_strings;
+    bool m_floatsDirty = true;
+    bool m_intsDirty = true;
+    bool m_stringsDirty = true;
+};

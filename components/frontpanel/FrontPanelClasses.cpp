@@ -70,6 +70,7 @@
 #include "components/frontpanel/CInstMouseRDown.h"
 #include "components/frontpanel/CInstMouseRUp.h"
 #include "components/frontpanel/CInstMouseWheel.h"
+#include "components/frontpanel/CInstMultiLineEdit.h"
 #include "components/frontpanel/CInstPen.h"
 #include "components/frontpanel/CInstPenAttributes.h"
 #include "components/frontpanel/CInstPixelToGrid.h"
@@ -167,6 +168,7 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstMouseRDown", &MakeComponent<CInstMouseRDown>, 0, 0},
     {"CInstMouseRUp", &MakeComponent<CInstMouseRUp>, 0, 0},
     {"CInstMouseWheel", &MakeComponent<CInstMouseWheel>, 0, 0},
+    {"CInstMultiLineEdit", &MakeComponent<CInstMultiLineEdit>, 23484, 27990},
     {"CInstPen", &MakeComponent<CInstPen>, 0, 0},
     {"CInstPenAttributes", &MakeComponent<CInstPenAttributes>, 24696, 29116},
     {"CInstPixelToGrid", &MakeComponent<CInstPixelToGrid>, 0, 0},

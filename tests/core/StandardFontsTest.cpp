@@ -6,16 +6,11 @@
 #include <vector>
 
 #include "platform/gdiplus/FontCollection.h"
+#include "support/FontFamilyName.h"
 
 namespace {
 
-std::u16string FamilyName(const Gdiplus::Font& font) {
-    Gdiplus::FontFamily family;
-    font.GetFamily(&family);
-    WCHAR name[Gdiplus::LF_FACESIZE];
-    family.GetFamilyName(name);
-    return name;
-}
+using qm::test::FamilyName;
 
 bool Listed(const std::u16string& face) {
     Gdiplus::InstalledFontCollection installed;

@@ -1,0 +1,71 @@
+// Under Xvfb: a multi-line edit's text edited in the embedded editor's window, typed by xdotool,
+// each keystroke sent on as it comes, and the edit end recorded when the focus goes back.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "codeedit/CMultiLineEditor.h"
+#include "components/frontpanel/CInstMultiLineEdit.h"
+#include "core/MouseMessage.h"
+#include "core/SynthWindowLink.h"
+#include "editor/EmbeddedEditNotification.h"
+#include "modules/CInstCustom.h"
+#include "support/SynthDoubles.h"
+#include "support/WiredComponent.h"
+#include "support/X11WindowRig.h"
+#include "support/Xdotool.h"
+#include "window/CEdit.h"
+#include "window/KeyState.h"
+
+namespace {
+
+TEST(MultiLineEditX11Test, XdotoolTypesIntoTheEditorWindow) {
+    qm::test::X11WindowRig rig(240, 180, true);
+    if (!rig.SkipReason().empty()) GTEST_SKIP() << rig.SkipReason();
+    ASSERT_TRUE(rig.IsReady());
+    ResetKeyState();
+    {
+        CWnd schematic;
+        ASSERT_TRUE(schematic.CreateEx(0, nullptr, "schematic", WS_CHILD | WS_VISIBLE, 0, 0, 240, 180,
+                                       static_cast<HWND>(rig.Host().Id())));
+        FakeSchematicWindow window;
+        window.windowHandle = schematic.GetSafeHwnd();
+        CString before, after;
+        int records = 0;
+        window.onEmbeddedEdit = [&](EmbeddedEditNotification& record) {
+            ++records;
+            before = record.before->text;
+            after = record.after->text;
+        };
+        auto edit = std::make_unique<qm::test::WiredComponent<CInstMultiLineEdit>>(236);
+        edit->synth.Window().SetSchematicWindow(&window);
+        edit->synth.GetRootModule()->SetZoom(8);
+        CInstMultiLineEdit& box = *edit->component;
+        box.SetText("x", box.NextTriggerId());
+        edit->sink->triggers.clear();
+        qm::test::X11WindowRig::Settle();
+
+        MouseMessage press(MouseMessage::LeftDown, Gdiplus::PointF(5, 1), 8);
+        box.HandleMouse(&press);
+        ASSERT_TRUE(box.GetEditingEditor().HasWindow());
+        box.GetEditingEditor().GetWindow()->SetSel(0, 0);
+        qm::test::X11WindowRig::Settle();
+        ASSERT_EQ(qm::test::RunXdotool({"type", "--delay", "20", "ab"}), 0);
+        ASSERT_EQ(qm::test::RunXdotool({"key", "Return"}), 0);
+        EXPECT_TRUE(qm::test::X11WindowRig::PumpUntil([&] { return box.GetState().text == "ab\r\nx"; }))
+            << box.GetState().text.GetString();
+        EXPECT_EQ(edit->SendsOn(0), 3) << "once per change";
+
+        schematic.SetFocus();
+        EXPECT_FALSE(box.GetEditingEditor().HasWindow());
+        EXPECT_EQ(records, 1);
+        EXPECT_EQ(before, "x");
+        EXPECT_EQ(after, "ab\r\nx");
+        edit->synth.Window().SetSchematicWindow(nullptr);
+        edit.reset();
+        schematic.DestroyWindow();
+    }
+    ResetKeyState();
+}
+
+}  // namespace
