@@ -81,6 +81,38 @@ public:
         XSync(m_display, False);
     }
 
+    // Another top-level window of the screen, as a window manager sees it: the colour shown at a
+    // screen point (0xFFRRGGBB, 0 when it cannot be read), its title, and its close box pressed
+    // (WM_DELETE_WINDOW sent to it).
+    std::uint32_t ScreenPixelAt(int x, int y) {
+        if (!IsOpen()) return 0;
+        XSync(m_display, False);
+        XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return 0;
+        const std::uint32_t pixel = 0xFF000000u | std::uint32_t(XGetPixel(image, 0, 0) & 0xFFFFFF);
+        XDestroyImage(image);
+        return pixel;
+    }
+    std::string TitleOf(unsigned long window) {
+        char* name = nullptr;
+        if (!IsOpen() || !XFetchName(m_display, window, &name) || !name) return std::string();
+        std::string title(name);
+        XFree(name);
+        return title;
+    }
+    void PressCloseBox(unsigned long window) {
+        if (!IsOpen()) return;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, window, False, NoEventMask, &event);
+        XSync(m_display, False);
+    }
+
 private:
     Window FirstChild() {
         if (!IsOpen()) return 0;

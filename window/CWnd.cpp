@@ -251,6 +251,9 @@ BOOL CWnd::ShowWindow(int command) {
     const BOOL wasVisible = (m_style & WS_VISIBLE) ? TRUE : FALSE;
     const bool show = command != SW_HIDE;
     if (show == bool(wasVisible)) return wasVisible;
+    const std::shared_ptr<bool> alive = m_alive;
+    SendMessage(WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    if (!*alive || !m_hWnd) return wasVisible;
     if (show) {
         m_style |= WS_VISIBLE;
         GetWindowBackend().ShowNative(*this, true);
@@ -260,6 +263,16 @@ BOOL CWnd::ShowWindow(int command) {
         GetWindowBackend().ShowNative(*this, false);
     }
     return wasVisible;
+}
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
+    if (!m_hWnd) return FALSE;
+    constexpr DWORD kKept = WS_VISIBLE | WS_CHILD | WS_POPUP;
+    const DWORD style = (m_style & kKept) | (((m_style & ~remove) | add) & ~kKept);
+    if (style == m_style) return FALSE;
+    m_style = style;
+    GetWindowBackend().StyleChanged(*this);
+    return TRUE;
 }
 
 BOOL CWnd::IsWindowVisible() const {
@@ -529,6 +542,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_SETTEXT:
             m_name = reinterpret_cast<LPCSTR>(lParam) ? reinterpret_cast<LPCSTR>(lParam) : "";
+            GetWindowBackend().NameChanged(*this);
             return TRUE;
         case WM_GETTEXTLENGTH: return m_name.GetLength();
         case WM_GETTEXT: {

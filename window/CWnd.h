@@ -52,6 +52,7 @@ public:
     virtual BOOL DestroyWindow();
     BOOL IsWindow() const { return m_hWnd != nullptr; }
 
+    // WM_SHOWWINDOW (wParam: shown) first, when the state changes.
     BOOL ShowWindow(int command);
     // It and every parent of ours carry WS_VISIBLE.
     BOOL IsWindowVisible() const;
@@ -65,6 +66,9 @@ public:
     void GetWindowText(CString& text) const;
     int GetWindowTextLength() const;
     DWORD GetStyle() const { return m_style; }
+    // Removes, then adds style bits (WS_VISIBLE, WS_CHILD and WS_POPUP stay as they are); the back
+    // end applies what it can show of them (X11: a fixed size without WS_THICKFRAME).
+    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     DWORD GetExStyle() const { return m_exStyle; }
     const CString& GetWindowName() const { return m_name; }
     UINT_PTR GetDlgCtrlID() const { return m_id; }

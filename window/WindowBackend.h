@@ -22,6 +22,9 @@ public:
     virtual bool ReparentNative(CWnd& window, CString& error) = 0;
     // The window's placement changed.
     virtual void MoveNative(CWnd& window) = 0;
+    // The window's name (a top-level window's title) or its style changed.
+    virtual void NameChanged(CWnd&) {}
+    virtual void StyleChanged(CWnd&) {}
 
     // A surface over the client area (null: nothing can be drawn); EndPaint shows what was drawn.
     virtual cairo_surface_t* BeginPaint(CWnd& window) = 0;

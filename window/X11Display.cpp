@@ -178,6 +178,8 @@ bool X11Display::Connect(CString& error) {
     Bool supported = False;
     // Held keys then repeat as presses alone, so a repeat is a press of a key that is down.
     XkbSetDetectableAutoRepeat(display, True, &supported);
+    m_protocolsAtom = XInternAtom(display, "WM_PROTOCOLS", False);
+    m_deleteWindowAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
     return true;
 }
 
@@ -268,7 +270,7 @@ bool X11Display::CreateNative(CWnd& window, CString& error) {
     attributes.bit_gravity = NorthWestGravity;
     attributes.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                             ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask;
-    const bool popup = !window.GetParent() && !window.GetNativeParent() && (window.GetStyle() & WS_POPUP);
+    const bool popup = !window.GetParent() && !window.GetNativeParent() && (window.GetStyle() & WS_POPUP) && !IsFramed(window);
     attributes.override_redirect = popup ? True : False;
     const int refusedBefore = m_refused;
     const Window created =
@@ -280,6 +282,11 @@ bool X11Display::CreateNative(CWnd& window, CString& error) {
         return false;
     }
     XStoreName(m_display, created, qm::Cp1252ToUtf8(window.GetWindowName().View()).c_str());
+    if (IsFramed(window)) {
+        Atom protocols[] = {m_deleteWindowAtom};
+        XSetWMProtocols(m_display, created, protocols, 1);
+        ApplySizeHints(window, created);
+    }
     auto native = std::make_unique<Native>();
     native->window = created;
     native->visual = parentAttributes.visual;
@@ -324,9 +331,49 @@ bool X11Display::ReparentNative(CWnd& window, CString& error) {
     return true;
 }
 
+bool X11Display::IsFramed(const CWnd& window) {
+    return !window.GetParent() && !window.GetNativeParent() && (window.GetStyle() & WS_CAPTION) == WS_CAPTION;
+}
+
+void X11Display::ApplySizeHints(const CWnd& window, unsigned long xWindow) {
+    const RECT r = window.GetPlacement();
+    XSizeHints hints{};
+    hints.flags = PPosition | PSize;
+    hints.x = int(r.left);
+    hints.y = int(r.top);
+    hints.width = int(std::clamp<long>(r.right - r.left, 1, 65535));
+    hints.height = int(std::clamp<long>(r.bottom - r.top, 1, 65535));
+    if (!(window.GetStyle() & WS_THICKFRAME)) {
+        hints.flags |= PMinSize | PMaxSize;
+        hints.min_width = hints.max_width = hints.width;
+        hints.min_height = hints.max_height = hints.height;
+    }
+    XSetWMNormalHints(m_display, xWindow, &hints);
+}
+
+unsigned long X11Display::NativeWindowOf(HWND hwnd) {
+    Native* native = Find(hwnd);
+    return native ? native->window : 0;
+}
+
+void X11Display::NameChanged(CWnd& window) {
+    Native* native = Find(window.m_hWnd);
+    if (!native) return;
+    XStoreName(m_display, native->window, qm::Cp1252ToUtf8(window.GetWindowName().View()).c_str());
+    XFlush(m_display);
+}
+
+void X11Display::StyleChanged(CWnd& window) {
+    Native* native = Find(window.m_hWnd);
+    if (!native || !IsFramed(window)) return;
+    ApplySizeHints(window, native->window);
+    XFlush(m_display);
+}
+
 void X11Display::MoveNative(CWnd& window) {
     Native* native = Find(window.m_hWnd);
     if (!native) return;
+    if (IsFramed(window)) ApplySizeHints(window, native->window);
     const RECT r = window.GetPlacement();
     XMoveResizeWindow(m_display, native->window, r.left, r.top, unsigned(std::clamp<long>(r.right - r.left, 1, 65535)),
                       unsigned(std::clamp<long>(r.bottom - r.top, 1, 65535)));
@@ -566,6 +613,12 @@ void X11Display::HandleEvent(XEvent& event) {
                 window->OnNativeResized(latest.xconfigure.width, latest.xconfigure.height);
             break;
         }
+        case ClientMessage:
+            // The close box of the window manager's frame.
+            if (event.xclient.message_type == m_protocolsAtom && event.xclient.format == 32 &&
+                static_cast<unsigned long>(event.xclient.data.l[0]) == m_deleteWindowAtom)
+                ::PostMessage(hwnd, WM_CLOSE, 0, 0);
+            break;
         case MotionNotify:
             SetModifierKeys(event.xmotion.state & ShiftMask, event.xmotion.state & ControlMask, event.xmotion.state & Mod1Mask);
             ::PostMessage(hwnd, WM_MOUSEMOVE, MouseFlags(event.xmotion.state), MakePointParam(event.xmotion.x, event.xmotion.y));

@@ -26,12 +26,16 @@ public:
     bool Disconnect();
     // Requests the server has refused on our connection since the connection opened.
     int GetRefusedRequests() const { return m_refused; }
+    // The X window of one of our windows; 0 for none.
+    unsigned long NativeWindowOf(HWND hwnd);
 
     bool CreateNative(CWnd& window, CString& error) override;
     void DestroyNative(CWnd& window) override;
     void ShowNative(CWnd& window, bool show) override;
     bool ReparentNative(CWnd& window, CString& error) override;
     void MoveNative(CWnd& window) override;
+    void NameChanged(CWnd& window) override;
+    void StyleChanged(CWnd& window) override;
     cairo_surface_t* BeginPaint(CWnd& window) override;
     void EndPaint(CWnd& window, cairo_surface_t* surface) override;
     void SetFocusNative(CWnd& window) override;
@@ -62,6 +66,9 @@ private:
     void HandleEvent(_XEvent& event);
     void Lose();
     unsigned long CursorFor(HCURSOR cursor);
+    // A top-level window with a caption: the window manager's frame, close box and size hints.
+    static bool IsFramed(const CWnd& window);
+    void ApplySizeHints(const CWnd& window, unsigned long xWindow);
     Native* Find(HWND hwnd);
 
     Display* m_display = nullptr;
@@ -74,6 +81,9 @@ private:
     std::map<unsigned long, HWND> m_byWindow;
     std::map<std::uintptr_t, unsigned long> m_cursors;
     unsigned long m_blankCursor = 0;
+    // The atoms of the close box's message.
+    unsigned long m_protocolsAtom = 0;
+    unsigned long m_deleteWindowAtom = 0;
     // The last press, for double clicks.
     HWND m_lastPressWindow = nullptr;
     unsigned m_lastPressButton = 0;

@@ -89,6 +89,7 @@
 #include "components/frontpanel/CInstViewScale.h"
 #include "components/frontpanel/CInstViewSection.h"
 #include "components/frontpanel/CInstViewSize.h"
+#include "components/frontpanel/CInstViewWindow.h"
 #include "core/MakeComponent.h"
 
 namespace {
@@ -187,6 +188,7 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstViewScale", &MakeComponent<CInstViewScale>, 0, 0},
     {"CInstViewSection", &MakeComponent<CInstViewSection>, 0, 0},
     {"CInstViewSize", &MakeComponent<CInstViewSize>, 0, 0},
+    {"CInstViewWindow", &MakeComponent<CInstViewWindow>, 20568, 27991},
 };
 
 }  // namespace
