@@ -1,5 +1,7 @@
 #include "components/generic/CInstBusEnd.h"
 
+#include <utility>
+
 #include "asm/CompiledCodeUnit.h"
 #include "streamcode/CodeBuffer.h"
 #include "streamcode/GlueSnippets.h"
@@ -125,64 +127,42 @@ int CInstBusEnd::R2L_GetOffset(TriggerId, WORD index) {
 
 bool CInstBusEnd::R2L_GetBoolean(TriggerId id, WORD index) { return R2L_GetInt(id, index) != 0; }
 
+template <typename R, typename... Params, typename... Args>
+R CInstBusEnd::ThroughBus(WORD index, R (CConnectorIn::*pull)(const CString&, Params...), Args&&... args) {
+    const CString* name = NameOf(index);
+    CConnectorIn* bus = BusInput();
+    return name && bus ? (bus->*pull)(*name, std::forward<Args>(args)...) : R();
+}
+
 std::int32_t CInstBusEnd::R2L_GetInt(TriggerId id, WORD index) {
-    const CString* name = NameOf(index);
-    CConnectorIn* bus = BusInput();
-    return name && bus ? bus->R2L_BusGetInt(*name, id) : 0;
+    return ThroughBus(index, &CConnectorIn::R2L_BusGetInt, id);
 }
-
 float CInstBusEnd::R2L_GetFloat(TriggerId id, WORD index) {
-    const CString* name = NameOf(index);
-    CConnectorIn* bus = BusInput();
-    return name && bus ? bus->R2L_BusGetFloat(*name, id) : 0.0f;
+    return ThroughBus(index, &CConnectorIn::R2L_BusGetFloat, id);
 }
-
 CString CInstBusEnd::R2L_GetString(TriggerId id, WORD index) {
-    const CString* name = NameOf(index);
-    CConnectorIn* bus = BusInput();
-    return name && bus ? bus->R2L_BusGetString(*name, id) : CString();
+    return ThroughBus(index, &CConnectorIn::R2L_BusGetString, id);
 }
-
 const Gdiplus::RectF* CInstBusEnd::R2L_GetArea(TriggerId id, WORD index) {
-    const CString* name = NameOf(index);
-    CConnectorIn* bus = BusInput();
-    return name && bus ? bus->R2L_BusGetArea(*name, id) : nullptr;
+    return ThroughBus(index, &CConnectorIn::R2L_BusGetArea, id);
 }
-
 const Gdiplus::ARGB* CInstBusEnd::R2L_GetColor(TriggerId id, WORD index) {
-    const CString* name = NameOf(index);
-    CConnectorIn* bus = BusInput();
-    return name && bus ? bus->R2L_BusGetColor(*name, id) : nullptr;
+    return ThroughBus(index, &CConnectorIn::R2L_BusGetColor, id);
 }
-
 Gdiplus::Pen* CInstBusEnd::R2L_GetPen(TriggerId id, float zoom, WORD index) {
-    const CString* name = NameOf(index);
-    CConnectorIn* bus = BusInput();
-    return name && bus ? bus->R2L_BusGetPen(*name, id, zoom) : nullptr;
+    return ThroughBus(index, &CConnectorIn::R2L_BusGetPen, id, zoom);
 }
-
 std::vector<std::int32_t>* CInstBusEnd::R2L_GetIntArray(TriggerId id, WORD index) {
-    const CString* name = NameOf(index);
-    CConnectorIn* bus = BusInput();
-    return name && bus ? bus->R2L_BusGetIntArray(*name, id) : nullptr;
+    return ThroughBus(index, &CConnectorIn::R2L_BusGetIntArray, id);
 }
-
 std::vector<float>* CInstBusEnd::R2L_GetFloatArray(TriggerId id, WORD index) {
-    const CString* name = NameOf(index);
-    CConnectorIn* bus = BusInput();
-    return name && bus ? bus->R2L_BusGetFloatArray(*name, id) : nullptr;
+    return ThroughBus(index, &CConnectorIn::R2L_BusGetFloatArray, id);
 }
-
 std::vector<CString>* CInstBusEnd::R2L_GetStringArray(TriggerId id, WORD index) {
-    const CString* name = NameOf(index);
-    CConnectorIn* bus = BusInput();
-    return name && bus ? bus->R2L_BusGetStringArray(*name, id) : nullptr;
+    return ThroughBus(index, &CConnectorIn::R2L_BusGetStringArray, id);
 }
-
 float* CInstBusEnd::R2L_GetColorMatrix(TriggerId id, WORD index) {
-    const CString* name = NameOf(index);
-    CConnectorIn* bus = BusInput();
-    return name && bus ? bus->R2L_BusGetColorMatrix(*name, id) : nullptr;
+    return ThroughBus(index, &CConnectorIn::R2L_BusGetColorMatrix, id);
 }
 
 // --- Pushes and requests

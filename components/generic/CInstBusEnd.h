@@ -54,6 +54,10 @@ private:
     // The member name of output k when it has one; null beyond the names.
     const CString* NameOf(WORD index);
     void SendToNamedOutputs(TriggerId id);
+    // The bus form of a pull with output k's member name through input 1; neutral beyond the
+    // names or without a bus.
+    template <typename R, typename... Params, typename... Args>
+    R ThroughBus(WORD index, R (CConnectorIn::*pull)(const CString&, Params...), Args&&... args);
 
     TriggerId m_activePass = 0xFFFFFFFF;
     bool m_activeResult = false;

@@ -1,6 +1,7 @@
 #include "components/generic/CInstBusGroup.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "streamcode/PolySectionContext.h"
 
@@ -126,54 +127,41 @@ int CInstBusGroup::R2L_BusGetOffset(const CString& member, TriggerId passId, WOR
 // --- Values, by member name. Each member is pulled with an id of its own: the caller's id
 // stamps the bus, not the member.
 
+template <typename R, typename... Params, typename... Args>
+R CInstBusGroup::FromMember(const CString& name, R (CConnectorIn::*pull)(TriggerId, Params...), Args&&... args) {
+    CConnectorIn* input = FirstMember(name);
+    return input ? (input->*pull)(NextTriggerId(), std::forward<Args>(args)...) : R();
+}
+
 float CInstBusGroup::R2L_BusGetFloat(const CString& member, TriggerId, WORD) {
-    CConnectorIn* input = FirstMember(member);
-    return input ? input->R2L_GetFloat(NextTriggerId()) : 0.0f;
+    return FromMember(member, &CConnectorIn::R2L_GetFloat);
 }
-
 std::int32_t CInstBusGroup::R2L_BusGetInt(const CString& member, TriggerId, WORD) {
-    CConnectorIn* input = FirstMember(member);
-    return input ? input->R2L_GetInt(NextTriggerId()) : 0;
+    return FromMember(member, &CConnectorIn::R2L_GetInt);
 }
-
 CString CInstBusGroup::R2L_BusGetString(const CString& member, TriggerId, WORD) {
-    CConnectorIn* input = FirstMember(member);
-    return input ? input->R2L_GetString(NextTriggerId()) : CString();
+    return FromMember(member, &CConnectorIn::R2L_GetString);
 }
-
 const Gdiplus::RectF* CInstBusGroup::R2L_BusGetArea(const CString& member, TriggerId, WORD) {
-    CConnectorIn* input = FirstMember(member);
-    return input ? input->R2L_GetArea(NextTriggerId()) : nullptr;
+    return FromMember(member, &CConnectorIn::R2L_GetArea);
 }
-
 const Gdiplus::ARGB* CInstBusGroup::R2L_BusGetColor(const CString& member, TriggerId, WORD) {
-    CConnectorIn* input = FirstMember(member);
-    return input ? input->R2L_GetColor(NextTriggerId()) : nullptr;
+    return FromMember(member, &CConnectorIn::R2L_GetColor);
 }
-
 Gdiplus::Pen* CInstBusGroup::R2L_BusGetPen(const CString& member, TriggerId, float zoom, WORD) {
-    CConnectorIn* input = FirstMember(member);
-    return input ? input->R2L_GetPen(NextTriggerId(), zoom) : nullptr;
+    return FromMember(member, &CConnectorIn::R2L_GetPen, zoom);
 }
-
 std::vector<std::int32_t>* CInstBusGroup::R2L_BusGetIntArray(const CString& member, TriggerId, WORD) {
-    CConnectorIn* input = FirstMember(member);
-    return input ? input->R2L_GetIntArray(NextTriggerId()) : nullptr;
+    return FromMember(member, &CConnectorIn::R2L_GetIntArray);
 }
-
 std::vector<float>* CInstBusGroup::R2L_BusGetFloatArray(const CString& member, TriggerId, WORD) {
-    CConnectorIn* input = FirstMember(member);
-    return input ? input->R2L_GetFloatArray(NextTriggerId()) : nullptr;
+    return FromMember(member, &CConnectorIn::R2L_GetFloatArray);
 }
-
 std::vector<CString>* CInstBusGroup::R2L_BusGetStringArray(const CString& member, TriggerId, WORD) {
-    CConnectorIn* input = FirstMember(member);
-    return input ? input->R2L_GetStringArray(NextTriggerId()) : nullptr;
+    return FromMember(member, &CConnectorIn::R2L_GetStringArray);
 }
-
 float* CInstBusGroup::R2L_BusGetColorMatrix(const CString& member, TriggerId, WORD) {
-    CConnectorIn* input = FirstMember(member);
-    return input ? input->R2L_GetColorMatrix(NextTriggerId()) : nullptr;
+    return FromMember(member, &CConnectorIn::R2L_GetColorMatrix);
 }
 
 // --- Pushes and requests

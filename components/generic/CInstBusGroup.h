@@ -50,6 +50,9 @@ private:
     CConnectorOut* BusOutput() const { return OutputAt(0); }
     // The member input of the first member of that name; null when none.
     CConnectorIn* FirstMember(const CString& name);
+    // The pull of the first member of that name, with a fresh id; neutral when there is none.
+    template <typename R, typename... Params, typename... Args>
+    R FromMember(const CString& name, R (CConnectorIn::*pull)(TriggerId, Params...), Args&&... args);
     // Every member of that name, or every member for an empty name when allForEmpty is set.
     template <typename Visit>
     void EachMember(const CString& name, bool allForEmpty, Visit visit);

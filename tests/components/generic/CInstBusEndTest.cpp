@@ -14,6 +14,7 @@
 #include "core/ComponentEnvironment.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
+#include "streamcode/PolySectionContext.h"
 #include "support/GenericComponents.h"
 #include "support/ReferenceDecoder.h"
 #include "support/StreamSection.h"
@@ -28,7 +29,12 @@ public:
     using ScriptedComponent::ScriptedComponent;
     void R2L_SetInOutType(TriggerId, ConnectorTypeId type, WORD) override { askedTypes.push_back(type); }
     int R2L_GetOffset(TriggerId, WORD) override { return offset; }
+    void R2L_InitSound(TriggerId, PolySectionContext* context, WORD) override {
+        initSounds.push_back(context && context->collect);
+    }
     std::vector<ConnectorTypeId> askedTypes;
+    // Per poly initialisation that reached the source: whether envelopes were being collected.
+    std::vector<bool> initSounds;
     int offset = 0;
 };
 
@@ -201,6 +207,27 @@ TEST_F(BusThrough, AStreamMemberIsCopiedByTheSnippetsOfItsKind) {
                       c.code);
         }
     }
+}
+
+TEST_F(BusThrough, EnvelopesRegisterOnlyAlongMembersABusEndUses) {
+    CInstBusGroup* group = MakeGroup("used,unused");
+    StreamTypedSource* used = TypedSource(*group, 1, kPoly);
+    StreamTypedSource* unused = TypedSource(*group, 2, kPoly);
+    CInstBusEnd* end = MakeEnd(group, "used");
+    PolySectionContext context;
+    context.collect = true;
+    context.firstRound = true;
+    context.passId = NextId();
+    end->R2L_InitSound(context.passId, &context, 0);
+    EXPECT_EQ(used->initSounds, std::vector<bool>{true});
+    EXPECT_TRUE(unused->initSounds.empty());
+
+    // The second round asks for every member; only the one asked for by name collects.
+    context.firstRound = false;
+    end->R2L_InitSound(NextId(), &context, 0);
+    EXPECT_EQ(used->initSounds, (std::vector<bool>{true, true}));
+    EXPECT_EQ(unused->initSounds, std::vector<bool>{false});
+    EXPECT_TRUE(context.collect);
 }
 
 class RecompileCounter : public IPreCompileListener {
