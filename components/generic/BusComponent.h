@@ -33,7 +33,7 @@ public:
     void OnLoaded() override;
     Gdiplus::RectF GetBodyRect(float zoom) override;
     Gdiplus::RectF GetLabelRect(float x, float y) override;
-    void Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const Gdiplus::RectF* clip) override;
+    void Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const Gdiplus::RectF* clip = nullptr) override;
     void Resize(float width, float height) override;
     bool IsResizable() override { return true; }
 

@@ -25,7 +25,7 @@ public:
     void OnInputLinksChanged(WORD index) override;
     void OnOutputLinksChanged(WORD index) override;
     CConnectorBase* GetOutputForLink(std::int16_t i) override;
-    void Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const Gdiplus::RectF* clip) override;
+    void Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const Gdiplus::RectF* clip = nullptr) override;
 
     // --- Stream passes
     void R2L_AllocateOffsets(TriggerId passId, int* offset, WORD index) override;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/CGraphicsObj.h"
 #include "catalogue/ComponentCreation.h"
 #include "components/generic/CInstBusEnd.h"
 #include "components/generic/CInstBusGroup.h"
@@ -15,6 +16,7 @@
 #include "support/CapturingMessageSink.h"
 #include "support/FakeTextMeasurer.h"
 #include "support/GenericComponents.h"
+#include "platform/gdiplus/Gdiplus.h"
 
 using namespace connector_types;
 using qm::test::ArchiveBytes;
@@ -159,6 +161,31 @@ TEST_F(BusComponents, ARemovedNameKeepsItsLinkedConnectorUntilUnlinkedAndBringsT
     ASSERT_EQ(end->GetOutputCount(), 2u);
     EXPECT_EQ(&OutputOf(*end, 1), b);
     EXPECT_STREQ(b->GetName(), "b");
+}
+
+// At zoom 8 a bus end's label covers grid x 2 to 6 of its row, over the body; an empty name has none.
+TEST_F(BusComponents, EachNamedOutputHasALabelAndOneBeyondTheNamesShowsNotApplicable) {
+    const qm::test::FakeTextMeasurer measurer(0.5f);
+    auto* end = static_cast<CInstBusEnd*>(Make(200));
+    ScriptedComponent* names = Source(*end, 0, kString);
+    SetNames(names, "a,,b");
+    Sink(*end, 2, kFloat);
+    auto rowIsLabelled = [&](int row) {
+        Gdiplus::Bitmap bitmap(80, 80, Gdiplus::PixelFormat32bppPARGB);
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(0xff0000ff));
+        end->Draw(&graphics, 0, 0, 8);
+        Gdiplus::Color colour;
+        bitmap.GetPixel(28, 8 * (2 * row + 3), &colour);
+        return colour.GetValue() != StdPrimitiveBodyColour;
+    };
+    EXPECT_TRUE(rowIsLabelled(0));
+    EXPECT_FALSE(rowIsLabelled(1));
+    EXPECT_TRUE(rowIsLabelled(2));
+    SetNames(names, "a,");
+    ASSERT_EQ(end->GetOutputCount(), 3u);
+    EXPECT_TRUE(rowIsLabelled(2));
+    EXPECT_FALSE(rowIsLabelled(1));
 }
 
 TEST_F(BusComponents, AGroupReachesItsSpareInputsByIndexForEditing) {
