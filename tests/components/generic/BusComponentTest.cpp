@@ -115,6 +115,30 @@ TEST_F(BusComponents, RecordsRoundTripAndKeepTheWidthAboveTheSymbols) {
     }
 }
 
+// Links are attached after the records without telling anyone; the end of the load names and
+// types the stored members, and keeps the stored ones beyond the names until the next change.
+TEST_F(BusComponents, AfterLoadingTheMembersTakeTheirNamesAndTypesWithoutTrimming) {
+    auto* end = static_cast<CInstBusEnd*>(Make(200));
+    qm::test::LoadFromBytes(ArchiveBytes().U8(3).F32(6).Get(), [&](CArchive& ar) { end->LoadData(ar, 160); });
+    auto* names = static_cast<ScriptedComponent*>(
+        root()->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, root())));
+    names->AddOutput(kString);
+    names->stringValue = "a,b";
+    ConnectComponents(*root(), names->Out(0), InputOf(*end, 0));
+    auto* sink = static_cast<ScriptedComponent*>(
+        root()->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, root())));
+    sink->AddInput(kInt);
+    ConnectComponents(*root(), OutputOf(*end, 1), sink->In(0));
+
+    end->OnLoaded();
+    EXPECT_EQ(Texts(end->GetMemberNames()), (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(end->GetOutputCount(), 3u);
+    EXPECT_STREQ(OutputOf(*end, 1).GetName(), "b");
+    EXPECT_EQ(OutputOf(*end, 1).GetType(), kInt);
+    EXPECT_EQ(OutputOf(*end, 0).GetType(), kTemplate);
+    EXPECT_STREQ(OutputOf(*end, 2).GetName(), "*not applicable");
+}
+
 TEST_F(BusComponents, ARecordCutShortMakesNoMember) {
     for (int typeId : {134, 200}) {
         auto* bus = Make(typeId);

@@ -142,6 +142,33 @@ TEST_F(Multiplexer, RecordsRoundTripAndAForeignTypeReadsAsTemplate) {
                  CArchiveException);
 }
 
+TEST_F(Multiplexer, ABusPassesToTheSelectedBusEndOnly) {
+    auto* group = Make(134);
+    ScriptedComponent* groupNames = Source(*group, 0, kString);
+    groupNames->stringValue = "f";
+    groupNames->Out(0).Send(NextId());
+    ScriptedComponent* member = Source(*group, 1, kFloat);
+    member->floatValue = 4;
+    ConnectAndNotify(*root(), OutputOf(*group, 0), InputOf(*mux, 1));
+    EXPECT_EQ(mux->GetSharedType(), kBus);
+    std::vector<ScriptedComponent*> sinks;
+    for (int k = 0; k < 2; ++k) {
+        auto* end = Make(200);
+        ConnectAndNotify(*root(), OutputOf(*mux, k), InputOf(*end, 1));
+        ScriptedComponent* names = Source(*end, 0, kString);
+        names->stringValue = "f";
+        names->Out(0).Send(NextId());
+        sinks.push_back(Sink(*end, 0, kFloat));
+    }
+    SetIndex(1);
+    EXPECT_EQ(sinks[0]->In(0).R2L_GetFloat(NextId()), 0.0f);
+    EXPECT_EQ(sinks[1]->In(0).R2L_GetFloat(NextId()), 4.0f);
+    for (ScriptedComponent* sink : sinks) sink->triggers.clear();
+    member->Out(0).Send(NextId());
+    EXPECT_TRUE(sinks[0]->triggers.empty());
+    EXPECT_EQ(sinks[1]->triggers.size(), 1u);
+}
+
 class RecompileCounter : public IPreCompileListener {
 public:
     void OnPreCompile() override { ++count; }
