@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/CGraphicsObj.h"
 #include "catalogue/ComponentCreation.h"
 #include "core/ComponentEnvironment.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
+#include "platform/gdiplus/Gdiplus.h"
 #include "support/ArchiveBytes.h"
 #include "support/GenericComponents.h"
 #include "support/StreamSection.h"
@@ -101,6 +103,28 @@ TEST_F(Multiplexer, OutputsGrowWithLinksAndTheTypeIsOpenAgainOnceAllAreUnlinked)
     EXPECT_EQ(mux->GetSharedType(), kTemplate);
     EXPECT_EQ(OutputOf(*mux, 0).GetType(), kTemplate);
     EXPECT_EQ(InputOf(*mux, 1).GetType(), kTemplate);
+}
+
+// The body shows a line from input 1's row to the selected output's row (zoom 8: from (0, 40)
+// to (48, 24 + 16 * selected)).
+TEST_F(Multiplexer, TheBodyDrawsTheRouteToTheSelectedOutput) {
+    Source(*mux, 1, kFloat);
+    Sink(*mux, 0, kFloat);
+    Sink(*mux, 1, kFloat);
+    auto onRoute = [&](int x, int y) {
+        Gdiplus::Bitmap bitmap(80, 80, Gdiplus::PixelFormat32bppPARGB);
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(0xff0000ff));
+        mux->Draw(&graphics, 0, 0, 8);
+        Gdiplus::Color colour;
+        bitmap.GetPixel(x, y, &colour);
+        return colour.GetValue() != StdPrimitiveBodyColour;
+    };
+    EXPECT_TRUE(onRoute(24, 32));
+    EXPECT_FALSE(onRoute(24, 40));
+    SetIndex(1);
+    EXPECT_TRUE(onRoute(24, 40));
+    EXPECT_FALSE(onRoute(24, 32));
 }
 
 TEST_F(Multiplexer, RecordsRoundTripAndAForeignTypeReadsAsTemplate) {
