@@ -31,6 +31,8 @@ CInstViewWindow::CInstViewWindow(std::int16_t typeId, CSynth* synth, CInstCustom
 }
 
 CInstViewWindow::~CInstViewWindow() {
+    // Nothing is sent on the way out.
+    m_visible = false;
     m_window->DestroyWindow();
     m_backBitmap.reset();
 }
@@ -55,6 +57,8 @@ void CInstViewWindow::Apply(TriggerId id) {
     };
     const LONG width = side(1, screen.cx), height = side(2, screen.cy);
     const bool resizable = InputAt(3) && InputAt(3)->R2L_GetBoolean(id);
+    // Gone with a display that went away: made again for the next showing.
+    if (!m_window->GetSafeHwnd() && !m_window->Create()) return;
     const CString title = InputAt(4) ? InputAt(4)->R2L_GetString(id) : CString();
     SendViewAreaChanged();
     if (resizable)

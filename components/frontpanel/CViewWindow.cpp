@@ -38,6 +38,12 @@ void CInstViewWindow::CViewWindow::OnKeyDown(UINT key, UINT repeatCount, UINT fl
     CWnd::OnKeyDown(key, repeatCount, flags);
 }
 
+// Destroyed from outside (a display that went away) it is no longer shown.
+void CInstViewWindow::CViewWindow::OnDestroy() {
+    CWnd::OnDestroy();
+    m_owner.OnWindowShown(false);
+}
+
 void CInstViewWindow::CViewWindow::OnPaint() {
     CPaintDC dc(this);
     if (Gdiplus::Graphics* graphics = dc.GetGraphics()) m_owner.Paint(*graphics, dc.m_rcPaint);

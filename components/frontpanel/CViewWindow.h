@@ -24,6 +24,7 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnDestroy() override;
     void OnPaint() override;
     BOOL OnEraseBkgnd() override { return TRUE; }
     void OnSize(UINT type, int width, int height) override;

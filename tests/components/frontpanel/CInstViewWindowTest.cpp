@@ -17,6 +17,7 @@
 #include "support/MessagePump.h"
 #include "support/ViewRig.h"
 #include "support/WiredComponent.h"
+#include "window/CMenu.h"
 #include "window/HeadlessScreen.h"
 
 namespace {
@@ -123,6 +124,17 @@ TEST_F(ViewWindow, ItExistsHiddenFromTheStartAndShowsCentredAtTheClientSize) {
     EXPECT_TRUE(Wnd().GetStyle() & WS_THICKFRAME);
     EXPECT_FALSE(Wnd().GetStyle() & DS_MODALFRAME);
     EXPECT_EQ(rig->SendsOn(1), 1) << "still shown: no change of output 1";
+}
+
+TEST_F(ViewWindow, AWindowTakenAwayIsMadeAgainForTheNextShowing) {
+    Show(40, 40);
+    DestroyAllWindowsOfBackend();  // as when the display goes away
+    EXPECT_FALSE(Wnd().GetSafeHwnd());
+    EXPECT_FALSE(View().IsShown());
+    EXPECT_EQ(rig->SendsOn(1), 2);
+    Show(40, 40);
+    EXPECT_TRUE(Wnd().IsWindowVisible());
+    EXPECT_EQ(rig->SendsOn(1), 3);
 }
 
 TEST_F(ViewWindow, SidesBeyondTheScreenAreTheScreen) {
@@ -238,6 +250,38 @@ TEST_F(ViewWindow, MouseMessagesGoDownTheChainInGridUnits) {
     EXPECT_EQ(end->messages[1].y, 5.0f);
     EXPECT_EQ(end->messages[2].x, -124.875f);
     EXPECT_EQ(end->messages[2].y, -124.875f);
+}
+
+TEST_F(ViewWindow, TheWheelComesInNotchesAtThePointer) {
+    Show(96, 80);
+    end->messages.clear();
+    const RECT place = Wnd().GetPlacement();
+    SetCursorPos(place.left + 16, place.top + 24);
+    ::PostMessage(Wnd().GetSafeHwnd(), WM_MOUSEWHEEL, WPARAM(WORD(short(-2 * WHEEL_DELTA))) << 16,
+                  MakePointParam(place.left + 16, place.top + 24));
+    PumpPendingMessages();
+    ASSERT_EQ(Codes(), std::vector<int>{MouseMessage::Wheel});
+    EXPECT_EQ(end->messages[0].x, 2.0f);
+    EXPECT_EQ(end->messages[0].y, 3.0f);
+    EXPECT_EQ(end->messages[0].wheel, -2.0f);
+}
+
+TEST_F(ViewWindow, TheChainsMenusRunOwnedByTheWindowAtTheScreenPoint) {
+    Show(96, 80);
+    RectF asked(0, 0, 1, 1);
+    ISchematicControlParent* parent = View().R2L_GetWndArea(1, &asked, 1, 0)->GetParent();
+    ASSERT_NE(parent, nullptr);
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 42, "Item");
+    screen.ScriptMenuAnswer(42);
+    Wnd().SetCapture();
+    EXPECT_EQ(parent->ShowContextMenu(POINT{10, 20}, menu), 42u);
+    EXPECT_EQ(GetCapture(), nullptr) << "the capture is given up first";
+    ASSERT_EQ(screen.GetShownMenus().size(), 1u);
+    EXPECT_EQ(screen.GetShownMenus()[0].owner, Wnd().GetSafeHwnd());
+    EXPECT_EQ(screen.GetShownMenus()[0].at.x, Wnd().GetPlacement().left + 10);
+    EXPECT_EQ(screen.GetShownMenus()[0].at.y, Wnd().GetPlacement().top + 20);
 }
 
 TEST_F(ViewWindow, WithACaptureLinkEveryCodeGoesAlongIt) {
