@@ -30,6 +30,7 @@
 #include "support/ViewRig.h"
 #include "support/WiredComponent.h"
 #include "window/CEdit.h"
+#include "window/CFont.h"
 
 namespace {
 
@@ -334,6 +335,11 @@ TEST_F(MultiLineEditing, APressOpensTheEditorOverTheBoxWithTheCaretAtTheClick) {
     CString shown;
     control->GetWindowText(shown);
     EXPECT_EQ(shown, "first\r\nsecond");
+    // "Courier New" at the font size 2 x 8, plus 0.5, truncated: 16 pixels high.
+    const LogicalFont* font = CFont::FromHandle(reinterpret_cast<HFONT>(control->SendMessage(WM_GETFONT)));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->face, "Courier New");
+    EXPECT_EQ(font->height, -16);
     // 2.5 units in on the second line: inside "second".
     int start = 0, end = 0;
     control->GetSel(start, end);
