@@ -147,6 +147,10 @@ Gdiplus::Bitmap* RubyBitmapArg(RubyValue value) {
     return holder ? holder->image.get() : nullptr;
 }
 
+RubyValue NewRubyBitmap(const Gdiplus::Bitmap& image) {
+    return Wrap(static_cast<VALUE>(GetRubyInterpreterHost().GetClassObjects().bitmap), CloneImage(image));
+}
+
 void DefineBitmapClass(RubyInterpreterHost&) {
     AssertOnRubyThread();
     const VALUE bitmapClass = rb_define_class("Bitmap", rb_cObject);

@@ -21,6 +21,8 @@ void DefineBitmapClass(RubyInterpreterHost& host);
 
 // The image of a Bitmap object; null for anything else and for an object without an image.
 Gdiplus::Bitmap* RubyBitmapArg(RubyValue value);
+// A new Bitmap object holding a copy of the whole image in its own pixel format.
+RubyValue NewRubyBitmap(const Gdiplus::Bitmap& image);
 
 // A new BitmapData holding a lock of the whole image for reading and writing; an empty one when
 // the lock fails.

@@ -1303,6 +1303,38 @@ std::vector<CString>* CInstRubyEdit::R2L_GetStringArray(TriggerId, WORD index) {
     return HeldPart(m_published, OutputAt(index), ct::kStringArray, index, &PublishedValue::texts);
 }
 
+namespace {
+
+// The published copy of a drawing value, held for the output like the other pointer pulls.
+template <typename Member>
+auto* HeldObject(RubyPublishedOutputs& published, WORD index, Member member) {
+    const auto value = published.GetHeld(index);
+    using Pointer = decltype(((*value).*member).get());
+    return value ? const_cast<std::remove_const_t<std::remove_pointer_t<Pointer>>*>(((*value).*member).get()) : nullptr;
+}
+
+}  // namespace
+
+const Gdiplus::ARGB* CInstRubyEdit::R2L_GetColor(TriggerId, WORD index) {
+    return HeldObject(m_published, index, &PublishedValue::colour);
+}
+
+Gdiplus::Pen* CInstRubyEdit::R2L_GetPen(TriggerId, float, WORD index) {
+    return HeldObject(m_published, index, &PublishedValue::pen);
+}
+
+Gdiplus::Font* CInstRubyEdit::R2L_GetFont(TriggerId, float, WORD index) {
+    return HeldObject(m_published, index, &PublishedValue::font);
+}
+
+Gdiplus::StringFormat* CInstRubyEdit::R2L_GetStringFormat(TriggerId, WORD index) {
+    return HeldObject(m_published, index, &PublishedValue::format);
+}
+
+Gdiplus::Bitmap* CInstRubyEdit::R2L_GetBitmap(TriggerId, WORD index) {
+    return HeldObject(m_published, index, &PublishedValue::bitmap);
+}
+
 // --- The View protocol
 
 namespace {

@@ -104,8 +104,14 @@ public:
     std::vector<float>* R2L_GetFloatArray(TriggerId id, WORD index) override;
     std::vector<std::int32_t>* R2L_GetIntArray(TriggerId id, WORD index) override;
     std::vector<CString>* R2L_GetStringArray(TriggerId id, WORD index) override;
-    // PENDING(Ruby value classes): the colour, pen, font, string format and bitmap pulls answer
-    // from the published copies of Color, Pen, Font, StringFormat and Bitmap objects.
+    // Copies of what the Color, Pen, Font, StringFormat or Bitmap object held when @outs was
+    // published; null for an element of another class. The pen and font are the object's own,
+    // in grid units, whatever the zoom.
+    const Gdiplus::ARGB* R2L_GetColor(TriggerId id, WORD index) override;
+    Gdiplus::Pen* R2L_GetPen(TriggerId id, float zoom, WORD index) override;
+    Gdiplus::Font* R2L_GetFont(TriggerId id, float zoom, WORD index) override;
+    Gdiplus::StringFormat* R2L_GetStringFormat(TriggerId id, WORD index) override;
+    Gdiplus::Bitmap* R2L_GetBitmap(TriggerId id, WORD index) override;
 
     // --- The View protocol (GUI thread). Draws and mouse messages become synchronous calls of the
     // Ruby object's methods; everything passes on along the View connectors.

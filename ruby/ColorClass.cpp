@@ -92,6 +92,10 @@ bool RubyColorArg(RubyValue value, ARGB& argb) {
     return true;
 }
 
+RubyValue NewRubyColor(ARGB argb) {
+    return WrapRecord(static_cast<VALUE>(GetRubyInterpreterHost().GetClassObjects().color), ColorType, new ARGB(argb));
+}
+
 void DefineColorClass(RubyInterpreterHost&) {
     AssertOnRubyThread();
     const VALUE colorClass = rb_define_class("Color", rb_cObject);

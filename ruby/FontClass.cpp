@@ -77,6 +77,10 @@ VALUE Load(VALUE klass, VALUE text) {
 
 }  // namespace
 
+RubyValue NewRubyFont(const Gdiplus::Font& font) {
+    return WrapRecord(static_cast<VALUE>(GetRubyInterpreterHost().GetClassObjects().font), FontType, font.Clone());
+}
+
 const Gdiplus::Font* RubyFontArg(RubyValue value) {
     return WrappedArgument<Gdiplus::Font>(static_cast<VALUE>(value), FontType);
 }

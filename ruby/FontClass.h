@@ -11,3 +11,5 @@ class Font;
 void DefineFontClass(RubyInterpreterHost& host);
 // The font of a Font object; null for anything else.
 const Gdiplus::Font* RubyFontArg(RubyValue value);
+// A new Font object holding a clone of the font.
+RubyValue NewRubyFont(const Gdiplus::Font& font);

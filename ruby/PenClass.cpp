@@ -151,6 +151,10 @@ VALUE ResetTransform(VALUE self) {
 
 }  // namespace
 
+RubyValue NewRubyPen(const Gdiplus::Pen& pen) {
+    return WrapRecord(static_cast<VALUE>(GetRubyInterpreterHost().GetClassObjects().pen), PenType, pen.Clone());
+}
+
 const Gdiplus::Pen* RubyPenArg(RubyValue value) { return WrappedArgument<Pen>(static_cast<VALUE>(value), PenType); }
 
 void DefinePenClass(RubyInterpreterHost&) {

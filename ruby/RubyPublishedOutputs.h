@@ -11,6 +11,13 @@
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
 
+namespace Gdiplus {
+class Bitmap;
+class Font;
+class Pen;
+class StringFormat;
+}  // namespace Gdiplus
+
 struct PublishedValue {
     enum class Kind : std::uint8_t { Nil, False, True, Integer, Float, String, Array, Object };
 
@@ -26,6 +33,13 @@ struct PublishedValue {
     std::vector<float> floats;
     std::vector<std::int32_t> ints;
     std::vector<CString> texts;
+
+    // Copies of what a Color, Pen, Font, StringFormat or Bitmap object held; null for others.
+    std::shared_ptr<const Gdiplus::ARGB> colour;
+    std::shared_ptr<Gdiplus::Pen> pen;
+    std::shared_ptr<Gdiplus::Font> font;
+    std::shared_ptr<Gdiplus::StringFormat> format;
+    std::shared_ptr<Gdiplus::Bitmap> bitmap;
 
     // The elements carry kind, number and String bytes; their to_s is not needed.
     void SetArrayItems(const std::vector<PublishedValue>& items, bool exactFloats);

@@ -6,12 +6,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "core/ConnectorTypeIds.h"
 #include "platform/MidiMessage.h"
 #include "platform/StringUtils.h"
+#include "platform/gdiplus/Bitmap.h"
+#include "platform/gdiplus/Font.h"
+#include "platform/gdiplus/Pen.h"
+#include "platform/gdiplus/StringFormat.h"
+#include "ruby/BitmapClass.h"
+#include "ruby/ColorClass.h"
+#include "ruby/FontClass.h"
 #include "ruby/MidiClass.h"
+#include "ruby/PenClass.h"
 #include "ruby/RubyInterpreterHost.h"
+#include "ruby/StringFormatClass.h"
 
 namespace ct = connector_types;
 
@@ -136,14 +146,26 @@ RubyValue ToRubyValue(const RubyEventArg& value) {
         const auto* message = value.PayloadPointer<MidiMessage>();
         return message ? NewRubyMidi(*message) : Qnil;
     }
-    case ct::kColour:
-    case ct::kPen:
-    case ct::kBitmap:
-    case ct::kFont:
-    case ct::kStringFormat:
-        // PENDING(Ruby value classes): a new Color, Pen, Bitmap, Font or StringFormat object
-        // holding a copy of the value.
-        return Qnil;
+    case ct::kColour: {
+        const auto* colour = value.PayloadPointer<Gdiplus::ARGB>();
+        return colour ? NewRubyColor(*colour) : Qnil;
+    }
+    case ct::kPen: {
+        const auto* pen = value.PayloadPointer<Gdiplus::Pen>();
+        return pen ? NewRubyPen(*pen) : Qnil;
+    }
+    case ct::kBitmap: {
+        const auto* bitmap = value.PayloadPointer<Gdiplus::Bitmap>();
+        return bitmap ? NewRubyBitmap(*bitmap) : Qnil;
+    }
+    case ct::kFont: {
+        const auto* font = value.PayloadPointer<Gdiplus::Font>();
+        return font ? NewRubyFont(*font) : Qnil;
+    }
+    case ct::kStringFormat: {
+        const auto* format = value.PayloadPointer<Gdiplus::StringFormat>();
+        return format ? NewRubyStringFormat(*format) : Qnil;
+    }
     default:
         return Qnil;
     }
@@ -240,6 +262,27 @@ bool RubyArgIsClass(RubyValue value, const char* className) {
     return className && std::strcmp(rb_obj_classname(V(value)), className) == 0;
 }
 
+namespace {
+
+// Copies of what a Color, Pen, Font, StringFormat or Bitmap object holds, so the pulls of other
+// threads never read the Ruby object.
+void PublishDrawingValue(VALUE v, PublishedValue& published) {
+    Gdiplus::ARGB argb = 0;
+    if (RubyColorArg(v, argb)) {
+        published.colour = std::make_shared<const Gdiplus::ARGB>(argb);
+    } else if (const Gdiplus::Pen* pen = RubyPenArg(v)) {
+        published.pen.reset(pen->Clone());
+    } else if (const Gdiplus::Font* font = RubyFontArg(v)) {
+        published.font.reset(font->Clone());
+    } else if (const Gdiplus::StringFormat* format = RubyStringFormatArg(v)) {
+        published.format.reset(format->Clone());
+    } else if (const Gdiplus::Bitmap* bitmap = RubyBitmapArg(v)) {
+        published.bitmap.reset(static_cast<Gdiplus::Bitmap*>(bitmap->Clone()));
+    }
+}
+
+}  // namespace
+
 PublishedValue PublishRubyValue(RubyValue value, bool exactFloats) {
     const VALUE v = V(value);
     PublishedValue published = PublishItem(v);
@@ -259,8 +302,7 @@ PublishedValue PublishRubyValue(RubyValue value, bool exactFloats) {
     case Kind::Object:
         published.className = CString(rb_obj_classname(v));
         published.text = ProtectedToS(v);
-        // PENDING(Ruby value classes): owned copies of the colour, pen, font, string format and
-        // bitmap of Color, Pen, Font, StringFormat and Bitmap objects, told apart by their data type.
+        PublishDrawingValue(v, published);
         break;
     default:
         published.text = ProtectedToS(v);

@@ -142,6 +142,11 @@ VALUE SetTrimming(VALUE self, VALUE trimming) {
 
 }  // namespace
 
+RubyValue NewRubyStringFormat(const Gdiplus::StringFormat& format) {
+    return WrapRecord(static_cast<VALUE>(GetRubyInterpreterHost().GetClassObjects().stringFormat), StringFormatType,
+                      format.Clone());
+}
+
 const Gdiplus::StringFormat* RubyStringFormatArg(RubyValue value) {
     return WrappedArgument<StringFormat>(static_cast<VALUE>(value), StringFormatType);
 }

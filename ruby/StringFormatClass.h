@@ -11,3 +11,5 @@ class StringFormat;
 void DefineStringFormatClass(RubyInterpreterHost& host);
 // The format of a StringFormat object; null for anything else.
 const Gdiplus::StringFormat* RubyStringFormatArg(RubyValue value);
+// A new StringFormat object holding a clone of the format.
+RubyValue NewRubyStringFormat(const Gdiplus::StringFormat& format);

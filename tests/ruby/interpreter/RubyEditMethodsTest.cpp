@@ -18,6 +18,7 @@
 #include "core/CTimedEventQueue.h"
 #include "core/ComponentEnvironment.h"
 #include "core/SynthListenerRegistries.h"
+#include "platform/gdiplus/Gdiplus.h"
 #include "ruby/CInstRubyEdit.h"
 #include "ruby/CTimedEventCreateDropList.h"
 #include "ruby/CTimedEventCreateEdit.h"
@@ -424,6 +425,21 @@ TEST_F(RubyEditMethodsTest, ViewQueriesAndRedrawsGoToTheViewInputsSource) {
     EXPECT_EQ(Eval("getViewSize(1)"), "nil");
     Eval("redraw('panel'); redraw(1, [4, 0, 8, 2]); redraw(1, [4, 0]); redraw(9)");
     EXPECT_EQ(view.redraws, (std::vector<std::string>{"whole", "4,8", "whole"}));
+}
+
+TEST_F(RubyEditMethodsTest, DrawingOutputsArePulledAsCopiesOfTheirObjects) {
+    Make("@outs[0] = Color.new(1, 2, 3, 4)\n@outs[1] = Pen.new(Color.new(0, 0, 255), 2)\n@outs[2] = 5\n"
+         "@outs[3] = Font.new('Arial', 1.5, 0)",
+         {{ct::kFloat, "x"}}, {{ct::kColour, "c"}, {ct::kPen, "p"}, {ct::kColour, "n"}, {ct::kFont, "f"}});
+    const Gdiplus::ARGB* colour = component->R2L_GetColor(0, 0);
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(*colour, 0x01020304u);
+    ASSERT_NE(component->R2L_GetPen(0, 8.0f, 1), nullptr);
+    EXPECT_EQ(component->R2L_GetPen(0, 8.0f, 1)->GetWidth(), 2.0f);
+    EXPECT_EQ(component->R2L_GetColor(0, 2), nullptr);
+    ASSERT_NE(component->R2L_GetFont(0, 8.0f, 3), nullptr);
+    EXPECT_EQ(component->R2L_GetFont(0, 8.0f, 3)->GetSize(), 1.5f);
+    EXPECT_EQ(component->R2L_GetBitmap(0, 0), nullptr);
 }
 
 TEST_F(RubyEditMethodsTest, TimeCaptionParentAndWatch) {

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "core/ConnectorTypeIds.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "support/PngHex.h"
 #include "support/OnRubyThread.h"
 
 namespace {
@@ -119,6 +121,42 @@ TEST(RubyValueConversion, TaggedValuesBecomeRubyObjectsAndResultsComeBack) {
                 EXPECT_DOUBLE_EQ(result.PayloadDouble(), 2.5);
             }
         }
+    });
+}
+
+TEST(RubyValueConversion, DrawingValuesBecomeObjectsHoldingCopiesAndArePublishedAsCopies) {
+    OnRubyThread([] {
+        const Gdiplus::ARGB colour = 0x80102030;
+        const Gdiplus::Pen pen(Gdiplus::Color(0xFF0000FF), 2.5f);
+        const Gdiplus::Font font(u"Arial", 12.0f, Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
+        const Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
+        Gdiplus::Bitmap bitmap(3, 2, Gdiplus::PixelFormat32bppARGB);
+        bitmap.SetPixel(2, 1, Gdiplus::Color(0xFF00FF00));
+        const VALUE inspect = Ruby("->(c, p, f, s, b) { [c.getARGB, p.getWidth, f._dump(0), s.class, "
+                                   "b.widthPixels, b.heightPixels] }");
+        const VALUE shown = rb_funcall(inspect, rb_intern("call"), 5, ToRubyValue(RubyEventArg::Colour(&colour)),
+                                       ToRubyValue(RubyEventArg::Pen(&pen)), ToRubyValue(RubyEventArg::Font(&font)),
+                                       ToRubyValue(RubyEventArg::StringFormat(&format)),
+                                       ToRubyValue(RubyEventArg::Bitmap(&bitmap)));
+        EXPECT_EQ(Shown(shown), "[[128, 16, 32, 48], 2.5, \"Arial:12.000000:1\", StringFormat, 3, 2]");
+        for (const std::int32_t code : {ct::kColour, ct::kPen, ct::kBitmap, ct::kFont, ct::kStringFormat}) {
+            RubyEventArg none;
+            none.code = code;
+            EXPECT_EQ(Shown(ToRubyValue(none)), "nil") << code;
+        }
+
+        const PublishedValue published = PublishRubyValue(Ruby("Color.new(1, 2, 3, 4)"), false);
+        ASSERT_NE(published.colour, nullptr);
+        EXPECT_EQ(*published.colour, 0x01020304u);
+        EXPECT_EQ(PublishRubyValue(Ruby("Class.new(Color).new(1, 2, 3, 4)"), false).colour, nullptr);
+        EXPECT_EQ(PublishRubyValue(Ruby("Pen.new(Color.new(0, 0, 255), 3)"), false).pen->GetWidth(), 3.0f);
+        EXPECT_EQ(PublishRubyValue(Ruby("Font.new('Arial', 2, 0)"), false).font->GetSize(), 2.0f);
+        EXPECT_NE(PublishRubyValue(Ruby("StringFormat.new"), false).format, nullptr);
+        const std::string load = "Bitmap._load('" + qm::test::PngHex(4, 2, 0xFF00FF00) + "')";
+        const PublishedValue image = PublishRubyValue(Ruby(load.c_str()), false);
+        ASSERT_NE(image.bitmap, nullptr);
+        EXPECT_EQ(image.bitmap->GetWidth(), 4u);
+        EXPECT_EQ(PublishRubyValue(Ruby("[Color.new]"), false).colour, nullptr);
     });
 }
 
