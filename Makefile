@@ -33,8 +33,10 @@ test: build
 # Each fuzz/<Name>Fuzz.cpp runs over its seeds in fuzz/corpus/<name-in-dashes>/, with the words of
 # fuzz/dictionaries/<name-in-dashes>.dict when there is one; what it finds goes to a scratch folder,
 # never into the committed seeds; fuzz/lsan.supp lists the leaks of libraries that are not ours. An input that runs longer than 10 s counts as a hang.
+# The engine is built at -O1 with line tables, as sanitizer builds usually are, which compiles faster.
 fuzz-smoke: setup
-	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	set -e; for source in fuzz/*Fuzz.cpp; do \
 	  name=$$(basename $$source .cpp); \

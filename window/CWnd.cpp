@@ -180,7 +180,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
             Registry().erase(m_hWnd);
         }
         m_hWnd = nullptr;
-        OutputDebugString(CString("CWnd::CreateEx> ") + error);
+        OutputDebugString(CString("CWnd::CreateEx> ") + error + "\n");
         return FALSE;
     }
     CREATESTRUCT create{param, parent, height, width, y, x, style, windowName, className, exStyle};
@@ -292,7 +292,7 @@ HWND CWnd::SetParent(HWND parent) {
     if (!GetWindowBackend().ReparentNative(*this, error)) {
         m_parent = oldParent;
         m_nativeParent = oldNative;
-        OutputDebugString(CString("CWnd::SetParent> ") + error);
+        OutputDebugString(CString("CWnd::SetParent> ") + error + "\n");
         return nullptr;
     }
     if (parent) {
