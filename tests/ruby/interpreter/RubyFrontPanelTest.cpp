@@ -16,6 +16,7 @@
 #include "core/ISchematicControlParent.h"
 #include "core/MouseMessage.h"
 #include "core/SynthWindowLink.h"
+#include "modules/CInstModuleGui.h"
 #include "modules/CSchematicControlArea.h"
 #include "platform/win32/MessageSink.h"
 #include "platform/win32/Sync.h"
@@ -104,7 +105,8 @@ protected:
         HeadlessWindowTest::TearDown();
     }
 
-    CInstRubyEdit& Make(const std::string& code) {
+    // The View input linked to the source, the rig's root when none is given.
+    CInstRubyEdit& Make(const std::string& code, CConnectorOut* source = nullptr) {
         CInstCustom* module = rig.synth.GetRootModule();
         auto made = std::make_unique<CInstRubyEdit>(CInstRubyEdit::kTypeId, &rig.synth, module, 0, 0);
         component = made.get();
@@ -115,7 +117,8 @@ protected:
         // Set after the record, whose code text has a one-byte length.
         component->SetCodeText(CString(("@log = []\n" + code).c_str()));
         component->PostRunRuby(true);
-        ConnectComponents(*module, rig.root->Out(0), *static_cast<CConnectorIn*>(component->GetInputForLink(0)));
+        ConnectComponents(*module, source ? *source : rig.root->Out(0),
+                          *static_cast<CConnectorIn*>(component->GetInputForLink(0)));
         top = rig.Add<ViewRecorder>();
         ConnectComponents(*module, *static_cast<CConnectorOut*>(component->GetOutputForLink(0)), top->In(0));
         return *component;
@@ -374,6 +377,22 @@ TEST_F(RubyFrontPanel, AnInPlaceEditOpensOverTheAreaAndReportsUnderItsOwnId) {
     EXPECT_EQ(edit->GetStyle() & ~WS_VISIBLE, WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL);
     qm::test::PressKey(VK_ESCAPE);
     EXPECT_EQ(Log(), "6=");
+}
+
+TEST_F(RubyFrontPanel, ViewSizeAndShowInParentGoToTheModuleGuiBehindTheInput) {
+    CInstCustom* module = rig.synth.GetRootModule();
+    auto* gui = static_cast<CInstModuleGui*>(module->GetContents().AddComponent(
+        std::make_unique<CInstModuleGui>(CInstModuleGui::kFrontPanelTypeId, &rig.synth, module, 0, 0)));
+    gui->SetViewRect(false, Gdiplus::RectF(3, 4, 10, 5));
+    Make("", static_cast<CConnectorOut*>(gui->GetOutputForLink(0)));
+    Eval("setViewSize([20, 7]); showInParent(false)");
+    RunGuiEvents();
+    const Gdiplus::RectF rect = gui->GetViewRect();
+    EXPECT_EQ(rect.X, 3.0f);
+    EXPECT_EQ(rect.Y, 4.0f);
+    EXPECT_EQ(rect.Width, 20.0f);
+    EXPECT_EQ(rect.Height, 7.0f);
+    EXPECT_EQ(gui->m_shownInParent, 0);
 }
 
 }  // namespace
