@@ -395,4 +395,15 @@ TEST_F(RubyFrontPanel, ViewSizeAndShowInParentGoToTheModuleGuiBehindTheInput) {
     EXPECT_EQ(gui->m_shownInParent, 0);
 }
 
+TEST_F(RubyFrontPanel, ShowCursorHidesAndShowsThePointerOnTheGuiThread) {
+    Make("");
+    Eval("showCursor(false)");
+    EXPECT_TRUE(screen.IsPointerShown()) << "not before the GUI queue runs";
+    RunGuiEvents();
+    EXPECT_FALSE(screen.IsPointerShown());
+    Eval("showCursor(true)");
+    RunGuiEvents();
+    EXPECT_TRUE(screen.IsPointerShown());
+}
+
 }  // namespace
