@@ -4,27 +4,13 @@
 #include "asm/MemData.h"
 #include "catalogue/ConnectorTypes.h"
 #include "support/MidiComponents.h"
+#include "support/RecordingMemHolder.h"
 
 namespace {
 
 using namespace connector_types;
 
-// Stands where a Mem-to-Mem-array (362) or Mem-to-mipmap (448) component keeps a record of another
-// component's value: it registers with the record and forgets it when told.
-class RecordingHolder : public RecordingComponent, public IMemDataHolder {
-public:
-    RecordingHolder(std::int16_t typeId, CSynth* synth, CInstCustom* parent) : RecordingComponent(typeId, synth, parent) {}
-    void Hold(MemData* record) {
-        source = record;
-        record->AddHolder(this);
-    }
-    void OnMemDataDeleted(MemData* record) override {
-        ++told;
-        if (record == source) source = nullptr;
-    }
-    MemData* source = nullptr;
-    int told = 0;
-};
+using RecordingHolder = qm::test::RecordingMemHolder;
 
 class ArrayToMem : public MidiComponentTest {
 protected:
@@ -35,7 +21,7 @@ protected:
     }
     RecordingHolder* Holder(std::int16_t typeId) {
         return static_cast<RecordingHolder*>(
-            root()->GetContents().AddComponent(std::make_unique<RecordingHolder>(typeId, &synth, root())));
+            root()->GetContents().AddComponent(std::make_unique<RecordingHolder>(&synth, root(), typeId)));
     }
     void Trigger() { toMem->L2R_TriggerId(synth.NextTriggerId(), 0); }
 

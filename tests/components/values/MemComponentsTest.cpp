@@ -10,6 +10,7 @@
 #include "support/ArchiveBytes.h"
 #include "support/MemProducer.h"
 #include "support/MidiComponents.h"
+#include "support/RecordingMemHolder.h"
 
 namespace {
 
@@ -46,21 +47,7 @@ struct OwnedMem {
     MemData mem;
 };
 
-// Stands where a Mem-to-Mem-array component keeps a record of another component's value.
-class Holder : public RecordingComponent, public IMemDataHolder {
-public:
-    Holder(CSynth* synth, CInstCustom* parent) : RecordingComponent(14, synth, parent) {}
-    void Hold(MemData* record) {
-        source = record;
-        record->AddHolder(this);
-    }
-    void OnMemDataDeleted(MemData* record) override {
-        ++told;
-        if (record == source) source = nullptr;
-    }
-    MemData* source = nullptr;
-    int told = 0;
-};
+using Holder = qm::test::RecordingMemHolder;
 
 class MemComponents : public MidiComponentTest {
 protected:
