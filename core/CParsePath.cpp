@@ -92,7 +92,9 @@ void CParsePath::SetPath(const CString& text, bool isFolder, bool hasArguments) 
 
     if (isFolder) {
         if (!namePart.empty()) {
-            if (m_folder.IsEmpty() || m_folder[m_folder.GetLength() - 1] != '\\') m_folder += "\\";
+            // A bare name ("sub") is a folder below the current one, not one at the root.
+            if (m_folder.IsEmpty()) m_relative = true;
+            else if (m_folder[m_folder.GetLength() - 1] != '\\') m_folder += "\\";
             m_folder += CString(namePart);
             m_folder += "\\";
         }

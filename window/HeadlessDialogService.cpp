@@ -1,5 +1,7 @@
 #include "window/HeadlessDialogService.h"
 
+#include <cstdio>
+
 #include "platform/win32/MessageSink.h"
 
 namespace {
@@ -83,13 +85,13 @@ bool HeadlessDialogService::Take(DialogKind kind, Answer& answer) {
 }
 
 int HeadlessDialogService::MessageBox(HWND, const CString& text, const CString& caption, UINT type) {
-    m_requests.push_back(Request{DialogKind::MessageBox, caption, text});
+    m_requests.push_back(Request{DialogKind::MessageBox, caption, text, CString(), type});
     Answer answer;
     return Take(DialogKind::MessageBox, answer) ? answer.button : DismissedMessageBoxAnswer(type);
 }
 
 bool HeadlessDialogService::PromptText(HWND, const CString& title, const CString& prompt, CString& text) {
-    m_requests.push_back(Request{DialogKind::PromptText, title, prompt});
+    m_requests.push_back(Request{DialogKind::PromptText, title, prompt, text});
     Answer answer;
     if (!Take(DialogKind::PromptText, answer)) return false;
     text = answer.text;
@@ -97,16 +99,18 @@ bool HeadlessDialogService::PromptText(HWND, const CString& title, const CString
 }
 
 bool HeadlessDialogService::ChooseColour(HWND, Gdiplus::ARGB& colour) {
-    m_requests.push_back(Request{DialogKind::Colour, CString(), CString()});
+    char initial[16];
+    std::snprintf(initial, sizeof initial, "%08X", unsigned(colour));
+    m_requests.push_back(Request{DialogKind::Colour, CString(), CString(), initial});
     Answer answer;
     if (!Take(DialogKind::Colour, answer)) return false;
     colour = answer.colour;
     return true;
 }
 
-bool HeadlessDialogService::OpenFile(HWND, const CString& title, const CString& filter, const CString&, bool multiple,
-                                     std::vector<CString>& paths) {
-    m_requests.push_back(Request{DialogKind::OpenFile, title, filter});
+bool HeadlessDialogService::OpenFile(HWND, const CString& title, const CString& filter, const CString& initialPath,
+                                     bool multiple, std::vector<CString>& paths) {
+    m_requests.push_back(Request{DialogKind::OpenFile, title, filter, initialPath});
     Answer answer;
     if (!Take(DialogKind::OpenFile, answer) || answer.paths.empty()) return false;
     paths = answer.paths;
@@ -114,8 +118,9 @@ bool HeadlessDialogService::OpenFile(HWND, const CString& title, const CString& 
     return true;
 }
 
-bool HeadlessDialogService::SaveFile(HWND, const CString& title, const CString& filter, const CString&, CString& path) {
-    m_requests.push_back(Request{DialogKind::SaveFile, title, filter});
+bool HeadlessDialogService::SaveFile(HWND, const CString& title, const CString& filter, const CString& defaultExtension,
+                                     CString& path) {
+    m_requests.push_back(Request{DialogKind::SaveFile, title, filter, path + "|" + defaultExtension});
     Answer answer;
     if (!Take(DialogKind::SaveFile, answer)) return false;
     path = answer.text;
@@ -123,7 +128,7 @@ bool HeadlessDialogService::SaveFile(HWND, const CString& title, const CString& 
 }
 
 bool HeadlessDialogService::ChooseFolder(HWND, const CString& title, CString& folder) {
-    m_requests.push_back(Request{DialogKind::Folder, title, CString()});
+    m_requests.push_back(Request{DialogKind::Folder, title, CString(), folder});
     Answer answer;
     if (!Take(DialogKind::Folder, answer)) return false;
     folder = answer.text;
@@ -131,7 +136,7 @@ bool HeadlessDialogService::ChooseFolder(HWND, const CString& title, CString& fo
 }
 
 int HeadlessDialogService::RunForm(HWND, DialogForm& form) {
-    m_requests.push_back(Request{DialogKind::Form, form.title, CString()});
+    m_requests.push_back(Request{DialogKind::Form, form.title, CString(), CString()});
     Answer answer;
     if (!Take(DialogKind::Form, answer)) return -1;
     for (const FormChange& change : answer.changes) {

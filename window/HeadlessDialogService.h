@@ -21,7 +21,12 @@ public:
     struct Request {
         DialogKind kind;
         CString title;
+        // The prompt or text, the filter of a file chooser.
         CString text;
+        // What a chooser starts from: the path, extension or folder it was handed.
+        CString initial;
+        // A message box's MB_ flags.
+        UINT type = 0;
     };
     struct ProgressLog {
         CString title;

@@ -62,11 +62,16 @@ public:
     virtual int MessageBox(HWND owner, const CString& text, const CString& caption, UINT type) = 0;
     // False for Cancel; text holds the initial text and gets the answer.
     virtual bool PromptText(HWND owner, const CString& title, const CString& prompt, CString& text) = 0;
+    // colour holds the initial colour and gets the answer.
     virtual bool ChooseColour(HWND owner, Gdiplus::ARGB& colour) = 0;
-    // filter: "Name|*.ext;*.ext2|Name|*.*||". paths gets the chosen files.
+    // filter: "Name|*.ext;*.ext2|Name|*.*||". initialPath: a folder (ending in a separator) and
+    // the file name to offer, either may be empty. paths gets the chosen files.
     virtual bool OpenFile(HWND owner, const CString& title, const CString& filter, const CString& initialPath, bool multiple,
                           std::vector<CString>& paths) = 0;
+    // path holds the initial path (as initialPath above) and gets the answer; a typed name without
+    // an extension gets the default extension.
     virtual bool SaveFile(HWND owner, const CString& title, const CString& filter, const CString& defaultExtension, CString& path) = 0;
+    // folder holds the initial folder and gets the answer.
     virtual bool ChooseFolder(HWND owner, const CString& title, CString& folder) = 0;
     // The index of the button that closed the form; -1 for Cancel (closed without one).
     virtual int RunForm(HWND owner, DialogForm& form) = 0;

@@ -15,6 +15,7 @@
 #include "components/frontpanel/CInstBitmapSize.h"
 #include "components/frontpanel/CInstButtonTrigger.h"
 #include "components/frontpanel/CInstColor.h"
+#include "components/frontpanel/CInstColorDialog.h"
 #include "components/frontpanel/CInstColorMatrix.h"
 #include "components/frontpanel/CInstColorMatrixSet.h"
 #include "components/frontpanel/CInstColorToHSV.h"
@@ -37,9 +38,11 @@
 #include "components/frontpanel/CInstDrawRotate.h"
 #include "components/frontpanel/CInstDrawScale.h"
 #include "components/frontpanel/CInstDrawText.h"
+#include "components/frontpanel/CInstFileDialog.h"
 #include "components/frontpanel/CInstFillLinearGradRect.h"
 #include "components/frontpanel/CInstFillRadialGradRect.h"
 #include "components/frontpanel/CInstFloatToArea.h"
+#include "components/frontpanel/CInstFolderDialog.h"
 #include "components/frontpanel/CInstFont.h"
 #include "components/frontpanel/CInstFontAttributes.h"
 #include "components/frontpanel/CInstGetPixel.h"
@@ -70,6 +73,7 @@
 #include "components/frontpanel/CInstMouseRDown.h"
 #include "components/frontpanel/CInstMouseRUp.h"
 #include "components/frontpanel/CInstMouseWheel.h"
+#include "components/frontpanel/CInstMsgBox.h"
 #include "components/frontpanel/CInstMultiLineEdit.h"
 #include "components/frontpanel/CInstPen.h"
 #include "components/frontpanel/CInstPenAttributes.h"
@@ -97,7 +101,7 @@ namespace {
 // The front-panel components: edit boxes, the button, the colour, pen, font and string format,
 // drawing primitives, bitmaps, the view transforms, cache and view-area components, text
 // measuring, the conversions of areas, grid units and point arrays, the mouse areas, mouse events
-// and drags, and the key state and cursor.
+// and drags, the key state and cursor, and the dialogs and message box.
 constexpr ComponentClassFactory kClasses[] = {
     {"CInstAllEdit", &MakeComponent<CInstAllEdit>, 0, 0},
     {"CInstAreaToFloat", &MakeComponent<CInstAreaToFloat>, 0, 0},
@@ -114,9 +118,14 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstBitmapSize", &MakeComponent<CInstBitmapSize>, 0, 0},
     {"CInstButtonTrigger", &MakeComponent<CInstButtonTrigger>, 20621, 20620},
     {"CInstColor", &MakeComponent<CInstColor>, 0, 0},
+    {"CInstColorDialog", &MakeComponent<CInstColorDialog>, 20946, 20953},
+    {"CInstColorMatrix", &MakeComponent<CInstColorMatrix>, 0, 0},
     {"CInstColorMatrix", &MakeComponent<CInstColorMatrix>, 23056, 29107},
+    {"CInstColorMatrixSet", &MakeComponent<CInstColorMatrixSet>, 0, 0},
     {"CInstColorMatrixSet", &MakeComponent<CInstColorMatrixSet>, 25244, 29108},
+    {"CInstColorToHSV", &MakeComponent<CInstColorToHSV>, 0, 0},
     {"CInstColorToHSV", &MakeComponent<CInstColorToHSV>, 25963, 29114},
+    {"CInstColorToInt", &MakeComponent<CInstColorToInt>, 0, 0},
     {"CInstColorToInt", &MakeComponent<CInstColorToInt>, 20622, 29112},
     {"CInstDrawBitmap", &MakeComponent<CInstDrawBitmap>, 0, 0},
     {"CInstDrawBitmapArea", &MakeComponent<CInstDrawBitmapArea>, 0, 0},
@@ -136,9 +145,11 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstDrawRotate", &MakeComponent<CInstDrawRotate>, 25063, 29101},
     {"CInstDrawScale", &MakeComponent<CInstDrawScale>, 25197, 29102},
     {"CInstDrawText", &MakeComponent<CInstDrawText>, 0, 0},
+    {"CInstFileDialog", &MakeComponent<CInstFileDialog>, 21712, 21711},
     {"CInstFillLinearGradRect", &MakeComponent<CInstFillLinearGradRect>, 0, 0},
     {"CInstFillRadialGradRect", &MakeComponent<CInstFillRadialGradRect>, 0, 0},
     {"CInstFloatToArea", &MakeComponent<CInstFloatToArea>, 0, 0},
+    {"CInstFolderDialog", &MakeComponent<CInstFolderDialog>, 20038, 20048},
     {"CInstFont", &MakeComponent<CInstFont>, 0, 0},
     {"CInstFontAttributes", &MakeComponent<CInstFontAttributes>, 22074, 29117},
     {"CInstGetPixel", &MakeComponent<CInstGetPixel>, 0, 0},
@@ -169,6 +180,7 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstMouseRDown", &MakeComponent<CInstMouseRDown>, 0, 0},
     {"CInstMouseRUp", &MakeComponent<CInstMouseRUp>, 0, 0},
     {"CInstMouseWheel", &MakeComponent<CInstMouseWheel>, 0, 0},
+    {"CInstMsgBox", &MakeComponent<CInstMsgBox>, 23595, 23596},
     {"CInstMultiLineEdit", &MakeComponent<CInstMultiLineEdit>, 23484, 27990},
     {"CInstPen", &MakeComponent<CInstPen>, 0, 0},
     {"CInstPenAttributes", &MakeComponent<CInstPenAttributes>, 24696, 29116},

@@ -62,6 +62,11 @@ TEST(CParsePath, FolderModeAndLevels) {
     CParsePath folder("C:\\data\\sets", true);
     EXPECT_EQ(std::string(folder.GetFolder()), "C:\\data\\sets\\");
     EXPECT_EQ(std::string(folder.GetFileName()), "");
+    // A bare name in folder mode is a folder below the current one.
+    CParsePath bare("sub", true);
+    EXPECT_EQ(std::string(bare.GetFolder()), "sub\\");
+    EXPECT_TRUE(bare.IsRelative());
+    EXPECT_EQ(std::string(bare.MakeAbsolute("/data")), "\\data\\sub\\");
     CParsePath absolute("C:\\data\\sets\\a.txt"), relative("data\\sets\\a.txt");
     for (CParsePath* path : {&absolute, &relative}) {
         EXPECT_EQ(std::string(path->GetFolderLevel(0)), "data");

@@ -1,0 +1,102 @@
+#include "components/frontpanel/ChooserDialogs.h"
+
+#include <memory>
+#include <vector>
+
+#include "core/CConnectorIn.h"
+#include "core/CParsePath.h"
+#include "core/CStateData.h"
+#include "core/ComponentEnvironment.h"
+#include "core/ISchematicWindow.h"
+#include "core/SynthSessionState.h"
+
+namespace {
+
+bool StartsWith(const CString& text, const char* prefix) { return text.View().starts_with(prefix); }
+
+std::vector<CString> SplitParts(const CString& text) {
+    std::vector<CString> parts;
+    int start = 0;
+    for (int bar = text.Find('|'); bar >= 0; bar = text.Find('|', start)) {
+        parts.push_back(text.Mid(start, bar - start));
+        start = bar + 1;
+    }
+    if (start < text.GetLength()) parts.push_back(text.Mid(start));
+    return parts;
+}
+
+}  // namespace
+
+CString NormaliseFileFilter(const CString& text) {
+    const std::vector<CString> parts = SplitParts(text);
+    CString built;
+    for (std::size_t i = 0; i < parts.size();) {
+        CString part = parts[i++];
+        part.Trim();
+        if (StartsWith(part, ".")) part = "*" + part;
+        if (StartsWith(part, "*.")) {
+            built += part + "|" + part + "|";
+            continue;
+        }
+        CString pattern = i < parts.size() ? parts[i++] : CString();
+        pattern.Trim();
+        if (pattern.IsEmpty()) return built;
+        if (StartsWith(pattern, ".")) pattern = "*" + pattern;
+        if (!StartsWith(pattern, "*.")) pattern = "*." + pattern;
+        built += part + "|" + pattern + "|";
+    }
+    return built;
+}
+
+CString DefaultExtensionOfFilter(const CString& filter) {
+    const std::vector<CString> parts = SplitParts(filter);
+    for (std::size_t i = 1; i < parts.size(); i += 2) {
+        CString pattern = parts[i];
+        if (!StartsWith(pattern, "*.") || StartsWith(pattern, "*.*")) continue;
+        if (const int semicolon = pattern.Find(';'); semicolon >= 0) pattern = pattern.Left(semicolon);
+        pattern.TrimLeft();
+        if (pattern.GetLength() > 2) return pattern.Mid(2);
+    }
+    return CString();
+}
+
+CString TrimExtensionLead(const CString& extension) {
+    CString trimmed = extension;
+    trimmed.TrimLeft("|.*?");
+    return trimmed;
+}
+
+bool PullLinkedString(CConnectorIn* input, TriggerId id, CString& text) {
+    if (!input || input->GetLinks().empty()) return false;
+    text = input->R2L_GetString(id);
+    return true;
+}
+
+CString ResolveInitialFolder(CInst& component, CConnectorIn* input, TriggerId id) {
+    CString text;
+    const bool linked = PullLinkedString(input, id, text);
+    CSynth* synth = component.GetSynth();
+    if (!synth) return text;
+    const CString schematicFolder = SynthSession(*synth).GetSchematicFolder();
+    CParsePath path(text, true);
+    if (path.IsRelative()) path.SetPath(path.MakeAbsolute(schematicFolder), true);
+    if (linked && path.GetFolder().IsEmpty()) path.SetPath(schematicFolder, true);
+    return path.GetPath();
+}
+
+HWND DialogOwner(CInst& component) {
+    CSynth* synth = component.GetSynth();
+    ISchematicWindow* window = synth ? SynthSchematicWindow(*synth) : nullptr;
+    return window ? window->GetWindowHandle() : nullptr;
+}
+
+void ApplyDialogChoice(CInst& component, CStateData& chosen) {
+    std::unique_ptr<CStateData> before(component.GetStateData());
+    component.SetStateData(&chosen);
+    CSynth* synth = component.GetSynth();
+    if (synth && SynthSchematicWindow(*synth)) component.PushUndoState(before.release());
+}
+
+void RedrawSchematicWindow(CInst& component) {
+    if (CSynth* synth = component.GetSynth()) SynthInvalidateComponent(*synth, nullptr);
+}
