@@ -84,6 +84,7 @@
 #include "components/frontpanel/CInstSmooth.h"
 #include "components/frontpanel/CInstStringFormat.h"
 #include "components/frontpanel/CInstStringFormatAttributes.h"
+#include "components/frontpanel/CInstSvg.h"
 #include "components/frontpanel/CInstViewArea.h"
 #include "components/frontpanel/CInstViewCache.h"
 #include "components/frontpanel/CInstViewDrawArc.h"
@@ -101,7 +102,7 @@ namespace {
 // The front-panel components: edit boxes, the button, the colour, pen, font and string format,
 // drawing primitives, bitmaps, the view transforms, cache and view-area components, text
 // measuring, the conversions of areas, grid units and point arrays, the mouse areas, mouse events
-// and drags, the key state and cursor, and the dialogs and message box.
+// and drags, the key state and cursor, the SVG image, and the dialogs and message box.
 constexpr ComponentClassFactory kClasses[] = {
     {"CInstAllEdit", &MakeComponent<CInstAllEdit>, 0, 0},
     {"CInstAreaToFloat", &MakeComponent<CInstAreaToFloat>, 0, 0},
@@ -190,7 +191,9 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstShowCursor", &MakeComponent<CInstShowCursor>, 0, 0},
     {"CInstSmooth", &MakeComponent<CInstSmooth>, 25396, 29104},
     {"CInstStringFormat", &MakeComponent<CInstStringFormat>, 0, 0},
+    {"CInstStringFormatAttributes", &MakeComponent<CInstStringFormatAttributes>, 0, 0},
     {"CInstStringFormatAttributes", &MakeComponent<CInstStringFormatAttributes>, 25304, 29118},
+    {"CInstSvg", &MakeComponent<CInstSvg>, 20020, 20036},
     {"CInstViewArea", &MakeComponent<CInstViewArea>, 0, 0},
     {"CInstViewCache", &MakeComponent<CInstViewCache>, 0, 0},
     {"CInstViewDrawArc", &MakeComponent<CInstViewDrawArc>, 0, 0},
