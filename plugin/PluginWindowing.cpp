@@ -2,10 +2,12 @@
 
 #include "editor/CSchematicWnd.h"
 #include "plugin/IEditorWindow.h"
+#include "window/X11DialogService.h"
 #include "window/X11Display.h"
 
 void InstallPluginWindowing() {
     // Refused while windows exist: a second instance finds the first one's installed already.
     SetWindowBackend(&GetX11Display());
+    InstallX11Dialogs();
     SetEditorWindowFactory(&MakeSchematicEditorWindow);
 }

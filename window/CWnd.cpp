@@ -664,6 +664,14 @@ bool HasAnyWindow() {
     return !Registry().empty();
 }
 
+bool HasWindowOnThisThread() {
+    const DWORD thread = GetCurrentThreadId();
+    std::lock_guard<std::mutex> lock(g_registryMutex);
+    for (const auto& [hwnd, window] : Registry())
+        if (window->GetThreadId() == thread) return true;
+    return false;
+}
+
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     CWnd* window = CWnd::FromHandle(hwnd);
     return window ? window->SendMessage(message, wParam, lParam) : 0;

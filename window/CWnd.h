@@ -245,6 +245,8 @@ HWND GetFocus();
 HWND WindowFromPoint(POINT screenPoint);
 BOOL IsWindow(HWND hwnd);
 bool HasAnyWindow();
+// One of our windows lives on the calling thread.
+bool HasWindowOnThisThread();
 // The message is handled where the window is: at once on the window's thread.
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -31,6 +31,9 @@ public:
     virtual void EndPaint(CWnd& window, cairo_surface_t* surface) = 0;
 
     virtual void SetFocusNative(CWnd& window) = 0;
+    // A top-level window (a dialog) stays above its owner's top-level window; nothing where the
+    // screen has no stacking of its own.
+    virtual void SetOwnerNative(CWnd& window, HWND owner) { (void)window, (void)owner; }
     // Null ends the capture.
     virtual void SetCaptureNative(CWnd* window) = 0;
     // The cursor the window shows changed (CWnd::GetShownCursor).

@@ -402,6 +402,23 @@ void X11Display::SetFocusNative(CWnd& window) {
     XFlush(m_display);
 }
 
+void X11Display::SetOwnerNative(CWnd& window, HWND owner) {
+    Native* native = Find(window.m_hWnd);
+    Native* ownerNative = owner ? Find(owner) : nullptr;
+    if (!native || !ownerNative || ownerNative->gone) return;
+    // The window manager keeps a transient above the top-level window that holds the owner (the
+    // host's window, for the editor).
+    Window top = ownerNative->window, root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    while (XQueryTree(m_display, top, &root, &parent, &children, &count)) {
+        if (children) XFree(children);
+        if (!parent || parent == root) break;
+        top = parent;
+    }
+    XSetTransientForHint(m_display, native->window, top);
+    XFlush(m_display);
+}
+
 void X11Display::SetCaptureNative(CWnd* window) {
     if (!m_display) return;
     if (Native* native = window ? Find(window->m_hWnd) : nullptr) {

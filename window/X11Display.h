@@ -40,6 +40,7 @@ public:
     void EndPaint(CWnd& window, cairo_surface_t* surface) override;
     void SetFocusNative(CWnd& window) override;
     void SetCaptureNative(CWnd* window) override;
+    void SetOwnerNative(CWnd& window, HWND owner) override;
     void CursorChanged(CWnd& window) override;
     void ShowPointer(bool show) override;
     bool WarpPointer(POINT screenPoint) override;

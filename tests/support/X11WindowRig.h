@@ -23,12 +23,12 @@ namespace qm::test {
 
 class X11WindowRig {
 public:
-    X11WindowRig(int hostWidth, int hostHeight, bool needsXdotool) {
+    X11WindowRig(int hostWidth, int hostHeight, bool needsXdotool, int screenWidth = 320, int screenHeight = 240) {
         if (needsXdotool && !IsOnPath("xdotool")) {
             m_reason = "xdotool is not installed (scripts/setup installs it)";
             return;
         }
-        m_server = std::make_unique<XvfbServer>(320, 240);
+        m_server = std::make_unique<XvfbServer>(screenWidth, screenHeight);
         if (!m_server->IsRunning()) {
             m_reason = m_server->Reason();
             return;
