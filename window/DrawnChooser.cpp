@@ -53,12 +53,10 @@ DrawnChooser::DrawnChooser(const ChooserRequest& request, const CString& default
     m_chooserForm.buttons = {FormButton{request.mode == Mode::Save ? "Save" : request.mode == Mode::Folder ? "Choose" : "Open"},
                              FormButton{"Cancel"}};
     std::error_code error;
-    if (start.empty() || !std::filesystem::is_directory(start, error)) {
-        start = qm::HomeFolder();
-        if (start.empty()) start = "/";
-    }
-    start = std::filesystem::weakly_canonical(start, error).string();
-    Enter(start.empty() ? "/" : start);
+    if (start.empty() || !std::filesystem::is_directory(start, error)) start = qm::HomeFolder();
+    const std::filesystem::path canonical =
+        std::filesystem::weakly_canonical(std::filesystem::path(start.empty() ? std::string(1, '/') : start), error);
+    Enter(error || canonical.empty() ? std::string("/") : canonical.string());
 }
 
 void DrawnChooser::Enter(const std::string& folder) {
