@@ -47,14 +47,8 @@ void CInstFileDialog::L2R_TriggerId(TriggerId id, WORD index) {
     } else {
         ok = GetDialogService().SaveFile(owner, title, filter, extension, chosen);
     }
-    if (ok) {
-        CFileDialogStateData state(chosen);
-        ApplyDialogChoice(*this, state);
-        if (CConnectorOut* done = OutputAt(1)) done->Send(NextTriggerId());
-    } else if (CConnectorOut* cancelled = OutputAt(2)) {
-        cancelled->Send(NextTriggerId());
-    }
-    RedrawSchematicWindow(*this);
+    CFileDialogStateData state(chosen);
+    FinishPathChoice(*this, ok ? &state : nullptr, OutputAt(1), OutputAt(2));
 }
 
 CString CInstFileDialog::R2L_GetString(TriggerId, WORD) { return m_path; }

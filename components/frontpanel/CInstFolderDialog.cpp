@@ -13,14 +13,9 @@ void CInstFolderDialog::L2R_TriggerId(TriggerId id, WORD index) {
     CString title = "Choose Folder";
     PullLinkedString(InputAt(1), id, title);
     CString folder = ResolveInitialFolder(*this, InputAt(2), id);
-    if (GetDialogService().ChooseFolder(DialogOwner(*this), title, folder)) {
-        CFolderDialogStateData state(folder);
-        ApplyDialogChoice(*this, state);
-        if (CConnectorOut* done = OutputAt(1)) done->Send(NextTriggerId());
-    } else if (CConnectorOut* cancelled = OutputAt(2)) {
-        cancelled->Send(NextTriggerId());
-    }
-    RedrawSchematicWindow(*this);
+    const bool ok = GetDialogService().ChooseFolder(DialogOwner(*this), title, folder);
+    CFolderDialogStateData state(folder);
+    FinishPathChoice(*this, ok ? &state : nullptr, OutputAt(1), OutputAt(2));
 }
 
 CString CInstFolderDialog::R2L_GetString(TriggerId, WORD) { return m_folder; }

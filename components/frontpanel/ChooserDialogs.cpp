@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/CConnectorIn.h"
+#include "core/CConnectorOut.h"
 #include "core/CParsePath.h"
 #include "core/CStateData.h"
 #include "core/ComponentEnvironment.h"
@@ -95,6 +96,12 @@ void ApplyDialogChoice(CInst& component, CStateData& chosen) {
     component.SetStateData(&chosen);
     CSynth* synth = component.GetSynth();
     if (synth && SynthSchematicWindow(*synth)) component.PushUndoState(before.release());
+}
+
+void FinishPathChoice(CInst& component, CStateData* chosen, CConnectorOut* done, CConnectorOut* cancelled) {
+    if (chosen) ApplyDialogChoice(component, *chosen);
+    if (CConnectorOut* output = chosen ? done : cancelled) output->Send(component.NextTriggerId());
+    RedrawSchematicWindow(component);
 }
 
 void RedrawSchematicWindow(CInst& component) {

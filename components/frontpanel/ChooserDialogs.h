@@ -7,6 +7,7 @@
 #include "platform/win32/WindowTypes.h"
 
 class CConnectorIn;
+class CConnectorOut;
 class CStateData;
 
 // Description and pattern pairs, each followed by "|": ".wav" gives "*.wav|*.wav|", "Sounds|wav"
@@ -30,5 +31,8 @@ HWND DialogOwner(CInst& component);
 // The choice goes in through SetStateData; with a schematic window the state before is recorded
 // as one undoable change.
 void ApplyDialogChoice(CInst& component, CStateData& chosen);
+// A file or folder chooser closed: a choice is applied as above and output done follows; without
+// one (Cancel) output cancelled; each with a fresh id; then the window is repainted.
+void FinishPathChoice(CInst& component, CStateData* chosen, CConnectorOut* done, CConnectorOut* cancelled);
 // Repaints the whole schematic window at once.
 void RedrawSchematicWindow(CInst& component);
