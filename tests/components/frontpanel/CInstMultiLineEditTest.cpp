@@ -351,6 +351,25 @@ TEST_F(MultiLineEditing, APressOpensTheEditorOverTheBoxWithTheCaretAtTheClick) {
     EXPECT_EQ(Box().GetEditingEditor().GetWindow(), control);
 }
 
+TEST_F(MultiLineEditing, TheWindowOpensScrolledToTheStatesFirstLine) {
+    CMultiLineStateData state;
+    state.text = "1\r\n2\r\n3\r\n4";
+    state.firstVisibleLine = 2;
+    state.lineFlags[3] = 8;
+    Box().SetStateData(&state);
+    Press(11.5f, 5.5f);
+    CEdit* control = Box().GetEditingEditor().GetWindow();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->GetFirstVisibleLine(), 2);
+    // Scrolled back to the top, the end of the edit keeps the flags and the new first line.
+    control->LineScroll(-2);
+    schematic.SetFocus();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].before, state);
+    EXPECT_EQ(records[0].after.firstVisibleLine, 0);
+    EXPECT_EQ(records[0].after.lineFlags, state.lineFlags);
+}
+
 TEST_F(MultiLineEditing, TypingSendsEachChangeAndTheFocusLossRecordsTheEdit) {
     Press(11.5f, 5.5f);
     CEdit* control = Box().GetEditingEditor().GetWindow();
