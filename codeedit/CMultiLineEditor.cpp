@@ -102,7 +102,8 @@ void CMultiLineEditor::DrawScrollMarks(Gdiplus::Graphics* graphics, const Gdiplu
 bool CMultiLineEditor::Create(ISchematicWindow* parent, const Gdiplus::Rect& pixels, int controlId) {
     const HWND parentWindow = parent ? parent->GetWindowHandle() : nullptr;
     if (HasWindow() || !parentWindow) return false;
-    if (!m_window) m_window = std::make_unique<CMultiLineEditorWnd>(*this);
+    // A fresh control each time: nothing of the last edit's caret, selection or scroll stays.
+    m_window = std::make_unique<CMultiLineEditorWnd>(*this);
     const float size = m_owner ? m_owner->GetFontSize() : 16.0f;
     const int fontHeight = std::isfinite(size) ? int(std::clamp(size + 0.5f, 1.0f, 4096.0f)) : 16;
     const RECT rect{pixels.X, pixels.Y, pixels.X + std::max(pixels.Width, 0), pixels.Y + std::max(pixels.Height, 0)};
