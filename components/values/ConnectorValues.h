@@ -7,6 +7,7 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 
+inline float PullFloat(CConnectorIn* input, TriggerId id) { return input ? input->R2L_GetFloat(id) : 0.0f; }
 inline std::int32_t PullInt(CConnectorIn* input, TriggerId id) { return input ? input->R2L_GetInt(id) : 0; }
 inline bool PullBoolean(CConnectorIn* input, TriggerId id) { return input && input->R2L_GetBoolean(id); }
 // Null when unlinked.

@@ -1,6 +1,9 @@
 #include "catalogue/FamilyClassTables.h"
 
 #include "components/values/CInstArrayToMem.h"
+#include "components/values/CInstBiquadFreq.h"
+#include "components/values/CInstBiquadPhase.h"
+#include "components/values/CInstCreateWaveTable.h"
 #include "components/values/CInstEditableArray.h"
 #include "components/values/CInstFixedSizeArray.h"
 #include "components/values/CInstFloatArrayDecibel.h"
@@ -28,6 +31,7 @@
 #include "components/values/CInstIntShiftRight.h"
 #include "components/values/CInstIntXOr.h"
 #include "components/values/CInstMemArrayGetAt.h"
+#include "components/values/CInstMemArraySetAt.h"
 #include "components/values/CInstMemCopy.h"
 #include "components/values/CInstMemCreate.h"
 #include "components/values/CInstMemGetAt.h"
@@ -36,6 +40,8 @@
 #include "components/values/CInstMemSection.h"
 #include "components/values/CInstMemStereoToFloatArray.h"
 #include "components/values/CInstMemToFloatArray.h"
+#include "components/values/CInstMemToMemArray.h"
+#include "components/values/CInstMemToMipmap.h"
 #include "components/values/CInstMemWriteByte.h"
 #include "core/MakeComponent.h"
 
@@ -89,6 +95,12 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstFloatArrayIFFT", &MakeComponent<CInstFloatArrayIFFT>, 22587, 27401},
     {"CInstFloatArrayToMagPhase", &MakeComponent<CInstFloatArrayToMagPhase>, 22996, 27402},
     {"CInstFloatArrayFromMagPhase", &MakeComponent<CInstFloatArrayFromMagPhase>, 24976, 27403},
+    {"CInstCreateWaveTable", &MakeComponent<CInstCreateWaveTable>, 25672, 27430},
+    {"CInstBiquadFreq", &MakeComponent<CInstBiquadFreq>, 20454, 27431},
+    {"CInstBiquadPhase", &MakeComponent<CInstBiquadPhase>, 20483, 27432},
+    {"CInstMemArraySetAt", &MakeComponent<CInstMemArraySetAt>, 25253, 27433},
+    {"CInstMemToMemArray", &MakeComponent<CInstMemToMemArray>, 23012, 27434},
+    {"CInstMemToMipmap", &MakeComponent<CInstMemToMipmap>, 23470, 27435},
 };
 
 }  // namespace
