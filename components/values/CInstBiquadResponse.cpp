@@ -1,5 +1,6 @@
 #include "components/values/CInstBiquadResponse.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "components/values/ConnectorValues.h"
@@ -48,7 +49,7 @@ void CInstBiquadResponse::Compute(TriggerId id) {
     CSingleLock audio(&AudioMutex, m_locksAudio && GetSynth());
     m_response.clear();
     if (n <= 0) return;
-    m_response.reserve(static_cast<std::size_t>(n));
+    m_response.reserve(std::min<std::size_t>(static_cast<std::size_t>(n), 65536));
     const double log0 = std::log10(f0), logSpan = std::log10(f1) - log0;
     // Divided by n: the last point lies one step below the end.
     for (std::int32_t i = 0; i < n; ++i) {
