@@ -32,13 +32,6 @@ DrawnChooser::DrawnChooser(const ChooserRequest& request, const CString& default
     m_chooserForm.title = request.title;
     m_folderField = 0;
     m_chooserForm.Add(FormFieldKind::StaticText, "folder");
-    if (request.mode != Mode::Folder && m_filters.size() > 1) {
-        m_typeField = int(m_chooserForm.fields.size());
-        FormField& type = m_chooserForm.Add(FormFieldKind::ComboBox, "type", "Files of type");
-        for (const auto& filter : m_filters) type.items.push_back(filter.first);
-        type.selection = 0;
-        type.text = type.items[0];
-    }
     std::string start = qm::ToNativePath(request.initialPath);
     std::string name;
     if (!start.empty() && !qm::FolderExists(request.initialPath)) {
@@ -46,9 +39,17 @@ DrawnChooser::DrawnChooser(const ChooserRequest& request, const CString& default
         name = slash == std::string::npos ? start : start.substr(slash + 1);
         start = slash == std::string::npos ? std::string() : start.substr(0, slash + 1);
     }
+    // The name comes first, so that the focus starts where a save is typed.
     if (request.mode == Mode::Save) {
         m_nameField = int(m_chooserForm.fields.size());
         m_chooserForm.Add(FormFieldKind::TextEntry, "name", "Name").text = qm::FromNativePath(name);
+    }
+    if (request.mode != Mode::Folder && m_filters.size() > 1) {
+        m_typeField = int(m_chooserForm.fields.size());
+        FormField& type = m_chooserForm.Add(FormFieldKind::ComboBox, "type", "Files of type");
+        for (const auto& filter : m_filters) type.items.push_back(filter.first);
+        type.selection = 0;
+        type.text = type.items[0];
     }
     m_chooserForm.buttons = {FormButton{request.mode == Mode::Save ? "Save" : request.mode == Mode::Folder ? "Choose" : "Open"},
                              FormButton{"Cancel"}};

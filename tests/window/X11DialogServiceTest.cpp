@@ -137,10 +137,10 @@ TEST_F(X11Dialogs, TheDrawnChooserListsAFolderAndChoosesAFile) {
     ASSERT_TRUE(service.OpenFile(nullptr, "Open", "Sounds|*.wav|", (folder.Path() + "/").c_str(), false, paths));
     EXPECT_EQ(std::string(paths.at(0)), folder.Path() + "/kit/snare.wav");
 
-    // Saving: a typed name gets the default extension.
+    // Saving: the focus starts on the name, and a typed name gets the default extension.
     Keys({"ctrl+a", "t", "a", "k", "e", "Return"});
     CString saved = (folder.Path() + "/old.wav").c_str();
-    ASSERT_TRUE(service.SaveFile(nullptr, "Save", "Sounds|*.wav|", "wav", saved));
+    ASSERT_TRUE(service.SaveFile(nullptr, "Save", "Sounds|*.wav|All files|*.*|", "wav", saved));
     EXPECT_EQ(std::string(saved), folder.Path() + "/take.wav");
 
     // A folder: the one selected when the button is pressed; Enter would go into it.
