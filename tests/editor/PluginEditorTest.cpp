@@ -116,7 +116,10 @@ using Shown = std::vector<std::uint32_t>;
 // A primitive behind the top panel asks for a redraw of (1, 1, 2, 2) of the panel: within one tick
 // of timer 101 that rectangle (grown by the redraw's pixel) changes on the screen, and nothing
 // else. Panel grid (1, 1) is the window's pixel (4, 4) at zoom 4.
-void ExpectOnlyTheRequestedRectangleChanges(TwoPanelPlugin& plugin, CVst2Editor& editor, const std::function<Shown()>& show) {
+// settle() returns once the paint has reached the screen: an X server may take the requests of the
+// editor's connection after a read on another connection.
+void ExpectOnlyTheRequestedRectangleChanges(TwoPanelPlugin& plugin, CVst2Editor& editor, const std::function<Shown()>& show,
+                                            const std::function<void()>& settle = [] {}) {
     const Shown before = show();
     ASSERT_EQ(before.size(), 160u * 96u);
     plugin.background->colour = 0xffc03030;
@@ -124,6 +127,7 @@ void ExpectOnlyTheRequestedRectangleChanges(TwoPanelPlugin& plugin, CVst2Editor&
     Gdiplus::RectF area(1, 1, 2, 2);
     static_cast<CConnectorIn*>(shape->GetInputForLink(0))->R2L_RedrawArea(shape->NextTriggerId(), &area);
     static_cast<CSchematicWnd*>(editor.GetWindow())->SendMessage(WM_TIMER, CSchematicWnd::kGuiTimer);
+    settle();
 
     const Shown after = show();
     ASSERT_EQ(after.size(), before.size());
@@ -179,7 +183,9 @@ TEST_F(PluginEditorTest, UnderXvfbAPanelsRedrawRequestChangesOnlyItsRectangleWit
         PumpMessagesFor(std::chrono::milliseconds(100));
         editor.idle();
         PumpPendingMessages();
-        ExpectOnlyTheRequestedRectangleChanges(plugin, editor, [&] { return host.PixelsOf(0, 0, 160, 96); });
+        ExpectOnlyTheRequestedRectangleChanges(
+            plugin, editor, [&] { return host.PixelsOf(0, 0, 160, 96); },
+            [&] { PumpMessagesUntil([&] { return host.PixelAt(3, 3) == 0xffc03030u; }, std::chrono::seconds(2)); });
         editor.close();
     }
 }
