@@ -13,6 +13,7 @@
 
 #include "platform/Codepage.h"
 #include "platform/Paths.h"
+#include "platform/StringUtils.h"
 #include "window/DrawnDialog.h"
 
 extern char** environ;
@@ -52,12 +53,7 @@ std::string FindProgramOnPath(const char* name) {
 
 std::vector<std::pair<CString, std::vector<CString>>> SplitFileFilter(const CString& filter) {
     std::vector<CString> parts;
-    int start = 0;
-    for (int bar = filter.Find('|'); bar >= 0; bar = filter.Find('|', start)) {
-        parts.push_back(filter.Mid(start, bar - start));
-        start = bar + 1;
-    }
-    if (start < filter.GetLength()) parts.push_back(filter.Mid(start));
+    SplitString(filter, parts, "|", false, false);
     std::vector<std::pair<CString, std::vector<CString>>> pairs;
     for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
         if (parts[i].IsEmpty() && parts[i + 1].IsEmpty()) break;

@@ -10,6 +10,7 @@
 #include "core/ComponentEnvironment.h"
 #include "core/ISchematicWindow.h"
 #include "core/SynthSessionState.h"
+#include "platform/StringUtils.h"
 
 namespace {
 
@@ -17,12 +18,7 @@ bool StartsWith(const CString& text, const char* prefix) { return text.View().st
 
 std::vector<CString> SplitParts(const CString& text) {
     std::vector<CString> parts;
-    int start = 0;
-    for (int bar = text.Find('|'); bar >= 0; bar = text.Find('|', start)) {
-        parts.push_back(text.Mid(start, bar - start));
-        start = bar + 1;
-    }
-    if (start < text.GetLength()) parts.push_back(text.Mid(start));
+    SplitString(text, parts, "|", false, false);
     return parts;
 }
 
