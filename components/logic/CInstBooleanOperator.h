@@ -12,6 +12,4 @@ public:
 
 protected:
     virtual bool Evaluate(TriggerId id) = 0;
-    // An unlinked or missing input reads false.
-    bool PullBoolean(int input, TriggerId id);
 };

@@ -63,6 +63,8 @@ struct ArrayElement<CString> {
         ar >> value;
         return value;
     }
+    // The array's text is its elements joined without separator.
+    static void AppendText(CString& text, const CString& value) { text += value; }
 };
 
 // The stored array: an int32 count, then the elements in the container's order. A count beyond

@@ -90,3 +90,4 @@ void CInstEditableArray<Element>::SaveData(CArchive& ar) {
 
 template class CInstEditableArray<float>;
 template class CInstEditableArray<std::int32_t>;
+template class CInstEditableArray<CString>;

@@ -21,6 +21,13 @@ struct EditableArrayRules<std::int32_t> {
     static constexpr bool kRefreshAfterChange = true;
 };
 
+template <>
+struct EditableArrayRules<CString> {
+    static constexpr std::int16_t kStoredFrom = 70;
+    static constexpr bool kLinkChangeOnContentsOnly = true;
+    static constexpr bool kRefreshAfterChange = false;
+};
+
 template <typename Element>
 class CInstEditableArray : public CInstArrayOf<Element> {
 public:
@@ -45,3 +52,4 @@ private:
 
 using CInstFloatArray = CInstEditableArray<float>;
 using CInstIntArray = CInstEditableArray<std::int32_t>;
+using CInstStringArray = CInstEditableArray<CString>;

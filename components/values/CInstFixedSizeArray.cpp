@@ -37,3 +37,4 @@ void CInstFixedSizeArray<Element>::SaveData(CArchive& ar) {
 
 template class CInstFixedSizeArray<float>;
 template class CInstFixedSizeArray<std::int32_t>;
+template class CInstFixedSizeArray<CString>;

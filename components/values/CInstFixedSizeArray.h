@@ -19,3 +19,4 @@ protected:
 
 using CInstFloatArrayFixedSize = CInstFixedSizeArray<float>;
 using CInstIntArrayFixedSize = CInstFixedSizeArray<std::int32_t>;
+using CInstStringArrayFixedSize = CInstFixedSizeArray<CString>;

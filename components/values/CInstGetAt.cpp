@@ -51,6 +51,12 @@ std::int32_t CInstGetAt<Element>::R2L_GetInt(TriggerId id, WORD index) {
 }
 
 template <typename Element>
+CString CInstGetAt<Element>::R2L_GetString(TriggerId id, WORD index) {
+    if constexpr (std::is_same_v<Element, CString>) return m_value;
+    return CInst::R2L_GetString(id, index);
+}
+
+template <typename Element>
 void CInstGetAt<Element>::OnLoaded() {
     CInst::OnLoaded();
     if (!m_takeAfterLoad) return;
@@ -71,3 +77,4 @@ void CInstGetAt<Element>::SaveData(CArchive& ar) {
 
 template class CInstGetAt<float>;
 template class CInstGetAt<std::int32_t>;
+template class CInstGetAt<CString>;

@@ -50,3 +50,4 @@ void CInstHistoryArray<Element>::SaveData(CArchive& ar) {
 
 template class CInstHistoryArray<float>;
 template class CInstHistoryArray<std::int32_t>;
+template class CInstHistoryArray<CString>;

@@ -25,3 +25,4 @@ private:
 
 using CInstFloatArrayHistory = CInstHistoryArray<float>;
 using CInstIntArrayHistory = CInstHistoryArray<std::int32_t>;
+using CInstStringArrayHistory = CInstHistoryArray<CString>;

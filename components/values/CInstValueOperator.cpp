@@ -74,6 +74,16 @@ std::int32_t CInstValueOperator::PullInt(int input, TriggerId id) {
     return connector ? connector->R2L_GetInt(id) : 0;
 }
 
+bool CInstValueOperator::PullBoolean(int input, TriggerId id) {
+    CConnectorIn* connector = InputAt(input);
+    return connector && connector->R2L_GetBoolean(id);
+}
+
+CString CInstValueOperator::PullString(int input, TriggerId id) {
+    CConnectorIn* connector = InputAt(input);
+    return connector ? connector->R2L_GetString(id) : CString();
+}
+
 void CInstValueOperator::SendOn(TriggerId id) {
     if (CConnectorOut* output = OutputAt(0)) output->Send(id);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The base of the small numeric operators: how a pull reuses the last value and how a trigger
-// passes on. A subclass writes only its operation.
+// The base of the small value operators: how a pull reuses the last value and how a trigger
+// passes on. A subclass writes only its operation; those that answer other kinds than float
+// compute on every pull and use the base for the trigger rule only.
 #include <cstdint>
 
 #include "core/CInst.h"
@@ -33,9 +34,11 @@ protected:
     // The operation of a float operator over its inputs pulled with the id.
     virtual float Compute(TriggerId id);
 
-    // An unlinked or missing input reads 0.
+    // An unlinked or missing input reads 0, false or the empty string.
     float PullFloat(int input, TriggerId id);
     std::int32_t PullInt(int input, TriggerId id);
+    bool PullBoolean(int input, TriggerId id);
+    CString PullString(int input, TriggerId id);
     void SendOn(TriggerId id);
 
 private:

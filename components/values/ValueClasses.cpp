@@ -1,6 +1,7 @@
 #include "catalogue/FamilyClassTables.h"
 
 #include "components/values/CInstArrayToMem.h"
+#include "components/values/CInstAsciiToString.h"
 #include "components/values/CInstBiquadFreq.h"
 #include "components/values/CInstBiquadPhase.h"
 #include "components/values/CInstCreateWaveTable.h"
@@ -21,7 +22,11 @@
 #include "components/values/CInstFloatMaths.h"
 #include "components/values/CInstFloatPitchToFreq.h"
 #include "components/values/CInstFloatPow.h"
+#include "components/values/CInstFormatString.h"
 #include "components/values/CInstGetAt.h"
+#include "components/values/CInstHexToBinary.h"
+#include "components/values/CInstHexToInt.h"
+#include "components/values/CInstHexToString.h"
 #include "components/values/CInstHistoryArray.h"
 #include "components/values/CInstIntAnd.h"
 #include "components/values/CInstIntInv.h"
@@ -29,6 +34,7 @@
 #include "components/values/CInstIntOr.h"
 #include "components/values/CInstIntShiftLeft.h"
 #include "components/values/CInstIntShiftRight.h"
+#include "components/values/CInstIntToHex.h"
 #include "components/values/CInstIntXOr.h"
 #include "components/values/CInstMemArrayGetAt.h"
 #include "components/values/CInstMemArraySetAt.h"
@@ -43,11 +49,23 @@
 #include "components/values/CInstMemToMemArray.h"
 #include "components/values/CInstMemToMipmap.h"
 #include "components/values/CInstMemWriteByte.h"
+#include "components/values/CInstStringArrayFind.h"
+#include "components/values/CInstStringArraySplit.h"
+#include "components/values/CInstStringArrayToString.h"
+#include "components/values/CInstStringBinaryToHex.h"
+#include "components/values/CInstStringFind.h"
+#include "components/values/CInstStringNewLine.h"
+#include "components/values/CInstStringReplace.h"
+#include "components/values/CInstStringSplit.h"
+#include "components/values/CInstStringSubStr.h"
+#include "components/values/CInstStringToAscii.h"
+#include "components/values/CInstStringToHex.h"
+#include "components/values/CInstStringToStringArray.h"
 #include "core/MakeComponent.h"
 
 namespace {
 
-// Numbers, arrays and their operators. CInstFloatMaths takes the texts of each id from the id list.
+// Numbers, arrays, strings and their operators. CInstFloatMaths takes the texts of each id from the id list.
 constexpr ComponentClassFactory kClasses[] = {
     {"CInstFloatMaths", &MakeComponent<CInstFloatMaths>, 0, 0},
     {"CInstFloatInv", &MakeComponent<CInstFloatInv>, 27030, 27031},
@@ -101,6 +119,30 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstMemArraySetAt", &MakeComponent<CInstMemArraySetAt>, 25253, 27433},
     {"CInstMemToMemArray", &MakeComponent<CInstMemToMemArray>, 23012, 27434},
     {"CInstMemToMipmap", &MakeComponent<CInstMemToMipmap>, 23470, 27435},
+    {"CInstStringArray", &MakeComponent<CInstStringArray>, 20214, 27155},
+    {"CInstStringArrayFixedSize", &MakeComponent<CInstStringArrayFixedSize>, 20430, 27156},
+    {"CInstStringArrayHistory", &MakeComponent<CInstStringArrayHistory>, 21817, 27157},
+    {"CInstStringGetAt", &MakeComponent<CInstStringGetAt>, 22172, 27158},
+    {"CInstStringArrayFind", &MakeComponent<CInstStringArrayFind>, 21765, 27159},
+    {"CInstStringArraySplit", &MakeComponent<CInstStringArraySplit>, 25418, 27160},
+    {"CInstStringArrayToString", &MakeComponent<CInstStringArrayToString>, 27161, 27162},
+    {"CInstStringArrayToString2", &MakeComponent<CInstStringArrayToString>, 20205, 27163},
+    {"CInstStringToStringArray", &MakeComponent<CInstStringToStringArray>, 27164, 27165},
+    {"CInstStringToStringArray2", &MakeComponent<CInstStringToStringArray>, 25491, 27166},
+    {"CInstStringFind", &MakeComponent<CInstStringFind>, 21755, 27150},
+    {"CInstStringReplace", &MakeComponent<CInstStringReplace>, 25034, 27151},
+    {"CInstStringSplit", &MakeComponent<CInstStringSplit>, 25411, 27152},
+    {"CInstStringSubStr", &MakeComponent<CInstStringSubStr>, 21664, 27153},
+    {"CInstStringNewLine", &MakeComponent<CInstStringNewLine>, 23806, 27154},
+    {"CInstAsciiToString", &MakeComponent<CInstAsciiToString>, 27167, 27168},
+    {"CInstStringToAscii", &MakeComponent<CInstStringToAscii>, 27169, 27170},
+    {"CInstIntToHex", &MakeComponent<CInstIntToHex>, 27171, 27172},
+    {"CInstHexToInt", &MakeComponent<CInstHexToInt>, 27173, 27174},
+    {"CInstStringToHex", &MakeComponent<CInstStringToHex>, 27175, 27176},
+    {"CInstHexToString", &MakeComponent<CInstHexToString>, 27177, 27178},
+    {"CInstHexToBinary", &MakeComponent<CInstHexToBinary>, 27179, 27180},
+    {"CInstStringBinaryToHex", &MakeComponent<CInstStringBinaryToHex>, 27181, 27182},
+    {"CInstFormatString", &MakeComponent<CInstFormatString>, 22110, 27183},
 };
 
 }  // namespace
