@@ -18,22 +18,20 @@ locale_t CLocale() {
     return c;
 }
 
-bool IsCSpace(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
-
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+std::string_view TrimmedView(std::string_view text) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && IsCSpace(text[begin])) ++begin;
+    while (end > begin && IsCSpace(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
 }
 
 // Reads digits hex digits at text[pos]; false on any non-digit.
 bool ParseHex(std::string_view text, std::size_t pos, int digits, std::uint32_t& value) {
     value = 0;
     for (int i = 0; i < digits; ++i) {
-        int v = HexValue(text[pos + static_cast<std::size_t>(i)]);
+        int v = HexDigitValue(text[pos + static_cast<std::size_t>(i)]);
         if (v < 0) return false;
         value = (value << 4) | static_cast<std::uint32_t>(v);
     }
@@ -71,6 +69,15 @@ char UnescapedChar(char letter) {
 }
 
 }  // namespace
+
+bool IsCSpace(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
 
 CString FormatString(const char* format, ...) {
     CString result;
@@ -132,28 +139,28 @@ void SplitAtFirst(const CString& text, char separator, CString& before, CString&
 void SplitString(const CString& text, std::vector<CString>& list, const CString& separator, bool trimFirst,
                  bool lineEnds) {
     CString copy = text;
-    if (trimFirst) copy.TrimRight();
     if (lineEnds && separator != "\r\n") {
+        // Before line ends become separators, so that a last line end gives no empty token.
+        if (trimFirst) copy.TrimRight();
         // A line that already ends in the separator must not gain an empty token.
         copy.Replace(separator + "\r\n", separator);
         copy.Replace("\r\n", separator);
     }
-    copy.Trim();
-    if (copy.IsEmpty()) return;
+    const std::string_view all = TrimmedView(copy.View());
+    if (all.empty()) return;
     // An empty separator would match everywhere and never advance.
     if (separator.IsEmpty()) {
-        list.push_back(copy);
+        list.emplace_back(all.data(), static_cast<int>(all.size()));
         return;
     }
-    int start = 0;
-    for (;;) {
-        int end = copy.Find(separator, start);
-        bool last = end < 0;
-        if (last) end = copy.GetLength();
-        CString token = copy.Mid(start, end - start);
-        list.push_back(token.Trim());
+    const std::string_view between = separator.View();
+    for (std::size_t start = 0;;) {
+        const std::size_t end = all.find(between, start);
+        const bool last = end == std::string_view::npos;
+        const std::string_view token = TrimmedView(all.substr(start, last ? std::string_view::npos : end - start));
+        list.emplace_back(token.data(), static_cast<int>(token.size()));
         if (last) return;
-        start = end + separator.GetLength();
+        start = end + between.size();
     }
 }
 

@@ -10,6 +10,11 @@
 
 class CStringArray;
 
+// White space as the C locale has it.
+bool IsCSpace(char ch);
+// 0 to 15 for a hexadecimal digit of either case, else -1.
+int HexDigitValue(char c);
+
 // printf syntax, always in the C locale; the result is as long as it needs to be.
 CString FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

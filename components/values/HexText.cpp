@@ -10,16 +10,6 @@ namespace {
 
 constexpr char kUpperDigits[] = "0123456789ABCDEF";
 
-// -1 for a character that is not a hexadecimal digit.
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool IsCWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // The length of a text made of count pieces of size bytes each; beyond a string's reach is out of memory.
 int TextLength(std::size_t count, std::size_t size) {
     if (count > static_cast<std::size_t>(INT32_MAX) / size) throw CMemoryException();
@@ -43,7 +33,7 @@ CString IntToHexText(std::int32_t value) {
 
 std::int32_t HexTextToInt(std::string_view text) {
     std::size_t at = 0;
-    while (at < text.size() && IsCWhiteSpace(text[at])) ++at;
+    while (at < text.size() && IsCSpace(text[at])) ++at;
     bool negative = false;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
     // A "0x" without a digit after it reads as the digit 0.
