@@ -2,15 +2,14 @@
 // A text cut into a list. 438 makes one element of every byte and passes every trigger on; 572
 // splits at its separator (each piece trimmed, empty pieces kept), cuts each piece into chunks of
 // its chunk length when that is 1 or more, and passes each trigger id on once.
-#include "core/CInst.h"
+#include "components/values/CInstValueOperator.h"
 
-class CInstStringToStringArray final : public CInst {
+class CInstStringToStringArray final : public CInstValueOperator {
 public:
     enum Input { kText, kSeparator, kChunkLength };
 
     CInstStringToStringArray(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
 
-    void L2R_TriggerId(TriggerId id, WORD index) override;
     std::vector<CString>* R2L_GetStringArray(TriggerId id, WORD index) override;
 
 private:

@@ -289,7 +289,8 @@ TEST_F(StringArrays, TriggersPassOnceOrEveryTimeByTypeId) {
 TEST_F(StringArrays, RecordsRoundTripByteForByte) {
     const std::string longText(300, 'w');
     // The long form: 0xFF, then a 16-bit length.
-    const auto list = ArchiveBytes().I32(3).ShortString("one").ShortString("").U8(0xFF).U16(300).Raw(longText.data(), 300).Get();
+    const auto list =
+        ArchiveBytes().I32(3).ShortString("one").ShortString("").U8(0xFF).U16(300).Raw(longText.data(), 300).Get();
     struct Case {
         int typeId;
         std::vector<std::uint8_t> record;
