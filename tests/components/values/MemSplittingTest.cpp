@@ -12,21 +12,16 @@
 #include "catalogue/ConnectorTypes.h"
 #include "support/MemProducer.h"
 #include "support/MidiComponents.h"
+#include "support/RecordingMemHolder.h"
 
 namespace {
 
 using namespace connector_types;
+using qm::test::RecordingMemHolder;
 using qm::test::MemProducer;
 using Floats = std::vector<float>;
 
 enum : int { kSplit = 362, kMipmap = 448, kGetAt = 346 };
-
-class Holder : public RecordingComponent, public IMemDataHolder {
-public:
-    Holder(CSynth* synth, CInstCustom* parent) : RecordingComponent(14, synth, parent) {}
-    void OnMemDataDeleted(MemData*) override { ++told; }
-    int told = 0;
-};
 
 class MemSplitting : public MidiComponentTest {
 protected:
@@ -65,8 +60,8 @@ TEST_F(MemSplitting, PartsAliasTheSourceAndARestBelongsToNone) {
     ASSERT_EQ(sink->triggers.size(), 1u);
     EXPECT_NE(sink->triggers[0].id, incoming) << "a refreshed id";
 
-    Holder* holder = AddScripted<Holder>();
-    parts[3]->AddHolder(holder);
+    RecordingMemHolder* holder = AddScripted<RecordingMemHolder>();
+    holder->Hold(parts[3]);
     std::vector<std::size_t> sizesAtSend;
     std::vector<int> toldAtSend;
     sink->onTrigger = [&](TriggerId id, WORD) {
@@ -271,8 +266,8 @@ TEST_F(Mipmaps, UnlinkingTheSourceEmptiesTheArray) {
     perOctave->floatValue = 1;
     const std::size_t built = Build().size();
     ASSERT_GT(built, 0u);
-    Holder* holder = AddScripted<Holder>();
-    ArrayOf(*mipmap)[0]->AddHolder(holder);
+    RecordingMemHolder* holder = AddScripted<RecordingMemHolder>();
+    holder->Hold(ArrayOf(*mipmap)[0]);
 
     producer->Replace(MemProducer::Samples{Floats(4, 1.0f)});
     EXPECT_EQ(ArrayOf(*mipmap).size(), built) << "the levels are copies: a destroyed source takes nothing";

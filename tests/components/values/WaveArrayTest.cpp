@@ -7,10 +7,12 @@
 #include "platform/mfc/CException.h"
 #include "support/ArchiveBytes.h"
 #include "support/MidiComponents.h"
+#include "support/RecordingMemHolder.h"
 
 namespace {
 
 using namespace connector_types;
+using qm::test::RecordingMemHolder;
 using qm::test::ArchiveBytes;
 using qm::test::LoadFromBytes;
 using qm::test::StoreToBytes;
@@ -28,14 +30,6 @@ struct OwnedWave {
     }
     SampleBuffer buffer;
     MemData mem;
-};
-
-// Records when a Mem record it holds is destroyed.
-class Holder : public RecordingComponent, public IMemDataHolder {
-public:
-    Holder(CSynth* synth, CInstCustom* parent) : RecordingComponent(14, synth, parent) {}
-    void OnMemDataDeleted(MemData*) override { ++told; }
-    int told = 0;
 };
 
 Floats SamplesOf(const MemData* mem) { return mem ? Floats(mem->data, mem->data + mem->byteLength / 4) : Floats{}; }
@@ -121,8 +115,8 @@ TEST_F(WaveArray, RemovedSlotsGoAfterTheArrayWasSent) {
     OwnedWave a({1, 2}, 2);
     for (std::int32_t at : {0, 1, 2}) StoreAt(at, &a.mem);
     MemData* second = Slots()[1];
-    Holder& holder = *AddScripted<Holder>();
-    second->AddHolder(&holder);
+    RecordingMemHolder& holder = *AddScripted<RecordingMemHolder>();
+    holder.Hold(second);
     std::vector<int> toldAtSend;
     std::vector<std::size_t> slotsAtSend;
     slotsSink->onTrigger = [&](TriggerId id, WORD) {

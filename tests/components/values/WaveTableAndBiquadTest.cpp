@@ -15,22 +15,16 @@
 #include "catalogue/ConnectorTypes.h"
 #include "core/ProcessGlobals.h"
 #include "support/MidiComponents.h"
+#include "support/RecordingMemHolder.h"
 
 namespace {
 
 using namespace connector_types;
+using qm::test::RecordingMemHolder;
 using Floats = std::vector<float>;
 using Ints = std::vector<std::int32_t>;
 
 enum : int { kWaveTable = 1178, kMagnitude = 356, kPhase = 357 };
-
-// Records when a Mem record it holds is destroyed.
-class Holder : public RecordingComponent, public IMemDataHolder {
-public:
-    Holder(CSynth* synth, CInstCustom* parent) : RecordingComponent(14, synth, parent) {}
-    void OnMemDataDeleted(MemData*) override { ++told; }
-    int told = 0;
-};
 
 // The spectrum of the source as FFTW gives it, scaled by 1/N as the engine's forward transform is.
 std::vector<std::complex<double>> OracleSpectrum(const Floats& source, std::size_t n) {
@@ -169,8 +163,8 @@ TEST_F(WaveTables, ABuildOfTheSameGeometryRewritesTheRecordInPlace) {
     Build();
     first = table->R2L_GetMem(1, 0);
     ASSERT_NE(first, nullptr);
-    Holder* holder = AddScripted<Holder>();
-    first->AddHolder(holder);
+    RecordingMemHolder* holder = AddScripted<RecordingMemHolder>();
+    holder->Hold(first);
 
     wave = Floats(100, 0.5f);
     const TriggerId id = synth.NextTriggerId();
