@@ -63,7 +63,10 @@ CInst::CInst(std::int16_t typeId, CSynth*, CInstCustom* parent, WORD x, WORD y)
 CInst::~CInst() {
     // The queue holds raw pointers to its events' targets and outputs. An engine being destroyed
     // has stopped its queue and releases what is left itself.
-    if (CSynth* synth = GetSynth(); synth && !SynthIsDestroying(*synth)) SynthCancelTimedEvents(*synth, *this);
+    if (CSynth* synth = GetSynth(); synth && !SynthIsDestroying(*synth)) {
+        SynthCancelTimedEvents(*synth, *this);
+        SynthForgetCycleMember(*synth, *this);
+    }
     m_inputs.clear();
     m_outputs.clear();
 }

@@ -109,7 +109,10 @@ std::unique_ptr<CInst> CModuleContents::RemoveComponent(CInst* component) {
     std::unique_ptr<CInst> removed = std::move(*it);
     m_components.erase(it);
     removed->DetachLinks();
-    if (CSynth* synth = OwnerSynth(m_owner)) SynthDropFromRedrawQueues(*synth, *removed);
+    if (CSynth* synth = OwnerSynth(m_owner)) {
+        SynthDropFromRedrawQueues(*synth, *removed);
+        SynthForgetCycleMember(*synth, *removed);
+    }
     Renumber();
     return removed;
 }

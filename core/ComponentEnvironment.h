@@ -36,6 +36,8 @@ bool SynthIsDestroying(CSynth& synth);
 bool SynthIsLoading(CSynth& synth);
 void SynthAddLoadedComponent(CSynth& synth, CInst& component);
 void SynthDropFromRedrawQueues(CSynth& synth, CInst& component);
+// The editor's navigation cycles forget a component that leaves its module or is deleted.
+void SynthForgetCycleMember(CSynth& synth, const CInst& component);
 // Releases, unrun, every queued timed event aimed at the component or sent through its outputs;
 // with force each is deleted at once, also those only the Ruby interpreter thread may delete.
 void SynthCancelTimedEvents(CSynth& synth, const CInst& component, bool force = false);

@@ -27,6 +27,7 @@ bool SynthIsDestroying(CSynth& synth) { return synth.IsDestroying(); }
 bool SynthIsLoading(CSynth& synth) { return synth.Session().IsLoading(); }
 void SynthAddLoadedComponent(CSynth& synth, CInst& component) { synth.Listeners().AddLoadedComponent(&component); }
 void SynthDropFromRedrawQueues(CSynth& synth, CInst& component) { synth.Window().DropFromRedrawQueues(&component); }
+void SynthForgetCycleMember(CSynth& synth, const CInst& component) { synth.Window().ForgetCycleMember(&component); }
 void SynthCancelTimedEvents(CSynth& synth, const CInst& component, bool force) {
     synth.CancelTimedEvents(&component, force);
 }

@@ -17,6 +17,29 @@ class CInst;
 class CSynth;
 class ISchematicWindow;
 
+// The editor's stepping through wireless partners and through the synchronised copies of a
+// module: which components the cycles reached. A cycle is active while its origin and current are
+// both set. The window's navigation drives them; a member that leaves its module or is deleted
+// resets both cycles, so nothing reads a stale pointer.
+struct NavigationCycles {
+    CInst* wirelessOrigin = nullptr;
+    CInst* wirelessCurrent = nullptr;
+    CInst* syncOrigin = nullptr;
+    CInst* syncCurrent = nullptr;
+    // Steps from the origin, modulo the copy count.
+    int syncStep = 0;
+    int syncCount = 0;
+    bool outOfSync = false;
+
+    bool IsWirelessActive() const { return wirelessOrigin && wirelessCurrent; }
+    bool IsSyncActive() const { return syncOrigin && syncCurrent; }
+    bool Names(const CInst* component) const {
+        return component && (component == wirelessOrigin || component == wirelessCurrent || component == syncOrigin ||
+                             component == syncCurrent);
+    }
+    void Reset() { *this = NavigationCycles(); }
+};
+
 class SynthWindowLink {
 public:
     explicit SynthWindowLink(CSynth& synth) : m_synth(synth) {}
@@ -38,6 +61,12 @@ public:
     void SetMouseCaptureHolder(CInst* holder) { m_mouseCaptureHolder = holder; }
     CInst* GetMouseTarget() const { return m_mouseTarget; }
     void SetMouseTarget(CInst* target) { m_mouseTarget = target; }
+
+    NavigationCycles& Cycles() { return m_cycles; }
+    // Resets the cycles when the component is one of their members.
+    void ForgetCycleMember(const CInst* component) {
+        if (m_cycles.Names(component)) m_cycles.Reset();
+    }
 
     // --- Redraws
     // An empty rectangle (width or height at most the float epsilon) stands for the whole component.
@@ -65,4 +94,5 @@ private:
     CInst* m_mouseCaptureHolder = nullptr;
     CInst* m_mouseTarget = nullptr;
     std::set<CInst*> m_wholeComponentRedraws;
+    NavigationCycles m_cycles;
 };

@@ -26,6 +26,9 @@ float RoundHalfAway(float value) { return std::round(value); }
 
 }  // namespace
 
+CSchematicModifier::CSchematicModifier(CSchematicWnd* window) : m_window(window) {}
+CSchematicModifier::~CSchematicModifier() = default;
+
 void CSchematicModifier::AttachSynth(CSynth* synth) {
     m_synth = synth;
     // PENDING(exe background colour component): an exported program's window colour comes from
@@ -285,9 +288,3 @@ void CSchematicModifier::DrawGrid(Graphics* graphics, const RectF& area, PointF 
     const float firstY = (static_cast<int>((offset.Y + r.Y) / step) + 1) * step - offset.Y;
     for (float y = firstY; y <= r.Y + r.Height; y += step) graphics->DrawLine(pen(y, offset.Y), r.X, y, r.X + r.Width, y);
 }
-
-// PENDING(selection overlay): selection marks, action buttons and connector tags.
-void CSchematicModifier::DrawSelectionOverlay(Graphics*, const RectF&, bool, bool, bool) {}
-
-// PENDING(selection overlay): the rubber band's picks drawn over the module area.
-void CSchematicModifier::DrawComponentsOnTop(Graphics*, const std::vector<InstHandle>&) {}

@@ -3,16 +3,22 @@
 // engine's current module; zoom and scroll offset live in the module), the window/schematic
 // pixel transforms and the renderer of the window's module area. Schematic pixels are grid units
 // times the zoom from the module's top-left corner; window pixels are those minus the offset.
+#include <memory>
 #include <vector>
 
 #include "editor/InstHandle.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
 class CInstCustom;
+class CLink;
 class CSchematicWnd;
 class CSynth;
+class IGuiSelectionView;
+struct NavigationCycles;
 namespace Gdiplus {
+class Bitmap;
 class Graphics;
+class Pen;
 }
 
 class CSchematicModifier {
@@ -20,8 +26,11 @@ public:
     // Every module's schematic spans this many grid units each way.
     static constexpr float kSchematicExtent = 1024.0f;
 
-    explicit CSchematicModifier(CSchematicWnd* window) : m_window(window) {}
-    virtual ~CSchematicModifier() = default;
+    // A width or height at or below this counts as empty.
+    static constexpr float kEmptyRectThreshold = 1.1920929e-7f;
+
+    explicit CSchematicModifier(CSchematicWnd* window);
+    virtual ~CSchematicModifier();
 
     void AttachSynth(CSynth* synth);
     CSynth* GetSynth() const { return m_synth; }
@@ -72,6 +81,59 @@ public:
                               bool showConnectorTags);
     // The given components drawn again over everything (the rubber band's picks).
     void DrawComponentsOnTop(Gdiplus::Graphics* graphics, const std::vector<InstHandle>& components);
+    // The name tags of the single selected component's connectors.
+    void DrawConnectorTags(Gdiplus::Graphics* graphics);
+    // The strip of action buttons under a selection box E (window pixels).
+    void DrawActionList(Gdiplus::Graphics* graphics, const Gdiplus::RectF& selectionBox);
+    // One button's glyph in its cell (window pixels).
+    void DrawActionIcon(Gdiplus::Graphics* graphics, int code, const Gdiplus::RectF& cell, const Gdiplus::Pen* pen);
+
+    // --- The selection's geometry, in schematic pixels
+    // The zero rectangle for an empty set. selectionLinks adds the links of the selection (whatever
+    // the set), else innerLinks the links with both ends in the set.
+    Gdiplus::RectF GetComponentsBounds(const std::vector<InstHandle>& components, bool innerLinks, bool labels,
+                                       bool selectionLinks);
+    Gdiplus::RectF GetSelectedComponentsBounds(bool innerLinks, bool labels, bool selectionLinks);
+    // Everything drawn for the selection: the redraw and hit area. Zero when nothing is selected.
+    Gdiplus::RectF GetSelectionBounds(bool withLinks);
+    // Every link of the shown module touching a selected component, in the module's order.
+    std::vector<CLink*> GetSelectionLinks() const;
+    // The box of a connector's name tag: the text after a "\n" marker, an empty name measured as
+    // "New Name"; inputs left of their point, outputs right.
+    Gdiplus::RectF GetConnectorLabelRect(const InstHandle& component, int connector);
+    // The union of the tags of the named inputs (outputs); zero when none is named.
+    Gdiplus::RectF GetInputLabelsBounds(const InstHandle& component);
+    Gdiplus::RectF GetOutputLabelsBounds(const InstHandle& component);
+
+    // --- Action list: codes 0 Delete, 1 Set Name, 2 Move Into Module, 3 Make Module, 4 Link
+    // Selected, 5 Add to Toolbox, 6 Enable Property, 7 Toggle Front Panel, 8 Toggle Minimize,
+    // 9 Toggle Show in Parent, 10 Toggle Edit Panel, 11 Create VST/VSTi, 12 Create Standalone,
+    // 13 Focus Mode, in that order, each when it applies to the selection.
+    std::vector<int> GetActionList() const;
+    // -1 outside the list.
+    int GetActionCode(int index) const;
+    // The button's square under the selection (schematic pixels).
+    Gdiplus::RectF GetActionButtonRect(int index);
+    // The first button containing the point (left and top edges inclusive), else -1.
+    int HitTestActionButtons(Gdiplus::PointF point);
+    bool AnySelectedShownInParent() const;
+    bool AnySelectedPanelEditOff() const;
+
+    // The copy count ("x%d ") and module statistics ("(%d/%d)") written at a component's bottom
+    // left, and the box they are laid out in (window pixels); an empty text when there is nothing
+    // to write or no room for it.
+    struct CopyText {
+        CString text;
+        Gdiplus::RectF box;
+    };
+    CopyText GetCopyText(const InstHandle& component, const Gdiplus::RectF& windowRect) const;
+
+    // The window's front-panel item selection, drawn over modules in panel edit mode; none draws
+    // nothing.
+    void SetGuiSelectionView(IGuiSelectionView* view) { m_guiSelection = view; }
+    // Raised while the selection is being cleared: the overlay then draws the components only.
+    bool IsClearingSelection() const { return m_clearingSelection != 0; }
+
     // Windows made by this library attach no navigator strip, so there is nothing to refresh.
     void RefreshNavStrip(bool currentOnly) { (void)currentOnly; }
 
@@ -84,8 +146,32 @@ private:
     Gdiplus::RectF SchematicPartOf(const Gdiplus::RectF& area) const;
     void FillSchematicArea(Gdiplus::Graphics* graphics, const Gdiplus::RectF& area);
 
+    // The engine's navigation cycles; null without an engine.
+    NavigationCycles* Cycles() const;
+    // The member itself when it lies in the shown module, else the module of the shown module
+    // that holds it when it is an outward wireless output; null otherwise. Found by pointer, so a
+    // member that is gone is never read.
+    CInst* ShownCycleMember(CInst* member) const;
+    Gdiplus::RectF WindowRectOf(const InstHandle& component) const;
+    // A graphics to measure texts on when none is at hand.
+    Gdiplus::Graphics* MeasuringGraphics();
+    void DrawWirelessMarker(Gdiplus::Graphics* graphics);
+    void DrawSyncMarker(Gdiplus::Graphics* graphics);
+    void DrawSelectionMarks(Gdiplus::Graphics* graphics, const Gdiplus::RectF& area, bool showActions, bool shade,
+                            bool showConnectorTags);
+    // The module's inner area refilled with the schematic's background, so that only its rim stays
+    // highlighted.
+    void ClearModuleInside(Gdiplus::Graphics* graphics, const InstHandle& module, const Gdiplus::RectF& windowRect);
+    void DrawCopyText(Gdiplus::Graphics* graphics, const InstHandle& component, const Gdiplus::RectF& windowRect);
+    void DrawResizeGrip(Gdiplus::Graphics* graphics, const Gdiplus::RectF& windowRect, const Gdiplus::Pen* pen);
+    void DrawModuleGuiSelection(Gdiplus::Graphics* graphics, const InstHandle& component);
+
     CSchematicWnd* m_window;
     std::vector<InstHandle> m_selection;
+    IGuiSelectionView* m_guiSelection = nullptr;
+    BYTE m_clearingSelection = 0;
+    std::unique_ptr<Gdiplus::Bitmap> m_measureBitmap;
+    std::unique_ptr<Gdiplus::Graphics> m_measureGraphics;
     CSynth* m_synth = nullptr;
     Gdiplus::ARGB m_exeBackground = 0xff000000;
 };

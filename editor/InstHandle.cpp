@@ -5,9 +5,16 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
+#include "catalogue/CGOSingleLineText.h"
+#include "core/CModuleContents.h"
 #include "core/MouseMessage.h"
-#include "platform/RunMode.h"
 #include "modules/CInstCustom.h"
+#include "modules/CInstModuleGui.h"
+#include "modules/CInstAllIn.h"
+#include "modules/CInstAllOut.h"
+#include "modules/CInstWirelessIn.h"
+#include "modules/CInstWirelessOut.h"
+#include "platform/RunMode.h"
 
 namespace {
 
@@ -155,4 +162,168 @@ bool InstHandle::HitLabel(Gdiplus::PointF p, float zoom) const {
         m_component->GetLabelRect(static_cast<float>(m_component->GetX()), static_cast<float>(m_component->GetY()));
     const float x = p.X / zoom, y = p.Y / zoom;
     return x >= label.X && y >= label.Y && x < label.X + label.Width && y < label.Y + label.Height;
+}
+
+// --- Queries
+
+namespace {
+
+CInstCustom* EnterableModule(CInst* component) {
+    return component && component->IsEnterableModule() ? static_cast<CInstCustom*>(component) : nullptr;
+}
+
+constexpr std::int16_t kWirelessOutType = 401;
+constexpr std::int16_t kWirelessInType = 402;
+constexpr std::int16_t kOutwardWirelessOutType = 419;
+constexpr int kLabelFont = 7;
+
+template <typename Partner>
+int PositionIn(const std::vector<Partner*>& partners, const CInst* partner) {
+    for (std::size_t k = 0; k < partners.size(); ++k)
+        if (partners[k] == partner) return static_cast<int>(k) + 1;
+    return -1;
+}
+
+}  // namespace
+
+InstHandle InstHandle::GetParent() const {
+    return InstHandle(m_component ? static_cast<CInst*>(m_component->GetParent()) : nullptr);
+}
+
+bool InstHandle::ShowsErrorFrame() const {
+    if (CInstCustom* module = EnterableModule(m_component)) return module->IsErrorInside();
+    return m_component && m_component->HasError();
+}
+
+bool InstHandle::IsWireless() const {
+    const std::int16_t type = GetTypeId();
+    return type == kWirelessOutType || type == kWirelessInType || type == kOutwardWirelessOutType;
+}
+
+int InstHandle::GetWirelessPartnerIndex(const InstHandle& partner, int* count, bool* isInput) const {
+    if (!IsWireless()) return -1;
+    if (isInput) *isInput = GetTypeId() == kWirelessInType;
+    int position = -1;
+    int partners = 0;
+    if (auto* input = m_component->IsWirelessIn() ? dynamic_cast<CInstWirelessIn*>(m_component) : nullptr) {
+        partners = static_cast<int>(input->GetSources().size());
+        position = PositionIn(input->GetSources(), partner.Get());
+    } else if (auto* output = m_component->IsWirelessOut() ? dynamic_cast<CInstWirelessOut*>(m_component) : nullptr) {
+        partners = static_cast<int>(output->GetServedInputs().size());
+        position = PositionIn(output->GetServedInputs(), partner.Get());
+    }
+    if (count) *count = partners;
+    return partner.Get() == m_component ? 0 : position;
+}
+
+bool InstHandle::HasPanel() const {
+    CInstCustom* module = EnterableModule(m_component);
+    return module && module->GetDisplayedPanel();
+}
+
+bool InstHandle::IsPanelEditModeOff() const { return !HasPanel() || !EnterableModule(m_component)->IsPanelEditMode(); }
+
+bool InstHandle::HasFrontPanelGui() const {
+    CInstCustom* module = EnterableModule(m_component);
+    return module && module->CountFrontPanelGuis() > 0;
+}
+
+bool InstHandle::HasPropertiesGui() const {
+    CInstCustom* module = EnterableModule(m_component);
+    return module && module->HasPropertiesGui();
+}
+
+bool InstHandle::CanToggleFrontPanel() const {
+    CInstCustom* module = EnterableModule(m_component);
+    return module && module->CanToggleFrontPanel();
+}
+
+bool InstHandle::CanTogglePropertiesPanel() const {
+    CInstCustom* module = EnterableModule(m_component);
+    return module && module->CanTogglePropertiesPanel();
+}
+
+bool InstHandle::CanCreatePlugin() const {
+    CInstCustom* module = EnterableModule(m_component);
+    return module && module->HasPluginConnectors();
+}
+
+bool InstHandle::ShowsNoFrontPanel() const {
+    CInstCustom* module = EnterableModule(m_component);
+    if (!module) return false;
+    return !module->GetDisplayedPanel() || (module->IsShowingProperties() && !module->GetRememberedFrontPanel());
+}
+
+bool InstHandle::PanelHasFrame() const {
+    CInstCustom* module = EnterableModule(m_component);
+    return module && module->PanelHasFrame();
+}
+
+bool InstHandle::IsShownInParent() const {
+    CInstCustom* module = EnterableModule(m_component);
+    return module && module->IsFrontPanelShownInParent();
+}
+
+int InstHandle::GetSyncCopyCount() const {
+    CInstCustom* module = EnterableModule(m_component);
+    return module && module->GetSyncId() > 0 ? module->CountSyncedCopies() : 0;
+}
+
+void InstHandle::GetModuleStatistics(int& components, int& links) const {
+    CInstCustom* module = EnterableModule(m_component);
+    if (!module) return;
+    ModuleStatistics statistics;
+    module->GetContents().CollectStatistics(statistics, true, true, true, false);
+    components = statistics.modules + statistics.primitives;
+    links = statistics.links;
+}
+
+CString InstHandle::GetConnectorName(int n) const {
+    if (!IsInputNumber(n) && !IsOutputNumber(n)) return CString();
+    const int inputs = GetInputCount();
+    if (CInstCustom* module = EnterableModule(m_component)) {
+        const CInstPortBase* port = nullptr;
+        if (n < inputs) {
+            const auto& ports = module->GetInputPorts();
+            if (static_cast<std::size_t>(n) < ports.size()) port = ports[static_cast<std::size_t>(n)];
+        } else {
+            const auto& ports = module->GetOutputPorts();
+            if (static_cast<std::size_t>(n - inputs) < ports.size()) port = ports[static_cast<std::size_t>(n - inputs)];
+        }
+        if (!port) return CString();
+        return port->GetConnectorName().IsEmpty() ? port->GetLabel() : port->GetConnectorName();
+    }
+    return n < inputs ? m_component->m_inputs[static_cast<std::size_t>(n)]->GetName()
+                      : m_component->m_outputs[static_cast<std::size_t>(n - inputs)]->GetName();
+}
+
+Gdiplus::PointF InstHandle::GetConnectorPoint(int n, float zoom) const {
+    if (!IsInputNumber(n) && !IsOutputNumber(n)) return Gdiplus::PointF();
+    const int inputs = GetInputCount();
+    const Gdiplus::PointF p = n < inputs ? m_component->m_inputs[static_cast<std::size_t>(n)]->GetPosition()
+                                         : m_component->m_outputs[static_cast<std::size_t>(n - inputs)]->GetPosition();
+    return Gdiplus::PointF(p.X * zoom, p.Y * zoom);
+}
+
+Gdiplus::RectF InstHandle::GetPanelRectScaled(float zoom) const {
+    CInstCustom* module = EnterableModule(m_component);
+    if (!module) return Gdiplus::RectF();
+    const Gdiplus::RectF panel = module->GetPanelRect();
+    return Gdiplus::RectF(panel.X * zoom, panel.Y * zoom, panel.Width * zoom, panel.Height * zoom);
+}
+
+Gdiplus::RectF InstHandle::GetLabelRect(Gdiplus::Graphics* graphics, float zoom) const {
+    if (!m_component) return Gdiplus::RectF();
+    const float size = 1.1f * zoom;
+    const float lineHeight = MeasureTextInPixels(graphics, "Dummy", kLabelFont, size).Height;
+    const Gdiplus::RectF label =
+        m_component->GetLabelRect(static_cast<float>(m_component->GetX()), static_cast<float>(m_component->GetY()));
+    Gdiplus::RectF rect(label.X * zoom, label.Y * zoom - 0.3f * lineHeight, label.Width * zoom, 1.4f * lineHeight);
+    const CString& text = m_component->GetLabel();
+    if (!text.IsEmpty()) {
+        const float width = MeasureTextInPixels(graphics, text, kLabelFont, size).Width;
+        if (width > label.Width * zoom) rect.X -= (width - label.Width * zoom) * 0.5f;
+        rect.Width = 0.6f * lineHeight + width;
+    }
+    return rect;
 }

@@ -7,12 +7,64 @@
 #include "core/HitRecord.h"
 #include "platform/mfc/CString.h"
 
+namespace Gdiplus {
+class Graphics;
+}
+
 class InstHandle {
 public:
-    explicit InstHandle(CInst* component) : m_component(component) {}
+    explicit InstHandle(CInst* component, BYTE flag = 0) : m_component(component), m_flag(flag) {}
     CInst* Get() const { return m_component; }
     bool IsEmpty() const { return m_component == nullptr; }
+    // Handles are equal when they name the same component, whatever their flags.
     bool operator==(const InstHandle& other) const { return m_component == other.m_component; }
+    // A selection entry's highlight mark.
+    BYTE GetFlag() const { return m_flag; }
+    void SetFlag(BYTE flag) { m_flag = flag; }
+
+    // --- Queries; every one answers false, 0 or empty for an empty handle, and the module ones
+    // for anything but an enterable module.
+    std::int16_t GetTypeId() const { return m_component ? m_component->GetTypeId() : 0; }
+    // The parent module's handle; empty for the root.
+    InstHandle GetParent() const;
+    bool IsEditFamily() const { return m_component && m_component->IsEditFamily(); }
+    bool HasPropertyPanel() const { return m_component && m_component->HasPropertiesPanel(); }
+    bool IsResizable() const { return m_component && m_component->IsResizable(); }
+    // A module with an error inside, or a component that reports an error.
+    bool ShowsErrorFrame() const;
+    bool IsWireless() const;
+    bool IsWirelessOut419() const { return GetTypeId() == 419; }
+    // 0 for the component itself, k for its partner k (counted from 1), -1 when the partner is
+    // not one or the component is not wireless. count: the partners; isInput: a wireless input.
+    int GetWirelessPartnerIndex(const InstHandle& partner, int* count, bool* isInput) const;
+    bool HasPanel() const;
+    bool CanToggleEditPanel() const { return HasPanel(); }
+    // False only for a module with a displayed panel whose panel edit mode is on.
+    bool IsPanelEditModeOff() const;
+    bool HasFrontPanelGui() const;
+    bool HasPropertiesGui() const;
+    bool CanToggleFrontPanel() const;
+    bool CanTogglePropertiesPanel() const;
+    bool CanCreatePlugin() const;
+    // No displayed panel, or the properties panel with no front panel behind it.
+    bool ShowsNoFrontPanel() const;
+    bool PanelHasFrame() const;
+    bool IsShownInParent() const;
+    // The module's synchronised copies, itself included; 0 without a sync id.
+    int GetSyncCopyCount() const;
+    // Modules and primitives of the module's tree, and its links; both left alone otherwise.
+    void GetModuleStatistics(int& components, int& links) const;
+
+    // --- Connectors
+    int GetInputCount() const { return m_component ? static_cast<int>(m_component->GetInputCount()) : 0; }
+    int GetOutputCount() const { return m_component ? static_cast<int>(m_component->GetOutputCount()) : 0; }
+    int GetConnectorCount() const { return GetInputCount() + GetOutputCount(); }
+    bool IsInputNumber(int n) const { return n >= 0 && n < GetInputCount(); }
+    bool IsOutputNumber(int n) const { return n >= GetInputCount() && n < GetConnectorCount(); }
+    // A module names its connectors by its ports: the port's connector name, else its label.
+    CString GetConnectorName(int n) const;
+    // Schematic pixels; (0, 0) for an invalid number.
+    Gdiplus::PointF GetConnectorPoint(int n, float zoom) const;
 
     // The mouse senders: each delivers one message at p / zoom (grid units of the shown module),
     // grid step zoom, and answers the component's handled byte. p: schematic pixels. A null
@@ -41,6 +93,10 @@ public:
 
     // Schematic pixels (grid units times the zoom); empty for an empty handle.
     Gdiplus::RectF GetBodyRectScaled(float zoom) const;
+    // The displayed panel's placement times the zoom; zeros without one.
+    Gdiplus::RectF GetPanelRectScaled(float zoom) const;
+    // The label's box in schematic pixels, measured in Arial 1.1 zoom on the graphics.
+    Gdiplus::RectF GetLabelRect(Gdiplus::Graphics* graphics, float zoom) const;
     // The part of the window a redraw of the component may touch: the body at the zoom, for an
     // enterable module whose panel keeps the module frame 3 units narrower and 1 lower.
     Gdiplus::RectF GetRedrawClipRectScaled(float zoom) const;
@@ -59,4 +115,5 @@ public:
 
 private:
     CInst* m_component;
+    BYTE m_flag = 0;
 };

@@ -17,6 +17,7 @@ std::unique_ptr<CSingleLock> LockRedraw(CSynth* synth) {
 }
 
 CInstCustom* CurrentModule(CSynth* synth) { return synth ? synth->GetCurrentModule() : nullptr; }
+NavigationCycles* Cycles(CSynth* synth) { return synth ? &synth->Window().Cycles() : nullptr; }
 
 void SetPanelPictureRefresh(CSynth* synth, bool refresh) {
     if (synth) synth->Session().SetGuiCacheFlag(refresh);

@@ -7,12 +7,14 @@ class CInstCustom;
 class CSingleLock;
 class CSynth;
 class ISchematicWindow;
+struct NavigationCycles;
 
 namespace schematic_engine {
 
 // The engine's redraw mutex, held for the guard's life; no lock without an engine.
 std::unique_ptr<CSingleLock> LockRedraw(CSynth* synth);
 CInstCustom* CurrentModule(CSynth* synth);
+NavigationCycles* Cycles(CSynth* synth);
 // While cleared, module panels keep their cached pictures (a dragged selection).
 void SetPanelPictureRefresh(CSynth* synth, bool refresh);
 // Set while only chosen components are drawn: modules then draw their panels live.

@@ -304,6 +304,10 @@ public:
     bool IsExcludedFromExport() const { return m_excluded != 0; }
     void SetExcludedFromExport(bool excluded) { m_excluded = excluded ? 1 : 0; }
     bool IsPropertiesPinned() const { return m_propertiesPinned != 0; }
+    // The editor lays out the displayed panel's items in the schematic while this is set; not
+    // stored.
+    bool IsPanelEditMode() const { return m_panelEditMode != 0; }
+    void SetPanelEditMode(bool on) { m_panelEditMode = on ? 1 : 0; }
     CInstPresetManager*& PresetManager() { return m_presetManager; }
     std::int32_t GetOwnWidth() const { return m_width; }
     std::int32_t GetOwnHeight() const { return m_height; }
@@ -350,6 +354,7 @@ protected:
     BYTE m_shiftY = 0;
     std::int16_t m_syncId = 0;
     BYTE m_propertiesPinned = 0;
+    BYTE m_panelEditMode = 0;
     BYTE m_excluded = 0;
     BYTE m_dragging = 0;
     BYTE m_errorInside = 0;

@@ -1,0 +1,23 @@
+#pragma once
+// What the selection overlay asks of the window's front-panel item selection: the items of a
+// module's panel in panel edit mode, shown with their handles.
+#include "platform/gdiplus/GdiplusTypes.h"
+
+class CInst;
+namespace Gdiplus {
+class Graphics;
+}
+
+class IGuiSelectionView {
+public:
+    virtual ~IGuiSelectionView() = default;
+    // The module whose panel items are selected; null for none.
+    virtual CInst* GetModule() const = 0;
+    // Collects the panel's items again from the module the selection was made for.
+    virtual void Rebuild() = 0;
+    // The selection at the zoom and the shown module's scroll offset.
+    virtual void Draw(Gdiplus::Graphics* graphics, float zoom, Gdiplus::PointF scrollOffset) = 0;
+    // A selection made for another module in panel edit mode, drawn the same way.
+    virtual void DrawForModule(Gdiplus::Graphics* graphics, CInst* module, float zoom,
+                               Gdiplus::PointF scrollOffset) = 0;
+};

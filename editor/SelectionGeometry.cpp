@@ -1,0 +1,268 @@
+// The selection's geometry: bounds of components, links and connector tags, the action list and
+// its buttons (CSchematicModifier, schematic pixels).
+#include <algorithm>
+
+#include "catalogue/CGOSingleLineText.h"
+#include "core/CConnectorIn.h"
+#include "core/CConnectorOut.h"
+#include "core/CLink.h"
+#include "core/SynthWindowLink.h"
+#include "editor/CSchematicModifier.h"
+#include "editor/SchematicWindowEngine.h"
+#include "modules/CInstCustom.h"
+#include "platform/gdiplus/Gdiplus.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+constexpr int kArialRegular = 22;
+// The two characters that split a port's label from its connector name.
+constexpr const char* kNameMarker = "\\n";
+
+bool IsEmptyRect(const RectF& rect) {
+    return rect.Width <= CSchematicModifier::kEmptyRectThreshold || rect.Height <= CSchematicModifier::kEmptyRectThreshold;
+}
+
+// The smallest rectangle holding both, an empty one included where it lies.
+RectF Unite(const RectF& a, const RectF& b) {
+    const float x0 = std::min(a.X, b.X), y0 = std::min(a.Y, b.Y);
+    const float x1 = std::max(a.GetRight(), b.GetRight()), y1 = std::max(a.GetBottom(), b.GetBottom());
+    return RectF(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool Lists(const std::vector<InstHandle>& set, const CInst* component) {
+    return component && std::any_of(set.begin(), set.end(), [&](const InstHandle& h) { return h.Get() == component; });
+}
+
+CInst* SourceOwner(const CLink* link) { return link->GetSource() ? link->GetSource()->GetOwner() : nullptr; }
+CInst* TargetOwner(const CLink* link) { return link->GetTarget() ? link->GetTarget()->GetOwner() : nullptr; }
+
+// PENDING(link geometry): the bounds of the drawn curve; until then the box of its end and bend
+// points, which a curved link may overshoot a little.
+// Both ends are known to be there.
+RectF LinkBounds(const CLink& link, float zoom) {
+    std::vector<PointF> points{link.GetSource()->GetPosition(), link.GetTarget()->GetPosition()};
+    if (const CLinkPoints* bends = link.GetPoints())
+        for (int i = 0; i < bends->GetCount(); ++i) points.emplace_back(bends->GetX(i), bends->GetY(i));
+    float x0 = points[0].X, y0 = points[0].Y, x1 = x0, y1 = y0;
+    for (const PointF& p : points) {
+        x0 = std::min(x0, p.X);
+        y0 = std::min(y0, p.Y);
+        x1 = std::max(x1, p.X);
+        y1 = std::max(y1, p.Y);
+    }
+    return RectF(x0 * zoom, y0 * zoom, (x1 - x0) * zoom, (y1 - y0) * zoom);
+}
+
+CString TagText(const CString& name) {
+    const int marker = name.Find(kNameMarker);
+    return marker >= 0 ? name.Mid(marker + 2) : name;
+}
+
+}  // namespace
+
+NavigationCycles* CSchematicModifier::Cycles() const { return schematic_engine::Cycles(m_synth); }
+
+CInst* CSchematicModifier::ShownCycleMember(CInst* member) const {
+    CInstCustom* shown = GetShownModule();
+    if (!member || !shown) return nullptr;
+    const CModuleContents& contents = shown->GetContents();
+    if (contents.Contains(member)) return member;
+    for (const auto& component : contents.GetComponents()) {
+        CInst* module = component.get();
+        if (!module || !module->IsEnterableModule()) continue;
+        if (static_cast<CInstCustom*>(module)->GetContents().Contains(member))
+            return InstHandle(member).IsWirelessOut419() ? module : nullptr;
+    }
+    return nullptr;
+}
+
+RectF CSchematicModifier::WindowRectOf(const InstHandle& component) const {
+    return SchematicToWindow(component.GetBodyRectScaled(GetZoom()));
+}
+
+Graphics* CSchematicModifier::MeasuringGraphics() {
+    if (!m_measureGraphics) {
+        m_measureBitmap = std::make_unique<Bitmap>(1, 1, PixelFormat32bppPARGB);
+        m_measureGraphics = std::make_unique<Graphics>(m_measureBitmap.get());
+    }
+    return m_measureGraphics.get();
+}
+
+std::vector<CLink*> CSchematicModifier::GetSelectionLinks() const {
+    std::vector<CLink*> links;
+    CInstCustom* shown = GetShownModule();
+    if (!shown || m_selection.empty()) return links;
+    for (CLink* link : shown->GetContents().GetLinks())
+        if (link && link->GetSource() && link->GetTarget() &&
+            (Lists(m_selection, SourceOwner(link)) || Lists(m_selection, TargetOwner(link))))
+            links.push_back(link);
+    return links;
+}
+
+RectF CSchematicModifier::GetComponentsBounds(const std::vector<InstHandle>& components, bool innerLinks, bool labels,
+                                              bool selectionLinks) {
+    if (components.empty()) return RectF();
+    const float zoom = GetZoom();
+    RectF bounds = components.front().GetBodyRectScaled(zoom);
+    for (const InstHandle& component : components) {
+        bounds = Unite(bounds, component.GetBodyRectScaled(zoom));
+        if (labels && component.Get() && !component.Get()->GetLabel().IsEmpty())
+            bounds = Unite(bounds, component.GetLabelRect(MeasuringGraphics(), zoom));
+    }
+    if (selectionLinks) {
+        for (const CLink* link : GetSelectionLinks()) bounds = Unite(bounds, LinkBounds(*link, zoom));
+    } else if (innerLinks) {
+        if (CInstCustom* shown = GetShownModule()) {
+            for (const CLink* link : shown->GetContents().GetLinks())
+                if (link && Lists(components, SourceOwner(link)) && Lists(components, TargetOwner(link)))
+                    bounds = Unite(bounds, LinkBounds(*link, zoom));
+        }
+    }
+    return bounds;
+}
+
+RectF CSchematicModifier::GetSelectedComponentsBounds(bool innerLinks, bool labels, bool selectionLinks) {
+    return GetComponentsBounds(m_selection, innerLinks, labels, selectionLinks);
+}
+
+RectF CSchematicModifier::GetSelectionBounds(bool withLinks) {
+    if (m_selection.empty()) return RectF();
+    const float z = GetZoom();
+    RectF r = GetSelectedComponentsBounds(true, true, false);
+    const RectF p = GetSelectedComponentsBounds(true, false, false);
+
+    // The action buttons' row stays inside the area.
+    const float n = static_cast<float>(GetActionList().size());
+    const float right = std::max(r.X + r.Width, p.X + (2 * n + 2.5f) * z);
+    const float bottom = r.Y + r.Height + 2 * z + 3;
+    const float left = std::min(r.X, p.X);
+    r = RectF(left, r.Y, right - left, bottom - r.Y);
+
+    const NavigationCycles* cycles = Cycles();
+    const bool wirelessRing = cycles && cycles->IsWirelessActive() &&
+                              (ShownCycleMember(cycles->wirelessOrigin) || ShownCycleMember(cycles->wirelessCurrent));
+    const bool syncRing = cycles && cycles->IsSyncActive() && GetShownModule() &&
+                          GetShownModule()->GetContents().Contains(cycles->syncCurrent);
+    if (wirelessRing || syncRing) {
+        const RectF body = m_selection.front().GetBodyRectScaled(z);
+        const float radius = std::max(body.Width, body.Height) / 2 + 5 * z;
+        const RectF ring(body.X + body.Width / 2 - radius, body.Y + body.Height / 2 - radius, 2 * radius,
+                         2 * radius + z);
+        r = Unite(r, ring);
+    }
+    if (withLinks)
+        for (const CLink* link : GetSelectionLinks()) r = Unite(r, LinkBounds(*link, z));
+    if (m_selection.size() == 1) {
+        for (const RectF& labels : {GetInputLabelsBounds(m_selection.front()), GetOutputLabelsBounds(m_selection.front())})
+            if (!IsEmptyRect(labels)) r = Unite(r, labels);
+    }
+    const float q = z / 4;
+    return RectF(r.X - q, r.Y - q, r.Width + 2 * q + z / 2, r.Height + 3 * q);
+}
+
+RectF CSchematicModifier::GetConnectorLabelRect(const InstHandle& component, int connector) {
+    const float z = GetZoom();
+    CString text = TagText(component.GetConnectorName(connector));
+    if (text.IsEmpty()) text = "New Name";
+    const PointF point = component.GetConnectorPoint(connector, z);
+    const SizeF size = MeasureTextInPixels(MeasuringGraphics(), text, kArialRegular, 1.1f * z);
+    RectF rect(0, point.Y - z, size.Width, size.Height + z / 2);
+    if (component.IsInputNumber(connector)) {
+        rect.X = point.X - size.Width - 2 * z;
+        rect.Width += 0.86f * z;
+    } else {
+        rect.X = point.X + 1.14f * z;
+        rect.Width += z;
+    }
+    return rect;
+}
+
+namespace {
+
+template <typename Label>
+RectF UniteLabels(const InstHandle& component, int first, int end, Label label) {
+    RectF bounds;
+    bool found = false;
+    for (int n = first; n < end; ++n) {
+        if (component.GetConnectorName(n).IsEmpty()) continue;
+        bounds = found ? Unite(bounds, label(n)) : label(n);
+        found = true;
+    }
+    return bounds;
+}
+
+}  // namespace
+
+RectF CSchematicModifier::GetInputLabelsBounds(const InstHandle& component) {
+    return UniteLabels(component, 0, component.GetInputCount(),
+                       [&](int n) { return GetConnectorLabelRect(component, n); });
+}
+
+RectF CSchematicModifier::GetOutputLabelsBounds(const InstHandle& component) {
+    return UniteLabels(component, component.GetInputCount(), component.GetConnectorCount(),
+                       [&](int n) { return GetConnectorLabelRect(component, n); });
+}
+
+// --- Action list
+
+std::vector<int> CSchematicModifier::GetActionList() const {
+    std::vector<int> codes;
+    if (m_selection.empty()) return codes;
+    const bool single = m_selection.size() == 1;
+    const InstHandle& s = m_selection.front();
+    const auto any = [&](auto test) { return std::any_of(m_selection.begin(), m_selection.end(), test); };
+    const bool conditions[] = {
+        true,
+        single,
+        single && s.IsEnterableModule(),
+        true,
+        m_selection.size() >= 2,
+        any([](const InstHandle& h) { return h.IsEnterableModule(); }),
+        single && (s.CanTogglePropertiesPanel() || s.IsEditFamily()),
+        single && s.CanToggleFrontPanel(),
+        single && s.HasFrontPanelGui(),
+        any([](const InstHandle& h) { return h.HasFrontPanelGui(); }),
+        any([](const InstHandle& h) { return h.CanToggleEditPanel(); }),
+        single && s.CanCreatePlugin(),
+        single && s.IsEnterableModule(),
+        single && s.IsEnterableModule() && s.HasFrontPanelGui(),
+    };
+    for (int code = 0; code < static_cast<int>(std::size(conditions)); ++code)
+        if (conditions[code]) codes.push_back(code);
+    return codes;
+}
+
+int CSchematicModifier::GetActionCode(int index) const {
+    const std::vector<int> codes = GetActionList();
+    return index >= 0 && static_cast<std::size_t>(index) < codes.size() ? codes[static_cast<std::size_t>(index)] : -1;
+}
+
+RectF CSchematicModifier::GetActionButtonRect(int index) {
+    const float z = GetZoom();
+    const RectF box = GetSelectedComponentsBounds(true, false, false);
+    return RectF(box.X + z / 2 + 2 * z * static_cast<float>(index), box.Y + box.Height + 1, 2 * z, 2 * z);
+}
+
+int CSchematicModifier::HitTestActionButtons(PointF point) {
+    const RectF box = GetSelectedComponentsBounds(true, false, false);
+    if (IsEmptyRect(box)) return -1;
+    const int count = static_cast<int>(GetActionList().size());
+    const float z = GetZoom();
+    for (int i = 0; i < count; ++i) {
+        const RectF cell(box.X + z / 2 + 2 * z * static_cast<float>(i), box.Y + box.Height + 1, 2 * z, 2 * z);
+        if (point.X >= cell.X && point.Y >= cell.Y && point.X < cell.X + cell.Width && point.Y < cell.Y + cell.Height)
+            return i;
+    }
+    return -1;
+}
+
+bool CSchematicModifier::AnySelectedShownInParent() const {
+    return std::any_of(m_selection.begin(), m_selection.end(), [](const InstHandle& h) { return h.IsShownInParent(); });
+}
+
+bool CSchematicModifier::AnySelectedPanelEditOff() const {
+    return std::any_of(m_selection.begin(), m_selection.end(),
+                       [](const InstHandle& h) { return h.CanToggleEditPanel() && h.IsPanelEditModeOff(); });
+}
