@@ -1,6 +1,7 @@
 // The selection's geometry: bounds of components, links and connector tags, the action list and
 // its buttons (CSchematicModifier, schematic pixels).
 #include <algorithm>
+#include <unordered_set>
 
 #include "catalogue/CGOSingleLineText.h"
 #include "core/CConnectorIn.h"
@@ -31,9 +32,18 @@ RectF Unite(const RectF& a, const RectF& b) {
     return RectF(x0, y0, x1 - x0, y1 - y0);
 }
 
-bool Lists(const std::vector<InstHandle>& set, const CInst* component) {
-    return component && std::any_of(set.begin(), set.end(), [&](const InstHandle& h) { return h.Get() == component; });
-}
+// Membership by pointer in one hash look-up, so a large selection costs linear time.
+class ComponentSet {
+public:
+    explicit ComponentSet(const std::vector<InstHandle>& handles) {
+        m_components.reserve(handles.size());
+        for (const InstHandle& handle : handles) m_components.insert(handle.Get());
+    }
+    bool Holds(const CInst* component) const { return component && m_components.count(component) != 0; }
+
+private:
+    std::unordered_set<const CInst*> m_components;
+};
 
 CInst* SourceOwner(const CLink* link) { return link->GetSource() ? link->GetSource()->GetOwner() : nullptr; }
 CInst* TargetOwner(const CLink* link) { return link->GetTarget() ? link->GetTarget()->GetOwner() : nullptr; }
@@ -94,9 +104,10 @@ std::vector<CLink*> CSchematicModifier::GetSelectionLinks() const {
     std::vector<CLink*> links;
     CInstCustom* shown = GetShownModule();
     if (!shown || m_selection.empty()) return links;
+    const ComponentSet selected(m_selection);
     for (CLink* link : shown->GetContents().GetLinks())
         if (link && link->GetSource() && link->GetTarget() &&
-            (Lists(m_selection, SourceOwner(link)) || Lists(m_selection, TargetOwner(link))))
+            (selected.Holds(SourceOwner(link)) || selected.Holds(TargetOwner(link))))
             links.push_back(link);
     return links;
 }
@@ -115,8 +126,9 @@ RectF CSchematicModifier::GetComponentsBounds(const std::vector<InstHandle>& com
         for (const CLink* link : GetSelectionLinks()) bounds = Unite(bounds, LinkBounds(*link, zoom));
     } else if (innerLinks) {
         if (CInstCustom* shown = GetShownModule()) {
+            const ComponentSet set(components);
             for (const CLink* link : shown->GetContents().GetLinks())
-                if (link && Lists(components, SourceOwner(link)) && Lists(components, TargetOwner(link)))
+                if (link && set.Holds(SourceOwner(link)) && set.Holds(TargetOwner(link)))
                     bounds = Unite(bounds, LinkBounds(*link, zoom));
         }
     }

@@ -151,7 +151,8 @@ std::vector<CInst*> Components(const std::vector<InstHandle>& handles) {
 void CSchematicModifier::DrawSelectionOverlay(Graphics* graphics, const RectF& area, bool showActions, bool shade,
                                               bool showConnectorTags) {
     CInstCustom* shown = GetShownModule();
-    if (!m_synth || !graphics || !shown || !HasDrawableZoom()) return;
+    // Only the editor selects components or starts cycles.
+    if (RunMode != 0 || !m_synth || !graphics || !shown || !HasDrawableZoom()) return;
     if (NavigationCycles* cycles = Cycles(); cycles && m_selection.empty()) {
         const CModuleContents& contents = shown->GetContents();
         if (contents.Contains(cycles->wirelessCurrent))
