@@ -577,11 +577,17 @@ TEST_F(SchematicRedrawTest, DirectRedrawsWaitForGesturesAndTheNextPaintRebuildsT
 
     window.RedrawComponentRect(plain, part);
     EXPECT_TRUE(window.refreshPending);
-    const Gdiplus::Bitmap* stale = window.GetBackBuffer().GetBitmap();
+    // A mark in the old picture: a rebuilt one has the schematic there (a new bitmap may reuse the
+    // old one's address, so the pointer proves nothing).
+    ASSERT_NE(window.GetBackBuffer().GetBitmap(), nullptr);
+    window.GetBackBuffer().GetBitmap()->SetPixel(190, 140, Gdiplus::Color(0xffff00ff));
     window.InvalidateRect(nullptr, FALSE);
     Paint();
     EXPECT_FALSE(window.refreshPending);
-    EXPECT_NE(window.GetBackBuffer().GetBitmap(), stale) << "rebuilt";
+    Gdiplus::Color rebuilt;
+    ASSERT_NE(window.GetBackBuffer().GetBitmap(), nullptr);
+    window.GetBackBuffer().GetBitmap()->GetPixel(190, 140, &rebuilt);
+    EXPECT_EQ(rebuilt.GetValue(), kSchematicFill) << "rebuilt";
     EXPECT_EQ(screen.GetPixel(190, 140), kSchematicFill);
 }
 
