@@ -19,6 +19,7 @@
 #include "components/generic/CInstBusEnd.h"
 #include "components/generic/CInstBusGroup.h"
 #include "components/generic/CInstMultiplexer.h"
+#include "components/generic/CInstSelector.h"
 #include "components/generic/CInstStateMachine.h"
 #include "components/generic/CInstTriggerDiv.h"
 #include "components/generic/CInstTriggerThread.h"
@@ -52,6 +53,7 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstBusGroup", &MakeComponent<CInstBusGroup>, 21164, 28086},
     {"CInstBusEnd", &MakeComponent<CInstBusEnd>, 21662, 28087},
     {"CInstMultiplexer", &MakeComponent<CInstMultiplexer>, 23642, 28088},
+    {"CInstSelector", &MakeComponent<CInstSelector>, 23937, 23936},
 };
 
 }  // namespace
