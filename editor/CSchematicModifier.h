@@ -101,6 +101,8 @@ public:
     // The box of a connector's name tag: the text after a "\n" marker, an empty name measured as
     // "New Name"; inputs left of their point, outputs right.
     Gdiplus::RectF GetConnectorLabelRect(const InstHandle& component, int connector);
+    // The part of a connector name that its tag shows: after the "\n" marker when it has one.
+    static CString GetTagText(const CString& name);
     // The union of the tags of the named inputs (outputs); zero when none is named.
     Gdiplus::RectF GetInputLabelsBounds(const InstHandle& component);
     Gdiplus::RectF GetOutputLabelsBounds(const InstHandle& component);

@@ -65,11 +65,6 @@ RectF LinkBounds(const CLink& link, float zoom) {
     return RectF(x0 * zoom, y0 * zoom, (x1 - x0) * zoom, (y1 - y0) * zoom);
 }
 
-CString TagText(const CString& name) {
-    const int marker = name.Find(kNameMarker);
-    return marker >= 0 ? name.Mid(marker + 2) : name;
-}
-
 }  // namespace
 
 NavigationCycles* CSchematicModifier::Cycles() const { return schematic_engine::Cycles(m_synth); }
@@ -174,9 +169,14 @@ RectF CSchematicModifier::GetSelectionBounds(bool withLinks) {
     return RectF(r.X - q, r.Y - q, r.Width + 2 * q + z / 2, r.Height + 3 * q);
 }
 
+CString CSchematicModifier::GetTagText(const CString& name) {
+    const int marker = name.Find(kNameMarker);
+    return marker >= 0 ? name.Mid(marker + 2) : name;
+}
+
 RectF CSchematicModifier::GetConnectorLabelRect(const InstHandle& component, int connector) {
     const float z = GetZoom();
-    CString text = TagText(component.GetConnectorName(connector));
+    CString text = GetTagText(component.GetConnectorName(connector));
     if (text.IsEmpty()) text = "New Name";
     const PointF point = component.GetConnectorPoint(connector, z);
     const SizeF size = MeasureTextInPixels(MeasuringGraphics(), text, kArialRegular, 1.1f * z);

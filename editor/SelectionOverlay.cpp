@@ -52,7 +52,6 @@ constexpr ARGB kIconStroke = 0xb4404040;
 constexpr ARGB kOnBoxFill = 0x1e404040;
 constexpr ARGB kOnBoxPen = 0xa0808080;
 constexpr ARGB kWindowBar = 0xffebebeb;
-constexpr const char* kNameMarker = "\\n";
 
 std::u16string Wide(const CString& text) {
     return qm::Cp1252ToUtf16(std::string_view(text.GetString(), static_cast<std::size_t>(text.GetLength())));
@@ -374,8 +373,7 @@ void CSchematicModifier::DrawConnectorTags(Graphics* graphics) {
     for (int n = 0; n < component.GetConnectorCount(); ++n) {
         const CString name = component.GetConnectorName(n);
         if (name.IsEmpty()) continue;
-        const int marker = name.Find(kNameMarker);
-        const CString text = marker >= 0 ? name.Mid(marker + 2) : name;
+        const CString text = GetTagText(name);
         const RectF tag = SchematicToWindow(GetConnectorLabelRect(component, n));
         const float h = tag.Height, q = h / 4, r = h / 2;
         GraphicsPath fill, edge;
