@@ -18,6 +18,7 @@
 #include "components/generic/CInstAllTeachingGoal.h"
 #include "components/generic/CInstBusEnd.h"
 #include "components/generic/CInstBusGroup.h"
+#include "components/generic/CInstIndexSelector.h"
 #include "components/generic/CInstMultiplexer.h"
 #include "components/generic/CInstSelector.h"
 #include "components/generic/CInstStateMachine.h"
@@ -54,6 +55,7 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstBusEnd", &MakeComponent<CInstBusEnd>, 21662, 28087},
     {"CInstMultiplexer", &MakeComponent<CInstMultiplexer>, 23642, 28088},
     {"CInstSelector", &MakeComponent<CInstSelector>, 23937, 23936},
+    {"CInstIndexSelector", &MakeComponent<CInstIndexSelector>, 22558, 22557},
 };
 
 }  // namespace

@@ -1,0 +1,129 @@
+#include "components/generic/CInstIndexSelector.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "components/frontpanel/CModulePropertiesLink.h"
+#include "core/CConnectorIn.h"
+#include "core/CConnectorOut.h"
+#include "core/ComponentEnvironment.h"
+#include "platform/StringUtils.h"
+#include "platform/mfc/CArchive.h"
+
+namespace {
+
+constexpr int kTextInput = 0;
+constexpr int kSortInput = 1;
+constexpr int kNameInput = 2;
+
+}  // namespace
+
+CInstIndexSelector::CInstIndexSelector(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
+    : CInstOptionSelector(typeId, synth, parent, x, y) {
+    m_outlineColour = 0xFF80C080;
+    m_selectedFill = 0xFF004000;
+    m_indent = 0.5f;
+    BuildOptions();
+}
+
+CInstIndexSelector::~CInstIndexSelector() = default;
+
+bool CInstIndexSelector::BuildOptions() {
+    const int before = m_selectedIndex;
+    CConnectorIn* textInput = InputAt(kTextInput);
+    const CString text = textInput ? textInput->R2L_GetString(NextTriggerId()) : CString();
+    bool changed = text != m_optionText;
+    if (changed) {
+        m_options.clear();
+        if (!text.IsEmpty()) SplitString(text, m_options, ",", true, true);
+        CConnectorIn* sort = InputAt(kSortInput);
+        if (sort && sort->R2L_GetBoolean(NextTriggerId())) std::stable_sort(m_options.begin(), m_options.end());
+        // Stored after every rebuild: a change of the sort input alone keeps the list as it is.
+        m_optionText = text;
+    }
+    const int count = static_cast<int>(m_options.size());
+    if (count == 0)
+        SetSelectedIndex(-1);
+    else if (m_selectedIndex >= count || m_selectedIndex < 0)
+        SetSelectedIndex(0);
+    CConnectorIn* nameInput = InputAt(kNameInput);
+    if (nameInput && !nameInput->GetLinks().empty()) {
+        const CString name = nameInput->R2L_GetString(NextTriggerId());
+        if (!name.IsEmpty() && SelectedText() != name) {
+            const auto found = std::find(m_options.begin(), m_options.end(), name);
+            if (found != m_options.end()) SetSelectedIndex(static_cast<int>(found - m_options.begin()));
+        }
+    }
+    changed = changed || m_selectedIndex != before;
+    m_changed = m_changed || changed;
+    return changed;
+}
+
+CString CInstIndexSelector::SelectedText() const {
+    if (m_selectedIndex < 0 || m_selectedIndex >= static_cast<int>(m_options.size())) return CString();
+    return m_options[static_cast<std::size_t>(m_selectedIndex)];
+}
+
+void CInstIndexSelector::OnLoaded() { BuildOptions(); }
+
+float CInstIndexSelector::GetBodyHeight() {
+    return std::max(2.0f * static_cast<float>(m_inputs.size()) + 3.0f, CInstOptionSelector::GetBodyHeight());
+}
+
+// --- Values and triggers
+
+std::int32_t CInstIndexSelector::R2L_GetInt(TriggerId, WORD index) {
+    return index == 0 ? std::max(m_selectedIndex, 0) : 0;
+}
+
+CString CInstIndexSelector::R2L_GetString(TriggerId, WORD index) {
+    if (index == 1) return SelectedText();
+    if (index == 2 && m_panelShown) {
+        CString all;
+        JoinStrings(m_options, all, ",", true);
+        return all;
+    }
+    return CString();
+}
+
+void CInstIndexSelector::L2R_TriggerId(TriggerId id, WORD index) {
+    BuildOptions();
+    if (!m_changed) return;
+    m_changed = false;
+    CSynth* synth = GetSynth();
+    if (!synth) return;
+    if ((index == kSortInput || index == kNameInput) && IsInCurrentModule()) SynthInvalidateComponent(*synth, this);
+    if (id == m_lastSentId) return;
+    m_lastSentId = id;
+    for (int k = 0; k < 2; ++k)
+        if (CConnectorOut* output = OutputAt(k)) output->Send(id);
+}
+
+void CInstIndexSelector::SelectOption(int i, bool notify) {
+    CInstOptionSelector::SelectOption(i, notify);
+    if (!notify) return;
+    const TriggerId id = NextTriggerId();
+    for (int k = 0; k < 2; ++k)
+        if (CConnectorOut* output = OutputAt(k)) output->Send(id);
+}
+
+// --- The record
+
+void CInstIndexSelector::LoadData(CArchive& ar, std::int16_t version) {
+    CInstOptionSelector::LoadData(ar, version);
+    BYTE shown = 0, hasLink = 0;
+    ar >> shown >> hasLink;
+    if (hasLink) {
+        // Read whole before anything changes.
+        auto link = std::make_unique<CModulePropertiesLink>(this);
+        link->Load(ar, version);
+        m_propertyLink = std::move(link);
+    }
+    m_panelShown = shown != 0;
+}
+
+void CInstIndexSelector::SaveData(CArchive& ar) {
+    CInstOptionSelector::SaveData(ar);
+    ar << static_cast<BYTE>(m_panelShown ? 1 : 0) << static_cast<BYTE>(m_propertyLink ? 1 : 0);
+    if (m_propertyLink) m_propertyLink->Save(ar);
+}
