@@ -71,6 +71,12 @@ public:
                   std::this_thread::yield();
               }
           }) {}
+    // Returns once the entry has run at least once (or after 10 s), so a loaded machine cannot let
+    // the blocks finish before this thread was ever scheduled.
+    void WaitUntilRunning() const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (m_calls == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     int Stop() {
         m_done = true;
         m_thread.join();
@@ -123,6 +129,7 @@ TEST(CVst2SynthThreads, EntriesFromASecondThreadWhileTheAudioThreadPlaysNotes) {
         Chunks chunks(effect);
         ASSERT_FALSE(chunks.bank.empty());
         EntryThread other([&](int i) { c.call(effect, chunks, i); });
+        other.WaitUntilRunning();
         const bool finite = Render(effect);
         EXPECT_GT(other.Stop(), 0);
         EXPECT_TRUE(finite);
@@ -149,6 +156,7 @@ TEST(CVst2SynthThreads, TwoInstancesRenderOnTwoThreadsWhileAThirdCallsChunkAndPa
         default: first->getParameter(first, 0); break;
         }
     });
+    host.WaitUntilRunning();
     bool secondFinite = false;
     std::thread secondAudio([&] { secondFinite = Render(second); });
     const bool firstFinite = Render(first);
