@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "catalogue/CGOStdPrimitiveBackground.h"
-#include "catalogue/CGOStdPrimitiveTitle.h"
 #include "components/generic/ArrayElementTypes.h"
+#include "components/generic/SwitchBody.h"
 #include "core/ColourGeometry.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
@@ -22,7 +21,6 @@ using connector_types::kTemplate;
 namespace {
 
 constexpr std::int16_t kOutputX = 6;
-constexpr float kBodyWidth = 6;
 
 bool FirstVisit(TriggerId& stored, TriggerId passId) {
     if (stored == passId) return false;
@@ -156,33 +154,14 @@ void CInstMultiplexer::OnLoaded() { UpdateSelection(NextTriggerId()); }
 // --- Geometry and drawing
 
 Gdiplus::RectF CInstMultiplexer::GetBodyRect(float zoom) {
-    const std::size_t rows = std::max({m_inputs.size() + 1, m_outputs.size() + 1, std::size_t{3}});
-    return ScaleRectF(Gdiplus::RectF(static_cast<float>(m_x) - 1, m_y, 8, 2.0f * static_cast<float>(rows) + 1), zoom,
-                      true);
+    return SwitchBodyRect(static_cast<float>(m_x), m_y, m_inputs.size(), m_outputs.size(), zoom);
 }
 
 Gdiplus::RectF CInstMultiplexer::GetLabelRect(float x, float y) { return Gdiplus::RectF(x, y - 1.5f, 8, 2); }
 
 void CInstMultiplexer::Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const Gdiplus::RectF*) {
-    if (!graphics || !std::isfinite(zoom) || !(zoom > 0)) return;
-    const Gdiplus::PointF at(x, y);
-    const float height = 2.0f * static_cast<float>(std::max(m_inputs.size(), m_outputs.size())) + 3;
-    CGOStdPrimitiveBackground background(Gdiplus::RectF(0, 0, kBodyWidth, height));
-    CGOStdPrimitiveTitle title(Gdiplus::RectF(0, 0, kBodyWidth, 0), m_symbol ? m_symbol->GetCaption() : CString(),
-                               true);
-    if (ComponentShadowFlag) {
-        background.DrawShadow(graphics, zoom, at);
-        DrawConnectors(graphics, x, y, zoom, true);
-    }
-    background.Draw(graphics, zoom, at);
-    title.Draw(graphics, zoom, at);
-    if (!m_outputs.empty()) {
-        Gdiplus::Pen pen(Gdiplus::Color(m_outputs[0]->GetDrawColor(zoom)), 0.4f * zoom);
-        graphics->DrawLine(&pen, x * zoom, (y + 5) * zoom, (x + kBodyWidth) * zoom,
-                           (y + 3 + 2.0f * static_cast<float>(m_selected)) * zoom);
-    }
-    DrawConnectors(graphics, x, y, zoom, false);
-    DrawLabel(graphics, x, y, zoom);
+    DrawSwitchBody(*this, m_symbol ? m_symbol->GetCaption() : CString(), OutputAt(0), graphics, x, y, zoom, Gdiplus::PointF(0, 5),
+                   Gdiplus::PointF(6, 3 + 2.0f * static_cast<float>(m_selected)));
 }
 
 // --- Stream passes: no code of its own; the selected output reads the source's data, the others
