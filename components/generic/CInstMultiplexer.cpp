@@ -160,7 +160,8 @@ Gdiplus::RectF CInstMultiplexer::GetBodyRect(float zoom) {
 Gdiplus::RectF CInstMultiplexer::GetLabelRect(float x, float y) { return Gdiplus::RectF(x, y - 1.5f, 8, 2); }
 
 void CInstMultiplexer::Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const Gdiplus::RectF*) {
-    DrawSwitchBody(*this, m_symbol ? m_symbol->GetCaption() : CString(), OutputAt(0), graphics, x, y, zoom, Gdiplus::PointF(0, 5),
+    DrawSwitchBody(*this, m_symbol ? m_symbol->GetCaption() : CString(), OutputAt(0), graphics, x, y, zoom,
+                   Gdiplus::PointF(0, 5),
                    Gdiplus::PointF(6, 3 + 2.0f * static_cast<float>(m_selected)));
 }
 

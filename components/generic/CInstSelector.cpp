@@ -149,7 +149,8 @@ Gdiplus::RectF CInstSelector::GetBodyRect(float zoom) {
 Gdiplus::RectF CInstSelector::GetLabelRect(float x, float y) { return Gdiplus::RectF(x, y - 1.5f, 8, 2); }
 
 void CInstSelector::Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const Gdiplus::RectF*) {
-    DrawSwitchBody(*this, m_symbol ? m_symbol->GetCaption() : CString(), OutputAt(0), graphics, x, y, zoom, Gdiplus::PointF(6, 3),
+    DrawSwitchBody(*this, m_symbol ? m_symbol->GetCaption() : CString(), OutputAt(0), graphics, x, y, zoom,
+                   Gdiplus::PointF(6, 3),
                    Gdiplus::PointF(0, 5 + 2.0f * static_cast<float>(m_selected)));
 }
 
