@@ -19,6 +19,7 @@
 #include "components/generic/CInstBusEnd.h"
 #include "components/generic/CInstBusGroup.h"
 #include "components/generic/CInstIndexSelector.h"
+#include "components/generic/CInstModMatrix.h"
 #include "components/generic/CInstMultiplexer.h"
 #include "components/generic/CInstSelector.h"
 #include "components/generic/CInstStateMachine.h"
@@ -56,6 +57,7 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstMultiplexer", &MakeComponent<CInstMultiplexer>, 23642, 28088},
     {"CInstSelector", &MakeComponent<CInstSelector>, 23937, 23936},
     {"CInstIndexSelector", &MakeComponent<CInstIndexSelector>, 22558, 22557},
+    {"CInstModMatrix", &MakeComponent<CInstModMatrix>, 23058, 23060},
 };
 
 }  // namespace

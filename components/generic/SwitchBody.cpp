@@ -20,9 +20,8 @@ Gdiplus::RectF SwitchBodyRect(float x, float y, std::size_t inputs, std::size_t 
     return ScaleRectF(Gdiplus::RectF(x - 1, y, 8, 2.0f * static_cast<float>(rows) + 1), zoom, true);
 }
 
-void DrawSwitchBody(CInst& component, const CString& caption, const CConnectorOut* output,
-                    Gdiplus::Graphics* graphics, float x, float y, float zoom, const Gdiplus::PointF& from,
-                    const Gdiplus::PointF& to) {
+void DrawSwitchBody(CInst& component, const CString& caption, Gdiplus::ARGB routeColour,
+                    std::span<const SwitchRoute> routes, Gdiplus::Graphics* graphics, float x, float y, float zoom) {
     if (!graphics || !std::isfinite(zoom) || !(zoom > 0)) return;
     const Gdiplus::PointF at(x, y);
     const float height =
@@ -35,10 +34,21 @@ void DrawSwitchBody(CInst& component, const CString& caption, const CConnectorOu
     }
     background.Draw(graphics, zoom, at);
     title.Draw(graphics, zoom, at);
-    if (output) {
-        Gdiplus::Pen pen(Gdiplus::Color(output->GetDrawColor(zoom)), 0.4f * zoom);
-        graphics->DrawLine(&pen, (x + from.X) * zoom, (y + from.Y) * zoom, (x + to.X) * zoom, (y + to.Y) * zoom);
+    if (!routes.empty()) {
+        Gdiplus::Pen pen(Gdiplus::Color(routeColour), 0.4f * zoom);
+        for (const SwitchRoute& route : routes)
+            graphics->DrawLine(&pen, (x + route.from.X) * zoom, (y + route.from.Y) * zoom, (x + route.to.X) * zoom,
+                               (y + route.to.Y) * zoom);
     }
     component.DrawConnectors(graphics, x, y, zoom, false);
     component.DrawLabel(graphics, x, y, zoom);
+}
+
+void DrawSwitchBody(CInst& component, const CString& caption, const CConnectorOut* output,
+                    Gdiplus::Graphics* graphics, float x, float y, float zoom, const Gdiplus::PointF& from,
+                    const Gdiplus::PointF& to) {
+    const SwitchRoute route{from, to};
+    DrawSwitchBody(component, caption, output ? output->GetDrawColor(0) : 0,
+                   output ? std::span<const SwitchRoute>(&route, 1) : std::span<const SwitchRoute>(), graphics, x, y,
+                   zoom);
 }
