@@ -1,22 +1,183 @@
 #include "modules/BuiltInModules.h"
 
+#include "core/CInst.h"
+#include "core/ConnectorTypeIds.h"
+#include "modules/PropertyPanelParts.h"
 #include "stream/CInstStreamDezip.h"
 
 namespace {
 
+using namespace connector_types;
+
+// --- The property panels. Each builder fills an empty module; the owner's value arrives on
+// port 1 and its controls hand a value of the owner's type to output port 0 only when the user
+// acts on them, so the owner's own changes never come back to it.
+
+constexpr std::int16_t kColourDialogTypeId = 171;
+constexpr std::int16_t kFileDialogTypeId = 103;
+constexpr std::int16_t kFillRectTypeId = 218;
+constexpr std::int16_t kMouseAreaTypeId = 65;
+constexpr std::int16_t kLeftDownTypeId = 89;
+constexpr std::int16_t kPopupListTypeId = 194;
+constexpr std::int16_t kDrawBitmapTypeId = 106;
+constexpr std::int16_t kColourToIntTypeId = 223;
+constexpr std::int16_t kIntToColourTypeId = 64;
+constexpr std::int16_t kFontAttributesTypeId = 381;
+constexpr std::int16_t kPenAttributesTypeId = 382;
+constexpr std::int16_t kStringFormatAttributesTypeId = 383;
+constexpr std::int16_t kFontTypeId = 215;
+constexpr std::int16_t kPenTypeId = 214;
+constexpr std::int16_t kStringFormatTypeId = 216;
+constexpr std::int16_t kBitmapArrayTypeId = 269;
+constexpr std::int16_t kBitmapGetAtTypeId = 270;
+
+constexpr float kRowTop = PropertyPanelParts::kCaptionHeight + 0.25f;
+constexpr float kRowHeight = 1.75f;
+constexpr float kRowStep = 2.0f;
+constexpr float kNameWidth = 4.5f;
+
+// A row of a panel that edits several attributes: the attribute's name, then its edit field fed
+// by (source, output); the field's text goes to (target, input).
+void AttributeRow(PropertyPanelParts& panel, int row, const char* name, CInst* source, int output, CInst* target,
+                  int input) {
+    const float y = kRowTop + kRowStep * static_cast<float>(row);
+    panel.Text(0.25f, y, kNameWidth, kRowHeight, name);
+    CInst* field = panel.EditField(kNameWidth + 0.5f, y, panel.Width() - kNameWidth - 0.75f, kRowHeight, source, output);
+    panel.Link(field, 1, target, input);
+}
+
+// A swatch of the colour of (source, output) with a click area over it; the returned left-press
+// component fires its Trigger output 2.
+CInst* Swatch(PropertyPanelParts& panel, float x, float y, float w, float h, CInst* source, int output) {
+    panel.FillRect(x - 0.125f, y - 0.125f, w + 0.25f, h + 0.25f, "(255:0:0:0)");
+    CInst* swatch = panel.AddOnView(kFillRectTypeId);
+    panel.SetArea(swatch, 1, x, y, w, h);
+    panel.Link(source, output, swatch, 2);
+    CInst* area = panel.AddOnView(kMouseAreaTypeId);
+    panel.SetArea(area, 1, x, y, w, h);
+    CInst* press = panel.Add(kLeftDownTypeId);
+    panel.Link(area, 0, press, 0);
+    return press;
+}
+
+void BuildEditControlPanel(CInstCustom& module) {
+    PropertyPanelParts panel(module, kString, kString, 14, 4);
+    CInst* field = panel.EditField(0.25f, kRowTop, 13.5f, kRowHeight, panel.ValuePort(), 0);
+    panel.Link(field, 1, panel.OutputPort(), 0);
+}
+
+// The dialog starts at the owner's colour and keeps its alpha; its choice is the panel's output.
+void BuildColourControlPanel(CInstCustom& module) {
+    PropertyPanelParts panel(module, kColour, kColour, 8, 5);
+    CInst* press = Swatch(panel, 0.5f, kRowTop + 0.25f, 7.0f, 2.5f, panel.ValuePort(), 0);
+    CInst* channels = panel.Add(kColourToIntTypeId);
+    panel.Link(panel.ValuePort(), 0, channels, 0);
+    CInst* dialog = panel.Add(kColourDialogTypeId);
+    panel.Link(press, 2, dialog, 0);
+    panel.Link(channels, 0, dialog, 1);
+    panel.Link(panel.ValuePort(), 0, dialog, 2);
+    panel.Link(dialog, 0, panel.OutputPort(), 0);
+}
+
+void BuildPushButtonPanel(CInstCustom& module) {
+    PropertyPanelParts panel(module, kTrigger, kTrigger, 8, 4);
+    CInst* press = panel.Button(0.5f, kRowTop, 7.0f, kRowHeight, panel.LabelPort(), 0);
+    panel.Link(press, 2, panel.OutputPort(), 0);
+}
+
+// A two-item list, "False" and "True", whose index is the value: no toggle component exists yet.
+void BuildCheckBoxPanel(CInstCustom& module) {
+    PropertyPanelParts panel(module, kBoolean, kBoolean, 8, 4);
+    panel.FillRect(0.5f, kRowTop, 7.0f, kRowHeight, "(255:255:255:255)");
+    CInst* list = panel.AddOnView(kPopupListTypeId);
+    panel.SetArea(list, 1, 0.5f, kRowTop, 7.0f, kRowHeight);
+    panel.SetText(list, 2, "Arial,1,0");
+    panel.SetText(list, 3, "(255:0:0:0)");
+    panel.SetText(list, 4, "(255:255:255:255)");
+    panel.SetText(list, 5, "False,True");
+    panel.Link(panel.ValuePort(), 0, list, 7);
+    panel.Link(list, 2, panel.OutputPort(), 0);
+}
+
+void BuildFontControlPanel(CInstCustom& module) {
+    PropertyPanelParts panel(module, kFont, kFont, 16, 8);
+    CInst* split = panel.Add(kFontAttributesTypeId);
+    panel.Link(panel.ValuePort(), 0, split, 0);
+    CInst* join = panel.Add(kFontTypeId);
+    AttributeRow(panel, 0, "Family", split, 0, join, 0);
+    AttributeRow(panel, 1, "Size", split, 1, join, 1);
+    AttributeRow(panel, 2, "Style", split, 2, join, 2);
+    panel.Link(join, 0, panel.OutputPort(), 0);
+}
+
+// The colour as its four channels above a swatch of the owner's colour: the channels are what
+// the joined pen reads whichever attribute changes.
+void BuildPenControlPanel(CInstCustom& module) {
+    PropertyPanelParts panel(module, kPen, kPen, 16, 16);
+    CInst* split = panel.Add(kPenAttributesTypeId);
+    panel.Link(panel.ValuePort(), 0, split, 0);
+    CInst* channels = panel.Add(kColourToIntTypeId);
+    panel.Link(split, 0, channels, 0);
+    CInst* colour = panel.Add(kIntToColourTypeId);
+    CInst* join = panel.Add(kPenTypeId);
+    panel.Link(colour, 0, join, 0);
+    static const char* const kChannels[] = {"Alpha", "Red", "Green", "Blue"};
+    for (int channel = 0; channel < 4; ++channel)
+        AttributeRow(panel, channel, kChannels[channel], channels, channel, colour, channel);
+    AttributeRow(panel, 4, "Width", split, 1, join, 1);
+    AttributeRow(panel, 5, "Style", split, 2, join, 2);
+    panel.FillRect(kNameWidth + 0.375f, kRowTop + kRowStep * 6 - 0.125f, 10.75f, kRowHeight + 0.25f, "(255:0:0:0)");
+    CInst* swatch = panel.AddOnView(kFillRectTypeId);
+    panel.SetArea(swatch, 1, kNameWidth + 0.5f, kRowTop + kRowStep * 6, 10.5f, kRowHeight);
+    panel.Link(split, 0, swatch, 2);
+    panel.Link(join, 0, panel.OutputPort(), 0);
+}
+
+void BuildStringFormatControlPanel(CInstCustom& module) {
+    PropertyPanelParts panel(module, kStringFormat, kStringFormat, 16, 8);
+    CInst* split = panel.Add(kStringFormatAttributesTypeId);
+    panel.Link(panel.ValuePort(), 0, split, 0);
+    CInst* join = panel.Add(kStringFormatTypeId);
+    AttributeRow(panel, 0, "Flags", split, 0, join, 0);
+    AttributeRow(panel, 1, "Alignment", split, 1, join, 1);
+    AttributeRow(panel, 2, "Line align", split, 2, join, 2);
+    panel.Link(join, 0, panel.OutputPort(), 0);
+}
+
+// The chosen file goes through a bitmap list and out of it again, so the panel hands over a
+// bitmap of its own and keeps no file open.
+void BuildBitmapControlPanel(CInstCustom& module) {
+    PropertyPanelParts panel(module, kBitmap, kBitmap, 10, 11);
+    panel.FillRect(0.5f, kRowTop, 9.0f, 6.5f, "(255:255:255:255)");
+    CInst* preview = panel.AddOnView(kDrawBitmapTypeId);
+    panel.SetArea(preview, 1, 0.5f, kRowTop, 9.0f, 6.5f);
+    panel.Link(panel.ValuePort(), 0, preview, 2);
+    CInst* press = panel.Button(2.0f, kRowTop + 7.0f, 6.0f, kRowHeight, "Load\x85");
+    CInst* dialog = panel.Add(kFileDialogTypeId);
+    panel.Link(press, 2, dialog, 0);
+    panel.SetText(dialog, 1, "Images|*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.tif;*.tiff|");
+    CInst* list = panel.Add(kBitmapArrayTypeId);
+    panel.Link(dialog, 0, list, 0);
+    panel.Link(dialog, 1, list, 2);
+    CInst* entry = panel.Add(kBitmapGetAtTypeId);
+    panel.Link(list, 0, entry, 0);
+    panel.Link(list, 1, entry, 2);
+    panel.Link(entry, 0, panel.OutputPort(), 0);
+}
+
 // The roles: 4000 to 4009 are property panels (4005 is the inside of the dezip stream primitive);
 // 4500 to 4582 rebuild retired component types.
 constexpr BuiltInModule kBuiltInModules[] = {
-    {4000, "editcontrol", nullptr, "waits for the front-panel components, module GUIs and ports it is made of"},
-    {4001, "colourcontrol", nullptr, "waits for the front-panel components, module GUIs and ports it is made of"},
-    {4002, "pushbutton", nullptr, "waits for the front-panel components, module GUIs and ports it is made of"},
-    {4003, "checkbox", nullptr, "waits for the front-panel components, module GUIs and ports it is made of"},
+    {4000, "editcontrol", &BuildEditControlPanel, ""},
+    {4001, "colourcontrol", &BuildColourControlPanel, ""},
+    {4002, "pushbutton", &BuildPushButtonPanel, ""},
+    {4003, "checkbox", &BuildCheckBoxPanel, ""},
     {4004, "droplist", nullptr, "waits for the front-panel components, module GUIs and ports it is made of"},
     {4005, "", &CInstStreamDezip::BuildInnerModule, ""},
-    {4006, "fontcontrol", nullptr, "waits for the front-panel components, module GUIs and ports it is made of"},
-    {4007, "pencontrol", nullptr, "waits for the front-panel components, module GUIs and ports it is made of"},
-    {4008, "stringformatcontrol", nullptr, "waits for the front-panel components, module GUIs and ports it is made of"},
-    {4009, "bitmapcontrol", nullptr, "waits for the front-panel components, module GUIs and ports it is made of"},
+    {4006, "fontcontrol", &BuildFontControlPanel, ""},
+    {4007, "pencontrol", &BuildPenControlPanel, ""},
+    {4008, "stringformatcontrol", &BuildStringFormatControlPanel, ""},
+    {4009, "bitmapcontrol", &BuildBitmapControlPanel, ""},
     {4500, "Dummy", nullptr, "waits for the components that replace the retired type"},
     {4501, "ADSR", nullptr, "waits for the components that replace the retired type"},
     {4502, "Slider - Horizontal", nullptr, "waits for the components that replace the retired type"},
@@ -102,6 +263,24 @@ constexpr BuiltInModule kBuiltInModules[] = {
     {4582, "Fonts", nullptr, "waits for the components that replace the retired type"},
 };
 
+// Panels built with a stand-in where the right control does not exist yet.
+constexpr struct {
+    UINT id;
+    const char* note;
+} kStandIns[] = {
+    {4003, "a two-item popup list \"False,True\" in place of a check box: no toggle component exists yet"},
+    {4007, "the colour is edited as four channel fields above a swatch, not through the colour dialog: a dialog "
+           "choice and a typed width must both reach the joined pen, and no component holds a colour from either"},
+    {4009, "the preview is drawn into its area without keeping the bitmap's aspect: no fitting draw component "
+           "exists yet"},
+};
+
 }  // namespace
 
 std::span<const BuiltInModule> BuiltInModules() { return kBuiltInModules; }
+
+const char* BuiltInModuleStandIn(UINT id) {
+    for (const auto& standIn : kStandIns)
+        if (standIn.id == id) return standIn.note;
+    return nullptr;
+}

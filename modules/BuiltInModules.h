@@ -18,3 +18,6 @@ struct BuiltInModule {
 
 // Ids 4000 to 4009, then 4500 to 4582, in order.
 std::span<const BuiltInModule> BuiltInModules();
+
+// What a module uses as a stand-in for a control that does not exist yet, or null.
+const char* BuiltInModuleStandIn(UINT id);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Version.h"
@@ -27,8 +28,10 @@
 #include "core/ProcessGlobals.h"
 #include "core/SynthSampleClock.h"
 #include "platform/StringUtils.h"
+#include "modules/BuiltInModules.h"
 #include "modules/CInstCustom.h"
 #include "platform/Codepage.h"
+#include "platform/ResourceTable.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
 #include "platform/mfc/CFile.h"
@@ -59,6 +62,15 @@ void PrintRegistrations() {
     }
     std::printf("component types: %d of %d ids can be created, %d have a symbol\n", withFactory,
                 kComponentTypeCount - 1, withSymbol);
+
+    std::string compiled;
+    int compiledCount = 0;
+    for (const BuiltInModule& module : BuiltInModules()) {
+        if (!qm::resources::FindResourceData("MODULE", module.id)) continue;
+        compiled += "\n  " + std::to_string(module.id) + " " + (module.label[0] ? module.label : "(empty)");
+        ++compiledCount;
+    }
+    std::printf("built-in modules: %d of %zu compiled in%s\n", compiledCount, BuiltInModules().size(), compiled.c_str());
 }
 
 CInst* Add(CInstCustom& module, int typeId, int x, int y, const char* label) {

@@ -26,6 +26,12 @@ std::string MissingList() {
         text += "| " + std::to_string(module.id) + " | " + (module.label[0] ? module.label : "(empty)") + " | " +
                 module.missingReason + " |\n";
     }
+    text += "\n## Stand-ins\n\nModules written with a stand-in where the right control does not exist yet:\n\n";
+    for (const BuiltInModule& module : BuiltInModules()) {
+        const char* standIn = BuiltInModuleStandIn(module.id);
+        if (!module.build || !standIn) continue;
+        text += "- " + std::to_string(module.id) + " (" + module.label + "): " + standIn + "\n";
+    }
     return text;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Property components in a module of an engine's root, beside a "Properties" View wireless
 // output of that module, with a scripted source on every input and a recording sink on every
-// output; recorders can be linked to the input ports of a loaded panel. The panels come from
-// tests/resources/MODULE (support/PanelModules.h).
+// output; recorders can be linked to the input ports of a loaded panel. The panels are the
+// engine's built-in property panels.
 #include <memory>
 
 #include "components/frontpanel/CModulePropertiesLink.h"

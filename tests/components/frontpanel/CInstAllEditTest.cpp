@@ -308,7 +308,7 @@ TEST(AllEdit, DrawsTheGreenBoxTheWhiteFieldTheTextAndTheHandleOfNumbers) {
 }
 
 // With the panel open: a typed change gives panel input 1 a fresh id, a value passing through
-// its own id; the panel's output comes back as the value with the panel's id.
+// its own id; the box's own id coming back from the panel is no change.
 TEST(AllEdit, AnOpenPanelGetsTypedChangesWithAFreshIdAndPushedValuesWithTheSameId) {
     qm::test::PropertyRig rig;
     auto* edit = rig.Add<CInstAllEdit>(11);
@@ -321,10 +321,8 @@ TEST(AllEdit, AnOpenPanelGetsTypedChangesWithAFreshIdAndPushedValuesWithTheSameI
     Type(*edit, "5");
     ASSERT_EQ(valueIn->triggers.size(), 1u);
     const TriggerId typed = valueIn->triggers[0].id;
-    // The panel's answer (its output 0 is its input 1 here) went out with the panel's id, then the
-    // typed value with a fresh one.
-    ASSERT_EQ(rig.sink->triggers.size(), sendsBefore + 2);
-    EXPECT_EQ(rig.sink->triggers[sendsBefore].id, typed);
+    // The panel takes the value without answering; the typed value goes out with an id of its own.
+    ASSERT_EQ(rig.sink->triggers.size(), sendsBefore + 1);
     EXPECT_NE(rig.sink->triggers.back().id, typed);
 
     rig.source->floatValue = 9;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "components/frontpanel/CColorEditStateData.h"
+#include "components/frontpanel/CInstColorDialog.h"
+#include "components/frontpanel/DialogStateData.h"
 #include "core/MouseMessage.h"
 #include "core/SynthWindowLink.h"
 #include "platform/mfc/CArchive.h"
@@ -114,10 +116,15 @@ TEST_F(ColourFixture, ValuesFromTheInputThePanelAndTheRecord) {
     colour->L2R_TriggerId(colour->NextTriggerId(), 0);  // the source answers no colour
     EXPECT_EQ(colour->GetColour(), 0xFF000000u);
 
-    // The panel's value comes back once per id.
-    CColorEditStateData blue(0xFF0000FF);
-    colour->SetStateData(&blue);
+    // The panel's value (its colour dialog's choice) comes back once per id.
     colour->TogglePanel();
+    CInstColorDialog* dialog = nullptr;
+    for (const auto& inner : colour->GetPropertiesLink()->GetPanel()->GetContents().GetComponents())
+        if (auto* found = dynamic_cast<CInstColorDialog*>(inner.get())) dialog = found;
+    ASSERT_NE(dialog, nullptr);
+    CColorDialogStateData blue(RGB(0, 0, 0xFF));
+    dialog->SetStateData(&blue);
+    EXPECT_EQ(colour->GetColour(), 0xFF0000FFu);
     const std::size_t sends = rig.sink->triggers.size();
     const TriggerId id = colour->NextTriggerId();
     colour->OnPanelChanged(id);

@@ -10,6 +10,7 @@
 #include "platform/mfc/CException.h"
 #include "support/ArchiveBytes.h"
 #include "support/CapturingMessageSink.h"
+#include "modules/CInstAllOut.h"
 #include "support/PanelModules.h"
 #include "support/PropertyRig.h"
 
@@ -159,13 +160,13 @@ TEST(ButtonTrigger, HitAreaClickPanelButtonAndRecordFromVersion59) {
     button->HandleMouse(&down);
     EXPECT_EQ(rig.SendsOn(0), 1);
 
-    // The panel's output presses the button with the panel's id.
+    // The panel's output presses the button with the panel's id; opening the panel presses nothing.
     button->OnPanelChanged(77);
     EXPECT_EQ(rig.SendsOn(0), 1);
     button->TogglePanel();
-    EXPECT_EQ(rig.SendsOn(0), 2);
+    EXPECT_EQ(rig.SendsOn(0), 1);
     button->OnPanelChanged(77);
-    ASSERT_EQ(rig.SendsOn(0), 3);
+    ASSERT_EQ(rig.SendsOn(0), 2);
     EXPECT_EQ(rig.sink->triggers.back().id, 77u);
 
     // Below version 59 there is no record; from 59 the panel state.

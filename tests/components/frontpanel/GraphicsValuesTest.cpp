@@ -172,9 +172,17 @@ TEST(Pen, ThePanelsPenIsTakenBackAndAPanelWithoutOneChangesNothing) {
     rig.source->floatValue = 0.6f;
     pen->L2R_TriggerId(pen->NextTriggerId(), 1);
     pen->TogglePanel();
+    // The pen the panel joins from its fields is the owner's; it changes whenever a field does.
+    CInstPen* joined = nullptr;
+    for (const auto& inner : pen->GetPropertiesLink()->GetPanel()->GetContents().GetComponents())
+        if (auto* found = dynamic_cast<CInstPen*>(inner.get())) joined = found;
+    ASSERT_NE(joined, nullptr);
     const std::size_t sends = rig.sink->triggers.size();
-    pen->OnPanelChanged(pen->NextTriggerId());
+    joined->L2R_TriggerId(joined->NextTriggerId(), 1);
     EXPECT_EQ(rig.sink->triggers.size(), sends + 1);
+    EXPECT_FLOAT_EQ(pen->GetPenDesc().width, 0.6f);
+    pen->OnPanelChanged(pen->NextTriggerId());
+    EXPECT_EQ(rig.sink->triggers.size(), sends + 2);
     EXPECT_FLOAT_EQ(pen->GetPenDesc().width, 0.6f);
 
     // Without a link inside the output port the panel yields nothing.
@@ -183,7 +191,7 @@ TEST(Pen, ThePanelsPenIsTakenBackAndAPanelWithoutOneChangesNothing) {
     const std::vector<CLink*> links = inside->GetLinks();
     for (CLink* link : links) link->Destroy();
     pen->OnPanelChanged(pen->NextTriggerId());
-    EXPECT_EQ(rig.sink->triggers.size(), sends + 1);
+    EXPECT_EQ(rig.sink->triggers.size(), sends + 2);
     EXPECT_FLOAT_EQ(pen->GetPenDesc().width, 0.6f);
 }
 
