@@ -138,58 +138,102 @@ bool MathEvaluator::Parse(const char* text) {
     return ParseSum(p) && *p == '\0' && !m_program.empty();
 }
 
-bool MathEvaluator::Evaluate(double& result, bool) const {
+void MathEvaluator::ClearProgram() {
+    m_program.clear();
+    m_folded = false;
+}
+
+namespace {
+
+template <typename Item>
+void Execute(const Item& item, double*& top) {
+    switch (item.kind) {
+    case Item::Constant: *++top = item.value; break;
+    case Item::Variable: *++top = item.variable ? *item.variable : 0.0; break;
+    case Item::Call: item.function(top); break;
+    }
+}
+
+}  // namespace
+
+bool MathEvaluator::Evaluate(double& result, bool noFolding) {
     if (m_program.empty()) return false;
-    std::vector<double> stack(m_program.size());
-    // One slot before the first: a push advances, then stores.
-    double* top = stack.data() - 1;
-    for (const Item& item : m_program) {
-        switch (item.kind) {
-        case Item::Constant: *++top = item.value; break;
-        case Item::Variable: *++top = item.variable ? *item.variable : 0.0; break;
-        case Item::Call:
-            item.function(top);
-            break;
-        }
+    // Slot 0 stays unused: the top starts there, and a push advances, then stores.
+    if (m_stack.size() < m_program.size() + 1) m_stack.resize(m_program.size() + 1);
+    double* top = m_stack.data();
+    if (!m_folded && !noFolding && m_program.size() >= 2) {
+        Fold(top);
+    } else {
+        for (const Item& item : m_program) Execute(item, top);
     }
     result = *top;
     return true;
 }
 
-void MathEvaluator::AppendCall(Function function, int argumentCount) {
+void MathEvaluator::Fold(double*& top) {
+    // By the time a foldable call has run, each of its operands has itself become one constant
+    // item, so its operands are the items right before it.
+    std::vector<Item> folded;
+    folded.reserve(m_program.size());
+    for (const Item& item : m_program) {
+        Execute(item, top);
+        if (item.kind == Item::Call && item.IsConstant()) {
+            folded.resize(folded.size() - static_cast<std::size_t>(item.argumentCount));
+            Item constant;
+            constant.value = *top;
+            folded.push_back(constant);
+        } else {
+            folded.push_back(item);
+        }
+    }
+    m_program = std::move(folded);
+    m_folded = true;
+}
+
+void MathEvaluator::AppendCall(Function function, int argumentCount, bool operandsConstant, bool pure) {
     Item item;
     item.kind = Item::Call;
     item.function = function;
     item.argumentCount = argumentCount;
+    item.pure = pure;
+    item.operandsConstant = operandsConstant;
     m_program.push_back(item);
 }
 
+// In a chain of one precedence ('a + b + c') each operator's operands are constant when every
+// operand of the chain so far is.
 bool MathEvaluator::ParseSum(const char*& p) {
     if (!ParseProduct(p)) return false;
+    bool constant = LastIsConstant();
     while (*p == '+' || *p == '-') {
         const bool add = *p++ == '+';
         if (!ParseProduct(p)) return false;
-        AppendCall(add ? &Binary<Add> : &Binary<Subtract>, 2);
+        constant = constant && LastIsConstant();
+        AppendCall(add ? &Binary<Add> : &Binary<Subtract>, 2, constant);
     }
     return true;
 }
 
 bool MathEvaluator::ParseProduct(const char*& p) {
     if (!ParsePower(p)) return false;
+    bool constant = LastIsConstant();
     while (*p == '*' || *p == '/' || *p == '%') {
         const char op = *p++;
         if (!ParsePower(p)) return false;
-        AppendCall(op == '*' ? &Binary<Multiply> : op == '/' ? &Binary<Divide> : &Binary<Modulo>, 2);
+        constant = constant && LastIsConstant();
+        AppendCall(op == '*' ? &Binary<Multiply> : op == '/' ? &Binary<Divide> : &Binary<Modulo>, 2, constant);
     }
     return true;
 }
 
 bool MathEvaluator::ParsePower(const char*& p) {
     if (!ParseUnary(p)) return false;
+    bool constant = LastIsConstant();
     while (*p == '^') {
         ++p;
         if (!ParseUnary(p)) return false;
-        AppendCall(&Binary<Pow>, 2);
+        constant = constant && LastIsConstant();
+        AppendCall(&Binary<Pow>, 2, constant);
     }
     return true;
 }
@@ -244,7 +288,7 @@ bool MathEvaluator::ParseUnary(const char*& p) {
     if (c == '-') {
         ++p;
         if (!ParseUnary(p)) return false;
-        AppendCall(&Unary<Negate>, 1);
+        AppendCall(&Unary<Negate>, 1, LastIsConstant());
         return true;
     }
     if (IsNameStart(c)) return ParseName(p);
@@ -292,18 +336,20 @@ bool MathEvaluator::ParseName(const char*& p) {
         if (found == m_functions.end()) return false;
         ++p;
         const FunctionEntry entry = found->second;
+        bool constant = entry.argumentCount > 0;
         for (int i = 0; i < entry.argumentCount; ++i) {
             if (i > 0) {
                 if (*p != ',') return false;
                 ++p;
             }
             if (!ParseSum(p)) return false;
+            constant = constant && LastIsConstant();
         }
         if (entry.argumentCount == 0) SkipSpaces(p);
         if (*p != ')') return false;
         ++p;
         SkipSpaces(p);
-        AppendCall(entry.function, entry.argumentCount);
+        AppendCall(entry.function, entry.argumentCount, constant, entry.pure);
         return true;
     }
     Item item;

@@ -26,16 +26,21 @@ public:
     double* SetVariable(const std::string& name, double value);
     double* FindVariable(const std::string& name);
     void ClearVariables() { m_variables.clear(); }
-    void ClearProgram() { m_program.clear(); }
+    // By lower-cased name, in byte order; the values never move while the map lives.
+    const std::map<std::string, double>& Variables() const { return m_variables; }
+    void ClearProgram();
 
     // True when the whole text (to its terminating zero) was read and gave at least one item. The
     // items built before an error stay in the program. Brackets, signs and calls nested deeper
     // than kMaxNesting are a syntax error.
     bool Parse(const char* text);
-    // False only for an empty program; the result is then not written.
-    bool Evaluate(double& result, bool noFolding = false) const;
+    // False only for an empty program; the result is then not written. The first run of a program
+    // of two or more items, unless told not to fold, replaces every call whose operands are all
+    // constant by its value, so later runs only do the work that depends on variables.
+    bool Evaluate(double& result, bool noFolding = false);
 
     std::size_t ProgramSize() const { return m_program.size(); }
+    bool IsFolded() const { return m_folded; }
 
     static constexpr int kMaxNesting = 1000;
 
@@ -46,6 +51,11 @@ private:
         const double* variable = nullptr;
         Function function = nullptr;
         int argumentCount = 0;
+        bool pure = true;
+        // Every operand ends in a constant item or in a call that folds.
+        bool operandsConstant = false;
+
+        bool IsConstant() const { return kind == Constant || (kind == Call && pure && operandsConstant); }
     };
 
     bool ParseSum(const char*& p);
@@ -54,12 +64,18 @@ private:
     bool ParseUnary(const char*& p);
     bool ParseNumber(const char*& p);
     bool ParseName(const char*& p);
-    void AppendCall(Function function, int argumentCount);
+    // Whether the item the last operand ended in folds; false on an empty program.
+    bool LastIsConstant() const { return !m_program.empty() && m_program.back().IsConstant(); }
+    void AppendCall(Function function, int argumentCount, bool operandsConstant, bool pure = true);
+    void Fold(double*& top);
 
     bool m_createVariables;
+    bool m_folded = false;
     int m_depth = 0;
     std::map<std::string, FunctionEntry> m_functions;
     std::map<std::string, double> m_variables;
     std::map<std::string, double> m_constants;
     std::vector<Item> m_program;
+    // Reused from run to run: one slot per item.
+    std::vector<double> m_stack;
 };

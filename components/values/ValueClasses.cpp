@@ -5,6 +5,7 @@
 #include "components/values/CInstBiquadFreq.h"
 #include "components/values/CInstBiquadPhase.h"
 #include "components/values/CInstCreateWaveTable.h"
+#include "components/values/CInstCustomParser.h"
 #include "components/values/CInstEditableArray.h"
 #include "components/values/CInstFixedSizeArray.h"
 #include "components/values/CInstFloatArrayDecibel.h"
@@ -48,7 +49,20 @@
 #include "components/values/CInstMemToFloatArray.h"
 #include "components/values/CInstMemToMemArray.h"
 #include "components/values/CInstMemToMipmap.h"
+#include "components/values/CInstMathEvaluator.h"
 #include "components/values/CInstMemWriteByte.h"
+#include "components/values/CInstRuleAction.h"
+#include "components/values/CInstRuleAlnum.h"
+#include "components/values/CInstRuleAlpha.h"
+#include "components/values/CInstRuleInt.h"
+#include "components/values/CInstRuleOptional.h"
+#include "components/values/CInstRuleOr.h"
+#include "components/values/CInstRulePlus.h"
+#include "components/values/CInstRuleRange.h"
+#include "components/values/CInstRuleReal.h"
+#include "components/values/CInstRuleSequence.h"
+#include "components/values/CInstRuleStar.h"
+#include "components/values/CInstRuleString.h"
 #include "components/values/CInstStringArrayFind.h"
 #include "components/values/CInstStringArraySplit.h"
 #include "components/values/CInstStringArrayToString.h"
@@ -143,6 +157,20 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstHexToBinary", &MakeComponent<CInstHexToBinary>, 27179, 27180},
     {"CInstStringBinaryToHex", &MakeComponent<CInstStringBinaryToHex>, 27181, 27182},
     {"CInstFormatString", &MakeComponent<CInstFormatString>, 22110, 27183},
+    {"CInstMathEvaluator", &MakeComponent<CInstMathEvaluator>, 23834, 23832},
+    {"CInstCustomParser", &MakeComponent<CInstCustomParser>, 21158, 21168},
+    {"CInstRuleReal", &MakeComponent<CInstRuleReal>, 25079, 25098},
+    {"CInstRuleInt", &MakeComponent<CInstRuleInt>, 25056, 25100},
+    {"CInstRuleOr", &MakeComponent<CInstRuleOr>, 25062, 25102},
+    {"CInstRuleString", &MakeComponent<CInstRuleString>, 25090, 25104},
+    {"CInstRuleStar", &MakeComponent<CInstRuleStar>, 25089, 25106},
+    {"CInstRuleAction", &MakeComponent<CInstRuleAction>, 24901, 25108},
+    {"CInstRuleAlnum", &MakeComponent<CInstRuleAlnum>, 24902, 25110},
+    {"CInstRuleSequence", &MakeComponent<CInstRuleSequence>, 25088, 25112},
+    {"CInstRuleAlpha", &MakeComponent<CInstRuleAlpha>, 24903, 25114},
+    {"CInstRulePlus", &MakeComponent<CInstRulePlus>, 25077, 25116},
+    {"CInstRuleOptional", &MakeComponent<CInstRuleOptional>, 25061, 25118},
+    {"CInstRuleRange", &MakeComponent<CInstRuleRange>, 25078, 25120},
 };
 
 }  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// The subject repeated zero or more times.
+// Unlinked, it holds an empty parser, which fails.
+#include "components/values/CInstRule.h"
+
+class CInstRuleStar final : public CInstRule {
+public:
+    static constexpr std::int16_t kTypeId = 248;
+
+    CInstRuleStar(std::int16_t, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
+        : CInstRule(kTypeId, synth, parent, x, y) {}
+
+private:
+    void Build(TriggerId id) override {
+        if (StoredRule* subject = SubRule(0, id))
+            rule_grammar::PutStar(m_rule, *subject);
+        else
+            rule_grammar::PutEmpty(m_rule);
+    }
+};
