@@ -56,7 +56,7 @@ test-tsan: setup
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target quillmere_threads_tests
 	setarch $$(uname -m) -R $(TSAN_BUILD)/tests/quillmere_threads_tests --gtest_brief=1
 
-# The demo plug-in's tests and the Ruby threading tests (50 times shuffled) under AddressSanitizer,
+# The demo plug-in's and parser rules' tests and the Ruby threading tests (50 times shuffled) under AddressSanitizer,
 # leaks included (fuzz/lsan.supp lists the leaks of libraries that are not ours, libruby's among
 # them): only the engine, the plug-in library and those test programs are built, at -O1 with line
 # tables.
