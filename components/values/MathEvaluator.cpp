@@ -135,6 +135,7 @@ bool MathEvaluator::Parse(const char* text) {
     if (!text) return false;
     const char* p = text;
     m_depth = 0;
+    m_stackAtParse = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
     return ParseSum(p) && *p == '\0' && !m_program.empty();
 }
 
@@ -245,33 +246,20 @@ bool MathEvaluator::ParseUnary(const char*& p) {
         ~Level() { --depth; }
     } level{++m_depth};
     if (m_depth > kMaxNesting) return false;
+    // The stack grows down.
+    if (m_stackAtParse - reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) > kMaxParseStack) return false;
     SkipSpaces(p);
     const char c = *p;
     if (c == '0' && (p[1] == 'x' || p[1] == 'b' || p[1] == 'o')) {
         const int base = p[1] == 'x' ? 16 : p[1] == 'b' ? 2 : 8;
         p += 2;
-        char* end = nullptr;
-        const unsigned long long value = std::strtoull(p, &end, base);
-        // strtoull skips white space and takes a sign; only digits belong to the integer here.
-        const bool digits = end != p && std::isalnum(static_cast<unsigned char>(*p));
-        Item item;
-        item.value = digits ? static_cast<double>(value) : 0.0;
-        if (digits) p = end;
-        m_program.push_back(item);
-        SkipSpaces(p);
+        ParseInteger(p, base);
         return true;
     }
     if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') return ParseNumber(p);
     if (c == '$') {
         ++p;
-        char* end = nullptr;
-        const unsigned long long value = std::strtoull(p, &end, 16);
-        const bool digits = end != p && std::isxdigit(static_cast<unsigned char>(*p));
-        Item item;
-        item.value = digits ? static_cast<double>(value) : 0.0;
-        if (digits) p = end;
-        m_program.push_back(item);
-        SkipSpaces(p);
+        ParseInteger(p, 16);
         return true;
     }
     if (c == '(') {
@@ -293,6 +281,18 @@ bool MathEvaluator::ParseUnary(const char*& p) {
     }
     if (IsNameStart(c)) return ParseName(p);
     return false;
+}
+
+void MathEvaluator::ParseInteger(const char*& p, int base) {
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(p, &end, base);
+    // strtoull skips white space and takes a sign; only digits belong to the integer here.
+    const bool digits = end != p && std::isalnum(static_cast<unsigned char>(*p));
+    Item item;
+    item.value = digits ? static_cast<double>(value) : 0.0;
+    if (digits) p = end;
+    m_program.push_back(item);
+    SkipSpaces(p);
 }
 
 bool MathEvaluator::ParseNumber(const char*& p) {
@@ -326,32 +326,41 @@ bool MathEvaluator::ParseNumber(const char*& p) {
     return true;
 }
 
+// No name is kept on the stack while the arguments of a call are parsed: that frame repeats at
+// every level of nested calls.
 bool MathEvaluator::ParseName(const char*& p) {
     const char* start = p;
     while (IsNameChar(*p)) ++p;
-    const std::string name = Lower(std::string(start, p));
+    const char* end = p;
     SkipSpaces(p);
-    if (*p == '(') {
-        const auto found = m_functions.find(name);
-        if (found == m_functions.end()) return false;
-        ++p;
-        const FunctionEntry entry = found->second;
-        bool constant = entry.argumentCount > 0;
-        for (int i = 0; i < entry.argumentCount; ++i) {
-            if (i > 0) {
-                if (*p != ',') return false;
-                ++p;
-            }
-            if (!ParseSum(p)) return false;
-            constant = constant && LastIsConstant();
+    if (*p != '(') return AppendNamedValue(start, end);
+    const FunctionEntry* entry = FindFunction(start, end);
+    if (!entry) return false;
+    ++p;
+    bool constant = entry->argumentCount > 0;
+    for (int i = 0; i < entry->argumentCount; ++i) {
+        if (i > 0) {
+            if (*p != ',') return false;
+            ++p;
         }
-        if (entry.argumentCount == 0) SkipSpaces(p);
-        if (*p != ')') return false;
-        ++p;
-        SkipSpaces(p);
-        AppendCall(entry.function, entry.argumentCount, constant, entry.pure);
-        return true;
+        if (!ParseSum(p)) return false;
+        constant = constant && LastIsConstant();
     }
+    if (entry->argumentCount == 0) SkipSpaces(p);
+    if (*p != ')') return false;
+    ++p;
+    SkipSpaces(p);
+    AppendCall(entry->function, entry->argumentCount, constant, entry->pure);
+    return true;
+}
+
+const MathEvaluator::FunctionEntry* MathEvaluator::FindFunction(const char* start, const char* end) const {
+    const auto found = m_functions.find(Lower(std::string(start, end)));
+    return found == m_functions.end() ? nullptr : &found->second;
+}
+
+bool MathEvaluator::AppendNamedValue(const char* start, const char* end) {
+    const std::string name = Lower(std::string(start, end));
     Item item;
     if (const auto constant = m_constants.find(name); constant != m_constants.end()) {
         item.value = constant->second;

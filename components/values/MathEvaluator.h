@@ -2,6 +2,7 @@
 // A one-line arithmetic formula ('sin(2*pi*f)*0.5k + x^2') compiled into a postfix program and run
 // on a stack of doubles. Names are matched after lower-casing; numbers take an SI unit suffix.
 // Without variable creation an unknown name is a syntax error (the numeric edit boxes use it so).
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ public:
     bool IsFolded() const { return m_folded; }
 
     static constexpr int kMaxNesting = 1000;
+    // Also refused once the descent has used this much stack, for builds with larger frames.
+    static constexpr std::size_t kMaxParseStack = 384 * 1024;
 
 private:
     struct Item {
@@ -58,20 +61,26 @@ private:
         bool IsConstant() const { return kind == Constant || (kind == Call && pure && operandsConstant); }
     };
 
+    // The descent repeats these frames at every nesting level; the work that needs room on the
+    // stack stays out of line, so 1,000 levels fit a small thread stack.
     bool ParseSum(const char*& p);
     bool ParseProduct(const char*& p);
     bool ParsePower(const char*& p);
     bool ParseUnary(const char*& p);
-    bool ParseNumber(const char*& p);
     bool ParseName(const char*& p);
+    [[gnu::noinline]] bool ParseNumber(const char*& p);
+    [[gnu::noinline]] void ParseInteger(const char*& p, int base);
+    [[gnu::noinline]] const FunctionEntry* FindFunction(const char* start, const char* end) const;
+    [[gnu::noinline]] bool AppendNamedValue(const char* start, const char* end);
     // Whether the item the last operand ended in folds; false on an empty program.
     bool LastIsConstant() const { return !m_program.empty() && m_program.back().IsConstant(); }
-    void AppendCall(Function function, int argumentCount, bool operandsConstant, bool pure = true);
+    [[gnu::noinline]] void AppendCall(Function function, int argumentCount, bool operandsConstant, bool pure = true);
     void Fold(double*& top);
 
     bool m_createVariables;
     bool m_folded = false;
     int m_depth = 0;
+    std::uintptr_t m_stackAtParse = 0;
     std::map<std::string, FunctionEntry> m_functions;
     std::map<std::string, double> m_variables;
     std::map<std::string, double> m_constants;

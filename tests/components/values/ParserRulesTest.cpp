@@ -209,6 +209,11 @@ TEST_F(ParserRules, ARecursiveGrammarBuildsOnceAndMatchesBalancedBrackets) {
     Join(*inner, 1, *Add(kString, ")"));
     ExpectMatches({{"x", true}, {"(x)", true}, {"((x))", true}, {"( ( x ) )", true}, {"((x)", false}, {"(x))", false},
                    {"()", false}});
+    // Each rebuild builds every component once: each literal reads its text once.
+    std::map<CInst*, int> pullsBefore;
+    for (const auto& [rule, source] : texts) pullsBefore[rule] = source->pulls;
+    parser->Refresh();
+    for (const auto& [rule, source] : texts) EXPECT_EQ(source->pulls, pullsBefore[rule] + 1);
     // Deeper than the grammar's nesting bound: no match, and the stack holds.
     std::string deep(100000, '(');
     deep += 'x';
