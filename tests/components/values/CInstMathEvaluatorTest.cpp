@@ -34,9 +34,14 @@ protected:
         }
         return names;
     }
+    // A source with the value on the variable input, linked as the user links; then a trigger there.
     ScriptedComponent* Feed(int input, float value) {
-        ScriptedComponent* source = Source(*formula, input, kFloat);
+        auto* source = static_cast<ScriptedComponent*>(
+            root()->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, root())));
+        source->AddOutput(kFloat);
         source->floatValue = value;
+        lastLink = ConnectAndNotify(*root(), source->Out(0), InputOf(*formula, input));
+        formula->L2R_TriggerId(formula->NextTriggerId(), static_cast<WORD>(input));
         return source;
     }
 };
@@ -65,6 +70,15 @@ TEST_F(Formula, TheResultFollowsTheFormulaAndItsInputs) {
     EXPECT_FLOAT_EQ(formula->R2L_GetFloat(1, 0), 10);
     // A second link on a variable adds to it.
     Feed(1, 5);
+    EXPECT_FLOAT_EQ(formula->GetResult(), 25);
+    // Adding or removing a link triggers the input by itself.
+    auto* more = static_cast<ScriptedComponent*>(
+        root()->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, root())));
+    more->AddOutput(kFloat);
+    more->floatValue = 1;
+    CLink* link = ConnectAndNotify(*root(), more->Out(0), InputOf(*formula, 3));
+    EXPECT_FLOAT_EQ(formula->GetResult(), 26);
+    Unlink(link);
     EXPECT_FLOAT_EQ(formula->GetResult(), 25);
 
     result->triggers.clear();

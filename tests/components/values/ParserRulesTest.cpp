@@ -160,6 +160,7 @@ TEST_F(ParserRules, LiteralsAndRanges) {
 
     CInst* literal = Add(kString, "a b");
     Join(*range, 0, *literal);
+    texts[range]->stringValue = "az";
     ExpectMatches({{"qa b", true}, {"q a b", true}, {"qab", false}, {"qa  b", false}});
 }
 
