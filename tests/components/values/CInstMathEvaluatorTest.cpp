@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "support/ArchiveBytes.h"
+#include "support/FakeTextMeasurer.h"
 #include "support/GenericComponents.h"
+#include "tests/platform/gdiplus/Canvas.h"
 
 using namespace connector_types;
 using qm::test::LoadFromBytes;
@@ -140,6 +142,32 @@ TEST_F(Formula, TheBodyWidensForTheNamesAndNeverNarrowsBelowTheSymbol) {
     const Gdiplus::RectF body = formula->GetBodyRect(1);
     EXPECT_FLOAT_EQ(body.Width, 20);
     EXPECT_FLOAT_EQ(body.Height, 4 * 2 + 1);
+}
+
+// The variable's name is drawn on its input's row.
+TEST_F(Formula, VariableNamesAreDrawnBesideTheirInputs) {
+    qm::test::FakeTextMeasurer measurer(0.5f);
+    constexpr float kZoom = 10;
+    const auto picture = [&](const char* text) {
+        SetFormula(text);
+        auto canvas = std::make_unique<gdiplus_test::Canvas>(120, 120);
+        formula->Draw(&canvas->graphics, 1, 1, kZoom, nullptr);
+        return canvas;
+    };
+    const auto differs = [&](gdiplus_test::Canvas& a, gdiplus_test::Canvas& b, int row) {
+        for (int y = int((1 + 2.0f * row + 2.2f) * kZoom); y < int((1 + 2.0f * row + 3.8f) * kZoom); ++y)
+            for (int x = int(1.5f * kZoom); x < int(5 * kZoom); ++x)
+                if (a.At(x, y) != b.At(x, y)) return true;
+        return false;
+    };
+    auto alpha = picture("alpha");
+    auto again = picture("alpha");
+    auto beta = picture("beta");
+    auto both = picture("beta + alpha");
+    EXPECT_TRUE(differs(*alpha, *beta, 1));
+    EXPECT_FALSE(differs(*alpha, *again, 1));
+    EXPECT_FALSE(differs(*alpha, *both, 1));
+    EXPECT_TRUE(differs(*alpha, *both, 2));
 }
 
 TEST_F(Formula, TheRecordKeepsCountWidthAndResultAndTheNamesComeFromTheFormula) {
