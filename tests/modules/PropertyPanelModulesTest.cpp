@@ -395,21 +395,60 @@ TEST_F(PanelOwners, TheBitmapPanelLoadsTheChosenFile) {
     EXPECT_EQ(rig.SendsOn(0), 1);
     EXPECT_EQ(file->R2L_GetInt(file->NextTriggerId(), 1), 3);
     EXPECT_EQ(file->R2L_GetInt(file->NextTriggerId(), 2), 2);
+    EXPECT_EQ(window.stateChanges.size(), 1u) << "the dialog's choice is one undoable change";
 }
 
-// The owner's own value changes reach the open panel and nothing comes back from it.
+// The owner's own value changes reach the open panel and nothing comes back from it: the owner's
+// output fires once per change.
 TEST_F(PanelOwners, AnOwnersChangeReachesThePanelWithoutComingBack) {
+    const struct {
+        std::function<CInst*()> make;
+        WORD input;
+    } owners[] = {
+        {[&] { return rig.Add<CInstAllEdit>(88); }, 0},  {[&] { return rig.Add<CInstAllEdit>(11); }, 0},
+        {[&] { return rig.Add<CInstAllEdit>(29); }, 0},  {[&] { return rig.Add<CInstAllEdit>(406); }, 0},
+        {[&] { return rig.Add<CInstColor>(403); }, 0},   {[&] { return rig.Add<CInstPen>(214); }, 1},
+        {[&] { return rig.Add<CInstFont>(215); }, 1},    {[&] { return rig.Add<CInstStringFormat>(216); }, 1},
+    };
+    for (const auto& c : owners) {
+        CInst* owner = c.make();
+        SCOPED_TRACE(owner->GetTypeId());
+        owner->TogglePanel();
+        ASSERT_TRUE(owner->HasPropertiesPanel());
+        rig.sink->triggers.clear();
+        owner->L2R_TriggerId(owner->NextTriggerId(), c.input);
+        EXPECT_EQ(rig.SendsOn(0), 1);
+        owner->RefreshPanel();
+        EXPECT_EQ(rig.SendsOn(0), 1);
+        owner->TogglePanel();
+    }
+    // The source's output 0 is a String one since the first box.
     auto* edit = rig.Add<CInstAllEdit>(11);
     edit->TogglePanel();
-    rig.source->floatValue = 4.5f;
-    rig.sink->triggers.clear();
+    rig.source->stringValue = "4.5";
     edit->L2R_TriggerId(edit->NextTriggerId(), 0);
-    EXPECT_EQ(rig.SendsOn(0), 1);
     EXPECT_EQ(InPanel<CInstGuiEdit>(*edit)->GetText(), "4.5");
     edit->SetEditText("6");
     edit->ApplyText();
-    EXPECT_EQ(rig.SendsOn(0), 2);
     EXPECT_EQ(InPanel<CInstGuiEdit>(*edit)->GetText(), "6");
+}
+
+// The open panel draws in the properties view at its place: the caption band, the swatch in the
+// owner's colour, nothing outside the view.
+TEST_F(PanelOwners, TheColourPanelDrawsTheOwnersColourInItsView) {
+    auto* colour = rig.Add<CInstColor>(403);
+    CColorEditStateData red(0xFFFF0000);
+    colour->SetStateData(&red);
+    colour->TogglePanel();
+    qm::test::Canvas canvas(120, 80);
+    root->Out(0).L2R_Draw(root->NextTriggerId(), &canvas.graphics, 8, 0, 0, nullptr);
+    auto pixel = [](float x, float y) { return std::pair{int((kViewX + x) * 8), int((kViewY + y) * 8)}; };
+    const auto [swatchX, swatchY] = pixel(3, kRowY + 1);
+    EXPECT_EQ(canvas.At(swatchX, swatchY), 0xFFFF0000u);
+    const auto [edgeX, edgeY] = pixel(7.9f, 4.9f);
+    EXPECT_EQ(canvas.At(edgeX, edgeY), 0xFFD4D4D4u);
+    EXPECT_EQ(canvas.AlphaAt(2, 2), 0);
+    EXPECT_EQ(canvas.AlphaAt(int((kViewX + 8.5f) * 8), swatchY), 0);
 }
 
 // A panel without an output port hands its owner nothing: the owner keeps its value.
