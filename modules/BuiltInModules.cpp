@@ -15,9 +15,6 @@ using namespace connector_types;
 
 constexpr std::int16_t kColourDialogTypeId = 171;
 constexpr std::int16_t kFileDialogTypeId = 103;
-constexpr std::int16_t kFillRectTypeId = 218;
-constexpr std::int16_t kMouseAreaTypeId = 65;
-constexpr std::int16_t kLeftDownTypeId = 89;
 constexpr std::int16_t kPopupListTypeId = 194;
 constexpr std::int16_t kDrawBitmapTypeId = 106;
 constexpr std::int16_t kColourToIntTypeId = 223;
@@ -46,20 +43,6 @@ void AttributeRow(PropertyPanelParts& panel, int row, const char* name, CInst* s
     panel.Link(field, 1, target, input);
 }
 
-// A swatch of the colour of (source, output) with a click area over it; the returned left-press
-// component fires its Trigger output 2.
-CInst* Swatch(PropertyPanelParts& panel, float x, float y, float w, float h, CInst* source, int output) {
-    panel.FillRect(x - 0.125f, y - 0.125f, w + 0.25f, h + 0.25f, "(255:0:0:0)");
-    CInst* swatch = panel.AddOnView(kFillRectTypeId);
-    panel.SetArea(swatch, 1, x, y, w, h);
-    panel.Link(source, output, swatch, 2);
-    CInst* area = panel.AddOnView(kMouseAreaTypeId);
-    panel.SetArea(area, 1, x, y, w, h);
-    CInst* press = panel.Add(kLeftDownTypeId);
-    panel.Link(area, 0, press, 0);
-    return press;
-}
-
 void BuildEditControlPanel(CInstCustom& module) {
     PropertyPanelParts panel(module, kString, kString, 14, 4);
     CInst* field = panel.EditField(0.25f, kRowTop, 13.5f, kRowHeight, panel.ValuePort(), 0);
@@ -69,7 +52,8 @@ void BuildEditControlPanel(CInstCustom& module) {
 // The dialog starts at the owner's colour and keeps its alpha; its choice is the panel's output.
 void BuildColourControlPanel(CInstCustom& module) {
     PropertyPanelParts panel(module, kColour, kColour, 8, 5);
-    CInst* press = Swatch(panel, 0.5f, kRowTop + 0.25f, 7.0f, 2.5f, panel.ValuePort(), 0);
+    panel.Swatch(0.5f, kRowTop + 0.25f, 7.0f, 2.5f, panel.ValuePort(), 0);
+    CInst* press = panel.ClickArea(0.5f, kRowTop + 0.25f, 7.0f, 2.5f);
     CInst* channels = panel.Add(kColourToIntTypeId);
     panel.Link(panel.ValuePort(), 0, channels, 0);
     CInst* dialog = panel.Add(kColourDialogTypeId);
@@ -88,12 +72,12 @@ void BuildPushButtonPanel(CInstCustom& module) {
 // A two-item list, "False" and "True", whose index is the value: no toggle component exists yet.
 void BuildCheckBoxPanel(CInstCustom& module) {
     PropertyPanelParts panel(module, kBoolean, kBoolean, 8, 4);
-    panel.FillRect(0.5f, kRowTop, 7.0f, kRowHeight, "(255:255:255:255)");
+    panel.FillRect(0.5f, kRowTop, 7.0f, kRowHeight, PropertyPanelParts::kPaper);
     CInst* list = panel.AddOnView(kPopupListTypeId);
     panel.SetArea(list, 1, 0.5f, kRowTop, 7.0f, kRowHeight);
-    panel.SetText(list, 2, "Arial,1,0");
-    panel.SetText(list, 3, "(255:0:0:0)");
-    panel.SetText(list, 4, "(255:255:255:255)");
+    panel.SetText(list, 2, PropertyPanelParts::kTextFont);
+    panel.SetText(list, 3, PropertyPanelParts::kInk);
+    panel.SetText(list, 4, PropertyPanelParts::kPaper);
     panel.SetText(list, 5, "False,True");
     panel.Link(panel.ValuePort(), 0, list, 7);
     panel.Link(list, 2, panel.OutputPort(), 0);
@@ -126,10 +110,7 @@ void BuildPenControlPanel(CInstCustom& module) {
         AttributeRow(panel, channel, kChannels[channel], channels, channel, colour, channel);
     AttributeRow(panel, 4, "Width", split, 1, join, 1);
     AttributeRow(panel, 5, "Style", split, 2, join, 2);
-    panel.FillRect(kNameWidth + 0.375f, kRowTop + kRowStep * 6 - 0.125f, 10.75f, kRowHeight + 0.25f, "(255:0:0:0)");
-    CInst* swatch = panel.AddOnView(kFillRectTypeId);
-    panel.SetArea(swatch, 1, kNameWidth + 0.5f, kRowTop + kRowStep * 6, 10.5f, kRowHeight);
-    panel.Link(split, 0, swatch, 2);
+    panel.Swatch(kNameWidth + 0.5f, kRowTop + kRowStep * 6, 10.5f, kRowHeight, split, 0);
     panel.Link(join, 0, panel.OutputPort(), 0);
 }
 
@@ -148,7 +129,7 @@ void BuildStringFormatControlPanel(CInstCustom& module) {
 // bitmap of its own and keeps no file open.
 void BuildBitmapControlPanel(CInstCustom& module) {
     PropertyPanelParts panel(module, kBitmap, kBitmap, 10, 11);
-    panel.FillRect(0.5f, kRowTop, 9.0f, 6.5f, "(255:255:255:255)");
+    panel.FillRect(0.5f, kRowTop, 9.0f, 6.5f, PropertyPanelParts::kPaper);
     CInst* preview = panel.AddOnView(kDrawBitmapTypeId);
     panel.SetArea(preview, 1, 0.5f, kRowTop, 9.0f, 6.5f);
     panel.Link(panel.ValuePort(), 0, preview, 2);

@@ -40,10 +40,7 @@ constexpr int kEditSetTextInput = 5;
 constexpr int kEditReportAtEndInput = 6;
 
 constexpr const char* kBackground = "(255:212:212:212)";
-constexpr const char* kInk = "(255:0:0:0)";
-constexpr const char* kFieldBackground = "(255:255:255:255)";
 constexpr const char* kButtonFace = "(255:170:170:170)";
-constexpr const char* kTextFont = "Arial,1,0";
 
 // Places in the panel's schematic: the ports and the view's parts on the left, then columns.
 constexpr int kFirstColumn = 14;
@@ -160,6 +157,17 @@ CInst* PropertyPanelParts::Button(float x, float y, float w, float h, CInst* tex
     SetText(label, kColourInput, kInk);
     SetText(label, kTextFontInput, kTextFont);
     Link(textSource, output, label, kTextInput);
+    return ClickArea(x, y, w, h);
+}
+
+CInst* PropertyPanelParts::ColourRect(float x, float y, float w, float h, CInst* source, int output) {
+    CInst* fill = AddOnView(kFillRectTypeId);
+    SetArea(fill, kAreaInput, x, y, w, h);
+    Link(source, output, fill, kColourInput);
+    return fill;
+}
+
+CInst* PropertyPanelParts::ClickArea(float x, float y, float w, float h) {
     CInst* area = AddOnView(kMouseAreaTypeId);
     SetArea(area, kAreaInput, x, y, w, h);
     CInst* press = Add(kLeftDownTypeId);
@@ -167,8 +175,14 @@ CInst* PropertyPanelParts::Button(float x, float y, float w, float h, CInst* tex
     return press;
 }
 
+void PropertyPanelParts::Swatch(float x, float y, float w, float h, CInst* source, int output) {
+    constexpr float kFrame = 0.125f;
+    FillRect(x - kFrame, y - kFrame, w + 2 * kFrame, h + 2 * kFrame, kInk);
+    ColourRect(x, y, w, h, source, output);
+}
+
 CInst* PropertyPanelParts::EditField(float x, float y, float w, float h, CInst* source, int output) {
-    FillRect(x, y, w, h, kFieldBackground);
+    FillRect(x, y, w, h, kPaper);
     CInst* field = AddOnView(kGuiEditTypeId);
     SetArea(field, kAreaInput, x, y, w, h);
     SetText(field, kEditFontInput, kTextFont);

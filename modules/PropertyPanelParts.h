@@ -17,6 +17,10 @@ class PropertyPanelParts {
 public:
     // The caption's height at the top of the view.
     static constexpr float kCaptionHeight = 1.5f;
+    // The panels' text colour, field colour and font, in the constants' text forms.
+    static constexpr const char* kInk = "(255:0:0:0)";
+    static constexpr const char* kPaper = "(255:255:255:255)";
+    static constexpr const char* kTextFont = "Arial,1,0";
 
     // Fills the empty module with the ports, the "Properties" input, the GUI (a view of width x
     // height grid units) and the caption.
@@ -46,9 +50,16 @@ public:
     void SetText(CInst* component, int input, const CString& text);
     void Link(CInst* source, int output, CInst* target, int input);
 
-    // Drawing helpers over the view: a filled rectangle of a colour constant, a frame, a text.
+    // Drawing helpers over the view: a rectangle filled with a colour constant or with the colour
+    // of (source, output), a text.
     CInst* FillRect(float x, float y, float w, float h, const CString& colour);
+    CInst* ColourRect(float x, float y, float w, float h, CInst* source, int output);
     CInst* Text(float x, float y, float w, float h, const CString& text);
+    // A mouse area over the rectangle; the returned left-press component fires its Trigger
+    // output 2 on a click there.
+    CInst* ClickArea(float x, float y, float w, float h);
+    // A framed rectangle of the colour of (source, output).
+    void Swatch(float x, float y, float w, float h, CInst* source, int output);
     // A rounded button with the text of (source, output); the returned left-press component fires
     // its Trigger output 2.
     CInst* Button(float x, float y, float w, float h, CInst* textSource, int output);
