@@ -241,6 +241,27 @@ TEST_F(ParserRules, RepetitionsStopAfterAnIterationThatReadsNothing) {
     ExpectMatches({{"", true}, {"yy", true}, {"x", false}});
 }
 
+TEST_F(ParserRules, ChainsOfRulesAreBuiltAndParsedToABoundedDepth) {
+    const auto chain = [this](int length) {
+        CInst* top = Add(kOptional);
+        CInst* last = top;
+        for (int i = 1; i < length; ++i) {
+            CInst* next = Add(kOptional);
+            Join(*last, 0, *next);
+            last = next;
+        }
+        Join(*last, 0, *Add(kString, "x"));
+        return top;
+    };
+    CLink* link = Join(*parser, 0, *chain(900));
+    EXPECT_TRUE(Parses("x"));
+    Unlink(link);
+    Root(*chain(1100));
+    CapturingMessageSink sink;
+    EXPECT_FALSE(Parses("x"));
+    EXPECT_NE(sink.DebugText().find("not built"), std::string::npos) << sink.DebugText();
+}
+
 TEST_F(ParserRules, ALeftRecursiveGrammarGivesNoMatchAndSaysWhy) {
     // list = list >> ',' | 'a'
     CInst* list = Add(kOr);
