@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "components/frontpanel/CModulePropertiesLink.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/ComponentEnvironment.h"
@@ -15,18 +14,19 @@ namespace {
 constexpr int kTextInput = 0;
 constexpr int kSortInput = 1;
 constexpr int kNameInput = 2;
+// What the panel's input ports pull: 1 the index, 3 the options joined (R2L_GetString with 2).
+constexpr int kPanelIndexInput = 1;
+constexpr int kPanelOptionsInput = 3;
 
 }  // namespace
 
 CInstIndexSelector::CInstIndexSelector(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
-    : CInstOptionSelector(typeId, synth, parent, x, y) {
+    : PropertyPanelComponent<CInstOptionSelector>(typeId, synth, parent, x, y) {
     m_outlineColour = 0xFF80C080;
     m_selectedFill = 0xFF004000;
     m_indent = 0.5f;
     BuildOptions();
 }
-
-CInstIndexSelector::~CInstIndexSelector() = default;
 
 bool CInstIndexSelector::BuildOptions() {
     const int before = m_selectedIndex;
@@ -78,7 +78,7 @@ std::int32_t CInstIndexSelector::R2L_GetInt(TriggerId, WORD index) {
 
 CString CInstIndexSelector::R2L_GetString(TriggerId, WORD index) {
     if (index == 1) return SelectedText();
-    if (index == 2 && m_panelShown) {
+    if (index == 2 && m_panelOpen) {
         CString all;
         JoinStrings(m_options, all, ",", true);
         return all;
@@ -86,44 +86,72 @@ CString CInstIndexSelector::R2L_GetString(TriggerId, WORD index) {
     return CString();
 }
 
-void CInstIndexSelector::L2R_TriggerId(TriggerId id, WORD index) {
-    BuildOptions();
-    if (!m_changed) return;
-    m_changed = false;
-    CSynth* synth = GetSynth();
-    if (!synth) return;
-    if ((index == kSortInput || index == kNameInput) && IsInCurrentModule()) SynthInvalidateComponent(*synth, this);
-    if (id == m_lastSentId) return;
-    m_lastSentId = id;
+void CInstIndexSelector::SendOutputs(TriggerId id) {
     for (int k = 0; k < 2; ++k)
         if (CConnectorOut* output = OutputAt(k)) output->Send(id);
 }
 
+void CInstIndexSelector::L2R_TriggerId(TriggerId id, WORD index) {
+    BuildOptions();
+    if (!m_changed) return;
+    m_changed = false;
+    if (CSynth* synth = GetSynth()) {
+        if ((index == kSortInput || index == kNameInput) && IsInCurrentModule()) SynthInvalidateComponent(*synth, this);
+        if (id != m_lastSentId) {
+            m_lastSentId = id;
+            SendOutputs(id);
+        }
+    }
+    TriggerOpenPanel(id, kPanelOptionsInput);
+    TriggerOpenPanel(id, kPanelIndexInput);
+}
+
 void CInstIndexSelector::SelectOption(int i, bool notify) {
     CInstOptionSelector::SelectOption(i, notify);
-    if (!notify) return;
     const TriggerId id = NextTriggerId();
-    for (int k = 0; k < 2; ++k)
-        if (CConnectorOut* output = OutputAt(k)) output->Send(id);
+    if (notify) SendOutputs(id);
+    TriggerOpenPanel(id, kPanelIndexInput);
+}
+
+// --- The property panel
+
+void CInstIndexSelector::CreatePanelModule() { LoadPanelResource(kPanelModule); }
+
+void CInstIndexSelector::SendValueToPanel() {
+    m_propertyLink->TriggerPanelInput(NextTriggerId(), kPanelOptionsInput);
+    m_propertyLink->TriggerPanelInput(NextTriggerId(), kPanelIndexInput);
+}
+
+void CInstIndexSelector::RefreshPanel() {
+    if (m_panelOpen && GetSynth()) PropertyPanelComponent::RefreshPanel();
+}
+
+void CInstIndexSelector::OnPanelChanged(TriggerId id) {
+    std::int32_t chosen = 0;
+    if (!m_propertyLink || !m_propertyLink->ReadPanelOutput(id, 0, chosen)) return;
+    // The panel offers the options it was sent; an index it cannot have leaves the selection.
+    if (chosen >= 0 && chosen < static_cast<std::int32_t>(m_options.size())) SetSelectedIndex(chosen);
+    SendOutputs(id);
+    InvalidateOptions();
+}
+
+void CInstIndexSelector::SetStateData(CStateData* state) {
+    if (state && m_panelOpen && m_propertyLink) SendValueToPanel();
+}
+
+bool CInstIndexSelector::PanelBadgeOrigin(Gdiplus::PointF& origin) {
+    origin = Gdiplus::PointF(m_width - 2.8f, GetBodyHeight() - 1.25f);
+    return true;
 }
 
 // --- The record
 
 void CInstIndexSelector::LoadData(CArchive& ar, std::int16_t version) {
     CInstOptionSelector::LoadData(ar, version);
-    BYTE shown = 0, hasLink = 0;
-    ar >> shown >> hasLink;
-    if (hasLink) {
-        // Read whole before anything changes.
-        auto link = std::make_unique<CModulePropertiesLink>(this);
-        link->Load(ar, version);
-        m_propertyLink = std::move(link);
-    }
-    m_panelShown = shown != 0;
+    ReadPanelState(ar, version, true);
 }
 
 void CInstIndexSelector::SaveData(CArchive& ar) {
     CInstOptionSelector::SaveData(ar);
-    ar << static_cast<BYTE>(m_panelShown ? 1 : 0) << static_cast<BYTE>(m_propertyLink ? 1 : 0);
-    if (m_propertyLink) m_propertyLink->Save(ar);
+    WritePanelState(ar);
 }
