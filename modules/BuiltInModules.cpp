@@ -146,6 +146,24 @@ void BuildBitmapControlPanel(CInstCustom& module) {
     panel.Link(entry, 0, panel.OutputPort(), 0);
 }
 
+// The index selector's panel: its options (port 3, joined by commas) in a list whose current item
+// is the owner's index (port 1); port 2, the selected text, keeps the ports numbered as the owner
+// serves them.
+void BuildDropListPanel(CInstCustom& module) {
+    PropertyPanelParts panel(module, kInt, kInt, 12, 4);
+    panel.AddInputPort(kString);
+    CInst* options = panel.AddInputPort(kString);
+    panel.FillRect(0.5f, kRowTop, 11.0f, kRowHeight, PropertyPanelParts::kPaper);
+    CInst* list = panel.AddOnView(kPopupListTypeId);
+    panel.SetArea(list, 1, 0.5f, kRowTop, 11.0f, kRowHeight);
+    panel.SetText(list, 2, PropertyPanelParts::kTextFont);
+    panel.SetText(list, 3, PropertyPanelParts::kInk);
+    panel.SetText(list, 4, PropertyPanelParts::kPaper);
+    panel.Link(options, 0, list, 5);
+    panel.Link(panel.ValuePort(), 0, list, 7);
+    panel.Link(list, 2, panel.OutputPort(), 0);
+}
+
 // The roles: 4000 to 4009 are property panels (4005 is the inside of the dezip stream primitive);
 // 4500 to 4582 rebuild retired component types.
 constexpr BuiltInModule kBuiltInModules[] = {
@@ -153,7 +171,7 @@ constexpr BuiltInModule kBuiltInModules[] = {
     {4001, "colourcontrol", &BuildColourControlPanel, ""},
     {4002, "pushbutton", &BuildPushButtonPanel, ""},
     {4003, "checkbox", &BuildCheckBoxPanel, ""},
-    {4004, "droplist", nullptr, "waits for the front-panel components, module GUIs and ports it is made of"},
+    {4004, "droplist", &BuildDropListPanel, ""},
     {4005, "", &CInstStreamDezip::BuildInnerModule, ""},
     {4006, "fontcontrol", &BuildFontControlPanel, ""},
     {4007, "pencontrol", &BuildPenControlPanel, ""},

@@ -77,6 +77,16 @@ PropertyPanelParts::PropertyPanelParts(CInstCustom& module, ConnectorTypeId valu
     module.ArrangeConnectors();
 }
 
+CInst* PropertyPanelParts::AddInputPort(ConnectorTypeId type) {
+    // Beside the column of the first ports, below the value port, so the port order follows.
+    const auto y = static_cast<WORD>(10 + 4 * m_extraPorts++);
+    CInst* port = m_module.GetContents().AddComponent(
+        CreateModuleInputPort(kInputPortTypeId, m_module.GetSynth(), &m_module, 8, y));
+    port->SetOutputType(0, type);
+    m_module.ArrangeConnectors();
+    return port;
+}
+
 CInst* PropertyPanelParts::Add(std::int16_t typeId) {
     CInst* component = m_module.GetContents().AddComponent(
         CreateComponent(typeId, m_module.GetSynth(), &m_module, m_nextX, m_nextY));

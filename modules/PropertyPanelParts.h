@@ -31,6 +31,9 @@ public:
     CInst* LabelPort() const { return m_label; }
     CInst* ValuePort() const { return m_value; }
     CInst* OutputPort() const { return m_output; }
+    // One more input port, numbered after the others; the owner serves it like port 1 (its output
+    // port - 1, or its own pull with that index).
+    CInst* AddInputPort(ConnectorTypeId type);
     float Width() const { return m_width; }
 
     // A component of that type at the next free place of the panel's schematic.
@@ -78,4 +81,5 @@ private:
     // The schematic place of the next component: a column of rows, then the next column.
     int m_nextX = 10;
     int m_nextY = 2;
+    int m_extraPorts = 0;
 };

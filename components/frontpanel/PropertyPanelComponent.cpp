@@ -163,14 +163,16 @@ template <typename Base>
 void PropertyPanelComponent<Base>::TogglePanel() {
     if (m_panelOpen) {
         UnregisterIfRegistered();
+        m_panelOpen = false;
     } else {
         if (!m_propertyLink) CreatePropertyLink();
         if (!m_propertyLink->GetPanel()) this->CreatePanelModule();
         if (!m_propertyLink->GetPanel()) return;
-        SendValueToPanel();
         RegisterOnce();
+        // Open first: what the panel pulls may depend on it.
+        m_panelOpen = true;
+        SendValueToPanel();
     }
-    m_panelOpen = !m_panelOpen;
     RematchPropertiesViews();
 }
 
