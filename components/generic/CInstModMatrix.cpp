@@ -93,6 +93,7 @@ void CInstModMatrix::ReadMatrixText(TriggerId id) {
     ParseRoutes(textInput ? textInput->R2L_GetString(id) : CString());
 }
 
+// A changed text has redrawn the body already (ParseRoutes).
 void CInstModMatrix::L2R_TriggerId(TriggerId id, WORD index) {
     if (index != 0) return;
     const CString before = m_matrixText;
@@ -108,7 +109,6 @@ void CInstModMatrix::L2R_TriggerId(TriggerId id, WORD index) {
             m_outputs[j]->L2R_StreamReLink(id);
         }
     }
-    RedrawIfShown();
 }
 
 // --- Connectors and types
