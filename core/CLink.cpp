@@ -138,6 +138,8 @@ int LinksBefore(const std::vector<CLink*>& links, const CLink* link) {
 
 }  // namespace
 
+float CLink::GetCurveTension() const { return IsStraight() ? 0.0f : GetPreferences().m_linkCurvature; }
+
 void CLink::Draw(Gdiplus::Graphics* graphics, float zoom, bool preview, const Gdiplus::PointF* dragPoint,
                  float blend) const {
     if (!graphics || !m_source || !m_target) return;
@@ -150,7 +152,7 @@ void CLink::Draw(Gdiplus::Graphics* graphics, float zoom, bool preview, const Gd
     if (m_points) {
         for (int i = 0; i < m_points->GetCount(); ++i) picture.bends.emplace_back(m_points->GetX(i), m_points->GetY(i));
     }
-    picture.tension = IsStraight() ? 0 : GetPreferences().m_linkCurvature;
+    picture.tension = GetCurveTension();
 
     const bool pushHit = (m_flags & PushLimitHit) != 0;
     const bool pullHit = (m_flags & PullLimitHit) != 0;

@@ -73,8 +73,12 @@ public:
     CLinkPoints* GetPoints() const { return m_points.get(); }
     // The bend-point list, created empty when the link has none.
     CLinkPoints& MakePoints();
+    // Afterwards the link has no bend-point list at all.
+    void DropPoints() { m_points.reset(); }
     bool IsStraight() const { return (m_flags & Straight) != 0; }
     void SetStraight(bool straight) { m_flags = straight ? (m_flags | Straight) : (m_flags & ~Straight); }
+    // The tension of the wire's cardinal curve: 0 when straight, else the "Link Curvature" preference.
+    float GetCurveTension() const;
     // Sets (hit) or clears the pull or the push limit flag, as a loop component re-entered by
     // its own output does; the module's error mark follows. Returns hit.
     bool SetLimitFlag(bool hit, bool pull);

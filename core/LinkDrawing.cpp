@@ -58,13 +58,23 @@ void DrawTicks(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen, const Point
 
 }  // namespace
 
+void AddLinkCurve(Gdiplus::GraphicsPath& path, const std::vector<PointF>& points, float tension, int segment) {
+    const int count = static_cast<int>(points.size());
+    if (count < 2) return;
+    if (segment < 0) {
+        path.AddCurve(points.data(), count, tension);
+    } else if (segment < count - 1) {
+        path.AddCurve(points.data(), count, segment, 1, tension);
+    }
+}
+
 LinkDirections FindLinkDirections(const LinkPicture& link) {
     LinkDirections directions{link.target, link.source};
     if (link.bends.empty() || link.zoom <= 0) return directions;
     // The curve is flattened in hundredths of a grid unit, so its points do not depend on the zoom.
     const std::vector<PointF> points = CurvePoints(link, 100 / link.zoom, 100);
     Gdiplus::GraphicsPath path;
-    path.AddCurve(points.data(), static_cast<Gdiplus::INT>(points.size()), link.tension);
+    AddLinkCurve(path, points, link.tension);
     path.Flatten(nullptr, 1.0f);
     const std::vector<PointF>& q = path.Points();
     const std::size_t m = q.size();
@@ -98,8 +108,9 @@ void DrawLinkPicture(Gdiplus::Graphics& graphics, const LinkPicture& link) {
     if (link.bends.empty()) {
         graphics.DrawLine(&wire, s, t);
     } else {
-        const std::vector<PointF> points = CurvePoints(link, 1, z);
-        graphics.DrawCurve(&wire, points.data(), static_cast<Gdiplus::INT>(points.size()), link.tension);
+        Gdiplus::GraphicsPath curve;
+        AddLinkCurve(curve, CurvePoints(link, 1, z), link.tension);
+        graphics.DrawPath(&wire, &curve);
     }
     graphics.SetClip(&saved);
 

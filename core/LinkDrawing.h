@@ -9,7 +9,14 @@
 
 namespace Gdiplus {
 class Graphics;
-}
+class GraphicsPath;
+}  // namespace Gdiplus
+
+// The wire's cardinal curve through its points (source, bends in order, target) with the tension;
+// segment k runs from point k to point k + 1, and a segment of -1 adds them all. Fewer than two
+// points, or a segment outside the curve, add nothing.
+void AddLinkCurve(Gdiplus::GraphicsPath& path, const std::vector<Gdiplus::PointF>& points, float tension,
+                  int segment = -1);
 
 struct LinkPicture {
     // Pixels.

@@ -9,6 +9,7 @@
 #include "core/CLink.h"
 #include "core/SynthWindowLink.h"
 #include "editor/CSchematicModifier.h"
+#include "editor/LinkHandle.h"
 #include "editor/SchematicWindowEngine.h"
 #include "modules/CInstCustom.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -48,23 +49,6 @@ private:
 CInst* SourceOwner(const CLink* link) { return link->GetSource() ? link->GetSource()->GetOwner() : nullptr; }
 CInst* TargetOwner(const CLink* link) { return link->GetTarget() ? link->GetTarget()->GetOwner() : nullptr; }
 
-// PENDING(link geometry): the bounds of the drawn curve; until then the box of its end and bend
-// points, which a curved link may overshoot a little.
-// Both ends are known to be there.
-RectF LinkBounds(const CLink& link, float zoom) {
-    std::vector<PointF> points{link.GetSource()->GetPosition(), link.GetTarget()->GetPosition()};
-    if (const CLinkPoints* bends = link.GetPoints())
-        for (int i = 0; i < bends->GetCount(); ++i) points.emplace_back(bends->GetX(i), bends->GetY(i));
-    float x0 = points[0].X, y0 = points[0].Y, x1 = x0, y1 = y0;
-    for (const PointF& p : points) {
-        x0 = std::min(x0, p.X);
-        y0 = std::min(y0, p.Y);
-        x1 = std::max(x1, p.X);
-        y1 = std::max(y1, p.Y);
-    }
-    return RectF(x0 * zoom, y0 * zoom, (x1 - x0) * zoom, (y1 - y0) * zoom);
-}
-
 }  // namespace
 
 NavigationCycles* CSchematicModifier::Cycles() const { return schematic_engine::Cycles(m_synth); }
@@ -95,15 +79,24 @@ Graphics* CSchematicModifier::MeasuringGraphics() {
     return m_measureGraphics.get();
 }
 
-std::vector<CLink*> CSchematicModifier::GetSelectionLinks() const {
-    std::vector<CLink*> links;
+std::vector<LinkHandle> CSchematicModifier::GetSelectionLinks() const {
+    std::vector<LinkHandle> links;
     CInstCustom* shown = GetShownModule();
     if (!shown || m_selection.empty()) return links;
     const ComponentSet selected(m_selection);
     for (CLink* link : shown->GetContents().GetLinks())
         if (link && link->GetSource() && link->GetTarget() &&
             (selected.Holds(SourceOwner(link)) || selected.Holds(TargetOwner(link))))
-            links.push_back(link);
+            links.emplace_back(link);
+    return links;
+}
+
+std::vector<LinkHandle> CSchematicModifier::GetShownModuleLinks() const {
+    std::vector<LinkHandle> links;
+    CInstCustom* shown = m_synth ? GetShownModule() : nullptr;
+    if (!shown) return links;
+    links.reserve(shown->GetContents().GetLinks().size());
+    for (CLink* link : shown->GetContents().GetLinks()) links.emplace_back(link);
     return links;
 }
 
@@ -118,13 +111,13 @@ RectF CSchematicModifier::GetComponentsBounds(const std::vector<InstHandle>& com
             bounds = Unite(bounds, component.GetLabelRect(MeasuringGraphics(), zoom));
     }
     if (selectionLinks) {
-        for (const CLink* link : GetSelectionLinks()) bounds = Unite(bounds, LinkBounds(*link, zoom));
+        for (const LinkHandle& link : GetSelectionLinks()) bounds = Unite(bounds, link.GetBounds(zoom));
     } else if (innerLinks) {
         if (CInstCustom* shown = GetShownModule()) {
             const ComponentSet set(components);
-            for (const CLink* link : shown->GetContents().GetLinks())
+            for (CLink* link : shown->GetContents().GetLinks())
                 if (link && set.Holds(SourceOwner(link)) && set.Holds(TargetOwner(link)))
-                    bounds = Unite(bounds, LinkBounds(*link, zoom));
+                    bounds = Unite(bounds, LinkHandle(link).GetBounds(zoom));
         }
     }
     return bounds;
@@ -160,7 +153,7 @@ RectF CSchematicModifier::GetSelectionBounds(bool withLinks) {
         r = Unite(r, ring);
     }
     if (withLinks)
-        for (const CLink* link : GetSelectionLinks()) r = Unite(r, LinkBounds(*link, z));
+        for (const LinkHandle& link : GetSelectionLinks()) r = Unite(r, link.GetBounds(z));
     if (m_selection.size() == 1) {
         for (const RectF& labels : {GetInputLabelsBounds(m_selection.front()), GetOutputLabelsBounds(m_selection.front())})
             if (!IsEmptyRect(labels)) r = Unite(r, labels);

@@ -16,6 +16,7 @@
 #include "core/SynthWindowLink.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/IGuiSelectionView.h"
+#include "editor/LinkHandle.h"
 #include "modules/CInstCustom.h"
 #include "platform/Codepage.h"
 #include "platform/RunMode.h"
@@ -124,9 +125,9 @@ void DrawRing(Graphics* graphics, const RectF& circle, ARGB fillColour, const Pe
     graphics->DrawEllipse(outline, circle);
 }
 
-bool HasSelfLink(const InstHandle& component, const std::vector<CLink*>& links) {
-    return std::any_of(links.begin(), links.end(), [&](const CLink* link) {
-        return link->GetSource()->GetOwner() == component.Get() && link->GetTarget()->GetOwner() == component.Get();
+bool HasSelfLink(const InstHandle& component, const std::vector<LinkHandle>& links) {
+    return std::any_of(links.begin(), links.end(), [&](const LinkHandle& link) {
+        return link.GetSourceInst() == component && link.GetTargetInst() == component;
     });
 }
 
@@ -247,7 +248,7 @@ void CSchematicModifier::DrawSelectionMarks(Graphics* graphics, const RectF& are
         graphics->Restore(state);
         if (component.IsEnterableModule()) ClearModuleInside(graphics, component, window);
     };
-    const std::vector<CLink*> links = GetSelectionLinks();
+    const std::vector<LinkHandle> links = GetSelectionLinks();
     const bool selfLink = single && HasSelfLink(m_selection.front(), links);
 
     drawSelected(false);
