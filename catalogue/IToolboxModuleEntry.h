@@ -9,6 +9,9 @@ namespace Gdiplus {
 class Graphics;
 }
 
+class CInst;
+class CInstCustom;
+
 // PENDING(editor tools): the toolbox's module entry implements this.
 class IToolboxModuleEntry {
 public:
@@ -27,4 +30,7 @@ public:
     virtual bool UpdateThumbnail(int width, int height) = 0;
     // The thumbnail for the rectangle's size, at the rectangle's origin.
     virtual void DrawThumbnail(Gdiplus::Graphics* graphics, const Gdiplus::RectF& rect) = 0;
+    // A copy of the module appended to the target at the pixel position divided by the zoom and
+    // rounded, made with the target's engine busy; null when no copy could be made.
+    virtual CInst* InstantiateInto(CInstCustom& target, Gdiplus::PointF pixels, float zoom) = 0;
 };

@@ -27,9 +27,17 @@ float RoundHalfAway(float value) { return std::round(value); }
 }  // namespace
 
 CSchematicModifier::CSchematicModifier(CSchematicWnd* window) : m_window(window) {}
-CSchematicModifier::~CSchematicModifier() = default;
+
+// What the undo history still holds of the engine is freed while the engine lives.
+CSchematicModifier::~CSchematicModifier() {
+    if (m_synth) RemovedComponents::ReleaseAllOf(m_synth);
+}
 
 void CSchematicModifier::AttachSynth(CSynth* synth) {
+    if (m_synth && m_synth != synth) {
+        RemovedComponents::ReleaseAllOf(m_synth);
+        m_selection.clear();
+    }
     m_synth = synth;
     // PENDING(exe background colour component): an exported program's window colour comes from
     // its first component of type 1055; until that component exists the background stays white.

@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "editor/InstHandle.h"
+#include "editor/LinkHandle.h"
+#include "editor/RemovedComponents.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
+class CGOToolboxItem;
 class CInstCustom;
 class CLink;
+class IToolboxModuleEntry;
 class CSchematicWnd;
 class CSynth;
 class IGuiSelectionView;
@@ -59,6 +63,75 @@ public:
 
     const std::vector<InstHandle>& GetSelection() const { return m_selection; }
     void SetSelection(std::vector<InstHandle> selection) { m_selection = std::move(selection); }
+
+    // --- Selection (editor/SchematicEditing.cpp). The selection keeps the order in which
+    // components were selected and never holds one twice.
+    // Empties the selection and the window's front-panel item selection; with autoCloseProperties
+    // and the "Auto close properties" preference, selected modules showing unpinned properties
+    // go back to their front panels first.
+    void ClearSelection(bool autoCloseProperties);
+    // add appends the component unless present; otherwise it leaves, the rest keeping their order.
+    void SetSelected(const InstHandle& component, bool add);
+    // The component under the point (whole schematic pixels): toggle flips its membership, else it
+    // becomes the only selected one. Nothing under the point changes nothing.
+    void SelectAt(int x, int y, bool toggle);
+    // Rubber-band selection (schematic pixels, either corner first): enclosed bodies may touch the
+    // edges, touched ones must overlap it strictly. Without keep the selection is cleared first;
+    // then every component found flips its membership.
+    void SelectEnclosed(Gdiplus::RectF area, bool keep);
+    void SelectTouched(Gdiplus::RectF area, bool keep);
+    // The shown module's components found that way, in stored order.
+    std::vector<InstHandle> FindComponentsInRect(Gdiplus::RectF area, bool enclosed) const;
+    bool IsSelected(const InstHandle& component) const;
+    bool SelectionHasModule() const;
+    // Exactly one selected component, a module whose displayed panel is its properties panel.
+    bool IsSingleModuleShowingProperties() const;
+    // The shown module's components column by column from the left, top to bottom in a column.
+    std::vector<InstHandle> GetTabOrder(bool focusableOnly) const;
+
+    // --- Component operations (schematic pixels of the shown module)
+    // Moves by the offset in whole grid units, truncated toward zero, with the bend points of the
+    // links inside the set; the next insertion point goes right of the moved set, and the parent's
+    // connectors follow its ports.
+    void MoveComponents(const std::vector<InstHandle>& components, float dx, float dy);
+    void MoveSelection(float dx, float dy, bool refreshNavigator);
+    // Only the first component: its body size plus the change rounded half away from zero, each
+    // at least 2 units.
+    void ResizeComponents(const std::vector<InstHandle>& components, float dw, float dh);
+    void ResizeSelection(float dw, float dh);
+    // Takes the components out of their modules (navigator items, bookmarks and the previous module
+    // that name a removed module are dropped) and clears the selection. The holder puts them back.
+    RemovedComponents RemoveComponents(std::vector<InstHandle> components);
+    // Puts them back at their former indices, links re-attached, with the engine busy and the
+    // audio mutex held; the holder is emptied. False, with nothing changed, for an empty holder
+    // or one whose modules are gone.
+    bool RestoreComponents(RemovedComponents& removed);
+    // A new component from the toolbox at a point of the target module (the shown module when
+    // null), kept inside the schematic; the null handle on failure.
+    InstHandle AddPrimitive(Gdiplus::PointF point, std::int16_t typeId, CInstCustom* module);
+    InstHandle AddModuleFromToolbox(Gdiplus::PointF point, IToolboxModuleEntry* entry, CInstCustom* module);
+    InstHandle AddToolboxItem(Gdiplus::PointF point, const CGOToolboxItem* item, CInstCustom* module);
+    // -1 no restriction, 1 allowed, 0 refused; 0 without an engine.
+    int GetPlacementRule(std::int16_t typeId) const;
+    int GetPlacementRuleForItem(const CGOToolboxItem* item) const;
+    bool CanPlace(std::int16_t typeId) const;
+    // Where the embedding editor frame puts the next inserted component (grid units).
+    void SetInsertionPoint(Gdiplus::PointF windowPoint);
+    Gdiplus::PointF GetInsertionPoint() const { return m_insertionPoint; }
+    void SetModified(bool modified);
+    // The label and connector-0 type every new wireless component gets.
+    void SetLastWireless(const CString& label, ConnectorTypeId type);
+    const CString& GetLastWirelessLabel() const { return m_lastWirelessLabel; }
+    ConnectorTypeId GetLastWirelessType() const { return m_lastWirelessType; }
+
+    // --- The selected modules, each for which the toggle applies
+    void SetSelectedPropertiesPinned(bool pinned);
+    void ToggleSelectedProperties();
+    // A mixed selection first becomes uniformly on.
+    void ToggleSelectedPanelEditMode();
+    void ToggleSelectedShowInParent();
+    // Exactly one selected enterable module: its plug-in export.
+    void ExportSelectedModule();
     void CollectSelectedComponents(std::vector<CInst*>& components) const;
     // True for an empty selection too.
     bool AllSelectedAreModules() const;
@@ -97,7 +170,9 @@ public:
     // Everything drawn for the selection: the redraw and hit area. Zero when nothing is selected.
     Gdiplus::RectF GetSelectionBounds(bool withLinks);
     // Every link of the shown module touching a selected component, in the module's order.
-    std::vector<CLink*> GetSelectionLinks() const;
+    std::vector<LinkHandle> GetSelectionLinks() const;
+    // Every link of the shown module in its stored order; empty without an engine.
+    std::vector<LinkHandle> GetShownModuleLinks() const;
     // The box of a connector's name tag: the text after a "\n" marker, an empty name measured as
     // "New Name"; inputs left of their point, outputs right.
     Gdiplus::RectF GetConnectorLabelRect(const InstHandle& component, int connector);
@@ -141,6 +216,9 @@ public:
 
 private:
     bool HasDrawableZoom() const;
+    void SelectInRect(Gdiplus::RectF area, bool keep, bool enclosed);
+    // The placed component kept inside the schematic, the target's connectors rebuilt.
+    InstHandle FinishPlacement(CInst* component);
     // Run mode 1: the module whose body holds the view's top-left corner, or null.
     CInst* ModuleAtViewOrigin() const;
     void DrawFrame(Gdiplus::Graphics* graphics, Gdiplus::PointF offset);
@@ -176,4 +254,7 @@ private:
     std::unique_ptr<Gdiplus::Graphics> m_measureGraphics;
     CSynth* m_synth = nullptr;
     Gdiplus::ARGB m_exeBackground = 0xff000000;
+    CString m_lastWirelessLabel;
+    ConnectorTypeId m_lastWirelessType = 20;
+    Gdiplus::PointF m_insertionPoint{6, 6};
 };

@@ -62,6 +62,14 @@ bool IsFiniteRect(const RectF& r) {
     return std::isfinite(r.X) && std::isfinite(r.Y) && std::isfinite(r.Width) && std::isfinite(r.Height);
 }
 
+// The smallest rectangle holding both; an empty label box (no named connector) adds nothing.
+RectF UniteRects(const RectF& a, const RectF& b) {
+    if (b.Width <= 0 || b.Height <= 0) return a;
+    const float x0 = std::min(a.X, b.X), y0 = std::min(a.Y, b.Y);
+    const float x1 = std::max(a.X + a.Width, b.X + b.Width), y1 = std::max(a.Y + a.Height, b.Y + b.Height);
+    return RectF(x0, y0, x1 - x0, y1 - y0);
+}
+
 RECT RoundedWindowRect(const RectF& r) {
     const int x0 = RoundHalfAway(r.X);
     const int y0 = RoundHalfAway(r.Y);
@@ -349,7 +357,11 @@ void CSchematicWnd::RedrawComponentEdges(CInst* component, bool limit) {
     const RectF b = handle.GetBodyRectScaled(z);
     RectF left(b.X - q, b.Y - q, 2 * z + 2 * q, b.Height + 2 * q);
     RectF right(b.X + b.Width - 2 * z - q, b.Y - q, 2 * z + 2 * q + z / 2, b.Height + 2 * q);
-    // PENDING(editing model): a lone selected component's strips take in its connector-name boxes.
+    const std::vector<InstHandle>& selection = m_modifier->GetSelection();
+    if (selection.size() == 1 && selection.front() == handle) {
+        left = UniteRects(left, m_modifier->GetInputLabelsBounds(handle));
+        right = UniteRects(right, m_modifier->GetOutputLabelsBounds(handle));
+    }
     left = m_modifier->SchematicToWindow(left);
     right = m_modifier->SchematicToWindow(right);
     if (limit) {
@@ -367,8 +379,15 @@ void CSchematicWnd::RedrawComponentEdges(CInst* component, bool limit) {
     }
 }
 
-// PENDING(editing model): the selection's bounds with their links repainted first.
-void CSchematicWnd::RedrawSelection() { RedrawAutoLinkProposals(); }
+void CSchematicWnd::RedrawSelection() {
+    const RECT r = RoundedWindowRect(GetSelectionWindowRect(true));
+    RedrawRect(Rect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    RedrawAutoLinkProposals();
+}
+
+RectF CSchematicWnd::GetSelectionWindowRect(bool withLinks) {
+    return m_modifier->SchematicToWindow(m_modifier->GetSelectionBounds(withLinks));
+}
 
 // PENDING(auto link): the area of every proposal line; there are no proposals yet.
 void CSchematicWnd::RedrawAutoLinkProposals() {}

@@ -150,6 +150,8 @@ public:
     void RecordStateChange(CInst& component, CStateData* before) override;
     ISchematicControlParent* GetControlParent() override { return this; }
     RECT GetClientRect() override;
+    // The selection's bounds (CSchematicModifier::GetSelectionBounds) in window pixels.
+    Gdiplus::RectF GetSelectionWindowRect(bool withLinks) override;
     HWND GetWindowHandle() override { return m_hWnd; }
     using CWnd::GetClientRect;
 

@@ -13,6 +13,8 @@ public:
     virtual ~IGuiSelectionView() = default;
     // The module whose panel items are selected; null for none.
     virtual CInst* GetModule() const = 0;
+    // Collects the items of that module's panel; null empties the selection.
+    virtual void SetModule(CInst* module) = 0;
     // Collects the panel's items again from the module the selection was made for.
     virtual void Rebuild() = 0;
     // The selection at the zoom and the shown module's scroll offset.

@@ -1,6 +1,7 @@
 #pragma once
 // The editor's handle of one component: the connector edits that the connector commands of the
 // schematic window perform. Connector numbers count the inputs first, then the outputs.
+#include <memory>
 #include <vector>
 
 #include "core/CInst.h"
@@ -10,6 +11,8 @@
 namespace Gdiplus {
 class Graphics;
 }
+
+class CInstCustom;
 
 class InstHandle {
 public:
@@ -112,6 +115,52 @@ public:
     // go with it. Nothing for an index out of range.
     void DeleteInputConnector(int index);
     void DeleteOutputConnector(int index);
+
+    // --- Editing rows; a null handle does nothing, and the module rows nothing for a component
+    // that is no enterable module
+    void MoveBy(int dx, int dy) const;
+    void NotifySelected() const;
+    // The body at zoom 1 with each value rounded half away from zero (grid units).
+    Gdiplus::Rect GetBodyRect() const;
+    // Width and height raised to at least 2 before the component's resize.
+    void SetSize(int width, int height) const;
+    // The body's size plus the change, rounded half away from zero.
+    void ResizeBy(float dx, float dy) const;
+    CString GetLabel() const;
+    // A module port (138, 139) splits the text at the two characters "\n": the label before it,
+    // the connector name after it ("<0>" for an empty one); without them the connector name is
+    // cleared. A component with a property panel shows the new label in its panel.
+    void SetLabel(const CString& text) const;
+    // The text SetLabel takes back unchanged: a port's label, "\n" and its connector name.
+    CString GetEditLabel() const;
+
+    // The module's zoom (8 otherwise), and its zoom set to at least 1.
+    float GetZoom() const;
+    void SetZoom(float zoom) const;
+    bool IsShowingProperties() const;
+    bool ArePropertiesPinned() const;
+    void SetPropertiesPinned(bool pinned) const;
+    // Between the properties panel and the front panel; unpins. Needs a properties GUI.
+    void ToggleProperties() const;
+    void TogglePanelEditMode() const;
+    void SetShownInParent(bool shown) const;
+    // The export command installed for "Create VST/VSTi" (ModuleExportCommands.h).
+    void RunExportVst() const;
+    void RunExportExecutable() const;
+
+    // Takes the component out of its parent (links detached, indices renumbered), re-orders the
+    // parent's connectors and re-applies its size. The caller holds the component; null for the
+    // root or a component its parent does not list.
+    std::unique_ptr<CInst> RemoveFromModule() const;
+    // Puts a component taken out back into the module it names as parent, at its stored index
+    // (appended past the end), links re-attached; the parent's connectors re-ordered.
+    static InstHandle ReinsertIntoModule(std::unique_ptr<CInst> component);
+    // The parent's connectors ordered by their ports and re-typed.
+    void RebuildParentConnectors() const;
+    // A copy appended to an enterable module, made with its engine's update depth raised; null
+    // when the copy fails.
+    InstHandle CloneInto(CInstCustom* module) const;
+    InstHandle Duplicate() const;
 
 private:
     CInst* m_component;

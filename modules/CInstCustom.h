@@ -304,6 +304,8 @@ public:
     bool IsExcludedFromExport() const { return m_excluded != 0; }
     void SetExcludedFromExport(bool excluded) { m_excluded = excluded ? 1 : 0; }
     bool IsPropertiesPinned() const { return m_propertiesPinned != 0; }
+    // A pinned properties panel is not closed when the editor's selection is cleared.
+    void SetPropertiesPinned(bool pinned) { m_propertiesPinned = pinned ? 1 : 0; }
     // The editor lays out the displayed panel's items in the schematic while this is set; not
     // stored.
     bool IsPanelEditMode() const { return m_panelEditMode != 0; }

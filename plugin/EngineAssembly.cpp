@@ -13,7 +13,9 @@
 #include "core/FamilyServices.h"
 #include "core/IMidiInputSelectors.h"
 #include "core/IStandaloneAudio.h"
+#include "editor/ModuleExportCommands.h"
 #include "modules/ModuleEnvironment.h"
+#include "plugin/ExportCommands.h"
 #include "ruby/RubyBridgeServices.h"
 #include "stream/StandaloneAudio.h"
 
@@ -27,6 +29,7 @@ void AssembleEngine() {
         InstallStandaloneAudio(MakeStreamStandaloneAudio);
         InstallFamilyServices({ModuleEnvironmentServices(), RubyBridge(), PropertiesLinkPanel});
         SetMidiInputSelectors(&TickListMidiInputSelectors());
+        InstallModuleExportCommands({RunExportVstCommand, RunExportExecutableCommand});
         InstallComponentCatalogue({
             [](int typeId) -> const PrimitiveSymbolData* { return GetSymbol(typeId); },
             GetComponentTextIds,

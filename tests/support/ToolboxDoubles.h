@@ -1,6 +1,7 @@
 #pragma once
 // Stand-ins for what a toolbox item asks of the toolbox and of a module entry, and a fresh symbol
 // under a type id for one test, so items can be built around known sizes, flags and tags.
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "catalogue/IToolboxModuleEntry.h"
 #include "catalogue/SymbolTable.h"
 #include "core/CInst.h"
+#include "modules/CInstCustom.h"
 
 namespace qm::test {
 
@@ -50,6 +52,16 @@ public:
         drawnAt.push_back(rect);
         shadowFlagWhileDrawn = ComponentShadowFlag;
     }
+    // A plain module of copySize at the nearest grid point, unless makesCopies is off.
+    CInst* InstantiateInto(CInstCustom& target, Gdiplus::PointF pixels, float zoom) override {
+        instantiatedAt.push_back(pixels);
+        if (!makesCopies) return nullptr;
+        auto copy = std::make_unique<CInstCustom>(1, target.GetSynth(), &target,
+                                                  static_cast<WORD>(std::lround(pixels.X / zoom)),
+                                                  static_cast<WORD>(std::lround(pixels.Y / zoom)));
+        copy->SetSize(copySize.Width, copySize.Height);
+        return target.GetContents().AddComponent(std::move(copy));
+    }
     ~FakeModuleEntry() override {
         if (deleted) *deleted = true;
     }
@@ -65,6 +77,9 @@ public:
     std::vector<Gdiplus::RectF> drawnAt;
     int shadowFlagWhileDrawn = -1;
     bool* deleted = nullptr;
+    bool makesCopies = true;
+    Gdiplus::SizeF copySize{6, 3};
+    std::vector<Gdiplus::PointF> instantiatedAt;
 };
 
 // Replaces the symbol of a type id by an empty one for the test's lifetime and puts the defined

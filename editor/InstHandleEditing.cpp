@@ -1,0 +1,185 @@
+// The handle's editing rows: moving, sizing and labelling a component, the module's panel toggles,
+// and taking components out of their modules, putting them back and copying them.
+#include <cmath>
+
+#include "catalogue/ComponentCreation.h"
+#include "components/frontpanel/CModulePropertiesLink.h"
+#include "components/generic/CInstAllTeachingGoal.h"
+#include "core/ScopeGuards.h"
+#include "editor/InstHandle.h"
+#include "editor/ModuleExportCommands.h"
+#include "modules/CInstCustom.h"
+#include "modules/CInstPortBase.h"
+#include "modules/ModuleBorderTyping.h"
+
+namespace {
+
+constexpr std::int16_t kInputPortType = 138;
+constexpr std::int16_t kOutputPortType = 139;
+constexpr std::int16_t kTeachingGoalType = 1071;
+// The two characters that split a port's label from its connector name.
+constexpr const char* kNameMarker = "\\n";
+constexpr const char* kEmptyConnectorName = "<0>";
+constexpr int kMinSize = 2;
+
+CInstCustom* EnterableModule(CInst* component) {
+    return component && component->IsEnterableModule() ? static_cast<CInstCustom*>(component) : nullptr;
+}
+
+CInstPortBase* Port(CInst* component) {
+    if (!component) return nullptr;
+    const std::int16_t type = component->GetTypeId();
+    return type == kInputPortType || type == kOutputPortType ? dynamic_cast<CInstPortBase*>(component) : nullptr;
+}
+
+int RoundToInt(float value) { return static_cast<int>(std::round(value)); }
+
+}  // namespace
+
+void InstHandle::MoveBy(int dx, int dy) const {
+    if (m_component) m_component->MoveBy(static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy));
+}
+
+void InstHandle::NotifySelected() const {
+    if (m_component) m_component->OnSelected();
+}
+
+Gdiplus::Rect InstHandle::GetBodyRect() const {
+    if (!m_component) return Gdiplus::Rect();
+    const Gdiplus::RectF body = m_component->GetBodyRect(1.0f);
+    return Gdiplus::Rect(RoundToInt(body.X), RoundToInt(body.Y), RoundToInt(body.Width), RoundToInt(body.Height));
+}
+
+void InstHandle::SetSize(int width, int height) const {
+    if (!m_component) return;
+    m_component->Resize(static_cast<float>(std::max(width, kMinSize)), static_cast<float>(std::max(height, kMinSize)));
+}
+
+void InstHandle::ResizeBy(float dx, float dy) const {
+    if (!m_component) return;
+    const Gdiplus::Rect body = GetBodyRect();
+    SetSize(body.Width + RoundToInt(dx), body.Height + RoundToInt(dy));
+}
+
+CString InstHandle::GetLabel() const { return m_component ? m_component->GetLabel() : CString(); }
+
+void InstHandle::SetLabel(const CString& text) const {
+    if (!m_component) return;
+    if (CInstPortBase* port = Port(m_component)) {
+        const int marker = text.Find(kNameMarker);
+        if (marker < 0) {
+            port->SetLabel(text);
+            port->SetConnectorName(CString());
+        } else {
+            const CString name = text.Mid(marker + 2);
+            port->SetLabel(text.Left(marker));
+            port->SetConnectorName(name.IsEmpty() ? CString(kEmptyConnectorName) : name);
+        }
+        return;
+    }
+    if (m_component->GetTypeId() == kTeachingGoalType) {
+        if (auto* goal = dynamic_cast<CInstAllTeachingGoal*>(m_component)) {
+            goal->SetLabel(text);
+            return;
+        }
+    }
+    m_component->SetLabel(text);
+    if (m_component->HasPropertiesPanel()) {
+        if (CModulePropertiesLink* link = m_component->GetPropertiesLink())
+            link->TriggerPanelInput(m_component->NextTriggerId(), 0);
+    }
+}
+
+CString InstHandle::GetEditLabel() const {
+    if (!m_component) return CString();
+    const CInstPortBase* port = Port(m_component);
+    if (!port) return m_component->GetLabel();
+    const CString& name = port->GetConnectorName();
+    if (name.IsEmpty()) return port->GetLabel();
+    if (name == kEmptyConnectorName) return port->GetLabel() + kNameMarker;
+    return port->GetLabel() + kNameMarker + name;
+}
+
+float InstHandle::GetZoom() const {
+    CInstCustom* module = EnterableModule(m_component);
+    return module ? module->GetZoom() : 8.0f;
+}
+
+void InstHandle::SetZoom(float zoom) const {
+    if (CInstCustom* module = EnterableModule(m_component)) module->SetZoom(zoom > 1 ? zoom : 1.0f);
+}
+
+bool InstHandle::IsShowingProperties() const {
+    CInstCustom* module = EnterableModule(m_component);
+    return module && module->IsShowingProperties();
+}
+
+bool InstHandle::ArePropertiesPinned() const {
+    CInstCustom* module = EnterableModule(m_component);
+    return module && module->IsPropertiesPinned();
+}
+
+void InstHandle::SetPropertiesPinned(bool pinned) const {
+    if (CInstCustom* module = EnterableModule(m_component)) module->SetPropertiesPinned(pinned);
+}
+
+void InstHandle::ToggleProperties() const {
+    CInstCustom* module = EnterableModule(m_component);
+    if (module && module->HasPropertiesGui()) module->ToggleProperties();
+}
+
+void InstHandle::TogglePanelEditMode() const {
+    if (CInstCustom* module = EnterableModule(m_component)) module->SetPanelEditMode(!module->IsPanelEditMode());
+}
+
+void InstHandle::SetShownInParent(bool shown) const {
+    if (CInstCustom* module = EnterableModule(m_component)) module->SetFrontPanelShownInParent(shown);
+}
+
+void InstHandle::RunExportVst() const {
+    CInstCustom* module = EnterableModule(m_component);
+    if (module && GetModuleExportCommands().exportVst) GetModuleExportCommands().exportVst(*module);
+}
+
+void InstHandle::RunExportExecutable() const {
+    CInstCustom* module = EnterableModule(m_component);
+    if (module && GetModuleExportCommands().exportExecutable) GetModuleExportCommands().exportExecutable(*module);
+}
+
+// --- Taking out, putting back, copying
+
+std::unique_ptr<CInst> InstHandle::RemoveFromModule() const {
+    CInstCustom* parent = m_component ? m_component->GetParent() : nullptr;
+    if (!parent) return nullptr;
+    std::unique_ptr<CInst> removed = parent->GetContents().RemoveComponent(m_component);
+    if (!removed) return nullptr;
+    parent->ArrangeConnectors();
+    parent->Resize(static_cast<float>(parent->GetWidth() + 2), static_cast<float>(parent->GetHeight()));
+    return removed;
+}
+
+InstHandle InstHandle::ReinsertIntoModule(std::unique_ptr<CInst> component) {
+    CInstCustom* parent = component ? component->GetParent() : nullptr;
+    if (!parent) return InstHandle(nullptr);
+    CInst* inserted = component.get();
+    parent->GetContents().InsertComponent(std::move(component));
+    parent->ArrangeConnectors();
+    return InstHandle(inserted);
+}
+
+void InstHandle::RebuildParentConnectors() const {
+    CInstCustom* parent = m_component ? m_component->GetParent() : nullptr;
+    if (!parent) return;
+    parent->ArrangeConnectors();
+    RebuildModuleInputs(*parent);
+    RebuildModuleOutputs(*parent);
+}
+
+InstHandle InstHandle::CloneInto(CInstCustom* module) const {
+    if (!m_component || !module || !module->IsEnterableModule()) return InstHandle(nullptr);
+    const UpdateDepthScope update(module->GetSynth());
+    std::unique_ptr<CInst> copy = CloneComponent(m_component, module);
+    return InstHandle(copy ? module->GetContents().AddComponent(std::move(copy)) : nullptr);
+}
+
+InstHandle InstHandle::Duplicate() const { return CloneInto(m_component ? m_component->GetParent() : nullptr); }

@@ -1,0 +1,14 @@
+#include "editor/ModuleExportCommands.h"
+
+namespace {
+
+ModuleExportCommands& Installed() {
+    static ModuleExportCommands commands;
+    return commands;
+}
+
+}  // namespace
+
+void InstallModuleExportCommands(const ModuleExportCommands& commands) { Installed() = commands; }
+
+const ModuleExportCommands& GetModuleExportCommands() { return Installed(); }

@@ -1,0 +1,407 @@
+// The editing model of the schematic view (CSchematicModifier): the selection, moving, resizing,
+// removing and restoring components, placing new ones from the toolbox and the toggles of the
+// selected modules. Rectangles and points are schematic pixels of the shown module.
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "catalogue/CGOToolboxItem.h"
+#include "catalogue/IToolboxModuleEntry.h"
+#include "core/CConnectorBase.h"
+#include "core/CLink.h"
+#include "core/CPreferences.h"
+#include "core/CSynth.h"
+#include "core/ProcessGlobals.h"
+#include "core/ScopeGuards.h"
+#include "core/SynthMidiSlots.h"
+#include "core/SynthTeachingGoals.h"
+#include "editor/CSchematicModifier.h"
+#include "editor/IGuiSelectionView.h"
+#include "modules/CInstCustom.h"
+#include "modules/CInstWirelessIn.h"
+#include "platform/win32/MessageSink.h"
+#include "platform/win32/Sync.h"
+#include "stream/StandaloneAudio.h"
+
+using Gdiplus::PointF;
+using Gdiplus::RectF;
+
+namespace {
+
+constexpr std::int16_t kWirelessOutType = 401;
+constexpr std::int16_t kWirelessInType = 402;
+constexpr std::int16_t kOutwardWirelessOutType = 419;
+constexpr int kMinComponentSize = 2;
+
+RectF Normalised(RectF r) {
+    if (r.Width < 0) {
+        r.X += r.Width;
+        r.Width = -r.Width;
+    }
+    if (r.Height < 0) {
+        r.Y += r.Height;
+        r.Height = -r.Height;
+    }
+    return r;
+}
+
+bool Encloses(const RectF& area, const RectF& body) {
+    return body.X >= area.X && body.Y >= area.Y && body.X + body.Width <= area.X + area.Width &&
+           body.Y + body.Height <= area.Y + area.Height;
+}
+
+bool Overlaps(const RectF& area, const RectF& body) {
+    return body.X < area.X + area.Width && body.X + body.Width > area.X && body.Y < area.Y + area.Height &&
+           body.Y + body.Height > area.Y;
+}
+
+bool IsWirelessType(std::int16_t type) {
+    return type == kWirelessOutType || type == kWirelessInType || type == kOutwardWirelessOutType;
+}
+
+// The audio thread renders nothing while links are re-attached; the busy engine leaves the
+// half-restored module alone.
+class RestoreScope {
+public:
+    explicit RestoreScope(CSynth* synth) : m_busy(synth), m_audio(&AudioMutex, true) {}
+
+private:
+    UpdateDepthScope m_busy;
+    CSingleLock m_audio;
+};
+
+}  // namespace
+
+// --- Selection
+
+void CSchematicModifier::ClearSelection(bool autoCloseProperties) {
+    {
+        const DepthScope<BYTE> clearing(&m_clearingSelection);
+        if (autoCloseProperties && GetPreferences().m_autoCloseProperties) {
+            for (const InstHandle& component : m_selection)
+                if (component.IsShowingProperties() && !component.ArePropertiesPinned()) component.ToggleProperties();
+        }
+    }
+    m_selection.clear();
+    if (m_guiSelection) m_guiSelection->SetModule(nullptr);
+}
+
+void CSchematicModifier::SetSelected(const InstHandle& component, bool add) {
+    if (component.IsEmpty()) return;
+    const auto it = std::find(m_selection.begin(), m_selection.end(), component);
+    if (add) {
+        if (it == m_selection.end()) m_selection.push_back(component);
+    } else if (it != m_selection.end()) {
+        m_selection.erase(it);
+    }
+}
+
+bool CSchematicModifier::IsSelected(const InstHandle& component) const {
+    return !component.IsEmpty() && std::find(m_selection.begin(), m_selection.end(), component) != m_selection.end();
+}
+
+void CSchematicModifier::SelectAt(int x, int y, bool toggle) {
+    InstHandle hit(nullptr);
+    if (!HitTestComponent(PointF(static_cast<float>(x), static_cast<float>(y)), hit)) return;
+    if (toggle) {
+        SetSelected(hit, !IsSelected(hit));
+        return;
+    }
+    ClearSelection(true);
+    SetSelected(hit, true);
+}
+
+std::vector<InstHandle> CSchematicModifier::FindComponentsInRect(RectF area, bool enclosed) const {
+    std::vector<InstHandle> found;
+    CInstCustom* shown = GetShownModule();
+    if (!m_synth || !shown) return found;
+    const RectF r = Normalised(area);
+    const float zoom = GetZoom();
+    for (const auto& component : shown->GetContents().GetComponents()) {
+        const InstHandle handle(component.get());
+        if (handle.IsEmpty()) continue;
+        const RectF body = handle.GetBodyRectScaled(zoom);
+        if (enclosed ? Encloses(r, body) : Overlaps(r, body)) found.push_back(handle);
+    }
+    return found;
+}
+
+void CSchematicModifier::SelectInRect(RectF area, bool keep, bool enclosed) {
+    const std::vector<InstHandle> found = FindComponentsInRect(area, enclosed);
+    if (!keep) ClearSelection(true);
+    // One hash look-up per found component, so a large area costs linear time.
+    std::unordered_set<const CInst*> selected;
+    for (const InstHandle& handle : m_selection) selected.insert(handle.Get());
+    std::unordered_set<const CInst*> leaving;
+    for (const InstHandle& handle : found) {
+        if (selected.count(handle.Get())) {
+            leaving.insert(handle.Get());
+        } else {
+            m_selection.push_back(handle);
+            selected.insert(handle.Get());
+        }
+    }
+    if (!leaving.empty())
+        std::erase_if(m_selection, [&](const InstHandle& handle) { return leaving.count(handle.Get()) != 0; });
+}
+
+void CSchematicModifier::SelectEnclosed(RectF area, bool keep) { SelectInRect(area, keep, true); }
+
+void CSchematicModifier::SelectTouched(RectF area, bool keep) { SelectInRect(area, keep, false); }
+
+bool CSchematicModifier::SelectionHasModule() const {
+    return std::any_of(m_selection.begin(), m_selection.end(), [](const InstHandle& h) { return h.IsEnterableModule(); });
+}
+
+bool CSchematicModifier::IsSingleModuleShowingProperties() const {
+    return m_selection.size() == 1 && m_selection.front().IsShowingProperties();
+}
+
+std::vector<InstHandle> CSchematicModifier::GetTabOrder(bool focusableOnly) const {
+    std::vector<InstHandle> order;
+    CInstCustom* shown = GetShownModule();
+    if (!m_synth || !shown) return order;
+    std::vector<CInst*> components;
+    shown->GetContents().BuildTabOrder(components, focusableOnly);
+    order.reserve(components.size());
+    for (CInst* component : components) order.emplace_back(component);
+    return order;
+}
+
+// --- Moving and resizing
+
+void CSchematicModifier::MoveComponents(const std::vector<InstHandle>& components, float dx, float dy) {
+    if (components.empty()) return;
+    const float zoom = GetZoom();
+    // Truncated toward zero, so a drag shorter than a unit moves nothing either way.
+    const int gridX = static_cast<int>(dx / zoom);
+    const int gridY = static_cast<int>(dy / zoom);
+    for (const InstHandle& component : components) component.MoveBy(gridX, gridY);
+
+    std::unordered_set<const CInst*> moved;
+    for (const InstHandle& component : components) moved.insert(component.Get());
+    if (CInstCustom* parent = components.front().IsEmpty() ? nullptr : components.front().Get()->GetParent()) {
+        for (CLink* link : parent->GetContents().GetLinks()) {
+            LinkHandle handle(link);
+            if (!handle.IsNull() && moved.count(handle.GetSourceInst().Get()) && moved.count(handle.GetTargetInst().Get()))
+                handle.OffsetBendPoints(gridX, gridY);
+        }
+    }
+    const RectF bounds = GetComponentsBounds(components, false, false, false);
+    m_insertionPoint = PointF((bounds.X + bounds.Width) / zoom + 4, bounds.Y / zoom);
+    components.front().RebuildParentConnectors();
+}
+
+void CSchematicModifier::MoveSelection(float dx, float dy, bool refreshNavigator) {
+    if (m_selection.empty()) return;
+    const std::vector<InstHandle> selection = m_selection;
+    MoveComponents(selection, dx, dy);
+    if (refreshNavigator) RefreshNavStrip(true);
+}
+
+void CSchematicModifier::ResizeComponents(const std::vector<InstHandle>& components, float dw, float dh) {
+    if (components.empty() || components.front().IsEmpty()) return;
+    const float zoom = GetZoom();
+    const InstHandle& first = components.front();
+    const Gdiplus::Rect body = first.GetBodyRect();
+    const int width = std::max(kMinComponentSize, body.Width + static_cast<int>(std::round(dw / zoom)));
+    const int height = std::max(kMinComponentSize, body.Height + static_cast<int>(std::round(dh / zoom)));
+    first.Get()->Resize(static_cast<float>(width), static_cast<float>(height));
+}
+
+void CSchematicModifier::ResizeSelection(float dw, float dh) {
+    if (m_selection.empty()) return;
+    const std::vector<InstHandle> selection = m_selection;
+    ResizeComponents(selection, dw, dh);
+}
+
+// --- Removing and restoring
+
+RemovedComponents CSchematicModifier::RemoveComponents(std::vector<InstHandle> components) {
+    const std::vector<InstHandle> taken = std::move(components);
+    RemovedComponents removed;
+    for (const InstHandle& component : taken) {
+        if (component.IsEmpty()) continue;
+        if (component.IsEnterableModule()) {
+            // PENDING(module navigation): the navigator items from this module's on and the F-key
+            // bookmarks into it are dropped here.
+            if (m_synth && m_synth->GetPreviousModule() == component.Get()) m_synth->SetPreviousModule(nullptr);
+        }
+        CInstCustom* parent = component.Get()->GetParent();
+        std::unique_ptr<CInst> held = component.RemoveFromModule();
+        if (!held) continue;
+        // Outputs must not push into an input that is out; it is matched again when it returns.
+        if (held->IsWirelessIn()) held->Stop();
+        removed.Hold(std::move(held), parent, m_synth);
+    }
+    ClearSelection(true);
+    return removed;
+}
+
+bool CSchematicModifier::RestoreComponents(RemovedComponents& removed) {
+    if (removed.IsEmpty()) return false;
+    if (!removed.ParentsAreAlive()) {
+        AfxMessageBox("CSchematicModifier::RestoreComponents> module of the removed components deleted");
+        return false;
+    }
+    const RestoreScope scope(removed.GetSynth());
+    std::vector<InstHandle> restored;
+    for (std::unique_ptr<CInst>& component : removed.TakeBackInReverse()) {
+        const InstHandle handle = InstHandle::ReinsertIntoModule(std::move(component));
+        if (handle.IsEmpty()) continue;
+        if (handle.Get()->IsWirelessIn()) {
+            CInstCustom* parent = handle.Get()->GetParent();
+            const CConnectorBase* output = handle.Get()->GetOutputForLink(0);
+            parent->UpdateWirelessAround(handle.Get(), output ? output->GetType() : 0, handle.GetLabel());
+        }
+        restored.push_back(handle);
+    }
+    // Taken back last first: the one taken out first was restored last.
+    if (!restored.empty()) restored.back().RebuildParentConnectors();
+    return true;
+}
+
+// --- Placing from the toolbox
+
+int CSchematicModifier::GetPlacementRule(std::int16_t typeId) const {
+    if (!m_synth) return 0;
+    CInstCustom* shown = GetShownModule();
+    const bool inModule = shown && shown != m_synth->GetRootModule();
+    const auto inModuleOnly = [&](bool allowed) { return inModule && allowed ? 1 : 0; };
+    auto* audio = dynamic_cast<StandaloneAudio*>(&m_synth->AudioDevices());
+    switch (typeId) {
+        case 2: case 3: case 4: case 5: case 23: case 24: case 60: case 61: case 73: case 74: case 75: case 76:
+        case 80: case 81: case 82: case 83: case 91: case 92: case 112: case 113: case 114: case 115: case 122:
+        case 123: case 135: case 136: case 138: case 139: case 419:
+            return inModule ? -1 : 0;
+        case 6:
+            return m_synth->Midi().HasVstMidiInput() ? 0 : 1;
+        case 158:
+            return audio && audio->GetAsioInputSelector() ? 0 : 1;
+        case 160:
+            return audio && audio->GetAsioOutputSelector() ? 0 : 1;
+        case 169:
+            return audio && audio->GetDirectSoundOutputSelector() ? 0 : 1;
+        case 552:
+            return audio && audio->GetDirectSoundInputSelector() ? 0 : 1;
+        case 1072:
+            return m_synth->TeachingGoals().GetGoalProgress() ? 1 : 0;
+        case 170:
+            return inModuleOnly(inModule && !shown->FindHelpComponent());
+        case 190:
+            return inModuleOnly(inModule && !shown->PresetManager());
+        case 453: case 607:
+            return inModuleOnly(inModule && !FindComponentByType(*shown, typeId));
+        case 1191:
+            return inModuleOnly(inModule && (!shown->HasFrontPanelGui() || shown->EnabledAutoFrontPanel()));
+        case 1192:
+            return inModuleOnly(inModule && (!shown->HasPropertiesGui() || shown->EnabledAutoPropertiesPanel()));
+        default:
+            return -1;
+    }
+}
+
+int CSchematicModifier::GetPlacementRuleForItem(const CGOToolboxItem* item) const {
+    return item ? GetPlacementRule(static_cast<std::int16_t>(item->GetTypeId())) : 0;
+}
+
+bool CSchematicModifier::CanPlace(std::int16_t typeId) const { return GetPlacementRule(typeId) != 0; }
+
+namespace {
+
+// Inside the schematic: at most its extent, at least the left margin and the top edge.
+PointF ClampPlacement(PointF point, float extent, float left) {
+    return PointF(std::max(std::min(point.X, extent), left), std::max(std::min(point.Y, extent), 0.0f));
+}
+
+}  // namespace
+
+InstHandle CSchematicModifier::FinishPlacement(CInst* component) {
+    const InstHandle handle(component);
+    if (handle.IsEmpty()) return handle;
+    const RectF body = component->GetBodyRect(1.0f);
+    const float dx = std::min(0.0f, kSchematicExtent - (body.X + body.Width));
+    const float dy = std::min(0.0f, kSchematicExtent - (body.Y + body.Height));
+    if (dx < 0 || dy < 0) handle.MoveBy(static_cast<int>(std::floor(dx)), static_cast<int>(std::floor(dy)));
+    return handle;
+}
+
+InstHandle CSchematicModifier::AddPrimitive(PointF point, std::int16_t typeId, CInstCustom* module) {
+    CInstCustom* target = module ? module : GetShownModule();
+    if (!target) return InstHandle(nullptr);
+    const float c = target->GetZoom();
+    const PointF at = ClampPlacement(point, kSchematicExtent * GetZoom(), c);
+    CInst* component =
+        target->AddComponentAt(static_cast<int>(std::lround(at.X)), static_cast<int>(std::lround(at.Y)), typeId, c);
+    if (!component) return InstHandle(nullptr);
+    if (IsWirelessType(component->GetTypeId())) {
+        component->SetLabel(m_lastWirelessLabel);
+        if (component->GetInputCount() > 0) {
+            component->SetInputType(0, m_lastWirelessType);
+        } else if (component->GetOutputCount() > 0) {
+            component->SetOutputType(0, m_lastWirelessType);
+        }
+    }
+    InstHandle(component).RebuildParentConnectors();
+    return FinishPlacement(component);
+}
+
+InstHandle CSchematicModifier::AddModuleFromToolbox(PointF point, IToolboxModuleEntry* entry, CInstCustom* module) {
+    CInstCustom* target = module ? module : GetShownModule();
+    if (!target || !entry) return InstHandle(nullptr);
+    const float c = target->GetZoom();
+    const PointF at = ClampPlacement(point, kSchematicExtent * GetZoom(), 2 * c);
+    CInst* copy = entry->InstantiateInto(*target, at, c);
+    if (!copy) return InstHandle(nullptr);
+    InstHandle(copy).RebuildParentConnectors();
+    return FinishPlacement(copy);
+}
+
+InstHandle CSchematicModifier::AddToolboxItem(PointF point, const CGOToolboxItem* item, CInstCustom* module) {
+    if (!item) return InstHandle(nullptr);
+    if (IToolboxModuleEntry* entry = item->GetModuleEntry()) return AddModuleFromToolbox(point, entry, module);
+    return AddPrimitive(point, static_cast<std::int16_t>(item->GetTypeId()), module);
+}
+
+void CSchematicModifier::SetInsertionPoint(PointF windowPoint) {
+    const PointF offset = GetScrollOffset();
+    const float zoom = GetZoom();
+    m_insertionPoint = PointF((windowPoint.X + offset.X) / zoom, (windowPoint.Y + offset.Y) / zoom);
+}
+
+void CSchematicModifier::SetModified(bool modified) {
+    if (m_synth) m_synth->SetModified(modified);
+}
+
+void CSchematicModifier::SetLastWireless(const CString& label, ConnectorTypeId type) {
+    m_lastWirelessLabel = label;
+    m_lastWirelessType = type;
+}
+
+// --- The selected modules
+
+void CSchematicModifier::SetSelectedPropertiesPinned(bool pinned) {
+    for (const InstHandle& component : m_selection)
+        if (component.HasPropertiesGui()) component.SetPropertiesPinned(pinned);
+}
+
+void CSchematicModifier::ToggleSelectedProperties() {
+    for (const InstHandle& component : m_selection)
+        if (component.HasPropertiesGui()) component.ToggleProperties();
+}
+
+void CSchematicModifier::ToggleSelectedPanelEditMode() {
+    const bool anyOff = AnySelectedPanelEditOff();
+    for (const InstHandle& component : m_selection)
+        if (component.CanToggleEditPanel() && component.IsPanelEditModeOff() == anyOff) component.TogglePanelEditMode();
+}
+
+void CSchematicModifier::ToggleSelectedShowInParent() {
+    const bool anyShown = AnySelectedShownInParent();
+    for (const InstHandle& component : m_selection)
+        if (component.HasFrontPanelGui() && component.IsShownInParent() == anyShown) component.SetShownInParent(!anyShown);
+}
+
+void CSchematicModifier::ExportSelectedModule() {
+    if (m_selection.size() == 1 && m_selection.front().IsEnterableModule()) m_selection.front().RunExportVst();
+}
