@@ -268,7 +268,7 @@ int CSchematicModifier::GetPlacementRule(std::int16_t typeId) const {
     CInstCustom* shown = GetShownModule();
     const bool inModule = shown && shown != m_synth->GetRootModule();
     const auto inModuleOnly = [&](bool allowed) { return inModule && allowed ? 1 : 0; };
-    auto* audio = dynamic_cast<StandaloneAudio*>(&m_synth->AudioDevices());
+    const auto audio = [&]() -> const StandaloneAudio& { return StandaloneAudioOf(*m_synth); };
     switch (typeId) {
         case 2: case 3: case 4: case 5: case 23: case 24: case 60: case 61: case 73: case 74: case 75: case 76:
         case 80: case 81: case 82: case 83: case 91: case 92: case 112: case 113: case 114: case 115: case 122:
@@ -277,13 +277,13 @@ int CSchematicModifier::GetPlacementRule(std::int16_t typeId) const {
         case 6:
             return m_synth->Midi().HasVstMidiInput() ? 0 : 1;
         case 158:
-            return audio && audio->GetAsioInputSelector() ? 0 : 1;
+            return audio().GetAsioInputSelector() ? 0 : 1;
         case 160:
-            return audio && audio->GetAsioOutputSelector() ? 0 : 1;
+            return audio().GetAsioOutputSelector() ? 0 : 1;
         case 169:
-            return audio && audio->GetDirectSoundOutputSelector() ? 0 : 1;
+            return audio().GetDirectSoundOutputSelector() ? 0 : 1;
         case 552:
-            return audio && audio->GetDirectSoundInputSelector() ? 0 : 1;
+            return audio().GetDirectSoundInputSelector() ? 0 : 1;
         case 1072:
             return m_synth->TeachingGoals().GetGoalProgress() ? 1 : 0;
         case 170:
