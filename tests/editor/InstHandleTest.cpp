@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "core/CSynth.h"
+#include "catalogue/ComponentCreation.h"
 #include "modules/CInstCustom.h"
+#include "modules/CInstPortBase.h"
 #include "support/MouseRecorder.h"
 #include "support/ScriptedComponent.h"
 
@@ -83,7 +85,6 @@ TEST_F(InstHandleTest, ConnectorNumbersCountInputsThenOutputsAndDeletingTakesThe
     handle.DeleteInputConnector(5);
     EXPECT_EQ(component->notices, (std::vector<EditedComponent::Notice>{{'-', 2, 3}, {'<', 0, 1}}));
 }
-
 }  // namespace
 
 namespace {
@@ -127,6 +128,67 @@ TEST(InstHandleMouseTest, EachSenderDeliversItsCodeAtThePointOverTheZoomAndAnswe
         EXPECT_FALSE(senders[code](InstHandle(nullptr), p, files)) << "a null handle";
     }
     EXPECT_EQ(files.size(), 2u);
+}
+
+// --- The editing rows
+
+TEST(InstHandleEditingTest, APortLabelSplitsIntoLabelAndConnectorNameAndReadsBackUnchanged) {
+    CSynth synth;
+    CInstCustom* root = synth.GetRootModule();
+    auto* module = static_cast<CInstCustom*>(
+        root->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, root, 10, 10)));
+    auto* port = static_cast<CInstPortBase*>(module->GetContents().AddComponent(CreateComponent(138, &synth, module, 2, 2)));
+    ASSERT_NE(port, nullptr);
+    struct Case {
+        const char* text;
+        const char* label;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"gain\\nlevel", "gain", "level"},
+        {"gain\\n", "gain", "<0>"},
+        {"gain", "gain", ""},
+        {"a\\nb\\nc", "a", "b\\nc"},
+    };
+    const InstHandle handle(port);
+    for (const Case& c : cases) {
+        handle.SetLabel(c.text);
+        EXPECT_EQ(port->GetLabel(), CString(c.label)) << c.text;
+        EXPECT_EQ(port->GetConnectorName(), CString(c.name)) << c.text;
+        EXPECT_EQ(handle.GetEditLabel(), CString(c.text)) << c.text;
+        handle.SetLabel(handle.GetEditLabel());
+        EXPECT_EQ(port->GetConnectorName(), CString(c.name)) << "unchanged by its own edit text";
+    }
+}
+
+TEST(InstHandleEditingTest, SizesZoomAndCopies) {
+    CSynth synth;
+    CInstCustom* root = synth.GetRootModule();
+    auto* module = static_cast<CInstCustom*>(
+        root->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, root, 10, 10)));
+    const InstHandle handle(module);
+    module->SetSize(6, 3);
+    handle.ResizeBy(-10, -10);
+    EXPECT_EQ(handle.GetBodyRect().Width, 2);
+    EXPECT_EQ(handle.GetBodyRect().Height, 2);
+    handle.SetSize(1, 5);
+    EXPECT_EQ(handle.GetBodyRect().Width, 2);
+    EXPECT_EQ(handle.GetBodyRect().Height, 5);
+    handle.SetZoom(0.5f);
+    EXPECT_EQ(handle.GetZoom(), 1.0f);
+    handle.SetZoom(16);
+    EXPECT_EQ(handle.GetZoom(), 16.0f);
+    EXPECT_EQ(InstHandle(nullptr).GetZoom(), 8.0f);
+
+    module->SetLabel("copied");
+    const InstHandle copy = handle.Duplicate();
+    ASSERT_FALSE(copy.IsEmpty());
+    EXPECT_NE(copy.Get(), module);
+    EXPECT_EQ(copy.GetParent().Get(), root);
+    EXPECT_EQ(copy.GetLabel(), CString("copied"));
+    EXPECT_EQ(root->GetContents().GetComponentCount(), 2);
+    EXPECT_TRUE(handle.CloneInto(nullptr).IsEmpty());
+    EXPECT_EQ(synth.GetUpdateDepth(), 0);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "core/CLink.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
-#include "core/SynthTeachingGoals.h"
+#include "core/SynthMidiSlots.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/RemovedComponents.h"
@@ -375,6 +375,8 @@ TEST(SchematicEditing, PlacementRulesFollowTheEngineAndTheShownModule) {
     EXPECT_EQ(ruleAtRootAndInModule(453).second, 0);
     root->GetContents().AddComponent(CreateComponent(158, &rig.synth, root, 2, 20));
     EXPECT_EQ(ruleAtRootAndInModule(158).first, 0) << "a second ASIO input";
+    rig.synth.Midi().ConnectHostMidiInput(nullptr, "MIDI");
+    EXPECT_EQ(ruleAtRootAndInModule(6), (std::pair<int, int>(0, 0))) << "a host MIDI input is there";
     root->GetContents().AddComponent(CreateComponent(1072, &rig.synth, root, 2, 30));
     EXPECT_EQ(ruleAtRootAndInModule(1072).first, 1) << "only while the engine's slot is filled";
 
