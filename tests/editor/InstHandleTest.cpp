@@ -85,6 +85,7 @@ TEST_F(InstHandleTest, ConnectorNumbersCountInputsThenOutputsAndDeletingTakesThe
     handle.DeleteInputConnector(5);
     EXPECT_EQ(component->notices, (std::vector<EditedComponent::Notice>{{'-', 2, 3}, {'<', 0, 1}}));
 }
+
 }  // namespace
 
 namespace {
