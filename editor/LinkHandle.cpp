@@ -219,6 +219,15 @@ float LinkHandle::FindNearestPoint(PointF p, float zoom, PointF& nearest, PointF
             direction = d;
         }
     }
+    // Outside a sharp bend no segment's foot lies within its segment: the corner itself is nearest.
+    for (std::size_t k = 1; k + 1 < n; ++k) {
+        const float squared = SquaredDistance(p, q[k]);
+        if (squared < bestSquared) {
+            bestSquared = squared;
+            best = q[k];
+            direction = PointF(q[k].X - q[k - 1].X, q[k].Y - q[k - 1].Y);
+        }
+    }
     nearest = best;
     const float length = std::hypot(direction.X, direction.Y);
     if (length > 0) normal = PointF(direction.Y / length, -direction.X / length);

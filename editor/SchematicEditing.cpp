@@ -19,6 +19,7 @@
 #include "editor/IGuiSelectionView.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstWirelessIn.h"
+#include "modules/CInstWirelessOut.h"
 #include "platform/win32/MessageSink.h"
 #include "platform/win32/Sync.h"
 #include "stream/StandaloneAudio.h"
@@ -230,8 +231,15 @@ RemovedComponents CSchematicModifier::RemoveComponents(std::vector<InstHandle> c
         CInstCustom* parent = component.Get()->GetParent();
         std::unique_ptr<CInst> held = component.RemoveFromModule();
         if (!held) continue;
-        // Outputs must not push into an input that is out; it is matched again when it returns.
-        if (held->IsWirelessIn()) held->Stop();
+        // No output pushes into an input that is out, nor does it pull from them; it is matched
+        // again when it returns.
+        if (auto* input = held->IsWirelessIn() ? dynamic_cast<CInstWirelessIn*>(held.get()) : nullptr) {
+            const std::vector<CInstWirelessOut*> sources = input->GetSources();
+            for (CInstWirelessOut* source : sources) {
+                source->RemoveServedInput(input);
+                input->RemoveSource(source);
+            }
+        }
         removed.Hold(std::move(held), parent, m_synth);
     }
     ClearSelection(true);

@@ -162,24 +162,38 @@ TEST(InstHandleEditingTest, APortLabelSplitsIntoLabelAndConnectorNameAndReadsBac
     }
 }
 
+// Records the sizes it is given.
+class SizedComponent : public ScriptedComponent {
+public:
+    SizedComponent(CSynth* synth, CInstCustom* parent) : ScriptedComponent(synth, parent, 218) {}
+    void Resize(float width, float height) override { sizes.emplace_back(width, height); }
+    std::vector<std::pair<float, float>> sizes;
+};
+
 TEST(InstHandleEditingTest, SizesZoomAndCopies) {
     CSynth synth;
     CInstCustom* root = synth.GetRootModule();
+    auto* sized = static_cast<SizedComponent*>(
+        root->GetContents().AddComponent(std::make_unique<SizedComponent>(&synth, root)));
+    const InstHandle component(sized);
+    const Gdiplus::Rect body = component.GetBodyRect();
+    ASSERT_GT(body.Width, 2);
+    component.ResizeBy(-100, -100);
+    component.SetSize(1, 5);
+    component.ResizeBy(1.5f, -0.5f);
+    using Size = std::pair<float, float>;
+    EXPECT_EQ(sized->sizes, (std::vector<Size>{{2, 2}, {2, 5}, {float(body.Width + 2), float(body.Height - 1)}}));
+
     auto* module = static_cast<CInstCustom*>(
         root->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, root, 10, 10)));
     const InstHandle handle(module);
-    module->SetSize(6, 3);
-    handle.ResizeBy(-10, -10);
-    EXPECT_EQ(handle.GetBodyRect().Width, 2);
-    EXPECT_EQ(handle.GetBodyRect().Height, 2);
-    handle.SetSize(1, 5);
-    EXPECT_EQ(handle.GetBodyRect().Width, 2);
-    EXPECT_EQ(handle.GetBodyRect().Height, 5);
     handle.SetZoom(0.5f);
     EXPECT_EQ(handle.GetZoom(), 1.0f);
     handle.SetZoom(16);
     EXPECT_EQ(handle.GetZoom(), 16.0f);
     EXPECT_EQ(InstHandle(nullptr).GetZoom(), 8.0f);
+    component.SetZoom(4);
+    EXPECT_EQ(component.GetZoom(), 8.0f) << "no module";
 
     module->SetLabel("copied");
     const InstHandle copy = handle.Duplicate();
@@ -187,7 +201,7 @@ TEST(InstHandleEditingTest, SizesZoomAndCopies) {
     EXPECT_NE(copy.Get(), module);
     EXPECT_EQ(copy.GetParent().Get(), root);
     EXPECT_EQ(copy.GetLabel(), CString("copied"));
-    EXPECT_EQ(root->GetContents().GetComponentCount(), 2);
+    EXPECT_EQ(root->GetContents().GetComponentCount(), 3);
     EXPECT_TRUE(handle.CloneInto(nullptr).IsEmpty());
     EXPECT_EQ(synth.GetUpdateDepth(), 0);
 }
