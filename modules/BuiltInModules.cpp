@@ -15,7 +15,13 @@ using namespace connector_types;
 
 constexpr std::int16_t kColourDialogTypeId = 171;
 constexpr std::int16_t kFileDialogTypeId = 103;
-constexpr std::int16_t kPopupListTypeId = 194;
+constexpr std::int16_t kIntNegateTypeId = 303;
+constexpr std::int16_t kBoolNotTypeId = 256;
+constexpr std::int16_t kGuiEditTypeId = 193;
+constexpr std::int16_t kMouseAreaTypeId = 65;
+constexpr std::int16_t kLeftDownTypeId = 89;
+// The edit field's input that sets its text without sending it.
+constexpr int kSetTextInput = 5;
 constexpr std::int16_t kDrawBitmapTypeId = 106;
 constexpr std::int16_t kColourToIntTypeId = 223;
 constexpr std::int16_t kIntToColourTypeId = 64;
@@ -69,18 +75,42 @@ void BuildPushButtonPanel(CInstCustom& module) {
     panel.Link(press, 2, panel.OutputPort(), 0);
 }
 
-// A two-item list, "False" and "True", whose index is the value: no toggle component exists yet.
+// A box with a mark while the owner's value is true, and a click that sends the opposite value. The
+// value lives in a holder that passes nothing on (an edit field that is not on the view), read
+// afresh from port 1 when the owner sends it and before and after each click; the mark is filled
+// with a colour whose alpha is the holder's value negated (true is -1, so 255), made at each draw. Port 1 and every send of the
+// click have one link each, so no fan-out is under way while the owner is asked for its value (a
+// box would answer its input then).
 void BuildCheckBoxPanel(CInstCustom& module) {
     PropertyPanelParts panel(module, kBoolean, kBoolean, 8, 4);
-    panel.FillRect(0.5f, kRowTop, 7.0f, kRowHeight, PropertyPanelParts::kPaper);
-    CInst* list = panel.AddOnView(kPopupListTypeId);
-    panel.SetArea(list, 1, 0.5f, kRowTop, 7.0f, kRowHeight);
-    panel.SetText(list, 2, PropertyPanelParts::kTextFont);
-    panel.SetText(list, 3, PropertyPanelParts::kInk);
-    panel.SetText(list, 4, PropertyPanelParts::kPaper);
-    panel.SetText(list, 5, "False,True");
-    panel.Link(panel.ValuePort(), 0, list, 7);
-    panel.Link(list, 2, panel.OutputPort(), 0);
+    const float x = 0.5f;
+    const float y = kRowTop;
+    const float side = kRowHeight;
+    panel.FillRect(x - 0.125f, y - 0.125f, side + 0.25f, side + 0.25f, PropertyPanelParts::kInk);
+    panel.FillRect(x, y, side, side, PropertyPanelParts::kPaper);
+
+    // The area's Mouse output serves its last link first: read, send, then read again.
+    CInst* area = panel.AddOnView(kMouseAreaTypeId);
+    panel.SetArea(area, 1, x, y, side, side);
+    CInst* readAfter = panel.Add(kLeftDownTypeId);
+    CInst* send = panel.Add(kLeftDownTypeId);
+    CInst* readBefore = panel.Add(kLeftDownTypeId);
+    for (CInst* press : {readAfter, send, readBefore}) panel.Link(area, 0, press, 0);
+    CInst* holder = panel.Add(kGuiEditTypeId);
+    panel.Link(panel.ValuePort(), 0, holder, kSetTextInput);
+    panel.Link(readBefore, 2, holder, kSetTextInput);
+    panel.Link(readAfter, 2, holder, kSetTextInput);
+    CInst* opposite = panel.Add(kBoolNotTypeId);
+    panel.Link(holder, 1, opposite, 0);
+    panel.Link(opposite, 0, panel.OutputPort(), 0);
+    panel.Link(send, 2, panel.OutputPort(), 0);
+
+    CInst* alpha = panel.Add(kIntNegateTypeId);
+    panel.Link(holder, 1, alpha, 0);
+    CInst* ink = panel.Add(kIntToColourTypeId);
+    panel.Link(alpha, 0, ink, 0);
+    const float inset = 0.4f;
+    panel.ColourRect(x + inset, y + inset, side - 2 * inset, side - 2 * inset, ink, 0);
 }
 
 void BuildFontControlPanel(CInstCustom& module) {
@@ -267,7 +297,6 @@ constexpr struct {
     UINT id;
     const char* note;
 } kStandIns[] = {
-    {4003, "a two-item popup list \"False,True\" in place of a check box: no toggle component exists yet"},
     {4007, "the colour is edited as four channel fields above a swatch, not through the colour dialog: a dialog "
            "choice and a typed width must both reach the joined pen, and no component holds a colour from either"},
     {4009, "the preview is drawn into its area without keeping the bitmap's aspect: no fitting draw component "

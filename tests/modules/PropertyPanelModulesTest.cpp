@@ -20,7 +20,6 @@
 #include "components/frontpanel/CInstColor.h"
 #include "components/frontpanel/CInstFont.h"
 #include "components/frontpanel/CInstGuiEdit.h"
-#include "components/frontpanel/CInstGuiPopupList.h"
 #include "components/frontpanel/CInstPen.h"
 #include "components/frontpanel/CInstProperty.h"
 #include "components/frontpanel/CInstStringFormat.h"
@@ -266,25 +265,35 @@ TEST_F(PanelOwners, EditBoxesTakeTheTypedTextInTheirOwnType) {
     }
 }
 
-// The Boolean box's panel lists False and True at the box's value; choosing one sets the box.
-TEST_F(PanelOwners, TheBooleanBoxTakesTheChosenItem) {
+// The Boolean box's panel draws its mark while the box is true; each click on the box sends
+// the opposite of the box's value at that moment, whether the box or its panel changed it last.
+TEST_F(PanelOwners, TheCheckBoxShowsTheValueAndAClickTurnsItOver) {
     auto* flag = rig.Add<CInstAllEdit>(406);
-    for (const bool start : {false, true}) {
-        SCOPED_TRACE(start);
-        flag->SetEditText(start ? "True" : "False");
-        flag->ApplyText();
-        if (!flag->HasPropertiesPanel()) flag->TogglePanel();
-        auto* list = InPanel<CInstGuiPopupList>(*flag);
-        ASSERT_NE(list, nullptr);
-        ASSERT_EQ(list->GetItemTexts().size(), 2u);
-        flag->RefreshPanel();
-        EXPECT_EQ(list->GetCurrentText(), start ? "True" : "False");
-
+    flag->TogglePanel();
+    // The middle of the box, (1.375, 2.625) in the view, at 8 pixels per unit.
+    const int markX = int((kViewX + 1.375f) * 8);
+    const int markY = int((kViewY + 2.625f) * 8);
+    auto markShown = [&] {
+        qm::test::Canvas canvas(100, 60);
+        root->Out(0).L2R_Draw(root->NextTriggerId(), &canvas.graphics, 8, 0, 0, nullptr);
+        return canvas.At(markX, markY) != 0xFFFFFFFFu;
+    };
+    EXPECT_FALSE(markShown());
+    const struct {
+        const char* typed;  // the box's own change first, or none
+        bool after;
+    } steps[] = {{nullptr, true}, {nullptr, false}, {"True", false}, {nullptr, true}, {"False", true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << (step.typed ? step.typed : "click") << " -> " << step.after);
         rig.sink->triggers.clear();
-        list->GetListWindow().SetHoverIndex(start ? 0 : 1);
-        list->ItemChosen();
-        EXPECT_EQ(rig.SendsOn(0), 1);
-        EXPECT_EQ(flag->GetBoolValue(), !start);
+        if (step.typed) {
+            flag->SetEditText(step.typed);
+            flag->ApplyText();
+        }
+        Click(1.0f, kRowY);
+        EXPECT_EQ(rig.SendsOn(0), step.typed ? 2 : 1);
+        EXPECT_EQ(flag->GetBoolValue(), step.after);
+        EXPECT_EQ(markShown(), step.after);
     }
 }
 
