@@ -15,6 +15,7 @@ using namespace connector_types;
 
 constexpr std::int16_t kColourDialogTypeId = 171;
 constexpr std::int16_t kFileDialogTypeId = 103;
+constexpr std::int16_t kPopupListTypeId = 194;
 constexpr std::int16_t kIntNegateTypeId = 303;
 constexpr std::int16_t kBoolNotTypeId = 256;
 constexpr std::int16_t kGuiEditTypeId = 193;
