@@ -1,9 +1,9 @@
 #include "editor/CActionChangeCode.h"
 
-void CActionChangeCode::Do() {
+void CActionChangeCode::Apply() {
     if (CInst* component = m_component.Get()) component->SetStateData(m_after.get());
 }
 
-void CActionChangeCode::Undo() {
+void CActionChangeCode::Revert() {
     if (CInst* component = m_component.Get()) component->SetStateData(m_before.get());
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The undo action of a code change: doing it gives the component the new snapshot, undoing it
+// The action of a code change: applying it gives the component the new snapshot, reverting it
 // the old one. It owns both snapshots.
 #include <memory>
 
@@ -13,8 +13,9 @@ public:
                       std::unique_ptr<CMultiLineStateData> after)
         : m_component(component), m_before(std::move(before)), m_after(std::move(after)) {}
 
-    void Do() override;
-    void Undo() override;
+    void Apply() override;
+    void Revert() override;
+    bool AffectsStreamCode() const override { return true; }
 
 private:
     InstHandle m_component;

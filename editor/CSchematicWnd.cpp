@@ -79,7 +79,9 @@ RECT RoundedWindowRect(const RectF& r) {
 }  // namespace
 
 CSchematicWnd::CSchematicWnd()
-    : m_modifier(std::make_unique<CSchematicModifier>(this)), m_dropTarget(MakeDropTargetRegistration(*this)) {
+    : m_modifier(std::make_unique<CSchematicModifier>(this)),
+      m_dropTarget(MakeDropTargetRegistration(*this)),
+      m_actionFactory(MakeEditActionFactory()) {
     m_toolTip = MakeToolTip(*this);
 }
 
@@ -241,8 +243,9 @@ void CSchematicWnd::DrawOverlays(Graphics* target) {
         FillRoundRect(target, &fill, m_hoveredActionRect, zoom / 4);
         DrawRoundRect(target, &outline, m_hoveredActionRect, zoom / 4);
     }
-    // PENDING(editing gestures): the link, bend and rubber-band overlays of the gestures, the
-    // connector, link and label hover marks, and the auto-link proposals.
+    DrawRubberBandOverlay(target);
+    // PENDING(link gestures): the link and bend overlays, the connector, link and label hover
+    // marks, and the auto-link proposals.
 }
 
 void CSchematicWnd::RedrawNow() {
@@ -471,6 +474,8 @@ void CSchematicWnd::RunRecoverySave() {
         m_autoSaveTimer = 0;
         if (m_recoverySaveHandler) m_recoverySaveHandler->Stop();
     }
+    // Edits made while the save ran were held back; they now count as unsaved.
+    PerformQueuedActions();
 }
 
 void CSchematicWnd::RestartRecoverySave() {
@@ -619,7 +624,6 @@ CInst* CSchematicWnd::InnerAreaHit(PointF point) const {
 }
 
 void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage) {
-    (void)flags;
     if (fromMessage && point.x == LastDispatchedPoint.x && point.y == LastDispatchedPoint.y) {
         Default();
         return;
@@ -656,9 +660,27 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
         ForgetRemovedComponents();
         return;
     }
-    // PENDING(schematic and panel gestures): the move of the gesture under way.
+    if (RunMode == 0) {
+        switch (m_interactionState) {
+            case kPanning:
+                PanBy(point);
+                return;
+            case kMovingSelection:
+                DragSelection(m_previousPoint, point);
+                return;
+            case kRubberBand:
+                DragRubberBand(point, (flags & MK_SHIFT) != 0);
+                return;
+            case kResizingSelection:
+                DragResize(m_previousPoint, point);
+                return;
+            default:
+                break;
+        }
+    }
     SendMoveToInnerArea(p);
-    // PENDING(hover feedback): action-list, connector, link and label hovers, the status text.
+    // PENDING(hover feedback): connector, link and label hovers, the status text.
+    if (RunMode == 0) UpdateActionListHover(point);
 }
 
 void CSchematicWnd::SendMoveToInnerArea(PointF point) {
@@ -671,7 +693,6 @@ void CSchematicWnd::SendMoveToInnerArea(PointF point) {
 }
 
 void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
-    (void)flags;
     m_skipNextDoubleClick = false;
     m_focusWasElsewhere = CWnd::GetFocus() != m_hWnd;
     if (m_contextMenuShown) {
@@ -682,28 +703,31 @@ void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
     SetCapture();
     m_leftButtonDown = true;
     m_pressPoint = m_currentPoint = point;
-    // PENDING(schematic gestures): Left Alt starts panning in the editor.
-    if (m_hoveredActionPosition >= 0) {
+    if (RunMode == 0 && m_interactionState == kIdle && GetKeyState(VK_LMENU) < 0) {
+        StartPan(point);
+    } else if (m_hoveredActionPosition >= 0) {
         m_actionPressPending = true;
     } else if (m_interactionState == kIdle) {
         ForgetRemovedComponents();
         const PointF p = SchematicPointOf(point);
         InstHandle hit(nullptr);
-        // PENDING(schematic gestures): the editor offers the press to its gestures first, and a
-        // press that no component takes goes on to selection, moving, resizing and renaming.
-        if (m_modifier->HitTestComponent(p, hit) && hit.HitTest(p, m_modifier->GetZoom()) &&
-            (RunMode == 0 || hit.IsEnterableModule())) {
+        // PENDING(link gestures): connectors and links take the press before the component.
+        const bool found = m_modifier->HitTestComponent(p, hit);
+        if (found && hit.HitTest(p, m_modifier->GetZoom()) && (RunMode == 0 || hit.IsEnterableModule())) {
             const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
             if (!m_capturedComponent) m_capturedComponent = hit.Get();
             hit.SendLDown(p, m_modifier->GetZoom());
             ForgetRemovedComponents();
+        } else if (RunMode == 0 && found) {
+            PressOnComponent(point, flags, hit);
+        } else if (RunMode == 0) {
+            PressOnEmptySpace(point, flags);
         }
     }
     Default();
 }
 
 void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
-    (void)flags;
     CSynth* synth = m_modifier->GetSynth();
     const auto lock = schematic_engine::LockRedraw(synth);
     ::ReleaseCapture();
@@ -723,17 +747,18 @@ void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
         m_captureReleasedByComponent = true;
         if (synth) SynthWindow(*synth).ReleaseMouseCaptures();
     } else if (m_actionPressPending) {
-        // PENDING(action list): the hovered entry runs and the next double click is skipped.
         m_actionPressPending = false;
+        if (m_hoveredActionPosition >= 0 && RunActionListEntry(m_hoveredActionPosition)) m_skipNextDoubleClick = true;
+    } else if (RunMode == 0 && EndGesture(point, flags)) {
+        // PENDING(link and panel gestures): states 3, 4 and 7 to 12 end here.
     } else if (m_interactionState == kIdle) {
-        // PENDING(schematic and panel gestures): states 2 to 12 end their gesture here.
         if (CInst* inner = InnerAreaHit(p)) {
             InstHandle(inner).SendLUp(p, zoom);
             ForgetRemovedComponents();
         }
     }
-    // PENDING(schematic gestures): panning ends, the automatic-link proposals are dropped, and the
-    // editor refreshes its thumbnails and repaints.
+    // PENDING(auto link): the automatic-link proposals are dropped.
+    m_dragSelection.clear();
     m_leftButtonDown = false;
     Default();
 }
@@ -799,7 +824,7 @@ void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
 
 void CSchematicWnd::OnRButtonUp(UINT flags, POINT point) {
     (void)flags;
-    // PENDING(schematic gestures): panning ends.
+    if (m_interactionState == kPanning) EndPan();
     ForgetRemovedComponents();
     if (m_capturedComponent) {
         InstHandle(m_capturedComponent).SendRUp(SchematicPointOf(point), m_modifier->GetZoom());
@@ -952,9 +977,6 @@ UINT_PTR CSchematicWnd::ShowContextMenu(POINT point, CMenu& menu) {
 }
 
 std::vector<CString> CSchematicWnd::GetDroppedFileNames(const IDropData& data) { return ::GetDroppedFileNames(data); }
-
-// PENDING(editing actions): the change recorded as an undoable action and applied.
-void CSchematicWnd::RecordStateChange(CInst&, CStateData* before) { delete before; }
 
 // --- State set by the editor's gestures
 

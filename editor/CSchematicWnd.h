@@ -18,6 +18,7 @@
 #include "core/ISchematicControlParent.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CUndoStack.h"
+#include "editor/IEditActionFactory.h"
 #include "editor/InstHandle.h"
 #include "window/CWnd.h"
 
@@ -47,7 +48,8 @@ public:
 
     // The gesture under way (0 idle); the states that hold painting back are 2 (a selection move
     // not over the toolbox) and 3 to 12.
-    enum InteractionState : int { kIdle = 0, kMovingSelection = 2, kLinkDrag = 3, kBendDrag = 4, kRubberBand = 5, kPanelRubberBand = 7 };
+    enum InteractionState : int { kIdle = 0, kPanning = 1, kMovingSelection = 2, kLinkDrag = 3, kBendDrag = 4, kRubberBand = 5, kResizingSelection = 6,
+                                 kPanelRubberBand = 7 };
 
     CSchematicWnd();
     ~CSchematicWnd() override;
@@ -120,6 +122,50 @@ public:
     float GetLinkHoverPhase() const { return m_linkHoverPhase; }
     float GetConnectorHoverPhase() const { return m_connectorHoverPhase; }
     void SetNoDirectRedraw(bool on) { m_noDirectRedraw = on; }
+
+    // --- Recording of editing actions (editor/ActionRecording.cpp)
+    // Takes the action: applies it, then its clones into every synchronised copy, tells the engine
+    // that the schematic changed, refreshes it and arms the recovery save. Null does nothing; an
+    // action arriving during a recovery save waits for its end.
+    void PerformAction(std::unique_ptr<CAction> action);
+    IEditActionFactory& GetActionFactory() { return *m_actionFactory; }
+    void SetActionFactory(std::unique_ptr<IEditActionFactory> factory) { m_actionFactory = std::move(factory); }
+    const CUndoStack& GetUndoStack() const { return m_undoStack; }
+    bool IsRecording() const { return m_recording; }
+    // The action-list entry at index; true when something ran.
+    bool RunActionListEntry(int index);
+    void UpdateActionListHover(POINT point);
+    int GetHoveredActionPosition() const { return m_hoveredActionPosition; }
+    bool GoUpOneModule();
+    void RepaintToolbox();
+    // The application's main window: owner of the component and schematic menus and receiver of
+    // the commands the window passes on. Not owned; none by default.
+    void SetMainWindow(CWnd* window) { m_mainWindow = window; }
+    static constexpr UINT kFocusModeCommand = 17074;
+
+    // --- Schematic gestures (editor/SchematicGestures.cpp); points in client pixels
+    // Schematic pixels, optionally on the grid, taken back to window pixels within the schematic
+    // and the client area.
+    Gdiplus::PointF SnapToGrid(Gdiplus::PointF windowPoint, bool snap) const;
+    void StartPan(POINT point);
+    void PanBy(POINT point);
+    void EndPan();
+    bool HasPanPicture() const { return m_panPicture != nullptr; }
+    const Gdiplus::Bitmap* GetPanPicture() const { return m_panPicture.get(); }
+    void StartMove(POINT point);
+    void DragSelection(POINT previous, POINT point);
+    void EndMove(POINT point);
+    void StartRubberBand(POINT point, bool shift);
+    void DragRubberBand(POINT point, bool shift);
+    void EndRubberBand(POINT point, bool shift);
+    void StartResize();
+    void DragResize(POINT previous, POINT point);
+    void EndResize();
+    // Schematic pixels; a negative width was dragged to the left.
+    const Gdiplus::RectF& GetRubberBand() const { return m_rubberBand; }
+    void DrawRubberBandOverlay(Gdiplus::Graphics* graphics);
+    // The drag image shown while modules are dragged over the toolbox; null when none.
+    const Gdiplus::Bitmap* GetDragImage() const { return m_dragImage.get(); }
 
     // --- ISchematicControlParent
     UINT_PTR ShowContextMenu(POINT point, CMenu& menu) override;
@@ -251,6 +297,27 @@ private:
     bool m_autoSaveBusy = false;
     bool m_autoSaving = false;
     IRecoverySaveHandler* m_recoverySaveHandler = nullptr;
+    // Recording (editor/ActionRecording.cpp) and the gestures (editor/SchematicGestures.cpp).
+    void PressOnComponent(POINT point, UINT flags, const InstHandle& hit);
+    void PressOnEmptySpace(POINT point, UINT flags);
+    bool EndGesture(POINT point, UINT flags);
+    // The selection's drag target: the pointer kept where the selection stays inside the schematic.
+    POINT ClampSelectionTarget(POINT point);
+    bool IsPointerOverToolbox(POINT point);
+    void BuildDragImage();
+    // The displacement the selection's move has applied (window pixels).
+    Gdiplus::PointF m_moveDisplacement{};
+    void PerformQueuedActions();
+    std::unique_ptr<IEditActionFactory> m_actionFactory;
+    std::vector<std::unique_ptr<CAction>> m_queuedActions;
+    bool m_recording = false;
+    CWnd* m_mainWindow = nullptr;
+    std::vector<InstHandle> m_dragSelection;
+    Gdiplus::PointF m_grabOffset{};
+    Gdiplus::RectF m_dragStartBounds{};
+    std::unique_ptr<Gdiplus::Bitmap> m_dragImage;
+    Gdiplus::RectF m_rubberBand{};
+    Gdiplus::Rect m_resizeStart{};
     // Automatic linking: the running one of timers 1 to 3, and the blinks shown.
     UINT_PTR m_autoLinkTimer = 0;
     int m_blinkCount = 0;

@@ -1,6 +1,12 @@
 #pragma once
 // The editor's toolbox as the schematic window sees it. The toolbox attaches itself to a window;
-// the window detaches it when it goes.
+// the window detaches it when it goes. What the window asks of it answers neutrally by default.
+#include <vector>
+
+#include "platform/win32/WindowTypes.h"
+
+class CGOToolboxItem;
+class CInst;
 class ISchematicWindow;
 
 class IToolboxModel {
@@ -8,4 +14,13 @@ public:
     virtual ~IToolboxModel() = default;
     // Null detaches it.
     virtual void SetSchematicWindow(ISchematicWindow* window) = 0;
+    // Whether the toolbox's window lies under the pointer (screen coordinates).
+    virtual bool IsPointerOverToolbox(POINT screenPoint) const { (void)screenPoint; return false; }
+    // "Add to Toolbox": the modules join the toolbox's own list.
+    virtual void AddModules(const std::vector<CInst*>& modules) { (void)modules; }
+    // The toolbox list paints at once.
+    virtual void RedrawNow() {}
+    // The items the schematic's menu offers: list 0 the first item list, 1 those of the second
+    // that pass their own menu test.
+    virtual std::vector<const CGOToolboxItem*> GetMenuItems(int list) const { (void)list; return {}; }
 };

@@ -162,6 +162,21 @@ public:
     InstHandle CloneInto(CInstCustom* module) const;
     InstHandle Duplicate() const;
 
+    // --- Synchronised copies (editor/InstHandleSync.cpp)
+    // The component itself when it is an enterable module synchronised with another module, else
+    // its nearest such ancestor; empty when none.
+    InstHandle FindSyncedAncestor() const;
+    // Two different modules with the same positive sync id.
+    bool IsSyncedWith(const InstHandle& other) const;
+    // The component at the same index path below copy as this one below source; empty when the
+    // path leads nowhere there or to a component of another type.
+    InstHandle MapToCopy(const InstHandle& source, const InstHandle& copy) const;
+    // A module's synchronisation checks and markers held back while it is dragged.
+    void SuspendSync() const;
+    void ResumeSync() const;
+    // Whether p (schematic pixels) lies on the resize grip of a resizable component's body.
+    bool HitResizeCorner(Gdiplus::PointF p, float zoom) const;
+
 private:
     CInst* m_component;
     BYTE m_flag = 0;

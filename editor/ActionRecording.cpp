@@ -1,0 +1,264 @@
+// The schematic window's recording of editing actions: the one entry every edit passes through,
+// its replication into synchronised module copies, and the action list's operations.
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "core/CPreferences.h"
+#include "core/CSynth.h"
+#include "core/CStateData.h"
+#include "core/ProcessGlobals.h"
+#include "editor/CSchematicWnd.h"
+#include "editor/IToolboxModel.h"
+#include "editor/SyncedActionCopies.h"
+#include "modules/CInstCustom.h"
+#include "platform/win32/MessageSink.h"
+#include "window/KeyState.h"
+
+using Gdiplus::PointF;
+using Gdiplus::Rect;
+using Gdiplus::RectF;
+
+namespace {
+
+constexpr int kMaxSyncWalkDepth = 1000;
+
+void CollectClones(const CAction& action, const InstHandle& source, CInst* node, int depth,
+                   std::vector<std::unique_ptr<CAction>>& clones) {
+    auto* module = node && node->IsEnterableModule() ? dynamic_cast<CInstCustom*>(node) : nullptr;
+    if (!module || node == source.Get() || depth > kMaxSyncWalkDepth) return;
+    const InstHandle copy(node);
+    if (copy.IsSyncedWith(source)) {
+        if (std::unique_ptr<CAction> clone = action.CloneForCopy(source, copy)) {
+            clone->SetGrouped(true);
+            clones.push_back(std::move(clone));
+        }
+    }
+    // By index: a clone made here changes nothing, but the list is the module's own.
+    const auto& components = module->GetContents().GetComponents();
+    for (std::size_t i = 0; i < components.size(); ++i) CollectClones(action, source, components[i].get(), depth + 1, clones);
+}
+
+Rect GrownWindowRect(const RectF& r, int by) {
+    if (r.Width <= 0 || r.Height <= 0) return Rect();
+    const int x0 = int(std::floor(r.X)) - by, y0 = int(std::floor(r.Y)) - by;
+    const int x1 = int(std::ceil(r.GetRight())) + by, y1 = int(std::ceil(r.GetBottom())) + by;
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+Rect UnionOf(const Rect& a, const Rect& b) {
+    if (a.Width <= 0 || a.Height <= 0) return b;
+    if (b.Width <= 0 || b.Height <= 0) return a;
+    const int x0 = std::min(a.X, b.X), y0 = std::min(a.Y, b.Y);
+    return Rect(x0, y0, std::max(a.GetRight(), b.GetRight()) - x0, std::max(a.GetBottom(), b.GetBottom()) - y0);
+}
+
+CInstCustom* AsEnterableModule(const InstHandle& handle) {
+    return handle.IsEnterableModule() ? dynamic_cast<CInstCustom*>(handle.Get()) : nullptr;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<CAction>> CloneForSyncedCopies(const CAction& action, const InstHandle& source,
+                                                           CInstCustom* root) {
+    std::vector<std::unique_ptr<CAction>> clones;
+    if (!source.IsEmpty() && root) CollectClones(action, source, root, 0, clones);
+    return clones;
+}
+
+void CSchematicWnd::PerformAction(std::unique_ptr<CAction> action) {
+    m_hoveredComponent = nullptr;
+    // The recovery save is writing the schematic: the edit waits for it rather than being lost.
+    if (m_autoSaving) {
+        if (action) m_queuedActions.push_back(std::move(action));
+        return;
+    }
+    if (!action) return;
+    m_recording = true;
+    CSynth* synth = m_modifier->GetSynth();
+    std::vector<std::unique_ptr<CAction>> clones;
+    if (action->Replicates()) {
+        const std::vector<InstHandle>& selection = m_modifier->GetSelection();
+        InstHandle source(nullptr);
+        if (action->TogglesPanel() && selection.size() == 1) {
+            source = selection.front();
+        } else {
+            // PENDING(panel layout gestures): a panel-item action replicates from the module of
+            // the front-panel selection.
+            source = InstHandle(m_modifier->GetShownModule()).FindSyncedAncestor();
+        }
+        if (!source.IsEmpty() && synth) clones = CloneForSyncedCopies(*action, source, synth->GetRootModule());
+    }
+    CAction* original = action.get();
+    std::vector<CAction*> pushed;
+    try {
+        m_undoStack.Push(std::move(action));
+        pushed.push_back(original);
+        for (std::unique_ptr<CAction>& clone : clones) {
+            CAction* raw = clone.get();
+            m_undoStack.Push(std::move(clone));
+            pushed.push_back(raw);
+        }
+    } catch (const std::exception& error) {
+        AfxMessageBox(CString("The edit could not be made: ") + error.what(), MB_OK);
+        if (pushed.empty()) {
+            m_recording = false;
+            return;
+        }
+    }
+    m_modifier->SetModified(m_undoStack.IsModified());
+    for (CAction* done : pushed) done->RestoreWirelessTypes(true, false, false);
+    for (CAction* done : pushed) done->RefreshAfter(true, false, false);
+    if (synth) synth->RefreshEngine(original->AffectsStreamCode(), false, true);
+    if (m_paintSuppress) RedrawNow();
+    m_recording = false;
+    RestartRecoverySave();
+}
+
+void CSchematicWnd::PerformQueuedActions() {
+    std::vector<std::unique_ptr<CAction>> queued = std::move(m_queuedActions);
+    m_queuedActions.clear();
+    for (std::unique_ptr<CAction>& action : queued) PerformAction(std::move(action));
+}
+
+void CSchematicWnd::RecordStateChange(CInst& component, CStateData* before) {
+    std::unique_ptr<CStateData> old(before);
+    std::unique_ptr<CStateData> now(component.GetStateData());
+    PerformAction(m_actionFactory->StateChange(m_modifier.get(), InstHandle(&component), std::move(old), std::move(now)));
+    RedrawNow();
+    m_modifier->RefreshNavStrip(false);
+}
+
+bool CSchematicWnd::GoUpOneModule() {
+    CSynth* synth = m_modifier->GetSynth();
+    CInstCustom* shown = m_modifier->GetShownModule();
+    CInstCustom* parent = shown ? shown->GetParent() : nullptr;
+    if (!synth || !parent) return false;
+    synth->SwitchToModule(parent);
+    RedrawNow();
+    RedispatchMouseMove();
+    RepaintToolbox();
+    return true;
+}
+
+void CSchematicWnd::RepaintToolbox() {
+    if (m_toolboxModel) m_toolboxModel->RedrawNow();
+}
+
+void CSchematicWnd::UpdateActionListHover(POINT point) {
+    if (RunMode != 0 || m_interactionState != kIdle || GetKeyState(VK_LMENU) < 0) return;
+    const float zoom = m_modifier->GetZoom();
+    const int grow = int(zoom * 0.125f + 0.5f) + 1;
+    const int index = m_modifier->HitTestActionButtons(SchematicPointOf(point));
+    const Rect old = GrownWindowRect(m_hoveredActionRect, grow);
+    if (index < 0) {
+        if (m_hoveredActionPosition < 0) return;
+        SetHoveredActionButton(RectF(), -1);
+        RebuildBackBuffer();
+        RedrawSelection();
+        RedrawRect(old);
+        return;
+    }
+    if (index == m_hoveredActionPosition) return;
+    SetHoveredActionButton(m_modifier->SchematicToWindow(m_modifier->GetActionButtonRect(index)), index);
+    // PENDING(auto link): "Link Selected" shows the proposals for the selection.
+    if (m_modifier->GetActionCode(index) == 5) {
+        RedrawSelection();
+    } else {
+        RedrawRect(UnionOf(old, GrownWindowRect(m_hoveredActionRect, grow)));
+    }
+}
+
+bool CSchematicWnd::RunActionListEntry(int index) {
+    if (RunMode != 0) return false;
+    const int code = m_modifier->GetActionCode(index);
+    if (code < 0) return false;
+    if (code != 9 && code != 10) SetHoveredActionButton(RectF(), -1);
+    const std::vector<InstHandle> selection = m_modifier->GetSelection();
+    const bool one = selection.size() == 1;
+    CSchematicModifier* context = m_modifier.get();
+    switch (code) {
+        case 0:
+            PerformAction(m_actionFactory->DeleteSelected(context));
+            m_linkHover = m_connectorHover = false;
+            RedrawNow();
+            m_modifier->RefreshNavStrip(false);
+            RepaintToolbox();
+            return true;
+        case 1:
+            if (selection.empty()) return false;
+            RedrawNow();
+            // PENDING(renaming in place): the first selected component's label opens for editing.
+            return true;
+        case 2: {
+            CInstCustom* module = one ? AsEnterableModule(selection.front()) : nullptr;
+            CSynth* synth = m_modifier->GetSynth();
+            if (!module || !synth) return false;
+            synth->SwitchToModule(module);
+            RedrawNow();
+            RepaintToolbox();
+            return true;
+        }
+        case 3:
+            if (selection.empty()) return false;
+            PerformAction(m_actionFactory->MakeModule(context));
+            RedrawNow();
+            return true;
+        case 4:
+            // PENDING(auto link): the proposals shown for the selection are accepted and blink.
+            return false;
+        case 5: {
+            if (!m_toolboxModel) return false;
+            std::vector<CInst*> modules;
+            for (const InstHandle& component : selection)
+                if (component.IsEnterableModule()) modules.push_back(component.Get());
+            m_toolboxModel->AddModules(modules);
+            return true;
+        }
+        case 6: {
+            if (!one) return false;
+            if (CInstCustom* module = AsEnterableModule(selection.front())) {
+                const bool on = module->EnabledAutoPropertiesPanel() != nullptr;
+                PerformAction(m_actionFactory->ToggleAutoPGUI(context, selection.front(), on, !on));
+            } else {
+                PerformAction(m_actionFactory->MakeProperty(context, selection.front()));
+            }
+            RedrawNow();
+            m_modifier->RefreshNavStrip(false);
+            return true;
+        }
+        case 7: {
+            CInstCustom* module = one ? AsEnterableModule(selection.front()) : nullptr;
+            if (!module) return false;
+            const bool on = module->EnabledAutoFrontPanel() != nullptr;
+            PerformAction(m_actionFactory->ToggleAutoMGUI(context, selection.front(), on, !on));
+            RedrawNow();
+            m_modifier->RefreshNavStrip(false);
+            return true;
+        }
+        case 8:
+            // PENDING(editor tools): a module switched between its front panel and its plain body.
+            return false;
+        case 9:
+            m_modifier->ToggleSelectedShowInParent();
+            RedrawSelection();
+            return true;
+        case 10:
+            m_modifier->ToggleSelectedPanelEditMode();
+            RedrawSelection();
+            return true;
+        case 11:
+            m_modifier->ExportSelectedModule();
+            return true;
+        case 12:
+            if (!one || !selection.front().IsEnterableModule()) return false;
+            selection.front().RunExportExecutable();
+            return true;
+        case 13:
+            if (!m_mainWindow) return false;
+            m_mainWindow->SendMessage(WM_COMMAND, kFocusModeCommand, 0);
+            return true;
+        default:
+            return false;
+    }
+}
