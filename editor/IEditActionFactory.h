@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "codeedit/CMultiLineStateData.h"
+#include "core/CStateData.h"
 #include "core/ConnectorTypeIds.h"
 #include "editor/GuiViewTransformChain.h"
 #include "editor/InstHandle.h"
@@ -12,9 +14,7 @@
 #include "platform/gdiplus/GdiplusTypes.h"
 
 class CAction;
-class CMultiLineStateData;
 class CSchematicModifier;
-class CStateData;
 
 class IEditActionFactory {
 public:

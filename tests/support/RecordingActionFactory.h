@@ -11,6 +11,7 @@
 namespace qm::test {
 
 struct RecordedAction {
+    explicit RecordedAction(std::string name, float dx = 0, float dy = 0) : name(std::move(name)), dx(dx), dy(dy) {}
     std::string name;
     float dx = 0, dy = 0;
     Gdiplus::Rect before, after;
@@ -31,21 +32,21 @@ public:
     explicit RecordingActionFactory(std::vector<RecordedAction>& log) : m_log(log) {}
 
     Action OffsetSelected(CSchematicModifier* context, float dx, float dy) override {
-        m_log.push_back({"OffsetSelected", dx, dy});
+        m_log.emplace_back("OffsetSelected", dx, dy);
         return m_real->OffsetSelected(context, dx, dy);
     }
     Action ResizeSelected(CSchematicModifier* context, const Gdiplus::Rect& before, const Gdiplus::Rect& after) override {
-        RecordedAction entry{"ResizeSelected"};
+        RecordedAction entry("ResizeSelected");
         entry.before = before, entry.after = after;
         m_log.push_back(entry);
         return Inert(context);
     }
     Action DropItems(CSchematicModifier* context, Gdiplus::PointF position, RemovedComponents dropped) override {
-        m_log.push_back({"DropItems"});
+        m_log.emplace_back("DropItems");
         return m_real->DropItems(context, position, std::move(dropped));
     }
     Action DeleteSelected(CSchematicModifier* context) override {
-        m_log.push_back({"DeleteSelected"});
+        m_log.emplace_back("DeleteSelected");
         return m_real->DeleteSelected(context);
     }
     Action MakeModule(CSchematicModifier* context) override { return Named("MakeModule", context); }
@@ -102,7 +103,7 @@ public:
     }
     Action ChangeCode(CSchematicModifier* c, const InstHandle& component, std::unique_ptr<CMultiLineStateData> before,
                       std::unique_ptr<CMultiLineStateData> after) override {
-        m_log.push_back({"ChangeCode"});
+        m_log.emplace_back("ChangeCode");
         return m_real->ChangeCode(c, component, std::move(before), std::move(after));
     }
     Action StateChange(CSchematicModifier* c, const InstHandle&, std::unique_ptr<CStateData>,
@@ -113,11 +114,11 @@ public:
 private:
     Action Inert(CSchematicModifier* context) { return std::make_unique<InertAction>(context); }
     Action Named(const char* name, CSchematicModifier* context) {
-        m_log.push_back({name});
+        m_log.emplace_back(name);
         return Inert(context);
     }
     Action Toggle(const char* name, CSchematicModifier* context, const InstHandle& component, bool before, bool after) {
-        RecordedAction entry{name};
+        RecordedAction entry(name);
         entry.component = component.Get(), entry.oldFlag = before, entry.newFlag = after;
         m_log.push_back(entry);
         return Inert(context);

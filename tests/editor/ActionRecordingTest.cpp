@@ -1,0 +1,245 @@
+// The record of editing actions and the window's one entry for them: the stack's lists and save
+// marker, replication into synchronised module copies, the steps after applying, the recovery
+// save, and the action list's entries.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/CPreferences.h"
+#include "core/CSynth.h"
+#include "editor/CSchematicWnd.h"
+#include "editor/IRecoverySaveHandler.h"
+#include "editor/SelectionActions.h"
+#include "modules/CInstCustom.h"
+#include "support/CapturingMessageSink.h"
+#include "support/HeadlessWindowTest.h"
+#include "support/ScopedPreference.h"
+#include "support/ScopedRunMode.h"
+#include "support/ScriptedComponent.h"
+#include "support/RecordingActionFactory.h"
+
+namespace {
+
+using Gdiplus::PointF;
+using qm::test::RecordedAction;
+using qm::test::RecordingActionFactory;
+using qm::test::ScopedRunMode;
+
+constexpr std::int16_t kBodyType = 218;
+
+// Writes each of its steps into a shared log under its tag; its clones carry the copy's tag.
+class LoggingAction : public CAction {
+public:
+    LoggingAction(CSchematicModifier* context, std::vector<std::string>& log, std::string tag, bool throws = false,
+                  bool affectsStream = false)
+        : CAction(context), m_log(log), m_tag(std::move(tag)), m_throws(throws), m_affectsStream(affectsStream) {}
+    void Apply() override {
+        if (m_throws) throw std::runtime_error("refused");
+        m_log.push_back("apply " + m_tag);
+    }
+    void Revert() override { m_log.push_back("revert " + m_tag); }
+    std::unique_ptr<CAction> CloneForCopy(const InstHandle&, const InstHandle& copy) const override {
+        if (copy.GetLabel().IsEmpty()) return nullptr;
+        return std::make_unique<LoggingAction>(GetContext(), m_log, std::string(copy.GetLabel()));
+    }
+    bool AffectsStreamCode() const override { return m_affectsStream; }
+    bool RestoreWirelessTypes(bool applied, bool reapplied, bool reverted) override {
+        m_log.push_back("wireless " + m_tag + Flags(applied, reapplied, reverted));
+        return true;
+    }
+    void RefreshAfter(bool applied, bool reapplied, bool reverted) override {
+        m_log.push_back("refresh " + m_tag + Flags(applied, reapplied, reverted));
+    }
+
+private:
+    static std::string Flags(bool a, bool b, bool c) { return std::string(" ") + char('0' + a) + char('0' + b) + char('0' + c); }
+    std::vector<std::string>& m_log;
+    std::string m_tag;
+    bool m_throws, m_affectsStream;
+};
+
+TEST(UndoStack, PushAppliesAThrowingApplyChangesNeitherListAndTheMarkerDecidesModified) {
+    std::vector<std::string> log;
+    CUndoStack stack;
+    EXPECT_FALSE(stack.IsModified());
+    stack.Push(nullptr);
+    EXPECT_EQ(stack.GetCount(), 0u);
+
+    stack.Push(std::make_unique<LoggingAction>(nullptr, log, "a"));
+    stack.Push(std::make_unique<LoggingAction>(nullptr, log, "b"));
+    EXPECT_TRUE(stack.GetDone().back()->IsDone());
+    EXPECT_TRUE(stack.IsModified());
+    ASSERT_TRUE(stack.Undo());
+    EXPECT_EQ(stack.GetUndoneCount(), 1u);
+
+    EXPECT_THROW(stack.Push(std::make_unique<LoggingAction>(nullptr, log, "c", true)), std::runtime_error);
+    EXPECT_EQ(stack.GetDoneCount(), 1u) << "the refused action is not kept";
+    EXPECT_EQ(stack.GetUndoneCount(), 1u) << "nor does it drop what was undone";
+    EXPECT_EQ(log, (std::vector<std::string>{"apply a", "apply b", "revert b"}));
+
+    ASSERT_TRUE(stack.Undo());
+    EXPECT_FALSE(stack.IsModified()) << "back at the first action pushed";
+    ASSERT_TRUE(stack.Redo());
+    EXPECT_TRUE(stack.IsModified());
+    stack.Push(std::make_unique<LoggingAction>(nullptr, log, "d"));
+    EXPECT_EQ(stack.GetUndoneCount(), 0u) << "a push drops the undone actions";
+    stack.Clear();
+    EXPECT_EQ(stack.GetCount(), 0u);
+    EXPECT_FALSE(stack.IsModified());
+}
+
+// An editor window on the headless screen at zoom 8 showing module "A", one of three modules
+// synchronised under one id (each holding one component), a fourth under another id and a fifth
+// under the first id that has no label (its clones are refused).
+class ActionRecordingTest : public HeadlessWindowTest {
+protected:
+    void SetUp() override {
+        HeadlessWindowTest::SetUp();
+        CInstCustom* root = synth.GetRootModule();
+        for (const char* label : {"A", "B", "other", "C", ""}) {
+            auto* module = static_cast<CInstCustom*>(
+                root->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, root, 4, 4)));
+            module->SetLabel(label);
+            module->SetSyncId(CString(label) == "other" ? 6 : 5);
+            module->SetZoom(8);
+            module->SetViewOffset(PointF(0, 0));
+            inner.push_back(module->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, module, kBodyType)));
+            inner.back()->MoveBy(10, 10);
+            modules.push_back(module);
+        }
+        window.AttachSynth(&synth);
+        window.CreateChild(host, 200, 150);
+        synth.SwitchToModule(modules[0]);
+        window.SetActionFactory(std::make_unique<RecordingActionFactory>(recorded));
+    }
+    void TearDown() override {
+        window.AttachSynth(nullptr);
+        HeadlessWindowTest::TearDown();
+    }
+    int IndexOfCode(int code) {
+        const std::vector<int> list = window.GetModifier().GetActionList();
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i] == code) return int(i);
+        return -1;
+    }
+
+    ScopedRunMode editor{0};
+    CSynth synth;
+    CSchematicWnd window;
+    std::vector<CInstCustom*> modules;
+    std::vector<CInst*> inner;
+    std::vector<RecordedAction> recorded;
+};
+
+TEST_F(ActionRecordingTest, AnActionInASynchronisedModuleIsClonedIntoEachOtherCopyThenEveryStepRunsInOrder) {
+    std::vector<std::string> log;
+    window.PerformAction(std::make_unique<LoggingAction>(&window.GetModifier(), log, "A"));
+    EXPECT_EQ(log, (std::vector<std::string>{"apply A", "apply B", "apply C", "wireless A 100", "wireless B 100",
+                                             "wireless C 100", "refresh A 100", "refresh B 100", "refresh C 100"}))
+        << "the module under another id and the copy that refuses get no clone";
+    const auto& done = window.GetUndoStack().GetDone();
+    ASSERT_EQ(done.size(), 3u);
+    EXPECT_FALSE(done.front()->IsGrouped());
+    EXPECT_TRUE(done.back()->IsGrouped());
+    EXPECT_TRUE(synth.IsModified());
+    EXPECT_FALSE(window.IsRecording());
+    EXPECT_TRUE(window.IsRecoverySaveTimerRunning());
+}
+
+TEST_F(ActionRecordingTest, AMoveOfTheSelectionMovesTheSameComponentInEveryCopyThatHasIt) {
+    window.GetModifier().SetSelection({InstHandle(inner[0])});
+    window.PerformAction(window.GetActionFactory().OffsetSelected(&window.GetModifier(), 16, -8));
+    for (int i : {0, 1, 3}) EXPECT_EQ(inner[std::size_t(i)]->GetX(), 12) << modules[std::size_t(i)]->GetLabel();
+    for (int i : {0, 1, 3}) EXPECT_EQ(inner[std::size_t(i)]->GetY(), 9);
+    EXPECT_EQ(inner[2]->GetX(), 10) << "another sync id";
+    EXPECT_EQ(window.GetUndoStack().GetDoneCount(), 4u) << "the unlabelled copy maps its component too";
+
+    // A copy whose component is gone cannot map it.
+    modules[1]->GetContents().RemoveComponent(inner[1]);
+    window.PerformAction(window.GetActionFactory().OffsetSelected(&window.GetModifier(), 8, 0));
+    EXPECT_EQ(window.GetUndoStack().GetDoneCount(), 7u);
+    EXPECT_EQ(inner[3]->GetX(), 13);
+}
+
+TEST_F(ActionRecordingTest, NullAndRefusedActionsLeaveTheRecordAsItWas) {
+    CapturingMessageSink messages;
+    std::vector<std::string> log;
+    window.PerformAction(nullptr);
+    window.PerformAction(std::make_unique<LoggingAction>(&window.GetModifier(), log, "A", true));
+    EXPECT_EQ(window.GetUndoStack().GetCount(), 0u);
+    EXPECT_TRUE(log.empty()) << "no step runs after a refused apply";
+    EXPECT_EQ(messages.MessageBoxes().size(), 1u);
+    EXPECT_FALSE(synth.IsModified());
+    EXPECT_FALSE(window.IsRecoverySaveTimerRunning());
+}
+
+// Performs an action from inside the recovery save.
+class SaveThatEdits : public IRecoverySaveHandler {
+public:
+    SaveThatEdits(CSchematicWnd& window, std::vector<std::string>& log) : m_window(window), m_log(log) {}
+    bool Save() override {
+        m_window.PerformAction(std::make_unique<LoggingAction>(nullptr, m_log, "queued"));
+        m_log.push_back("saved");
+        return true;
+    }
+    void Stop() override {}
+
+private:
+    CSchematicWnd& m_window;
+    std::vector<std::string>& m_log;
+};
+
+TEST_F(ActionRecordingTest, AnEditDuringTheRecoverySaveIsPerformedWhenTheSaveEnds) {
+    qm::test::ScopedPreference<bool> recovery(&CPreferences::m_enableAutoRecovery, true);
+    std::vector<std::string> log;
+    SaveThatEdits handler(window, log);
+    window.SetRecoverySaveHandler(&handler);
+    synth.SwitchToModule(synth.GetRootModule());
+    window.PerformAction(std::make_unique<LoggingAction>(nullptr, log, "first"));
+    window.SendMessage(WM_TIMER, CSchematicWnd::kRecoverySaveTimer, 0);
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_EQ(log[3], "saved");
+    EXPECT_EQ(log[4], "apply queued") << "applied after the save, not lost";
+    EXPECT_EQ(window.GetUndoStack().GetDoneCount(), 2u);
+    window.SetRecoverySaveHandler(nullptr);
+}
+
+TEST_F(ActionRecordingTest, ActionListEntriesRecordTheirActionsAndPassFocusModeOn) {
+    class MainWindow : public CWnd {
+    public:
+        std::vector<WPARAM> commands;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+            if (message == WM_COMMAND) commands.push_back(wParam);
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    } main;
+    main.CreateEx(0, nullptr, "main", WS_CHILD, 0, 0, 10, 10, host);
+    window.SetMainWindow(&main);
+    synth.SwitchToModule(synth.GetRootModule());
+    CSchematicModifier& view = window.GetModifier();
+
+    view.SetSelection({InstHandle(modules[2])});
+    ASSERT_TRUE(window.RunActionListEntry(IndexOfCode(6)));
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].name, "ToggleAutoPGUI");
+    EXPECT_EQ(recorded[0].component, modules[2]);
+    EXPECT_NE(recorded[0].oldFlag, recorded[0].newFlag);
+
+    modules[2]->EnsureFrontPanel();
+    const int focus = IndexOfCode(13);
+    ASSERT_GE(focus, 0);
+    EXPECT_TRUE(window.RunActionListEntry(focus));
+    EXPECT_EQ(main.commands, std::vector<WPARAM>{CSchematicWnd::kFocusModeCommand});
+
+    ASSERT_TRUE(window.RunActionListEntry(IndexOfCode(0)));
+    EXPECT_EQ(recorded.back().name, "DeleteSelected");
+    EXPECT_FALSE(synth.GetRootModule()->GetContents().Contains(modules[2]));
+    EXPECT_TRUE(view.GetSelection().empty());
+    EXPECT_FALSE(window.RunActionListEntry(0)) << "an index without a code";
+    window.SetMainWindow(nullptr);
+}
+
+}  // namespace
