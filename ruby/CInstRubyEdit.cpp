@@ -520,6 +520,7 @@ void CInstRubyEdit::T_Event(CTimedEventBase* event, WORD index) {
         RubyEventArg value;
         value.code = ct::kValue;
         value.payload = valueEvent->value;
+        value.frame = valueEvent->streamFrame;
         DeliverInputValue(input, value, event->time);
     } else if (event->GetKind() == CTimedEventMIDI::kKind) {
         if (MidiMessage* message = event->GetMidiMessage()) DeliverInputValue(input, RubyEventArg::Midi(message), event->time);

@@ -9,6 +9,7 @@ void CTimedEventRunRubySetOutValue::ExecuteOnRubyThread() {
     AssertOnRubyThread();
     IRubyEditComponent* ruby = AsRubyEdit(GetTarget());
     if (!ruby) return;
+    if (frame) value = frame.RefillFrame();
     const RubyValue stored = takePending ? ruby->GetPendingOutput(pendingId) : value;
     ruby->SetOutputValue(outputIndex, stored);
     ruby->ReleasePendingOutput(pendingId);

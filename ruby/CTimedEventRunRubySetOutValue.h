@@ -4,6 +4,7 @@
 
 #include "core/CTimedEventBase.h"
 #include "ruby/RubyValue.h"
+#include "ruby/StreamFrameFeed.h"
 
 class CTimedEventRunRubySetOutValue : public CTimedEventBase {
 public:
@@ -18,4 +19,6 @@ public:
     std::int32_t pendingId = 0;
     RubyValue value = kRubyNil;
     bool takePending = false;  // the value is the one kept under the pending id
+    // Refilled into the value's Frame before it is stored.
+    FrameBlockRef frame;
 };

@@ -6,10 +6,37 @@
 #include "core/CInst.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ConnectorTypeIds.h"
+#include "core/FixedBlockPool.h"
 #include "ruby/CTimedEventRunRubySetOutValue.h"
 #include "ruby/CTimedEventTrigger.h"
 #include "ruby/IRubyEditComponent.h"
 #include "ruby/RubyInterpreterHost.h"
+
+namespace {
+
+// Events in flight at once: one a block per stream component, and what Ruby code sends.
+constexpr std::size_t kPooledEvents = 1024;
+
+// Never destroyed: events may still be freed by threads that outlive the exit handlers.
+FixedBlockPool& EventStorage() {
+    static FixedBlockPool& pool = *new FixedBlockPool(sizeof(CTimedEventValue), kPooledEvents);
+    return pool;
+}
+
+}  // namespace
+
+void* CTimedEventValue::operator new(std::size_t size) {
+    // A derived event is larger than the pool's blocks.
+    if (size <= EventStorage().GetBlockSize())
+        if (void* block = EventStorage().Take()) return block;
+    return ::operator new(size);
+}
+
+void CTimedEventValue::operator delete(void* event, std::size_t) noexcept {
+    if (event && !EventStorage().Give(event)) ::operator delete(event);
+}
+
+void CTimedEventValue::ReserveStorage() { EventStorage(); }
 
 CTimedEventValue::~CTimedEventValue() {
     // Off the interpreter thread no interpreter keeps anything under the id.
@@ -20,6 +47,18 @@ CTimedEventValue::~CTimedEventValue() {
 CString CTimedEventValue::GetKindName() { return CString("Value"); }
 
 MidiMessage* CTimedEventValue::GetMidiMessage() { return rubyMidi ? &*rubyMidi : nullptr; }
+
+bool CTimedEventValue::ReadFrameSamples(const float*& samples, std::int32_t& count) const {
+    if (streamFrame) {
+        samples = streamFrame.Samples();
+        count = streamFrame.Count();
+        return true;
+    }
+    if (!rubyFrame) return false;
+    samples = rubyFrame->data();
+    count = static_cast<std::int32_t>(rubyFrame->size());
+    return true;
+}
 
 void CTimedEventValue::Execute() {
     if (!output) {
@@ -36,6 +75,7 @@ void CTimedEventValue::Execute() {
             store->outputIndex = outputIndex;
             store->pendingId = pendingId;
             store->value = value;
+            store->frame = streamFrame;
             ruby->PostEvent(std::move(store));
         }
         CTimedEventBase::Execute();

@@ -25,6 +25,23 @@ void Frame::Lend(float* lent, std::int32_t newCount) {
     count = lent && newCount > 0 ? newCount : 0;
 }
 
+bool Frame::Refill(const float* source, std::int32_t newCount) {
+    newCount = std::max<std::int32_t>(newCount, 0);
+    std::lock_guard guard(lock);
+    if (!owned || count != newCount) {
+        std::unique_ptr<float[]> storage;
+        if (newCount > 0) {
+            storage.reset(new (std::nothrow) float[static_cast<std::size_t>(newCount)]);
+            if (!storage) return false;
+        }
+        owned = std::move(storage);
+        samples = owned.get();
+        count = newCount;
+    }
+    if (newCount > 0) std::copy(source, source + newCount, samples);
+    return true;
+}
+
 std::vector<float> Frame::Copy() const {
     std::lock_guard guard(lock);
     return std::vector<float>(samples, samples + count);

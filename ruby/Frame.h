@@ -14,6 +14,9 @@ struct Frame {
     // The lender's samples; they stay the lender's, who lends null and 0 before freeing them.
     void Lend(float* lent, std::int32_t count);
     std::vector<float> Copy() const;
+    // Owned samples equal to these; the storage is reallocated only when the count changes or was
+    // lent. False, with nothing changed, when no storage can be had.
+    bool Refill(const float* source, std::int32_t newCount);
 
     std::int32_t count = 0;
     float* samples = nullptr;

@@ -264,6 +264,7 @@ struct RubyEditNatives {
         if (const MidiMessage* message = RubyMidiMessage(value)) event->rubyMidi = *message;
         if (RubyArgIsClass(value, "Frame"))
             if (const Frame* frame = FrameOf(value)) event->rubyFrame = frame->Copy();
+        if (std::vector<float> samples; RubyArrayToSamples(value, samples)) event->rubyArray = std::move(samples);
         return event;
     }
 

@@ -13,6 +13,7 @@
 
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
+#include "ruby/StreamFrameFeed.h"
 
 class MidiMessage;
 namespace Gdiplus {
@@ -30,6 +31,9 @@ struct RubyEventArg {
     CString text;
     // What a pointer payload points into; null for the other codes.
     std::shared_ptr<const void> owned;
+    // A Value from a stream component: the value made a Ruby object is its feed's Frame refilled
+    // from the block (nil once the component is gone).
+    FrameBlockRef frame;
 
     std::int32_t PayloadInt() const { return static_cast<std::int32_t>(payload); }
     double PayloadDouble() const {

@@ -85,10 +85,7 @@ public:
     bool ReadFrame(CTimedEventBase& event, const float*& samples, std::int32_t& count) override {
         if (event.GetKind() != CTimedEventValue::kKind) return false;
         auto* value = dynamic_cast<CTimedEventValue*>(&event);
-        if (!value || !value->rubyFrame) return false;
-        samples = value->rubyFrame->data();
-        count = static_cast<std::int32_t>(value->rubyFrame->size());
-        return true;
+        return value && value->ReadFrameSamples(samples, count);
     }
 
     std::unique_ptr<CTimedEventBase> MakeFrameEvent(CInst& component, IFrameHolder& holder, CConnectorOut& output,

@@ -135,6 +135,8 @@ RubyValue ToRubyValue(const RubyEventArg& value) {
         return ArrayOf(value.PayloadPointer<std::vector<CString>>(),
                        [](const CString& t) { return V(RubyStringFromText(t)); });
     case ct::kValue:
+        // A block's Frame once refilled; nil once its component is gone, as its root may be too.
+        if (value.frame) return value.frame.RefillFrame();
         return value.payload;
     case RubyEventArg::kConnectorReference: {
         const VALUE klass = V(GetRubyInterpreterHost().GetClassObjects().rubyEditConnector);
@@ -254,6 +256,26 @@ bool RubyArgToIntList(RubyValue value, std::vector<std::int32_t>& list) {
         const VALUE item = rb_ary_entry(v, k);
         list.push_back(RB_TYPE_P(item, T_STRING) ? LeadingDecimalInteger(RubyStringBytes(item).GetString())
                                                  : RubyArgToInt(item));
+    }
+    return true;
+}
+
+bool RubyArrayToSamples(RubyValue value, std::vector<float>& samples) {
+    const VALUE v = V(value);
+    if (!RB_TYPE_P(v, T_ARRAY)) return false;
+    samples.clear();
+    samples.reserve(static_cast<std::size_t>(RARRAY_LEN(v)));
+    for (long k = 0; k < RARRAY_LEN(v); ++k) {
+        const VALUE item = rb_ary_entry(v, k);
+        if (RB_FLOAT_TYPE_P(item)) {
+            samples.push_back(static_cast<float>(RFLOAT_VALUE(item)));
+        } else if (RB_INTEGER_TYPE_P(item)) {
+            samples.push_back(static_cast<float>(RubyIntegerLow32(item)));
+        } else if (RB_TYPE_P(item, T_STRING)) {
+            samples.push_back(LeadingDecimalFloat(RubyStringBytes(item).GetString()));
+        } else {
+            samples.push_back(item == Qtrue ? 1.0f : 0.0f);
+        }
     }
     return true;
 }

@@ -38,6 +38,9 @@ std::size_t RubyArgToPointList(RubyValue value, float scale, std::vector<Gdiplus
 // An Array's elements as ints (Float truncated, Integer low 32 bits, String's leading number, else
 // 0); false for anything else.
 bool RubyArgToIntList(RubyValue value, std::vector<std::int32_t>& list);
+// An Array's elements as samples: a Float's value, an Integer's low 32 bits, a String's leading
+// decimal number, 1.0 for true, 0.0 for anything else; false for anything but an Array.
+bool RubyArrayToSamples(RubyValue value, std::vector<float>& samples);
 // The class's own name, as the interpreter reports it: a subclass does not match.
 bool RubyArgIsClass(RubyValue value, const char* className);
 
