@@ -78,7 +78,7 @@ void CInstStreamRubyToMono::ReattachLinks() {
 
 std::int32_t CInstStreamRubyToMono::GetReadCounter() const {
     // The code writes it on the audio thread.
-    return std::atomic_ref<const std::int32_t>(m_readCounter).load(std::memory_order_relaxed);
+    return std::atomic_ref<std::int32_t>(const_cast<std::int32_t&>(m_readCounter)).load(std::memory_order_relaxed);
 }
 
 void CInstStreamRubyToMono::OnBlockStart(int frames) {

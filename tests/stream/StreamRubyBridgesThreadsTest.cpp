@@ -45,9 +45,13 @@ public:
             std::lock_guard guard(m_lock);
             m_pending.push_back(value->streamFrame);
             ++m_received;
-            if (std::this_thread::get_id() != audioThread) ++deliveredElsewhere;
+            if (std::this_thread::get_id() != m_audioThread) ++deliveredElsewhere;
         }
         m_wake.notify_all();
+    }
+    void SetAudioThread() {
+        std::lock_guard guard(m_lock);
+        m_audioThread = std::this_thread::get_id();
     }
     int DeliveredElsewhere() {
         std::lock_guard guard(m_lock);
@@ -60,8 +64,6 @@ public:
         broken = m_broken;
         return m_read;
     }
-
-    std::thread::id audioThread;
 
 private:
     void ReadLoop() {
@@ -89,6 +91,7 @@ private:
     std::condition_variable m_wake;
     std::deque<FrameBlockRef> m_pending;
     bool m_stop = false;
+    std::thread::id m_audioThread;
     int m_read = 0;
     int m_received = 0;
     int m_broken = 0;
@@ -114,7 +117,7 @@ TEST(StreamRubyBridgesThreads, BlocksRenderWhileTheTimerThreadDeliversFramesToAn
     section.Build();
 
     std::thread audio([&] {
-        receiver->audioThread = std::this_thread::get_id();
+        receiver->SetAudioThread();
         std::vector<float> left(64), right(64);
         float* outputs[] = {left.data(), right.data()};
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
