@@ -72,7 +72,7 @@ TEST_F(RubyToMonoTest, AFrameEndsALargestBlockAfterTheReadPositionAndPlaysAtOnce
 
     // 1000 samples at read position 100 start at 100 + 256 - 1000 + 8192 = 7548 and pass the
     // ring's end into its start.
-    section.Run(8192 - 256);
+    for (int block = 0; block < 31; ++block) section.Run(256);
     ASSERT_EQ(op->GetReadCounter(), 100);
     SendFrame(Ramp(1, 1000));
     EXPECT_EQ(Ring(7548, 644), Ramp(1, 644));

@@ -214,6 +214,7 @@ TEST_F(ToRubyTest, AWarmComponentTakesNoMemoryPerBlock) {
     const std::int64_t before = StreamFrameFeed::LiveBlocks();
     Make(1034);
     receiver->countOnly = true;
+    section.sink->recordLanes = false;
     std::vector<float> channel(64);
     float* outputs[] = {channel.data()};
     for (int block = 0; block < 3; ++block) {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -251,8 +252,9 @@ TEST_F(StreamRubyBridgesTest, WithoutRubyAComponentSendsSnapshotsOnly) {
     ASSERT_NE(event, nullptr);
     EXPECT_EQ(dynamic_cast<CTimedEventValue*>(event.get())->value, kRubyNil);
     event->Execute();
-    // Placed to end at 300 + 256 in the ring.
-    EXPECT_EQ(player->GetRing()[300 + 255], 300.0f);
+    // Placed to end a largest block (the 300 frames just rendered) after the read counter.
+    EXPECT_EQ(player->GetRing()[300], 1.0f);
+    EXPECT_EQ(player->GetRing()[599], 300.0f);
 }
 
 // Frames made on the audio thread and on the timer thread reach a Ruby component while the next
@@ -260,6 +262,31 @@ TEST_F(StreamRubyBridgesTest, WithoutRubyAComponentSendsSnapshotsOnly) {
 class RubyStreamFrameThreads : public StreamRubyBridgesTest {
 protected:
     RubyStreamFrameThreads() : StreamRubyBridgesTest(false) {}
+};
+
+// Counts the frame events delivered on a thread other than the one that renders.
+class DeliveryThreads : public AddedConnectors<CInst> {
+public:
+    DeliveryThreads(CSynth* synth, CInstCustom* parent) : AddedConnectors<CInst>(14, synth, parent, 0, 0) {
+        AddIn(ct::kValue);
+    }
+    void T_Event(CTimedEventBase*, WORD) override {
+        std::lock_guard guard(m_lock);
+        if (std::this_thread::get_id() != m_renderer) ++m_elsewhere;
+    }
+    void SetRenderer() {
+        std::lock_guard guard(m_lock);
+        m_renderer = std::this_thread::get_id();
+    }
+    int Elsewhere() {
+        std::lock_guard guard(m_lock);
+        return m_elsewhere;
+    }
+
+private:
+    std::mutex m_lock;
+    std::thread::id m_renderer;
+    int m_elsewhere = 0;
 };
 
 TEST_F(RubyStreamFrameThreads, FramesArriveWholeWhileBlocksRenderAndTheTimerDelivers) {
@@ -270,15 +297,20 @@ TEST_F(RubyStreamFrameThreads, FramesArriveWholeWhileBlocksRenderAndTheTimerDeli
         "def event(c, v)\n @n = (@n || 0) + 1\n s = v.to_array\n"
         " @bad = (@bad || 0) + 1 unless s.each_cons(2).all? { |a, b| a == 0 || b == a + 1 }\nend",
         {{ct::kValue, "frame"}}, {});
+    auto* threads = section.Add<DeliveryThreads>();
     for (CInst* bridge : {static_cast<CInst*>(afterBlocks), static_cast<CInst*>(onRequest)}) {
         section.Link(ramp, 0, bridge, 0);
         Link(bridge, 0, ruby, 0);
+        Link(bridge, 0, threads, 0);
     }
     section.Build();
     std::thread audio([&] {
+        threads->SetRenderer();
         std::vector<float> left(64);
         float* outputs[] = {left.data()};
-        for (int block = 0; block < 60; ++block) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (int block = 0; std::chrono::steady_clock::now() < end; ++block) {
+            if (block >= 60 && threads->Elsewhere() >= 2) break;
             auto request = std::make_unique<CTimedEventValue>(onRequest);
             request->value = RubyFixnum(50 + block);
             request->index = 1;
@@ -290,6 +322,7 @@ TEST_F(RubyStreamFrameThreads, FramesArriveWholeWhileBlocksRenderAndTheTimerDeli
         }
     });
     audio.join();
+    EXPECT_GE(threads->Elsewhere(), 2);
     DeliverEvents();
     EXPECT_EQ(qm::test::RubyEval("@bad", ruby), "nil");
     EXPECT_EQ(qm::test::RubyEval("@n >= 100", ruby), "true");
