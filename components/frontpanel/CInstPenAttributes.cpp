@@ -3,19 +3,10 @@
 #include "components/frontpanel/EditTextForms.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "platform/gdiplus/Color.h"
-#include "platform/gdiplus/Pen.h"
 
 void CInstPenAttributes::Read(TriggerId id) {
     CConnectorIn* input = InputAt(0);
-    const Gdiplus::Pen* pen = input ? input->R2L_GetPen(id, 1.0f) : nullptr;
-    m_pen = PenDesc{1.0f, 0xFF000000, 0};
-    if (!pen) return;
-    m_pen.width = pen->GetWidth();
-    m_pen.dashStyle = pen->GetDashStyle();
-    Gdiplus::Color colour;
-    if (pen->GetPenType() == Gdiplus::PenTypeSolidColor && pen->GetColor(&colour) == Gdiplus::Ok)
-        m_pen.colour = colour.GetValue();
+    m_pen = PenDescFromGdipPen(input ? input->R2L_GetPen(id, 1.0f) : nullptr, 1.0f);
 }
 
 void CInstPenAttributes::ReadOnce(TriggerId id) {

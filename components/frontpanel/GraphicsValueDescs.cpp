@@ -14,6 +14,17 @@ std::unique_ptr<Gdiplus::Pen> PenDesc::CreateGdipPen(float scale) const {
     return pen;
 }
 
+PenDesc PenDescFromGdipPen(const Gdiplus::Pen* pen, float scale) {
+    PenDesc desc{1.0f, 0xFF000000, 0};
+    if (!pen) return desc;
+    desc.width = scale != 0 ? pen->GetWidth() / scale : pen->GetWidth();
+    Gdiplus::Color colour;
+    if (pen->GetPenType() == Gdiplus::PenTypeSolidColor && pen->GetColor(&colour) == Gdiplus::Ok)
+        desc.colour = colour.GetValue();
+    desc.dashStyle = static_cast<std::int32_t>(pen->GetDashStyle());
+    return desc;
+}
+
 void FontDesc::Load(CArchive& ar) { ar >> family >> size >> style; }
 void FontDesc::Save(CArchive& ar) const { ar << family << size << style; }
 

@@ -39,6 +39,10 @@ struct FontDesc {
     std::unique_ptr<Gdiplus::Font> CreateGdipFont(float scale) const;
 };
 
+// Width divided by the scale, the colour of a solid pen (black for other fills) and the dash style
+// of a pen; width 1.0, opaque black, solid for none.
+PenDesc PenDescFromGdipPen(const Gdiplus::Pen* pen, float scale);
+
 // The family ("Arial" when it cannot be read), size divided by the scale and style of a font;
 // the default for none.
 FontDesc FontDescFromGdipFont(const Gdiplus::Font* font, float scale);

@@ -62,10 +62,6 @@ void CInstAllAbs::LoadData(CArchive& ar, std::int16_t version) {
 
 bool CInstAllAbs::CanSetInputType(WORD) { return true; }
 
-bool CInstAllAbs::OutputIs(WORD index, ConnectorTypeId type) const {
-    return index < GetOutputCount() && m_outputs[index]->GetType() == type;
-}
-
 float CInstAllAbs::R2L_GetFloat(TriggerId id, WORD index) {
     if (!OutputIs(index, kFloat) || GetInputCount() < 1) return 0;
     return std::fabs(m_inputs[0]->R2L_GetFloat(id));

@@ -23,7 +23,6 @@ public:
     ArrayCacheKind GetCacheKind() const { return m_cacheKind; }
 
 private:
-    bool OutputIs(WORD index, ConnectorTypeId type) const;
     void UseCache(ArrayCacheKind kind);
 
     std::vector<float> m_floatCache;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "components/generic/RetiredTypeIds.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "platform/mfc/CArchive.h"
@@ -213,6 +214,19 @@ void CInstAllBase::LockInputType(int i, ConnectorTypeId type) {
     if (i < 0 || static_cast<std::size_t>(i) >= GetInputCount()) return;
     m_inputs[i]->SetType(type);
     m_lockedInputs.push_back(i);
+}
+
+const RetiredTypeId* CInstAllBase::LockRetiredInputTypes(int typeId, int genericTypeId) {
+    if (typeId == genericTypeId) return nullptr;
+    const RetiredTypeId* retired = FindRetiredTypeId(typeId);
+    if (!retired || retired->genericTypeId != genericTypeId) return nullptr;
+    for (int i = 0; i < static_cast<int>(retired->inputTypes.size()); ++i)
+        if (retired->inputTypes[i] != 0) LockInputType(i, retired->inputTypes[i]);
+    return retired;
+}
+
+bool CInstAllBase::OutputIs(WORD index, ConnectorTypeId type) const {
+    return index < GetOutputCount() && m_outputs[index]->GetType() == type;
 }
 
 void CInstAllBase::OnTypesChanged(TriggerId) {}

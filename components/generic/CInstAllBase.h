@@ -10,6 +10,8 @@
 #include "components/generic/TypeSignatureTable.h"
 #include "core/CInst.h"
 
+struct RetiredTypeId;
+
 class CInstAllBase : public CInst {
 public:
     CInstAllBase(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
@@ -44,6 +46,11 @@ public:
 protected:
     // Fixes an input's type and locks it, as a retired type id's constructor does.
     void LockInputType(int i, ConnectorTypeId type);
+    // When typeId is a retired id of the generic id, fixes and locks the inputs its row names and
+    // answers the row; null otherwise.
+    const RetiredTypeId* LockRetiredInputTypes(int typeId, int genericTypeId);
+    // Whether the output exists and carries the type, as every value getter first asks.
+    bool OutputIs(WORD index, ConnectorTypeId type) const;
 
 private:
     bool IsLocked(std::size_t connector) const;

@@ -38,10 +38,6 @@ void CInstAllMaths::OnLoaded() {
 
 bool CInstAllMaths::CanSetInputType(WORD) { return true; }
 
-bool CInstAllMaths::OutputIs(WORD index, ConnectorTypeId type) const {
-    return index < GetOutputCount() && m_outputs[index]->GetType() == type;
-}
-
 ConnectorTypeId CInstAllMaths::InputType(int i) const {
     return static_cast<std::size_t>(i) < GetInputCount() ? m_inputs[i]->GetType() : 0;
 }

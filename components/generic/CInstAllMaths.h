@@ -111,7 +111,6 @@ protected:
     static constexpr ConnectorTypeId kSA = connector_types::kStringArray;
 
 private:
-    bool OutputIs(WORD index, ConnectorTypeId type) const;
     ConnectorTypeId InputType(int i) const;
     void UseCache(ArrayCacheKind kind);
     void FreeCache();

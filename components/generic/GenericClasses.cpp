@@ -6,16 +6,25 @@
 #include "components/generic/CInstAllArrayBuilder.h"
 #include "components/generic/CInstAllArraySplit.h"
 #include "components/generic/CInstAllAtan2.h"
+#include "components/generic/CInstAllChanged.h"
+#include "components/generic/CInstAllCompare.h"
+#include "components/generic/CInstAllCompareTrigger.h"
 #include "components/generic/CInstAllDivide.h"
 #include "components/generic/CInstAllHypot.h"
+#include "components/generic/CInstAllLSwitch.h"
 #include "components/generic/CInstAllLength.h"
 #include "components/generic/CInstAllMax.h"
 #include "components/generic/CInstAllMin.h"
 #include "components/generic/CInstAllModulo.h"
 #include "components/generic/CInstAllMultiply.h"
+#include "components/generic/CInstAllSelect.h"
+#include "components/generic/CInstAllSort.h"
 #include "components/generic/CInstAllSubtract.h"
 #include "components/generic/CInstAllSum.h"
+#include "components/generic/CInstAllTSwitch.h"
 #include "components/generic/CInstAllTeachingGoal.h"
+#include "components/generic/CInstAllTriggerBlocker.h"
+#include "components/generic/CInstAllTriggerSwitch.h"
 #include "components/generic/CInstBusEnd.h"
 #include "components/generic/CInstBusGroup.h"
 #include "components/generic/CInstIndexSelector.h"
@@ -48,6 +57,16 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstAllArrayAppend", &MakeComponent<CInstAllArrayAppend>, 22565, 22566},
     {"CInstAllArrayBuilder", &MakeComponent<CInstAllArrayBuilder>, 20915, 20914},
     {"CInstAllArraySplit", &MakeComponent<CInstAllArraySplit>, 20084, 20083},
+    {"CInstAllSelect", &MakeComponent<CInstAllSelect>, 20168, 20167},
+    {"CInstAllSort", &MakeComponent<CInstAllSort>, 20150, 20151},
+    {"CInstAllChanged", &MakeComponent<CInstAllChanged>, 20086, 20085},
+    // The comparing classes take their texts from their operator (CompareOperator).
+    {"CInstAllCompare", &MakeComponent<CInstAllCompare>, 20097, 20087},
+    {"CInstAllCompareTrigger", &MakeComponent<CInstAllCompareTrigger>, 20299, 20289},
+    {"CInstAllLSwitch", &MakeComponent<CInstAllLSwitch>, 20145, 20144},
+    {"CInstAllTSwitch", &MakeComponent<CInstAllTSwitch>, 20176, 20175},
+    {"CInstAllTriggerBlocker", &MakeComponent<CInstAllTriggerBlocker>, 20172, 20171},
+    {"CInstAllTriggerSwitch", &MakeComponent<CInstAllTriggerSwitch>, 20174, 20173},
     {"CInstStateMachine", &MakeComponent<CInstStateMachine>, 25962, 25961},
     {"CInstTriggerDiv", &MakeComponent<CInstTriggerDiv>, 27230, 27231},
     {"CInstTriggerThread", &MakeComponent<CInstTriggerThread>, 25814, 27262},

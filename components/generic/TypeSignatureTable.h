@@ -21,6 +21,17 @@ constexpr SignatureRows<Picked, Width> PickRows(const SignatureRows<Rows, Width>
     return picked;
 }
 
+// One row per type, in the order given: each column holds the row's type, except where `columns`
+// names a type of its own (0 stands for the row's type).
+template <std::size_t Rows, std::size_t Width>
+constexpr SignatureRows<Rows, Width> RowPerType(const ConnectorTypeId (&types)[Rows],
+                                                const ConnectorTypeId (&columns)[Width]) {
+    SignatureRows<Rows, Width> rows{};
+    for (std::size_t r = 0; r < Rows; ++r)
+        for (std::size_t c = 0; c < Width; ++c) rows.row[r][c] = columns[c] != 0 ? columns[c] : types[r];
+    return rows;
+}
+
 // A view of one class's rows; the rows live in static storage for the life of the process.
 class TypeSignatureTable {
 public:

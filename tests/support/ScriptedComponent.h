@@ -38,6 +38,15 @@ public:
     std::vector<std::int32_t>* intArray = nullptr;
     std::vector<CString>* stringArray = nullptr;
     MemData* memValue = nullptr;
+    // Drawing values, handed out as they are (the test owns them); the last scale a pen or font
+    // pull asked for.
+    const Gdiplus::ARGB* colourValue = nullptr;
+    const Gdiplus::RectF* areaValue = nullptr;
+    Gdiplus::Pen* penValue = nullptr;
+    Gdiplus::Font* fontValue = nullptr;
+    Gdiplus::StringFormat* formatValue = nullptr;
+    Gdiplus::Bitmap* bitmapValue = nullptr;
+    float lastZoom = 0;
     // Replace the plain answers, e.g. to pull through the component's own inputs.
     std::function<float(TriggerId, WORD)> onGetFloat;
     std::function<std::int32_t(TriggerId, WORD)> onGetInt;
@@ -77,6 +86,32 @@ public:
     MemData* R2L_GetMem(TriggerId, WORD) override {
         ++pulls;
         return memValue;
+    }
+    const Gdiplus::ARGB* R2L_GetColor(TriggerId, WORD) override {
+        ++pulls;
+        return colourValue;
+    }
+    const Gdiplus::RectF* R2L_GetArea(TriggerId, WORD) override {
+        ++pulls;
+        return areaValue;
+    }
+    Gdiplus::Pen* R2L_GetPen(TriggerId, float zoom, WORD) override {
+        ++pulls;
+        lastZoom = zoom;
+        return penValue;
+    }
+    Gdiplus::Font* R2L_GetFont(TriggerId, float zoom, WORD) override {
+        ++pulls;
+        lastZoom = zoom;
+        return fontValue;
+    }
+    Gdiplus::StringFormat* R2L_GetStringFormat(TriggerId, WORD) override {
+        ++pulls;
+        return formatValue;
+    }
+    Gdiplus::Bitmap* R2L_GetBitmap(TriggerId, WORD) override {
+        ++pulls;
+        return bitmapValue;
     }
 
     // --- Pushes and requests
