@@ -19,6 +19,9 @@ constexpr int kLockedWeight = 10;
 constexpr int kLinkedWeight = 3;
 constexpr int kTemplateWeight = 1;
 
+// Records before this version hold no type record.
+constexpr std::int16_t kFirstTypeRecordVersion = 128;
+
 // A stored count of int32 entries must fit in what is left of the record.
 std::int32_t ReadCount(CArchive& ar) {
     std::int32_t count = 0;
@@ -271,7 +274,7 @@ void CInstAllBase::LoadTypes(CArchive& ar, std::int16_t version) {
             if (index >= 0 && static_cast<std::size_t>(index) < outputs && CanSetOutputType(static_cast<WORD>(index)))
                 m_lockedOutputs.push_back(index);
         }
-    } else if (version >= 128) {
+    } else if (version >= kFirstTypeRecordVersion) {
         BYTE locked = 0;
         std::int32_t type = 0;
         ar >> locked >> type;
@@ -283,6 +286,13 @@ void CInstAllBase::LoadTypes(CArchive& ar, std::int16_t version) {
         }
     }
     ResolveTypes(false, -1);
+}
+
+void CInstAllBase::LoadTypesWhereStored(CArchive& ar, std::int16_t version) {
+    if (version >= kFirstTypeRecordVersion)
+        LoadTypes(ar, version);
+    else
+        ResolveTypes(false, -1);
 }
 
 void CInstAllBase::SaveTypes(CArchive& ar) {

@@ -38,6 +38,9 @@ public:
     bool ResolveTypes(bool takeLinks, int chosen);
     bool ApplyBestSignature(std::span<const ConnectorTypeId> candidates, int chosen);
     void LoadTypes(CArchive& ar, std::int16_t version);
+    // LoadTypes where the version's records hold a type record (128 on); older records keep the
+    // types and locks the constructor set and only fit them to the table.
+    void LoadTypesWhereStored(CArchive& ar, std::int16_t version);
     void SaveTypes(CArchive& ar);
 
     const std::vector<int>& GetLockedInputs() const { return m_lockedInputs; }

@@ -34,7 +34,7 @@ StoredValueKind CInstAllChanged::ValueKind() const {
 }
 
 void CInstAllChanged::LoadData(CArchive& ar, std::int16_t version) {
-    LoadTypes(ar, TypeRecordVersion(version));
+    LoadTypesWhereStored(ar, TypeRecordVersion(version));
     if (version >= kValueVersion) m_value.Load(ar, ValueKind());
 }
 

@@ -40,7 +40,9 @@ CString CInstAllCompare::GetDescription() {
     return ResourceString(m_operator->compareText) + " " + ResourceString(kCompareCommonText);
 }
 
-void CInstAllCompare::LoadData(CArchive& ar, std::int16_t version) { LoadTypes(ar, TypeRecordVersion(version)); }
+void CInstAllCompare::LoadData(CArchive& ar, std::int16_t version) {
+    LoadTypesWhereStored(ar, TypeRecordVersion(version));
+}
 
 bool CInstAllCompare::CanSetInputType(WORD) { return true; }
 

@@ -24,7 +24,7 @@ const TypeSignatureTable& CInstAllLSwitch::GetTypeSignatures() {
 }
 
 void CInstAllLSwitch::LoadData(CArchive& ar, std::int16_t version) {
-    LoadTypes(ar, version);
+    LoadTypesWhereStored(ar, version);
     ar >> m_lastInput;
 }
 

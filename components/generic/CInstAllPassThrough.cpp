@@ -8,6 +8,8 @@ CConnectorIn* CInstAllPassThrough::SourceFor(WORD index, ConnectorTypeId type) c
     return OutputIs(index, type) && GetInputCount() > 0 ? m_inputs[0].get() : nullptr;
 }
 
+void CInstAllPassThrough::LoadData(CArchive& ar, std::int16_t version) { LoadTypesWhereStored(ar, version); }
+
 bool CInstAllPassThrough::CanSetOutputType(WORD) { return true; }
 
 bool CInstAllPassThrough::R2L_GetBoolean(TriggerId id, WORD index) {

@@ -11,6 +11,8 @@ class CInstAllPassThrough : public CInstAllBase {
 public:
     using CInstAllBase::CInstAllBase;
 
+    // Records older than the type record keep the types a retired id fixed, locks and all.
+    void LoadData(CArchive& ar, std::int16_t version) override;
     bool CanSetOutputType(WORD index) override;
     bool R2L_GetBoolean(TriggerId id, WORD index) override;
     std::int32_t R2L_GetInt(TriggerId id, WORD index) override;

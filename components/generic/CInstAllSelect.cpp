@@ -31,7 +31,7 @@ const TypeSignatureTable& CInstAllSelect::GetTypeSignatures() {
 }
 
 void CInstAllSelect::LoadData(CArchive& ar, std::int16_t version) {
-    LoadTypes(ar, TypeRecordVersion(version));
+    LoadTypesWhereStored(ar, TypeRecordVersion(version));
     BYTE state = 0;
     ar >> state;
     m_selectorState = state != 0;

@@ -34,7 +34,7 @@ StoredValueKind CInstAllTSwitch::ValueKind() const {
 
 void CInstAllTSwitch::LoadData(CArchive& ar, std::int16_t version) {
     const std::int16_t typeVersion = TypeRecordVersion(version);
-    LoadTypes(ar, typeVersion);
+    LoadTypesWhereStored(ar, typeVersion);
     const StoredValueKind kind = ValueKind();
     if (kind == StoredValueKind::Area && typeVersion < kAreaVersion)
         m_value.MakeKind(kind);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/ComponentCreation.h"
+#include "core/CSynthRuntime.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "support/ArchiveBytes.h"
 #include "support/GenericComponents.h"
@@ -24,6 +25,14 @@ protected:
         second->floatValue = 2.0f;
         sink = Sink(*lswitch, 0, kFloat);
         sink->triggers.clear();
+    }
+
+    ScriptedComponent* Unnotified(CInst& component, int input, ConnectorTypeId type) {
+        auto* source = static_cast<ScriptedComponent*>(
+            root()->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, root())));
+        source->AddOutput(type);
+        ConnectComponents(*root(), source->Out(0), InputOf(component, input));
+        return source;
     }
 
     CInstAllLSwitch* lswitch = Make<CInstAllLSwitch>(1054);
@@ -83,8 +92,9 @@ TEST_F(LSwitch, ALoadedSwitchAnswersItsFirstPullFromTheInputStoredAsTriggeredLas
     auto* loaded = Make<CInstAllLSwitch>(1054);
     EXPECT_EQ(LoadFromBytes(record, [&](CArchive& ar) { loaded->LoadData(ar, 160); }), 0u);
     EXPECT_EQ(loaded->GetLastInput(), 1);
-    ScriptedComponent* a = Source(*loaded, 0, kFloat);
-    ScriptedComponent* b = Source(*loaded, 1, kFloat);
+    // Linked as a load links, telling nobody.
+    ScriptedComponent* a = Unnotified(*loaded, 0, kFloat);
+    ScriptedComponent* b = Unnotified(*loaded, 1, kFloat);
     a->floatValue = 3.0f;
     b->floatValue = 4.0f;
     EXPECT_EQ(loaded->GetStoredValue().GetKind(), StoredValueKind::None);

@@ -81,7 +81,11 @@ TEST_F(Select, TheStoredSelectorStateStopsATriggerThatChangesNothing) {
     EXPECT_EQ(LoadFromBytes(record, [&](CArchive& ar) { select->LoadData(ar, 160); }), 0u);
     EXPECT_TRUE(select->GetSelectorState());
     LinkTexts();
-    ScriptedComponent* selector = Source(*select, 2, kBoolean);
+    // Linked as a load links: a link the user draws re-reads the selector at once.
+    auto* selector = static_cast<ScriptedComponent*>(
+        root()->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, root())));
+    selector->AddOutput(kBoolean);
+    ConnectComponents(*root(), selector->Out(0), InputOf(*select, 2));
     selector->boolValue = true;
     select->L2R_TriggerId(NextId(), 2);
     EXPECT_TRUE(sink->triggers.empty());
