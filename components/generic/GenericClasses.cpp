@@ -61,8 +61,8 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstAllSort", &MakeComponent<CInstAllSort>, 20150, 20151},
     {"CInstAllChanged", &MakeComponent<CInstAllChanged>, 20086, 20085},
     // The comparing classes take their texts from their operator (CompareOperator).
-    {"CInstAllCompare", &MakeComponent<CInstAllCompare>, 20097, 20087},
-    {"CInstAllCompareTrigger", &MakeComponent<CInstAllCompareTrigger>, 20299, 20289},
+    {"CInstAllCompare", &MakeComponent<CInstAllCompare>},
+    {"CInstAllCompareTrigger", &MakeComponent<CInstAllCompareTrigger>},
     {"CInstAllLSwitch", &MakeComponent<CInstAllLSwitch>, 20145, 20144},
     {"CInstAllTSwitch", &MakeComponent<CInstAllTSwitch>, 20176, 20175},
     {"CInstAllTriggerBlocker", &MakeComponent<CInstAllTriggerBlocker>, 20172, 20171},
