@@ -3,6 +3,8 @@
 # layers its line names; <prefix>_<layer> is the static library of those objects, linking the
 # libraries of the same layers. QM_LAYERS lists the layers, lowest first. Sources matching one of
 # the EXCLUDE regular expressions are left out.
+include(${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cmake)
+
 function(quillmere_layer_libraries prefix root)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "EXCLUDE")
   file(STRINGS ${root}/cmake/Layers.txt lines)
@@ -41,6 +43,9 @@ function(quillmere_layer_libraries prefix root)
       list(FILTER sources EXCLUDE REGEX "${pattern}")
     endforeach()
     add_library(${prefix}_${layer}_objects OBJECT ${sources})
+    if(QM_PRECOMPILE_ENGINE)
+      quillmere_precompile_standard_headers(${prefix}_${layer}_objects)
+    endif()
     target_include_directories(${prefix}_${layer}_objects PUBLIC ${root})
     add_library(${prefix}_${layer} STATIC)
     target_link_libraries(${prefix}_${layer} PUBLIC ${prefix}_${layer}_objects)

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "platform/gdiplus/Bitmap.h"
@@ -69,7 +68,7 @@ VALUE FromArray(VALUE self, VALUE array) {
     }
     LockedBits& bits = Self(self);
     const std::size_t n = std::min(bytes.size(), bits.Size());
-    if (n) std::memcpy(bits.data.Scan0, bytes.data(), n);
+    std::copy_n(bytes.data(), n, static_cast<BYTE*>(bits.data.Scan0));
     return Qnil;
 }
 

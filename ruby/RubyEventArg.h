@@ -6,8 +6,8 @@
 // A pointer payload (Midi, Area, Colour, Pen, Bitmap, Font, StringFormat and the three arrays)
 // points into a copy the value owns, shared by its copies: an event whose poster gave up may run
 // after the source's value is gone.
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -36,11 +36,7 @@ struct RubyEventArg {
     FrameBlockRef frame;
 
     std::int32_t PayloadInt() const { return static_cast<std::int32_t>(payload); }
-    double PayloadDouble() const {
-        double value;
-        std::memcpy(&value, &payload, sizeof value);
-        return value;
-    }
+    double PayloadDouble() const { return std::bit_cast<double>(payload); }
     template <typename T>
     const T* PayloadPointer() const {
         return reinterpret_cast<const T*>(static_cast<std::uintptr_t>(payload));
