@@ -39,6 +39,9 @@ void CSchematicModifier::AttachSynth(CSynth* synth) {
         m_selection.clear();
     }
     m_synth = synth;
+    m_navItems.clear();
+    m_bookmarks.clear();
+    if (synth) RebuildNavItems();
     // PENDING(exe background colour component): an exported program's window colour comes from
     // its first component of type 1055; until that component exists the background stays white.
     if (RunMode == 1) m_exeBackground = 0xffffffff;
@@ -135,7 +138,7 @@ bool CSchematicModifier::HitTestComponent(PointF point, InstHandle& hit) const {
 void CSchematicModifier::ZoomTo(float zoom, PointF offset) {
     CInstCustom* module = GetShownModule();
     if (!module) return;
-    module->SetZoom(zoom);
+    module->SetZoom(LimitZoom(zoom));
     module->SetViewOffset(PointF(RoundHalfAway(offset.X), RoundHalfAway(offset.Y)));
 }
 

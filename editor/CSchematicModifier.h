@@ -3,9 +3,11 @@
 // engine's current module; zoom and scroll offset live in the module), the window/schematic
 // pixel transforms and the renderer of the window's module area. Schematic pixels are grid units
 // times the zoom from the module's top-left corner; window pixels are those minus the offset.
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "editor/ConnectorPair.h"
 #include "editor/InstHandle.h"
 #include "editor/LinkHandle.h"
 #include "editor/RemovedComponents.h"
@@ -56,7 +58,7 @@ public:
     // the shown module's components from the one drawn on top. Bodies count in every run mode
     // only for modules, labels only in the editor. False without an engine.
     bool HitTestComponent(Gdiplus::PointF point, InstHandle& hit) const;
-    // Zoom and scroll offset of the shown module set together.
+    // Zoom (limited) and scroll offset (rounded) of the shown module set together.
     void ZoomTo(float zoom, Gdiplus::PointF offset);
     // Back to the "Default Zoom" preference (at least 1) and offset (0, 0).
     void ResetZoom();
@@ -214,7 +216,78 @@ public:
     // Windows made by this library attach no navigator strip, so there is nothing to refresh.
     void RefreshNavStrip(bool currentOnly) { (void)currentOnly; }
 
+    // --- Module navigation (editor/ModuleNavigation.cpp). Every module switch empties the
+    // selection; the navigator items run from the root (index 0) to the deepest module the user
+    // came from, the current index naming the shown module.
+    bool EnterModule(const InstHandle& module);
+    bool LeaveModule();
+    void ShowModule(const InstHandle& module);
+    bool GoToNavItem(int index);
+    bool GoToNextNavItem() { return GoToNavItem(m_navIndex + 1); }
+    void RebuildNavItems();
+    const std::vector<CInstCustom*>& GetNavItems() const { return m_navItems; }
+    int GetNavIndex() const { return m_navIndex; }
+    InstHandle GetRootModule() const;
+    // The window's client area in grid units of the shown module.
+    Gdiplus::RectF GetVisibleArea() const;
+    void SetScrollOffset(Gdiplus::PointF offset);
+    // Rounded half away from zero and kept within 1 and 200 (1 for NaN).
+    static float LimitZoom(float zoom);
+    void SetZoom(float zoom, bool updateStatus);
+    // A stored zoom or offset outside what the view can show, limited (zoom 1 to 200, offset
+    // within the schematic); what a module brings from its file is checked when it is shown.
+    void LimitStoredView();
+    // origin: the view that asked (the window, the strip or null), which is not repainted.
+    void RedrawViews(const void* origin);
+
+    // F-key bookmarks: at most one key per module and one module per key.
+    void SetBookmark(int virtualKey);
+    // The key of the shown module goes back to the module shown before the last jump.
+    void JumpToBookmark(int virtualKey);
+    // "F1" for key 112; empty without a bookmark.
+    CString GetBookmarkLabel(const InstHandle& module) const;
+    void DropBookmarksInside(const InstHandle& module);
+    // Drops the navigator items, bookmarks and previous module that name the module or lie in it.
+    void ForgetModule(const InstHandle& module);
+
+    // Cycles through wireless partners, synchronised copies and the tab order.
+    void NextWirelessPartner(const InstHandle& from);
+    void PrevWirelessPartner(const InstHandle& from);
+    bool IsWirelessCycleActive() const;
+    // The current partner's position in the origin's partner list; -1 without a cycle.
+    int GetWirelessCycleInfo(int* count, bool* isInput) const;
+    void ResetCycles();
+    void FocusNext(const InstHandle& from);
+    void FocusPrev(const InstHandle& from);
+    void FindSyncedModules(const InstHandle& module, const InstHandle& reference, std::vector<InstHandle>& out,
+                           bool includeReference) const;
+    // Over all the shown module's components in tab order, wrapping; empty when that is the
+    // component itself or there is none.
+    InstHandle NextInTabOrder(const InstHandle& from) const;
+    InstHandle PrevInTabOrder(const InstHandle& from) const;
+
+    bool IsPcKeyboardMidiActive() const;
+    void TogglePcKeyboardMidi();
+
+    // --- Connector compatibility and link proposals (editor/AutoLink.cpp)
+    // The connector under p (schematic pixels): the selection from the last selected, then the
+    // shown module's components from the last; connectorNumber -1 when none.
+    bool HitTestConnectorAt(Gdiplus::PointF p, InstHandle& component, int& connectorNumber) const;
+    bool CanLinkAt(Gdiplus::PointF a, Gdiplus::PointF b, bool ignoreExisting) const;
+    bool CanAutoLink(const InstHandle& source, int outputNumber, const InstHandle& target, int inputNumber) const;
+    // At most one proposal each: an output of a left (right) neighbour facing an input of the
+    // component at exactly the same height.
+    std::vector<ConnectorPair> FindAutoLinkFromLeft(const InstHandle& component) const;
+    std::vector<ConnectorPair> FindAutoLinkFromRight(const InstHandle& component) const;
+    std::vector<ConnectorPair> CollectAutoLinksFromLeft(std::vector<InstHandle> components) const;
+    std::vector<ConnectorPair> CollectAutoLinksFromRight(std::vector<InstHandle> components) const;
+    // The from-left proposals of the set, then its from-right ones.
+    std::vector<ConnectorPair> GetAutoLinkProposals(std::vector<InstHandle> components) const;
+    // The selection paired left to right, row by row and into the column right of each.
+    std::vector<ConnectorPair> LinkSelected() const;
+
 private:
+    void StepFocus(const InstHandle& from, bool forward);
     bool HasDrawableZoom() const;
     void SelectInRect(Gdiplus::RectF area, bool keep, bool enclosed);
     // The placed component kept inside the schematic, the target's connectors rebuilt.
@@ -257,4 +330,7 @@ private:
     CString m_lastWirelessLabel;
     ConnectorTypeId m_lastWirelessType = 20;
     Gdiplus::PointF m_insertionPoint{6, 6};
+    std::vector<CInstCustom*> m_navItems;
+    int m_navIndex = 0;
+    std::map<int, CInstCustom*> m_bookmarks;
 };

@@ -8,6 +8,9 @@
 #include "core/HitRecord.h"
 #include "platform/mfc/CString.h"
 
+class CConnectorBase;
+struct ConnectorPair;
+
 namespace Gdiplus {
 class Graphics;
 }
@@ -177,7 +180,46 @@ public:
     // Whether p (schematic pixels) lies on the resize grip of a resizable component's body.
     bool HitResizeCorner(Gdiplus::PointF p, float zoom) const;
 
+    // --- Connector queries and pairing (editor/InstHandleConnectors.cpp); n is a connector number
+    // 0 for an invalid number.
+    ConnectorTypeId GetConnectorType(int n) const;
+    // The connector's hit square (position ± 1 unit) times the zoom; empty for an invalid number.
+    Gdiplus::RectF GetConnectorRect(int n, float zoom) const;
+    // The first connector whose square holds p (schematic pixels), -1 when none or when it is an
+    // Invisible one.
+    int HitTestConnector(Gdiplus::PointF p, float zoom) const;
+    // Position in input i's link list of the link from the source's connector n; -1 when none.
+    int FindInputLinkIndex(int input, const InstHandle& source, int n) const;
+    // The types connector n may take; empty when unrestricted.
+    std::vector<ConnectorTypeId> GetSelectableTypes(int n) const;
+    // Whether a link from connector n to the other's connector m would join stream sections of
+    // two kinds.
+    bool LinkWouldMixSections(int n, const InstHandle& other, int m) const;
+    // This component's first free output and the target's first free input, skipping Invisible
+    // ones; with more than one output (input) those already used by a proposed pair are skipped.
+    bool FindFreeConnectorPair(const InstHandle& target, ConnectorPair& out,
+                               const std::vector<ConnectorPair>& proposed) const;
+
+    // --- Navigation rows
+    // Switches the engine to this enterable module; false otherwise.
+    bool Enter() const;
+    bool IsKeyboardFocusable() const { return m_component && m_component->IsKeyboardFocusable(); }
+    // The cycle (this component, partner 1, ..., partner k): the element after (before) from; this
+    // component when it has no partners; empty when from is not in the cycle or this is not
+    // wireless.
+    InstHandle NextWirelessPartner(const InstHandle& from) const;
+    InstHandle PrevWirelessPartner(const InstHandle& from) const;
+    // The two modules have the same structure: component types in order, recursively, and link
+    // ends.
+    bool CanSyncWith(const InstHandle& other) const;
+
 private:
+    // Connector n of the component; null for an invalid number.
+    const CConnectorBase* ConnectorAt(int n) const;
+
     CInst* m_component;
     BYTE m_flag = 0;
 };
+
+// By body left x, on equal x by top y (integer body rectangles).
+bool InstHandleLessByPosition(const InstHandle& a, const InstHandle& b);

@@ -223,11 +223,7 @@ RemovedComponents CSchematicModifier::RemoveComponents(std::vector<InstHandle> c
     RemovedComponents removed;
     for (const InstHandle& component : taken) {
         if (component.IsEmpty()) continue;
-        if (component.IsEnterableModule()) {
-            // PENDING(module navigation): the navigator items from this module's on and the F-key
-            // bookmarks into it are dropped here.
-            if (m_synth && m_synth->GetPreviousModule() == component.Get()) m_synth->SetPreviousModule(nullptr);
-        }
+        if (component.IsEnterableModule()) ForgetModule(component);
         CInstCustom* parent = component.Get()->GetParent();
         std::unique_ptr<CInst> held = component.RemoveFromModule();
         if (!held) continue;

@@ -247,6 +247,10 @@ public:
     // The module's components in order, with each sub-module whose label holds "(T)" replaced by
     // its own expanded components.
     void CollectExpandedComponents(std::vector<CInst*>& list);
+    // The schematic view marks the wireless cycle's origin (first) and current partner (second) on
+    // the engine: the marked one when it lies directly in this module, else its parent when that
+    // does; null without an engine or mark.
+    CInst* FindMarkedChild(bool second);
     bool HasFrontPanelGui() const;
     bool HasPropertiesGui() const;
     int CountFrontPanelGuis() const;

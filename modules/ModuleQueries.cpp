@@ -6,6 +6,7 @@
 #include "core/CConnectorOut.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ModuleNesting.h"
+#include "core/SynthWindowLink.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstMHelp.h"
 #include "modules/CInstModuleGui.h"
@@ -90,6 +91,16 @@ void CInstCustom::CollectExpandedComponents(std::vector<CInst*>& list) {
         else
             list.push_back(component.get());
     }
+}
+
+CInst* CInstCustom::FindMarkedChild(bool second) {
+    CSynth* synth = GetSynth();
+    if (!synth) return nullptr;
+    const NavigationCycles& cycles = SynthWindow(*synth).Cycles();
+    CInst* mark = second ? cycles.wirelessCurrent : cycles.wirelessOrigin;
+    CInst* parent = mark ? mark->GetParent() : nullptr;
+    if (parent == this) return mark;
+    return parent && parent->GetParent() == this ? parent : nullptr;
 }
 
 bool CInstCustom::HasFrontPanelGui() const { return FindFrontPanelGui() != nullptr; }

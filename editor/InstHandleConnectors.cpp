@@ -1,0 +1,191 @@
+#include <algorithm>
+
+#include "core/CConnectorIn.h"
+#include "core/CConnectorOut.h"
+#include "core/CLink.h"
+#include "core/CModuleContents.h"
+#include "core/CSynth.h"
+#include "editor/ConnectorPair.h"
+#include "editor/InstHandle.h"
+#include "modules/CInstCustom.h"
+#include "modules/CInstWirelessIn.h"
+#include "modules/CInstWirelessOut.h"
+
+namespace {
+
+constexpr ConnectorTypeId kInvisible = connector_types::kInvisible;
+
+bool UsedAsSource(const std::vector<ConnectorPair>& proposed, const InstHandle& component, int n) {
+    return std::any_of(proposed.begin(), proposed.end(),
+                       [&](const ConnectorPair& pair) { return pair.source == component && pair.output == n; });
+}
+
+bool UsedAsTarget(const std::vector<ConnectorPair>& proposed, const InstHandle& component, int n) {
+    return std::any_of(proposed.begin(), proposed.end(),
+                       [&](const ConnectorPair& pair) { return pair.target == component && pair.input == n; });
+}
+
+// The component, then its partners in their stored order.
+std::vector<CInst*> WirelessCycle(CInst* component) {
+    std::vector<CInst*> cycle{component};
+    if (auto* input = component->IsWirelessIn() ? dynamic_cast<CInstWirelessIn*>(component) : nullptr)
+        cycle.insert(cycle.end(), input->GetSources().begin(), input->GetSources().end());
+    else if (auto* output = component->IsWirelessOut() ? dynamic_cast<CInstWirelessOut*>(component) : nullptr)
+        cycle.insert(cycle.end(), output->GetServedInputs().begin(), output->GetServedInputs().end());
+    return cycle;
+}
+
+InstHandle StepWirelessCycle(const InstHandle& self, const InstHandle& from, int step) {
+    if (!self.IsWireless()) return InstHandle(nullptr);
+    const std::vector<CInst*> cycle = WirelessCycle(self.Get());
+    const auto at = std::find(cycle.begin(), cycle.end(), from.Get());
+    if (at == cycle.end()) return InstHandle(nullptr);
+    const int count = static_cast<int>(cycle.size());
+    const int next = (static_cast<int>(at - cycle.begin()) + step + count) % count;
+    return InstHandle(cycle[static_cast<std::size_t>(next)]);
+}
+
+CInstCustom* AsEnterable(CInst* component) {
+    return component && component->IsEnterableModule() ? static_cast<CInstCustom*>(component) : nullptr;
+}
+
+bool SameStructure(CInstCustom& a, CInstCustom& b, int depth) {
+    if (depth > 1000) return false;
+    const auto& first = a.GetContents().GetComponents();
+    const auto& second = b.GetContents().GetComponents();
+    if (first.size() != second.size()) return false;
+    for (std::size_t k = 0; k < first.size(); ++k) {
+        CInst* x = first[k].get();
+        CInst* y = second[k].get();
+        if (!x || !y || x->GetTypeId() != y->GetTypeId() || x->GetInputCount() != y->GetInputCount() ||
+            x->GetOutputCount() != y->GetOutputCount())
+            return false;
+        CInstCustom* mx = AsEnterable(x);
+        CInstCustom* my = AsEnterable(y);
+        if ((mx == nullptr) != (my == nullptr)) return false;
+        if (mx && !SameStructure(*mx, *my, depth + 1)) return false;
+    }
+    const auto& linksA = a.GetContents().GetLinks();
+    const auto& linksB = b.GetContents().GetLinks();
+    if (linksA.size() != linksB.size()) return false;
+    for (std::size_t k = 0; k < linksA.size(); ++k) {
+        const CLink* x = linksA[k];
+        const CLink* y = linksB[k];
+        if (!x || !y) return false;
+        const CInst* sourceX = x->GetSource() ? x->GetSource()->GetOwner() : nullptr;
+        const CInst* sourceY = y->GetSource() ? y->GetSource()->GetOwner() : nullptr;
+        if ((sourceX ? sourceX->GetIndex() : -1) != (sourceY ? sourceY->GetIndex() : -1) ||
+            (x->GetTargetOwner() ? x->GetTargetOwner()->GetIndex() : -1) !=
+                (y->GetTargetOwner() ? y->GetTargetOwner()->GetIndex() : -1) ||
+            x->GetSourceConnectorNumber() != y->GetSourceConnectorNumber() || x->GetTargetIndex() != y->GetTargetIndex())
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const CConnectorBase* InstHandle::ConnectorAt(int n) const {
+    if (IsInputNumber(n)) return m_component->m_inputs[static_cast<std::size_t>(n)].get();
+    if (IsOutputNumber(n)) return m_component->m_outputs[static_cast<std::size_t>(n - GetInputCount())].get();
+    return nullptr;
+}
+
+ConnectorTypeId InstHandle::GetConnectorType(int n) const {
+    const CConnectorBase* connector = ConnectorAt(n);
+    return connector ? connector->GetType() : 0;
+}
+
+Gdiplus::RectF InstHandle::GetConnectorRect(int n, float zoom) const {
+    const CConnectorBase* connector = ConnectorAt(n);
+    if (!connector) return Gdiplus::RectF();
+    const Gdiplus::RectF r = connector->GetRect();
+    return Gdiplus::RectF(r.X * zoom, r.Y * zoom, r.Width * zoom, r.Height * zoom);
+}
+
+int InstHandle::HitTestConnector(Gdiplus::PointF p, float zoom) const {
+    if (!m_component || !(zoom > 0)) return -1;
+    const Gdiplus::PointF grid(p.X / zoom, p.Y / zoom);
+    for (int n = 0; n < GetConnectorCount(); ++n) {
+        const Gdiplus::RectF r = ConnectorAt(n)->GetRect();
+        if (grid.X >= r.X && grid.X < r.X + r.Width && grid.Y >= r.Y && grid.Y < r.Y + r.Height)
+            return GetConnectorType(n) == kInvisible ? -1 : n;
+    }
+    return -1;
+}
+
+int InstHandle::FindInputLinkIndex(int input, const InstHandle& source, int n) const {
+    if (!IsInputNumber(input)) return -1;
+    const auto& links = m_component->m_inputs[static_cast<std::size_t>(input)]->GetLinks();
+    for (std::size_t k = 0; k < links.size(); ++k) {
+        const CLink* link = links[k];
+        if (link && link->GetSource() && link->GetSource()->GetOwner() == source.Get() &&
+            link->GetSourceConnectorNumber() == n)
+            return static_cast<int>(k);
+    }
+    return -1;
+}
+
+std::vector<ConnectorTypeId> InstHandle::GetSelectableTypes(int n) const {
+    if (IsInputNumber(n)) return m_component->GetAllowedInputTypes(static_cast<WORD>(n));
+    if (IsOutputNumber(n)) return m_component->GetAllowedOutputTypes(static_cast<WORD>(n - GetInputCount()));
+    return {};
+}
+
+bool InstHandle::LinkWouldMixSections(int n, const InstHandle& other, int m) const {
+    const ConnectorTypeId a = GetConnectorType(n);
+    const ConnectorTypeId b = other.GetConnectorType(m);
+    const auto open = [](ConnectorTypeId type) {
+        return type == connector_types::kTemplate || type == connector_types::kStream;
+    };
+    const bool poly = ConnectorTypeHasTrait(a, AnyPoly) && ConnectorTypeHasTrait(b, AnyPoly);
+    const bool polyFacingOpen = (ConnectorTypeHasTrait(a, AnyPoly) && open(b)) || (ConnectorTypeHasTrait(b, AnyPoly) && open(a));
+    if (!poly && !polyFacingOpen) return false;
+    // PENDING(stream section kinds): the sections met by flooding from both ends would be compared
+    // here; their end points report no kind yet, so no link is refused for mixing.
+    return false;
+}
+
+bool InstHandle::FindFreeConnectorPair(const InstHandle& target, ConnectorPair& out,
+                                       const std::vector<ConnectorPair>& proposed) const {
+    const int outputs = GetOutputCount();
+    const int inputs = target.GetInputCount();
+    if (outputs == 0 || inputs == 0) return false;
+    for (int o = 0; o < outputs; ++o) {
+        const int n = GetInputCount() + o;
+        if (GetConnectorType(n) == kInvisible) continue;
+        if (outputs > 1 && UsedAsSource(proposed, *this, n)) continue;
+        if (ConnectorHasLinks(n)) continue;
+        for (int i = 0; i < inputs; ++i) {
+            if (target.GetConnectorType(i) == kInvisible) continue;
+            if (inputs > 1 && UsedAsTarget(proposed, target, i)) continue;
+            if (target.ConnectorHasLinks(i)) continue;
+            out = ConnectorPair{*this, n, target, i};
+            return true;
+        }
+    }
+    return false;
+}
+
+bool InstHandle::Enter() const {
+    CInstCustom* module = AsEnterable(m_component);
+    CSynth* synth = module ? module->GetSynth() : nullptr;
+    if (!synth) return false;
+    synth->SwitchToModule(module);
+    return true;
+}
+
+InstHandle InstHandle::NextWirelessPartner(const InstHandle& from) const { return StepWirelessCycle(*this, from, 1); }
+InstHandle InstHandle::PrevWirelessPartner(const InstHandle& from) const { return StepWirelessCycle(*this, from, -1); }
+
+bool InstHandle::CanSyncWith(const InstHandle& other) const {
+    CInstCustom* a = AsEnterable(m_component);
+    CInstCustom* b = AsEnterable(other.m_component);
+    return a && b && SameStructure(*a, *b, 0);
+}
+
+bool InstHandleLessByPosition(const InstHandle& a, const InstHandle& b) {
+    const Gdiplus::Rect ra = a.GetBodyRect();
+    const Gdiplus::Rect rb = b.GetBodyRect();
+    return ra.X != rb.X ? ra.X < rb.X : ra.Y < rb.Y;
+}
