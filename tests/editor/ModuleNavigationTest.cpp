@@ -234,8 +234,9 @@ TEST(ModuleNavigation, TheWirelessCycleShowsWhereEachPartnerIsHeard) {
     NavRig rig;
     CInstCustom* top = rig.Module(*rig.root);
     CInstCustom* home = rig.Module(*top);
+    CInstCustom* sibling = rig.Module(*top);
     CInstWirelessOut* outward = rig.s.Out(*home, 2, "k", CInstWirelessOut::kOutwardTypeId);
-    CInstWirelessIn* heard = rig.s.In(*top, 2, "k");
+    CInstWirelessIn* heard = rig.s.In(*sibling, 2, "k");
     rig.root->RematchAllWireless();
     ASSERT_EQ(heard->GetSources(), std::vector<CInstWirelessOut*>{outward});
 
@@ -250,13 +251,19 @@ TEST(ModuleNavigation, TheWirelessCycleShowsWhereEachPartnerIsHeard) {
     EXPECT_TRUE(isInput);
 
     rig.View().NextWirelessPartner(InstHandle(nullptr));
+    EXPECT_EQ(rig.s.synth.GetCurrentModule(), sibling);
     EXPECT_EQ(rig.Selected(), std::vector<CInst*>{heard}) << "after the last partner comes the origin";
     rig.View().PrevWirelessPartner(InstHandle(nullptr));
     EXPECT_EQ(rig.Selected(), std::vector<CInst*>{home});
 
-    rig.View().GoToNavItem(0);
-    rig.View().ShowModule(InstHandle(rig.root));
-    EXPECT_TRUE(rig.Selected().empty());
+    // Going to an item selects the cycle's member seen there.
+    ASSERT_EQ(rig.Items(), (std::vector<CInstCustom*>{rig.root, top, sibling}));
+    ASSERT_TRUE(rig.View().GoToNavItem(2));
+    EXPECT_EQ(rig.Selected(), std::vector<CInst*>{heard});
+    ASSERT_TRUE(rig.View().GoToNavItem(1));
+    EXPECT_EQ(rig.Selected(), std::vector<CInst*>{home}) << "the module holding the outward output";
+    ASSERT_TRUE(rig.View().GoToNavItem(0));
+    EXPECT_TRUE(rig.Selected().empty()) << "no member is seen from the root";
     rig.View().ResetCycles();
     EXPECT_FALSE(rig.View().IsWirelessCycleActive());
     EXPECT_EQ(rig.View().GetWirelessCycleInfo(&count, &isInput), -1);
