@@ -316,6 +316,15 @@ TEST_F(RubyStreamFrameThreads, FramesArriveWholeWhileBlocksRenderAndTheTimerDeli
             request->index = 1;
             request->time = SynthEventTime(section.synth);
             SynthPostTimedEvent(section.synth, std::move(request));
+            // The next block would take the request itself: every 20th one waits until the timer
+            // thread has taken it, which it can only do in the moment between two blocks.
+            if (block % 20 == 10) {
+                const int before = threads->Elsewhere();
+                const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (threads->Elsewhere() == before && std::chrono::steady_clock::now() < patience) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
             section.synth.RenderBlock(nullptr, outputs, 0, 64, true);
             section.synth.GetTimedEventQueue().SetAudioRunning(false);
             std::this_thread::yield();
