@@ -33,10 +33,11 @@ test: build
 # Each fuzz/<Name>Fuzz.cpp runs over its seeds in fuzz/corpus/<name-in-dashes>/, with the words of
 # fuzz/dictionaries/<name-in-dashes>.dict when there is one; what it finds goes to a scratch folder,
 # never into the committed seeds; fuzz/lsan.supp lists the leaks of libraries that are not ours. An input that runs longer than 10 s counts as a hang.
-# The engine is built at -O1 with line tables, as sanitizer builds usually are, which compiles faster.
+# The engine is built unoptimised with line tables: under both sanitizers -O1 compiles it twice as
+# slowly, and a smoke run of a few seconds a target gains little from the faster code.
 fuzz-smoke: setup
 	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+	  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG"
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	set -e; for source in fuzz/*Fuzz.cpp; do \
 	  name=$$(basename $$source .cpp); \
