@@ -13,6 +13,7 @@
 #include "platform/FileUtils.h"
 #include "support/ScopedRunMode.h"
 #include "support/TempFolder.h"
+#include "TestPaths.h"
 
 namespace {
 

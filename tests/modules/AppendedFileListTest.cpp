@@ -18,6 +18,7 @@
 #include "platform/mfc/CFile.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "platform/ResourceTable.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
+#include "TestPaths.h"
 
 namespace {
 

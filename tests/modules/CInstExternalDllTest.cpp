@@ -23,6 +23,7 @@
 #include "support/ScriptedComponent.h"
 #include "support/TimerHeldOff.h"
 #include "support/TempFolder.h"
+#include "TestPaths.h"
 
 using namespace connector_types;
 using qm::test::ArchiveBytes;

@@ -17,6 +17,7 @@
 
 #include "platform/win32/LastError.h"
 #include "support/PeImageBuilder.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "platform/FileUtils.h"
 #include "platform/Paths.h"
 #include "support/TempFolder.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "platform/ResourceTable.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -20,6 +20,7 @@
 #include "support/FakeExportDialogs.h"
 #include "support/PluginRig.h"
 #include "support/VstTestHost.h"
+#include "TestPaths.h"
 
 using namespace qm::test;
 namespace build = qm::pluginbuild;

@@ -16,6 +16,7 @@
 #include "support/PluginRig.h"
 #include "support/TempFolder.h"
 #include "core/SynthSessionState.h"
+#include "TestPaths.h"
 
 using namespace qm::test;
 namespace build = qm::pluginbuild;

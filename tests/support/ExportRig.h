@@ -20,6 +20,7 @@
 #include "support/ScopedRunMode.h"
 #include "support/TempFolder.h"
 #include "tools/PluginSchematicBuilder.h"
+#include "TestPaths.h"
 
 namespace qm::test {
 

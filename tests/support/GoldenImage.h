@@ -12,6 +12,7 @@
 #include "core/GdiplusHelpers.h"
 #include "platform/Codepage.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "TestPaths.h"
 
 namespace qm::test {
 

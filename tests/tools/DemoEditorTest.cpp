@@ -27,6 +27,7 @@
 #include "tools/XvfbServer.h"
 // Xlib last: its macros clash with the engine's names.
 #include "tools/X11Editor.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "tools/DemoPhrase.h"
 #include "tools/DemoSchematic.h"
 #include "tools/VstTestHost.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "support/GenericComponents.h"
 #include "support/GoldenImage.h"
 #include "support/TempFolder.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "asm/MemData.h"
 #include "support/TempFolder.h"
 #include "support/WaveFileBytes.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "platform/vst2/HostEntryRoles.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -25,6 +25,7 @@
 #include "support/ScriptedComponent.h"
 #include "support/TestModule.h"
 #include "support/TimerHeldOff.h"
+#include "TestPaths.h"
 
 namespace {
 
