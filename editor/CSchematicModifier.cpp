@@ -30,6 +30,7 @@ CSchematicModifier::CSchematicModifier(CSchematicWnd* window) : m_window(window)
 
 // What the undo history still holds of the engine is freed while the engine lives.
 CSchematicModifier::~CSchematicModifier() {
+    DetachNavigatorViews();
     if (m_synth) RemovedComponents::ReleaseAllOf(m_synth);
 }
 
@@ -140,6 +141,8 @@ void CSchematicModifier::ZoomTo(float zoom, PointF offset) {
     if (!module) return;
     module->SetZoom(LimitZoom(zoom));
     module->SetViewOffset(PointF(RoundHalfAway(offset.X), RoundHalfAway(offset.Y)));
+    TellStatusWindowZoom();
+    RefreshNavStrip(true);
 }
 
 void CSchematicModifier::ResetZoom() { ZoomTo(std::max(1.0f, GetPreferences().m_defaultZoom), PointF(0, 0)); }

@@ -20,6 +20,8 @@ class IToolboxModuleEntry;
 class CSchematicWnd;
 class CSynth;
 class IGuiSelectionView;
+class ModuleNavStrip;
+class StatusWindow;
 struct NavigationCycles;
 namespace Gdiplus {
 class Bitmap;
@@ -213,8 +215,24 @@ public:
     // Raised while the selection is being cleared: the overlay then draws the components only.
     bool IsClearingSelection() const { return m_clearingSelection != 0; }
 
-    // Windows made by this library attach no navigator strip, so there is nothing to refresh.
-    void RefreshNavStrip(bool currentOnly) { (void)currentOnly; }
+    // --- The embedding frame's navigator strip and status window (editor/NavigatorViews.cpp).
+    // Windows made by this library attach neither, and every call to them is then skipped.
+    // The current item's thumbnail (currentOnly) or all re-rendered, and the strip repainted.
+    void RefreshNavStrip(bool currentOnly);
+    // Each side attaches the other once; null detaches.
+    void AttachNavStrip(ModuleNavStrip* strip);
+    ModuleNavStrip* GetNavStrip() const { return m_navStrip; }
+    void AttachStatusWindow(StatusWindow* window);
+    StatusWindow* GetStatusWindow() const { return m_statusWindow; }
+    // While a mouse button is held in the schematic the strip paints no new pictures.
+    void PauseNavStrip();
+    void ResumeNavStrip();
+    // The module's navigator item and every one after it.
+    void DropNavItemsFrom(const InstHandle& module);
+    // The F-key label of the item's module; empty outside the items or for an empty module.
+    CString GetNavItemLabel(int index) const;
+    // Whether the module is the root or lies in its tree, found by pointer alone.
+    bool IsModuleInSchematic(const CInstCustom* module) const;
 
     // --- Module navigation (editor/ModuleNavigation.cpp). Every module switch empties the
     // selection; the navigator items run from the root (index 0) to the deepest module the user
@@ -287,6 +305,8 @@ public:
     std::vector<ConnectorPair> LinkSelected() const;
 
 private:
+    void TellStatusWindowZoom();
+    void DetachNavigatorViews();
     void StepFocus(const InstHandle& from, bool forward);
     bool HasDrawableZoom() const;
     void SelectInRect(Gdiplus::RectF area, bool keep, bool enclosed);
@@ -330,6 +350,8 @@ private:
     CString m_lastWirelessLabel;
     ConnectorTypeId m_lastWirelessType = 20;
     Gdiplus::PointF m_insertionPoint{6, 6};
+    StatusWindow* m_statusWindow = nullptr;
+    ModuleNavStrip* m_navStrip = nullptr;
     std::vector<CInstCustom*> m_navItems;
     int m_navIndex = 0;
     std::map<int, CInstCustom*> m_bookmarks;

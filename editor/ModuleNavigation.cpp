@@ -10,6 +10,7 @@
 #include "core/SynthWindowLink.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/ModuleNavStrip.h"
 #include "modules/CInstCustom.h"
 #include "platform/mfc/CString.h"
 
@@ -48,6 +49,11 @@ float CSchematicModifier::LimitZoom(float zoom) {
     return std::clamp(std::round(zoom), 1.0f, kMaxZoom);
 }
 
+bool CSchematicModifier::IsModuleInSchematic(const CInstCustom* module) const {
+    CInstCustom* root = m_synth ? m_synth->GetRootModule() : nullptr;
+    return module && (module == root || ContainsByPointer(root, module, 0));
+}
+
 InstHandle CSchematicModifier::GetRootModule() const { return InstHandle(m_synth ? m_synth->GetRootModule() : nullptr); }
 
 // --- Module switching
@@ -56,6 +62,7 @@ bool CSchematicModifier::EnterModule(const InstHandle& module) {
     if (!module.IsEnterableModule() || !m_synth || !module.Enter()) return false;
     ClearSelection(false);
     LimitStoredView();
+    TellStatusWindowZoom();
     CInstCustom* shown = GetShownModule();
     const int count = static_cast<int>(m_navItems.size());
     if (count == 0) {
@@ -72,6 +79,7 @@ bool CSchematicModifier::EnterModule(const InstHandle& module) {
         ++m_navIndex;
     }
     RefreshNavStrip(false);
+    if (m_navStrip) m_navStrip->ShowItem(m_navIndex, true);
     // The module the user had gone into from here before keeps the place.
     if (m_navIndex + 1 < static_cast<int>(m_navItems.size()))
         SetSelected(InstHandle(m_navItems[static_cast<std::size_t>(m_navIndex) + 1]), true);
@@ -89,6 +97,7 @@ bool CSchematicModifier::LeaveModule() {
     if (m_navIndex > 0) {
         --m_navIndex;
         RefreshNavStrip(true);
+        if (m_navStrip) m_navStrip->ShowItem(m_navIndex, true);
     }
     return true;
 }
@@ -104,6 +113,7 @@ void CSchematicModifier::ShowModule(const InstHandle& module) {
     } else {
         m_navIndex = static_cast<int>(item - m_navItems.begin());
         RefreshNavStrip(true);
+        if (m_navStrip) m_navStrip->ShowItem(m_navIndex, true);
     }
     m_selection.clear();
     if (m_window) m_window->RedrawNow();
@@ -142,6 +152,8 @@ bool CSchematicModifier::GoToNavItem(int index) {
     if (m_window) m_window->RedrawNow();
     m_navIndex = index;
     RefreshNavStrip(true);
+    if (m_navStrip) m_navStrip->ShowItem(index, true);
+    TellStatusWindowZoom();
     return true;
 }
 
@@ -151,6 +163,7 @@ void CSchematicModifier::RebuildNavItems() {
         m_navItems.insert(m_navItems.begin(), module);
     m_navIndex = std::max(0, static_cast<int>(m_navItems.size()) - 1);
     RefreshNavStrip(false);
+    if (m_navStrip) m_navStrip->ShowItem(m_navIndex, false);
 }
 
 // --- View
@@ -171,7 +184,6 @@ void CSchematicModifier::SetScrollOffset(PointF offset) {
 }
 
 void CSchematicModifier::SetZoom(float zoom, bool updateStatus) {
-    (void)updateStatus;  // No status window is attached to windows made by this library.
     CInstCustom* module = GetShownModule();
     if (!module || !module->IsEnterableModule()) return;
     const float old = GetZoom();
@@ -182,6 +194,7 @@ void CSchematicModifier::SetZoom(float zoom, bool updateStatus) {
     else if (m_window)
         m_window->RedrawNow();
     RefreshNavStrip(true);
+    if (updateStatus) TellStatusWindowZoom();
 }
 
 void CSchematicModifier::LimitStoredView() {
@@ -258,6 +271,7 @@ void CSchematicModifier::ForgetModule(const InstHandle& module) {
     if (first != m_navItems.end()) {
         m_navItems.erase(first, m_navItems.end());
         m_navIndex = std::clamp(m_navIndex, 0, std::max(0, static_cast<int>(m_navItems.size()) - 1));
+        RefreshNavStrip(false);
     }
     if (m_synth && m_synth->GetPreviousModule() && inside(m_synth->GetPreviousModule())) m_synth->SetPreviousModule(nullptr);
 }

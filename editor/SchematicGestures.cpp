@@ -103,6 +103,7 @@ void CSchematicWnd::EndPan() {
 void CSchematicWnd::StartMove(POINT point) {
     RebuildBackBuffer();
     m_interactionState = kMovingSelection;
+    m_modifier->PauseNavStrip();
     m_dragSelection = m_modifier->GetSelection();
     m_dragStartBounds = m_modifier->GetComponentsBounds(m_dragSelection, true, false, false);
     const PointF snapped = m_modifier->WindowToSchematic(SnapToGrid(PointF(float(point.x), float(point.y)), true));
@@ -187,6 +188,7 @@ void CSchematicWnd::EndMove(POINT point) {
     m_moveDisplacement = PointF(0, 0);
     m_movedBackOverToolbox = false;
     m_interactionState = kIdle;
+    m_modifier->ResumeNavStrip();
 }
 
 // --- Rubber band
