@@ -128,7 +128,7 @@ bool IsBlank(const Bitmap* bitmap) {
     for (UINT y = 0; y < bitmap->GetHeight(); ++y)
         for (UINT x = 0; x < bitmap->GetWidth(); ++x) {
             Gdiplus::Color pixel;
-            bitmap->GetPixel(INT(x), INT(y), &pixel);
+            bitmap->GetPixel(Gdiplus::INT(x), Gdiplus::INT(y), &pixel);
             if (pixel.GetAlpha() != 0) return false;
         }
     return true;
@@ -200,7 +200,9 @@ TEST_F(NavStripTest, ShowItemScrollsTheSlotIntoViewAndScrollByStaysInRange) {
         const int pictures = window.pictures;
         strip.ShowItem(c.index, c.animate);
         EXPECT_FLOAT_EQ(strip.GetScroll() - c.scroll, c.change) << c.index << " from " << c.scroll;
-        if (c.index >= 0 && c.index < 5) EXPECT_GT(window.pictures, pictures) << "shown at once";
+        if (c.index >= 0 && c.index < 5) {
+            EXPECT_GT(window.pictures, pictures) << "shown at once";
+        }
     }
 
     ScrollTo(0);

@@ -102,7 +102,9 @@ TEST(StatusWindow, TheLoadTextShowsAPercentOrDashes) {
         EXPECT_EQ(status.GetLoadText(), CString(c.text)) << c.load;
         EXPECT_EQ(status.IsLoadMeterShown(), c.shown) << c.load;
         EXPECT_FLOAT_EQ(status.GetLoadBarValue(), c.bar) << c.load;
-        if (c.changed) EXPECT_EQ(frame.meterShown, c.shown) << c.load;
+        if (c.changed) {
+            EXPECT_EQ(frame.meterShown, c.shown) << c.load;
+        }
     }
 }
 
