@@ -151,9 +151,6 @@ bool CInstCustom::CollectPanelWirelessTargets(std::vector<CInstWirelessIn*>& inp
     return panel && panel->GetWirelessPartners(inputs, output);
 }
 
-// PENDING(view marks): FindMarkedChild, the component directly in the module that is, or holds,
-// one of the two components the schematic view marks on the engine, for the navigation strip.
-
 // --- Wireless outputs directly in the module
 
 bool CInstCustom::HasOutwardWirelessOut() {
