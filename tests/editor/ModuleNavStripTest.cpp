@@ -251,27 +251,28 @@ TEST_F(NavStripTest, AStripWithoutRoomLaysOutNothing) {
 
 TEST_F(NavStripTest, TheThumbnailScaleFitsTheContentsWithAMargin) {
     struct Case {
-        float width, height;  // of the one module inside at (20, 30); 0 for an empty module
+        float right, bottom;  // of the one module inside; 0 for an empty module
         SizeF size;
         float scale;
     };
     const Case cases[] = {
         {0, 0, SizeF(123, 77), 77.0f / 39},
-        {80, 20, SizeF(123, 77), 123.0f / 105},
-        {80, 60, SizeF(123, 77), 77.0f / 95},
-        {10, 4, SizeF(123, 77), 77.0f / 39},  // smaller than the least extent
-        {80, 20, SizeF(1e-9f, 1e-9f), 1e-5f},
+        {100, 50, SizeF(123, 77), 123.0f / 105},
+        {100, 90, SizeF(123, 77), 77.0f / 95},
+        {30, 34, SizeF(123, 77), 77.0f / 39},  // inside the least extent
+        {100, 50, SizeF(1e-9f, 1e-9f), 1e-5f},
     };
     for (const Case& c : cases) {
         CInstCustom* module = Module(*root);
-        if (c.width > 0) {
+        if (c.right > 0) {
             CInstCustom* inner = Module(*module);
-            inner->SetSize(c.width, c.height);
-            ASSERT_FLOAT_EQ(inner->GetBodyRect(1).GetRight(), 20 + c.width);
-            ASSERT_FLOAT_EQ(inner->GetBodyRect(1).GetBottom(), 30 + c.height);
+            const RectF body = inner->GetBodyRect(1);
+            inner->MoveBy(std::int16_t(c.right - body.GetRight()), std::int16_t(c.bottom - body.GetBottom()));
+            ASSERT_FLOAT_EQ(inner->GetBodyRect(1).GetRight(), c.right);
+            ASSERT_FLOAT_EQ(inner->GetBodyRect(1).GetBottom(), c.bottom);
         }
         NavItem item(module);
-        EXPECT_FLOAT_EQ(item.GetScale(c.size), c.scale) << c.width << "x" << c.height;
+        EXPECT_FLOAT_EQ(item.GetScale(c.size), c.scale) << c.right << ", " << c.bottom;
     }
 }
 

@@ -126,8 +126,11 @@ TEST(StatusWindow, ItFollowsTheViewsZoomUntilDetached) {
 
         view.SetZoom(200, true);
         EXPECT_FLOAT_EQ(status.GetSliderPosition(), 1);
-        view.SetZoom(1, false);
-        EXPECT_FLOAT_EQ(status.GetSliderPosition(), 1) << "not asked to tell the status window";
+        view.ZoomTo(1, Gdiplus::PointF(0, 0));
+        EXPECT_FLOAT_EQ(status.GetSliderPosition(), 0);
+        // Below "Default Zoom" the view is only repainted, not re-centred through ZoomTo.
+        view.SetZoom(5, false);
+        EXPECT_FLOAT_EQ(status.GetSliderPosition(), 0) << "not asked to tell the status window";
         view.ZoomTo(20, Gdiplus::PointF(0, 0));
         EXPECT_FLOAT_EQ(status.GetSliderPosition(), StatusWindow::SliderPositionForZoom(20));
         status.SetLoad(0.25f);
