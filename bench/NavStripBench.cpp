@@ -1,13 +1,14 @@
 // The navigator strip's full refresh (what every engine redraw costs with "Navigator Updates" 0):
 // ten nested modules of 100 or 1,000 components each, all ten thumbnails rendered again and the
 // strip painted; against the baseline of drawing the same ten modules' contents once each at the
-// same scale into one bitmap of a thumbnail's size.
+// same scale, smoothed, into one bitmap of a thumbnail's size.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
 #include "catalogue/ComponentCreation.h"
+#include "core/CRenderQualityScope.h"
 #include "core/CSynth.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
@@ -77,6 +78,8 @@ void BM_NavStripBaselineDrawContents(benchmark::State& state) {
     strip.Attach(nullptr);
     Gdiplus::Bitmap target(123, 77, Gdiplus::PixelFormat32bppPARGB);
     Gdiplus::Graphics graphics(&target);
+    // The thumbnails are drawn smoothed as well.
+    auto quality = CRenderQualityScope::BeginSmooth(&graphics, false);
     for (auto _ : state)
         for (int i = 0; i < kItems; ++i)
             schematic.modules[std::size_t(i)]->DrawContentsAt(&graphics, scales[std::size_t(i)], Gdiplus::PointF(0, 0), {},
