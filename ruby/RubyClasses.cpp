@@ -6,7 +6,7 @@ namespace {
 
 // The Ruby bridge's components.
 constexpr ComponentClassFactory kClasses[] = {
-    {"CInstRubyEdit", &MakeComponent<CInstRubyEdit>, 25091, 25090},
+    {"CInstRubyEdit", &MakeComponent<CInstRubyEdit>, 25091, 25094},
 };
 
 }  // namespace

@@ -125,6 +125,17 @@ TEST(ComponentTypeRegistryTest, EveryClassWithTextIdsShowsThemUnderEachOfItsIds)
     }
 }
 
+// A string shown as one class's caption is never another's description.
+TEST(ComponentTypeRegistryTest, NoStringIsACaptionAndADescription) {
+    std::set<UINT> captions;
+    for (const ComponentClassFactory& entry : ComponentClassFactories()) captions.insert(entry.captionId);
+    for (const ComponentClassFactory& entry : ComponentClassFactories()) {
+        if (entry.descriptionId != 0) {
+            EXPECT_EQ(captions.count(entry.descriptionId), 0u) << entry.className;
+        }
+    }
+}
+
 // A class whose texts differ by id takes them from the id list: every id of the class has its own,
 // aliases included, and the component shows them.
 TEST(ComponentTypeRegistryTest, IdListTextsShowUnderEachIdOfTheirClass) {
