@@ -53,7 +53,7 @@ fuzz-smoke: setup
 # main one. Address randomisation is switched off for the run: this compiler's sanitizer refuses the
 # wider layouts of newer kernels.
 test-tsan: setup
-	cmake -S . -B $(TSAN_BUILD) -G Ninja -DQM_TSAN=ON -DQM_PRECOMPILE_ENGINE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DQM_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target quillmere_threads_tests
 	setarch $$(uname -m) -R $(TSAN_BUILD)/tests/quillmere_threads_tests --gtest_brief=1
@@ -63,7 +63,7 @@ test-tsan: setup
 # them): only the engine, the plug-in library and those test programs are built, at -O1 with line
 # tables.
 test-asan: setup
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DQM_ASAN=ON -DQM_PRECOMPILE_ENGINE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DQM_ASAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target quillmere_plugin_asan_tests quillmere_ruby_tests
 	LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp $(ASAN_BUILD)/tests/quillmere_plugin_asan_tests --gtest_brief=1
