@@ -71,6 +71,9 @@ public:
     std::int64_t m_startTime;
     bool m_windowFlag = false;
     bool m_playing = false;
+    // The components whose kinds the toolbox shows for this engine, and whether it shows them.
+    std::vector<CInst*> m_toolboxComponents;
+    bool m_toolboxListShown = false;
 
 private:
     CSynth* m_synth;

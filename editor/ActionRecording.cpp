@@ -161,8 +161,11 @@ void CSchematicWnd::UpdateActionListHover(POINT point) {
     }
     if (index == m_hoveredActionPosition) return;
     SetHoveredActionButton(m_modifier->SchematicToWindow(m_modifier->GetActionButtonRect(index)), index);
-    // PENDING(auto link): "Link Selected" shows the proposals for the selection.
-    if (m_modifier->GetActionCode(index) == 5) {
+    const int code = m_modifier->GetActionCode(index);
+    const std::size_t shown = m_proposals.size();
+    EraseAutoLinkProposals();
+    m_proposals = code == 4 ? m_modifier->LinkSelected() : std::vector<ConnectorPair>{};
+    if (m_proposals.size() != shown || code == 5) {
         RedrawSelection();
     } else {
         RedrawRect(UnionOf(old, GrownWindowRect(m_hoveredActionRect, grow)));
@@ -179,34 +182,24 @@ bool CSchematicWnd::RunActionListEntry(int index) {
     CSchematicModifier* context = m_modifier.get();
     switch (code) {
         case 0:
-            PerformAction(m_actionFactory->DeleteSelected(context));
-            m_linkHover = m_connectorHover = false;
-            RedrawNow();
-            m_modifier->RefreshNavStrip(false);
-            RepaintToolbox();
+            DeleteSelection();
             return true;
         case 1:
             if (selection.empty()) return false;
             RedrawNow();
             // PENDING(renaming in place): the first selected component's label opens for editing.
             return true;
-        case 2: {
-            CInstCustom* module = one ? AsEnterableModule(selection.front()) : nullptr;
-            CSynth* synth = m_modifier->GetSynth();
-            if (!module || !synth) return false;
-            synth->SwitchToModule(module);
-            RedrawNow();
-            RepaintToolbox();
-            return true;
-        }
+        case 2:
+            return MoveIntoSelectedModule();
         case 3:
             if (selection.empty()) return false;
             PerformAction(m_actionFactory->MakeModule(context));
             RedrawNow();
             return true;
         case 4:
-            // PENDING(auto link): the proposals shown for the selection are accepted and blink.
-            return false;
+            if (selection.size() < 2) return false;
+            LinkSelectedByAction();
+            return true;
         case 5: {
             if (!m_toolboxModel) return false;
             std::vector<CInst*> modules;

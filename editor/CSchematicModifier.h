@@ -286,6 +286,13 @@ public:
 
     bool IsPcKeyboardMidiActive() const;
     void TogglePcKeyboardMidi();
+    // To the engine's key components and the PC-keyboard MIDI input; nothing without an engine.
+    void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
+    void OnKeyUp(UINT key, UINT repeatCount, UINT flags);
+    // One handle per component kind of the list (a single module: its contents, "(T)" modules
+    // opened), in list order; the engine's toolbox component list becomes those components.
+    std::vector<InstHandle> CollectDistinctComponents(std::vector<InstHandle> components);
+    IGuiSelectionView* GetGuiSelectionView() const { return m_guiSelection; }
 
     // --- Connector compatibility and link proposals (editor/AutoLink.cpp)
     // The connector under p (schematic pixels): the selection from the last selected, then the

@@ -32,9 +32,6 @@ constexpr ARGB kActionButtonFill = 0x32404040;
 constexpr ARGB kActionButtonPen = 0xffbebebe;
 constexpr REAL kFloatEpsilon = 1.1920929e-7f;
 
-// The schematic window that last received the focus.
-CSchematicWnd* FocusedSchematicWindow = nullptr;
-
 // The point of the last move dispatch, shared by every schematic window.
 POINT LastDispatchedPoint{0, 0};
 
@@ -95,11 +92,11 @@ CSchematicWnd::~CSchematicWnd() {
             m_undoStack.Clear();
             UnlockAudioMutex();
         }
-        if (FocusedSchematicWindow == this) FocusedSchematicWindow = nullptr;
         if (m_toolboxModel) m_toolboxModel->SetSchematicWindow(nullptr);
         KillTimer(kAnimationTimer);
         schematic_engine::ForgetWindow(synth, this);
     }
+    ForgetActiveSchematicWindow(this);
     if (m_hWnd) CWnd::DestroyWindow();
 }
 
@@ -244,8 +241,10 @@ void CSchematicWnd::DrawOverlays(Graphics* target) {
         DrawRoundRect(target, &outline, m_hoveredActionRect, zoom / 4);
     }
     DrawRubberBandOverlay(target);
-    // PENDING(link gestures): the link and bend overlays, the connector, link and label hover
-    // marks, and the auto-link proposals.
+    DrawLinkDragOverlay(target);
+    DrawBendOverlay(target);
+    DrawAutoLinkOverlay(target);
+    // PENDING(hover feedback): the connector, link and label hover marks.
 }
 
 void CSchematicWnd::RedrawNow() {
@@ -392,11 +391,6 @@ RectF CSchematicWnd::GetSelectionWindowRect(bool withLinks) {
     return m_modifier->SchematicToWindow(m_modifier->GetSelectionBounds(withLinks));
 }
 
-// PENDING(auto link): the area of every proposal line; there are no proposals yet.
-void CSchematicWnd::RedrawAutoLinkProposals() {}
-
-void CSchematicWnd::EraseAutoLinkProposals() { RedrawAutoLinkProposals(); }
-
 // PENDING(renaming in place): the hovered label's area; no label is hovered yet.
 void CSchematicWnd::RepaintNameMark() {}
 
@@ -422,9 +416,8 @@ void CSchematicWnd::OnTimer(UINT_PTR id) {
                 phase += kPhaseStep;
                 if (phase > kPhaseLimit) phase -= kPhaseLimit / 2;
             };
-            // PENDING(value readouts): the hovered link's and readout's rectangles, empty until the
-            // hovers exist, are what goes to RedrawRect.
-            Rect area;
+            // PENDING(value readouts): the connector readout's rectangle joins the area.
+            Rect area = m_linkHover ? GetHoveredLinkRect() : Rect();
             if (m_linkHover) advance(m_linkHoverPhase);
             if (m_connectorHover) advance(m_connectorHoverPhase);
             if (area.Width > 0 && area.Height > 0) RedrawRect(area);
@@ -491,45 +484,11 @@ void CSchematicWnd::StartAutoLinkTimer() {
     m_autoLinkTimer = m_hWnd ? SetTimer(kAutoLinkDelayTimer, UINT(std::max(GetPreferences().m_completeDelay, 0))) : 0;
 }
 
-void CSchematicWnd::OnAutoLinkTimer(UINT_PTR id) {
-    if (m_autoLinkTimer) {
-        KillTimer(m_autoLinkTimer);
-        m_autoLinkTimer = 0;
-    }
-    switch (id) {
-        case kAutoLinkBlinkTimer:
-            ++m_blinkCount;
-            RedrawAutoLinkProposals();
-            m_autoLinkTimer = SetTimer(m_blinkCount < 5 ? kAutoLinkBlinkTimer : kAutoLinkCreateTimer, 50);
-            break;
-        case kAutoLinkCreateTimer:
-            // PENDING(auto link): the proposals not yet accepted join the accepted ones, which
-            // then become links.
-            break;
-        default:
-            m_autoLinkTimer = SetTimer(kAutoLinkBlinkTimer, 100);
-            break;
-    }
-}
-
 // --- Input
 
 BOOL CSchematicWnd::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
     if (window == this) return TRUE;
     return CWnd::OnSetCursor(window, hitTest, message);
-}
-
-void CSchematicWnd::OnSetFocus(CWnd* oldWindow) {
-    CWnd::OnSetFocus(oldWindow);
-    FocusedSchematicWindow = this;
-    StartGuiTimer();
-    // PENDING(keyboard): the focus-return window of the exported run modes and timer 5 taken over
-    // from the schematic window focused before.
-}
-
-void CSchematicWnd::OnKillFocus(CWnd* newWindow) {
-    CWnd::OnKillFocus(newWindow);
-    m_forcePaint = true;
 }
 
 void CSchematicWnd::OnHScroll(UINT code, UINT position, CWnd* scrollBar) {
@@ -674,13 +633,22 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
             case kResizingSelection:
                 DragResize(m_previousPoint, point);
                 return;
+            case kLinkDrag:
+                DragLinkEnd(m_previousPoint, point);
+                return;
+            case kBendDrag:
+                DragBendPoint(point);
+                return;
             default:
                 break;
         }
     }
     SendMoveToInnerArea(p);
-    // PENDING(hover feedback): connector, link and label hovers, the status text.
-    if (RunMode == 0) UpdateActionListHover(point);
+    // PENDING(hover feedback): connector and label hovers, the status text.
+    if (RunMode == 0) {
+        UpdateLinkHover(point);
+        UpdateActionListHover(point);
+    }
 }
 
 void CSchematicWnd::SendMoveToInnerArea(PointF point) {
@@ -711,7 +679,6 @@ void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
         ForgetRemovedComponents();
         const PointF p = SchematicPointOf(point);
         InstHandle hit(nullptr);
-        // PENDING(link gestures): connectors and links take the press before the component.
         const bool found = m_modifier->HitTestComponent(p, hit);
         if (found && hit.HitTest(p, m_modifier->GetZoom()) && (RunMode == 0 || hit.IsEnterableModule())) {
             const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
@@ -736,6 +703,7 @@ void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
     ForgetRemovedComponents();
     const PointF p = SchematicPointOf(point);
     const float zoom = m_modifier->GetZoom();
+    bool ranActionEntry = false;
     if (m_capturedComponent) {
         InstHandle(m_capturedComponent).SendLUpCaptured(p, zoom);
         ForgetRemovedComponents();
@@ -748,16 +716,17 @@ void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
         if (synth) SynthWindow(*synth).ReleaseMouseCaptures();
     } else if (m_actionPressPending) {
         m_actionPressPending = false;
-        if (m_hoveredActionPosition >= 0 && RunActionListEntry(m_hoveredActionPosition)) m_skipNextDoubleClick = true;
+        ranActionEntry = m_hoveredActionPosition >= 0 && RunActionListEntry(m_hoveredActionPosition);
+        if (ranActionEntry) m_skipNextDoubleClick = true;
     } else if (RunMode == 0 && EndGesture(point, flags)) {
-        // PENDING(link and panel gestures): states 3, 4 and 7 to 12 end here.
+        // PENDING(panel gestures): states 7 to 12 end here.
     } else if (m_interactionState == kIdle) {
         if (CInst* inner = InnerAreaHit(p)) {
             InstHandle(inner).SendLUp(p, zoom);
             ForgetRemovedComponents();
         }
     }
-    // PENDING(auto link): the automatic-link proposals are dropped.
+    if (!ranActionEntry) DropAutoLinkProposals();
     m_dragSelection.clear();
     m_leftButtonDown = false;
     Default();
@@ -765,7 +734,7 @@ void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
 
 void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
     (void)flags;
-    if (m_focusReturnWindow && ::IsWindow(m_focusReturnWindow)) CWnd::FromHandle(m_focusReturnWindow)->SetFocus();
+    if (m_focusReturnWindow) ::SetFocus(m_focusReturnWindow);
     if (m_skipNextDoubleClick) {
         m_skipNextDoubleClick = false;
         return;
@@ -790,8 +759,8 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
 
 void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
     (void)flags;
-    if (m_focusReturnWindow && ::IsWindow(m_focusReturnWindow)) CWnd::FromHandle(m_focusReturnWindow)->SetFocus();
-    // PENDING(automatic linking): a right press during a selection move accepts the proposals.
+    if (m_focusReturnWindow) ::SetFocus(m_focusReturnWindow);
+    if (RunMode == 0 && m_interactionState == kMovingSelection) AcceptAutoLinkProposals();
     ForgetRemovedComponents();
     bool received = false;
     if (m_interactionState != kLinkDrag && m_interactionState != 6 && !m_capturedComponent) {
@@ -837,7 +806,7 @@ void CSchematicWnd::OnRButtonUp(UINT flags, POINT point) {
 
 void CSchematicWnd::OnRButtonDblClk(UINT flags, POINT point) {
     (void)flags;
-    if (m_focusReturnWindow && ::IsWindow(m_focusReturnWindow)) CWnd::FromHandle(m_focusReturnWindow)->SetFocus();
+    if (m_focusReturnWindow) ::SetFocus(m_focusReturnWindow);
     ForgetRemovedComponents();
     const PointF p = SchematicPointOf(point);
     const float zoom = m_modifier->GetZoom();

@@ -18,8 +18,10 @@
 #include "core/ISchematicControlParent.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CUndoStack.h"
+#include "editor/ConnectorPair.h"
 #include "editor/IEditActionFactory.h"
 #include "editor/InstHandle.h"
+#include "editor/LinkHandle.h"
 #include "window/CWnd.h"
 
 class IDropData;
@@ -27,6 +29,7 @@ class IRecoverySaveHandler;
 class IDropTargetRegistration;
 class IToolTip;
 class IToolboxModel;
+class ITriggerLimitDialog;
 
 class CSchematicWnd : public CWnd, public ISchematicControlParent, public IEditorWindow {
 public:
@@ -86,8 +89,8 @@ public:
     // The file names a drop carries, in drop order.
     static std::vector<CString> GetDroppedFileNames(const IDropData& data);
 
-    // Set by the toolbox; not owned.
-    void SetToolboxModel(IToolboxModel* model) { m_toolboxModel = model; }
+    // Set by the toolbox; not owned. A new model hears which window it serves.
+    void SetToolboxModel(IToolboxModel* model);
 
     // --- State the gestures, hovers and keys of the editor set
     InteractionState GetInteractionState() const { return m_interactionState; }
@@ -167,6 +170,106 @@ public:
     // The drag image shown while modules are dragged over the toolbox; null when none.
     const Gdiplus::Bitmap* GetDragImage() const { return m_dragImage.get(); }
 
+    // --- Keys (editor/SchematicKeys.cpp). The editor's key table runs in run mode 0 when no
+    // gesture is under way; every key still reaches the engine's key components.
+    // The schematic window that last took the keyboard focus; null until one did.
+    static CSchematicWnd* GetActiveSchematicWindow();
+    HWND GetFocusReturnWindow() const { return m_focusReturnWindow; }
+    // The letter shortcut's component below the single selected one, else at the pointer; false
+    // when none was made.
+    bool InsertShortcutComponent(std::int16_t typeId);
+    void NudgeSelection(UINT key);
+    void NudgePanelItems(UINT key);
+    void FocusNextByKey();
+    void FocusPrevByKey();
+    void EnterOrStepForward();
+    void ResetViewByKey();
+    void ZoomInByKey();
+    void ZoomOutByKey();
+    // Shows the kinds of the selected components in the toolbox, or takes them away again.
+    void ToggleSelectionToolboxItems();
+    void CopySelectionPicture();
+    // The action list's "Delete" and "Move Into Module".
+    void DeleteSelection();
+    bool MoveIntoSelectedModule();
+    // Not owned; without one Ctrl+Shift+Alt+T does nothing.
+    void SetTriggerLimitDialog(ITriggerLimitDialog* dialog) { m_triggerLimitDialog = dialog; }
+    static constexpr UINT kClearSyncQuestionText = 19244;
+    // X inverts it: the front-panel selection's handles and frames are not drawn while it is set.
+    bool IsPanelOverlayHidden() const { return m_panelOverlayHidden; }
+
+    // --- The link commands 17013 to 17017, on the hovered link
+    static constexpr UINT kLinkAddBendPointCommand = 17013;
+    static constexpr UINT kLinkToggleStraightCommand = 17014;
+    static constexpr UINT kLinkDeleteCommand = 17015;
+    static constexpr UINT kLinkRemoveBendPointCommand = 17016;
+    static constexpr UINT kLinkRemoveAllBendPointsCommand = 17017;
+    void OnLinkAddBendPoint();
+    void OnLinkToggleStraight();
+    void OnLinkDelete();
+    void OnLinkRemoveBendPoint();
+    void OnLinkRemoveAllBendPoints();
+
+    // --- Component insertion (editor/ComponentInsertion.cpp); points in schematic pixels
+    // code > 0: a component type, placed 2 units above the point (edit components at it);
+    // code < 0: minus a connector type's code (ComponentTypeForConnectorType). Null when nothing
+    // was made.
+    InstHandle InsertComponentAt(Gdiplus::PointF point, int code, CInstCustom* target = nullptr);
+    // Records the new components as one drop and selects them.
+    void RecordInsertedItems(const std::vector<InstHandle>& items);
+    // The component made for a link of that type dropped on empty space; 0 for none, below 0 the
+    // codes InsertComponentAt takes.
+    static int ComponentTypeForConnectorType(ConnectorTypeId type);
+    // The component for a link end dropped with Ctrl at end (window pixels); its connector 0 is
+    // the link's target. Null when none is made.
+    InstHandle CreateComponentForConnector(Gdiplus::PointF end, float zoom, ConnectorTypeId type,
+                                           const CString& description, bool shift);
+
+    // --- Link gestures (editor/LinkGestures.cpp); points in client pixels
+    // A press on the connector (an output, or an input whose last link is picked up); false when
+    // none lies there.
+    bool StartLinkDrag(POINT point);
+    void DragLinkEnd(POINT previous, POINT point);
+    void UpdateLinkPreview(bool ctrl, bool shift);
+    void EndLinkDrag(POINT point, UINT flags);
+    void CommitLinkDrag(Gdiplus::PointF pressPoint, Gdiplus::PointF point, bool ctrl, bool shift);
+    // The link under the point (the hovered one first); a null handle when none.
+    LinkHandle LinkAt(POINT point) const;
+    // A press on a link: Ctrl deletes it, Shift straightens it, else it bends. False off links.
+    bool PressOnLink(POINT point, UINT flags);
+    void DeleteHoveredLink();
+    void StartBendLink(const LinkHandle& link, POINT point);
+    void DragBendPoint(POINT point);
+    void EndBendLink();
+    void UpdateLinkHover(POINT point);
+    void ClearLinkHover();
+    const LinkHandle& GetHoveredLink() const { return m_hoveredLink; }
+    void SetHoveredLink(const LinkHandle& link) { m_hoveredLink = link; }
+    // Window pixels; empty without a hovered link.
+    Gdiplus::Rect GetHoveredLinkRect() const;
+    bool IsLinkEndValid() const { return m_linkEndValid; }
+    Gdiplus::PointF GetLinkEnd() const { return m_linkEnd; }
+    const Gdiplus::Bitmap* GetLinkPreview() const { return m_linkPreview.get(); }
+    bool IsLinkPreviewShown() const { return m_linkPreviewShown; }
+    int GetBendIndex() const { return m_bendIndex; }
+    void DrawLinkDragOverlay(Gdiplus::Graphics* graphics);
+    void DrawBendOverlay(Gdiplus::Graphics* graphics);
+
+    // --- Automatic linking (editor/AutoLinkTimers.cpp)
+    void StartAutoLink();
+    // A right press during a move: the proposals become links at once.
+    void AcceptAutoLinkProposals();
+    void CreateProposedLinks();
+    void DropAutoLinkProposals();
+    // The pending links are taken back and recorded after the move's own action.
+    void RecordPendingLinks();
+    // The action list's "Link Selected": the selection's pairs blink, then become links.
+    void LinkSelectedByAction();
+    const std::vector<ConnectorPair>& GetAutoLinkProposals() const { return m_proposals; }
+    bool IsAutoLinkPending() const { return m_pendingMode; }
+    std::size_t GetPendingLinkCount() const { return m_pendingLinks.size(); }
+    void DrawAutoLinkOverlay(Gdiplus::Graphics* graphics);
+
     // --- ISchematicControlParent
     UINT_PTR ShowContextMenu(POINT point, CMenu& menu) override;
     CWnd* GetWnd() override { return this; }
@@ -213,6 +316,9 @@ protected:
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
     void OnSetFocus(CWnd* oldWindow) override;
     void OnKillFocus(CWnd* newWindow) override;
+    void OnKeyDown(UINT key, UINT repeatCount, UINT flags) override;
+    void OnKeyUp(UINT key, UINT repeatCount, UINT flags) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnHScroll(UINT code, UINT position, CWnd* scrollBar) override;
     void OnVScroll(UINT code, UINT position, CWnd* scrollBar) override;
     // The mouse-move dispatcher: what the pointer is over, its hover feedback and the components'
@@ -321,6 +427,36 @@ private:
     // Automatic linking: the running one of timers 1 to 3, and the blinks shown.
     UINT_PTR m_autoLinkTimer = 0;
     int m_blinkCount = 0;
+    std::vector<ConnectorPair> m_acceptedProposals;
+    std::vector<ConnectorPair> m_proposals;
+    std::vector<std::unique_ptr<CAction>> m_pendingLinks;
+    bool m_pendingMode = true;
+    // Keys.
+    bool RunKeyCommand(UINT key, UINT flags);
+    void ClearSelectionByKey();
+    void AfterLinkCommand();
+    ITriggerLimitDialog* m_triggerLimitDialog = nullptr;
+    bool m_panelOverlayHidden = false;
+    static void ForgetActiveSchematicWindow(const CSchematicWnd* window);
+    // Link gestures.
+    void RepaintLinkDrag(POINT previous);
+    Gdiplus::RectF LinkPreviewRect(Gdiplus::PointF end) const;
+    // The link picked up from the pressed input; null handle for a new link.
+    LinkHandle PickedUpLink() const;
+    Gdiplus::PointF m_linkStart{};
+    Gdiplus::PointF m_linkPressPoint{};
+    Gdiplus::PointF m_linkEnd{};
+    bool m_linkEndValid = false;
+    bool m_linkPreviewShown = false;
+    bool m_linkPreviewShift = false;
+    std::unique_ptr<Gdiplus::Bitmap> m_linkPreview;
+    LinkHandle m_bentLink;
+    std::vector<Gdiplus::PointF> m_oldBendPoints;
+    float m_bendZoom = 8;
+    int m_bendIndex = -1;
+    LinkHandle m_hoveredLink;
+    Gdiplus::PointF m_hoverNearest{};
+    Gdiplus::PointF m_hoverNormal{};
 };
 
 // Makes the schematic window as the plug-in's editor window.

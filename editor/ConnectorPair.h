@@ -15,4 +15,6 @@ struct ConnectorPair {
     // The attachment points in schematic pixels.
     Gdiplus::PointF GetFirstPoint(float zoom) const { return source.GetConnectorPoint(output, zoom); }
     Gdiplus::PointF GetSecondPoint(float zoom) const { return target.GetConnectorPoint(input, zoom); }
+    // The line colour: that of the output end's type.
+    Gdiplus::ARGB GetColor() const { return source.GetConnectorColor(output); }
 };

@@ -1,6 +1,9 @@
 #pragma once
 // What the selection overlay asks of the window's front-panel item selection: the items of a
 // module's panel in panel edit mode, shown with their handles.
+#include <vector>
+
+#include "editor/GuiViewTransformChain.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
 class CInst;
@@ -22,4 +25,13 @@ public:
     // A selection made for another module in panel edit mode, drawn the same way.
     virtual void DrawForModule(Gdiplus::Graphics* graphics, CInst* module, float zoom,
                                Gdiplus::PointF scrollOffset) = 0;
+    // The selected items; none by default.
+    virtual std::vector<GuiViewTransformChain> GetSelectedItems() const { return {}; }
+    // The selected items' bounds in grid units of the shown module.
+    virtual Gdiplus::RectF GetWindowBounds(float zoom) const { (void)zoom; return {}; }
+    // Those bounds clipped by their panels, in window pixels.
+    virtual Gdiplus::RectF GetClippedBounds(Gdiplus::PointF scrollOffset, float zoom) const {
+        (void)scrollOffset, (void)zoom;
+        return {};
+    }
 };

@@ -1,8 +1,11 @@
 #pragma once
 // The editor's toolbox as the schematic window sees it. The toolbox attaches itself to a window;
 // the window detaches it when it goes. What the window asks of it answers neutrally by default.
+#include <cstdint>
 #include <vector>
 
+#include "editor/InstHandle.h"
+#include "platform/mfc/CString.h"
 #include "platform/win32/WindowTypes.h"
 
 class CGOToolboxItem;
@@ -23,4 +26,16 @@ public:
     // The items the schematic's menu offers: list 0 the first item list, 1 those of the second
     // that pass their own menu test.
     virtual std::vector<const CGOToolboxItem*> GetMenuItems(int list) const { (void)list; return {}; }
+    // The kinds of these components as items of their own, in place of the filtered list.
+    virtual void ShowSelectionItems(const std::vector<InstHandle>& components) { (void)components; }
+    virtual void ClearSelectionItems() {}
+    virtual bool IsShowingSelectionItems() const { return false; }
+    // The tag bar hides while selection items are shown.
+    virtual void ResetFilter() {}
+    virtual void AddRecentPrimitive(std::int16_t typeId) { (void)typeId; }
+    // The item of a module of the "System" library by its caption; null when none.
+    virtual const CGOToolboxItem* FindSystemModuleItem(const CString& caption) const {
+        (void)caption;
+        return nullptr;
+    }
 };

@@ -9,6 +9,7 @@
 #include "platform/mfc/CString.h"
 
 class CConnectorBase;
+class LinkHandle;
 struct ConnectorPair;
 
 namespace Gdiplus {
@@ -212,6 +213,17 @@ public:
     // The two modules have the same structure: component types in order, recursively, and link
     // ends.
     bool CanSyncWith(const InstHandle& other) const;
+
+    // --- Rows of the link gestures (editor/InstHandleLinks.cpp); n is a connector number
+    // The last link of input i; a null handle when it has none.
+    LinkHandle GetLastInputLink(int i) const;
+    CString GetConnectorDescription(int n) const;
+    // Through the component's own retyping of that input or output.
+    void SetConnectorType(int n, ConnectorTypeId type) const;
+    // The type's link colour; 0x80000000 for an invalid number.
+    Gdiplus::ARGB GetConnectorColor(int n) const;
+    // The component and its connectors, shifted by offset (pixels) at the zoom.
+    void DrawAt(Gdiplus::Graphics* graphics, Gdiplus::PointF offset, float zoom) const;
 
 private:
     // Connector n of the component; null for an invalid number.

@@ -148,7 +148,8 @@ void CSchematicWnd::DragSelection(POINT previous, POINT point) {
     m_modifier->MoveSelection(-m_moveDisplacement.X, -m_moveDisplacement.Y, false);
     m_modifier->MoveSelection(next.X, next.Y, false);
     m_moveDisplacement = next;
-    // PENDING(auto link): the proposal lines are repainted and automatic linking restarts.
+    RedrawAutoLinkProposals();
+    if (m_dragSelection.size() == 1) StartAutoLink();
     RedrawRect(CoveringRect(before, GetSelectionWindowRect(true)));
 }
 
@@ -182,6 +183,7 @@ void CSchematicWnd::EndMove(POINT point) {
         m_modifier->MoveSelection(-m_moveDisplacement.X, -m_moveDisplacement.Y, false);
         if (moved.X != 0 || moved.Y != 0) PerformAction(m_actionFactory->OffsetSelected(m_modifier.get(), moved.X, moved.Y));
     }
+    RecordPendingLinks();
     m_dragImage.reset();
     for (const InstHandle& component : m_dragSelection) component.ResumeSync();
     m_dragSelection.clear();
@@ -289,6 +291,9 @@ void CSchematicWnd::PressOnComponent(POINT point, UINT flags, const InstHandle& 
     const PointF p = SchematicPointOf(point);
     const float zoom = m_modifier->GetZoom();
     const bool onLabel = hit.HitLabel(p, zoom) && (!hit.GetLabel().IsEmpty() || (flags & MK_CONTROL));
+    const bool onCorner = hit.HitResizeCorner(p, zoom);
+    if (!onCorner && StartLinkDrag(point)) return;
+    if (!onCorner && !m_modifier->IsSelected(hit) && PressOnLink(point, flags)) return;
     if (!onLabel) {
         if (flags & MK_SHIFT) {
             m_modifier->SelectAt(int(p.X), int(p.Y), true);
@@ -305,11 +310,12 @@ void CSchematicWnd::PressOnComponent(POINT point, UINT flags, const InstHandle& 
     } else {
         // PENDING(editor tools): the properties button switches the selected modules' panels.
         StartMove(point);
+        if (m_modifier->GetSelection().size() == 1) StartAutoLink();
     }
 }
 
 void CSchematicWnd::PressOnEmptySpace(POINT point, UINT flags) {
-    // PENDING(link gestures): a link under the point takes the press.
+    if (PressOnLink(point, flags)) return;
     StartRubberBand(point, (flags & MK_SHIFT) != 0);
 }
 
@@ -326,6 +332,12 @@ bool CSchematicWnd::EndGesture(POINT point, UINT flags) {
             return true;
         case kResizingSelection:
             EndResize();
+            return true;
+        case kLinkDrag:
+            EndLinkDrag(point, flags);
+            return true;
+        case kBendDrag:
+            EndBendLink();
             return true;
         default:
             return false;

@@ -655,6 +655,19 @@ BOOL ReleaseCapture() {
 HWND GetCapture() { return g_capture; }
 HWND GetFocus() { return g_focus; }
 
+HWND SetFocus(HWND hwnd) {
+    if (CWnd* ours = CWnd::FromHandle(hwnd)) {
+        CWnd* old = ours->SetFocus();
+        return old ? old->m_hWnd : nullptr;
+    }
+    const HWND old = g_focus;
+    if (!hwnd) return old;
+    g_focus = nullptr;
+    GetWindowBackend().SetForeignFocus(hwnd);
+    if (CWnd* losing = CWnd::FromHandle(old)) losing->SendMessage(WM_KILLFOCUS, WPARAM(hwnd));
+    return old;
+}
+
 HWND WindowFromPoint(POINT screenPoint) { return GetWindowBackend().WindowAt(screenPoint); }
 
 BOOL IsWindow(HWND hwnd) { return CWnd::FromHandle(hwnd) ? TRUE : FALSE; }

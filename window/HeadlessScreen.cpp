@@ -113,6 +113,7 @@ void HeadlessScreen::Reset() {
     m_pointer = POINT{};
     m_pointerShown = true;
     m_menuItemHeight = kDefaultMenuItemHeight;
+    m_foreignFocus = nullptr;
 }
 
 bool HeadlessScreen::ParentExists(const CWnd& window, CString& error) const {

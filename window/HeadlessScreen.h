@@ -56,7 +56,10 @@ public:
     void MoveNative(CWnd&) override {}
     cairo_surface_t* BeginPaint(CWnd& window) override;
     void EndPaint(CWnd& window, cairo_surface_t* surface) override;
-    void SetFocusNative(CWnd&) override {}
+    void SetFocusNative(CWnd&) override { m_foreignFocus = nullptr; }
+    void SetForeignFocus(HWND native) override { m_foreignFocus = native; }
+    // The window of another program that was last given the focus, while none of ours took it.
+    HWND GetForeignFocus() const { return m_foreignFocus; }
     void SetCaptureNative(CWnd*) override {}
     void CursorChanged(CWnd& window) override;
     void ShowPointer(bool show) override { m_pointerShown = show; }
@@ -92,6 +95,7 @@ private:
     std::vector<ShownMenu> m_shownMenus;
     POINT m_pointer{};
     bool m_pointerShown = true;
+    HWND m_foreignFocus = nullptr;
     int m_menuItemHeight = kDefaultMenuItemHeight;
 
 public:

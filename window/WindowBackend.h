@@ -31,6 +31,8 @@ public:
     virtual void EndPaint(CWnd& window, cairo_surface_t* surface) = 0;
 
     virtual void SetFocusNative(CWnd& window) = 0;
+    // The focus to a window that is not ours (a host's window id).
+    virtual void SetForeignFocus(HWND native) = 0;
     // A top-level window (a dialog) stays above its owner's top-level window; nothing where the
     // screen has no stacking of its own.
     virtual void SetOwnerNative(CWnd& window, HWND owner) { (void)window, (void)owner; }

@@ -69,7 +69,14 @@ constexpr KeyMapping kKeys[] = {
     {XK_Control_R, VK_CONTROL, true}, {XK_Alt_L, VK_MENU, false},        {XK_Alt_R, VK_MENU, true},
     {XK_ISO_Level3_Shift, VK_MENU, true},
     {XK_KP_Multiply, VK_MULTIPLY, false}, {XK_KP_Add, VK_ADD, false},    {XK_KP_Subtract, VK_SUBTRACT, false},
-    {XK_KP_Decimal, VK_DECIMAL, false}, {XK_KP_Divide, VK_DIVIDE, true},
+    {XK_KP_Decimal, VK_DECIMAL, false}, {XK_KP_Divide, VK_DIVIDE, true},  {XK_KP_Separator, VK_SEPARATOR, false},
+    // The numeric pad with Num Lock off: the cursor keys' codes, not extended.
+    {XK_KP_Home, VK_HOME, false},     {XK_KP_End, VK_END, false},        {XK_KP_Prior, VK_PRIOR, false},
+    {XK_KP_Next, VK_NEXT, false},     {XK_KP_Left, VK_LEFT, false},      {XK_KP_Up, VK_UP, false},
+    {XK_KP_Right, VK_RIGHT, false},   {XK_KP_Down, VK_DOWN, false},      {XK_KP_Insert, VK_INSERT, false},
+    {XK_KP_Delete, VK_DELETE, false}, {XK_KP_Begin, VK_CLEAR, false},
+    {XK_Print, VK_SNAPSHOT, true},    {XK_Super_L, VK_LWIN, true},       {XK_Super_R, VK_RWIN, true},
+    {XK_Menu, VK_APPS, true},
     {XK_semicolon, VK_OEM_1, false},  {XK_equal, VK_OEM_PLUS, false},    {XK_comma, VK_OEM_COMMA, false},
     {XK_minus, VK_OEM_MINUS, false},  {XK_period, VK_OEM_PERIOD, false}, {XK_slash, VK_OEM_2, false},
     {XK_grave, VK_OEM_3, false},      {XK_bracketleft, VK_OEM_4, false}, {XK_backslash, VK_OEM_5, false},
@@ -402,6 +409,12 @@ void X11Display::SetFocusNative(CWnd& window) {
     XFlush(m_display);
 }
 
+void X11Display::SetForeignFocus(HWND native) {
+    if (!m_display || !native) return;
+    XSetInputFocus(m_display, Window(reinterpret_cast<std::uintptr_t>(native)), RevertToParent, CurrentTime);
+    XFlush(m_display);
+}
+
 void X11Display::SetOwnerNative(CWnd& window, HWND owner) {
     Native* native = Find(window.m_hWnd);
     Native* ownerNative = owner ? Find(owner) : nullptr;
@@ -649,13 +662,18 @@ void X11Display::HandleEvent(XEvent& event) {
             char latin1[8] = {};
             KeySym keysym = 0;
             const int length = XLookupString(&k, latin1, sizeof latin1, &keysym, nullptr);
-            const KeyMapping key = VirtualKeyOf(XLookupKeysym(&k, 0) ? XLookupKeysym(&k, 0) : keysym);
+            // The unshifted keysym names the key (Shift+1 is still '1'), except on the numeric pad,
+            // whose keys Num Lock turns between digits and cursor keys.
+            const KeySym unshifted = XLookupKeysym(&k, 0);
+            const KeySym named = unshifted && !IsKeypadKey(unshifted) && !IsKeypadKey(keysym) ? unshifted : keysym;
+            const KeyMapping key = VirtualKeyOf(named ? named : unshifted);
             if (!key.vk) break;
             const bool press = event.type == KeyPress;
             const bool altDown = (k.state & Mod1Mask) || (key.vk == VK_MENU && press);
             const bool wasDown = press ? (GetKeyState(key.vk) & 0x8000) != 0 : true;
             const LPARAM data = MakeKeyData(1, k.keycode > 8 ? k.keycode - 8 : 0, key.extended, altDown, wasDown, !press);
-            const bool system = altDown || key.vk == VK_F10;
+            // With Ctrl held Alt makes no system key (Ctrl+Alt is AltGr on many layouts).
+            const bool system = (altDown && !(k.state & ControlMask) && key.vk != VK_CONTROL) || key.vk == VK_F10;
             ::PostMessage(hwnd, press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP), WPARAM(key.vk), data);
             if (!press || (k.state & ControlMask)) break;
             const unsigned codePoint = CodePointOf(keysym, latin1, length);

@@ -39,6 +39,7 @@ public:
     cairo_surface_t* BeginPaint(CWnd& window) override;
     void EndPaint(CWnd& window, cairo_surface_t* surface) override;
     void SetFocusNative(CWnd& window) override;
+    void SetForeignFocus(HWND native) override;
     void SetCaptureNative(CWnd* window) override;
     void SetOwnerNative(CWnd& window, HWND owner) override;
     void CursorChanged(CWnd& window) override;

@@ -1,0 +1,102 @@
+// Components the editor makes at a point: by type id (letter shortcuts), for a connector type (a
+// link dropped on empty space with Ctrl), and the recording of what was made as one drop.
+#include <algorithm>
+
+#include "core/CSynth.h"
+#include "editor/CSchematicWnd.h"
+#include "editor/IToolboxModel.h"
+#include "modules/CInstCustom.h"
+
+using Gdiplus::PointF;
+
+namespace {
+
+// Below this a code names a module output port of connector type -code - kOutputPortCode.
+constexpr int kOutputPortCode = 2000;
+constexpr std::int16_t kOutputPortType = 139;
+constexpr std::int16_t kRubyType = 1110;
+
+// Code -1 per connector type: what a link of that type dropped on empty space makes.
+struct ConnectorComponent {
+    ConnectorTypeId connectorType;
+    int code;
+};
+constexpr ConnectorComponent kConnectorComponents[] = {
+    {1, 88},  {2, 11},  {3, 29},  {5, -5},   {6, -6},   {7, -7},   {8, 130},  {9, -9},
+    {15, 406}, {16, -16}, {23, 236}, {24, 236}, {33, 236}, {39, -39}, {51, -51},
+};
+
+// The "System" library modules made for connector types that have no primitive of their own.
+struct SystemModule {
+    ConnectorTypeId connectorType;
+    const char* caption;
+};
+constexpr SystemModule kSystemModules[] = {
+    {5, "Poly Readout"}, {6, "Mono Readout"}, {9, "Trigger Counter"}, {16, "Display Window"}, {39, "Mono Readout"},
+};
+
+bool IsUnliftedEdit(int type) { return type == 11 || type == 29 || type == 88 || type == 236 || type == 406; }
+
+}  // namespace
+
+int CSchematicWnd::ComponentTypeForConnectorType(ConnectorTypeId type) {
+    for (const ConnectorComponent& entry : kConnectorComponents)
+        if (entry.connectorType == type) return entry.code;
+    return 0;
+}
+
+InstHandle CSchematicWnd::InsertComponentAt(PointF p, int code, CInstCustom* target) {
+    const float z = m_modifier->GetZoom();
+    if (code > 0) {
+        const float lift = std::min(IsUnliftedEdit(code) ? 0.0f : 2 * z, p.Y);
+        return m_modifier->AddPrimitive(PointF(p.X, p.Y - lift), std::int16_t(code), target);
+    }
+    if (code == 0) return InstHandle(nullptr);
+    const int t = -code;
+    if (t == 7 || t == 51) {
+        const InstHandle made = m_modifier->AddPrimitive(p, kRubyType, target);
+        made.SetConnectorType(0, ConnectorTypeId(t));
+        return made;
+    }
+    if (t > kOutputPortCode) {
+        const CInstCustom* shown = m_modifier->GetShownModule();
+        if (!shown || !shown->GetParent()) return InstHandle(nullptr);
+        const InstHandle made = m_modifier->AddPrimitive(p, kOutputPortType, target);
+        made.SetConnectorType(0, ConnectorTypeId(t - kOutputPortCode));
+        return made;
+    }
+    if (!m_toolboxModel) return InstHandle(nullptr);
+    const auto* entry = std::find_if(std::begin(kSystemModules), std::end(kSystemModules),
+                                     [t](const SystemModule& m) { return m.connectorType == t; });
+    if (entry == std::end(kSystemModules)) return InstHandle(nullptr);
+    const CGOToolboxItem* item = m_toolboxModel->FindSystemModuleItem(entry->caption);
+    if (!item) return InstHandle(nullptr);
+    return m_modifier->AddToolboxItem(PointF(p.X + z, p.Y - z), item, target);
+}
+
+void CSchematicWnd::RecordInsertedItems(const std::vector<InstHandle>& items) {
+    if (items.empty()) return;
+    // The drop puts them back in when it applies.
+    RemovedComponents dropped = m_modifier->RemoveComponents(items);
+    PerformAction(m_actionFactory->DropItems(m_modifier.get(), PointF(0, 0), std::move(dropped)));
+    m_modifier->ClearSelection(true);
+    for (const InstHandle& item : items) m_modifier->SetSelected(item, true);
+    if (m_toolboxModel)
+        for (const InstHandle& item : items)
+            if (!item.IsEnterableModule()) m_toolboxModel->AddRecentPrimitive(item.GetTypeId());
+    RedrawNow();
+    m_modifier->RefreshNavStrip(false);
+    RepaintToolbox();
+}
+
+InstHandle CSchematicWnd::CreateComponentForConnector(PointF end, float zoom, ConnectorTypeId type,
+                                                      const CString& description, bool shift) {
+    const int code = shift ? -kOutputPortCode - type : ComponentTypeForConnectorType(type);
+    if (code == 0) return InstHandle(nullptr);
+    const PointF at = m_modifier->WindowToSchematic(end);
+    const InstHandle made = InsertComponentAt(PointF(at.X, at.Y - zoom), code);
+    if (made.IsEmpty()) return made;
+    if (!description.IsEmpty()) made.SetLabel(description);
+    RecordInsertedItems({made});
+    return made;
+}
