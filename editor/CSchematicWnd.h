@@ -443,6 +443,8 @@ private:
     Gdiplus::RectF LinkPreviewRect(Gdiplus::PointF end) const;
     // The link picked up from the pressed input; null handle for a new link.
     LinkHandle PickedUpLink() const;
+    // The output the drawn link comes from: the pressed one, or the picked-up link's source.
+    bool LinkDragSource(InstHandle& source, int& output) const;
     Gdiplus::PointF m_linkStart{};
     Gdiplus::PointF m_linkPressPoint{};
     Gdiplus::PointF m_linkEnd{};

@@ -80,6 +80,20 @@ LinkHandle CSchematicWnd::PickedUpLink() const {
     return pressed.IsInputNumber(n) ? pressed.GetLastInputLink(n) : LinkHandle();
 }
 
+bool CSchematicWnd::LinkDragSource(InstHandle& source, int& output) const {
+    InstHandle pressed(nullptr);
+    int n = -1;
+    if (!m_modifier->HitTestConnectorAt(m_modifier->WindowToSchematic(m_linkPressPoint), pressed, n)) return false;
+    if (pressed.IsOutputNumber(n)) {
+        source = pressed, output = n;
+        return true;
+    }
+    const LinkHandle link = pressed.GetLastInputLink(n);
+    if (link.IsNull()) return false;
+    source = link.GetSourceInst(), output = link.GetSourceConnectorNumber();
+    return true;
+}
+
 bool CSchematicWnd::StartLinkDrag(POINT point) {
     const float z = m_modifier->GetZoom();
     InstHandle pressed(nullptr);
@@ -124,7 +138,11 @@ void CSchematicWnd::DragLinkEnd(POINT previous, POINT point) {
         if (target.IsInputNumber(targetNumber)) {
             const bool itself = target == pressed && targetNumber == pressedNumber;
             const PointF at = target.GetConnectorPoint(targetNumber, z);
-            if (pressedFound && m_modifier->CanLinkAt(m_modifier->WindowToSchematic(m_linkStart), at, itself)) {
+            InstHandle source(nullptr);
+            int output = -1;
+            if (pressedFound && LinkDragSource(source, output) &&
+                (itself || target.FindInputLinkIndex(targetNumber, source, output) < 0) &&
+                m_modifier->CanAutoLink(source, output, target, targetNumber)) {
                 m_linkEnd = m_modifier->SchematicToWindow(at);
             } else {
                 m_linkEndValid = false;
@@ -176,8 +194,7 @@ void CSchematicWnd::UpdateLinkPreview(bool ctrl, bool shift) {
     if (m_linkPreview) return;
     InstHandle pressed(nullptr);
     int n = -1;
-    const PointF start = m_modifier->WindowToSchematic(m_linkStart);
-    if (!m_modifier->HitTestConnectorAt(start, pressed, n) || !pressed.IsOutputNumber(n)) return;
+    if (!LinkDragSource(pressed, n)) return;
     const ConnectorTypeId type = pressed.GetConnectorType(n);
     const int code = shift ? -kOutputPortCode - type : ComponentTypeForConnectorType(type);
     if (code == 0) return;

@@ -17,14 +17,20 @@ struct RecordedAction {
     Gdiplus::Rect before, after;
     CInst* component = nullptr;
     bool oldFlag = false, newFlag = false;
+    // Link actions: the ends (connector numbers or indices as passed) and the point lists.
+    CInst* target = nullptr;
+    int connector = -1, targetConnector = -1;
+    std::vector<Gdiplus::PointF> oldPoints, newPoints;
 };
 
-// Applies and reverts nothing.
+// Applies and reverts nothing; counts both, under the name it was made for.
 class InertAction : public CAction {
 public:
-    explicit InertAction(CSchematicModifier* context) : CAction(context) {}
-    void Apply() override {}
-    void Revert() override {}
+    explicit InertAction(CSchematicModifier* context, std::string name = {}) : CAction(context), name(std::move(name)) {}
+    void Apply() override { ++applied; }
+    void Revert() override { ++reverted; }
+    std::string name;
+    int applied = 0, reverted = 0;
 };
 
 class RecordingActionFactory : public IEditActionFactory {
@@ -50,23 +56,37 @@ public:
         return m_real->DeleteSelected(context);
     }
     Action MakeModule(CSchematicModifier* context) override { return Named("MakeModule", context); }
-    Action CreateNewLink(CSchematicModifier* c, const InstHandle&, int, const InstHandle&, int, bool, bool) override {
-        return Named("CreateNewLink", c);
+    Action CreateNewLink(CSchematicModifier* c, const InstHandle& source, int output, const InstHandle& target, int input,
+                         bool replica, bool outputIndex) override {
+        return Link("CreateNewLink", c, source, output, target, input, replica, outputIndex);
     }
-    Action DeleteTopLink(CSchematicModifier* c, const InstHandle&, int) override { return Named("DeleteTopLink", c); }
-    Action DeleteLink(CSchematicModifier* c, const InstHandle&, int, const InstHandle&, int) override {
-        return Named("DeleteLink", c);
+    Action DeleteTopLink(CSchematicModifier* c, const InstHandle& component, int input) override {
+        return Link("DeleteTopLink", c, component, input, InstHandle(nullptr), -1);
     }
-    Action MoveLink(CSchematicModifier* c, const InstHandle&, int, const InstHandle&, int) override {
-        return Named("MoveLink", c);
+    Action DeleteLink(CSchematicModifier* c, const InstHandle& source, int output, const InstHandle& target,
+                      int input) override {
+        return Link("DeleteLink", c, source, output, target, input);
     }
-    Action MoveLinkPos(CSchematicModifier* c, const InstHandle&, int, int, int) override { return Named("MoveLinkPos", c); }
-    Action ChangeLinkPoints(CSchematicModifier* c, const LinkHandle&, std::vector<Gdiplus::PointF>,
-                            std::vector<Gdiplus::PointF>, float) override {
-        return Named("ChangeLinkPoints", c);
+    Action MoveLink(CSchematicModifier* c, const InstHandle& oldComponent, int oldInput, const InstHandle& newComponent,
+                    int newConnector) override {
+        return Link("MoveLink", c, oldComponent, oldInput, newComponent, newConnector);
     }
-    Action OffsetGuiSelection(CSchematicModifier* c, std::vector<GuiViewTransformChain>, Gdiplus::PointF) override {
-        return Named("OffsetGuiSelection", c);
+    Action MoveLinkPos(CSchematicModifier* c, const InstHandle& component, int input, int from, int to) override {
+        RecordedAction entry("MoveLinkPos", float(from), float(to));
+        entry.component = component.Get(), entry.connector = input;
+        m_log.push_back(entry);
+        return Inert(c, "MoveLinkPos");
+    }
+    Action ChangeLinkPoints(CSchematicModifier* c, const LinkHandle&, std::vector<Gdiplus::PointF> before,
+                            std::vector<Gdiplus::PointF> after, float) override {
+        RecordedAction entry("ChangeLinkPoints");
+        entry.oldPoints = std::move(before), entry.newPoints = std::move(after);
+        m_log.push_back(entry);
+        return Inert(c, "ChangeLinkPoints");
+    }
+    Action OffsetGuiSelection(CSchematicModifier* c, std::vector<GuiViewTransformChain>, Gdiplus::PointF by) override {
+        m_log.emplace_back("OffsetGuiSelection", by.X, by.Y);
+        return Inert(c, "OffsetGuiSelection");
     }
     Action ChangeGuiItemArea(CSchematicModifier* c, GuiViewTransformChain, const Gdiplus::RectF&) override {
         return Named("ChangeGuiItemArea", c);
@@ -112,10 +132,21 @@ public:
     }
 
 private:
-    Action Inert(CSchematicModifier* context) { return std::make_unique<InertAction>(context); }
+    Action Inert(CSchematicModifier* context, std::string name = {}) {
+        return std::make_unique<InertAction>(context, std::move(name));
+    }
     Action Named(const char* name, CSchematicModifier* context) {
         m_log.emplace_back(name);
-        return Inert(context);
+        return Inert(context, name);
+    }
+    Action Link(const char* name, CSchematicModifier* context, const InstHandle& from, int connector, const InstHandle& to,
+                int targetConnector, bool replica = false, bool outputIndex = false) {
+        RecordedAction entry(name);
+        entry.component = from.Get(), entry.connector = connector;
+        entry.target = to.Get(), entry.targetConnector = targetConnector;
+        entry.oldFlag = replica, entry.newFlag = outputIndex;
+        m_log.push_back(entry);
+        return Inert(context, name);
     }
     Action Toggle(const char* name, CSchematicModifier* context, const InstHandle& component, bool before, bool after) {
         RecordedAction entry(name);

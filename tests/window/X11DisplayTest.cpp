@@ -218,6 +218,22 @@ TEST_F(X11XdotoolTest, TypedKeysAndAClickArriveAsWindowMessages) {
     EXPECT_EQ(window.leftPresses[0].y, 30);
 }
 
+TEST_F(X11XdotoolTest, TheNumericPadFunctionKeysAndCtrlAltKeysArriveAsTheirVirtualKeys) {
+    InputWindow window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "Window name", WS_CHILD | WS_VISIBLE, 10, 20, 100, 80, static_cast<HWND>(host->Id())));
+    ASSERT_TRUE(PumpUntil([&] { return window.paints > 0; }));
+    window.SetFocus();
+    PumpWindowMessages();
+    // Num Lock turns the pad's keys from cursor keys into digits; a pad key is no main-keyboard key.
+    ASSERT_EQ(Xdotool({"key", "--delay", "20", "KP_Home", "Num_Lock", "KP_Home", "Num_Lock", "KP_Add", "KP_Subtract",
+                       "minus", "F13", "ctrl+alt+t"}),
+              0);
+    const std::vector<UINT> expected{VK_HOME,      VK_NUMLOCK, VK_NUMPAD0 + 7, VK_NUMLOCK, VK_ADD, VK_SUBTRACT,
+                                     VK_OEM_MINUS, VK_F1 + 12, VK_CONTROL,     VK_MENU,    'T'};
+    ASSERT_TRUE(PumpUntil([&] { return window.keysDown.size() >= expected.size(); }));
+    EXPECT_EQ(window.keysDown, expected) << "Ctrl+Alt+T comes as key messages, not system keys";
+}
+
 TEST_F(X11XdotoolTest, TextTypedIntoAnEditControlCanBeReadBack) {
     PaintedWindow panel;
     ASSERT_TRUE(panel.CreateEx(0, nullptr, "Window name", WS_CHILD | WS_VISIBLE, 0, 0, 200, 150, static_cast<HWND>(host->Id())));

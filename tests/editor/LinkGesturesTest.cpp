@@ -1,0 +1,355 @@
+// The link gestures and automatic linking, scripted as mouse and timer messages: what each
+// release records, the component a link dropped with Ctrl makes, bending, and the proposals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/CPreferences.h"
+#include "core/CSynth.h"
+#include "editor/CSchematicWnd.h"
+#include "modules/CInstCustom.h"
+#include "support/HeadlessWindowTest.h"
+#include "support/RecordingActionFactory.h"
+#include "support/ScopedPreference.h"
+#include "support/ScopedRunMode.h"
+#include "support/ScriptedComponent.h"
+#include "window/KeyState.h"
+
+namespace {
+
+using Gdiplus::PointF;
+using qm::test::InertAction;
+using qm::test::RecordedAction;
+using qm::test::RecordingActionFactory;
+using qm::test::ScopedPreference;
+using qm::test::ScopedRunMode;
+namespace ct = connector_types;
+
+// A type with a symbol: three inputs and one output.
+constexpr std::int16_t kBodyType = 218;
+constexpr float kZoom = 8;
+
+class LinkGesturesTest : public HeadlessWindowTest {
+protected:
+    void SetUp() override {
+        HeadlessWindowTest::SetUp();
+        Show(Root());
+        window.AttachSynth(&synth);
+        window.CreateChild(host, 400, 300);
+        window.SetActionFactory(std::make_unique<RecordingActionFactory>(recorded));
+    }
+    void TearDown() override {
+        window.AttachSynth(nullptr);
+        HeadlessWindowTest::TearDown();
+    }
+    CInstCustom& Root() { return *synth.GetRootModule(); }
+    static void Show(CInstCustom& module) {
+        module.SetZoom(kZoom);
+        module.SetViewOffset(PointF(0, 0));
+    }
+    // A body at (x, y) grid units whose connectors all have the type.
+    ScriptedComponent* Body(int x, int y, ConnectorTypeId type, CInstCustom* module = nullptr) {
+        CInstCustom& in = module ? *module : Root();
+        auto* c = static_cast<ScriptedComponent*>(
+            in.GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, &in, kBodyType)));
+        c->MoveBy(std::int16_t(x), std::int16_t(y));
+        for (std::size_t i = 0; i < c->GetInputCount(); ++i) c->SetInputType(WORD(i), type);
+        for (std::size_t o = 0; o < c->GetOutputCount(); ++o) c->SetOutputType(WORD(o), type);
+        return c;
+    }
+    static int OutputNumber(CInst* c) { return int(c->GetInputCount()); }
+    // Just inside the connector's square, where a press finds it.
+    static POINT OnOutput(CInst* c) {
+        const PointF p = InstHandle(c).GetConnectorPoint(OutputNumber(c), kZoom);
+        return POINT{LONG(p.X - 0.4f * kZoom), LONG(p.Y)};
+    }
+    static POINT OnInput(CInst* c, int i = 0) {
+        const PointF p = InstHandle(c).GetConnectorPoint(i, kZoom);
+        return POINT{LONG(p.X + 0.4f * kZoom), LONG(p.Y)};
+    }
+    void Send(UINT message, POINT p, WPARAM flags = 0) { window.SendMessage(message, flags, MakePointParam(p.x, p.y)); }
+    void Drag(POINT from, std::vector<POINT> path, WPARAM flags = 0) {
+        Send(WM_LBUTTONDOWN, from, flags | MK_LBUTTON);
+        for (POINT p : path) Send(WM_MOUSEMOVE, p, flags | MK_LBUTTON);
+        Send(WM_LBUTTONUP, path.empty() ? from : path.back(), flags);
+    }
+    void Hold(int key, bool down) {
+        MSG msg{};
+        msg.message = down ? WM_KEYDOWN : WM_KEYUP;
+        msg.wParam = WPARAM(key);
+        RecordKeyStateMessage(msg);
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const RecordedAction& a : recorded) names.push_back(a.name);
+        return names;
+    }
+    std::vector<std::string> DoneNames() const {
+        std::vector<std::string> names;
+        for (const auto& action : window.GetUndoStack().GetDone()) {
+            const auto* inert = dynamic_cast<const InertAction*>(action.get());
+            names.push_back(inert ? inert->name : "engine's own");
+        }
+        return names;
+    }
+
+    ScopedRunMode editor{0};
+    CSynth synth;
+    CSchematicWnd window;
+    std::vector<RecordedAction> recorded;
+};
+
+TEST_F(LinkGesturesTest, ANewLinkIsRecordedOnAFreeInputAndNothingOnAnOutputOrAnExistingPair) {
+    ScriptedComponent* source = Body(10, 10, ct::kFloat);
+    ScriptedComponent* target = Body(40, 20, ct::kFloat);
+    Drag(OnOutput(source), {{200, 200}, OnInput(target, 1)});
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].name, "CreateNewLink");
+    EXPECT_EQ(recorded[0].component, source);
+    EXPECT_EQ(recorded[0].connector, OutputNumber(source));
+    EXPECT_EQ(recorded[0].target, target);
+    EXPECT_EQ(recorded[0].targetConnector, 1);
+    EXPECT_FALSE(recorded[0].oldFlag);
+    EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle);
+
+    Drag(OnOutput(source), {OnOutput(target)});
+    ConnectComponents(Root(), source->Out(0), target->In(2));
+    Drag(OnOutput(source), {OnInput(target, 2)});
+    EXPECT_EQ(recorded.size(), 1u) << "on an output, and on an input the output already feeds";
+}
+
+TEST_F(LinkGesturesTest, APickedUpLinkIsDeletedMovedToTheFrontOrReRouted) {
+    ScriptedComponent* source = Body(10, 10, ct::kFloat);
+    ScriptedComponent* target = Body(40, 20, ct::kFloat);
+    ScriptedComponent* other = Body(40, 60, ct::kFloat);
+    ConnectComponents(Root(), source->Out(0), target->In(0));
+    struct Case {
+        POINT release;
+        const char* action;
+    };
+    const Case cases[] = {
+        {{300, 40}, "DeleteTopLink"},
+        {OnInput(target, 0), "MoveLinkPos"},
+        {OnInput(other, 1), "MoveLink"},
+    };
+    for (const Case& c : cases) {
+        recorded.clear();
+        Drag(OnInput(target, 0), {{250, 250}, c.release});
+        ASSERT_EQ(Names(), std::vector<std::string>{c.action});
+        EXPECT_EQ(recorded[0].component, target);
+        EXPECT_EQ(recorded[0].connector, 0);
+    }
+    recorded.clear();
+    Drag(OnInput(target, 0), {{250, 250}, OnInput(target, 0)});
+    EXPECT_EQ(recorded[0].dx, -1) << "from the last place";
+    EXPECT_EQ(recorded[0].dy, 0) << "to the front";
+    recorded.clear();
+    Drag(OnInput(target, 0), {OnOutput(other)});
+    EXPECT_TRUE(recorded.empty()) << "an output is no end for it";
+}
+
+TEST_F(LinkGesturesTest, CtrlReleaseOnEmptySpaceMakesTheMatchingComponentAndLinksItsFirstInput) {
+    ScriptedComponent* source = Body(10, 10, ct::kFloat);
+    const std::size_t before = Root().GetContents().GetComponents().size();
+    Hold(VK_CONTROL, true);
+    Drag(OnOutput(source), {{200, 120}, {296, 200}}, MK_CONTROL);
+    Hold(VK_CONTROL, false);
+    ASSERT_EQ(Root().GetContents().GetComponents().size(), before + 1);
+    CInst* made = Root().GetContents().GetComponents().back().get();
+    EXPECT_EQ(made->GetTypeId(), 11);
+    EXPECT_EQ(made->GetX(), 37);
+    EXPECT_EQ(made->GetY(), 24) << "one unit above the release point";
+    ASSERT_EQ(Names(), (std::vector<std::string>{"DropItems", "CreateNewLink"}));
+    EXPECT_EQ(recorded[1].target, made);
+    EXPECT_EQ(recorded[1].targetConnector, 0);
+}
+
+TEST_F(LinkGesturesTest, CtrlShiftMakesAnOutputPortOfTheLinksTypeOnlyInsideAModule) {
+    CInstCustom* module = static_cast<CInstCustom*>(
+        Root().GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, &Root(), 100, 100)));
+    ScriptedComponent* atRoot = Body(10, 10, ct::kFloat);
+    Hold(VK_CONTROL, true), Hold(VK_SHIFT, true);
+    Drag(OnOutput(atRoot), {{296, 200}}, MK_CONTROL | MK_SHIFT);
+    EXPECT_TRUE(recorded.empty()) << "nothing at the root";
+
+    Show(*module);
+    synth.SwitchToModule(module);
+    ScriptedComponent* inside = Body(10, 10, ct::kFloat, module);
+    Drag(OnOutput(inside), {{296, 200}}, MK_CONTROL | MK_SHIFT);
+    Hold(VK_CONTROL, false), Hold(VK_SHIFT, false);
+    ASSERT_EQ(Names(), (std::vector<std::string>{"DropItems", "CreateNewLink"}));
+    CInst* port = module->GetContents().GetComponents().back().get();
+    EXPECT_EQ(port->GetTypeId(), 139);
+    EXPECT_EQ(InstHandle(port).GetConnectorType(0), ct::kFloat);
+}
+
+TEST_F(LinkGesturesTest, ConnectorTypesWithoutAComponentMakeNothingOnCtrlRelease) {
+    struct Case {
+        ConnectorTypeId type;
+        int code;
+    };
+    const Case table[] = {{1, 88},   {2, 11},   {3, 29},    {4, 0},    {5, -5},   {6, -6},   {7, -7},   {8, 130},
+                          {9, -9},   {15, 406}, {16, -16},  {23, 236}, {24, 236}, {33, 236}, {39, -39}, {51, -51},
+                          {10, 0},   {20, 0}};
+    for (const Case& c : table) EXPECT_EQ(CSchematicWnd::ComponentTypeForConnectorType(c.type), c.code) << c.type;
+
+    ScriptedComponent* midi = Body(10, 10, ct::kMidi);
+    const std::size_t before = Root().GetContents().GetComponents().size();
+    Hold(VK_CONTROL, true);
+    Drag(OnOutput(midi), {{296, 200}}, MK_CONTROL);
+    Hold(VK_CONTROL, false);
+    EXPECT_EQ(Root().GetContents().GetComponents().size(), before);
+    EXPECT_TRUE(recorded.empty());
+    // The library modules need a toolbox to be found in.
+    EXPECT_TRUE(window.InsertComponentAt(PointF(80, 80), -39).IsEmpty());
+}
+
+TEST_F(LinkGesturesTest, ALinkWhosePressedComponentGoesDuringTheDragEndsWithoutAnAction) {
+    ScriptedComponent* source = Body(10, 10, ct::kFloat);
+    ScriptedComponent* target = Body(40, 20, ct::kFloat);
+    Send(WM_LBUTTONDOWN, OnOutput(source), MK_LBUTTON);
+    ASSERT_EQ(window.GetInteractionState(), CSchematicWnd::kLinkDrag);
+    Root().GetContents().RemoveComponent(source).reset();
+    Send(WM_MOUSEMOVE, OnInput(target), MK_LBUTTON);
+    EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle);
+    Send(WM_LBUTTONUP, OnInput(target));
+    EXPECT_TRUE(recorded.empty());
+}
+
+TEST_F(LinkGesturesTest, PressesOnALinkDeleteItStraightenItOrBendIt) {
+    ScriptedComponent* source = Body(10, 10, ct::kFloat);
+    ScriptedComponent* target = Body(50, 30, ct::kFloat);
+    CLink* link = ConnectComponents(Root(), source->Out(0), target->In(0));
+    const PointF a = InstHandle(source).GetConnectorPoint(OutputNumber(source), kZoom);
+    const PointF b = InstHandle(target).GetConnectorPoint(0, kZoom);
+    const POINT middle{LONG((a.X + b.X) / 2), LONG((a.Y + b.Y) / 2)};
+
+    Drag(middle, {}, MK_SHIFT);
+    EXPECT_TRUE(recorded.empty()) << "Shift: no bend points to remove";
+
+    Drag(middle, {{middle.x + 40, middle.y - 60}});
+    ASSERT_EQ(Names(), std::vector<std::string>{"ChangeLinkPoints"});
+    EXPECT_TRUE(recorded[0].oldPoints.empty());
+    ASSERT_EQ(recorded[0].newPoints.size(), 1u) << "a new bend point, dragged";
+    const PointF bend = recorded[0].newPoints[0];
+    EXPECT_FLOAT_EQ(bend.X, std::round((middle.x + 40) / kZoom) * kZoom);
+    EXPECT_FLOAT_EQ(bend.Y, std::round((middle.y - 60) / kZoom) * kZoom);
+
+    recorded.clear();
+    const POINT onBend{LONG(bend.X), LONG(bend.Y)};
+    Drag(onBend, {{onBend.x - 16, onBend.y}});
+    ASSERT_EQ(recorded.size(), 1u);
+    ASSERT_EQ(recorded[0].oldPoints.size(), 1u);
+    EXPECT_FLOAT_EQ(recorded[0].oldPoints[0].X, bend.X);
+    ASSERT_EQ(recorded[0].newPoints.size(), 1u) << "the existing point moved, none added";
+    EXPECT_FLOAT_EQ(recorded[0].newPoints[0].X, bend.X - 16);
+    EXPECT_FLOAT_EQ(recorded[0].newPoints[0].Y, bend.Y);
+
+    recorded.clear();
+    Drag(POINT{LONG(bend.X - 16), LONG(bend.Y)}, {}, MK_CONTROL);
+    ASSERT_EQ(Names(), std::vector<std::string>{"DeleteLink"});
+    EXPECT_EQ(recorded[0].component, source);
+    EXPECT_EQ(recorded[0].connector, OutputNumber(source));
+    EXPECT_EQ(recorded[0].target, target);
+    EXPECT_EQ(LinkHandle(link).GetTargetInst().Get(), target);
+}
+
+class AutoLinkTest : public LinkGesturesTest {
+protected:
+    void SetUp() override {
+        LinkGesturesTest::SetUp();
+        // Three in a row, the middle one to be dragged: its input faces the left one's output and
+        // its output the right one's input.
+        left = Body(10, 10, ct::kFloat);
+        const int width = InstHandle(left).GetBodyRect().Width;
+        middle = Body(10 + width + 3, 10, ct::kFloat);
+        right = Body(10 + 2 * (width + 3), 10, ct::kFloat);
+    }
+    POINT Centre(CInst* c) {
+        const Gdiplus::RectF r = InstHandle(c).GetBodyRectScaled(kZoom);
+        return POINT{LONG(r.X + r.Width / 2), LONG(r.Y + r.Height / 2)};
+    }
+    ScopedPreference<bool> enable{&CPreferences::m_enableAutoLink, true};
+    ScopedPreference<bool> complete{&CPreferences::m_autoComplete, false};
+    ScopedPreference<std::int32_t> proximity{&CPreferences::m_autoLinkProximity, 10};
+    ScriptedComponent* left = nullptr;
+    ScriptedComponent* middle = nullptr;
+    ScriptedComponent* right = nullptr;
+};
+
+TEST_F(AutoLinkTest, WithoutAutoCompleteProposalsShowAndOnlyARightPressMakesThem) {
+    const POINT at = Centre(middle);
+    Send(WM_LBUTTONDOWN, at, MK_LBUTTON);
+    Send(WM_MOUSEMOVE, POINT{at.x + 2, at.y}, MK_LBUTTON);
+    EXPECT_EQ(window.GetAutoLinkProposals().size(), 2u);
+    EXPECT_EQ(window.GetAutoLinkTimer(), 0u) << "no automatic completion";
+    Send(WM_LBUTTONUP, POINT{at.x + 2, at.y});
+    EXPECT_TRUE(window.GetAutoLinkProposals().empty()) << "the release drops them";
+    const std::vector<std::string> names = Names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "CreateNewLink"), 0);
+
+    recorded.clear();
+    Send(WM_LBUTTONDOWN, at, MK_LBUTTON);
+    Send(WM_MOUSEMOVE, POINT{at.x + 2, at.y}, MK_LBUTTON);
+    Send(WM_RBUTTONDOWN, POINT{at.x + 2, at.y}, MK_LBUTTON | MK_RBUTTON);
+    ASSERT_EQ(Names(), (std::vector<std::string>{"CreateNewLink", "CreateNewLink"}));
+    EXPECT_EQ(window.GetPendingLinkCount(), 2u) << "applied, not yet recorded";
+    for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(recorded[k].oldFlag, k > 0) << "replica after the first of the batch";
+        EXPECT_TRUE(recorded[k].newFlag) << "an output index";
+        EXPECT_EQ(recorded[k].connector, 0) << "the source's output 0";
+    }
+    EXPECT_EQ(recorded[0].component, left);
+    EXPECT_EQ(recorded[1].target, right);
+    Send(WM_RBUTTONUP, POINT{at.x + 2, at.y}, MK_LBUTTON);
+    Send(WM_LBUTTONUP, POINT{at.x + 2, at.y});
+    EXPECT_EQ(DoneNames(), (std::vector<std::string>{"engine's own", "engine's own", "CreateNewLink", "CreateNewLink"}))
+        << "each move's own action, then the links";
+    EXPECT_EQ(window.GetPendingLinkCount(), 0u);
+    for (const auto& action : window.GetUndoStack().GetDone())
+        if (const auto* link = dynamic_cast<const InertAction*>(action.get())) {
+            EXPECT_EQ(link->reverted, 1) << "taken back before it was recorded";
+            EXPECT_EQ(link->applied, 2);
+        }
+}
+
+TEST_F(AutoLinkTest, LinkSelectedBlinksThreeTimesThenRecordsEachLinkAndTimersWithoutAnEngineDoNothing) {
+    window.GetModifier().SetSelection({InstHandle(left), InstHandle(middle)});
+    const std::vector<int> actions = window.GetModifier().GetActionList();
+    const auto it = std::find(actions.begin(), actions.end(), 4);
+    ASSERT_NE(it, actions.end());
+    const int index = int(it - actions.begin());
+    const Gdiplus::RectF button = window.GetModifier().SchematicToWindow(window.GetModifier().GetActionButtonRect(index));
+    window.UpdateActionListHover(POINT{LONG(button.X + 1), LONG(button.Y + 1)});
+    ASSERT_EQ(window.GetAutoLinkProposals().size(), 1u);
+    ASSERT_TRUE(window.RunActionListEntry(index));
+    EXPECT_FALSE(window.IsAutoLinkPending());
+    EXPECT_EQ(window.GetAutoLinkBlinkCount(), 2);
+    EXPECT_EQ(window.GetAutoLinkTimer(), CSchematicWnd::kAutoLinkBlinkTimer);
+    for (int blink = 3; blink <= 5; ++blink) {
+        window.SendMessage(WM_TIMER, window.GetAutoLinkTimer(), 0);
+        EXPECT_EQ(window.GetAutoLinkBlinkCount(), blink);
+    }
+    EXPECT_EQ(window.GetAutoLinkTimer(), CSchematicWnd::kAutoLinkCreateTimer);
+    EXPECT_TRUE(recorded.empty());
+    window.SendMessage(WM_TIMER, CSchematicWnd::kAutoLinkCreateTimer, 0);
+    EXPECT_EQ(DoneNames(), std::vector<std::string>{"CreateNewLink"}) << "recorded at once";
+    EXPECT_TRUE(window.IsAutoLinkPending()) << "back to pending after the batch";
+
+    recorded.clear();
+    const POINT at = Centre(middle);
+    window.GetModifier().SetSelection({});
+    Send(WM_LBUTTONDOWN, at, MK_LBUTTON);
+    ASSERT_FALSE(window.GetAutoLinkProposals().empty());
+    window.AttachSynth(nullptr);
+    for (UINT_PTR id : {CSchematicWnd::kAutoLinkDelayTimer, CSchematicWnd::kAutoLinkBlinkTimer, CSchematicWnd::kAutoLinkCreateTimer})
+        window.SendMessage(WM_TIMER, id, 0);
+    EXPECT_TRUE(recorded.empty());
+    EXPECT_EQ(window.GetAutoLinkTimer(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,359 @@
+// The schematic window's keys, scripted as key messages: letter shortcuts, nudging, the module
+// keys, the toolbox kinds, the link commands and the keys the engine's components hear.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "catalogue/ComponentCreation.h"
+#include "core/CInstKeyDown.h"
+#include "core/CPreferences.h"
+#include "core/CSynth.h"
+#include "core/CSynthRuntime.h"
+#include "core/SynthMidiSlots.h"
+#include "editor/CSchematicWnd.h"
+#include "editor/IGuiSelectionView.h"
+#include "editor/IToolboxModel.h"
+#include "editor/ShortcutLetters.h"
+#include "modules/CInstCustom.h"
+#include "support/HeadlessWindowTest.h"
+#include "support/MouseRecorder.h"
+#include "support/RecordingActionFactory.h"
+#include "support/ScopedPreference.h"
+#include "support/ScopedRunMode.h"
+#include "support/ScriptedComponent.h"
+#include "window/KeyState.h"
+
+namespace {
+
+using Gdiplus::PointF;
+using Gdiplus::RectF;
+using qm::test::RecordedAction;
+using qm::test::RecordingActionFactory;
+using qm::test::ScopedPreference;
+using qm::test::ScopedRunMode;
+
+constexpr std::int16_t kBodyType = 218;
+constexpr float kZoom = 8;
+// lParam bit 30: the key was already down.
+constexpr LPARAM kRepeatBit = LPARAM(1) << 30;
+
+class FakeToolbox : public IToolboxModel {
+public:
+    void SetSchematicWindow(ISchematicWindow* window) override { attachedTo = window; }
+    void ShowSelectionItems(const std::vector<InstHandle>& components) override {
+        shown = components;
+        showing = !components.empty();
+    }
+    void ClearSelectionItems() override {
+        shown.clear();
+        showing = false;
+    }
+    bool IsShowingSelectionItems() const override { return showing; }
+    ISchematicWindow* attachedTo = nullptr;
+    std::vector<InstHandle> shown;
+    bool showing = false;
+};
+
+class FakePanelSelection : public IGuiSelectionView {
+public:
+    CInst* GetModule() const override { return nullptr; }
+    void SetModule(CInst*) override {}
+    void Rebuild() override {}
+    void Draw(Gdiplus::Graphics*, float, PointF) override {}
+    void DrawForModule(Gdiplus::Graphics*, CInst*, float, PointF) override {}
+    std::vector<GuiViewTransformChain> GetSelectedItems() const override { return {GuiViewTransformChain{}}; }
+    RectF GetWindowBounds(float) const override { return bounds; }
+    RectF bounds;
+};
+
+class SchematicKeysTest : public HeadlessWindowTest {
+protected:
+    void SetUp() override {
+        HeadlessWindowTest::SetUp();
+        Root().SetZoom(kZoom);
+        Root().SetViewOffset(PointF(0, 0));
+        window.AttachSynth(&synth);
+        window.CreateChild(host, 400, 300);
+        window.SetActionFactory(std::make_unique<RecordingActionFactory>(recorded));
+    }
+    void TearDown() override {
+        window.SetToolboxModel(nullptr);
+        window.GetModifier().SetGuiSelectionView(nullptr);
+        window.AttachSynth(nullptr);
+        HeadlessWindowTest::TearDown();
+    }
+    CInstCustom& Root() { return *synth.GetRootModule(); }
+    ScriptedComponent* Add(int x, int y, std::int16_t type = kBodyType) {
+        auto* component = static_cast<ScriptedComponent*>(
+            Root().GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, &Root(), type)));
+        component->MoveBy(std::int16_t(x), std::int16_t(y));
+        return component;
+    }
+    CInstCustom* AddModule(int x, int y) {
+        return static_cast<CInstCustom*>(
+            Root().GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, &Root(), x, y)));
+    }
+    CInstKeyDown* AddKeyDown() {
+        std::unique_ptr<CInst> made = CreateComponent(210, &synth, &Root(), 60, 60);
+        auto* key = dynamic_cast<CInstKeyDown*>(made.get());
+        Root().GetContents().AddComponent(std::move(made));
+        synth.Midi().AddKeyDownComponent(key);
+        return key;
+    }
+    void Select(std::vector<CInst*> components) {
+        std::vector<InstHandle> handles;
+        for (CInst* c : components) handles.emplace_back(c);
+        window.GetModifier().SetSelection(handles);
+    }
+    void Key(UINT key, LPARAM data = 1) {
+        window.SendMessage(WM_KEYDOWN, key, data);
+        window.SendMessage(WM_KEYUP, key, data | (LPARAM(3) << 30));
+    }
+    // Modifiers as the key-state table reads them.
+    void Hold(int key, bool down) {
+        MSG msg{};
+        msg.message = down ? WM_KEYDOWN : WM_KEYUP;
+        msg.wParam = WPARAM(key);
+        RecordKeyStateMessage(msg);
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const RecordedAction& a : recorded) names.push_back(a.name);
+        return names;
+    }
+
+    ScopedRunMode editor{0};
+    CSynth synth;
+    CSchematicWnd window;
+    std::vector<RecordedAction> recorded;
+};
+
+TEST(ShortcutLetters, EachLetterNamesItsComponentAndBack) {
+    const std::pair<char, std::int16_t> letters[] = {
+        {'A', 236}, {'B', 406}, {'C', 154}, {'D', 29},  {'E', 1110}, {'F', 11},  {'G', 1191}, {'I', 138},
+        {'M', 1},   {'O', 139}, {'P', 1192}, {'Q', 22}, {'R', 402},  {'S', 88},  {'T', 401},  {'Z', 17},
+    };
+    for (const auto& [key, type] : letters) {
+        EXPECT_EQ(GetTypeIdForShortcutKey(unsigned(key)), type) << key;
+        EXPECT_EQ(GetShortcutKeyForTypeId(type), key) << type;
+    }
+    for (unsigned key : {unsigned('H'), unsigned('0'), 0u, 0x141u}) EXPECT_EQ(GetTypeIdForShortcutKey(key), -1) << key;
+    EXPECT_EQ(GetShortcutKeyForTypeId(14), 0);
+}
+
+TEST_F(SchematicKeysTest, LettersPlaceTheirComponentBelowTheSelectedOneAndSelectIt) {
+    struct Case {
+        UINT key;
+        std::int16_t type;
+        float dxUnits;  // from the selected component's left edge
+        float dyUnits;  // of the new top, from the selected component's bottom
+    };
+    const Case cases[] = {{'M', 1, 2, -1}, {'F', 11, 1, 1}};
+    for (const Case& c : cases) {
+        recorded.clear();
+        ScriptedComponent* selected = Add(20, 20);
+        Select({selected});
+        const RectF below = InstHandle(selected).GetBodyRectScaled(1);
+        const std::size_t before = Root().GetContents().GetComponents().size();
+        Key(c.key);
+        ASSERT_EQ(Root().GetContents().GetComponents().size(), before + 1) << c.key;
+        CInst* made = Root().GetContents().GetComponents().back().get();
+        EXPECT_EQ(made->GetTypeId(), c.type);
+        EXPECT_FLOAT_EQ(float(made->GetX()), below.X + c.dxUnits) << c.key;
+        EXPECT_FLOAT_EQ(float(made->GetY()), below.GetBottom() + c.dyUnits) << c.key;
+        EXPECT_EQ(window.GetModifier().GetSelection(), std::vector<InstHandle>{InstHandle(made)});
+        EXPECT_EQ(Names(), std::vector<std::string>{"DropItems"}) << "one drop, undoable";
+    }
+}
+
+TEST_F(SchematicKeysTest, LettersInsertNothingWithAModifierOrWhileThePcKeyboardPlays) {
+    Select({Add(20, 20)});
+    const std::size_t before = Root().GetContents().GetComponents().size();
+    Hold(VK_CONTROL, true);
+    Key('M');
+    Hold(VK_CONTROL, false);
+    EXPECT_EQ(Root().GetContents().GetComponents().size(), before);
+    Key('H');
+    EXPECT_EQ(Root().GetContents().GetComponents().size(), before) << "no letter";
+    EXPECT_TRUE(recorded.empty());
+}
+
+TEST_F(SchematicKeysTest, AnArrowAtTheLeftEdgeMovesNothingButScrollsTheViewBackByOneAndAHalfUnits) {
+    ScriptedComponent* component = Add(0, 10);
+    Select({component});
+    Root().SetViewOffset(PointF(40, 0));
+    Key(VK_LEFT);
+    EXPECT_TRUE(recorded.empty()) << "blocked at the edge";
+    EXPECT_FLOAT_EQ(window.GetModifier().GetScrollOffset().X, 40 - 1.5f * kZoom);
+    Key(VK_DOWN);
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].name, "OffsetSelected");
+    EXPECT_EQ(recorded[0].dx, 0);
+    EXPECT_EQ(recorded[0].dy, kZoom);
+}
+
+TEST_F(SchematicKeysTest, PageUpAndDownLeaveAndEnterModulesAsThePreferenceSays) {
+    struct Case {
+        int preference;
+        UINT enter, leave;
+    };
+    for (const Case& c : {Case{0, VK_NEXT, VK_PRIOR}, Case{1, VK_PRIOR, VK_NEXT}}) {
+        ScopedPreference<std::int32_t> swap(&CPreferences::m_pgupOutOfModule, c.preference);
+        CInstCustom* module = AddModule(10, 10);
+        Select({module});
+        Key(c.leave);
+        EXPECT_EQ(synth.GetCurrentModule(), &Root()) << "no parent to leave to";
+        Key(c.enter);
+        EXPECT_EQ(synth.GetCurrentModule(), module) << c.preference;
+        Key(c.leave);
+        EXPECT_EQ(synth.GetCurrentModule(), &Root()) << c.preference;
+    }
+}
+
+TEST_F(SchematicKeysTest, KeysReachTheEnginesKeyComponentsUnchangedAndOnlyNewPressesRedispatchTheMouse) {
+    CInstKeyDown* keys = AddKeyDown();
+    MouseRecorder* hovered = MouseRecorder::AddTo(Root(), 2, 2);
+    screen.WarpPointer(POINT{20, 20});
+    window.SendMessage(WM_MOUSEMOVE, 0, MakePointParam(20, 20));
+    ASSERT_FALSE(hovered->received.empty());
+
+    const std::size_t moves = hovered->received.size();
+    window.SendMessage(WM_KEYDOWN, 0xE8, 0x0005);
+    EXPECT_EQ(keys->R2L_GetInt(0, 0), 0xE8) << "a code no table knows";
+    EXPECT_EQ(keys->R2L_GetInt(0, 1), 5);
+    EXPECT_GT(hovered->received.size(), moves) << "a new press redispatches the mouse";
+
+    const std::size_t afterPress = hovered->received.size();
+    window.SendMessage(WM_KEYDOWN, 0xE8, 0x0001 | kRepeatBit);
+    EXPECT_EQ(keys->R2L_GetInt(0, 2), 0x4000);
+    EXPECT_EQ(hovered->received.size(), afterPress) << "an auto-repeat does not";
+}
+
+TEST_F(SchematicKeysTest, ArrowsWithoutASelectionAndLetterShortcutsKeepTheKeyFromTheEngine) {
+    CInstKeyDown* keys = AddKeyDown();
+    window.SendMessage(WM_KEYDOWN, VK_LEFT, 1);
+    EXPECT_EQ(keys->R2L_GetInt(0, 0), 0) << "an arrow with nothing selected";
+    Key('Z');
+    EXPECT_EQ(keys->R2L_GetInt(0, 0), 0) << "the letter made its component";
+    Key('X');
+    EXPECT_EQ(keys->R2L_GetInt(0, 0), 'X');
+}
+
+TEST_F(SchematicKeysTest, InThePluginKeysReachTheComponentsAndNoEditorCommandRuns) {
+    ScopedRunMode plugin{2};
+    CInstKeyDown* keys = AddKeyDown();
+    ScriptedComponent* component = Add(20, 20);
+    Select({component});
+    const std::size_t before = Root().GetContents().GetComponents().size();
+    for (UINT key : {UINT('M'), UINT(VK_DELETE)}) {
+        Key(key);
+        EXPECT_EQ(keys->R2L_GetInt(0, 0), int(key));
+    }
+    EXPECT_EQ(Root().GetContents().GetComponents().size(), before);
+    EXPECT_TRUE(recorded.empty());
+}
+
+TEST_F(SchematicKeysTest, ThePluginHandsTheFocusStraightBackToTheHostsWindow) {
+    ScopedRunMode plugin{2};
+    window.SetFocus();
+    EXPECT_EQ(window.GetFocusReturnWindow(), host);
+    EXPECT_EQ(screen.GetForeignFocus(), host);
+    EXPECT_NE(::GetFocus(), window.m_hWnd);
+    EXPECT_EQ(CSchematicWnd::GetActiveSchematicWindow(), &window);
+}
+
+TEST_F(SchematicKeysTest, CtrlShiftTShowsTheSelectionsKindsThenTakesThemAwayAndBringsThemBack) {
+    FakeToolbox toolbox;
+    window.SetToolboxModel(&toolbox);
+    EXPECT_EQ(toolbox.attachedTo, &window);
+    ScriptedComponent* a = Add(10, 10);
+    ScriptedComponent* b = Add(30, 10);
+    ScriptedComponent* other = Add(50, 10, 14);
+    Select({a, b, other});
+    const auto ctrlShiftT = [&] {
+        Hold(VK_CONTROL, true), Hold(VK_SHIFT, true);
+        window.SendMessage(WM_KEYDOWN, 'T', 1);
+        Hold(VK_CONTROL, false), Hold(VK_SHIFT, false);
+    };
+    ctrlShiftT();
+    EXPECT_EQ(toolbox.shown, (std::vector<InstHandle>{InstHandle(a), InstHandle(other)})) << "one per kind";
+    EXPECT_TRUE(synth.GetRuntime().m_toolboxListShown);
+    ctrlShiftT();
+    EXPECT_TRUE(toolbox.shown.empty()) << "the same kinds again: a toggle";
+    EXPECT_FALSE(synth.GetRuntime().m_toolboxListShown);
+    Select({});
+    ctrlShiftT();
+    EXPECT_EQ(toolbox.shown, (std::vector<InstHandle>{InstHandle(a), InstHandle(other)})) << "the last list is back";
+}
+
+TEST_F(SchematicKeysTest, ShiftArrowsSnapPanelItemsToTheGridAndPlainArrowsStepAUnit) {
+    FakePanelSelection panel;
+    window.GetModifier().SetGuiSelectionView(&panel);
+    struct Case {
+        float left;
+        bool shift;
+        UINT key;
+        float dx;
+    };
+    const Case cases[] = {
+        {3.5f, true, VK_RIGHT, 0.5f * kZoom}, {3.0f, true, VK_RIGHT, kZoom}, {3.5f, true, VK_LEFT, -0.5f * kZoom},
+        {3.0f, true, VK_LEFT, -kZoom},        {3.5f, false, VK_RIGHT, kZoom},
+    };
+    for (const Case& c : cases) {
+        recorded.clear();
+        panel.bounds = RectF(c.left, 2, 5, 5);
+        Hold(VK_SHIFT, c.shift);
+        window.NudgePanelItems(c.key);
+        Hold(VK_SHIFT, false);
+        ASSERT_EQ(recorded.size(), 1u);
+        EXPECT_EQ(recorded[0].name, "OffsetGuiSelection");
+        EXPECT_FLOAT_EQ(recorded[0].dx, c.dx) << c.left << " " << c.shift;
+        EXPECT_FLOAT_EQ(recorded[0].dy, 0);
+    }
+}
+
+TEST_F(SchematicKeysTest, LinkCommandsWithoutBendPointsDoNothingAndWithThemEditTheLink) {
+    ScriptedComponent* source = Add(10, 10);
+    ScriptedComponent* target = Add(60, 30);
+    CLink* link = ConnectComponents(Root(), source->Out(0), target->In(0));
+    window.SetHoveredLink(LinkHandle(link));
+    const auto command = [&](UINT id) { window.SendMessage(WM_COMMAND, id, 0); };
+    for (UINT id : {CSchematicWnd::kLinkToggleStraightCommand, CSchematicWnd::kLinkRemoveBendPointCommand,
+                    CSchematicWnd::kLinkRemoveAllBendPointsCommand})
+        command(id);
+    EXPECT_TRUE(recorded.empty());
+    EXPECT_FALSE(link->IsStraight());
+
+    // On the straight line between the two ends, off the grid.
+    const PointF a = InstHandle(source).GetConnectorPoint(int(source->GetInputCount()), kZoom);
+    const PointF b = InstHandle(target).GetConnectorPoint(0, kZoom);
+    const POINT at{LONG((a.X + b.X) / 2) + 2, LONG((a.Y + b.Y) / 2)};
+    window.SendMessage(WM_MOUSEMOVE, 0, MakePointParam(at.x, at.y));
+    window.SetHoveredLink(LinkHandle(link));
+    command(CSchematicWnd::kLinkAddBendPointCommand);
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].name, "ChangeLinkPoints");
+    EXPECT_TRUE(recorded[0].oldPoints.empty());
+    ASSERT_EQ(recorded[0].newPoints.size(), 1u);
+    const PointF bend = recorded[0].newPoints[0];
+    EXPECT_FLOAT_EQ(bend.X, std::round(bend.X / kZoom) * kZoom) << "on a whole grid unit";
+
+    command(CSchematicWnd::kLinkToggleStraightCommand);
+    EXPECT_TRUE(link->IsStraight());
+    EXPECT_EQ(recorded.size(), 1u) << "straightening records nothing";
+
+    window.SendMessage(WM_MOUSEMOVE, 0, MakePointParam(LONG(bend.X), LONG(bend.Y)));
+    window.SetHoveredLink(LinkHandle(link));
+    command(CSchematicWnd::kLinkRemoveAllBendPointsCommand);
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_TRUE(recorded[1].newPoints.empty());
+    EXPECT_EQ(recorded[1].oldPoints.size(), 1u);
+    command(CSchematicWnd::kLinkRemoveBendPointCommand);
+    ASSERT_EQ(recorded.size(), 3u);
+    EXPECT_EQ(recorded[2].oldPoints.size(), 1u);
+    EXPECT_TRUE(recorded[2].newPoints.empty());
+}
+
+}  // namespace
