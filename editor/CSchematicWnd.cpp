@@ -21,6 +21,7 @@
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/win32/MessageSink.h"
 #include "window/CMenu.h"
+#include "window/ForeignFocus.h"
 #include "window/KeyState.h"
 
 using namespace Gdiplus;

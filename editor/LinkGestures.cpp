@@ -32,7 +32,7 @@ constexpr Gdiplus::ARGB kDarkBendMark = 0xff606060;
 constexpr Gdiplus::ARGB kLightBendMark = 0xffffffff;
 constexpr float kBendMarkSide = 0.375f;
 constexpr int kMaxPaintsPumped = 64;
-// The edit components, the Ruby component and the library modules sit lower in their preview.
+// Codes below minus this make a module output port (CSchematicWnd::InsertComponentAt).
 constexpr int kOutputPortCode = 2000;
 
 PointF ToPoint(POINT p) { return PointF(float(p.x), float(p.y)); }

@@ -22,6 +22,7 @@
 #include "platform/win32/MessageSink.h"
 #include "stream/AsioDriverLayer.h"
 #include "stream/DirectSoundStream.h"
+#include "window/ForeignFocus.h"
 #include "window/KeyState.h"
 
 using Gdiplus::PointF;

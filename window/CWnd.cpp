@@ -9,6 +9,7 @@
 #include "platform/gdiplus/Graphics.h"
 #include "platform/win32/MessageSink.h"
 #include "platform/win32/Time.h"
+#include "window/ForeignFocus.h"
 #include "window/InputFilters.h"
 #include "window/KeyState.h"
 #include "window/WindowBackend.h"

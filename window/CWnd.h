@@ -242,9 +242,6 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
 BOOL ReleaseCapture();
 HWND GetCapture();
 HWND GetFocus();
-// The keyboard focus to any window, ours or another program's (a host's window); our focused window
-// hears that it lost the focus. The window that had the focus, ours, or null.
-HWND SetFocus(HWND hwnd);
 HWND WindowFromPoint(POINT screenPoint);
 BOOL IsWindow(HWND hwnd);
 bool HasAnyWindow();

@@ -51,6 +51,14 @@ int OnXIoError(Display* display) {
 
 void OnXIoExit(Display* display, void* owner) { static_cast<X11Display*>(owner)->OnConnectionLost(display); }
 
+// Virtual keys only the X11 keys name.
+constexpr int VK_CLEAR = 0x0C;
+constexpr int VK_SNAPSHOT = 0x2C;
+constexpr int VK_LWIN = 0x5B;
+constexpr int VK_RWIN = 0x5C;
+constexpr int VK_APPS = 0x5D;
+constexpr int VK_SEPARATOR = 0x6C;
+
 struct KeyMapping {
     KeySym keysym;
     int vk;

@@ -125,7 +125,7 @@ TEST_F(LinkGesturesTest, ANewLinkIsRecordedOnAFreeInputAndNothingOnAnOutputOrAnE
 TEST_F(LinkGesturesTest, APickedUpLinkIsDeletedMovedToTheFrontOrReRouted) {
     ScriptedComponent* source = Body(10, 10, ct::kFloat);
     ScriptedComponent* target = Body(40, 20, ct::kFloat);
-    ScriptedComponent* other = Body(40, 60, ct::kFloat);
+    ScriptedComponent* other = Body(25, 28, ct::kFloat);
     ConnectComponents(Root(), source->Out(0), target->In(0));
     struct Case {
         POINT release;
@@ -138,13 +138,13 @@ TEST_F(LinkGesturesTest, APickedUpLinkIsDeletedMovedToTheFrontOrReRouted) {
     };
     for (const Case& c : cases) {
         recorded.clear();
-        Drag(OnInput(target, 0), {{250, 250}, c.release});
+        Drag(OnInput(target, 0), {{380, 20}, c.release});
         ASSERT_EQ(Names(), std::vector<std::string>{c.action});
         EXPECT_EQ(recorded[0].component, target);
         EXPECT_EQ(recorded[0].connector, 0);
     }
     recorded.clear();
-    Drag(OnInput(target, 0), {{250, 250}, OnInput(target, 0)});
+    Drag(OnInput(target, 0), {{380, 20}, OnInput(target, 0)});
     EXPECT_EQ(recorded[0].dx, -1) << "from the last place";
     EXPECT_EQ(recorded[0].dy, 0) << "to the front";
     recorded.clear();
@@ -264,10 +264,13 @@ protected:
         LinkGesturesTest::SetUp();
         // Three in a row, the middle one to be dragged: its input faces the left one's output and
         // its output the right one's input.
-        left = Body(10, 10, ct::kFloat);
+        left = Body(10, 20, ct::kFloat);
         const int width = InstHandle(left).GetBodyRect().Width;
-        middle = Body(10 + width + 3, 10, ct::kFloat);
-        right = Body(10 + 2 * (width + 3), 10, ct::kFloat);
+        // Proposals need the output's and the input's tops at one height.
+        const int lift = int(InstHandle(left).GetConnectorRect(OutputNumber(left), 1).Y -
+                             InstHandle(left).GetConnectorRect(0, 1).Y);
+        middle = Body(10 + width + 3, 20 + lift, ct::kFloat);
+        right = Body(10 + 2 * (width + 3), 20 + 2 * lift, ct::kFloat);
     }
     POINT Centre(CInst* c) {
         const Gdiplus::RectF r = InstHandle(c).GetBodyRectScaled(kZoom);

@@ -2,8 +2,6 @@
 // it, and a key typed over it still reaches the schematic's key-down components.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
 #include <memory>
 
 #include "catalogue/ComponentCreation.h"
@@ -16,6 +14,9 @@
 #include "support/X11WindowRig.h"
 #include "support/Xdotool.h"
 #include "window/KeyState.h"
+
+// After the engine's headers: Xlib's macros would rename their types.
+#include <X11/Xlib.h>
 
 namespace {
 

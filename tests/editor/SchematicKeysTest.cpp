@@ -63,7 +63,7 @@ public:
     void Rebuild() override {}
     void Draw(Gdiplus::Graphics*, float, PointF) override {}
     void DrawForModule(Gdiplus::Graphics*, CInst*, float, PointF) override {}
-    std::vector<GuiViewTransformChain> GetSelectedItems() const override { return {GuiViewTransformChain{}}; }
+    std::vector<GuiViewTransformChain> GetSelectedItems() const override { return {GuiViewTransformChain(nullptr)}; }
     RectF GetWindowBounds(float) const override { return bounds; }
     RectF bounds;
 };
@@ -126,6 +126,7 @@ protected:
 
     ScopedRunMode editor{0};
     CSynth synth;
+    FakePanelSelection panelSelection;
     CSchematicWnd window;
     std::vector<RecordedAction> recorded;
 };
@@ -215,6 +216,7 @@ TEST_F(SchematicKeysTest, PageUpAndDownLeaveAndEnterModulesAsThePreferenceSays) 
 TEST_F(SchematicKeysTest, KeysReachTheEnginesKeyComponentsUnchangedAndOnlyNewPressesRedispatchTheMouse) {
     CInstKeyDown* keys = AddKeyDown();
     MouseRecorder* hovered = MouseRecorder::AddTo(Root(), 2, 2);
+    hovered->module = false;
     screen.WarpPointer(POINT{20, 20});
     window.SendMessage(WM_MOUSEMOVE, 0, MakePointParam(20, 20));
     ASSERT_FALSE(hovered->received.empty());
@@ -289,7 +291,7 @@ TEST_F(SchematicKeysTest, CtrlShiftTShowsTheSelectionsKindsThenTakesThemAwayAndB
 }
 
 TEST_F(SchematicKeysTest, ShiftArrowsSnapPanelItemsToTheGridAndPlainArrowsStepAUnit) {
-    FakePanelSelection panel;
+    FakePanelSelection& panel = panelSelection;
     window.GetModifier().SetGuiSelectionView(&panel);
     struct Case {
         float left;
