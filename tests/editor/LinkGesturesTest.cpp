@@ -179,8 +179,9 @@ TEST_F(LinkGesturesTest, CtrlShiftMakesAnOutputPortOfTheLinksTypeOnlyInsideAModu
     Show(*module);
     synth.SwitchToModule(module);
     ScriptedComponent* inside = Body(10, 10, ct::kFloat, module);
-    Drag(OnOutput(inside), {{296, 200}}, MK_CONTROL | MK_SHIFT);
     Hold(VK_CONTROL, false), Hold(VK_SHIFT, false);
+    // A move to the point the last one went to is not dispatched again.
+    Drag(OnOutput(inside), {{250, 150}, {296, 200}}, MK_CONTROL | MK_SHIFT);
     ASSERT_EQ(Names(), (std::vector<std::string>{"DropItems", "CreateNewLink"}));
     CInst* port = module->GetContents().GetComponents().back().get();
     EXPECT_EQ(port->GetTypeId(), 139);
@@ -296,9 +297,11 @@ TEST_F(AutoLinkTest, WithoutAutoCompleteProposalsShowAndOnlyARightPressMakesThem
     EXPECT_EQ(std::count(names.begin(), names.end(), "CreateNewLink"), 0);
 
     recorded.clear();
+    // Not the point of the last move, which would not be dispatched again.
+    const POINT to{at.x + 3, at.y};
     Send(WM_LBUTTONDOWN, at, MK_LBUTTON);
-    Send(WM_MOUSEMOVE, POINT{at.x + 2, at.y}, MK_LBUTTON);
-    Send(WM_RBUTTONDOWN, POINT{at.x + 2, at.y}, MK_LBUTTON | MK_RBUTTON);
+    Send(WM_MOUSEMOVE, to, MK_LBUTTON);
+    Send(WM_RBUTTONDOWN, to, MK_LBUTTON | MK_RBUTTON);
     ASSERT_EQ(Names(), (std::vector<std::string>{"CreateNewLink", "CreateNewLink"}));
     EXPECT_EQ(window.GetPendingLinkCount(), 2u) << "applied, not yet recorded";
     for (std::size_t k = 0; k < 2; ++k) {
@@ -308,8 +311,8 @@ TEST_F(AutoLinkTest, WithoutAutoCompleteProposalsShowAndOnlyARightPressMakesThem
     }
     EXPECT_EQ(recorded[0].component, left);
     EXPECT_EQ(recorded[1].target, right);
-    Send(WM_RBUTTONUP, POINT{at.x + 2, at.y}, MK_LBUTTON);
-    Send(WM_LBUTTONUP, POINT{at.x + 2, at.y});
+    Send(WM_RBUTTONUP, to, MK_LBUTTON);
+    Send(WM_LBUTTONUP, to);
     EXPECT_EQ(DoneNames(), (std::vector<std::string>{"engine's own", "engine's own", "CreateNewLink", "CreateNewLink"}))
         << "each move's own action, then the links";
     EXPECT_EQ(window.GetPendingLinkCount(), 0u);

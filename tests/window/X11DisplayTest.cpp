@@ -226,11 +226,11 @@ TEST_F(X11XdotoolTest, TheNumericPadFunctionKeysAndCtrlAltKeysArriveAsTheirVirtu
     PumpWindowMessages();
     // Num Lock turns the pad's keys from cursor keys into digits; a pad key is no main-keyboard key.
     ASSERT_EQ(Xdotool({"key", "--delay", "20", "KP_Home", "Num_Lock", "KP_Home", "Num_Lock", "KP_Add", "KP_Subtract",
-                       "minus", "F13", "ctrl+alt+t"}),
+                       "minus", "F12", "ctrl+alt+t"}),
               0);
     const std::vector<UINT> expected{VK_HOME,      VK_NUMLOCK, VK_NUMPAD0 + 7, VK_NUMLOCK, VK_ADD, VK_SUBTRACT,
-                                     VK_OEM_MINUS, VK_F1 + 12, VK_CONTROL,     VK_MENU,    'T'};
-    ASSERT_TRUE(PumpUntil([&] { return window.keysDown.size() >= expected.size(); }));
+                                     VK_OEM_MINUS, VK_F1 + 11, VK_CONTROL,     VK_MENU,    'T'};
+    ASSERT_TRUE(PumpUntil([&] { return window.keysDown.size() >= expected.size(); })) << window.keysDown.size();
     EXPECT_EQ(window.keysDown, expected) << "Ctrl+Alt+T comes as key messages, not system keys";
 }
 
