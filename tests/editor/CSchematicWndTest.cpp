@@ -202,7 +202,7 @@ TEST_F(SchematicWndTest, TheEditorHoldsPaintsBackDuringGestures) {
         EXPECT_FALSE(window.GetUpdateRect(&update)) << "losing the focus lets the next paint through";
         window.InvalidateRect(nullptr, FALSE);
         Paint();
-        EXPECT_TRUE(window.GetUpdateRect(&update)) << "once";
+        EXPECT_EQ(bool(window.GetUpdateRect(&update)), !c.captured) << "once; the focus loss also ended the capture";
     }
 }
 
@@ -722,7 +722,7 @@ TEST_F(SchematicRedrawTest, TheAutoLinkTimersFollowOneAnotherUnderOneId) {
         return window.GetAutoLinkTimer() == 0;
     }));
     EXPECT_EQ(seen, (std::vector<UINT_PTR>{1, 2, 3, 0}));
-    EXPECT_EQ(window.GetAutoLinkBlinkCount(), 5);
+    EXPECT_EQ(window.GetAutoLinkBlinkCount(), 0) << "making the links resets the blinks";
 
     window.SendMessage(WM_TIMER, 77);
     EXPECT_EQ(window.GetAutoLinkTimer(), CSchematicWnd::kAutoLinkBlinkTimer);
