@@ -1,15 +1,18 @@
 #include <algorithm>
+#include <set>
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
 #include "core/CModuleContents.h"
 #include "core/CSynth.h"
+#include "core/ProcessGlobals.h"
 #include "editor/ConnectorPair.h"
 #include "editor/InstHandle.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstWirelessIn.h"
 #include "modules/CInstWirelessOut.h"
+#include "streamcode/IPolyStreamEndPoint.h"
 
 namespace {
 
@@ -135,15 +138,28 @@ std::vector<ConnectorTypeId> InstHandle::GetSelectableTypes(int n) const {
 bool InstHandle::LinkWouldMixSections(int n, const InstHandle& other, int m) const {
     const ConnectorTypeId a = GetConnectorType(n);
     const ConnectorTypeId b = other.GetConnectorType(m);
-    const auto open = [](ConnectorTypeId type) {
-        return type == connector_types::kTemplate || type == connector_types::kStream;
+    const auto stream = [](ConnectorTypeId type) { return ConnectorTypeHasTrait(type, AnyStream); };
+    const auto templ = [](ConnectorTypeId type) { return type == connector_types::kTemplate; };
+    if (!(stream(a) && stream(b)) && !(templ(a) && stream(b)) && !(stream(a) && templ(b))) return false;
+    if (!m_component || !other.m_component) return false;
+
+    // The floods stamp the stream components' passes, which the audio thread's rebuilds use too.
+    CSingleLock audio(&AudioMutex, true);
+    const TriggerId passId = m_component->NextTriggerId();
+    std::set<IPolyStreamEndPoint*> endPoints;
+    // Either end reaches both ways: through its own component and along its links.
+    const auto flood = [&](const InstHandle& side, int k) {
+        if (side.IsInputNumber(k))
+            side.m_component->InputAt(k)->L2R_GetPolyStreamEndPoints(passId, endPoints);
+        else if (side.IsOutputNumber(k))
+            side.m_component->OutputAt(k - side.GetInputCount())->R2L_GetPolyStreamEndPoints(passId, endPoints);
     };
-    const bool poly = ConnectorTypeHasTrait(a, AnyPoly) && ConnectorTypeHasTrait(b, AnyPoly);
-    const bool polyFacingOpen = (ConnectorTypeHasTrait(a, AnyPoly) && open(b)) || (ConnectorTypeHasTrait(b, AnyPoly) && open(a));
-    if (!poly && !polyFacingOpen) return false;
-    // PENDING(stream section kinds): the sections met by flooding from both ends would be compared
-    // here; their end points report no kind yet, so no link is refused for mixing.
-    return false;
+    flood(*this, n);
+    flood(other, m);
+    if (endPoints.empty()) return false;
+    const PolySectionKind first = (*endPoints.begin())->GetSectionKind();
+    return std::any_of(endPoints.begin(), endPoints.end(),
+                       [first](IPolyStreamEndPoint* endPoint) { return endPoint->GetSectionKind() != first; });
 }
 
 bool InstHandle::FindFreeConnectorPair(const InstHandle& target, ConnectorPair& out,

@@ -5,12 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "catalogue/ComponentCreation.h"
 #include "core/CSynth.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
 #include "modules/CInstCustom.h"
 #include "support/ScopedRunMode.h"
 #include "support/ScriptedComponent.h"
+#include "support/StreamSection.h"
 #include "window/KeyState.h"
 
 namespace {
@@ -115,6 +117,74 @@ TEST(ConnectorCompatibility, TheTypeRuleOverPairsOfTypes) {
         SetModifierKeys(c.shift, false, false);
         EXPECT_EQ(rig.View().CanAutoLink(InstHandle(source), 0, InstHandle(target), 0), c.admitted)
             << c.output << " -> " << c.input << (c.shift ? " with Shift" : "");
+        ResetKeyState();
+    }
+}
+
+// Two poly chains: the voices feed a chain closed by a poly-to-mono end point (the voices'
+// section), and a mono-to-poly feeds a chain closed by the signal analyser (a section of its own).
+struct TwoSectionsRig : LinkRig {
+    TwoSectionsRig() {
+        voices = Make(610);
+        voicedChain = Pass(ct::kPoly);
+        polyToMono = Make(8);
+        Link(voices, 1, voicedChain, 0);
+        Link(voicedChain, 0, polyToMono, 0);
+        monoToPoly = Make(1167);
+        analysedChain = Pass(ct::kPoly);
+        analyser = Make(145);
+        Link(monoToPoly, 0, analysedChain, 0);
+        Link(analysedChain, 0, analyser, 0);
+    }
+    CInst* Make(std::int16_t typeId) {
+        return root->GetContents().AddComponent(CreateComponent(typeId, &synth, root, 10, 10));
+    }
+    // A stream primitive passing its input on, with connectors of the type.
+    qm::test::TextPrimitive* Pass(ConnectorTypeId type) {
+        auto* pass = static_cast<qm::test::TextPrimitive*>(root->GetContents().AddComponent(
+            std::make_unique<qm::test::TextPrimitive>(&synth, root, "AutoLinkPass", "movaps xmm0,in0;movaps out0,xmm0;")));
+        pass->AddIn(type);
+        pass->AddOut(type);
+        return pass;
+    }
+    void Link(CInst* source, int output, CInst* target, int input) { root->LinkPins(source, target, output, input); }
+
+    CInst* voices = nullptr;
+    qm::test::TextPrimitive* voicedChain = nullptr;
+    CInst* polyToMono = nullptr;
+    CInst* monoToPoly = nullptr;
+    qm::test::TextPrimitive* analysedChain = nullptr;
+    CInst* analyser = nullptr;
+};
+
+TEST(ConnectorCompatibility, ALinkJoiningAVoicesSectionToASectionOfItsOwnIsRefused) {
+    TwoSectionsRig rig;
+    CInst* secondPolyToMono = rig.Make(8);
+    CInst* secondAnalyser = rig.Make(145);
+    qm::test::TextPrimitive* freePoly = rig.Pass(ct::kPoly);
+    struct Case {
+        const char* what;
+        CInst* source;
+        int output;
+        CInst* target;
+        bool shift;
+        bool admitted;
+    };
+    const Case cases[] = {
+        {"voiced chain into the analysed chain", rig.voicedChain, 0, rig.analysedChain, false, false},
+        {"analysed chain into a voices end point", rig.analysedChain, 0, secondPolyToMono, false, false},
+        {"the voices' linked output into the analyser", rig.voices, 1, rig.analyser, false, false},
+        {"the same with Shift", rig.voicedChain, 0, rig.analysedChain, true, true},
+        {"voiced chain into a second voices end point", rig.voicedChain, 0, secondPolyToMono, false, true},
+        {"analysed chain into a second analyser", rig.analysedChain, 0, secondAnalyser, false, true},
+        {"a free poly primitive into the analysed chain", freePoly, 0, rig.analysedChain, false, true},
+        {"the voices end point's mono output into the analysed chain's mono input", rig.polyToMono, 0,
+         rig.monoToPoly, false, true},
+    };
+    for (const Case& c : cases) {
+        SetModifierKeys(c.shift, false, false);
+        const InstHandle source(c.source), target(c.target);
+        EXPECT_EQ(rig.View().CanAutoLink(source, source.GetInputCount() + c.output, target, 0), c.admitted) << c.what;
         ResetKeyState();
     }
 }
