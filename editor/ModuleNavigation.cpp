@@ -149,7 +149,11 @@ bool CSchematicModifier::GoToNavItem(int index) {
                                                           : outwardHolder(origin);
         if (visible) SetSelected(InstHandle(visible), true);
     }
-    if (m_window) m_window->RedrawNow();
+    if (m_window) {
+        m_window->RedrawNow();
+        // The toolbox lists depend on the module shown.
+        m_window->RepaintToolbox();
+    }
     m_navIndex = index;
     RefreshNavStrip(true);
     if (m_navStrip) m_navStrip->ShowItem(index, true);

@@ -11,6 +11,7 @@
 #include "core/SynthWindowLink.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/IToolboxModel.h"
 #include "editor/RemovedComponents.h"
 #include "modules/CInstCustom.h"
 #include "support/ScopedRunMode.h"
@@ -25,13 +26,24 @@ constexpr int kF1 = 112;
 constexpr int kF2 = 113;
 constexpr int kF5 = 116;
 
+// A toolbox that keeps how often its lists were painted.
+class PaintedToolbox : public IToolboxModel {
+public:
+    void SetSchematicWindow(ISchematicWindow*) override {}
+    void RedrawNow() override { ++paints; }
+    int paints = 0;
+};
+
 struct NavRig {
     NavRig() {
         root->SetZoom(8);
         root->SetViewOffset(PointF(0, 0));
         window.AttachSynth(&s.synth);
     }
-    ~NavRig() { window.AttachSynth(nullptr); }
+    ~NavRig() {
+        window.SetToolboxModel(nullptr);
+        window.AttachSynth(nullptr);
+    }
     CSchematicModifier& View() { return window.GetModifier(); }
     CInstCustom* Module(CInstCustom& parent) {
         CInstCustom* module = s.Module(parent);
@@ -48,6 +60,7 @@ struct NavRig {
     ScopedRunMode editor{0};
     WirelessSchematic s;
     CInstCustom* root = s.root;
+    PaintedToolbox toolbox;
     CSchematicWnd window;
 };
 
@@ -72,8 +85,10 @@ TEST(ModuleNavigation, NavigatorItemsFollowTheWayInAndOut) {
     EXPECT_EQ(rig.View().GetNavIndex(), 1);
 
     rig.View().LeaveModule();
+    rig.window.SetToolboxModel(&rig.toolbox);
     ASSERT_TRUE(rig.View().GoToNextNavItem());
     EXPECT_EQ(rig.s.synth.GetCurrentModule(), m);
+    EXPECT_EQ(rig.toolbox.paints, 1) << "its lists follow the module shown";
     rig.View().GoToNavItem(0);
     EXPECT_EQ(rig.Selected(), std::vector<CInst*>{m}) << "the way forward stays selected";
     ASSERT_TRUE(rig.View().EnterModule(InstHandle(n)));
