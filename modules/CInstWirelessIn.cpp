@@ -12,6 +12,7 @@
 #include "core/CSynthRuntime.h"
 #include "core/ColourGeometry.h"
 #include "core/ComponentEnvironment.h"
+#include "core/PassStamps.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
 #include "core/SynthSessionState.h"
@@ -37,12 +38,6 @@ constexpr std::int16_t kPropertiesGuiTypeId = 1192;
 constexpr std::int16_t kSupersededGuiTypeId = 400;
 constexpr int kMixSlotBytes = 16;
 constexpr int kBusSlotBytes = 32;
-
-bool FirstVisit(std::int32_t& stored, TriggerId passId) {
-    if (stored == static_cast<std::int32_t>(passId)) return false;
-    stored = static_cast<std::int32_t>(passId);
-    return true;
-}
 
 void AppendStageCode(const CompiledCodeUnit& unit, int stage, char* code, int* writePosition) {
     *writePosition += unit.CopyStageCode(stage, code + *writePosition);

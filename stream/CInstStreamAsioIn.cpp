@@ -10,6 +10,7 @@
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
 #include "core/MouseMessage.h"
+#include "core/PassStamps.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthSampleClock.h"

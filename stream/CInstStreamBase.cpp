@@ -9,6 +9,7 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/ComponentEnvironment.h"
+#include "core/PassStamps.h"
 #include "core/ProcessGlobals.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/Sync.h"
@@ -19,13 +20,6 @@
 #include "core/StreamTypeAdaptation.h"
 
 namespace {
-
-// True the first time a pass arrives; remembers it.
-bool FirstVisit(TriggerId& stored, TriggerId passId) {
-    if (stored == passId) return false;
-    stored = passId;
-    return true;
-}
 
 std::string ConnectorVariableName(const char* prefix, std::size_t i) { return prefix + std::to_string(i); }
 

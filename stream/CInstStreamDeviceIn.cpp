@@ -2,6 +2,7 @@
 
 #include "asm/CVar.h"
 #include "asm/CompiledCodeUnit.h"
+#include "core/PassStamps.h"
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
 #include "streamcode/CMonoSoundProcess.h"
@@ -24,12 +25,6 @@ void CInstStreamDeviceIn::CloneCode(const char* name, const std::string& text) {
     const CompiledCodeUnit* cached = FindCachedCode(name);
     if (!cached) cached = AssembleAndCache(name, text);
     if (cached) m_code = cached->Clone();
-}
-
-bool CInstStreamDeviceIn::FirstVisit(TriggerId& stored, TriggerId passId) {
-    if (stored == passId) return false;
-    stored = passId;
-    return true;
 }
 
 void CInstStreamDeviceIn::DetachLinks() {

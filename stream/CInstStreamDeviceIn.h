@@ -26,8 +26,6 @@ protected:
     CInstStreamDeviceIn(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
     // The cached unit of that name, assembled from the text the first time.
     void CloneCode(const char* name, const std::string& text);
-    // True once per pass.
-    static bool FirstVisit(TriggerId& stored, TriggerId passId);
 
     std::unique_ptr<CompiledCodeUnit> m_code;
     TriggerId m_allocationPass = 0xFFFFFFFF;

@@ -8,6 +8,7 @@
 #include "asm/CompiledCodeUnit.h"
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
+#include "core/PassStamps.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthSampleClock.h"

@@ -7,6 +7,7 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/ComponentEnvironment.h"
+#include "core/PassStamps.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
 #include "platform/win32/Sync.h"
@@ -16,12 +17,6 @@
 #include "streamcode/PolySectionContext.h"
 
 namespace {
-
-bool FirstVisit(TriggerId& stored, TriggerId passId) {
-    if (stored == passId) return false;
-    stored = passId;
-    return true;
-}
 
 bool FirstVisitOfStage(TriggerId (&stored)[4], int stage, TriggerId passId) {
     return stage >= 0 && stage < 4 && FirstVisit(stored[stage], passId);

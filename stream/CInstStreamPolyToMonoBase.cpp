@@ -7,6 +7,7 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/ComponentEnvironment.h"
+#include "core/PassStamps.h"
 #include "platform/win32/Sync.h"
 #include "stream/CInstVoicesToPoly.h"
 #include "streamcode/CMonoSoundProcess.h"
@@ -14,12 +15,6 @@
 #include "streamcode/GlueSnippets.h"
 
 namespace {
-
-bool FirstVisit(TriggerId& stored, TriggerId passId) {
-    if (stored == passId) return false;
-    stored = passId;
-    return true;
-}
 
 std::string_view VariableName(const CVar& variable) {
     return {variable.GetName().GetString(), static_cast<std::size_t>(variable.GetName().GetLength())};

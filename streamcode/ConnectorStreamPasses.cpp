@@ -8,6 +8,7 @@
 #include "core/CLink.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
+#include "core/PassStamps.h"
 #include "core/SynthListeners.h"
 #include "platform/win32/Sync.h"
 #include "streamcode/CMonoSoundProcess.h"
@@ -21,19 +22,6 @@ constexpr int kMixAreaBytes = 64;
 constexpr int kMixScratchOffset = 32;
 constexpr int kValueSlotBytes = 16;
 constexpr int kBusSlotBytes = 32;
-
-// True the first time a pass arrives; remembers it.
-bool FirstVisit(TriggerId& stored, TriggerId passId) {
-    if (stored == passId) return false;
-    stored = passId;
-    return true;
-}
-
-bool FirstVisit(std::int32_t& stored, TriggerId passId) {
-    if (stored == static_cast<std::int32_t>(passId)) return false;
-    stored = static_cast<std::int32_t>(passId);
-    return true;
-}
 
 // Stream passes go straight to a link's source output: links add no step of their own to them.
 // By position, so that a list changed by a pass in progress is never read past its end.

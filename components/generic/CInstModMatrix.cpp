@@ -8,8 +8,10 @@
 #include "components/generic/SwitchBody.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
+#include "core/PassStamps.h"
 #include "core/PrimitiveSymbolData.h"
 #include "core/ProcessGlobals.h"
+#include "core/TypeAdoption.h"
 #include "platform/StringUtils.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/win32/Sync.h"
@@ -37,14 +39,6 @@ void EmitSumStep(CompiledCodeUnit& unit, SumStep step, std::int32_t dataOffset) 
     for (std::uint8_t byte : kSumForms[step]) unit.EmitByte(byte);
     unit.EmitInt32(dataOffset);
 }
-
-bool FirstVisit(TriggerId& stored, TriggerId passId) {
-    if (stored == passId) return false;
-    stored = passId;
-    return true;
-}
-
-bool NamesAType(ConnectorTypeId type) { return type != 0 && type != kTemplate; }
 
 bool BothOfTrait(ConnectorTypeId a, ConnectorTypeId b, int trait) {
     return ConnectorTypeHasTrait(a, trait) && ConnectorTypeHasTrait(b, trait);

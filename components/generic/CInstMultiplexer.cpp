@@ -8,8 +8,10 @@
 #include "core/ColourGeometry.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
+#include "core/PassStamps.h"
 #include "core/PrimitiveSymbolData.h"
 #include "core/ProcessGlobals.h"
+#include "core/TypeAdoption.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/win32/Sync.h"
@@ -21,14 +23,6 @@ using connector_types::kTemplate;
 namespace {
 
 constexpr std::int16_t kOutputX = 6;
-
-bool FirstVisit(TriggerId& stored, TriggerId passId) {
-    if (stored == passId) return false;
-    stored = passId;
-    return true;
-}
-
-bool NamesAType(ConnectorTypeId type) { return type != 0 && type != kTemplate; }
 
 }  // namespace
 
