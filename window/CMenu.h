@@ -3,6 +3,7 @@
 // submenus, run modally at a screen point by the window back end (X11: override-redirect windows
 // drawn with cairo; headless: the answers a test scripts).
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/mfc/CString.h"
@@ -29,6 +30,13 @@ constexpr UINT TPM_RETURNCMD = 0x0100;
 class CMenu;
 class CWnd;
 
+// The text form of a menu resource: one item a line, its depth the number of leading tabs;
+// "POPUP<TAB>text" opens a submenu holding the deeper lines after it, "SEPARATOR" is a separator,
+// "<id><TAB>text" an item, optionally followed by "<TAB>GRAYED" and/or "<TAB>CHECKED". Lines
+// starting with '#' and blank lines are skipped; texts are UTF-8. False, with the line in error,
+// on a line it cannot read.
+bool ParseMenuText(std::string_view utf8, CMenu& menu, CString& error);
+
 struct MenuItem {
     UINT flags = 0;
     UINT_PTR id = 0;
@@ -53,6 +61,14 @@ public:
     // there is no such item.
     UINT CheckMenuItem(UINT item, UINT check);
     UINT EnableMenuItem(UINT item, UINT enable);
+    // The item at a position or with a command id (MF_BYPOSITION / MF_BYCOMMAND, submenus searched);
+    // a submenu goes with its item. FALSE when there is no such item.
+    BOOL DeleteMenu(UINT item, UINT flags);
+    // The submenu at a position; null when that item opens none.
+    CMenu* GetSubMenu(int position) const;
+    // Menu resource id (resources/MENU/<id>.txt) in place of the items; FALSE and the menu left
+    // empty when there is none or it is malformed.
+    BOOL LoadMenu(UINT resourceId);
     int GetMenuItemCount() const { return int(m_items.size()); }
     const std::vector<MenuItem>& GetItems() const { return m_items; }
     // The item with that command id, here or in a submenu; null when none.
@@ -67,5 +83,6 @@ public:
 
 private:
     MenuItem* Find(UINT item, UINT flags);
+    bool EraseCommand(UINT id);
     std::vector<MenuItem> m_items;
 };
