@@ -1,9 +1,25 @@
 #include "editor/EditingMenus.h"
 
+#include <vector>
+
+#include "catalogue/CGOToolboxItem.h"
+#include "editor/IToolboxModel.h"
 #include "editor/LinkHandle.h"
 #include "window/CMenu.h"
 
 namespace editing_menus {
+
+namespace {
+
+// Ids stay the entry's position in its list, so the main window finds the entry from the command.
+void Refill(CMenu* submenu, const std::vector<const CGOToolboxItem*>& items, unsigned firstCommand) {
+    if (!submenu || items.empty()) return;
+    submenu->DeleteMenu(0, MF_BYPOSITION);
+    for (std::size_t i = 0; i < items.size() && i < std::size_t(kMaxListItems); ++i)
+        if (items[i]) submenu->AppendMenu(MF_STRING, firstCommand + unsigned(i), items[i]->GetCaption());
+}
+
+}  // namespace
 
 void PrepareLinkMenu(CMenu& menu, const LinkHandle& link, Gdiplus::PointF point, float zoom) {
     Gdiplus::PointF found;
@@ -15,6 +31,11 @@ void PrepareLinkMenu(CMenu& menu, const LinkHandle& link, Gdiplus::PointF point,
     enable(kToggleStraight, bends);
     enable(kRemoveAllBendPoints, bends);
     menu.CheckMenuItem(kToggleStraight, MF_BYCOMMAND | (link.IsStraight() ? MF_UNCHECKED : MF_CHECKED));
+}
+
+void FillSchematicMenu(CMenu& menu, const IToolboxModel& toolbox) {
+    Refill(menu.GetSubMenu(1), toolbox.GetMenuItems(0), kFirstListCommand);
+    Refill(menu.GetSubMenu(0), toolbox.GetMenuItems(1), kSecondListCommand);
 }
 
 }  // namespace editing_menus
