@@ -114,6 +114,9 @@ void HeadlessScreen::Reset() {
     m_pointerShown = true;
     m_menuItemHeight = kDefaultMenuItemHeight;
     m_foreignFocus = nullptr;
+    m_dragImageShown = false;
+    m_dragImageAt = POINT{};
+    m_dragImageSize = SIZE{};
 }
 
 bool HeadlessScreen::ParentExists(const CWnd& window, CString& error) const {
@@ -212,6 +215,12 @@ HWND HeadlessScreen::WindowAt(POINT screenPoint) {
         }
     }
     return best;
+}
+
+void HeadlessScreen::ShowDragImage(cairo_surface_t* picture, POINT screenTopLeft) {
+    m_dragImageShown = picture && cairo_surface_get_type(picture) == CAIRO_SURFACE_TYPE_IMAGE;
+    m_dragImageAt = screenTopLeft;
+    m_dragImageSize = m_dragImageShown ? SIZE{cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture)} : SIZE{};
 }
 
 UINT_PTR HeadlessScreen::TrackPopupMenu(const CMenu& menu, POINT screenPoint, CWnd* owner) {

@@ -41,12 +41,17 @@ public:
     void ScriptMenuAnswer(UINT_PTR commandId) { m_menuAnswers.push_back(commandId); }
     const std::vector<ShownMenu>& GetShownMenus() const { return m_shownMenus; }
 
+    // The drag image as the back end was last told: shown or not, where, and its size.
+    bool IsDragImageShown() const { return m_dragImageShown; }
+    POINT GetDragImagePosition() const { return m_dragImageAt; }
+    SIZE GetDragImageSize() const { return m_dragImageSize; }
+
     bool IsPointerShown() const { return m_pointerShown; }
     bool IsTopmost(HWND hwnd) const;
     bool IsNativeVisible(HWND hwnd) const;
     // The window the back end shows the pointer over, with the cursor it was given.
     HCURSOR GetCursorOf(HWND hwnd) const;
-    // Scripts, menus shown, the pointer and the host windows back to their start.
+    // Scripts, menus shown, the pointer, the drag image and the host windows back to their start.
     void Reset();
 
     bool CreateNative(CWnd& window, CString& error) override;
@@ -73,6 +78,9 @@ public:
     int MenuItemHeight() override { return m_menuItemHeight; }
     void SetMenuItemHeight(int height) { m_menuItemHeight = height; }
     void PumpEvents(int) override {}
+    void ShowDragImage(cairo_surface_t* picture, POINT screenTopLeft) override;
+    void MoveDragImage(POINT screenTopLeft) override { m_dragImageAt = screenTopLeft; }
+    void HideDragImage() override { m_dragImageShown = false; }
 
 private:
     struct Native {
@@ -94,6 +102,9 @@ private:
     std::deque<UINT_PTR> m_menuAnswers;
     std::vector<ShownMenu> m_shownMenus;
     POINT m_pointer{};
+    bool m_dragImageShown = false;
+    POINT m_dragImageAt{};
+    SIZE m_dragImageSize{};
     bool m_pointerShown = true;
     HWND m_foreignFocus = nullptr;
     int m_menuItemHeight = kDefaultMenuItemHeight;

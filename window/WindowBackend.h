@@ -57,6 +57,13 @@ public:
     // The height of one item row of those menus (GetSystemMetrics' SM_CYMENUSIZE).
     virtual int MenuItemHeight() = 0;
 
+    // A picture that follows the pointer across windows (a drag image), its top-left at a screen
+    // point: translucent where the screen composes windows, else opaque; the pointer passes through
+    // it. Showing a new picture replaces the shown one; a null picture hides it.
+    virtual void ShowDragImage(cairo_surface_t* picture, POINT screenTopLeft) = 0;
+    virtual void MoveDragImage(POINT screenTopLeft) = 0;
+    virtual void HideDragImage() = 0;
+
     // Turns pending native events into messages of the windows' queues; waits at most timeoutMs
     // for the first one.
     virtual void PumpEvents(int timeoutMs) = 0;

@@ -201,6 +201,7 @@ bool X11Display::Connect(CString& error) {
 bool X11Display::Disconnect() {
     if (!m_display) return true;
     if (!m_natives.empty()) return false;
+    HideDragImage();
     for (auto& [id, cursor] : m_cursors) XFreeCursor(m_display, cursor);
     m_cursors.clear();
     if (m_blankCursor) XFreeCursor(m_display, m_blankCursor);
@@ -228,6 +229,7 @@ void X11Display::Lose() {
     m_blankCursor = 0;
     m_byWindow.clear();
     m_menu = nullptr;
+    m_dragImage = DragImage();
     DestroyAllWindowsOfBackend();
     m_natives.clear();
     ResetKeyState();

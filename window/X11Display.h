@@ -53,6 +53,12 @@ public:
     UINT_PTR TrackPopupMenu(const CMenu& menu, POINT screenPoint, CWnd* owner) override;
     int MenuItemHeight() override;
     void PumpEvents(int timeoutMs) override;
+    void ShowDragImage(cairo_surface_t* picture, POINT screenTopLeft) override;
+    void MoveDragImage(POINT screenTopLeft) override;
+    void HideDragImage() override;
+    // The drag image's X window, 0 while none is shown; whether it is drawn with an alpha channel.
+    unsigned long GetDragImageWindow() const { return m_dragImage.window; }
+    bool IsDragImageTranslucent() const { return m_dragImage.translucent; }
 
     // For the error handlers.
     bool Owns(Display* display) const { return display && (display == m_display || display == m_lostDisplay); }
@@ -92,6 +98,12 @@ private:
     unsigned long m_lastPressTime = 0;
     POINT m_lastPressAt{};
     MenuRun* m_menu = nullptr;
+    // The drag image's override-redirect window (window/X11DragImage.cpp).
+    struct DragImage {
+        unsigned long window = 0;
+        unsigned long colormap = 0;
+        bool translucent = false;
+    } m_dragImage;
 };
 
 X11Display& GetX11Display();

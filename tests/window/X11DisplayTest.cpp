@@ -268,3 +268,42 @@ TEST_F(X11XdotoolTest, AClickOnAPopupMenusItemChoosesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a compositing manager (Xvfb has none) the drag image is an opaque window above ours,
+// the picture on the ground grey where it is transparent; the pointer finds our window through
+// it, and it goes without a trace.
+TEST_F(X11DisplayTest, TheDragImageIsAnOpaquePictureThePointerPassesThrough) {
+    PaintedWindow window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "Window name", WS_CHILD | WS_VISIBLE, 0, 0, 200, 150, static_cast<HWND>(host->Id())));
+    ASSERT_TRUE(PumpUntil([&] { return window.paints > 0; }));
+    Gdiplus::Bitmap picture(30, 20, Gdiplus::PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&picture);
+        graphics.Clear(Gdiplus::Color(0x00000000));
+        Gdiplus::SolidBrush red{Gdiplus::Color(0xFFFF0000)};
+        graphics.FillRectangle(&red, 0, 0, 20, 20);
+    }
+    X11Display& x11 = GetX11Display();
+    x11.ShowDragImage(picture.SourceSurface(), POINT{40, 50});
+    ASSERT_NE(x11.GetDragImageWindow(), 0u);
+    EXPECT_FALSE(x11.IsDragImageTranslucent()) << "no compositor";
+    struct Probe {
+        int x, y;
+        std::uint32_t colour;
+    };
+    for (const Probe p : {Probe{45, 55, 0xFFFF0000u}, Probe{65, 60, 0xFFD8D8D8u}, Probe{75, 55, 0xFF2080C0u}})
+        EXPECT_EQ(host->ScreenPixelAt(p.x, p.y), p.colour) << p.x << "," << p.y;
+    EXPECT_EQ(x11.WindowAt(POINT{45, 55}), window.m_hWnd) << "the pointer passes through the picture";
+
+    x11.MoveDragImage(POINT{120, 100});
+    EXPECT_EQ(host->ScreenPixelAt(125, 105), 0xFFFF0000u);
+    EXPECT_TRUE(PumpUntil([&] { return host->ScreenPixelAt(45, 55) == 0xFF2080C0u; })) << "our window repaints below";
+    x11.HideDragImage();
+    EXPECT_EQ(x11.GetDragImageWindow(), 0u);
+    EXPECT_TRUE(PumpUntil([&] { return host->ScreenPixelAt(125, 105) == 0xFF2080C0u; }));
+    EXPECT_EQ(x11.GetRefusedRequests(), 0);
+}
+
+}  // namespace
