@@ -9,6 +9,7 @@
 #include "core/CStateData.h"
 #include "core/ProcessGlobals.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/IGuiSelectionView.h"
 #include "editor/IToolboxModel.h"
 #include "editor/SyncedActionCopies.h"
 #include "modules/CInstCustom.h"
@@ -83,12 +84,15 @@ void CSchematicWnd::PerformAction(std::unique_ptr<CAction> action) {
         if (action->TogglesPanel() && selection.size() == 1) {
             source = selection.front();
         } else {
-            // PENDING(panel layout gestures): a panel-item action replicates from the module of
-            // the front-panel selection.
-            source = InstHandle(m_modifier->GetShownModule()).FindSyncedAncestor();
+            CInst* actedIn = m_modifier->GetShownModule();
+            const IGuiSelectionView* panel = m_modifier->GetGuiSelectionView();
+            if (action->IsPanelItemAction() && panel && panel->GetModule()) actedIn = panel->GetModule();
+            source = InstHandle(actedIn).FindSyncedAncestor();
         }
         if (!source.IsEmpty() && synth) clones = CloneForSyncedCopies(*action, source, synth->GetRootModule());
     }
+    // An edit the copies may not follow ends the stepping through them.
+    if (!action->KeepsSyncMode()) m_modifier->EndSyncCycle();
     CAction* original = action.get();
     std::vector<CAction*> pushed;
     try {
@@ -130,11 +134,7 @@ void CSchematicWnd::RecordStateChange(CInst& component, CStateData* before) {
 }
 
 bool CSchematicWnd::GoUpOneModule() {
-    CSynth* synth = m_modifier->GetSynth();
-    CInstCustom* shown = m_modifier->GetShownModule();
-    CInstCustom* parent = shown ? shown->GetParent() : nullptr;
-    if (!synth || !parent) return false;
-    synth->SwitchToModule(parent);
+    if (!m_modifier->GetSynth() || !m_modifier->LeaveModule()) return false;
     RedrawNow();
     RedispatchMouseMove();
     RepaintToolbox();
@@ -154,6 +154,8 @@ void CSchematicWnd::UpdateActionListHover(POINT point) {
     if (index < 0) {
         if (m_hoveredActionPosition < 0) return;
         SetHoveredActionButton(RectF(), -1);
+        EraseAutoLinkProposals();
+        m_proposals.clear();
         RebuildBackBuffer();
         RedrawSelection();
         RedrawRect(old);
@@ -176,7 +178,7 @@ bool CSchematicWnd::RunActionListEntry(int index) {
     if (RunMode != 0) return false;
     const int code = m_modifier->GetActionCode(index);
     if (code < 0) return false;
-    if (code != 9 && code != 10) SetHoveredActionButton(RectF(), -1);
+    if (m_proposals.empty() && code != 9 && code != 10) SetHoveredActionButton(RectF(), -1);
     const std::vector<InstHandle> selection = m_modifier->GetSelection();
     const bool one = selection.size() == 1;
     CSchematicModifier* context = m_modifier.get();
@@ -229,9 +231,13 @@ bool CSchematicWnd::RunActionListEntry(int index) {
             m_modifier->RefreshNavStrip(false);
             return true;
         }
-        case 8:
-            // PENDING(editor tools): a module switched between its front panel and its plain body.
-            return false;
+        case 8: {
+            CInstCustom* module = selection.empty() ? nullptr : AsEnterableModule(selection.front());
+            if (!module || !module->HasFrontPanelGui() || (one && selection.front().IsShowingProperties())) return false;
+            module->ToggleFrontPanel();
+            RedrawNow();
+            return true;
+        }
         case 9:
             m_modifier->ToggleSelectedShowInParent();
             RedrawSelection();

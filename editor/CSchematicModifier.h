@@ -212,6 +212,7 @@ public:
     // The window's front-panel item selection, drawn over modules in panel edit mode; none draws
     // nothing.
     void SetGuiSelectionView(IGuiSelectionView* view) { m_guiSelection = view; }
+    IGuiSelectionView* GetGuiSelectionView() const { return m_guiSelection; }
     // Raised while the selection is being cleared: the overlay then draws the components only.
     bool IsClearingSelection() const { return m_clearingSelection != 0; }
 
@@ -275,6 +276,9 @@ public:
     // The current partner's position in the origin's partner list; -1 without a cycle.
     int GetWirelessCycleInfo(int* count, bool* isInput) const;
     void ResetCycles();
+    // The synchronised-copy cycle alone: whether one runs, and ending it (its marker goes).
+    bool IsSyncCycleActive() const;
+    void EndSyncCycle();
     void FocusNext(const InstHandle& from);
     void FocusPrev(const InstHandle& from);
     void FindSyncedModules(const InstHandle& module, const InstHandle& reference, std::vector<InstHandle>& out,
@@ -292,7 +296,6 @@ public:
     // One handle per component kind of the list (a single module: its contents, "(T)" modules
     // opened), in list order; the engine's toolbox component list becomes those components.
     std::vector<InstHandle> CollectDistinctComponents(std::vector<InstHandle> components);
-    IGuiSelectionView* GetGuiSelectionView() const { return m_guiSelection; }
 
     // --- Connector compatibility and link proposals (editor/AutoLink.cpp)
     // The connector under p (schematic pixels): the selection from the last selected, then the

@@ -84,6 +84,7 @@ CSchematicWnd::CSchematicWnd()
 }
 
 CSchematicWnd::~CSchematicWnd() {
+    HideDragImage();
     CSynth* synth = m_modifier->GetSynth();
     if (RunMode == 0) {
         KillTimer(kGuiTimer);
@@ -645,10 +646,11 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
         }
     }
     SendMoveToInnerArea(p);
-    // PENDING(hover feedback): connector and label hovers, the status text.
+    // PENDING(hover feedback): label hovers, the status text.
     if (RunMode == 0) {
-        UpdateLinkHover(point);
         UpdateActionListHover(point);
+        if (m_interactionState == kIdle || m_interactionState == kLinkDrag) UpdateConnectorHover(point);
+        UpdateLinkHover(point);
     }
 }
 
@@ -759,9 +761,12 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
 }
 
 void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
-    (void)flags;
     if (m_focusReturnWindow) ::SetFocus(m_focusReturnWindow);
-    if (RunMode == 0 && m_interactionState == kMovingSelection) AcceptAutoLinkProposals();
+    if (RunMode == 0 && m_interactionState == kMovingSelection && !m_movedBackOverToolbox) {
+        AcceptAutoLinkProposals();
+        Default();
+        return;
+    }
     ForgetRemovedComponents();
     bool received = false;
     if (m_interactionState != kLinkDrag && m_interactionState != 6 && !m_capturedComponent) {
@@ -770,14 +775,18 @@ void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
         InstHandle hit(nullptr);
         if (m_modifier->HitTestComponent(p, hit)) {
             m_toolTip->Hide();
-            // PENDING(editing menus): connector editor, panel menu, right-click selection and the
-            // component, link and schematic menus of the editor.
+            // PENDING(connector editor): a connector whose type the user may change opens the
+            // connector editor window; PENDING(panel layout gestures): the panel menu 106.
             if (hit.HitTest(p, zoom) && (RunMode == 0 || hit.IsEnterableModule())) {
                 if (!m_capturedComponent) m_capturedComponent = hit.Get();
                 hit.SendRDown(p, zoom);
                 ForgetRemovedComponents();
                 received = true;
+            } else if (RunMode == 0) {
+                OpenComponentMenu(point, flags, hit);
             }
+        } else if (RunMode == 0) {
+            OpenEmptySpaceMenu(point);
         }
     }
     Default();

@@ -24,6 +24,7 @@
 #include "editor/LinkHandle.h"
 #include "window/CWnd.h"
 
+class CConnectorBase;
 class IDropData;
 class IRecoverySaveHandler;
 class IDropTargetRegistration;
@@ -119,6 +120,7 @@ public:
     void StartAutoLinkTimer();
     UINT_PTR GetAutoLinkTimer() const { return m_autoLinkTimer; }
     int GetAutoLinkBlinkCount() const { return m_blinkCount; }
+
     // The hover animations of a link and of a connector readout.
     void SetLinkHover(bool on, float phase) { m_linkHover = on, m_linkHoverPhase = phase; }
     void SetConnectorHover(bool on, float phase) { m_connectorHover = on, m_connectorHoverPhase = phase; }
@@ -167,6 +169,11 @@ public:
     // Schematic pixels; a negative width was dragged to the left.
     const Gdiplus::RectF& GetRubberBand() const { return m_rubberBand; }
     void DrawRubberBandOverlay(Gdiplus::Graphics* graphics);
+    // The connector under the pointer while idle or drawing a link; usable: a link can start
+    // there (idle: an output or a linked input) or end there (drawing: an input).
+    void UpdateConnectorHover(POINT point);
+    const CConnectorBase* GetHoveredConnector() const { return m_connectorHover ? m_hoveredConnector : nullptr; }
+    bool IsHoveredConnectorUsable() const { return m_connectorHover && m_hoveredConnectorUsable; }
     // The drag image shown while modules are dragged over the toolbox; null when none.
     const Gdiplus::Bitmap* GetDragImage() const { return m_dragImage.get(); }
 
@@ -406,11 +413,20 @@ private:
     // Recording (editor/ActionRecording.cpp) and the gestures (editor/SchematicGestures.cpp).
     void PressOnComponent(POINT point, UINT flags, const InstHandle& hit);
     void PressOnEmptySpace(POINT point, UINT flags);
+    // The right-button menus (editor/SchematicContextMenus.cpp).
+    void OpenComponentMenu(POINT point, UINT flags, const InstHandle& hit);
+    void OpenEmptySpaceMenu(POINT point);
+    void TrackMenuResource(unsigned resource, POINT point, CWnd* owner, const std::function<void(CMenu&)>& prepare);
     bool EndGesture(POINT point, UINT flags);
     // The selection's drag target: the pointer kept where the selection stays inside the schematic.
     POINT ClampSelectionTarget(POINT point);
     bool IsPointerOverToolbox(POINT point);
     void BuildDragImage();
+    // The drag image follows the pointer (client pixels) over the toolbox, through the back end.
+    void ShowDragImageAt(POINT point);
+    void HideDragImage();
+    bool m_dragImageShown = false;
+    Gdiplus::PointF m_dragImageHotSpot{};
     // The displacement the selection's move has applied (window pixels).
     Gdiplus::PointF m_moveDisplacement{};
     void PerformQueuedActions();
@@ -423,6 +439,10 @@ private:
     Gdiplus::RectF m_dragStartBounds{};
     std::unique_ptr<Gdiplus::Bitmap> m_dragImage;
     Gdiplus::RectF m_rubberBand{};
+    const CConnectorBase* m_hoveredConnector = nullptr;
+    bool m_hoveredConnectorUsable = false;
+    // Window pixels of the hovered connector's mark; empty when none.
+    Gdiplus::Rect m_connectorMark{};
     Gdiplus::Rect m_resizeStart{};
     // Automatic linking: the running one of timers 1 to 3, and the blinks shown.
     UINT_PTR m_autoLinkTimer = 0;

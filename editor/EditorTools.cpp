@@ -1,4 +1,6 @@
 // The neutral tools of the schematic window, in place until the editor's own are built.
+#include <cmath>
+
 #include "editor/IDropTargetRegistration.h"
 #include "editor/IToolTip.h"
 
@@ -20,6 +22,11 @@ public:
 };
 
 }  // namespace
+
+void IToolTip::ShowAtRect(const CString& text, const Gdiplus::RectF& r) {
+    const auto round = [](float v) { return LONG(std::lround(v)); };
+    ShowAt(text, RECT{round(r.X), round(r.Y), round(r.X + r.Width), round(r.Y + r.Height)});
+}
 
 // PENDING(editor tools): the tooltip window and its hover timing.
 std::unique_ptr<IToolTip> MakeToolTip(CWnd&) { return std::make_unique<SilentToolTip>(); }

@@ -180,6 +180,8 @@ public:
     void ResumeSync() const;
     // Whether p (schematic pixels) lies on the resize grip of a resizable component's body.
     bool HitResizeCorner(Gdiplus::PointF p, float zoom) const;
+    // Whether p lies on the properties button a module with a properties GUI draws at its corner.
+    bool HitPropertiesButton(Gdiplus::PointF p, float zoom) const;
 
     // --- Connector queries and pairing (editor/InstHandleConnectors.cpp); n is a connector number
     // 0 for an invalid number.
@@ -189,6 +191,8 @@ public:
     // The first connector whose square holds p (schematic pixels), -1 when none or when it is an
     // Invisible one.
     int HitTestConnector(Gdiplus::PointF p, float zoom) const;
+    // Connector n of the component; null for an invalid number.
+    const CConnectorBase* ConnectorAt(int n) const;
     // Position in input i's link list of the link from the source's connector n; -1 when none.
     int FindInputLinkIndex(int input, const InstHandle& source, int n) const;
     // The types connector n may take; empty when unrestricted.
@@ -226,9 +230,6 @@ public:
     void DrawAt(Gdiplus::Graphics* graphics, Gdiplus::PointF offset, float zoom) const;
 
 private:
-    // Connector n of the component; null for an invalid number.
-    const CConnectorBase* ConnectorAt(int n) const;
-
     CInst* m_component;
     BYTE m_flag = 0;
 };

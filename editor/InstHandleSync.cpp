@@ -3,6 +3,7 @@
 #include "core/CSynth.h"
 #include "editor/InstHandle.h"
 #include "modules/CInstCustom.h"
+#include "platform/RunMode.h"
 
 namespace {
 
@@ -67,4 +68,11 @@ bool InstHandle::HitResizeCorner(Gdiplus::PointF p, float zoom) const {
     const float grip = 5 * zoom / 3;
     return p.X >= body.GetRight() - grip && p.X <= body.GetRight() && p.Y >= body.GetBottom() - grip &&
            p.Y <= body.GetBottom();
+}
+
+bool InstHandle::HitPropertiesButton(Gdiplus::PointF p, float zoom) const {
+    if (RunMode != 0 || !IsEnterableModule() || !HasPropertiesGui()) return false;
+    const Gdiplus::RectF body = GetBodyRectScaled(zoom);
+    const Gdiplus::RectF button(body.GetRight() - 2.7f * zoom, body.GetBottom() - 1.7f * zoom, 1.4f * zoom, 1.4f * zoom);
+    return button.Contains(p);
 }

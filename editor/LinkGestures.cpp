@@ -385,8 +385,9 @@ void CSchematicWnd::UpdateLinkHover(POINT point) {
     if (!(found == m_hoveredLink)) {
         ClearLinkHover();
         m_hoveredLink = found;
-        m_linkHover = true;
     }
+    // The link menu clears only the flag; the link under the pointer is hovered again.
+    m_linkHover = true;
     PointF nearest, normal;
     found.FindNearestPoint(p, z, nearest, normal);
     if (nearest.X != m_hoverNearest.X || nearest.Y != m_hoverNearest.Y || normal.X != m_hoverNormal.X ||

@@ -334,6 +334,15 @@ void CSchematicModifier::ResetCycles() {
     }
 }
 
+bool CSchematicModifier::IsSyncCycleActive() const {
+    const NavigationCycles* cycles = Cycles();
+    return cycles && cycles->IsSyncActive();
+}
+
+void CSchematicModifier::EndSyncCycle() {
+    if (NavigationCycles* cycles = Cycles()) cycles->syncOrigin = cycles->syncCurrent = nullptr;
+}
+
 void CSchematicModifier::FindSyncedModules(const InstHandle& module, const InstHandle& reference,
                                            std::vector<InstHandle>& out, bool includeReference) const {
     struct Walk {

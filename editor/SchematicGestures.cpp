@@ -11,6 +11,7 @@
 #include "editor/SchematicWindowEngine.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "window/KeyState.h"
+#include "window/WindowBackend.h"
 
 using Gdiplus::Bitmap;
 using Gdiplus::Graphics;
@@ -138,8 +139,10 @@ void CSchematicWnd::DragSelection(POINT previous, POINT point) {
             RedrawNow();
         }
         if (!m_dragImage) BuildDragImage();
+        ShowDragImageAt(point);
         return;
     }
+    HideDragImage();
     const POINT target = ClampSelectionTarget(point);
     const PointF next(float(target.x - m_pressPoint.x), float(target.y - m_pressPoint.y));
     m_movedBackOverToolbox = false;
@@ -156,6 +159,7 @@ void CSchematicWnd::DragSelection(POINT previous, POINT point) {
 void CSchematicWnd::BuildDragImage() {
     const float zoom = m_modifier->GetZoom();
     const RectF bounds = m_modifier->GetComponentsBounds(m_dragSelection, false, true, false);
+    m_dragImageHotSpot = PointF(m_dragStartBounds.X + m_grabOffset.X - bounds.X, m_dragStartBounds.Y + m_grabOffset.Y - bounds.Y);
     const INT width = INT(std::ceil(bounds.Width + zoom)), height = INT(std::ceil(bounds.Height + zoom));
     if (width <= 0 || height <= 0) return;
     auto image = std::make_unique<Bitmap>(width, height, Gdiplus::PixelFormat32bppARGB);
@@ -168,8 +172,27 @@ void CSchematicWnd::BuildDragImage() {
             component.Get()->DrawFitted(&graphics, body);
         }
     }
-    // PENDING(editor tools): on X11 the picture follows the pointer in a translucent window.
     m_dragImage = std::move(image);
+}
+
+void CSchematicWnd::ShowDragImageAt(POINT point) {
+    if (!m_dragImage) return;
+    POINT screen = point;
+    if (m_hWnd) ClientToScreen(&screen);
+    const POINT topLeft{screen.x - LONG(std::lround(m_dragImageHotSpot.X)), screen.y - LONG(std::lround(m_dragImageHotSpot.Y))};
+    WindowBackend& backend = GetWindowBackend();
+    if (m_dragImageShown) {
+        backend.MoveDragImage(topLeft);
+    } else {
+        backend.ShowDragImage(m_dragImage->SourceSurface(), topLeft);
+        m_dragImageShown = true;
+    }
+}
+
+void CSchematicWnd::HideDragImage() {
+    if (!m_dragImageShown) return;
+    GetWindowBackend().HideDragImage();
+    m_dragImageShown = false;
 }
 
 void CSchematicWnd::EndMove(POINT point) {
@@ -184,6 +207,7 @@ void CSchematicWnd::EndMove(POINT point) {
         if (moved.X != 0 || moved.Y != 0) PerformAction(m_actionFactory->OffsetSelected(m_modifier.get(), moved.X, moved.Y));
     }
     RecordPendingLinks();
+    HideDragImage();
     m_dragImage.reset();
     for (const InstHandle& component : m_dragSelection) component.ResumeSync();
     m_dragSelection.clear();
@@ -285,6 +309,43 @@ void CSchematicWnd::EndResize() {
     m_modifier->RefreshNavStrip(false);
 }
 
+// --- Connector hover
+
+void CSchematicWnd::UpdateConnectorHover(POINT point) {
+    if (GetKeyState(VK_LMENU) < 0 || m_hoveredActionPosition >= 0) return;
+    const PointF p = SchematicPointOf(point);
+    const float zoom = m_modifier->GetZoom();
+    InstHandle hit(nullptr);
+    int number = -1;
+    // A selected panel in panel edit mode takes the pointer for its items.
+    if (m_modifier->HitTestComponent(p, hit) && !hit.HitResizeCorner(p, zoom) &&
+        !(m_modifier->IsSelected(hit) && !hit.IsPanelEditModeOff()))
+        number = hit.HitTestConnector(p, zoom);
+    const CConnectorBase* connector = number >= 0 ? hit.ConnectorAt(number) : nullptr;
+    if (connector == GetHoveredConnector()) return;
+    const Rect old = m_connectorMark;
+    m_hoveredConnector = connector;
+    m_connectorHover = connector != nullptr;
+    m_hoveredConnectorUsable = false;
+    m_connectorMark = Rect();
+    if (connector) {
+        m_hoveredConnectorUsable = m_interactionState == kIdle
+                                       ? hit.IsOutputNumber(number) || hit.ConnectorHasLinks(number)
+                                       : m_interactionState == kLinkDrag && hit.IsInputNumber(number);
+        RectF mark = m_modifier->SchematicToWindow(hit.GetConnectorRect(number, zoom));
+        mark.Inflate(zoom, zoom);
+        // PENDING(value readouts): the connector's value readout joins the mark.
+        m_connectorMark = CoveringRect(mark, mark);
+    }
+    if (old.Width > 0 && m_connectorMark.Width > 0) {
+        const INT x0 = std::min(old.X, m_connectorMark.X), y0 = std::min(old.Y, m_connectorMark.Y);
+        RedrawRect(Rect(x0, y0, std::max(old.GetRight(), m_connectorMark.GetRight()) - x0,
+                        std::max(old.GetBottom(), m_connectorMark.GetBottom()) - y0));
+    } else {
+        RedrawRect(old.Width > 0 ? old : m_connectorMark);
+    }
+}
+
 // --- Presses and the release
 
 void CSchematicWnd::PressOnComponent(POINT point, UINT flags, const InstHandle& hit) {
@@ -307,8 +368,18 @@ void CSchematicWnd::PressOnComponent(POINT point, UINT flags, const InstHandle& 
         StartResize();
     } else if (onLabel) {
         // PENDING(renaming in place): the label opens for editing.
+    } else if (hit.HitPropertiesButton(p, zoom)) {
+        RebuildBackBuffer();
+        if (!(flags & MK_CONTROL)) {
+            m_modifier->ToggleSelectedProperties();
+        } else if (hit.IsShowingProperties()) {
+            m_modifier->SetSelectedPropertiesPinned(!hit.ArePropertiesPinned());
+        } else {
+            m_modifier->ToggleSelectedProperties();
+            m_modifier->SetSelectedPropertiesPinned(true);
+        }
+        RedrawNow();
     } else {
-        // PENDING(editor tools): the properties button switches the selected modules' panels.
         StartMove(point);
         if (m_modifier->GetSelection().size() == 1) StartAutoLink();
     }

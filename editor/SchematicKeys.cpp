@@ -472,13 +472,8 @@ void CSchematicWnd::FocusPrevByKey() {
 }
 
 bool CSchematicWnd::MoveIntoSelectedModule() {
-    const std::vector<InstHandle>& selection = m_modifier->GetSelection();
-    CInstCustom* module = selection.size() == 1 && selection.front().IsEnterableModule()
-                              ? dynamic_cast<CInstCustom*>(selection.front().Get())
-                              : nullptr;
-    CSynth* synth = m_modifier->GetSynth();
-    if (!module || !synth) return false;
-    synth->SwitchToModule(module);
+    const std::vector<InstHandle> selection = m_modifier->GetSelection();
+    if (selection.size() != 1 || !m_modifier->EnterModule(selection.front())) return false;
     RedrawNow();
     RepaintToolbox();
     return true;

@@ -11,6 +11,7 @@
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/IGuiSelectionView.h"
 #include "editor/IRecoverySaveHandler.h"
 #include "editor/SelectionActions.h"
 #include "modules/CInstCustom.h"
@@ -149,6 +150,56 @@ TEST_F(ActionRecordingTest, AnActionInASynchronisedModuleIsClonedIntoEachOtherCo
     EXPECT_TRUE(window.IsRecoverySaveTimerRunning());
 }
 
+// A panel-item action, or one that keeps the stepping through synchronised copies.
+class QueryAction : public LoggingAction {
+public:
+    QueryAction(CSchematicModifier* context, std::vector<std::string>& log, std::string tag, bool panelItem, bool keepsSync)
+        : LoggingAction(context, log, std::move(tag)), m_panelItem(panelItem), m_keepsSync(keepsSync) {}
+    bool IsPanelItemAction() const override { return m_panelItem; }
+    bool KeepsSyncMode() const override { return m_keepsSync; }
+
+private:
+    bool m_panelItem, m_keepsSync;
+};
+
+class PanelSelectionOf : public IGuiSelectionView {
+public:
+    explicit PanelSelectionOf(CInst* module) : module(module) {}
+    CInst* GetModule() const override { return module; }
+    void SetModule(CInst* m) override { module = m; }
+    void Rebuild() override {}
+    void Draw(Gdiplus::Graphics*, float, PointF) override {}
+    void DrawForModule(Gdiplus::Graphics*, CInst*, float, PointF) override {}
+    CInst* module;
+};
+
+TEST_F(ActionRecordingTest, APanelItemActionReplicatesFromThePanelSelectionsModule) {
+    synth.SwitchToModule(synth.GetRootModule());
+    PanelSelectionOf panel(modules[1]);
+    window.GetModifier().SetGuiSelectionView(&panel);
+    std::vector<std::string> log;
+    window.PerformAction(std::make_unique<QueryAction>(&window.GetModifier(), log, "B", true, false));
+    window.PerformAction(std::make_unique<QueryAction>(&window.GetModifier(), log, "root", false, false));
+    window.GetModifier().SetGuiSelectionView(nullptr);
+    const std::vector<std::string> applied(log.begin(), log.begin() + 3);
+    EXPECT_EQ(applied, (std::vector<std::string>{"apply B", "apply A", "apply C"}));
+    EXPECT_EQ(log[9], "apply root") << "the shown root has no synchronised module: no clone";
+    EXPECT_EQ(window.GetUndoStack().GetDoneCount(), 4u);
+}
+
+TEST_F(ActionRecordingTest, AnActionThatDoesNotKeepSyncModeEndsTheSteppingThroughCopies) {
+    synth.SwitchToModule(synth.GetRootModule());
+    CSchematicModifier& view = window.GetModifier();
+    std::vector<std::string> log;
+    for (const bool keeps : {true, false}) {
+        view.SetSelection({InstHandle(modules[0])});
+        view.FocusNext(InstHandle(nullptr));
+        ASSERT_TRUE(view.IsSyncCycleActive());
+        window.PerformAction(std::make_unique<QueryAction>(&view, log, "edit", false, keeps));
+        EXPECT_EQ(view.IsSyncCycleActive(), keeps);
+    }
+}
+
 TEST_F(ActionRecordingTest, AMoveOfTheSelectionMovesTheSameComponentInEveryCopyThatHasIt) {
     window.GetModifier().SetSelection({InstHandle(inner[0])});
     window.PerformAction(window.GetActionFactory().OffsetSelected(&window.GetModifier(), 16, -8));
@@ -233,6 +284,18 @@ TEST_F(ActionRecordingTest, ActionListEntriesRecordTheirActionsAndPassFocusModeO
     ASSERT_GE(focus, 0);
     EXPECT_TRUE(window.RunActionListEntry(focus));
     EXPECT_EQ(main.commands, std::vector<WPARAM>{CSchematicWnd::kFocusModeCommand});
+
+    // Toggle Minimize switches between the front panel and the plain body.
+    const bool panelShown = modules[2]->GetDisplayedPanel() != nullptr;
+    const int minimize = IndexOfCode(8);
+    ASSERT_GE(minimize, 0);
+    for (const bool shown : {!panelShown, panelShown}) {
+        EXPECT_TRUE(window.RunActionListEntry(minimize));
+        EXPECT_EQ(modules[2]->GetDisplayedPanel() != nullptr, shown);
+    }
+    view.SetSelection({InstHandle(modules[3])});
+    EXPECT_FALSE(window.RunActionListEntry(minimize)) << "a module without a front panel";
+    view.SetSelection({InstHandle(modules[2])});
 
     ASSERT_TRUE(window.RunActionListEntry(IndexOfCode(0)));
     EXPECT_EQ(recorded.back().name, "DeleteSelected");

@@ -349,6 +349,8 @@ TEST_F(AutoLinkTest, LinkSelectedBlinksThreeTimesThenRecordsEachLinkAndTimersWit
     recorded.clear();
     const POINT at = Centre(middle);
     window.GetModifier().SetSelection({});
+    // With proposals shown the entry stays hovered until the pointer leaves it.
+    Send(WM_MOUSEMOVE, at);
     Send(WM_LBUTTONDOWN, at, MK_LBUTTON);
     ASSERT_FALSE(window.GetAutoLinkProposals().empty());
     window.AttachSynth(nullptr);

@@ -3,6 +3,7 @@
 // one module instead.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -227,6 +228,31 @@ TEST_F(SchematicContextMenusTest, TheLinkMenuOpensForTheHoveredLinkAndLeavesItHo
     RightPress(POINT{100, 150});
     ASSERT_EQ(screen.GetShownMenus().size(), shown + 1);
     EXPECT_EQ(screen.GetShownMenus().back().texts.front(), CString("Insert")) << "no hovered link: the schematic menu";
+}
+
+TEST_F(SchematicContextMenusTest, TheLinkUnderThePointerOpensTheLinkMenuOnceForEachHover) {
+    ScriptedComponent* source = Add(Root(), 4, 4);
+    ScriptedComponent* target = Add(Root(), 30, 20);
+    source->AddOutput(2);
+    target->AddInput(2);
+    CLink* link = ConnectComponents(Root(), source->Out(0), target->In(0));
+    link->MakePoints().Add(20, 10);
+    PointF along, normal;
+    LinkHandle(link).FindNearestPoint(PointF(190, 110), 8, along, normal);
+    const POINT onBend{160, 80}, onLink{LONG(std::lround(along.X)), LONG(std::lround(along.Y))};
+    ASSERT_FALSE(onLink.x == onBend.x && onLink.y == onBend.y);
+    const auto lastMenu = [&] { return screen.GetShownMenus().back().texts.front(); };
+
+    window.SendMessage(WM_MOUSEMOVE, 0, MakePointParam(onBend.x, onBend.y));
+    ASSERT_EQ(window.GetHoveredLink().Get(), link) << "the move hovers the link";
+    RightPress(onBend);
+    ASSERT_FALSE(screen.GetShownMenus().empty());
+    EXPECT_EQ(lastMenu(), CString("Add Bend Point"));
+    RightPress(onBend);
+    EXPECT_EQ(lastMenu(), CString("Insert")) << "the menu cleared the hover; no move brought it back";
+    window.SendMessage(WM_MOUSEMOVE, 0, MakePointParam(onLink.x, onLink.y));
+    RightPress(onLink);
+    EXPECT_EQ(lastMenu(), CString("Add Bend Point")) << "moving along the same link hovers it again";
 }
 
 }  // namespace

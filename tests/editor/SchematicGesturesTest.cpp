@@ -128,7 +128,23 @@ TEST_F(SchematicGesturesTest, ModulesDroppedOnTheToolboxJoinItAndStayWhereTheyWe
     window.SetToolboxModel(&toolbox);
     CInstCustom* module = AddModule(4, 4);
     const POINT at = Centre(module);
-    Drag(at, {{at.x + 16, at.y}, {350, at.y}, {360, at.y}});
+    Send(WM_LBUTTONDOWN, at, MK_LBUTTON);
+    Send(WM_MOUSEMOVE, POINT{at.x + 16, at.y}, MK_LBUTTON);
+    EXPECT_FALSE(screen.IsDragImageShown());
+    Send(WM_MOUSEMOVE, POINT{350, at.y}, MK_LBUTTON);
+    ASSERT_TRUE(screen.IsDragImageShown()) << "the picture follows the pointer over the toolbox";
+    const POINT first = screen.GetDragImagePosition();
+    EXPECT_EQ(screen.GetDragImageSize().cx, LONG(window.GetDragImage()->GetWidth()));
+    Send(WM_MOUSEMOVE, POINT{200, at.y}, MK_LBUTTON);
+    EXPECT_FALSE(screen.IsDragImageShown()) << "hidden off the toolbox";
+    EXPECT_NE(window.GetDragImage(), nullptr) << "but kept for the next time";
+    Send(WM_MOUSEMOVE, POINT{350, at.y + 10}, MK_LBUTTON);
+    Send(WM_MOUSEMOVE, POINT{360, at.y}, MK_LBUTTON);
+    EXPECT_TRUE(screen.IsDragImageShown());
+    EXPECT_EQ(screen.GetDragImagePosition().x, first.x + 10) << "moved with the pointer";
+    EXPECT_EQ(screen.GetDragImagePosition().y, first.y);
+    Send(WM_LBUTTONUP, POINT{360, at.y});
+    EXPECT_FALSE(screen.IsDragImageShown());
     EXPECT_TRUE(recorded.empty());
     EXPECT_EQ(toolbox.added, std::vector<CInst*>{module});
     EXPECT_EQ(module->GetX(), 4) << "put back where the drag began";
@@ -215,6 +231,69 @@ TEST_F(SchematicGesturesTest, LeftAltPansWithAPictureOnlyAtSmallZoomsAndKeepsThe
         EXPECT_FALSE(window.HasPanPicture());
     }
     EXPECT_TRUE(recorded.empty());
+}
+
+TEST_F(SchematicGesturesTest, ThePropertiesButtonSwitchesThePanelsAndCtrlPinsThem) {
+    CInstCustom* module = AddModule(4, 4);
+    module->EnsurePropertiesPanel();
+    ASSERT_TRUE(InstHandle(module).HasPropertiesGui());
+    struct Case {
+        const char* what;
+        WPARAM keys;
+        bool showing, pinned;
+    };
+    const Case cases[] = {
+        {"a click opens the properties", 0, true, false},
+        {"Ctrl pins them", MK_CONTROL, true, true},
+        {"Ctrl again unpins", MK_CONTROL, true, false},
+        {"a click closes them", 0, false, false},
+        {"Ctrl on closed ones opens and pins them", MK_CONTROL, true, true},
+        {"a click closes and unpins", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        const RectF body = Body(module);
+        const POINT button{LONG(body.GetRight() - 16), LONG(body.GetBottom() - 8)};
+        Drag(button, {}, c.keys);
+        EXPECT_EQ(InstHandle(module).IsShowingProperties(), c.showing) << c.what;
+        EXPECT_EQ(InstHandle(module).ArePropertiesPinned(), c.pinned) << c.what;
+        EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle) << "no move starts";
+    }
+    EXPECT_TRUE(recorded.empty());
+}
+
+TEST_F(SchematicGesturesTest, TheHoveredConnectorIsUsableWhereALinkCanStart) {
+    ScriptedComponent* a = Add(4, 4);
+    a->AddInput(2);
+    a->AddOutput(2);
+    ScriptedComponent* b = Add(30, 4);
+    b->AddInput(2);
+    b->AddOutput(2);
+    ConnectComponents(Root(), a->Out(0), b->In(0));
+    const auto at = [](CInst* component, int n) {
+        const RectF r = InstHandle(component).GetConnectorRect(n, 8);
+        return POINT{LONG(r.X + r.Width / 2), LONG(r.Y + r.Height / 2)};
+    };
+    struct Case {
+        const char* what;
+        POINT point;
+        bool alt;
+        const CConnectorBase* hovered;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"an output", at(a, 1), false, &a->Out(0), true},
+        {"an input without links", at(a, 0), false, &a->In(0), false},
+        {"an input with a link", at(b, 0), false, &b->In(0), true},
+        {"Left Alt keeps the hover as it was", at(a, 1), true, &b->In(0), true},
+        {"off every connector", {200, 250}, false, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SetModifierKeys(false, false, c.alt);
+        Send(WM_MOUSEMOVE, c.point);
+        SetModifierKeys(false, false, false);
+        EXPECT_EQ(window.GetHoveredConnector(), c.hovered) << c.what;
+        EXPECT_EQ(window.IsHoveredConnectorUsable(), c.usable) << c.what;
+    }
 }
 
 TEST_F(SchematicGesturesTest, TheBandOverlayIsDashedInItsDirectionsColour) {
