@@ -16,20 +16,20 @@ namespace {
 
 constexpr Gdiplus::ARGB kProposalDashColour = 0x64000000;
 
-// The area of each proposal's line.
-void RedrawProposalAreas(CSchematicWnd& window, const std::vector<ConnectorPair>& proposals) {
-    CSchematicModifier& modifier = window.GetModifier();
-    const float z = modifier.GetZoom();
-    const auto r = [](float v) { return int(std::round(v)); };
-    for (const ConnectorPair& pair : proposals) {
-        const PointF a = modifier.SchematicToWindow(pair.GetFirstPoint(z));
-        const PointF b = modifier.SchematicToWindow(pair.GetSecondPoint(z));
-        window.RedrawRect(Rect(r(std::min(a.X, b.X) - z / 2), r(std::min(a.Y, b.Y) - z / 2), r(std::fabs(b.X - a.X) + z),
-                               r(std::fabs(b.Y - a.Y) + z)));
-    }
-}
-
 }  // namespace
+
+std::vector<Rect> CSchematicWnd::GetAutoLinkProposalAreas() const {
+    const float z = m_modifier->GetZoom();
+    const auto r = [](float v) { return int(std::round(v)); };
+    std::vector<Rect> areas;
+    for (const ConnectorPair& pair : m_proposals) {
+        const PointF a = m_modifier->SchematicToWindow(pair.GetFirstPoint(z));
+        const PointF b = m_modifier->SchematicToWindow(pair.GetSecondPoint(z));
+        areas.emplace_back(r(std::min(a.X, b.X) - z / 2), r(std::min(a.Y, b.Y) - z / 2), r(std::fabs(b.X - a.X) + z),
+                           r(std::fabs(b.Y - a.Y) + z));
+    }
+    return areas;
+}
 
 void CSchematicWnd::StartAutoLink() {
     const CPreferences& preferences = GetPreferences();
@@ -132,14 +132,17 @@ void CSchematicWnd::LinkSelectedByAction() {
     m_autoLinkTimer = m_hWnd ? SetTimer(kAutoLinkBlinkTimer, 50) : 0;
 }
 
-void CSchematicWnd::RedrawAutoLinkProposals() { RedrawProposalAreas(*this, m_proposals); }
+void CSchematicWnd::RedrawAutoLinkProposals() {
+    for (const Rect& line : GetAutoLinkProposalAreas()) RedrawRect(line);
+}
 
 void CSchematicWnd::EraseAutoLinkProposals() {
     if (m_proposals.empty()) return;
     // Drawn again without the lines, then they are shown again.
+    const std::vector<Rect> lines = GetAutoLinkProposalAreas();
     std::vector<ConnectorPair> shown = std::move(m_proposals);
     m_proposals.clear();
-    RedrawProposalAreas(*this, shown);
+    for (const Rect& line : lines) RedrawRect(line);
     m_proposals = std::move(shown);
 }
 

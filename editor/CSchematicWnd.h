@@ -72,6 +72,7 @@ public:
     void RedrawComponentEdges(CInst* component, bool limit);
     void RedrawSelection();
     void RedrawAutoLinkProposals();
+    // Where the proposal lines are, painted without them; the proposals stay.
     void EraseAutoLinkProposals();
     void RepaintNameMark();
     // Runs the mouse-move handling again at the cursor with the live Shift and Ctrl state.
@@ -451,6 +452,8 @@ private:
     std::vector<ConnectorPair> m_proposals;
     std::vector<std::unique_ptr<CAction>> m_pendingLinks;
     bool m_pendingMode = true;
+    // Window pixels of each proposal's line.
+    std::vector<Gdiplus::Rect> GetAutoLinkProposalAreas() const;
     // Keys.
     bool RunKeyCommand(UINT key, UINT flags);
     void ClearSelectionByKey();

@@ -148,9 +148,12 @@ void CSchematicWnd::DragSelection(POINT previous, POINT point) {
     m_movedBackOverToolbox = false;
     if (next.X == m_moveDisplacement.X && next.Y == m_moveDisplacement.Y) return;
     const RectF before = GetSelectionWindowRect(true);
+    // The lines follow the component; where they were is painted again without them.
+    const std::vector<Rect> linesBefore = GetAutoLinkProposalAreas();
     m_modifier->MoveSelection(-m_moveDisplacement.X, -m_moveDisplacement.Y, false);
     m_modifier->MoveSelection(next.X, next.Y, false);
     m_moveDisplacement = next;
+    for (const Rect& line : linesBefore) RedrawRect(line);
     RedrawAutoLinkProposals();
     if (m_dragSelection.size() == 1) StartAutoLink();
     RedrawRect(CoveringRect(before, GetSelectionWindowRect(true)));
