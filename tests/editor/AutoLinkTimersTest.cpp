@@ -3,6 +3,7 @@
 // which actions are recorded in which order.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/SelectionActions.h"
 #include "modules/CInstCustom.h"
 #include "support/HeadlessWindowTest.h"
 #include "support/RecordingActionFactory.h"
@@ -101,11 +103,13 @@ TEST_F(AutoLinkTimersTest, TheLinkProposedDuringAMoveIsRecordedAfterTheMoveOnlyW
     };
     for (const Case& c : cases) {
         ScopedPreference<bool> complete(&CPreferences::m_autoComplete, c.autoComplete);
-        recorded.clear();
+        const std::size_t done = window.GetUndoStack().GetDoneCount();
         const POINT from = Centre(target);
         const POINT to{from.x - LONG(6 * kZoom), from.y};
         Send(WM_LBUTTONDOWN, from, MK_LBUTTON);
         EXPECT_TRUE(window.GetAutoLinkProposals().empty()) << c.what << ": too far at the press";
+        // A move to where the last one ended is not dispatched again.
+        Send(WM_MOUSEMOVE, POINT{from.x - 1, from.y}, MK_LBUTTON);
         Send(WM_MOUSEMOVE, to, MK_LBUTTON);
         ASSERT_EQ(window.GetAutoLinkProposals().size(), 1u) << c.what;
         EXPECT_EQ(window.GetAutoLinkProposals()[0].source.Get(), source);
@@ -113,14 +117,22 @@ TEST_F(AutoLinkTimersTest, TheLinkProposedDuringAMoveIsRecordedAfterTheMoveOnlyW
         if (c.timers) RunTimers();
         if (c.rightPress) Send(WM_RBUTTONDOWN, to, MK_LBUTTON | MK_RBUTTON);
         EXPECT_EQ(window.GetPendingLinkCount(), c.timers || c.rightPress ? 1u : 0u) << c.what;
-        EXPECT_TRUE(recorded.empty()) << c.what << ": nothing is recorded before the move ends";
+        EXPECT_EQ(window.GetUndoStack().GetDoneCount(), done) << c.what << ": nothing is recorded before the move ends";
         Send(WM_LBUTTONUP, to);
-        EXPECT_EQ(Names(), c.recorded) << c.what;
+        // The move's own action first, then the link.
+        std::vector<std::string> kinds;
+        const auto& stack = window.GetUndoStack().GetDone();
+        for (auto it = std::next(stack.begin(), std::ptrdiff_t(done)); it != stack.end(); ++it)
+            kinds.push_back(dynamic_cast<const CActionOffsetSelected*>(it->get()) ? "OffsetSelected" : "CreateNewLink");
+        EXPECT_EQ(kinds, c.recorded) << c.what;
         if (c.recorded.size() == 2) {
-            EXPECT_EQ(recorded[1].component, source);
-            EXPECT_FALSE(recorded[1].oldFlag) << "the first link of a batch is no replica";
-            EXPECT_TRUE(recorded[1].newFlag);
+            const RecordedAction& link = recorded[recorded.size() - 2];
+            ASSERT_EQ(link.name, "CreateNewLink");
+            EXPECT_EQ(link.component, source);
+            EXPECT_FALSE(link.oldFlag) << "the first link of a batch is no replica";
+            EXPECT_TRUE(link.newFlag);
         }
+        recorded.clear();
         EXPECT_TRUE(window.GetAutoLinkProposals().empty()) << c.what;
         EXPECT_EQ(window.GetAutoLinkTimer(), 0u) << c.what;
         EXPECT_EQ(window.GetPendingLinkCount(), 0u);

@@ -269,9 +269,15 @@ TEST_F(SchematicGesturesTest, TheHoveredConnectorIsUsableWhereALinkCanStart) {
     b->AddInput(2);
     b->AddOutput(2);
     ConnectComponents(Root(), a->Out(0), b->In(0));
-    const auto at = [](CInst* component, int n) {
-        const RectF r = InstHandle(component).GetConnectorRect(n, 8);
-        return POINT{LONG(r.X + r.Width / 2), LONG(r.Y + r.Height / 2)};
+    // The centre of a connector, found by its number among the component's own and added ones.
+    const auto at = [](CInst* component, const CConnectorBase& connector) {
+        const InstHandle handle(component);
+        for (int n = 0; n < handle.GetConnectorCount(); ++n) {
+            if (handle.ConnectorAt(n) != &connector) continue;
+            const RectF r = handle.GetConnectorRect(n, 8);
+            return POINT{LONG(r.X + r.Width / 2), LONG(r.Y + r.Height / 2)};
+        }
+        return POINT{-1, -1};
     };
     struct Case {
         const char* what;
@@ -281,10 +287,10 @@ TEST_F(SchematicGesturesTest, TheHoveredConnectorIsUsableWhereALinkCanStart) {
         bool usable;
     };
     const Case cases[] = {
-        {"an output", at(a, 1), false, &a->Out(0), true},
-        {"an input without links", at(a, 0), false, &a->In(0), false},
-        {"an input with a link", at(b, 0), false, &b->In(0), true},
-        {"Left Alt keeps the hover as it was", at(a, 1), true, &b->In(0), true},
+        {"an output", at(a, a->Out(0)), false, &a->Out(0), true},
+        {"an input without links", at(a, a->In(0)), false, &a->In(0), false},
+        {"an input with a link", at(b, b->In(0)), false, &b->In(0), true},
+        {"Left Alt keeps the hover as it was", at(a, a->Out(0)), true, &b->In(0), true},
         {"off every connector", {200, 250}, false, nullptr, false},
     };
     for (const Case& c : cases) {
