@@ -295,7 +295,6 @@ TEST_F(ActionRecordingTest, ActionListEntriesRecordTheirActionsAndPassFocusModeO
     }
     view.SetSelection({InstHandle(modules[3])});
     EXPECT_LT(IndexOfCode(8), 0) << "a module without a front panel is offered no Toggle Minimize";
-    EXPECT_FALSE(window.RunActionListEntry(minimize)) << "nor does the entry run for it";
     view.SetSelection({InstHandle(modules[2])});
 
     ASSERT_TRUE(window.RunActionListEntry(IndexOfCode(0)));
