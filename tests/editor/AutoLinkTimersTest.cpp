@@ -71,11 +71,7 @@ protected:
     void RunTimers() {
         for (int i = 0; i < 20 && window.GetAutoLinkTimer(); ++i) window.SendMessage(WM_TIMER, window.GetAutoLinkTimer());
     }
-    std::vector<std::string> Names() {
-        std::vector<std::string> names;
-        for (const RecordedAction& action : recorded) names.push_back(action.name);
-        return names;
-    }
+    std::vector<std::string> Names() const { return qm::test::ActionNames(recorded); }
 
     ScopedRunMode editor{0};
     ScopedPreference<bool> autoLink{&CPreferences::m_enableAutoLink, true};

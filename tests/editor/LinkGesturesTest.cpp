@@ -77,17 +77,7 @@ protected:
         for (POINT p : path) Send(WM_MOUSEMOVE, p, flags | MK_LBUTTON);
         Send(WM_LBUTTONUP, path.empty() ? from : path.back(), flags);
     }
-    void Hold(int key, bool down) {
-        MSG msg{};
-        msg.message = down ? WM_KEYDOWN : WM_KEYUP;
-        msg.wParam = WPARAM(key);
-        RecordKeyStateMessage(msg);
-    }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const RecordedAction& a : recorded) names.push_back(a.name);
-        return names;
-    }
+    std::vector<std::string> Names() const { return qm::test::ActionNames(recorded); }
     std::vector<std::string> DoneNames() const {
         std::vector<std::string> names;
         for (const auto& action : window.GetUndoStack().GetDone()) {

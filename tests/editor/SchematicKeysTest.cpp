@@ -111,18 +111,7 @@ protected:
         window.SendMessage(WM_KEYDOWN, key, data);
         window.SendMessage(WM_KEYUP, key, data | (LPARAM(3) << 30));
     }
-    // Modifiers as the key-state table reads them.
-    void Hold(int key, bool down) {
-        MSG msg{};
-        msg.message = down ? WM_KEYDOWN : WM_KEYUP;
-        msg.wParam = WPARAM(key);
-        RecordKeyStateMessage(msg);
-    }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const RecordedAction& a : recorded) names.push_back(a.name);
-        return names;
-    }
+    std::vector<std::string> Names() const { return qm::test::ActionNames(recorded); }
 
     ScopedRunMode editor{0};
     CSynth synth;

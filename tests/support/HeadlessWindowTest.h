@@ -25,6 +25,14 @@ protected:
         ResetKeyState();
     }
 
+    // A modifier held down or let go, as the key-state table reads it; no window sees the key.
+    static void Hold(int key, bool down) {
+        MSG msg{};
+        msg.message = down ? WM_KEYDOWN : WM_KEYUP;
+        msg.wParam = WPARAM(key);
+        RecordKeyStateMessage(msg);
+    }
+
     HeadlessScreen& screen = GetHeadlessScreen();
     HWND host = nullptr;
 

@@ -23,6 +23,12 @@ struct RecordedAction {
     std::vector<Gdiplus::PointF> oldPoints, newPoints;
 };
 
+inline std::vector<std::string> ActionNames(const std::vector<RecordedAction>& recorded) {
+    std::vector<std::string> names;
+    for (const RecordedAction& action : recorded) names.push_back(action.name);
+    return names;
+}
+
 // Applies and reverts nothing; counts both, under the name it was made for.
 class InertAction : public CAction {
 public:
