@@ -69,6 +69,11 @@ std::vector<std::unique_ptr<CAction>> CloneForSyncedCopies(const CAction& action
 
 void CSchematicWnd::PerformAction(std::unique_ptr<CAction> action) {
     m_hoveredComponent = nullptr;
+    // An open rename box keeps its target, unless the edit takes the target away.
+    if (!IsRenaming()) {
+        SetRenameTarget(InstHandle(nullptr), -1);
+        m_nameMarked = false;
+    }
     // The recovery save is writing the schematic: the edit waits for it rather than being lost.
     if (m_autoSaving) {
         if (action) m_queuedActions.push_back(std::move(action));
@@ -111,6 +116,7 @@ void CSchematicWnd::PerformAction(std::unique_ptr<CAction> action) {
         }
     }
     m_modifier->SetModified(m_undoStack.IsModified());
+    if (IsRenaming() && !IsInShownModule(m_renameTarget.Get())) CancelRename();
     for (CAction* done : pushed) done->RestoreWirelessTypes(true, false, false);
     for (CAction* done : pushed) done->RefreshAfter(true, false, false);
     if (synth) synth->RefreshEngine(original->AffectsStreamCode(), false, true);
@@ -189,7 +195,8 @@ bool CSchematicWnd::RunActionListEntry(int index) {
         case 1:
             if (selection.empty()) return false;
             RedrawNow();
-            // PENDING(renaming in place): the first selected component's label opens for editing.
+            SetRenameTarget(selection.front(), -1);
+            StartRename();
             return true;
         case 2:
             return MoveIntoSelectedModule();

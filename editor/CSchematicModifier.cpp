@@ -108,19 +108,28 @@ bool BodyContains(const RectF& body, PointF p) {
 bool Hits(const InstHandle& handle, PointF point, float zoom, bool ctrl) {
     if (handle.IsEmpty()) return false;
     if ((RunMode == 0 || handle.IsEnterableModule()) && BodyContains(handle.GetBodyRectScaled(zoom), point)) return true;
-    // PENDING(renaming in place): the connector names of a selected component with user connectors.
     return (ctrl || !handle.Get()->GetLabel().IsEmpty()) && handle.HitLabel(point, zoom);
 }
 
 }  // namespace
+
+int CSchematicModifier::HitTestConnectorName(const InstHandle& component, PointF point, bool ctrl) const {
+    if (RunMode != 0 || !component.HasUserConnectors() || !IsSelected(component)) return -1;
+    for (int n = 0; n < component.GetConnectorCount(); ++n) {
+        if (!ctrl && component.GetConnectorName(n).IsEmpty()) continue;
+        if (BodyContains(GetConnectorLabelRect(component, n), point)) return n;
+    }
+    return -1;
+}
 
 bool CSchematicModifier::HitTestComponent(PointF point, InstHandle& hit) const {
     CInstCustom* module = GetShownModule();
     if (!m_synth || !module) return false;
     const float zoom = GetZoom();
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    // Only selected components show their connector names, so only they are hit on them.
     for (auto it = m_selection.rbegin(); it != m_selection.rend(); ++it) {
-        if (Hits(*it, point, zoom, ctrl)) {
+        if (Hits(*it, point, zoom, ctrl) || HitTestConnectorName(*it, point, ctrl) >= 0) {
             hit = *it;
             return true;
         }

@@ -60,6 +60,10 @@ public:
     // the shown module's components from the one drawn on top. Bodies count in every run mode
     // only for modules, labels only in the editor. False without an engine.
     bool HitTestComponent(Gdiplus::PointF point, InstHandle& hit) const;
+    // The first connector of a selected component with user-defined connectors whose name box
+    // (GetConnectorLabelRect) holds the point, an empty name counting only with ctrl; -1 when
+    // none, and always outside the editor.
+    int HitTestConnectorName(const InstHandle& component, Gdiplus::PointF point, bool ctrl) const;
     // Zoom (limited) and scroll offset (rounded) of the shown module set together.
     void ZoomTo(float zoom, Gdiplus::PointF offset);
     // Back to the "Default Zoom" preference (at least 1) and offset (0, 0).
@@ -179,7 +183,11 @@ public:
     std::vector<LinkHandle> GetShownModuleLinks() const;
     // The box of a connector's name tag: the text after a "\n" marker, an empty name measured as
     // "New Name"; inputs left of their point, outputs right.
-    Gdiplus::RectF GetConnectorLabelRect(const InstHandle& component, int connector);
+    Gdiplus::RectF GetConnectorLabelRect(const InstHandle& component, int connector) const;
+    // The label's box (InstHandle::GetLabelRect at the shown zoom).
+    Gdiplus::RectF GetLabelRect(const InstHandle& component) const;
+    // A graphics to measure texts on when none is at hand.
+    Gdiplus::Graphics* MeasuringGraphics() const;
     // The part of a connector name that its tag shows: after the "\n" marker when it has one.
     static CString GetTagText(const CString& name);
     // The union of the tags of the named inputs (outputs); zero when none is named.
@@ -234,6 +242,7 @@ public:
     CString GetNavItemLabel(int index) const;
     // Whether the module is the root or lies in its tree, found by pointer alone.
     bool IsModuleInSchematic(const CInstCustom* module) const;
+    bool IsComponentInSchematic(const CInst* component) const;
 
     // --- Module navigation (editor/ModuleNavigation.cpp). Every module switch empties the
     // selection; the navigator items run from the root (index 0) to the deepest module the user
@@ -336,8 +345,6 @@ private:
     // member that is gone is never read.
     CInst* ShownCycleMember(CInst* member) const;
     Gdiplus::RectF WindowRectOf(const InstHandle& component) const;
-    // A graphics to measure texts on when none is at hand.
-    Gdiplus::Graphics* MeasuringGraphics();
     void DrawWirelessMarker(Gdiplus::Graphics* graphics);
     void DrawSyncMarker(Gdiplus::Graphics* graphics);
     void DrawSelectionMarks(Gdiplus::Graphics* graphics, const Gdiplus::RectF& area, bool showActions, bool shade,
@@ -353,8 +360,8 @@ private:
     std::vector<InstHandle> m_selection;
     IGuiSelectionView* m_guiSelection = nullptr;
     BYTE m_clearingSelection = 0;
-    std::unique_ptr<Gdiplus::Bitmap> m_measureBitmap;
-    std::unique_ptr<Gdiplus::Graphics> m_measureGraphics;
+    mutable std::unique_ptr<Gdiplus::Bitmap> m_measureBitmap;
+    mutable std::unique_ptr<Gdiplus::Graphics> m_measureGraphics;
     CSynth* m_synth = nullptr;
     Gdiplus::ARGB m_exeBackground = 0xff000000;
     CString m_lastWirelessLabel;

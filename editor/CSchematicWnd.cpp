@@ -121,6 +121,7 @@ int CSchematicWnd::OnCreate(LPCREATESTRUCT createStruct) {
 }
 
 void CSchematicWnd::OnDestroy() {
+    if (m_labelEditor) m_labelEditor->Close();
     m_toolTip->DestroyWindow();
     m_dropTarget->Revoke();
     // The window's timers go with it.
@@ -246,7 +247,10 @@ void CSchematicWnd::DrawOverlays(Graphics* target) {
     DrawLinkDragOverlay(target);
     DrawBendOverlay(target);
     DrawAutoLinkOverlay(target);
-    // PENDING(hover feedback): the connector, link and label hover marks.
+    // PENDING(hover feedback): the connector and link hover marks, which the name mark yields to.
+    const bool gestureOverlay = m_interactionState == kLinkDrag || m_interactionState == kBendDrag ||
+                                m_interactionState == kRubberBand || m_interactionState == kPanelRubberBand;
+    if (m_nameMarked && !gestureOverlay && !m_connectorHover && !m_linkHover) DrawNameMark(target, false);
 }
 
 void CSchematicWnd::RedrawNow() {
@@ -392,9 +396,6 @@ void CSchematicWnd::RedrawSelection() {
 RectF CSchematicWnd::GetSelectionWindowRect(bool withLinks) {
     return m_modifier->SchematicToWindow(m_modifier->GetSelectionBounds(withLinks));
 }
-
-// PENDING(renaming in place): the hovered label's area; no label is hovered yet.
-void CSchematicWnd::RepaintNameMark() {}
 
 // --- Timers
 
@@ -651,6 +652,7 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
         UpdateActionListHover(point);
         if (m_interactionState == kIdle || m_interactionState == kLinkDrag) UpdateConnectorHover(point);
         UpdateLinkHover(point);
+        UpdateNameHover(point);
     }
 }
 

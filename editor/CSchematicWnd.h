@@ -20,6 +20,7 @@
 #include "editor/CUndoStack.h"
 #include "editor/ConnectorPair.h"
 #include "editor/IEditActionFactory.h"
+#include "editor/IInPlaceEditor.h"
 #include "editor/InstHandle.h"
 #include "editor/LinkHandle.h"
 #include "window/CWnd.h"
@@ -278,6 +279,33 @@ public:
     std::size_t GetPendingLinkCount() const { return m_pendingLinks.size(); }
     void DrawAutoLinkOverlay(Gdiplus::Graphics* graphics);
 
+    // --- Renaming labels and connector names in place (editor/NameRenaming.cpp)
+    static constexpr DWORD kLabelEditStyle = 0x50000080;
+    static constexpr UINT kLabelEditId = 2;
+    // The rename box; owned. Without one no box opens.
+    void SetLabelEditor(std::unique_ptr<IInPlaceEditor> editor);
+    // The label or connector name under the pointer gets the mark while idle.
+    void UpdateNameHover(POINT point);
+    // connector: a connector number, -1 for the component's label.
+    void SetRenameTarget(const InstHandle& component, int connector);
+    const InstHandle& GetRenameTarget() const { return m_renameTarget; }
+    int GetRenameConnector() const { return m_renameConnector; }
+    bool IsNameMarked() const { return m_nameMarked; }
+    bool IsRenaming() const;
+    // Opens the box over the target's label or connector name; nothing while one is open.
+    void StartRename();
+    // The box closed: a changed text is recorded, then Tab chains on and a click outside acts.
+    void EndRename(const CString& text, bool tab, bool clickedOutside);
+    void DrawNameMark(Gdiplus::Graphics* graphics, bool editing);
+
+    // --- Connector commands and edit notifications (editor/ConnectorCommands.cpp)
+    // "*Delete" or "*Add" (with "$": grouped with the action before), "*Name", "*MoveUp",
+    // "*MoveDn"; anything else and a connector number the component lacks do nothing.
+    void ApplyConnectorCommand(CInst& component, int connector, const CString& command) override;
+    void ChangeConnectorType(CInst& component, int connector, ConnectorTypeId type);
+    void NotifyEditEnd(EditEndNotification& record) override;
+    void NotifyEmbeddedEditEnd(EmbeddedEditNotification& record) override;
+
     // --- ISchematicControlParent
     UINT_PTR ShowContextMenu(POINT point, CMenu& menu) override;
     CWnd* GetWnd() override { return this; }
@@ -342,6 +370,8 @@ protected:
     void OnRButtonUp(UINT flags, POINT point) override;
     void OnRButtonDblClk(UINT flags, POINT point) override;
     void OnMButtonDown(UINT flags, POINT point) override;
+    // 99000 and 99001 (edits ended) and 99003 (the tooltip about to show); others unhandled.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     bool PaintHeldBack() const;
@@ -482,6 +512,26 @@ private:
     LinkHandle m_hoveredLink;
     Gdiplus::PointF m_hoverNearest{};
     Gdiplus::PointF m_hoverNormal{};
+    // Renaming in place.
+    static constexpr int kNoName = -2;
+    // -1 the label, a connector number, or kNoName.
+    int NameAt(const InstHandle& component, Gdiplus::PointF schematicPoint, bool ctrl) const;
+    // The target's label or connector name box in window pixels.
+    Gdiplus::RectF NameMarkRect() const;
+    // The box closes without an action, the target and the mark go.
+    void CancelRename();
+    // The press that closed an edit box acts at the cursor, and the button counts as up after it.
+    void ReplayLeftPressAtCursor();
+    InstHandle m_renameTarget{nullptr};
+    int m_renameConnector = -1;
+    bool m_nameMarked = false;
+    std::unique_ptr<IInPlaceEditor> m_labelEditor;
+    // Edit notifications.
+    BOOL OnEditEnd(EditEndNotification& record);
+    BOOL OnEmbeddedEditEnd(EmbeddedEditNotification& record);
+    // The whole window now when the redraw mutex is free, else on the next tick: safe while the
+    // audio mutex is held.
+    void RedrawWithoutWaiting();
 };
 
 // Makes the schematic window as the plug-in's editor window.

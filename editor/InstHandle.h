@@ -197,6 +197,9 @@ public:
     int FindInputLinkIndex(int input, const InstHandle& source, int n) const;
     // The types connector n may take; empty when unrestricted.
     std::vector<ConnectorTypeId> GetSelectableTypes(int n) const;
+    // Up needs a connector that is not the first of its list (inputs or outputs), down one that
+    // is not the last; false for an invalid number.
+    bool CanMoveConnector(int n, bool up) const;
     // Whether a link from connector n to the other's connector m would join stream sections of
     // two kinds.
     bool LinkWouldMixSections(int n, const InstHandle& other, int m) const;

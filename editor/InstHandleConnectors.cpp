@@ -135,6 +135,14 @@ std::vector<ConnectorTypeId> InstHandle::GetSelectableTypes(int n) const {
     return {};
 }
 
+bool InstHandle::CanMoveConnector(int n, bool up) const {
+    const bool input = IsInputNumber(n);
+    if (!input && !IsOutputNumber(n)) return false;
+    const int index = input ? n : n - GetInputCount();
+    const int count = input ? GetInputCount() : GetOutputCount();
+    return up ? index > 0 : index < count - 1;
+}
+
 bool InstHandle::LinkWouldMixSections(int n, const InstHandle& other, int m) const {
     const ConnectorTypeId a = GetConnectorType(n);
     const ConnectorTypeId b = other.GetConnectorType(m);

@@ -49,9 +49,11 @@ float CSchematicModifier::LimitZoom(float zoom) {
     return std::clamp(std::round(zoom), 1.0f, kMaxZoom);
 }
 
-bool CSchematicModifier::IsModuleInSchematic(const CInstCustom* module) const {
+bool CSchematicModifier::IsModuleInSchematic(const CInstCustom* module) const { return IsComponentInSchematic(module); }
+
+bool CSchematicModifier::IsComponentInSchematic(const CInst* component) const {
     CInstCustom* root = m_synth ? m_synth->GetRootModule() : nullptr;
-    return module && (module == root || ContainsByPointer(root, module, 0));
+    return component && (component == root || ContainsByPointer(root, component, 0));
 }
 
 InstHandle CSchematicModifier::GetRootModule() const { return InstHandle(m_synth ? m_synth->GetRootModule() : nullptr); }

@@ -354,7 +354,8 @@ void CSchematicWnd::UpdateConnectorHover(POINT point) {
 void CSchematicWnd::PressOnComponent(POINT point, UINT flags, const InstHandle& hit) {
     const PointF p = SchematicPointOf(point);
     const float zoom = m_modifier->GetZoom();
-    const bool onLabel = hit.HitLabel(p, zoom) && (!hit.GetLabel().IsEmpty() || (flags & MK_CONTROL));
+    const int name = NameAt(hit, p, (flags & MK_CONTROL) != 0);
+    const bool onLabel = name != kNoName;
     const bool onCorner = hit.HitResizeCorner(p, zoom);
     if (!onCorner && StartLinkDrag(point)) return;
     if (!onCorner && !m_modifier->IsSelected(hit) && PressOnLink(point, flags)) return;
@@ -370,7 +371,8 @@ void CSchematicWnd::PressOnComponent(POINT point, UINT flags, const InstHandle& 
     if (hit.HitResizeCorner(p, zoom) && m_modifier->GetSelection().size() == 1) {
         StartResize();
     } else if (onLabel) {
-        // PENDING(renaming in place): the label opens for editing.
+        SetRenameTarget(hit, name);
+        StartRename();
     } else if (hit.HitPropertiesButton(p, zoom)) {
         RebuildBackBuffer();
         if (!(flags & MK_CONTROL)) {

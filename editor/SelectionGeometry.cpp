@@ -71,7 +71,7 @@ RectF CSchematicModifier::WindowRectOf(const InstHandle& component) const {
     return SchematicToWindow(component.GetBodyRectScaled(GetZoom()));
 }
 
-Graphics* CSchematicModifier::MeasuringGraphics() {
+Graphics* CSchematicModifier::MeasuringGraphics() const {
     if (!m_measureGraphics) {
         m_measureBitmap = std::make_unique<Bitmap>(1, 1, PixelFormat32bppPARGB);
         m_measureGraphics = std::make_unique<Graphics>(m_measureBitmap.get());
@@ -167,7 +167,11 @@ CString CSchematicModifier::GetTagText(const CString& name) {
     return marker >= 0 ? name.Mid(marker + 2) : name;
 }
 
-RectF CSchematicModifier::GetConnectorLabelRect(const InstHandle& component, int connector) {
+RectF CSchematicModifier::GetLabelRect(const InstHandle& component) const {
+    return component.GetLabelRect(MeasuringGraphics(), GetZoom());
+}
+
+RectF CSchematicModifier::GetConnectorLabelRect(const InstHandle& component, int connector) const {
     const float z = GetZoom();
     CString text = GetTagText(component.GetConnectorName(connector));
     if (text.IsEmpty()) text = "New Name";

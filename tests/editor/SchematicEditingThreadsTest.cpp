@@ -1,5 +1,6 @@
 // Removing and restoring components on the GUI thread while the host's audio thread renders
-// blocks of the same engine (run under ThreadSanitizer by `make test`).
+// blocks of the same engine, and a code edit recorded while another thread paints (run under
+// ThreadSanitizer by `make test`).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,7 +12,10 @@
 #include "core/SynthHostAudio.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/EmbeddedEditNotification.h"
 #include "editor/RemovedComponents.h"
+#include "platform/win32/Sync.h"
+#include "support/EditingWindowRig.h"
 #include "support/ScopedRunMode.h"
 #include "support/WirelessSchematic.h"
 
@@ -64,6 +68,52 @@ TEST(SchematicEditingThreads, AudioKeepsRenderingWhileComponentsAreRemovedAndRes
     EXPECT_EQ(now, order);
     EXPECT_EQ(output->GetServedInputs(), std::vector<CInstWirelessIn*>{input});
     window.AttachSynth(nullptr);
+}
+
+// A paint holds the redraw mutex and then waits for the audio mutex, which the code edit holds
+// while it is recorded: the record must not wait for the paint, whose repaint comes on the next tick.
+class CodeEditWhilePaintingTest : public qm::test::EditingWindowRig {};
+
+class SignallingFactory : public qm::test::RecordingActionFactory {
+public:
+    SignallingFactory(std::vector<qm::test::RecordedAction>& log, std::atomic<bool>& recording)
+        : RecordingActionFactory(log), m_recording(recording) {}
+    Action ChangeCode(CSchematicModifier* c, const InstHandle& component, std::unique_ptr<CMultiLineStateData> before,
+                      std::unique_ptr<CMultiLineStateData> after) override {
+        m_recording.store(true);
+        return RecordingActionFactory::ChangeCode(c, component, std::move(before), std::move(after));
+    }
+
+private:
+    std::atomic<bool>& m_recording;
+};
+
+TEST_F(CodeEditWhilePaintingTest, TheRecordFinishesAndTheRepaintComesOnTheNextTick) {
+    std::atomic<bool> recording{false};
+    std::atomic<bool> painting{false};
+    window.SetActionFactory(std::make_unique<SignallingFactory>(recorded, recording));
+    CInst* code = Add(10, 10);
+    std::thread painter([&] {
+        CSingleLock redraw(&synth.Window().PaintingLock(), true);
+        painting.store(true);
+        while (!recording.load()) std::this_thread::yield();
+        CSingleLock audio(&AudioMutex, true);
+    });
+    while (!painting.load()) std::this_thread::yield();
+
+    EmbeddedEditNotification record;
+    record.component = code;
+    record.before = std::make_unique<CMultiLineStateData>();
+    record.after = std::make_unique<CMultiLineStateData>();
+    record.after->text = "changed";
+    const int redraws = window.redraws;
+    window.NotifyEmbeddedEditEnd(record);
+    painter.join();
+
+    EXPECT_EQ(qm::test::ActionNames(recorded), std::vector<std::string>{"ChangeCode"});
+    EXPECT_EQ(window.redraws, redraws);
+    synth.FlushRedrawQueue();
+    EXPECT_EQ(window.redraws, redraws + 1);
 }
 
 }  // namespace

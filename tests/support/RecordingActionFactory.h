@@ -21,6 +21,9 @@ struct RecordedAction {
     CInst* target = nullptr;
     int connector = -1, targetConnector = -1;
     std::vector<Gdiplus::PointF> oldPoints, newPoints;
+    // Renames, edits and connector type changes.
+    CString oldText, newText;
+    ConnectorTypeId type = 0;
 };
 
 inline std::vector<std::string> ActionNames(const std::vector<RecordedAction>& recorded) {
@@ -103,11 +106,11 @@ public:
     Action ToggleGuiItemEdgeAlignement(CSchematicModifier* c, GuiViewTransformChain, int, bool) override {
         return Named("ToggleGuiItemEdgeAlignement", c);
     }
-    Action RenameComponent(CSchematicModifier* c, const InstHandle&, const CString&) override {
-        return Named("RenameComponent", c);
+    Action RenameComponent(CSchematicModifier* c, const InstHandle& component, const CString& text) override {
+        return Edit("RenameComponent", c, component, -1, {}, text);
     }
-    Action RenameConnector(CSchematicModifier* c, const InstHandle&, int, const CString&) override {
-        return Named("RenameConnector", c);
+    Action RenameConnector(CSchematicModifier* c, const InstHandle& component, int connector, const CString& text) override {
+        return Edit("RenameConnector", c, component, connector, {}, text);
     }
     Action ToggleAutoPGUI(CSchematicModifier* c, const InstHandle& module, bool before, bool after) override {
         return Toggle("ToggleAutoPGUI", c, module, before, after);
@@ -118,14 +121,26 @@ public:
     Action MakeProperty(CSchematicModifier* c, const InstHandle& component) override {
         return Toggle("MakeProperty", c, component, false, false);
     }
-    Action DeleteConnector(CSchematicModifier* c, const InstHandle&, int) override { return Named("DeleteConnector", c); }
-    Action AddConnector(CSchematicModifier* c, const InstHandle&, int) override { return Named("AddConnector", c); }
-    Action MoveConnector(CSchematicModifier* c, const InstHandle&, int, bool) override { return Named("MoveConnector", c); }
-    Action ChangeConnectorType(CSchematicModifier* c, const InstHandle&, int, ConnectorTypeId) override {
-        return Named("ChangeConnectorType", c);
+    Action DeleteConnector(CSchematicModifier* c, const InstHandle& component, int connector) override {
+        return Edit("DeleteConnector", c, component, connector);
     }
-    Action ChangeEdit(CSchematicModifier* c, const InstHandle&, const CString&, const CString&) override {
-        return Named("ChangeEdit", c);
+    Action AddConnector(CSchematicModifier* c, const InstHandle& component, int connector) override {
+        return Edit("AddConnector", c, component, connector);
+    }
+    // newFlag: up.
+    Action MoveConnector(CSchematicModifier* c, const InstHandle& component, int connector, bool up) override {
+        Action action = Edit("MoveConnector", c, component, connector);
+        m_log.back().newFlag = up;
+        return action;
+    }
+    Action ChangeConnectorType(CSchematicModifier* c, const InstHandle& component, int connector,
+                               ConnectorTypeId type) override {
+        Action action = Edit("ChangeConnectorType", c, component, connector);
+        m_log.back().type = type;
+        return action;
+    }
+    Action ChangeEdit(CSchematicModifier* c, const InstHandle& component, const CString& before, const CString& after) override {
+        return Edit("ChangeEdit", c, component, -1, before, after);
     }
     Action ChangeCode(CSchematicModifier* c, const InstHandle& component, std::unique_ptr<CMultiLineStateData> before,
                       std::unique_ptr<CMultiLineStateData> after) override {
@@ -151,6 +166,14 @@ private:
         entry.component = from.Get(), entry.connector = connector;
         entry.target = to.Get(), entry.targetConnector = targetConnector;
         entry.oldFlag = replica, entry.newFlag = outputIndex;
+        m_log.push_back(entry);
+        return Inert(context, name);
+    }
+    Action Edit(const char* name, CSchematicModifier* context, const InstHandle& component, int connector,
+                const CString& before = {}, const CString& after = {}) {
+        RecordedAction entry(name);
+        entry.component = component.Get(), entry.connector = connector;
+        entry.oldText = before, entry.newText = after;
         m_log.push_back(entry);
         return Inert(context, name);
     }

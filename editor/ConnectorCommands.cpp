@@ -1,0 +1,134 @@
+// Requests that reach the schematic window from outside its own input: the connector editor's and
+// the components' connector commands, and the notifications of edit boxes and code editors whose
+// edit ended (recorded in every run mode, the plug-in's too) and of the tooltip.
+#include "components/frontpanel/EditEndNotification.h"
+#include "core/ComponentEnvironment.h"
+#include "core/ProcessGlobals.h"
+#include "core/SynthWindowLink.h"
+#include "editor/CSchematicWnd.h"
+#include "editor/EmbeddedEditNotification.h"
+#include "platform/win32/Sync.h"
+#include "window/KeyState.h"
+
+namespace {
+
+constexpr WPARAM kToolTipShowing = 99003;
+
+}  // namespace
+
+void CSchematicWnd::ApplyConnectorCommand(CInst& component, int connector, const CString& command) {
+    const InstHandle handle(&component);
+    if (connector < 0 || connector >= handle.GetConnectorCount() || !m_modifier->IsComponentInSchematic(&component)) return;
+    CSchematicModifier* context = m_modifier.get();
+    std::unique_ptr<CAction> action;
+    // Tested in this order: "*Delete$" and "*Add$" are the second halves of connector pairs.
+    if (command.Find("*Delete") >= 0) {
+        action = m_actionFactory->DeleteConnector(context, handle, connector);
+    } else if (command.Find("*Add") >= 0) {
+        action = m_actionFactory->AddConnector(context, handle, connector);
+    } else if (command == "*Name") {
+        SetRenameTarget(handle, connector);
+        StartRename();
+        return;
+    } else if (command == "*MoveUp" || command == "*MoveDn") {
+        const bool up = command == "*MoveUp";
+        if (!handle.CanMoveConnector(connector, up)) return;
+        action = m_actionFactory->MoveConnector(context, handle, connector, up);
+    } else {
+        return;
+    }
+    if (action && command.Find('$') >= 0) action->SetGrouped(true);
+    PerformAction(std::move(action));
+}
+
+void CSchematicWnd::ChangeConnectorType(CInst& component, int connector, ConnectorTypeId type) {
+    const InstHandle handle(&component);
+    if (connector < 0 || connector >= handle.GetConnectorCount() || !m_modifier->IsComponentInSchematic(&component)) return;
+    PerformAction(m_actionFactory->ChangeConnectorType(m_modifier.get(), handle, connector, type));
+}
+
+void CSchematicWnd::NotifyEditEnd(EditEndNotification& record) {
+    LRESULT result = 0;
+    OnNotify(EditEndNotification::kNotifyId, LPARAM(&record), &result);
+}
+
+void CSchematicWnd::NotifyEmbeddedEditEnd(EmbeddedEditNotification& record) {
+    LRESULT result = 0;
+    OnNotify(EmbeddedEditNotification::kNotifyId, LPARAM(&record), &result);
+}
+
+BOOL CSchematicWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    switch (wParam) {
+        case EditEndNotification::kNotifyId:
+        case EmbeddedEditNotification::kNotifyId: {
+            *result = 0;
+            if (!lParam) return TRUE;
+            const BOOL handled = wParam == EditEndNotification::kNotifyId
+                                     ? OnEditEnd(*reinterpret_cast<EditEndNotification*>(lParam))
+                                     : OnEmbeddedEditEnd(*reinterpret_cast<EmbeddedEditNotification*>(lParam));
+            if (!handled) return TRUE;
+            RefreshNavStrip(false);
+            *result = 1;
+            return TRUE;
+        }
+        case kToolTipShowing:
+            RebuildBackBuffer();
+            *result = 1;
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+BOOL CSchematicWnd::OnEditEnd(EditEndNotification& record) {
+    // A box of a component deleted meanwhile has nothing left to record or to move on from.
+    if (record.code != 0 || !m_modifier->IsComponentInSchematic(record.component)) return FALSE;
+    const InstHandle component(record.component);
+    if (record.oldText != record.newText)
+        PerformAction(m_actionFactory->ChangeEdit(m_modifier.get(), component, record.oldText, record.newText));
+    CSynth* synth = m_modifier->GetSynth();
+    const bool componentHoldsMouse = synth && SynthWindow(*synth).GetMouseCaptureHolder();
+    if (record.tab) {
+        RebuildBackBuffer();
+        if (!componentHoldsMouse) m_capturedComponent = nullptr;
+        if (GetKeyState(VK_SHIFT) < 0) m_modifier->FocusPrev(component);
+        else m_modifier->FocusNext(component);
+    } else if (record.clickedOutside) {
+        if (!componentHoldsMouse) m_capturedComponent = nullptr;
+        RebuildBackBuffer();
+        ReplayLeftPressAtCursor();
+    } else {
+        RedrawNow();
+    }
+    return TRUE;
+}
+
+BOOL CSchematicWnd::OnEmbeddedEditEnd(EmbeddedEditNotification& record) {
+    if (record.code != 0) return FALSE;
+    if (!m_modifier->IsComponentInSchematic(record.component)) {
+        record.before.reset();
+        record.after.reset();
+        return FALSE;
+    }
+    const bool recorded = RecordEmbeddedEdit(record, [this](CInst& component, std::unique_ptr<CMultiLineStateData> before,
+                                                            std::unique_ptr<CMultiLineStateData> after) {
+        PerformAction(m_actionFactory->ChangeCode(m_modifier.get(), InstHandle(&component), std::move(before), std::move(after)));
+        RedrawWithoutWaiting();
+    });
+    // Also for an edit that changed nothing: the editor's own picture goes from the window.
+    if (!recorded) RedrawWithoutWaiting();
+    return TRUE;
+}
+
+void CSchematicWnd::RedrawWithoutWaiting() {
+    CSynth* synth = m_modifier->GetSynth();
+    if (!synth || !m_hWnd) return;
+    // The redraw mutex is taken before the audio mutex, never waited for inside it: a paint
+    // holding it may be waiting for the audio mutex this thread holds.
+    CSingleLock painting(&SynthWindow(*synth).PaintingLock());
+    if (painting.Lock(0)) {
+        RedrawNow();
+        return;
+    }
+    SynthWindow(*synth).QueueRedraw(nullptr, Gdiplus::RectF(), false);
+}

@@ -1,0 +1,301 @@
+// Renaming labels and connector names in place, driven by presses, moves and a fake rename box:
+// what closing the box records, where Tab goes, the replayed click, the box and the mark.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/gdiplus/Gdiplus.h"
+#include "support/EditingWindowRig.h"
+#include "support/FakeTextMeasurer.h"
+
+namespace {
+
+using qm::test::EditableComponent;
+using qm::test::EditingWindowRig;
+using qm::test::FakeTextMeasurer;
+
+class NameRenamingTest : public EditingWindowRig {};
+
+TEST_F(NameRenamingTest, APressOnALabelOpensTheBoxAndOnlyAChangedTextIsRecorded) {
+    EditableComponent* c = Add(10, 10, "Gain");
+    struct Case {
+        const char* name;
+        const char* typed;
+        void (qm::test::FakeInPlaceEditor::*close)();
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"Escape puts the old text back", "Volume", &qm::test::FakeInPlaceEditor::PressEscape, false},
+        {"Enter with the same text", "Gain", &qm::test::FakeInPlaceEditor::PressEnter, false},
+        {"Enter with a new text", "Volume", &qm::test::FakeInPlaceEditor::PressEnter, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        recorded.clear();
+        Click(OnLabel(c));
+        ASSERT_TRUE(window.IsRenaming());
+        EXPECT_EQ(editor->lastStyle, 0x50000080u);
+        EXPECT_EQ(editor->lastId, 2u);
+        EXPECT_EQ(editor->lastParent, &window);
+        EXPECT_EQ(editor->startText, CString("Gain"));
+        EXPECT_TRUE(editor->selectedAll);
+        EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle) << "a press on a label moves nothing";
+
+        editor->Type(k.typed);
+        (editor->*k.close)();
+        EXPECT_FALSE(window.IsRenaming());
+        if (k.recorded) {
+            ASSERT_EQ(Names(), std::vector<std::string>{"RenameComponent"});
+            EXPECT_EQ(recorded[0].component, c);
+            EXPECT_EQ(recorded[0].newText, CString("Volume"));
+        } else {
+            EXPECT_TRUE(recorded.empty());
+        }
+        EXPECT_TRUE(window.GetRenameTarget().IsEmpty());
+    }
+}
+
+TEST_F(NameRenamingTest, AConnectorNameOfASelectedComponentWithUserConnectorsIsRenamed) {
+    EditableComponent* c = Add(30, 20);
+    c->userConnectors = true;
+    c->In(1).SetName("Left");
+    c->Out(0).SetName("Sum");
+    Select({c});
+
+    Click(OnName(c, 3));
+    ASSERT_TRUE(window.IsRenaming());
+    EXPECT_EQ(editor->startText, CString("Sum"));
+    EXPECT_EQ(window.GetRenameConnector(), 3);
+    editor->Type("Mix");
+    editor->PressEnter();
+    ASSERT_EQ(Names(), std::vector<std::string>{"RenameConnector"});
+    EXPECT_EQ(recorded[0].component, c);
+    EXPECT_EQ(recorded[0].connector, 3);
+    EXPECT_EQ(recorded[0].newText, CString("Mix"));
+    EXPECT_FALSE(window.IsNameMarked());
+
+    // An unnamed connector counts only with Ctrl.
+    const int openings = editor->openings;
+    Click(OnName(c, 0));
+    EXPECT_FALSE(window.IsRenaming());
+    Select({c});
+    Hold(VK_CONTROL, true);
+    Click(OnName(c, 0), MK_CONTROL);
+    EXPECT_TRUE(window.IsRenaming());
+    EXPECT_EQ(window.GetRenameConnector(), 0);
+    editor->PressEscape();
+    Hold(VK_CONTROL, false);
+    EXPECT_EQ(editor->openings, openings + 1);
+}
+
+TEST_F(NameRenamingTest, TabThroughLabelsStopsAtTheEndsOfTheTabOrder) {
+    EditableComponent* a = Add(10, 10, "a", kPlainType);
+    EditableComponent* b = Add(30, 10, "b", kPlainType);
+    Add(50, 10, "c", kPlainType);
+    Click(OnLabel(a));
+    std::vector<std::string> opened{editor->startText.GetString()};
+    while (window.IsRenaming()) {
+        editor->PressTab();
+        if (window.IsRenaming()) opened.push_back(editor->startText.GetString());
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(window.GetRenameTarget().IsEmpty());
+    EXPECT_FALSE(window.IsNameMarked());
+
+    Hold(VK_SHIFT, true);
+    window.SetRenameTarget(InstHandle(b), -1);
+    window.StartRename();
+    editor->PressTab();
+    ASSERT_TRUE(window.IsRenaming());
+    EXPECT_EQ(window.GetRenameTarget().Get(), a);
+    editor->PressTab();
+    EXPECT_FALSE(window.IsRenaming()) << "nothing before the first";
+    Hold(VK_SHIFT, false);
+    EXPECT_TRUE(recorded.empty());
+}
+
+TEST_F(NameRenamingTest, TabThroughConnectorNamesWrapsBothWays) {
+    EditableComponent* c = Add(30, 20);
+    c->userConnectors = true;
+    window.SetRenameTarget(InstHandle(c), 3);
+    window.StartRename();
+    ASSERT_TRUE(window.IsRenaming());
+    EXPECT_TRUE(window.GetModifier().IsSelected(InstHandle(c))) << "the component shows its names while one is edited";
+    editor->Type("Out");
+    editor->PressTab();
+    ASSERT_TRUE(window.IsRenaming());
+    EXPECT_EQ(window.GetRenameConnector(), 0) << "after the last comes the first";
+    ASSERT_EQ(Names(), std::vector<std::string>{"RenameConnector"});
+    EXPECT_EQ(recorded[0].connector, 3);
+    Hold(VK_SHIFT, true);
+    editor->PressTab();
+    EXPECT_EQ(window.GetRenameConnector(), 3) << "before the first comes the last";
+    Hold(VK_SHIFT, false);
+    editor->PressEnter();
+    EXPECT_EQ(recorded.size(), 1u);
+}
+
+TEST_F(NameRenamingTest, AClickOutsideTheBoxActsAsALeftPressAtTheCursor) {
+    EditableComponent* a = Add(10, 10, "a");
+    EditableComponent* b = Add(30, 20, "b");
+    Click(OnLabel(a));
+    ASSERT_TRUE(window.IsRenaming());
+    const Gdiplus::RectF body = InstHandle(b).GetBodyRectScaled(kZoom);
+    POINT cursor{LONG(body.X + body.Width / 2), LONG(body.Y + body.Height / 2)};
+    window.ClientToScreen(&cursor);
+    SetCursorPos(cursor.x, cursor.y);
+
+    editor->Type("renamed");
+    editor->ClickOutside();
+    EXPECT_FALSE(window.IsRenaming());
+    ASSERT_EQ(Names(), std::vector<std::string>{"RenameComponent"});
+    ASSERT_EQ(window.GetModifier().GetSelection().size(), 1u);
+    EXPECT_EQ(window.GetModifier().GetSelection()[0].Get(), b) << "the click selected the other component";
+    EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kMovingSelection) << "and started moving it";
+    EXPECT_FALSE(window.IsLeftButtonDown());
+    POINT client = cursor;
+    window.ScreenToClient(&client);
+    Send(WM_LBUTTONUP, client);
+    EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle);
+}
+
+TEST_F(NameRenamingTest, ATargetDeletedWhileTheBoxIsOpenClosesItWithoutAnAction) {
+    EditableComponent* a = Add(10, 10, "a");
+    Click(OnLabel(a));
+    ASSERT_TRUE(window.IsRenaming());
+    Select({a});
+    window.DeleteSelection();
+    EXPECT_FALSE(window.IsRenaming());
+    EXPECT_FALSE(editor->IsOpen());
+    EXPECT_EQ(Names(), std::vector<std::string>{"DeleteSelected"});
+    EXPECT_TRUE(window.GetRenameTarget().IsEmpty());
+}
+
+// The box lies over the label's text line: the label box's top 0.3 of a line lower, "Dummy"'s
+// height, shifted and trimmed by the zoom. With the fake measurer a line is 8 pixels and the
+// ten-letter label 80 wide, so the label box is 84.8 wide, centred on the 6-unit body.
+TEST_F(NameRenamingTest, TheBoxFollowsTheTextLineAtEveryZoom) {
+    const FakeTextMeasurer measurer(1.0f);
+    EditableComponent* c = Add(10, 10, "abcdefghij", kPlainType);
+    struct Case {
+        float zoom;
+        RECT box;
+    };
+    const Case cases[] = {
+        {8, {66, 68, 149, 77}},
+        {6, {39, 51, 122, 60}},
+        {16, {163, 136, 243, 144}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.zoom);
+        ShowAtZoom(k.zoom);
+        window.SetRenameTarget(InstHandle(c), -1);
+        window.StartRename();
+        ASSERT_TRUE(window.IsRenaming());
+        EXPECT_EQ(editor->lastBox.left, k.box.left);
+        EXPECT_EQ(editor->lastBox.top, k.box.top);
+        EXPECT_EQ(editor->lastBox.right, k.box.right);
+        EXPECT_EQ(editor->lastBox.bottom, k.box.bottom);
+        editor->PressEscape();
+    }
+}
+
+TEST_F(NameRenamingTest, AnEmptyLabelIsMarkedOnlyWhileCtrlIsHeld) {
+    EditableComponent* empty = Add(10, 10, "");
+    EditableComponent* named = Add(30, 10, "x");
+    Send(WM_MOUSEMOVE, OnLabel(empty));
+    EXPECT_FALSE(window.IsNameMarked());
+    Send(WM_MOUSEMOVE, OnLabel(named));
+    EXPECT_TRUE(window.IsNameMarked());
+    EXPECT_EQ(window.GetRenameTarget().Get(), named);
+    EXPECT_EQ(window.GetRenameConnector(), -1);
+
+    Hold(VK_CONTROL, true);
+    Send(WM_MOUSEMOVE, OnLabel(empty), MK_CONTROL);
+    EXPECT_TRUE(window.IsNameMarked());
+    EXPECT_EQ(window.GetRenameTarget().Get(), empty);
+    Hold(VK_CONTROL, false);
+    Send(WM_MOUSEMOVE, POINT{390, 290});
+    EXPECT_FALSE(window.IsNameMarked()) << "moving off takes the mark away";
+}
+
+// The mark drawn on black: 0x40404040 outlines, white while editing, 0x20ffffff for an empty
+// label shown with Ctrl, and a connector name not being edited only as an open tab.
+class NameMarkPixelsTest : public EditingWindowRig {
+protected:
+    static constexpr float kMarkZoom = 16;
+    void SetUp() override {
+        EditingWindowRig::SetUp();
+        ShowAtZoom(kMarkZoom);
+    }
+    Gdiplus::ARGB Pixel(float x, float y) {
+        Gdiplus::Color colour;
+        picture.GetPixel(Gdiplus::INT(std::floor(x)), Gdiplus::INT(std::floor(y)), &colour);
+        return colour.GetValue();
+    }
+    void Draw(bool editing) {
+        Gdiplus::Graphics graphics(&picture);
+        graphics.Clear(Gdiplus::Color(0xff000000));
+        window.DrawNameMark(&graphics, editing);
+    }
+    static int Grey(Gdiplus::ARGB pixel) { return int(pixel & 0xff); }
+
+    FakeTextMeasurer measurer{1.0f};
+    Gdiplus::Bitmap picture{400, 300, Gdiplus::PixelFormat32bppPARGB};
+};
+
+TEST_F(NameMarkPixelsTest, LabelsAreFilledByStateAndAlwaysOutlined) {
+    EditableComponent* named = Add(6, 6, "abc", kPlainType);
+    EditableComponent* empty = Add(14, 12, "", kPlainType);
+    struct Case {
+        EditableComponent* component;
+        bool editing, ctrl;
+        int inside;
+    };
+    const Case cases[] = {
+        {named, false, false, 0},
+        {named, true, false, 0xff},
+        {empty, false, true, 0x20},
+        {empty, true, true, 0xff},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.component->GetLabel().GetString() << " editing " << k.editing);
+        Hold(VK_CONTROL, k.ctrl);
+        window.SetRenameTarget(InstHandle(k.component), -1);
+        Draw(k.editing);
+        const Gdiplus::RectF r = window.GetModifier().GetLabelRect(InstHandle(k.component));
+        EXPECT_NEAR(Grey(Pixel(r.X + r.Width / 2, r.Y + r.Height / 2)), k.inside, 2);
+        const int edge = Grey(Pixel(r.X + r.Width / 2, r.Y));
+        EXPECT_GT(edge, 0) << "the outline";
+        EXPECT_GT(std::abs(edge - k.inside), 8) << "the outline";
+        EXPECT_EQ(Pixel(r.X + r.Width / 2, r.Y - 0.25f * kMarkZoom), 0xff000000u) << "nothing beyond the pen";
+        Hold(VK_CONTROL, false);
+    }
+}
+
+TEST_F(NameMarkPixelsTest, AConnectorNameNotEditedIsAnOpenTabClosedOnItsConnectorsSide) {
+    EditableComponent* c = Add(12, 8, "", kPinsType);
+    c->userConnectors = true;
+    c->In(0).SetName("in");
+    c->Out(0).SetName("out");
+    Select({c});
+    for (int connector : {0, 3}) {
+        SCOPED_TRACE(connector);
+        window.SetRenameTarget(InstHandle(c), connector);
+        Draw(false);
+        const Gdiplus::RectF r = window.GetModifier().GetConnectorLabelRect(InstHandle(c), connector);
+        const float middle = r.Y + r.Height / 2;
+        const bool input = connector == 0;
+        EXPECT_EQ(Grey(Pixel(r.X + r.Width / 2, middle)), 0) << "not filled";
+        EXPECT_GT(Grey(Pixel(input ? r.X + 0.5f : r.GetRight() - 0.5f, middle)), 0) << "the closed end";
+        EXPECT_EQ(Grey(Pixel(input ? r.GetRight() - 1.5f : r.X + 1.5f, middle)), 0) << "the open end";
+        EXPECT_GT(Grey(Pixel(r.X + r.Width / 2, r.Y)), 0) << "the straight edges";
+
+        Draw(true);
+        EXPECT_EQ(Grey(Pixel(r.X + r.Width / 2, middle)), 0xff) << "filled white while edited";
+    }
+}
+
+}  // namespace
