@@ -120,7 +120,11 @@ void CSchematicWnd::PerformAction(std::unique_ptr<CAction> action) {
     for (CAction* done : pushed) done->RestoreWirelessTypes(true, false, false);
     for (CAction* done : pushed) done->RefreshAfter(true, false, false);
     if (synth) synth->RefreshEngine(original->AffectsStreamCode(), false, true);
-    if (m_paintSuppress) RedrawNow();
+    if (m_paintSuppress) {
+        // A code edit is recorded under the audio mutex, inside which the redraw mutex is never waited for.
+        if (AudioMutex.IsHeldByCurrentThread()) RedrawWithoutWaiting();
+        else RedrawNow();
+    }
     m_recording = false;
     RestartRecoverySave();
 }

@@ -34,6 +34,8 @@ bool CtrlHeld() { return GetKeyState(VK_CONTROL) < 0; }
 
 }  // namespace
 
+// PENDING(editor tools): the rename box over the in-place edit control; until it is set, no box
+// opens and renaming does nothing.
 void CSchematicWnd::SetLabelEditor(std::unique_ptr<IInPlaceEditor> editor) {
     if (m_labelEditor) m_labelEditor->Close();
     m_labelEditor = std::move(editor);

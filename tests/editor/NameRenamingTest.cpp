@@ -2,6 +2,7 @@
 // what closing the box records, where Tab goes, the replayed click, the box and the mark.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -88,6 +89,19 @@ TEST_F(NameRenamingTest, AConnectorNameOfASelectedComponentWithUserConnectorsIsR
     editor->PressEscape();
     Hold(VK_CONTROL, false);
     EXPECT_EQ(editor->openings, openings + 1);
+}
+
+TEST_F(NameRenamingTest, SetNameInTheActionListOpensTheSelectedLabel) {
+    EditableComponent* a = Add(10, 10, "first");
+    Add(30, 10, "second");
+    Select({a});
+    const std::vector<int> actions = window.GetModifier().GetActionList();
+    const auto setName = std::find(actions.begin(), actions.end(), 1);
+    ASSERT_NE(setName, actions.end());
+    EXPECT_TRUE(window.RunActionListEntry(int(setName - actions.begin())));
+    ASSERT_TRUE(window.IsRenaming());
+    EXPECT_EQ(window.GetRenameTarget().Get(), a);
+    EXPECT_EQ(editor->startText, CString("first"));
 }
 
 TEST_F(NameRenamingTest, TabThroughLabelsStopsAtTheEndsOfTheTabOrder) {

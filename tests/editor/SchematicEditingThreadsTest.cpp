@@ -97,7 +97,9 @@ TEST_F(CodeEditWhilePaintingTest, TheRecordFinishesAndTheRepaintComesOnTheNextTi
         CSingleLock redraw(&synth.Window().PaintingLock(), true);
         painting.store(true);
         while (!recording.load()) std::this_thread::yield();
-        CSingleLock audio(&AudioMutex, true);
+        // Bounded, so a record that waits for this paint fails the test instead of hanging it.
+        CSingleLock audio(&AudioMutex);
+        audio.Lock(10000);
     });
     while (!painting.load()) std::this_thread::yield();
 
