@@ -281,6 +281,19 @@ TEST_F(EditNotificationsTest, ACodeEditIsRecordedWithBothStatesAndAnUnchangedOne
     }
 }
 
+TEST_F(EditNotificationsTest, InThePluginFinishedEditsAreRecordedToo) {
+    qm::test::ScopedRunMode plugin{2};
+    EditableComponent* c = Add(10, 10);
+    EditEndNotification box = EditEnd(c, "a", "b", false, false);
+    EXPECT_EQ(Notify(EditEndNotification::kNotifyId, &box), 1);
+    EmbeddedEditNotification code;
+    code.component = c;
+    code.before = State("x");
+    code.after = State("y");
+    EXPECT_EQ(Notify(EmbeddedEditNotification::kNotifyId, &code), 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"ChangeEdit", "ChangeCode"}));
+}
+
 TEST_F(EditNotificationsTest, RecordsOfGoneComponentsOrWithACodeAreDroppedAndOtherIdsGoOn) {
     EditableComponent* c = Add(10, 10);
     std::unique_ptr<CInst> removed = Root().GetContents().RemoveComponent(c);

@@ -284,6 +284,9 @@ TEST_F(NameMarkPixelsTest, LabelsAreFilledByStateAndAlwaysOutlined) {
         const int edge = Grey(Pixel(r.X + r.Width / 2, r.Y));
         EXPECT_GT(edge, 0) << "the outline";
         EXPECT_GT(std::abs(edge - k.inside), 8) << "the outline";
+        if (k.inside == 0) {
+            EXPECT_EQ(edge, 0x10) << "0x40404040 wholly over black";
+        }
         EXPECT_EQ(Pixel(r.X + r.Width / 2, r.Y - 0.25f * kMarkZoom), 0xff000000u) << "nothing beyond the pen";
         Hold(VK_CONTROL, false);
     }
