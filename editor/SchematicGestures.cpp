@@ -355,11 +355,11 @@ void CSchematicWnd::PressOnComponent(POINT point, UINT flags, const InstHandle& 
     const PointF p = SchematicPointOf(point);
     const float zoom = m_modifier->GetZoom();
     const int name = NameAt(hit, p, (flags & MK_CONTROL) != 0);
-    const bool onLabel = name != kNoName;
+    const bool onName = name != kNoName;
     const bool onCorner = hit.HitResizeCorner(p, zoom);
     if (!onCorner && StartLinkDrag(point)) return;
     if (!onCorner && !m_modifier->IsSelected(hit) && PressOnLink(point, flags)) return;
-    if (!onLabel) {
+    if (!onName) {
         if (flags & MK_SHIFT) {
             m_modifier->SelectAt(int(p.X), int(p.Y), true);
             RedrawNow();
@@ -370,7 +370,7 @@ void CSchematicWnd::PressOnComponent(POINT point, UINT flags, const InstHandle& 
     }
     if (hit.HitResizeCorner(p, zoom) && m_modifier->GetSelection().size() == 1) {
         StartResize();
-    } else if (onLabel) {
+    } else if (onName) {
         SetRenameTarget(hit, name);
         StartRename();
     } else if (hit.HitPropertiesButton(p, zoom)) {
