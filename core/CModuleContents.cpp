@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_set>
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
@@ -134,6 +135,17 @@ void CModuleContents::AddLink(CLink* link) {
     if (!link) return;
     if (m_deletingAll) link->m_contentsPosition = static_cast<std::uint32_t>(m_links.size());
     m_links.push_back(link);
+}
+
+void CModuleContents::OrderLinksAs(const std::vector<CLink*>& order) {
+    std::unordered_set<const CLink*> listed(m_links.begin(), m_links.end());
+    std::vector<CLink*> ordered;
+    ordered.reserve(m_links.size());
+    for (CLink* link : order)
+        if (listed.erase(link)) ordered.push_back(link);
+    for (CLink* link : m_links)
+        if (listed.count(link)) ordered.push_back(link);
+    m_links = std::move(ordered);
 }
 
 void CModuleContents::RemoveLink(CLink* link) {

@@ -63,6 +63,9 @@ public:
     // editor's undo record or the link itself holds it then); nothing when it is not listed.
     void AddLink(CLink* link);
     void RemoveLink(CLink* link);
+    // The listed links that are listed here come first, in the order given; the others follow in
+    // their own order. Undo puts links back where a save wrote them before.
+    void OrderLinksAs(const std::vector<CLink*>& order);
 
     const std::vector<std::unique_ptr<CInst>>& GetComponents() const { return m_components; }
     const std::vector<CLink*>& GetLinks() const { return m_links; }

@@ -11,7 +11,6 @@
 #include "editor/CSchematicWnd.h"
 #include "editor/IGuiSelectionView.h"
 #include "editor/IToolboxModel.h"
-#include "editor/SyncedActionCopies.h"
 #include "modules/CInstCustom.h"
 #include "platform/win32/MessageSink.h"
 #include "window/KeyState.h"
@@ -21,24 +20,6 @@ using Gdiplus::Rect;
 using Gdiplus::RectF;
 
 namespace {
-
-constexpr int kMaxSyncWalkDepth = 1000;
-
-void CollectClones(const CAction& action, const InstHandle& source, CInst* node, int depth,
-                   std::vector<std::unique_ptr<CAction>>& clones) {
-    auto* module = node && node->IsEnterableModule() ? dynamic_cast<CInstCustom*>(node) : nullptr;
-    if (!module || node == source.Get() || depth > kMaxSyncWalkDepth) return;
-    const InstHandle copy(node);
-    if (copy.IsSyncedWith(source)) {
-        if (std::unique_ptr<CAction> clone = action.CloneForCopy(source, copy)) {
-            clone->SetGrouped(true);
-            clones.push_back(std::move(clone));
-        }
-    }
-    // By index: a clone made here changes nothing, but the list is the module's own.
-    const auto& components = module->GetContents().GetComponents();
-    for (std::size_t i = 0; i < components.size(); ++i) CollectClones(action, source, components[i].get(), depth + 1, clones);
-}
 
 Rect GrownWindowRect(const RectF& r, int by) {
     if (r.Width <= 0 || r.Height <= 0) return Rect();
@@ -59,13 +40,6 @@ CInstCustom* AsEnterableModule(const InstHandle& handle) {
 }
 
 }  // namespace
-
-std::vector<std::unique_ptr<CAction>> CloneForSyncedCopies(const CAction& action, const InstHandle& source,
-                                                           CInstCustom* root) {
-    std::vector<std::unique_ptr<CAction>> clones;
-    if (!source.IsEmpty() && root) CollectClones(action, source, root, 0, clones);
-    return clones;
-}
 
 void CSchematicWnd::PerformAction(std::unique_ptr<CAction> action) {
     m_hoveredComponent = nullptr;
@@ -94,7 +68,7 @@ void CSchematicWnd::PerformAction(std::unique_ptr<CAction> action) {
             if (action->IsPanelItemAction() && panel && panel->GetModule()) actedIn = panel->GetModule();
             source = InstHandle(actedIn).FindSyncedAncestor();
         }
-        if (!source.IsEmpty() && synth) clones = CloneForSyncedCopies(*action, source, synth->GetRootModule());
+        clones = m_modifier->ReplicateForSyncedCopies(*action, source);
     }
     // An edit the copies may not follow ends the stepping through them.
     if (!action->KeepsSyncMode()) m_modifier->EndSyncCycle();

@@ -13,6 +13,7 @@
 #include "editor/RemovedComponents.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
+class CAction;
 class CGOToolboxItem;
 class CInstCustom;
 class CLink;
@@ -117,6 +118,16 @@ public:
     // A new component from the toolbox at a point of the target module (the shown module when
     // null), kept inside the schematic; the null handle on failure.
     InstHandle AddPrimitive(Gdiplus::PointF point, std::int16_t typeId, CInstCustom* module);
+    // "Make Module" (editor/MakeModule.cpp): a new module in the set's module at the set's top
+    // centre holding copies of the set, 20 units from its left and 3 from its top, each link
+    // across the set's border re-made through a new port. The set itself stays. The null handle
+    // for an empty set or when no module could be placed; a module nested past the bound is
+    // refused with an exception and nothing made.
+    InstHandle MakeModule(std::vector<InstHandle> set);
+    // Clones of the action for every enterable module synchronised with module, found anywhere in
+    // the engine's tree (inside other copies too, never inside module), in tree order, each marked
+    // as part of the action before it. None when module is no enterable module.
+    std::vector<std::unique_ptr<CAction>> ReplicateForSyncedCopies(const CAction& action, const InstHandle& module) const;
     InstHandle AddModuleFromToolbox(Gdiplus::PointF point, IToolboxModuleEntry* entry, CInstCustom* module);
     InstHandle AddToolboxItem(Gdiplus::PointF point, const CGOToolboxItem* item, CInstCustom* module);
     // -1 no restriction, 1 allowed, 0 refused; 0 without an engine.
@@ -329,7 +340,10 @@ private:
     void StepFocus(const InstHandle& from, bool forward);
     bool HasDrawableZoom() const;
     void SelectInRect(Gdiplus::RectF area, bool keep, bool enclosed);
-    // The placed component kept inside the schematic, the target's connectors rebuilt.
+    // A new component at the point (pixels at the target's zoom, clamped into the schematic);
+    // null when none is made. The target's connectors are not rebuilt.
+    CInst* PlaceComponent(Gdiplus::PointF point, std::int16_t typeId, CInstCustom* target);
+    // The placed component kept inside the schematic.
     InstHandle FinishPlacement(CInst* component);
     // Run mode 1: the module whose body holds the view's top-left corner, or null.
     CInst* ModuleAtViewOrigin() const;

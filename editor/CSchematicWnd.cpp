@@ -244,6 +244,7 @@ void CSchematicWnd::DrawOverlays(Graphics* target) {
         DrawRoundRect(target, &outline, m_hoveredActionRect, zoom / 4);
     }
     DrawRubberBandOverlay(target);
+    DrawPanelRubberBandOverlay(target);
     DrawLinkDragOverlay(target);
     DrawBendOverlay(target);
     DrawAutoLinkOverlay(target);
@@ -642,6 +643,21 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
             case kBendDrag:
                 DragBendPoint(point);
                 return;
+            case kPanelRubberBand:
+                DragPanelRubberBand(point, (flags & MK_SHIFT) != 0);
+                return;
+            case kPanelClientResize:
+                DragPanelClientArea(point);
+                return;
+            case kPanelItemResize:
+                DragPanelItem(point);
+                return;
+            case kPanelSelectionMove:
+                DragPanelSelection(point, flags);
+                return;
+            case kReadoutUnitToggle:
+            case kPanelEdgeToggle:
+                return;
             default:
                 break;
         }
@@ -685,7 +701,9 @@ void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
         const PointF p = SchematicPointOf(point);
         InstHandle hit(nullptr);
         const bool found = m_modifier->HitTestComponent(p, hit);
-        if (found && hit.HitTest(p, m_modifier->GetZoom()) && (RunMode == 0 || hit.IsEnterableModule())) {
+        if (RunMode == 0 && found && IsPanelPress(hit, point)) {
+            PanelPress(point, flags, hit);
+        } else if (found && hit.HitTest(p, m_modifier->GetZoom()) && (RunMode == 0 || hit.IsEnterableModule())) {
             const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
             if (!m_capturedComponent) m_capturedComponent = hit.Get();
             hit.SendLDown(p, m_modifier->GetZoom());
@@ -723,8 +741,7 @@ void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
         m_actionPressPending = false;
         ranActionEntry = m_hoveredActionPosition >= 0 && RunActionListEntry(m_hoveredActionPosition);
         if (ranActionEntry) m_skipNextDoubleClick = true;
-    } else if (RunMode == 0 && EndGesture(point, flags)) {
-        // PENDING(panel gestures): states 7 to 12 end here.
+    } else if (RunMode == 0 && (EndPanelGesture(point, flags) || EndGesture(point, flags))) {
     } else if (m_interactionState == kIdle) {
         if (CInst* inner = InnerAreaHit(p)) {
             InstHandle(inner).SendLUp(p, zoom);
@@ -738,7 +755,6 @@ void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
 }
 
 void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
-    (void)flags;
     if (m_focusReturnWindow) ::SetFocus(m_focusReturnWindow);
     if (m_skipNextDoubleClick) {
         m_skipNextDoubleClick = false;
@@ -751,7 +767,7 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
     InstHandle hit(nullptr);
     if (m_interactionState == kIdle && m_modifier->HitTestComponent(p, hit) && hit.HitTest(p, zoom) &&
         (RunMode == 0 || hit.IsEnterableModule())) {
-        // PENDING(panel layout gestures): a selected module's panel in panel edit mode.
+        if (RunMode == 0 && PanelDoubleClick(point, flags, hit)) return;
         if (!m_capturedComponent) m_capturedComponent = hit.Get();
         hit.SendLDown(p, zoom);
         ForgetRemovedComponents();
@@ -778,8 +794,9 @@ void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
         if (m_modifier->HitTestComponent(p, hit)) {
             m_toolTip->Hide();
             // PENDING(connector editor): a connector whose type the user may change opens the
-            // connector editor window; PENDING(panel layout gestures): the panel menu 106.
-            if (hit.HitTest(p, zoom) && (RunMode == 0 || hit.IsEnterableModule())) {
+            // connector editor window.
+            if (RunMode == 0 && PanelContextMenu(point, hit)) {
+            } else if (hit.HitTest(p, zoom) && (RunMode == 0 || hit.IsEnterableModule())) {
                 if (!m_capturedComponent) m_capturedComponent = hit.Get();
                 hit.SendRDown(p, zoom);
                 ForgetRemovedComponents();

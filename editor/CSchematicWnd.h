@@ -19,6 +19,7 @@
 #include "editor/CSchematicModifier.h"
 #include "editor/CUndoStack.h"
 #include "editor/ConnectorPair.h"
+#include "editor/GuiViewTransformChain.h"
 #include "editor/IEditActionFactory.h"
 #include "editor/IInPlaceEditor.h"
 #include "editor/InstHandle.h"
@@ -27,6 +28,7 @@
 
 class CConnectorBase;
 class IDropData;
+class IGuiSelection;
 class IRecoverySaveHandler;
 class IDropTargetRegistration;
 class IToolTip;
@@ -54,7 +56,8 @@ public:
     // The gesture under way (0 idle); the states that hold painting back are 2 (a selection move
     // not over the toolbox) and 3 to 12.
     enum InteractionState : int { kIdle = 0, kPanning = 1, kMovingSelection = 2, kLinkDrag = 3, kBendDrag = 4, kRubberBand = 5, kResizingSelection = 6,
-                                 kPanelRubberBand = 7 };
+                                 kPanelRubberBand = 7, kPanelClientResize = 8, kReadoutUnitToggle = 9, kPanelEdgeToggle = 10,
+                                 kPanelItemResize = 11, kPanelSelectionMove = 12 };
 
     CSchematicWnd();
     ~CSchematicWnd() override;
@@ -306,6 +309,32 @@ public:
     void NotifyEditEnd(EditEndNotification& record) override;
     void NotifyEmbeddedEditEnd(EmbeddedEditNotification& record) override;
 
+    // --- Front-panel layout gestures (editor/PanelGestures.cpp); points in client pixels
+    // The window's front-panel item selection, which the view also draws; not owned. Without one
+    // a panel takes no presses.
+    void SetGuiSelection(IGuiSelection* selection);
+    IGuiSelection* GetGuiSelection() const { return m_panelSelection; }
+    // A selected enterable module in panel edit mode, pressed inside its client area and not on
+    // its resize corner.
+    bool IsPanelPress(const InstHandle& hit, POINT point) const;
+    void PanelPress(POINT point, UINT flags, const InstHandle& module);
+    // The client area (state 8) and the resized item (state 11) for the pointer: schematic pixels
+    // and grid units.
+    Gdiplus::RectF ComputeClientAreaRect(POINT point) const;
+    Gdiplus::RectF ComputeItemRect(POINT point) const;
+    void DragPanelClientArea(POINT point);
+    void DragPanelItem(POINT point);
+    void DragPanelSelection(POINT point, UINT flags);
+    void DragPanelRubberBand(POINT point, bool shift);
+    // False outside states 7 to 12.
+    bool EndPanelGesture(POINT point, UINT flags);
+    // False when the point lies on no panel of a selected module in panel edit mode.
+    bool PanelDoubleClick(POINT point, UINT flags, const InstHandle& module);
+    bool PanelContextMenu(POINT point, const InstHandle& module);
+    void DrawPanelRubberBandOverlay(Gdiplus::Graphics* graphics);
+    // Schematic pixels; a negative width was dragged to the left.
+    const Gdiplus::RectF& GetPanelRubberBand() const { return m_panelBand; }
+
     // --- ISchematicControlParent
     UINT_PTR ShowContextMenu(POINT point, CMenu& menu) override;
     CWnd* GetWnd() override { return this; }
@@ -475,6 +504,26 @@ private:
     // Window pixels of the hovered connector's mark; empty when none.
     Gdiplus::Rect m_connectorMark{};
     Gdiplus::Rect m_resizeStart{};
+    // Front-panel layout gestures.
+    void RedrawPanelArea(const Gdiplus::RectF& before, const Gdiplus::RectF& after);
+    // A band (schematic pixels) as both rubber bands draw it: dashed one way dragged right, the
+    // other dragged left.
+    void DrawBand(Gdiplus::Graphics* graphics, const Gdiplus::RectF& schematicBand);
+    IGuiSelection* m_panelSelection = nullptr;
+    InstHandle m_panelModule{nullptr};
+    Gdiplus::PointF m_bandPressPoint{};
+    Gdiplus::RectF m_panelBand{};
+    std::vector<GuiViewTransformChain> m_initialItems;
+    Gdiplus::PointF m_edgePressPoint{};
+    Gdiplus::RectF m_panelRectAtPress{};
+    int m_panelEdge = -1;
+    GuiViewTransformChain m_resizedItem{nullptr};
+    int m_panelCorner = 0;
+    Gdiplus::RectF m_itemRectAtPress{};
+    Gdiplus::RectF m_boundsAtPress{};
+    Gdiplus::RectF m_panelStartBounds{};
+    Gdiplus::PointF m_panelPosition{};
+    Gdiplus::PointF m_panelGrabOffset{};
     // Automatic linking: the running one of timers 1 to 3, and the blinks shown.
     UINT_PTR m_autoLinkTimer = 0;
     int m_blinkCount = 0;

@@ -2,6 +2,8 @@
 #include "codeedit/CMultiLineStateData.h"
 #include "core/CStateData.h"
 #include "editor/CActionChangeCode.h"
+#include "editor/CActionMakeModule.h"
+#include "editor/CSchematicModifier.h"
 #include "editor/IEditActionFactory.h"
 #include "editor/SelectionActions.h"
 
@@ -16,6 +18,11 @@ public:
     Action DropItems(CSchematicModifier* context, Gdiplus::PointF position, RemovedComponents dropped) override {
         return std::make_unique<CActionDropItems>(context, position, std::move(dropped));
     }
+    // An empty selection makes nothing to record.
+    Action MakeModule(CSchematicModifier* context) override {
+        if (!context || context->GetSelection().empty()) return nullptr;
+        return std::make_unique<CActionMakeModule>(context);
+    }
     Action ChangeCode(CSchematicModifier*, const InstHandle& component, std::unique_ptr<CMultiLineStateData> before,
                       std::unique_ptr<CMultiLineStateData> after) override {
         return std::make_unique<CActionChangeCode>(component, std::move(before), std::move(after));
@@ -23,7 +30,6 @@ public:
 
     // PENDING(editor tools): the other action classes.
     Action ResizeSelected(CSchematicModifier*, const Gdiplus::Rect&, const Gdiplus::Rect&) override { return nullptr; }
-    Action MakeModule(CSchematicModifier*) override { return nullptr; }
     Action CreateNewLink(CSchematicModifier*, const InstHandle&, int, const InstHandle&, int, bool, bool) override {
         return nullptr;
     }

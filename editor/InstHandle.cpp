@@ -312,6 +312,12 @@ Gdiplus::RectF InstHandle::GetPanelRectScaled(float zoom) const {
     return Gdiplus::RectF(panel.X * zoom, panel.Y * zoom, panel.Width * zoom, panel.Height * zoom);
 }
 
+void InstHandle::SetPanelRectScaled(const Gdiplus::RectF& rect, float zoom) const {
+    CInstCustom* module = EnterableModule(m_component);
+    if (!module || !module->GetDisplayedPanel() || !(zoom > 0)) return;
+    module->SetPanelRect(Gdiplus::RectF(rect.X / zoom, rect.Y / zoom, rect.Width / zoom, rect.Height / zoom));
+}
+
 Gdiplus::RectF InstHandle::GetLabelRect(Gdiplus::Graphics* graphics, float zoom) const {
     if (!m_component) return Gdiplus::RectF();
     const float size = 1.1f * zoom;

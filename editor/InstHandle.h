@@ -102,6 +102,8 @@ public:
     Gdiplus::RectF GetBodyRectScaled(float zoom) const;
     // The displayed panel's placement times the zoom; zeros without one.
     Gdiplus::RectF GetPanelRectScaled(float zoom) const;
+    // The displayed panel placed at the rectangle divided by the zoom; nothing without one.
+    void SetPanelRectScaled(const Gdiplus::RectF& rect, float zoom) const;
     // The label's box in schematic pixels, measured in Arial 1.1 zoom on the graphics.
     Gdiplus::RectF GetLabelRect(Gdiplus::Graphics* graphics, float zoom) const;
     // The part of the window a redraw of the component may touch: the body at the zoom, for an

@@ -330,13 +330,15 @@ InstHandle CSchematicModifier::FinishPlacement(CInst* component) {
     return handle;
 }
 
-InstHandle CSchematicModifier::AddPrimitive(PointF point, std::int16_t typeId, CInstCustom* module) {
-    CInstCustom* target = module ? module : GetShownModule();
-    if (!target) return InstHandle(nullptr);
+CInst* CSchematicModifier::PlaceComponent(PointF point, std::int16_t typeId, CInstCustom* target) {
+    if (!target) return nullptr;
     const float c = target->GetZoom();
     const PointF at = ClampPlacement(point, kSchematicExtent * GetZoom(), c);
-    CInst* component =
-        target->AddComponentAt(static_cast<int>(std::lround(at.X)), static_cast<int>(std::lround(at.Y)), typeId, c);
+    return target->AddComponentAt(static_cast<int>(std::lround(at.X)), static_cast<int>(std::lround(at.Y)), typeId, c);
+}
+
+InstHandle CSchematicModifier::AddPrimitive(PointF point, std::int16_t typeId, CInstCustom* module) {
+    CInst* component = PlaceComponent(point, typeId, module ? module : GetShownModule());
     if (!component) return InstHandle(nullptr);
     if (IsWirelessType(component->GetTypeId())) {
         component->SetLabel(m_lastWirelessLabel);

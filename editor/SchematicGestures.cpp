@@ -262,10 +262,13 @@ void CSchematicWnd::EndRubberBand(POINT point, bool shift) {
 }
 
 void CSchematicWnd::DrawRubberBandOverlay(Graphics* graphics) {
-    if (!graphics || m_interactionState != kRubberBand) return;
+    if (graphics && m_interactionState == kRubberBand) DrawBand(graphics, m_rubberBand);
+}
+
+void CSchematicWnd::DrawBand(Graphics* graphics, const RectF& schematicBand) {
     const float zoom = m_modifier->GetZoom();
-    const RectF band = m_modifier->SchematicToWindow(Normalised(m_rubberBand));
-    const bool right = m_rubberBand.Width >= 0;
+    const RectF band = m_modifier->SchematicToWindow(Normalised(schematicBand));
+    const bool right = schematicBand.Width >= 0;
     Gdiplus::Pen pen(Gdiplus::Color(right ? kRubberBandRightColour : kRubberBandLeftColour), kRubberBandPenWidth);
     const Gdiplus::REAL rightDash[] = {zoom * 0.5f, zoom * 0.25f};
     const Gdiplus::REAL leftDash[] = {zoom / 3, zoom / 6, zoom / 3, zoom * 0.5f};

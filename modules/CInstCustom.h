@@ -189,6 +189,20 @@ public:
     CLink* AddLink(CConnectorOut* from, CConnectorIn* to);
     // Nothing when an index is beyond the connector lists.
     void LinkPins(CInst* source, CInst* target, int outputIndex, int inputIndex);
+    // A new link at those places of the output's and the input's link lists (appended where a
+    // position is negative or past the list's end); notify: both ends hear of it afterwards.
+    CLink* AddLinkAt(CConnectorOut* from, CConnectorIn* to, int sourcePosition, int targetPosition, bool notify);
+
+    // --- Copying a set of this module's components (modules/ModuleCopying.cpp)
+    // Each component cloned into target with its engine's update depth raised, then every link of
+    // this module with both ends in the set re-made between the copies: same connectors, places
+    // in the lists, bend points and straight flag. The answer runs parallel to the set, null
+    // where a clone failed; links of a failed clone are not made.
+    std::vector<CInst*> CloneComponentsInto(const std::vector<CInst*>& components, CInstCustom& target);
+    // The links of this module entering the set from outside, then those leaving it, each part in
+    // the module's link order; group: entering links sharing a source output, and leaving links
+    // sharing a target input, follow each other in that connector's order.
+    std::vector<CLink*> CollectBorderLinks(const std::vector<CInst*>& components, bool group) const;
     std::vector<CInst*>& GetStartStopList() { return m_startStopList; }
 
     // --- Panels

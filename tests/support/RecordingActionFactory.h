@@ -24,6 +24,8 @@ struct RecordedAction {
     // Renames, edits and connector type changes.
     CString oldText, newText;
     ConnectorTypeId type = 0;
+    // Front-panel actions: the area asked for, and the client area before it.
+    Gdiplus::RectF area, oldArea;
 };
 
 inline std::vector<std::string> ActionNames(const std::vector<RecordedAction>& recorded) {
@@ -64,7 +66,10 @@ public:
         m_log.emplace_back("DeleteSelected");
         return m_real->DeleteSelected(context);
     }
-    Action MakeModule(CSchematicModifier* context) override { return Named("MakeModule", context); }
+    Action MakeModule(CSchematicModifier* context) override {
+        m_log.emplace_back("MakeModule");
+        return m_real->MakeModule(context);
+    }
     Action CreateNewLink(CSchematicModifier* c, const InstHandle& source, int output, const InstHandle& target, int input,
                          bool replica, bool outputIndex) override {
         return Link("CreateNewLink", c, source, output, target, input, replica, outputIndex);
@@ -97,14 +102,24 @@ public:
         m_log.emplace_back("OffsetGuiSelection", by.X, by.Y);
         return Inert(c, "OffsetGuiSelection");
     }
-    Action ChangeGuiItemArea(CSchematicModifier* c, GuiViewTransformChain, const Gdiplus::RectF&) override {
-        return Named("ChangeGuiItemArea", c);
+    Action ChangeGuiItemArea(CSchematicModifier* c, GuiViewTransformChain, const Gdiplus::RectF& area) override {
+        RecordedAction entry("ChangeGuiItemArea");
+        entry.area = area;
+        m_log.push_back(entry);
+        return Inert(c, "ChangeGuiItemArea");
     }
-    Action ResizeGuiClientArea(CSchematicModifier* c, const InstHandle&, const Gdiplus::RectF&, const Gdiplus::RectF&) override {
-        return Named("ResizeGuiClientArea", c);
+    Action ResizeGuiClientArea(CSchematicModifier* c, const InstHandle& module, const Gdiplus::RectF& before,
+                               const Gdiplus::RectF& after) override {
+        RecordedAction entry("ResizeGuiClientArea");
+        entry.component = module.Get(), entry.oldArea = before, entry.area = after;
+        m_log.push_back(entry);
+        return Inert(c, "ResizeGuiClientArea");
     }
-    Action ToggleGuiItemEdgeAlignement(CSchematicModifier* c, GuiViewTransformChain, int, bool) override {
-        return Named("ToggleGuiItemEdgeAlignement", c);
+    Action ToggleGuiItemEdgeAlignement(CSchematicModifier* c, GuiViewTransformChain, int edge, bool value) override {
+        RecordedAction entry("ToggleGuiItemEdgeAlignement");
+        entry.connector = edge, entry.newFlag = value;
+        m_log.push_back(entry);
+        return Inert(c, "ToggleGuiItemEdgeAlignement");
     }
     Action RenameComponent(CSchematicModifier* c, const InstHandle& component, const CString& text) override {
         return Edit("RenameComponent", c, component, -1, {}, text);

@@ -1,0 +1,422 @@
+// The front-panel layout gestures driven by scripts of window messages against a scripted panel
+// selection: client-area resizing, the readout's unit, edge alignment, item resizing, moving the
+// selected items, the panel's rubber band, the panel menu and double clicks on panel items.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "catalogue/ComponentCreation.h"
+#include "core/CPreferences.h"
+#include "core/CSynth.h"
+#include "editor/CSchematicWnd.h"
+#include "editor/IGuiSelection.h"
+#include "modules/CInstCustom.h"
+#include "modules/CInstModuleGui.h"
+#include "support/HeadlessWindowTest.h"
+#include "support/RecordingActionFactory.h"
+#include "support/ScopedPreference.h"
+#include "support/ScopedRunMode.h"
+
+namespace {
+
+using Gdiplus::PointF;
+using Gdiplus::RectF;
+using qm::test::RecordedAction;
+using qm::test::RecordingActionFactory;
+using qm::test::ScopedRunMode;
+
+constexpr float kZoom = 8;
+
+bool Inside(const RectF& outer, const RectF& r) {
+    return r.X >= outer.X && r.Y >= outer.Y && r.GetRight() <= outer.GetRight() && r.GetBottom() <= outer.GetBottom();
+}
+bool Overlap(const RectF& a, const RectF& b) {
+    return a.X < b.GetRight() && b.X < a.GetRight() && a.Y < b.GetBottom() && b.Y < a.GetBottom();
+}
+
+// A panel selection over a client rectangle (schematic pixels) whose items are the panels of
+// sub-modules, laid out in grid units from the client's origin.
+class ScriptedPanelSelection : public IGuiSelection {
+public:
+    CInst* GetModule() const override { return module; }
+    void SetModule(CInst* m) override { module = m; }
+    void Rebuild() override { ++rebuilds; }
+    void Draw(Gdiplus::Graphics*, float, PointF) override {}
+    void DrawForModule(Gdiplus::Graphics*, CInst*, float, PointF) override {}
+    std::vector<GuiViewTransformChain> GetSelectedItems() const override {
+        std::vector<GuiViewTransformChain> chains;
+        for (CInstModuleGui* gui : selected) chains.emplace_back(gui);
+        return chains;
+    }
+    RectF GetWindowBounds(float zoom) const override {
+        RectF bounds;
+        for (CInstModuleGui* gui : selected) {
+            const RectF r = ItemRect(gui, zoom);
+            if (bounds.Width <= 0) {
+                bounds = r;
+            } else {
+                RectF::Union(bounds, bounds, r);
+            }
+        }
+        return bounds;
+    }
+    RectF GetClippedBounds(PointF scroll, float zoom) const override {
+        RectF r = GetWindowBounds(zoom);
+        r.Offset(-scroll.X, -scroll.Y);
+        r.Inflate(zoom, zoom);
+        return r;
+    }
+    bool HitClientArea(PointF p, float) const override {
+        RectF grown = client;
+        grown.Inflate(3, 3);
+        return grown.Contains(p);
+    }
+    int HitClientEdge(PointF p, float zoom) const override {
+        if (!HitClientArea(p, zoom)) return -1;
+        const float d[] = {std::fabs(p.X - client.X), std::fabs(p.Y - client.Y), std::fabs(p.X - client.GetRight()),
+                           std::fabs(p.Y - client.GetBottom())};
+        const int nearest = int(std::min_element(d, d + 4) - d);
+        return d[nearest] < 3 ? nearest : -1;
+    }
+    int HitItemHandle(PointF p, float zoom) const override {
+        if (selected.size() != 1) return 0;
+        const RectF b = GetWindowBounds(zoom);
+        const float h = zoom / 2;
+        const struct {
+            int code;
+            bool offered;
+            PointF centre;
+        } markers[] = {{1, b.Height > 2 * zoom, {b.X, b.Y + b.Height / 2}},
+                       {2, b.Width > 2 * zoom, {b.X + b.Width / 2, b.Y}},
+                       {4, b.Height > 2 * zoom, {b.GetRight(), b.Y + b.Height / 2}},
+                       {8, b.Width > 2 * zoom, {b.X + b.Width / 2, b.GetBottom()}}};
+        for (const auto& m : markers)
+            if (m.offered && RectF(m.centre.X - h, m.centre.Y - h, zoom, zoom).Contains(p)) return m.code;
+        return 0;
+    }
+    int HitCornerHandle(PointF p, float zoom) const override {
+        if (selected.size() != 1) return 0;
+        const RectF b = GetWindowBounds(zoom);
+        const float t = zoom / 4;
+        const bool left = std::fabs(p.X - b.X) <= t, right = std::fabs(p.X - b.GetRight()) <= t;
+        const bool top = std::fabs(p.Y - b.Y) <= t, bottom = std::fabs(p.Y - b.GetBottom()) <= t;
+        if (right) return bottom ? 8 : top ? 2 : 0;
+        if (left) return bottom ? 4 : top ? 1 : 0;
+        return 0;
+    }
+    bool HitItem(PointF p, float zoom) const override { return ItemAt(p, zoom) != nullptr; }
+    bool HitCoordinateReadout(PointF p, float, Gdiplus::Graphics* graphics) const override {
+        return graphics && readout.Contains(p);
+    }
+    bool SelectAt(PointF p, float zoom, bool toggle) override {
+        CInstModuleGui* hit = ItemAt(p, zoom);
+        if (!hit) return false;
+        const auto it = std::find(selected.begin(), selected.end(), hit);
+        if (toggle) {
+            if (it == selected.end()) {
+                selected.push_back(hit);
+            } else {
+                selected.erase(it);
+            }
+        } else if (it == selected.end()) {
+            selected = {hit};
+        }
+        return true;
+    }
+    bool SelectForDoubleClick(PointF p, float zoom) override { return SelectAt(p, zoom, false); }
+    bool SelectForContextMenu(PointF p, float zoom) override { return SelectAt(p, zoom, false); }
+    void SetSelectedItems(std::vector<GuiViewTransformChain> items) override {
+        selected.clear();
+        for (const GuiViewTransformChain& item : items) selected.push_back(item.gui);
+    }
+    void SelectInsideRect(const RectF& r, float zoom, bool add) override { SelectInRect(r, zoom, add, true); }
+    void SelectTouchingRect(const RectF& r, float zoom, bool add) override { SelectInRect(r, zoom, add, false); }
+    InstHandle GetNestedModule() const override {
+        return InstHandle(selected.size() == 1 && selected.front() == nestedGui ? nested : nullptr);
+    }
+    void EnterNestedPanel(const InstHandle& m) override { entered.push_back(m.Get()); }
+    void LeaveNestedPanel() override { ++left; }
+    void OffsetSelection(PointF delta, float zoom) override {
+        for (CInstModuleGui* gui : selected) {
+            RectF r = gui->GetViewRect();
+            r.Offset(delta.X / zoom, delta.Y / zoom);
+            gui->SetViewRect(true, r);
+        }
+    }
+
+    RectF ItemRect(CInstModuleGui* gui, float zoom) const {
+        const RectF r = gui->GetViewRect();
+        return RectF(client.X + r.X * zoom, client.Y + r.Y * zoom, r.Width * zoom, r.Height * zoom);
+    }
+    CInstModuleGui* ItemAt(PointF p, float zoom) const {
+        for (auto it = items.rbegin(); it != items.rend(); ++it)
+            if (ItemRect(*it, zoom).Contains(p)) return *it;
+        return nullptr;
+    }
+    void SelectInRect(const RectF& r, float zoom, bool add, bool inside) {
+        std::vector<CInstModuleGui*> found;
+        for (CInstModuleGui* gui : items)
+            if (inside ? Inside(r, ItemRect(gui, zoom)) : Overlap(r, ItemRect(gui, zoom))) found.push_back(gui);
+        if (!add) {
+            selected = found;
+            return;
+        }
+        for (CInstModuleGui* gui : found) {
+            const auto it = std::find(selected.begin(), selected.end(), gui);
+            if (it == selected.end()) {
+                selected.push_back(gui);
+            } else {
+                selected.erase(it);
+            }
+        }
+    }
+
+    CInst* module = nullptr;
+    RectF client, readout;
+    std::vector<CInstModuleGui*> items, selected;
+    CInstModuleGui* nestedGui = nullptr;
+    CInst* nested = nullptr;
+    std::vector<CInst*> entered;
+    int rebuilds = 0, left = 0;
+};
+
+// The application's main window, owner of the panel menu.
+class MainWindow : public CWnd {};
+
+// The editor at zoom 8 with one selected module in panel edit mode; its panel's client area lies
+// inside the module's body at a point that is not on the grid, and holds two items: A (4 x 3
+// units at (2, 2)) and B (4 x 1 units at (10, 2)), whose module is the nested one.
+class PanelGesturesTest : public HeadlessWindowTest {
+protected:
+    void SetUp() override {
+        HeadlessWindowTest::SetUp();
+        root->SetZoom(kZoom);
+        root->SetViewOffset(PointF(0, 0));
+        module = static_cast<CInstCustom*>(root->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, root, 4, 4)));
+        auto* front = static_cast<CInstModuleGui*>(
+            module->GetContents().AddComponent(CreateComponent(CInstModuleGui::kFrontPanelTypeId, &synth, module, 0, 0)));
+        front->SetViewRect(false, RectF(0, 0, 30, 20));
+        module->SetPanelEditMode(true);
+        a = AddItem(RectF(2, 2, 4, 3));
+        b = AddItem(RectF(10, 2, 4, 1));
+        const RectF body = InstHandle(module).GetBodyRectScaled(kZoom);
+        panel.client = RectF(body.X + 19, body.Y + 11, 20 * kZoom, 12 * kZoom);
+        panel.readout = RectF(panel.client.X, panel.client.GetBottom() - 12, 40, 8);
+        panel.nestedGui = b;
+        panel.nested = b->GetParent();
+        window.AttachSynth(&synth);
+        window.CreateChild(host, 400, 300);
+        main.CreateEx(0, nullptr, "Main", WS_CHILD, 0, 0, 10, 10, host);
+        window.SetMainWindow(&main);
+        window.SetActionFactory(std::make_unique<RecordingActionFactory>(recorded));
+        window.SetGuiSelection(&panel);
+        window.GetModifier().SetSelection({InstHandle(module)});
+    }
+    void TearDown() override {
+        window.SetGuiSelection(nullptr);
+        window.SetMainWindow(nullptr);
+        window.AttachSynth(nullptr);
+        HeadlessWindowTest::TearDown();
+    }
+    CInstModuleGui* AddItem(const RectF& rect) {
+        auto* sub = static_cast<CInstCustom*>(module->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, module, 40, 40)));
+        auto* gui = static_cast<CInstModuleGui*>(
+            sub->GetContents().AddComponent(CreateComponent(CInstModuleGui::kFrontPanelTypeId, &synth, sub, 0, 0)));
+        gui->SetViewRect(false, rect);
+        panel.items.push_back(gui);
+        return gui;
+    }
+    // A point of an item at fractions of its width and height (client pixels: the view is not
+    // scrolled).
+    POINT At(CInstModuleGui* item, float fx, float fy) const {
+        const RectF r = panel.ItemRect(item, kZoom);
+        return POINT{LONG(std::lround(r.X + r.Width * fx)), LONG(std::lround(r.Y + r.Height * fy))};
+    }
+    void Send(UINT message, POINT p, WPARAM flags = 0) { window.SendMessage(message, flags, MakePointParam(p.x, p.y)); }
+    void Drag(POINT from, const std::vector<POINT>& path, WPARAM flags = 0) {
+        Send(WM_LBUTTONDOWN, from, flags | MK_LBUTTON);
+        for (POINT p : path) Send(WM_MOUSEMOVE, p, flags | MK_LBUTTON);
+        Send(WM_LBUTTONUP, path.empty() ? from : path.back(), flags);
+    }
+
+    ScopedRunMode editor{0};
+    CSynth synth;
+    CInstCustom* root = synth.GetRootModule();
+    CInstCustom* module = nullptr;
+    CInstModuleGui* a = nullptr;
+    CInstModuleGui* b = nullptr;
+    ScriptedPanelSelection panel;
+    MainWindow main;
+    CSchematicWnd window;
+    std::vector<RecordedAction> recorded;
+};
+
+TEST_F(PanelGesturesTest, AClientEdgeWithinThreePixelsResizesLiveAndAlwaysRecordsTheResize) {
+    const RectF c = panel.client;
+    const RectF start = InstHandle(module).GetPanelRectScaled(kZoom);
+    struct Case {
+        const char* name;
+        POINT press;
+        POINT by;
+        RectF expected;
+    };
+    const Case cases[] = {
+        {"left edge moves right", {LONG(c.X + 2), LONG(c.Y + 40)}, {16, 0}, RectF(start.X + 16, start.Y, start.Width - 16, start.Height)},
+        {"top edge moves down", {LONG(c.X + 60), LONG(c.Y - 2)}, {0, 8}, RectF(start.X, start.Y + 8, start.Width, start.Height - 8)},
+        {"right edge widens", {LONG(c.GetRight() - 2), LONG(c.Y + 40)}, {24, 5}, RectF(start.X, start.Y, start.Width + 24, start.Height)},
+        {"bottom edge heightens", {LONG(c.X + 60), LONG(c.GetBottom() + 2)}, {3, 16}, RectF(start.X, start.Y, start.Width, start.Height + 16)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        recorded.clear();
+        InstHandle(module).SetPanelRectScaled(start, kZoom);
+        const POINT to{k.press.x + k.by.x, k.press.y + k.by.y};
+        Send(WM_LBUTTONDOWN, k.press, MK_LBUTTON);
+        EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kPanelClientResize);
+        Send(WM_MOUSEMOVE, to, MK_LBUTTON);
+        const RectF live = InstHandle(module).GetPanelRectScaled(kZoom);
+        EXPECT_TRUE(live.Equals(k.expected)) << live.X << " " << live.Y << " " << live.Width << " " << live.Height;
+        Send(WM_LBUTTONUP, to);
+        ASSERT_EQ(qm::test::ActionNames(recorded), std::vector<std::string>{"ResizeGuiClientArea"});
+        EXPECT_TRUE(recorded[0].oldArea.Equals(start));
+        EXPECT_TRUE(recorded[0].area.Equals(k.expected));
+        EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle);
+    }
+    InstHandle(module).SetPanelRectScaled(start, kZoom);
+    recorded.clear();
+    Drag({LONG(c.GetRight() - 1), LONG(c.Y + 40)}, {});
+    EXPECT_EQ(qm::test::ActionNames(recorded), std::vector<std::string>{"ResizeGuiClientArea"}) << "even unchanged";
+    recorded.clear();
+    Drag({LONG(c.GetRight() - 4), LONG(c.Y + 40)}, {});
+    EXPECT_TRUE(recorded.empty()) << "4 pixels inside is no edge";
+}
+
+TEST_F(PanelGesturesTest, MovesStepByWholeUnitsOrEighthsAndSnapWithShiftAndAMoveBackRecordsNothing) {
+    struct Case {
+        const char* name;
+        WPARAM keys;
+        LONG dx, dy;
+        float expectedDx, expectedDy;
+    };
+    const Case cases[] = {
+        {"whole units", 0, 13, -4, 16, 0},
+        {"eighths with Ctrl", MK_CONTROL, 13, -4, 13, -4},
+        {"eighths win over Shift", MK_CONTROL | MK_SHIFT, 5, 2, 5, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        recorded.clear();
+        const POINT from = At(a, 0.5f, 0.5f);
+        Drag(from, {{from.x + k.dx / 2, from.y}, {from.x + k.dx, from.y + k.dy}}, k.keys);
+        ASSERT_EQ(qm::test::ActionNames(recorded), std::vector<std::string>{"OffsetGuiSelection"});
+        EXPECT_EQ(recorded[0].dx, k.expectedDx);
+        EXPECT_EQ(recorded[0].dy, k.expectedDy);
+        EXPECT_TRUE(a->GetViewRect().Equals(RectF(2, 2, 4, 3))) << "moved back; the action makes the move";
+    }
+
+    recorded.clear();
+    const POINT from = At(a, 0.5f, 0.5f);
+    Drag(from, {{from.x + 11, from.y + 3}}, MK_SHIFT);
+    ASSERT_EQ(recorded.size(), 1u);
+    const float x = panel.client.X + 2 * kZoom + recorded[0].dx;
+    EXPECT_EQ(std::fmod(x, kZoom), 0) << "Shift puts the items on whole units";
+
+    recorded.clear();
+    Drag(from, {{from.x + 20, from.y + 9}, from});
+    EXPECT_TRUE(recorded.empty()) << "back where it started";
+    EXPECT_EQ(panel.selected, std::vector<CInstModuleGui*>{a});
+}
+
+TEST_F(PanelGesturesTest, ACornerResizeStopsAtOneUnitAndRecordsTheAreaFromThePressRectangle) {
+    Drag(At(a, 0.5f, 0.5f), {});
+    recorded.clear();
+    const POINT corner = At(a, 1, 1);
+    Send(WM_LBUTTONDOWN, corner, MK_LBUTTON);
+    EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kPanelItemResize);
+    const POINT grow{corner.x + 16, corner.y + 8};
+    Send(WM_MOUSEMOVE, grow, MK_LBUTTON);
+    EXPECT_TRUE(a->GetViewRect().Equals(RectF(2, 2, 6, 4))) << "live, in whole units";
+    const POINT past{corner.x - 80, corner.y - 80};
+    Send(WM_MOUSEMOVE, past, MK_LBUTTON);
+    EXPECT_TRUE(a->GetViewRect().Equals(RectF(2, 2, 1, 1))) << "never below one unit";
+    Send(WM_LBUTTONUP, past);
+    ASSERT_EQ(qm::test::ActionNames(recorded), std::vector<std::string>{"ChangeGuiItemArea"});
+    EXPECT_TRUE(recorded[0].area.Equals(RectF(2, 2, 1, 1)));
+    EXPECT_TRUE(a->GetViewRect().Equals(RectF(2, 2, 4, 3))) << "set back before the action applies";
+
+    recorded.clear();
+    Drag(At(a, 0, 0), {});
+    EXPECT_EQ(qm::test::ActionNames(recorded), std::vector<std::string>{"ChangeGuiItemArea"}) << "unchanged, still recorded";
+}
+
+TEST_F(PanelGesturesTest, EdgeMarkersAreOfferedOnlyOnSidesLongerThanTwoUnitsAndToggleTheFlag) {
+    Drag(At(b, 0.5f, 0.5f), {});
+    recorded.clear();
+    // B is one unit tall: no left marker, but a top one.
+    Drag(At(b, 0, 0.5f), {});
+    EXPECT_TRUE(recorded.empty()) << "a press there only picks the item up";
+    Drag(At(b, 0.5f, 0), {});
+    ASSERT_EQ(qm::test::ActionNames(recorded), std::vector<std::string>{"ToggleGuiItemEdgeAlignement"});
+    EXPECT_EQ(recorded[0].connector, 2);
+    EXPECT_TRUE(recorded[0].newFlag) << "the opposite of the item's flag";
+}
+
+TEST_F(PanelGesturesTest, CtrlClickOnTheReadoutSwitchesItsUnitAndAPlainClickDoesNot) {
+    qm::test::ScopedPreference<bool> pixels(&CPreferences::m_showMeasurementsInPixels, false);
+    const POINT readout{LONG(panel.readout.X + 4), LONG(panel.readout.Y + 4)};
+    for (const auto& [keys, expected] : {std::pair<WPARAM, bool>{0, false}, {MK_CONTROL, true}, {MK_CONTROL, false}}) {
+        Drag(readout, {}, keys);
+        EXPECT_EQ(GetPreferences().m_showMeasurementsInPixels, expected) << keys;
+    }
+    EXPECT_TRUE(recorded.empty());
+}
+
+TEST_F(PanelGesturesTest, ABandToTheRightSelectsWhatItEnclosesAndToTheLeftWhatItTouches) {
+    const RectF ra = panel.ItemRect(a, kZoom);
+    const POINT topLeft{LONG(ra.X - 3), LONG(ra.Y - 3)};
+    const POINT intoB = At(b, 0.5f, 0.5f);
+    Drag(topLeft, {intoB});
+    EXPECT_EQ(panel.selected, std::vector<CInstModuleGui*>{a}) << "B is only touched";
+    EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle);
+    EXPECT_EQ(window.GetPanelRubberBand().Width, 0) << "the band is gone";
+
+    const RectF rb = panel.ItemRect(b, kZoom);
+    const POINT rightOfB{LONG(rb.GetRight() + 3), LONG(rb.GetBottom() + 3)};
+    Drag(rightOfB, {At(a, 0.5f, 0.5f)});
+    EXPECT_EQ(panel.selected, (std::vector<CInstModuleGui*>{a, b})) << "dragged left: touched";
+
+    Drag(rightOfB, {{rightOfB.x - 4, rightOfB.y - 4}}, MK_SHIFT);
+    EXPECT_EQ(panel.selected, std::vector<CInstModuleGui*>{a}) << "Shift toggles what the band finds";
+    EXPECT_TRUE(recorded.empty());
+}
+
+TEST_F(PanelGesturesTest, ARightPressOpensThePanelMenuAndSelectsTheItemUnderIt) {
+    const std::size_t shown = screen.GetShownMenus().size();
+    Send(WM_RBUTTONDOWN, At(b, 0.5f, 0.5f), MK_RBUTTON);
+    ASSERT_EQ(screen.GetShownMenus().size(), shown + 1);
+    EXPECT_EQ(screen.GetShownMenus().back().owner, main.m_hWnd);
+    EXPECT_EQ(panel.selected, std::vector<CInstModuleGui*>{b});
+    EXPECT_EQ(window.GetCapturedComponent(), nullptr) << "the module gets no right press";
+}
+
+TEST_F(PanelGesturesTest, DoubleClicksEnterANestedPanelShowItsModuleWithShiftOrLeaveOnEmptySpace) {
+    Send(WM_LBUTTONDBLCLK, At(b, 0.5f, 0.5f));
+    EXPECT_EQ(panel.entered, std::vector<CInst*>{b->GetParent()});
+    Send(WM_LBUTTONUP, At(b, 0.5f, 0.5f));
+
+    const POINT empty{LONG(panel.client.X + 150), LONG(panel.client.Y + 80)};
+    Send(WM_LBUTTONDBLCLK, empty);
+    Send(WM_LBUTTONUP, empty);
+    EXPECT_EQ(panel.left, 1);
+
+    Send(WM_LBUTTONDBLCLK, At(b, 0.5f, 0.5f), MK_SHIFT);
+    Send(WM_LBUTTONUP, At(b, 0.5f, 0.5f), MK_SHIFT);
+    EXPECT_EQ(window.GetModifier().GetShownModule(), module) << "the module holding the nested one";
+    ASSERT_EQ(window.GetModifier().GetSelection().size(), 1u);
+    EXPECT_EQ(window.GetModifier().GetSelection().front().Get(), b->GetParent());
+}
+
+}  // namespace
