@@ -765,9 +765,9 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
     const PointF p = SchematicPointOf(point);
     const float zoom = m_modifier->GetZoom();
     InstHandle hit(nullptr);
-    if (m_interactionState == kIdle && m_modifier->HitTestComponent(p, hit) && hit.HitTest(p, zoom) &&
-        (RunMode == 0 || hit.IsEnterableModule())) {
-        if (RunMode == 0 && PanelDoubleClick(point, flags, hit)) return;
+    const bool found = m_interactionState == kIdle && m_modifier->HitTestComponent(p, hit);
+    if (found && RunMode == 0 && PanelDoubleClick(point, flags, hit)) return;
+    if (found && hit.HitTest(p, zoom) && (RunMode == 0 || hit.IsEnterableModule())) {
         if (!m_capturedComponent) m_capturedComponent = hit.Get();
         hit.SendLDown(p, zoom);
         ForgetRemovedComponents();

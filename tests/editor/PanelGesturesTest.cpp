@@ -267,8 +267,8 @@ TEST_F(PanelGesturesTest, AClientEdgeWithinThreePixelsResizesLiveAndAlwaysRecord
     const Case cases[] = {
         {"left edge moves right", {LONG(c.X + 2), LONG(c.Y + 40)}, {16, 0}, RectF(start.X + 16, start.Y, start.Width - 16, start.Height)},
         {"top edge moves down", {LONG(c.X + 60), LONG(c.Y - 2)}, {0, 8}, RectF(start.X, start.Y + 8, start.Width, start.Height - 8)},
-        {"right edge widens", {LONG(c.GetRight() - 2), LONG(c.Y + 40)}, {24, 5}, RectF(start.X, start.Y, start.Width + 24, start.Height)},
-        {"bottom edge heightens", {LONG(c.X + 60), LONG(c.GetBottom() + 2)}, {3, 16}, RectF(start.X, start.Y, start.Width, start.Height + 16)},
+        {"right edge narrows", {LONG(c.GetRight() - 2), LONG(c.Y + 40)}, {-24, 5}, RectF(start.X, start.Y, start.Width - 24, start.Height)},
+        {"bottom edge rises", {LONG(c.X + 60), LONG(c.GetBottom() + 2)}, {3, -16}, RectF(start.X, start.Y, start.Width, start.Height - 16)},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -381,7 +381,7 @@ TEST_F(PanelGesturesTest, CtrlClickOnTheReadoutSwitchesItsUnitAndAPlainClickDoes
 TEST_F(PanelGesturesTest, ABandToTheRightSelectsWhatItEnclosesAndToTheLeftWhatItTouches) {
     const RectF ra = panel.ItemRect(a, kZoom);
     const POINT topLeft{LONG(ra.X - 3), LONG(ra.Y - 3)};
-    const POINT intoB = At(b, 0.5f, 0.5f);
+    const POINT intoB{At(b, 0.5f, 0.5f).x, LONG(ra.GetBottom() + 3)};
     Drag(topLeft, {intoB});
     EXPECT_EQ(panel.selected, std::vector<CInstModuleGui*>{a}) << "B is only touched";
     EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle);
@@ -389,7 +389,7 @@ TEST_F(PanelGesturesTest, ABandToTheRightSelectsWhatItEnclosesAndToTheLeftWhatIt
 
     const RectF rb = panel.ItemRect(b, kZoom);
     const POINT rightOfB{LONG(rb.GetRight() + 3), LONG(rb.GetBottom() + 3)};
-    Drag(rightOfB, {At(a, 0.5f, 0.5f)});
+    Drag(rightOfB, {At(a, 0.1f, 0.1f)});
     EXPECT_EQ(panel.selected, (std::vector<CInstModuleGui*>{a, b})) << "dragged left: touched";
 
     Drag(rightOfB, {{rightOfB.x - 4, rightOfB.y - 4}}, MK_SHIFT);
@@ -416,8 +416,9 @@ TEST_F(PanelGesturesTest, DoubleClicksEnterANestedPanelShowItsModuleWithShiftOrL
     Send(WM_LBUTTONUP, empty);
     EXPECT_EQ(panel.left, 1);
 
-    Send(WM_LBUTTONDBLCLK, At(b, 0.5f, 0.5f), MK_SHIFT);
-    Send(WM_LBUTTONUP, At(b, 0.5f, 0.5f), MK_SHIFT);
+    // Off the edge markers the now selected B offers.
+    Send(WM_LBUTTONDBLCLK, At(b, 0.2f, 0.5f), MK_SHIFT);
+    Send(WM_LBUTTONUP, At(b, 0.2f, 0.5f), MK_SHIFT);
     EXPECT_EQ(window.GetModifier().GetShownModule(), module) << "the module holding the nested one";
     ASSERT_EQ(window.GetModifier().GetSelection().size(), 1u);
     EXPECT_EQ(window.GetModifier().GetSelection().front().Get(), b->GetParent());
