@@ -2,6 +2,7 @@
 // that crossed the set's border re-made through a new port of the module.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "core/ModuleNesting.h"
 #include "editor/CSchematicModifier.h"
 #include "modules/CInstCustom.h"
+#include "modules/ModuleBorderTyping.h"
 
 using Gdiplus::PointF;
 using Gdiplus::RectF;
@@ -87,18 +89,17 @@ InstHandle CSchematicModifier::MakeModule(std::vector<InstHandle> set) {
     const float inner = module->GetZoom() / z;
     int nextInput = static_cast<int>(module->GetInputCount());
     int nextOutput = static_cast<int>(module->GetOutputCount());
-    // The module's connectors are rebuilt once, after the last port: one rebuild per port would
-    // make many ports cost quadratic time.
-    InstHandle lastPort(nullptr);
+    // The module's connectors are ordered once, after the last port: once per port would make
+    // many ports cost quadratic time.
     const auto portAt = [&](float x, int k, std::int16_t type) {
         const float y = 4.0f * static_cast<float>(k) * z + std::trunc(4 * z);
-        const InstHandle port = FinishPlacement(PlaceComponent(PointF(x * inner, y * inner), type, module));
-        if (!port.IsEmpty()) lastPort = port;
-        return port;
+        return FinishPlacement(PlaceComponent(PointF(x * inner, y * inner), type, module));
     };
 
     const std::unordered_set<const CInst*> inside(components.begin(), components.end());
     const std::vector<CLink*> border = parent->CollectBorderLinks(components, true);
+    // One re-typing of the module's ports after the last link, not one per link.
+    std::optional<BorderRebuildScope> heldRebuilds(std::in_place, *module);
     for (std::size_t i = 0; i < border.size();) {
         CLink* first = border[i];
         const bool incoming = inside.count(first->GetTargetOwner()) != 0;
@@ -138,7 +139,8 @@ InstHandle CSchematicModifier::MakeModule(std::vector<InstHandle> set) {
             parent->AddLinkAt(moduleOutput, first->GetTarget(), -1, group.front()->GetTargetPosition(), true);
         }
     }
-    if (!lastPort.IsEmpty()) lastPort.RebuildParentConnectors();
+    module->ArrangeConnectors();
+    heldRebuilds.reset();
     module->Resize(static_cast<float>(module->GetWidth() + 2), 0);
     return placed;
 }

@@ -12,8 +12,19 @@ thread_local bool g_moduleLoadRebuild = false;
 namespace {
 
 constexpr ConnectorTypeId kTemplate = 20;
+thread_local CInstCustom* t_heldBorderRebuild = nullptr;
 
 }  // namespace
+
+BorderRebuildScope::BorderRebuildScope(CInstCustom& module) : m_module(module), m_saved(t_heldBorderRebuild) {
+    t_heldBorderRebuild = &module;
+}
+
+BorderRebuildScope::~BorderRebuildScope() {
+    t_heldBorderRebuild = m_saved;
+    RebuildModuleInputs(m_module);
+    RebuildModuleOutputs(m_module);
+}
 
 bool IsDecidedType(ConnectorTypeId type) { return type != 0 && type != kTemplate; }
 
@@ -40,6 +51,7 @@ ConnectorTypeId FamilyStreamType(BYTE portFlags) {
 }
 
 void RebuildModuleInputs(CInstCustom& module) {
+    if (&module == t_heldBorderRebuild) return;
     const bool inEngine = module.GetSynth() != nullptr;
     // Indexed, not iterated: a push-back below may reach code that edits the lists.
     for (std::size_t i = 0; i < module.GetInputPorts().size(); ++i) {
@@ -69,6 +81,7 @@ void RebuildModuleInputs(CInstCustom& module) {
 }
 
 void RebuildModuleOutputs(CInstCustom& module) {
+    if (&module == t_heldBorderRebuild) return;
     const bool inEngine = module.GetSynth() != nullptr;
     for (std::size_t i = 0; i < module.GetOutputPorts().size(); ++i) {
         CInstAllOut* port = module.GetOutputPorts()[i];

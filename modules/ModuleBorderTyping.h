@@ -22,6 +22,20 @@ private:
     bool m_saved;
 };
 
+// Holds back the re-typing passes of one module while many links are made at its ports (each
+// link would re-type every port again); both passes run once when the scope ends.
+class BorderRebuildScope {
+public:
+    explicit BorderRebuildScope(CInstCustom& module);
+    ~BorderRebuildScope();
+    BorderRebuildScope(const BorderRebuildScope&) = delete;
+    BorderRebuildScope& operator=(const BorderRebuildScope&) = delete;
+
+private:
+    CInstCustom& m_module;
+    CInstCustom* m_saved;
+};
+
 // A type a link can hand over: neither 0 nor Template.
 bool IsDecidedType(ConnectorTypeId type);
 // Stream (39), StreamBoolean (44) and StreamDouble (45).
