@@ -1,7 +1,8 @@
 // "Make Module" of n components (type 288, two inputs and two outputs) each fed by one outside
 // output and feeding one outside input, so that 2n border links each get a port of their own:
 // n = 50 and 500 (100 and 1,000 border links). The baseline copies the same components into a
-// module without their border (CInstCustom::CloneComponentsInto alone).
+// module without their border (CInstCustom::CloneComponentsInto alone). Taking the made module
+// out again, as its undo does, is measured too.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -69,6 +70,23 @@ void BM_MakeModule(benchmark::State& state) {
     state.counters["border links"] = double(2 * state.range(0));
 }
 BENCHMARK(BM_MakeModule)->Arg(50)->Arg(500)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+
+// Undoing it: the made module taken out of the schematic again, every border link detached.
+void BM_TakeMadeModuleOut(benchmark::State& state) {
+    BorderedSet schematic(static_cast<int>(state.range(0)));
+    CSchematicModifier& view = schematic.window.GetModifier();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const InstHandle module = view.MakeModule(schematic.set);
+        state.ResumeTiming();
+        RemovedComponents removed = view.RemoveComponents({module});
+        state.PauseTiming();
+        benchmark::DoNotOptimize(removed.GetCount());
+        removed.Release();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TakeMadeModuleOut)->Arg(50)->Arg(500)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
 
 void BM_CloneComponentsAlone(benchmark::State& state) {
     BorderedSet schematic(static_cast<int>(state.range(0)));

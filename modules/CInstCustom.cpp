@@ -316,12 +316,19 @@ void CInstCustom::LoadModuleResourceData(const unsigned char* data, std::size_t 
 
 void CInstCustom::DetachLinks() {
     StopModule();
-    CInst::DetachLinks();
+    {
+        // Every link at the border would re-type all ports again; once afterwards is enough.
+        const BorderRebuildScope typing(*this);
+        CInst::DetachLinks();
+    }
     UnregisterFromModule();
 }
 
 void CInstCustom::ReattachLinks() {
-    CInst::ReattachLinks();
+    {
+        const BorderRebuildScope typing(*this);
+        CInst::ReattachLinks();
+    }
     StartModule();
     RegisterWithModule();
 }
