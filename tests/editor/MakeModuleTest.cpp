@@ -242,6 +242,33 @@ TEST(MakeModule, AComponentThatFailsToCloneIsLeftOutAndNoLinkOrPortIsMadeForIt) 
     EXPECT_EQ(MakeModuleRig::SourcesOf(after->GetInputForLink(0)), std::vector<CInst*>{unknown});
 }
 
+TEST(MakeModule, MadeInOneSynchronisedCopyItIsMadeInTheOtherCopiesToo) {
+    MakeModuleRig rig;
+    std::vector<CInstCustom*> copies;
+    for (int i = 0; i < 2; ++i) {
+        auto* copy = static_cast<CInstCustom*>(
+            rig.root->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &rig.synth, rig.root, WORD(4 + 20 * i), 4)));
+        copy->SetSyncId(9);
+        copy->SetZoom(8);
+        copy->SetViewOffset(PointF(0, 0));
+        CInst* source = rig.Add(2, 12, copy);
+        rig.Link(source, rig.Add(30, 10, copy));
+        copies.push_back(copy);
+    }
+    rig.synth.SwitchToModule(copies[0]);
+    const auto& inFirst = copies[0]->GetContents().GetComponents();
+    rig.View().SetSelection({InstHandle(inFirst[1].get())});
+    rig.window.PerformAction(rig.window.GetActionFactory().MakeModule(&rig.View()));
+    EXPECT_EQ(rig.window.GetUndoStack().GetDoneCount(), 2u) << "the edit and its clone for the other copy";
+    for (CInstCustom* copy : copies) {
+        const std::vector<CInst*> made = MakeModuleRig::OfType(*copy, 1);
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(MakeModuleRig::OfType(*copy, kConverterType).size(), 1u) << "the source went into the module";
+        EXPECT_EQ(static_cast<CInstCustom*>(made[0])->GetInputCount(), 1u);
+    }
+    rig.synth.SwitchToModule(rig.root);
+}
+
 // Records the copy each clone was made for.
 class CopyLoggingAction : public CAction {
 public:
