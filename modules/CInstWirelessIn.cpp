@@ -16,6 +16,7 @@
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
 #include "core/SynthSessionState.h"
+#include "core/TypeAdoption.h"
 #include "editor/GuiViewTransformChain.h"
 #include "modules/CInstModuleGui.h"
 #include "modules/CInstWirelessOut.h"
@@ -208,7 +209,7 @@ void CInstWirelessIn::SetOutputType(int i, ConnectorTypeId type) {
         if (wire) wire->L2R_ReLink(NextTriggerId());
     } else if (type == kTemplate && i == 0 && wire) {
         const ConnectorTypeId downstream = wire->L2R_GetInputType(NextTriggerId());
-        if (downstream != 0 && downstream != kTemplate) type = downstream;
+        if (NamesAType(downstream)) type = downstream;
     }
     CInst::SetOutputType(i, type);
     if (type == kStream && i == 0) RelinkAsStream();
@@ -219,7 +220,7 @@ void CInstWirelessIn::OnOutputLinksChanged(WORD) {
     if (!wire) return;
     if (wire->GetType() == kTemplate) {
         const ConnectorTypeId downstream = wire->L2R_GetInputType(NextTriggerId());
-        if (downstream != 0 && downstream != kTemplate) wire->SetType(downstream);
+        if (NamesAType(downstream)) wire->SetType(downstream);
     } else if (!(m_typeFlags & 1) && wire->GetLinks().empty()) {
         wire->SetType(kTemplate);
     } else if (IsFloatStream()) {

@@ -12,6 +12,7 @@
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
 #include "core/SynthListenerRegistries.h"
+#include "core/TypeAdoption.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstWirelessIn.h"
 #include "modules/PortRecord.h"
@@ -169,7 +170,7 @@ void CInstWirelessOut::OnInputLinksChanged(WORD) {
     if (!wire) return;
     if (wire->GetType() == kTemplate) {
         const ConnectorTypeId source = wire->GetSourceType();
-        if (source != 0 && source != kTemplate) wire->SetType(source);
+        if (NamesAType(source)) wire->SetType(source);
     } else if (!(m_typeFlags & 1) && wire->GetLinks().empty()) {
         wire->SetType(kTemplate);
     }

@@ -7,6 +7,7 @@
 #include "components/generic/RetiredTypeIds.h"
 #include "core/CConnectorOut.h"
 #include "core/ColourGeometry.h"
+#include "core/TypeAdoption.h"
 #include "platform/mfc/CArchive.h"
 
 using namespace connector_types;
@@ -100,8 +101,8 @@ void CInstAllArrayBuilder::InferElementType() {
     for (const auto& input : m_inputs) {
         if (input->GetLinks().empty()) continue;
         const ConnectorTypeId source = input->GetSourceType();
-        if (source == 0 || source == kTemplate || !IsArrayElementType(source)) continue;
-        if (candidate == 0 || candidate == kTemplate)
+        if (!NamesAType(source) || !IsArrayElementType(source)) continue;
+        if (!NamesAType(candidate))
             candidate = source;
         else if (source != candidate)
             return;  // Sources of two element types: the type stays as it was.

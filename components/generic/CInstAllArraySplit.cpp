@@ -4,6 +4,7 @@
 #include "components/generic/ArrayElementTypes.h"
 #include "core/CConnectorIn.h"
 #include "core/ColourGeometry.h"
+#include "core/TypeAdoption.h"
 #include "platform/mfc/CArchive.h"
 
 using namespace connector_types;
@@ -96,8 +97,8 @@ void CInstAllArraySplit::InferElementType() {
     for (const auto& output : m_outputs) {
         if (output->GetLinks().empty()) continue;
         const ConnectorTypeId wanted = output->L2R_GetInputType(NextTriggerId());
-        if (wanted == 0 || wanted == kTemplate || !IsArrayElementType(wanted)) continue;
-        if (candidate == 0 || candidate == kTemplate)
+        if (!NamesAType(wanted) || !IsArrayElementType(wanted)) continue;
+        if (!NamesAType(candidate))
             candidate = wanted;
         else if (wanted != candidate)
             return;  // Targets of two element types: the type stays as it was.
