@@ -30,23 +30,15 @@ test: build
 	$(MAKE) fuzz-smoke
 	$(MAKE) test-tsan
 
-# Each fuzz/<Name>Fuzz.cpp runs over its seeds in fuzz/corpus/<name-in-dashes>/, with the words of
-# fuzz/dictionaries/<name-in-dashes>.dict when there is one; what it finds goes to a scratch folder,
-# never into the committed seeds; fuzz/lsan.supp lists the leaks of libraries that are not ours. An input that runs longer than 10 s counts as a hang.
+# Each fuzz/<Name>Fuzz.cpp runs over its seeds (scripts/fuzz-smoke), as many at once as there are
+# jobs; fuzz/lsan.supp lists the leaks of libraries that are not ours.
 # The engine is built unoptimised with line tables: under both sanitizers -O1 compiles it twice as
 # slowly, and a smoke run of a few seconds a target gains little from the faster code.
 fuzz-smoke: setup
 	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG"
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	set -e; for source in fuzz/*Fuzz.cpp; do \
-	  name=$$(basename $$source .cpp); \
-	  dashed=$$(echo $${name%Fuzz} | sed 's/\([a-z]\)\([A-Z]\)/\1-\2/g' | tr A-Z a-z); \
-	  dict=; [ -f fuzz/dictionaries/$$dashed.dict ] && dict=-dict=fuzz/dictionaries/$$dashed.dict; \
-	  scratch=$(FUZZ_BUILD)/corpus/$$name; mkdir -p $$scratch; \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp $(FUZZ_BUILD)/$$name -max_total_time=$(FUZZ_SECONDS) -timeout=10 $$dict -artifact_prefix=$(FUZZ_BUILD)/ \
-	    $$scratch fuzz/corpus/$$dashed; \
-	done
+	scripts/fuzz-smoke $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
 
 # The threaded tests under ThreadSanitizer. Only their executable and the engine are built, at -O1
 # with line tables only and the precompiled standard headers, which keeps this build well below the
