@@ -35,14 +35,7 @@ public:
 
     // Runs the program rule and skips white space and comments once more; returns where that
     // stopped. The text was consumed completely when the result is last.
-    const char* Parse(const char* first, const char* last) {
-        namespace sp = boost::spirit::classic;
-        m_depth = 0;
-        m_nestingExceeded = false;
-        const char* stop = sp::parse(first, last, m_grammar, m_skipper).stop;
-        sp::parse_info<const char*> skipped = sp::parse(stop, last, m_skipper);
-        return skipped.hit ? skipped.stop : stop;
-    }
+    const char* Parse(const char* first, const char* last);
 
     // Whether the last parse met nesting deeper than kMaxNesting.
     bool NestingExceeded() const { return m_nestingExceeded; }
@@ -158,6 +151,18 @@ private:
     int m_depth = 0;
     bool m_nestingExceeded = false;
 };
+
+// Out of the class, so that a source which only names an explicitly instantiated parser (see
+// dsp/CDspTranslator.h) does not instantiate the whole grammar for itself.
+template <class Actions>
+const char* CDspBase<Actions>::Parse(const char* first, const char* last) {
+    namespace sp = boost::spirit::classic;
+    m_depth = 0;
+    m_nestingExceeded = false;
+    const char* stop = sp::parse(first, last, m_grammar, m_skipper).stop;
+    sp::parse_info<const char*> skipped = sp::parse(stop, last, m_skipper);
+    return skipped.hit ? skipped.stop : stop;
+}
 
 template <class Actions>
 template <typename ScannerT>

@@ -262,3 +262,7 @@ protected:
     DspNameTable m_arrayNames;
     const char* m_textStart = nullptr;
 };
+
+// The grammar over these steps is compiled once, in dsp/DspTranslate.cpp; every other source that
+// parses with it links that copy.
+extern template class CDspBase<CDspTranslator>;

@@ -9,6 +9,8 @@
 #include "dsp/DspCodeError.h"
 #include "platform/StringUtils.h"
 
+template class CDspBase<CDspTranslator>;
+
 namespace {
 
 std::mutex& TranslatorMutex() {
