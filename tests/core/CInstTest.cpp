@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "core/CModuleContents.h"
@@ -35,9 +36,26 @@ namespace {
 // test runs, so its first ids are taken in a global environment.
 std::array<TriggerId, 3> g_firstIdsWithoutEngine{};
 
+constexpr std::string_view kFirstIdsSuite = "CInstTriggerId";
+constexpr std::string_view kFirstIdsTest = "WithoutEngineTheFirstIdsAreZeroOneTwo";
+
+bool FirstIdsTestRuns() {
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
+        if (suite.name() != kFirstIdsSuite) continue;
+        for (int j = 0; j < suite.total_test_count(); ++j)
+            if (suite.GetTestInfo(j)->name() == kFirstIdsTest) return suite.GetTestInfo(j)->should_run();
+    }
+    return false;
+}
+
 class FirstTriggerIdsEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        // A first component builds the symbol table and loads the installed fonts: tens of
+        // milliseconds that every other test process, run alone, would pay for nothing.
+        if (!FirstIdsTestRuns()) return;
         RecordingComponent component(7, nullptr, nullptr);
         for (TriggerId& id : g_firstIdsWithoutEngine) id = component.NextTriggerId();
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/ComponentCreation.h"
+#include "catalogue/SymbolTable.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CPreferences.h"
@@ -420,6 +421,9 @@ TEST(SelectionOverlay, CopyTextNeedsCopiesOrStatisticsAndRoom) {
 // --- Pictures
 
 TEST(SelectionOverlay, PicturesOfSelectionsAndConnectorTags) {
+    // The symbols' label sizes are measured once per process, with the surface of the run mode of
+    // the moment; the pictures are of symbols built outside the editor, whatever ran before.
+    BuildSymbolTable(GetSymbolTable());
     ScopedRunMode editor{0};
     qm::test::FakeTextMeasurer measurer(1.0f);
     struct Case {
