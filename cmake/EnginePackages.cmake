@@ -4,8 +4,8 @@ find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 # Drawing: cairo, pango and gdk-pixbuf behind the GDI+ layer.
 pkg_check_modules(DRAWING REQUIRED IMPORTED_TARGET cairo pangocairo gdk-pixbuf-2.0 fontconfig)
-# Windows: Xlib (with the shape extension of Xext), drawn on with cairo-xlib.
-pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext cairo-xlib)
+# Windows: Xlib (with the shape extension of Xext and the colour cursors of Xcursor), drawn on with cairo-xlib.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xcursor cairo-xlib)
 # The ZIP container of schematics: zlib's DEFLATE through minizip.
 pkg_check_modules(ZIP REQUIRED IMPORTED_TARGET minizip zlib)
 # SVG text of the SVG component: read with pugixml, drawn by our own code.

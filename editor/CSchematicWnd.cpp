@@ -623,53 +623,59 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
         ForgetRemovedComponents();
         return;
     }
-    if (RunMode == 0) {
+    bool gestureMove = RunMode == 0;
+    if (gestureMove) {
         switch (m_interactionState) {
             case kPanning:
                 PanBy(point);
-                return;
+                break;
             case kMovingSelection:
                 DragSelection(m_previousPoint, point);
-                return;
+                break;
             case kRubberBand:
                 DragRubberBand(point, (flags & MK_SHIFT) != 0);
-                return;
+                break;
             case kResizingSelection:
                 DragResize(m_previousPoint, point);
-                return;
+                break;
             case kLinkDrag:
                 DragLinkEnd(m_previousPoint, point);
-                return;
+                break;
             case kBendDrag:
                 DragBendPoint(point);
-                return;
+                break;
             case kPanelRubberBand:
                 DragPanelRubberBand(point, (flags & MK_SHIFT) != 0);
-                return;
+                break;
             case kPanelClientResize:
                 DragPanelClientArea(point);
-                return;
+                break;
             case kPanelItemResize:
                 DragPanelItem(point);
-                return;
+                break;
             case kPanelSelectionMove:
                 DragPanelSelection(point, flags);
-                return;
+                break;
             case kReadoutUnitToggle:
             case kPanelEdgeToggle:
-                return;
+                break;
             default:
+                gestureMove = false;
                 break;
         }
     }
+    if (gestureMove) {
+        UpdateHoverFeedback(point);
+        return;
+    }
     SendMoveToInnerArea(p);
-    // PENDING(hover feedback): label hovers, the status text.
     if (RunMode == 0) {
         UpdateActionListHover(point);
         if (m_interactionState == kIdle || m_interactionState == kLinkDrag) UpdateConnectorHover(point);
         UpdateLinkHover(point);
         UpdateNameHover(point);
     }
+    UpdateHoverFeedback(point);
 }
 
 void CSchematicWnd::SendMoveToInnerArea(PointF point) {
@@ -714,6 +720,7 @@ void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
             PressOnEmptySpace(point, flags);
         }
     }
+    UpdateHoverFeedback(point);
     Default();
 }
 
@@ -751,6 +758,7 @@ void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
     if (!ranActionEntry) DropAutoLinkProposals();
     m_dragSelection.clear();
     m_leftButtonDown = false;
+    UpdateHoverFeedback(point);
     Default();
 }
 

@@ -31,6 +31,7 @@ class IDropData;
 class IGuiSelection;
 class IRecoverySaveHandler;
 class IDropTargetRegistration;
+class IEditorFrame;
 class IToolTip;
 class IToolboxModel;
 class ITriggerLimitDialog;
@@ -301,6 +302,15 @@ public:
     void EndRename(const CString& text, bool tab, bool clickedOutside);
     void DrawNameMark(Gdiplus::Graphics* graphics, bool editing);
 
+    // --- Hover feedback (editor/HoverFeedback.cpp): cursor, help texts and tooltip for a client
+    // point, after every move, press and release.
+    void UpdateHoverFeedback(POINT point);
+    // The help texts go to the frame; not owned, none by default (the plug-in), then nothing is sent.
+    void SetEditorFrame(IEditorFrame* frame) { m_editorFrame = frame; }
+    void ReportHelpTexts(const CString& body, const CString& title);
+    IToolTip& GetToolTip() { return *m_toolTip; }
+    void SetToolTip(std::unique_ptr<IToolTip> toolTip);
+
     // --- Connector commands and edit notifications (editor/ConnectorCommands.cpp)
     // "*Delete" or "*Add" (with "$": grouped with the action before), "*Name", "*MoveUp",
     // "*MoveDn"; anything else and a connector number the component lacks do nothing.
@@ -424,6 +434,7 @@ private:
     void ReportSkippedFrame();
 
     std::unique_ptr<IToolTip> m_toolTip;
+    IEditorFrame* m_editorFrame = nullptr;
     IToolboxModel* m_toolboxModel = nullptr;
     COffscreenBuffer m_backBuffer;
     COffscreenBuffer m_moduleBuffer;

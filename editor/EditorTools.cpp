@@ -6,15 +6,6 @@
 
 namespace {
 
-class SilentToolTip : public IToolTip {
-public:
-    void RelayEvent(const MSG&) override {}
-    void ShowAt(const CString&, const RECT&) override {}
-    void Hide() override {}
-    bool IsShown() const override { return false; }
-    void DestroyWindow() override {}
-};
-
 class RefusingDropTarget : public IDropTargetRegistration {
 public:
     bool Register() override { return true; }
@@ -27,9 +18,6 @@ void IToolTip::ShowAtRect(const CString& text, const Gdiplus::RectF& r) {
     const auto round = [](float v) { return LONG(std::lround(v)); };
     ShowAt(text, RECT{round(r.X), round(r.Y), round(r.X + r.Width), round(r.Y + r.Height)});
 }
-
-// PENDING(editor tools): the tooltip window and its hover timing.
-std::unique_ptr<IToolTip> MakeToolTip(CWnd&) { return std::make_unique<SilentToolTip>(); }
 
 // PENDING(editor tools): file drops through the X11 drag-and-drop protocol.
 std::unique_ptr<IDropTargetRegistration> MakeDropTargetRegistration(CWnd&) { return std::make_unique<RefusingDropTarget>(); }

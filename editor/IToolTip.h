@@ -24,5 +24,5 @@ public:
     virtual void DestroyWindow() = 0;
 };
 
-// The tooltip of a schematic window; until the editor's tooltip is built it shows nothing.
+// The tooltip of a schematic window, on the window layer's tooltip (editor/SchematicToolTip.cpp).
 std::unique_ptr<IToolTip> MakeToolTip(CWnd& owner);

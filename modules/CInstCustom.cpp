@@ -439,6 +439,7 @@ HitRecord* CInstCustom::HitTest(float x, float y) {
     const MousePositionInfo* answer = m_displayedPanel->QueryMousePositionInfo(x - place.X, y - place.Y);
     if (!answer) return nullptr;
     m_panelHit.area = answer->cursorKind;
+    m_panelHit.text = answer->tooltip;
     return &m_panelHit;
 }
 

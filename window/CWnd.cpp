@@ -694,7 +694,9 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 HCURSOR LoadCursor(void*, LPCSTR name) {
     const auto id = reinterpret_cast<std::uintptr_t>(name);
     static const std::uintptr_t known[] = {32512, 32513, 32514, 32515, 32642, 32643, 32644, 32645, 32646, 32648, 32649};
-    return std::find(std::begin(known), std::end(known), id) == std::end(known) ? nullptr : reinterpret_cast<HCURSOR>(id);
+    const bool program = id >= kFirstProgramCursor && id <= kLastProgramCursor;
+    if (!program && std::find(std::begin(known), std::end(known), id) == std::end(known)) return nullptr;
+    return reinterpret_cast<HCURSOR>(id);
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {

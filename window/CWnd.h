@@ -10,6 +10,7 @@
 // filters, the key-state table and the PreTranslateMessage of the window and its parents; then
 // WindowProc turns it into the matching On... handler. Default() runs the default processing of
 // the message being handled.
+#include <cstdint>
 #include <memory>
 #include <set>
 
@@ -250,8 +251,11 @@ bool HasWindowOnThisThread();
 // The message is handled where the window is: at once on the window's thread.
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The cursor of the window under the pointer: the system cursors of IDC_... names (instance
-// ignored); null for an unknown one.
+// The program's own cursors (CURSOR resources); their ids lie apart from the system ones.
+constexpr std::uintptr_t kFirstProgramCursor = 5000;
+constexpr std::uintptr_t kLastProgramCursor = 5025;
+// The cursor of the window under the pointer: the system cursors of IDC_... names and the
+// program's cursors by resource id (instance ignored); null for an unknown one.
 HCURSOR LoadCursor(void* instance, LPCSTR name);
 // Sets the cursor shown over the window under the pointer and answers the previous one.
 HCURSOR SetCursor(HCURSOR cursor);

@@ -117,6 +117,8 @@ void HeadlessScreen::Reset() {
     m_dragImageShown = false;
     m_dragImageAt = POINT{};
     m_dragImageSize = SIZE{};
+    m_toolTipShown = false;
+    m_toolTipText.Empty();
 }
 
 bool HeadlessScreen::ParentExists(const CWnd& window, CString& error) const {
@@ -221,6 +223,12 @@ void HeadlessScreen::ShowDragImage(cairo_surface_t* picture, POINT screenTopLeft
     m_dragImageShown = picture && cairo_surface_get_type(picture) == CAIRO_SURFACE_TYPE_IMAGE;
     m_dragImageAt = screenTopLeft;
     m_dragImageSize = m_dragImageShown ? SIZE{cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture)} : SIZE{};
+}
+
+void HeadlessScreen::ShowToolTip(const CString& text, cairo_surface_t* picture, POINT screenTopLeft) {
+    m_toolTipShown = picture != nullptr;
+    m_toolTipText = text;
+    m_toolTipAt = screenTopLeft;
 }
 
 UINT_PTR HeadlessScreen::TrackPopupMenu(const CMenu& menu, POINT screenPoint, CWnd* owner) {

@@ -46,6 +46,11 @@ public:
     POINT GetDragImagePosition() const { return m_dragImageAt; }
     SIZE GetDragImageSize() const { return m_dragImageSize; }
 
+    // The tooltip as the back end was last told.
+    bool IsToolTipShown() const { return m_toolTipShown; }
+    const CString& GetToolTipText() const { return m_toolTipText; }
+    POINT GetToolTipPosition() const { return m_toolTipAt; }
+
     bool IsPointerShown() const { return m_pointerShown; }
     bool IsTopmost(HWND hwnd) const;
     bool IsNativeVisible(HWND hwnd) const;
@@ -81,6 +86,8 @@ public:
     void ShowDragImage(cairo_surface_t* picture, POINT screenTopLeft) override;
     void MoveDragImage(POINT screenTopLeft) override { m_dragImageAt = screenTopLeft; }
     void HideDragImage() override { m_dragImageShown = false; }
+    void ShowToolTip(const CString& text, cairo_surface_t* picture, POINT screenTopLeft) override;
+    void HideToolTip() override { m_toolTipShown = false; }
 
 private:
     struct Native {
@@ -105,6 +112,9 @@ private:
     bool m_dragImageShown = false;
     POINT m_dragImageAt{};
     SIZE m_dragImageSize{};
+    bool m_toolTipShown = false;
+    CString m_toolTipText;
+    POINT m_toolTipAt{};
     bool m_pointerShown = true;
     HWND m_foreignFocus = nullptr;
     int m_menuItemHeight = kDefaultMenuItemHeight;

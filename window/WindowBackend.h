@@ -64,6 +64,11 @@ public:
     virtual void MoveDragImage(POINT screenTopLeft) = 0;
     virtual void HideDragImage() = 0;
 
+    // The tooltip: its picture (MakeToolTipPicture) with its top-left at a screen point, above
+    // every window and passed through by the pointer; a new one replaces the shown one.
+    virtual void ShowToolTip(const CString& text, cairo_surface_t* picture, POINT screenTopLeft) = 0;
+    virtual void HideToolTip() = 0;
+
     // Turns pending native events into messages of the windows' queues; waits at most timeoutMs
     // for the first one.
     virtual void PumpEvents(int timeoutMs) = 0;

@@ -3,6 +3,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xcursor/Xcursor.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
@@ -20,6 +21,7 @@
 #include "window/CMenu.h"
 #include "window/CWnd.h"
 #include "window/KeyState.h"
+#include "window/ProgramCursors.h"
 
 struct X11Display::Native {
     Window window = 0;
@@ -155,6 +157,21 @@ unsigned FontCursorOf(std::uintptr_t id) {
     }
 }
 
+// A program cursor as a colour cursor from its picture; None for other ids and missing pictures.
+Cursor MakeProgramCursor(Display* display, std::uintptr_t id) {
+    ProgramCursorPicture picture;
+    if (!LoadProgramCursorPicture(id, picture)) return None;
+    XcursorImage* image = XcursorImageCreate(picture.width, picture.height);
+    if (!image) return None;
+    const POINT hotSpot = ProgramCursorHotSpot(id);
+    image->xhot = XcursorDim(std::clamp<LONG>(hotSpot.x, 0, picture.width - 1));
+    image->yhot = XcursorDim(std::clamp<LONG>(hotSpot.y, 0, picture.height - 1));
+    std::copy(picture.pixels.begin(), picture.pixels.end(), image->pixels);
+    const Cursor made = XcursorImageLoadCursor(display, image);
+    XcursorImageDestroy(image);
+    return made;
+}
+
 constexpr int kDoubleClickMs = 500;
 constexpr int kDoubleClickDistance = 4;
 
@@ -202,6 +219,7 @@ bool X11Display::Disconnect() {
     if (!m_display) return true;
     if (!m_natives.empty()) return false;
     HideDragImage();
+    HideToolTip();
     for (auto& [id, cursor] : m_cursors) XFreeCursor(m_display, cursor);
     m_cursors.clear();
     if (m_blankCursor) XFreeCursor(m_display, m_blankCursor);
@@ -230,6 +248,7 @@ void X11Display::Lose() {
     m_byWindow.clear();
     m_menu = nullptr;
     m_dragImage = DragImage();
+    m_toolTipWindow = 0;
     DestroyAllWindowsOfBackend();
     m_natives.clear();
     ResetKeyState();
@@ -468,7 +487,8 @@ unsigned long X11Display::CursorFor(HCURSOR cursor) {
     const auto id = reinterpret_cast<std::uintptr_t>(cursor);
     auto it = m_cursors.find(id);
     if (it != m_cursors.end()) return it->second;
-    const Cursor made = XCreateFontCursor(m_display, FontCursorOf(id));
+    Cursor made = MakeProgramCursor(m_display, id);
+    if (!made) made = XCreateFontCursor(m_display, FontCursorOf(id));
     m_cursors[id] = made;
     return made;
 }

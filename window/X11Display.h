@@ -56,6 +56,9 @@ public:
     void ShowDragImage(cairo_surface_t* picture, POINT screenTopLeft) override;
     void MoveDragImage(POINT screenTopLeft) override;
     void HideDragImage() override;
+    void ShowToolTip(const CString& text, cairo_surface_t* picture, POINT screenTopLeft) override;
+    void HideToolTip() override;
+    unsigned long GetToolTipWindow() const { return m_toolTipWindow; }
     // The drag image's X window, 0 while none is shown; whether it is drawn with an alpha channel.
     unsigned long GetDragImageWindow() const { return m_dragImage.window; }
     bool IsDragImageTranslucent() const { return m_dragImage.translucent; }
@@ -104,6 +107,8 @@ private:
         unsigned long colormap = 0;
         bool translucent = false;
     } m_dragImage;
+    // The tooltip's override-redirect window (window/X11ToolTip.cpp).
+    unsigned long m_toolTipWindow = 0;
 };
 
 X11Display& GetX11Display();
