@@ -248,7 +248,8 @@ void CSchematicWnd::DrawOverlays(Graphics* target) {
     DrawLinkDragOverlay(target);
     DrawBendOverlay(target);
     DrawAutoLinkOverlay(target);
-    // PENDING(hover feedback): the connector and link hover marks, which the name mark yields to.
+    DrawLinkHoverOverlay(target);
+    DrawConnectorHoverOverlay(target);
     const bool gestureOverlay = m_interactionState == kLinkDrag || m_interactionState == kBendDrag ||
                                 m_interactionState == kRubberBand || m_interactionState == kPanelRubberBand;
     if (m_nameMarked && !gestureOverlay && !m_connectorHover && !m_linkHover) DrawNameMark(target, false);
@@ -420,8 +421,15 @@ void CSchematicWnd::OnTimer(UINT_PTR id) {
                 phase += kPhaseStep;
                 if (phase > kPhaseLimit) phase -= kPhaseLimit / 2;
             };
-            // PENDING(value readouts): the connector readout's rectangle joins the area.
             Rect area = m_linkHover ? GetHoveredLinkRect() : Rect();
+            if (m_connectorHover) {
+                const Rect readout = GetConnectorReadoutRepaintRect();
+                if (area.Width <= 0 || area.Height <= 0) area = readout;
+                else if (readout.Width > 0 && readout.Height > 0) {
+                    const INT x0 = std::min(area.X, readout.X), y0 = std::min(area.Y, readout.Y);
+                    area = Rect(x0, y0, std::max(area.GetRight(), readout.GetRight()) - x0, std::max(area.GetBottom(), readout.GetBottom()) - y0);
+                }
+            }
             if (m_linkHover) advance(m_linkHoverPhase);
             if (m_connectorHover) advance(m_connectorHoverPhase);
             if (area.Width > 0 && area.Height > 0) RedrawRect(area);

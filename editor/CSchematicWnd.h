@@ -311,6 +311,15 @@ public:
     IToolTip& GetToolTip() { return *m_toolTip; }
     void SetToolTip(std::unique_ptr<IToolTip> toolTip);
 
+    // --- Value readouts (editor/ValueReadouts.cpp), run mode 0; rectangles in window pixels
+    void DrawConnectorHoverOverlay(Gdiplus::Graphics* graphics);
+    void DrawLinkHoverOverlay(Gdiplus::Graphics* graphics);
+    Gdiplus::RectF GetHoveredConnectorRect() const;
+    Gdiplus::RectF GetConnectorReadoutArea() const;
+    Gdiplus::RectF GetLinkReadoutArea() const;
+    // The hovered connector with its readout, grown by a grid unit; empty when none is hovered.
+    Gdiplus::Rect GetConnectorReadoutRepaintRect() const;
+
     // --- Connector commands and edit notifications (editor/ConnectorCommands.cpp)
     // "*Delete" or "*Add" (with "$": grouped with the action before), "*Name", "*MoveUp",
     // "*MoveDn"; anything else and a connector number the component lacks do nothing.
@@ -511,6 +520,9 @@ private:
     std::unique_ptr<Gdiplus::Bitmap> m_dragImage;
     Gdiplus::RectF m_rubberBand{};
     const CConnectorBase* m_hoveredConnector = nullptr;
+    // Compared by address only: the hover ends when it or the connector is gone.
+    CInst* m_hoveredConnectorOwner = nullptr;
+    bool HoveredConnectorIsLive() const;
     bool m_hoveredConnectorUsable = false;
     // Window pixels of the hovered connector's mark; empty when none.
     Gdiplus::Rect m_connectorMark{};

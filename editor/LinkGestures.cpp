@@ -352,8 +352,7 @@ void CSchematicWnd::EndBendLink() {
 Rect CSchematicWnd::GetHoveredLinkRect() const {
     if (m_hoveredLink.IsNull()) return Rect();
     const float z = m_modifier->GetZoom();
-    // PENDING(value readouts): the link's value readout joins the area.
-    return Covering(Grown(m_modifier->SchematicToWindow(m_hoveredLink.GetBounds(z)), z));
+    return Covering(Grown(United(m_modifier->SchematicToWindow(m_hoveredLink.GetBounds(z)), GetLinkReadoutArea()), z));
 }
 
 void CSchematicWnd::ClearLinkHover() {

@@ -331,7 +331,9 @@ void CSchematicWnd::UpdateConnectorHover(POINT point) {
     if (connector == GetHoveredConnector()) return;
     const Rect old = m_connectorMark;
     m_hoveredConnector = connector;
+    m_hoveredConnectorOwner = connector ? hit.Get() : nullptr;
     m_connectorHover = connector != nullptr;
+    m_connectorHoverPhase = 0;
     m_hoveredConnectorUsable = false;
     m_connectorMark = Rect();
     if (connector) {
@@ -340,8 +342,10 @@ void CSchematicWnd::UpdateConnectorHover(POINT point) {
                                        : m_interactionState == kLinkDrag && hit.IsInputNumber(number);
         RectF mark = m_modifier->SchematicToWindow(hit.GetConnectorRect(number, zoom));
         mark.Inflate(zoom, zoom);
-        // PENDING(value readouts): the connector's value readout joins the mark.
-        m_connectorMark = CoveringRect(mark, mark);
+        // The value readout beside it is repainted with the mark.
+        const Rect readout = GetConnectorReadoutRepaintRect();
+        const RectF readoutArea(float(readout.X), float(readout.Y), float(readout.Width), float(readout.Height));
+        m_connectorMark = CoveringRect(mark, readout.Width > 0 && readout.Height > 0 ? readoutArea : mark);
     }
     if (old.Width > 0 && m_connectorMark.Width > 0) {
         const INT x0 = std::min(old.X, m_connectorMark.X), y0 = std::min(old.Y, m_connectorMark.Y);
