@@ -27,6 +27,8 @@
 #include "platform/StringUtils.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
+#include "codeedit/CMultiLineEditor.h"
+#include "ruby/CRubyParser.h"
 #include "ruby/CTimedEventCleanupRuby.h"
 #include "ruby/CTimedEventRunRuby.h"
 #include "ruby/CTimedEventCreateDropList.h"
@@ -103,9 +105,13 @@ bool IsSelectable(std::int32_t type) {
 // --- Construction and removal
 
 CInstRubyEdit::CInstRubyEdit(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
-    : CInst(typeId, synth, parent, x, y) {
+    : CInst(typeId, synth, parent, x, y),
+      m_parser(std::make_unique<CRubyParser>(*this)),
+      m_windowEditor(std::make_unique<CMultiLineEditor>(this)),
+      m_drawingEditor(std::make_unique<CMultiLineEditor>(this)) {
     if (GetSymbol()) Resize(kNewBodyWidth + 4.0f, kNewBodyHeight + 2.0f);
     if (RunMode == 0) m_code.text = GetDefaultCode();
+    m_drawingEditor->RestoreState(m_code);
     RubyInterpreterHost& host = GetRubyInterpreterHost();
     host.Start();
     RegisterWithModule();
@@ -141,11 +147,7 @@ CString CInstRubyEdit::GetDefaultCode() {
 void CInstRubyEdit::SetCodeText(const CString& text) {
     m_code.text = text;
     ++m_editCounter;
-}
-
-void CInstRubyEdit::Resize(float width, float height) {
-    m_bodyWidth = width - 4.0f;
-    m_bodyHeight = height - 2.0f;
+    m_drawingEditor->RestoreState(m_code);
 }
 
 void CInstRubyEdit::CleanupForDelete() {
@@ -321,10 +323,14 @@ void CInstRubyEdit::QueueRedrawOf(CSynth& synth, const Gdiplus::RectF& area) {
 // --- Texts
 
 void CInstRubyEdit::SetErrorText(const CString& text, std::int32_t line) {
-    std::lock_guard lock(m_textLock);
-    m_errorText = text;
-    // PENDING(Ruby code editor): a changed line refreshes the editors' error mark.
-    m_errorLine = line;
+    bool lineChanged = false;
+    {
+        std::lock_guard lock(m_textLock);
+        m_errorText = text;
+        lineChanged = m_errorLine != line;
+        m_errorLine = line;
+    }
+    if (lineChanged) QueueEditorRefresh();
 }
 
 CString CInstRubyEdit::GetErrorText() const {
@@ -362,17 +368,17 @@ bool CInstRubyEdit::HasResult() const {
 void CInstRubyEdit::SetWatch(const CString& name, const CString& text) {
     const CString key = name.IsEmpty() ? CString("Quick Watch") : name;
     std::lock_guard lock(m_textLock);
-    for (auto& [watched, shown] : m_watches) {
-        if (watched != key) continue;
-        shown = text;
-        return;
-    }
-    m_watches.emplace_back(key, text);
+    m_watches[key] = text;
 }
 
 std::vector<std::pair<CString, CString>> CInstRubyEdit::GetWatches() const {
     std::lock_guard lock(m_textLock);
-    return m_watches;
+    return {m_watches.begin(), m_watches.end()};
+}
+
+void CInstRubyEdit::ClearWatches() {
+    std::lock_guard lock(m_textLock);
+    m_watches.clear();
 }
 
 void CInstRubyEdit::RedrawPanel() {
@@ -592,7 +598,6 @@ void CInstRubyEdit::LoadData(CArchive& ar, std::int16_t version) {
     // Everything is read: only now does the component change.
     m_code.text = code;
     ++m_editCounter;
-    Resize(width + 4.0f, height + 2.0f);
     m_panelHeight = panel;
     m_altPanelHeight = altPanel;
     if (version > 119) {
@@ -603,7 +608,11 @@ void CInstRubyEdit::LoadData(CArchive& ar, std::int16_t version) {
         m_interpreterOff = isOff;
     }
     if (version > 115) ApplyStoredConnectors(inputs, outputs);
+    // After the connectors: they set the least body height.
+    Resize(width + 4.0f, height + 2.0f);
     if (hasFlags) m_code.lineFlags = std::move(flags);
+    m_drawingEditor->RestoreState(m_code);
+    m_colouringStarted = false;
 
     if (m_code.text.Find("def ") >= 0) {
         PostRunRuby(false);

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -21,12 +22,16 @@
 #include "components/frontpanel/MousePositionInfo.h"
 #include "codeedit/IEmbeddedEditor.h"
 #include "core/CInst.h"
+#include "core/HitRecord.h"
 #include "ruby/IRubyEditComponent.h"
 #include "ruby/RubyEventArg.h"
 #include "ruby/RubyPublishedOutputs.h"
 #include "ruby/RubyValue.h"
 #include "ruby/ViewClass.h"
 
+class CMenu;
+class CMultiLineEditor;
+class CRubyParser;
 class CTimedEventCreateDropList;
 class CTimedEventCreateEdit;
 class CVKGuiEditRuby;
@@ -146,10 +151,67 @@ public:
     bool IsEditOpen() const { return m_editOpen.load(); }
     void SetEditOpen(bool open) { m_editOpen = open; }
 
-    // --- IEmbeddedEditor (the editor body comes with the code editor)
-    float GetFontSize() override { return 12.0f; }
-    void OnCodeChanged() override {}
-    int OnEditEnd(const CMultiLineStateData&, const CMultiLineStateData&) override { return 0; }
+    // --- The code editor body (editing environment). Geometry in grid units from the component's
+    // position: the code area {1, 0, W, H}, its bottom p units the panel (error, result, watches).
+    Gdiplus::RectF GetBodyRect(float zoom) override;
+    Gdiplus::RectF GetLabelRect(float x, float y) override;
+    void Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const Gdiplus::RectF* clip = nullptr) override;
+    // Editor mouse messages in module grid units; ignored without an engine.
+    void HandleMouse(MouseMessage* message) override;
+    // Point relative to the component; the record's area is the cursor kind, null off the body's parts.
+    HitRecord* HitTest(float x, float y) override;
+    void SetStateData(CStateData* state) override;
+    // The stored panel height within what the connectors leave of the body; 0 for no panel.
+    float GetPanelHeight() const;
+    float GetStoredPanelHeight() const { return m_panelHeight; }
+    float GetAltPanelHeight() const { return m_altPanelHeight; }
+    float GetPanelContentHeight() const { return m_panelContentHeight; }
+    float GetPanelScroll() const { return m_panelScroll; }
+    // Module grid units; (-1, -1, 0, 0) when the body is too low for the button.
+    Gdiplus::RectF GetSnippetButtonRect() const;
+    // Opens the editor window over the code; a point inside the module (x and y above 0) places the caret.
+    void OpenEditor(Gdiplus::PointF point);
+    bool IsEditorOpen() const;
+    // After the code changed: watches cleared, code recompiled, ready called, views redrawn.
+    void ApplyCodeChange();
+    // GUI thread: the editor showing the code marks the error line.
+    void RefreshEditorError();
+    void ClearWatches();
+    CMultiLineEditor& GetWindowEditor() { return *m_windowEditor; }
+    CMultiLineEditor& GetDrawingEditor() { return *m_drawingEditor; }
+    CRubyParser& GetRubyParser() { return *m_parser; }
+
+    // --- Snippets (editing environment): text files in the per-user "Snippets" folder tree.
+    // The folder's files and subfolders as menu entries, each with its level (1 for the folder's
+    // own files) and, for a snippet, its text.
+    struct SnippetEntry {
+        CString name;
+        std::int32_t level = 0;
+        bool isFolder = false;
+    };
+    static constexpr UINT kSnippetTitleId = 33666;
+    static constexpr UINT kFirstSnippetCommand = 64000;
+    // Folders deeper than this below the snippet folder are left out.
+    static constexpr std::int32_t kMaxSnippetDepth = 32;
+    static CString GetSnippetFolder();
+    void LoadSnippets();
+    const std::vector<SnippetEntry>& GetSnippetEntries() const { return m_snippetEntries; }
+    const std::vector<CString>& GetSnippetTexts() const { return m_snippetTexts; }
+    void ShowSnippetMenu();
+    // The chosen command id - 64000; negative for a dismissed menu.
+    void OnSnippetCommand(std::int32_t index);
+    // Whether the whole code was written.
+    bool SaveSnippet();
+    bool SaveDefaultCode();
+    // The menu of the snippet entries and the three commands, under the title item.
+    void BuildSnippetMenu(CMenu& menu) const;
+
+    // --- IEmbeddedEditor
+    CMultiLineEditorParser* GetParser() override;
+    // Twice the zoom of the module holding the component.
+    float GetFontSize() override;
+    void OnCodeChanged() override;
+    int OnEditEnd(const CMultiLineStateData& start, const CMultiLineStateData& now) override;
 
     // --- Posting
     // Drops what may not run while the interpreter is off; keeps the error text, its source and
@@ -170,7 +232,7 @@ public:
     void ClearErrors();
     CString GetResultText() const;
     bool HasResult() const;
-    // The watch list, in the order the names came; an empty name is "Quick Watch".
+    // The watch list, in name order (bytes compared); an empty name is "Quick Watch".
     void SetWatch(const CString& name, const CString& text);
     std::vector<std::pair<CString, CString>> GetWatches() const;
     // Queues the body's bottom panel for redraw.
@@ -268,6 +330,38 @@ private:
     float m_bodyHeight = 18.0f;
     float m_panelHeight = 6.0f;
     float m_altPanelHeight = 0.5f;
+    float m_panelScroll = 0.0f;
+    float m_panelContentHeight = 0.0f;
+
+    // Body drawing and editing, GUI thread.
+    Gdiplus::Graphics* PanelMeasureGraphics() const;
+    void DrawPanel(Gdiplus::Graphics* graphics, float x, float y, float zoom, float p, Gdiplus::ARGB frame);
+    void DrawOnOffTab(Gdiplus::Graphics* graphics, float x, float y, float zoom, Gdiplus::ARGB frame);
+    void DrawSnippetButton(Gdiplus::Graphics* graphics, float x, float y, float zoom, Gdiplus::ARGB frame);
+    void DrawConnectorButtons(Gdiplus::Graphics* graphics, float x, float y, float zoom, Gdiplus::ARGB frame);
+    void StartCapture(CSynth& synth);
+    void DragConnectorButton(CSynth& synth, bool inputs, float pointY);
+    void EndDrags(CSynth& synth);
+    bool InModuleShown() const;
+    // Both editors take the state and are coloured again.
+    void RestoreEditors();
+    void QueueEditorRefresh();
+    std::unique_ptr<CRubyParser> m_parser;
+    std::unique_ptr<CMultiLineEditor> m_windowEditor;
+    std::unique_ptr<CMultiLineEditor> m_drawingEditor;
+    bool m_colouringStarted = false;
+    bool m_decorations = true;
+    bool m_errorFrame = false;
+    bool m_splitterDrag = false;
+    bool m_inputDrag = false;
+    bool m_outputDrag = false;
+    bool m_thumbDrag = false;
+    float m_dragAnchor = 0.0f;
+    float m_dragStart = 0.0f;
+    float m_dragRemainder = 0.0f;
+    HitRecord m_bodyHit;
+    std::vector<SnippetEntry> m_snippetEntries;
+    std::vector<CString> m_snippetTexts;
 
     // Interpreter thread only, each a collector root once made.
     RubyValue m_firstInput = kRubyNil;
@@ -299,7 +393,7 @@ private:
     CString m_resultText;
     CString m_errorSource;
     std::int32_t m_errorLine = -1;
-    std::vector<std::pair<CString, CString>> m_watches;
+    std::map<CString, CString> m_watches;
 
     bool m_collectingOutputs = false;
     std::vector<std::int32_t> m_collectedOutputs;

@@ -93,6 +93,11 @@ protected:
     CTimedEventBase* NextGuiEvent(double t = 1e9) {
         if (guiEvent) ReleaseTimedEventToRuby(std::move(guiEvent), false);
         guiEvent = synth.GetTimedEventQueue().PopDueGui(t);
+        // The editors' error-mark refresh follows every change of the error line; it is not Ruby's.
+        while (guiEvent && guiEvent->GetKindName() == "RefreshRubyEditor") {
+            guiEvent->Execute();
+            guiEvent = synth.GetTimedEventQueue().PopDueGui(t);
+        }
         return guiEvent.get();
     }
     double Now() { return synth.GetEventTime(); }
