@@ -163,8 +163,8 @@ void CInstRubyEdit::OnSnippetCommand(std::int32_t index) {
         const std::string program = FindProgramOnPath("xdg-open");
         CString folder = GetSnippetFolder();
         folder.Replace('\\', '/');
-        if (program.empty() || !StartProgram(CString(program.c_str()), {folder}))
-            AfxMessageBox("The snippets folder could not be opened", MB_ICONWARNING);
+        // Like the file explorer's, a start that fails shows nothing.
+        if (!program.empty()) StartProgram(CString(program.c_str()), {folder});
         return;
     }
     if (index > texts) return;
