@@ -6,6 +6,7 @@
 #include "core/CLink.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
+#include "core/ConnectorTypeIds.h"
 #include "core/MouseMessage.h"
 #include "core/PrimitiveSymbolData.h"
 #include "core/ScopeGuards.h"
@@ -22,7 +23,7 @@ constexpr ConnectorTypeId kFloat = 2;
 constexpr ConnectorTypeId kInt = 3;
 constexpr ConnectorTypeId kTrigger = 9;
 constexpr ConnectorTypeId kBoolean = 15;
-constexpr ConnectorTypeId kTemplate = 20;
+using connector_types::kTemplate;
 constexpr ConnectorTypeId kBus = 21;
 constexpr ConnectorTypeId kFloatArray = 23;
 constexpr ConnectorTypeId kIntArray = 24;

@@ -6,6 +6,8 @@
 #include "core/CConnectorOut.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
+#include "core/ConnectorTypeIds.h"
+#include "core/TypeAdoption.h"
 #include "modules/CInstCustom.h"
 #include "modules/ModuleBorderTyping.h"
 #include "modules/PortRecord.h"
@@ -16,7 +18,7 @@ namespace {
 // Input port records older than this store the label and the connector name the other way round.
 constexpr std::int16_t kLabelNameSwapVersion = 127;
 
-constexpr ConnectorTypeId kTemplate = 20;
+using connector_types::kTemplate;
 
 // A stream type pushed back from inside, as a port of the boolean or double family takes it.
 ConnectorTypeId BooleanFamilyType(ConnectorTypeId type) {
@@ -138,7 +140,7 @@ void CInstAllIn::SetOutputType(int i, ConnectorTypeId type) {
     CConnectorOut* own = GetPortConnector();
     if (type == kTemplate && i == 0 && own) {
         const ConnectorTypeId inside = own->L2R_GetInputType(NextTriggerId());
-        if (IsDecidedType(inside)) type = inside;
+        if (NamesAType(inside)) type = inside;
     }
     CInst::SetOutputType(i, type);
     if (IsPlainStreamType(type) && i == 0 && own) {
@@ -172,7 +174,7 @@ void CInstAllIn::OnOutputLinksChanged(WORD) {
     if (!own) return;
     if (own->GetType() == kTemplate) {
         const ConnectorTypeId inside = own->L2R_GetInputType(NextTriggerId());
-        if (IsDecidedType(inside)) {
+        if (NamesAType(inside)) {
             own->SetType(inside);
             AdoptStreamFamily(inside);
         }

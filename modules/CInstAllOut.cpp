@@ -6,6 +6,8 @@
 #include "core/CConnectorOut.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
+#include "core/ConnectorTypeIds.h"
+#include "core/TypeAdoption.h"
 #include "modules/CInstCustom.h"
 #include "modules/ModuleBorderTyping.h"
 #include "modules/PortRecord.h"
@@ -17,7 +19,7 @@ namespace {
 constexpr const char* kNameMarker = "{$ss$}";
 constexpr int kNameMarkerLength = 6;
 
-constexpr ConnectorTypeId kTemplate = 20;
+using connector_types::kTemplate;
 
 }  // namespace
 
@@ -134,7 +136,7 @@ void CInstAllOut::ApplyInputType(int i, ConnectorTypeId type, bool updateFlags) 
     } else if (type == kTemplate && i == 0) {
         if (CConnectorIn* own = GetPortConnector()) {
             const ConnectorTypeId inside = own->GetSourceType();
-            if (IsDecidedType(inside)) own->SetType(inside);
+            if (NamesAType(inside)) own->SetType(inside);
         }
     }
     RebuildParentOutputs();
@@ -167,7 +169,7 @@ void CInstAllOut::OnInputLinksChanged(WORD) {
     if (!own) return;
     if (own->GetType() == kTemplate) {
         const ConnectorTypeId inside = own->GetSourceType();
-        if (IsDecidedType(inside)) {
+        if (NamesAType(inside)) {
             own->SetType(inside);
             AdoptStreamFamily(inside);
         }

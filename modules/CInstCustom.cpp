@@ -24,6 +24,7 @@
 #include "core/ScopeGuards.h"
 #include "core/SynthSessionState.h"
 #include "core/SynthWindowLink.h"
+#include "core/TypeAdoption.h"
 #include "platform/StringUtils.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
@@ -484,7 +485,7 @@ void CInstCustom::OnInputLinksChanged(WORD index) {
     CConnectorOut* inside = port ? port->GetPortConnector() : nullptr;
     if (input && inside && port->IsOutputTemplate(0) && inside->GetType() == 20) {
         const ConnectorTypeId outside = input->GetSourceType();
-        if (IsDecidedType(outside)) {
+        if (NamesAType(outside)) {
             inside->SetType(outside);
             port->AdoptStreamFamily(outside);
         }
@@ -503,7 +504,7 @@ void CInstCustom::OnOutputLinksChanged(WORD index) {
         CConnectorIn* inside = port->GetPortConnector();
         if (inside && port->IsInputTemplate(0) && inside->GetType() == 20) {
             const ConnectorTypeId outside = output->L2R_GetInputType(NextTriggerId());
-            if (IsDecidedType(outside)) {
+            if (NamesAType(outside)) {
                 inside->SetType(outside);
                 port->AdoptStreamFamily(outside);
             }

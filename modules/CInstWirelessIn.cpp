@@ -12,6 +12,7 @@
 #include "core/CSynthRuntime.h"
 #include "core/ColourGeometry.h"
 #include "core/ComponentEnvironment.h"
+#include "core/ConnectorTypeIds.h"
 #include "core/PassStamps.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
@@ -30,7 +31,7 @@ namespace {
 
 constexpr ConnectorTypeId kView = 7;
 constexpr ConnectorTypeId kTrigger = 9;
-constexpr ConnectorTypeId kTemplate = 20;
+using connector_types::kTemplate;
 constexpr ConnectorTypeId kPreset = 27;
 constexpr ConnectorTypeId kStream = 39;
 constexpr std::int16_t kOldViewInputId = 188;

@@ -9,6 +9,7 @@
 #include "core/CSynthRuntime.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
+#include "core/ConnectorTypeIds.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
 #include "core/SynthListenerRegistries.h"
@@ -27,7 +28,7 @@ namespace {
 
 constexpr ConnectorTypeId kView = 7;
 constexpr ConnectorTypeId kTrigger = 9;
-constexpr ConnectorTypeId kTemplate = 20;
+using connector_types::kTemplate;
 constexpr ConnectorTypeId kPreset = 27;
 constexpr std::int16_t kOldViewOutputId = 187;
 constexpr std::int16_t kOldPresetOutputId = 202;

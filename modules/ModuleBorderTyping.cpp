@@ -2,6 +2,7 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
+#include "core/ConnectorTypeIds.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
 #include "modules/CInstCustom.h"
@@ -11,7 +12,7 @@ thread_local bool g_moduleLoadRebuild = false;
 
 namespace {
 
-constexpr ConnectorTypeId kTemplate = 20;
+using connector_types::kTemplate;
 thread_local CInstCustom* t_heldBorderRebuild = nullptr;
 
 }  // namespace
@@ -25,8 +26,6 @@ BorderRebuildScope::~BorderRebuildScope() {
     RebuildModuleInputs(m_module);
     RebuildModuleOutputs(m_module);
 }
-
-bool IsDecidedType(ConnectorTypeId type) { return type != 0 && type != kTemplate; }
 
 bool IsPlainStreamType(ConnectorTypeId type) { return ConnectorTypeHasTrait(type, PlainStream); }
 

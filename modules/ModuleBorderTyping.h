@@ -36,8 +36,6 @@ private:
     CInstCustom* m_saved;
 };
 
-// A type a link can hand over: neither 0 nor Template.
-bool IsDecidedType(ConnectorTypeId type);
 // Stream (39), StreamBoolean (44) and StreamDouble (45).
 bool IsPlainStreamType(ConnectorTypeId type);
 // The stream family bit of a type (float, boolean or double stream); 0 for other types.

@@ -9,6 +9,7 @@
 #include "asm/CompiledCodeUnit.h"
 #include "core/CConnectorOut.h"
 #include "core/CSynth.h"
+#include "core/ConnectorTypeIds.h"
 #include "core/MouseMessage.h"
 #include "core/PassStamps.h"
 #include "core/ProcessGlobals.h"
@@ -29,7 +30,7 @@
 namespace {
 
 constexpr ConnectorTypeId kMono = 6;
-constexpr ConnectorTypeId kTemplate = 20;
+using connector_types::kTemplate;
 
 // Channels are stepped by their index, added to the 64-bit buffer address, so the buffers may lie
 // anywhere in the address space; the read position is loaded again after the channel loop.

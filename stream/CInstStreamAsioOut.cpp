@@ -7,6 +7,7 @@
 #include "core/CConnectorOut.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
+#include "core/ConnectorTypeIds.h"
 #include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
@@ -22,7 +23,7 @@
 #include "streamcode/CMonoSoundProcess.h"
 
 namespace {
-constexpr ConnectorTypeId kTemplate = 20;
+using connector_types::kTemplate;
 }  // namespace
 
 CInstStreamAsioOut::CInstStreamAsioOut(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)

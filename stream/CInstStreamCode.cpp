@@ -14,6 +14,7 @@
 #include "core/CPreferences.h"
 #include "core/ColourGeometry.h"
 #include "core/ComponentEnvironment.h"
+#include "core/ConnectorTypeIds.h"
 #include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
@@ -33,7 +34,7 @@ using Gdiplus::RectF;
 
 namespace {
 
-constexpr ConnectorTypeId kTemplate = 20;
+using connector_types::kTemplate;
 constexpr ConnectorTypeId kStream = 39;
 constexpr UINT kErrorFrameBitmap = 6005;
 constexpr float kMaxTextAreaSize = 1020.0f;
