@@ -210,17 +210,13 @@ ReadoutResult DrawColourReadout(const ReadoutFrame& f) {
     Gdiplus::Pen frame{Color(0xff000000), z / 8};
     g->DrawRectangle(&frame, swatch);
     const auto font = ReadoutFont(z);
-    static const char* const kChannels[] = {"A", "R", "G", "B"};
+    ColourReadoutRow rows[4];
+    MakeColourReadoutRows(value, rows);
     for (int row = 0; row < 4; ++row) {
-        const int byte = int((value >> (24 - 8 * row)) & 0xff);
         const float y = content.Y + 1.5f * z * float(row);
-        CString label, decimal, hex;
-        label.Format("%s:", kChannels[row]);
-        decimal.Format("%d", byte);
-        hex.Format("(0x%02X)", byte);
-        DrawTextAt(g, label, *font, PointF(content.X + 5 * z, y), 0xff000000, Gdiplus::StringAlignmentNear);
-        DrawTextAt(g, decimal, *font, PointF(content.X + 9.5f * z, y), 0xff000000, Gdiplus::StringAlignmentFar);
-        DrawTextAt(g, hex, *font, PointF(content.X + 14.125f * z, y), 0xff505050, Gdiplus::StringAlignmentFar);
+        DrawTextAt(g, rows[row].label, *font, PointF(content.X + 5 * z, y), 0xff000000, Gdiplus::StringAlignmentNear);
+        DrawTextAt(g, rows[row].decimal, *font, PointF(content.X + 9.5f * z, y), 0xff000000, Gdiplus::StringAlignmentFar);
+        DrawTextAt(g, rows[row].hex, *font, PointF(content.X + 14.125f * z, y), 0xff505050, Gdiplus::StringAlignmentFar);
     }
     return {colour, area, true};
 }
@@ -302,12 +298,7 @@ ReadoutResult DrawStreamReadout(const ReadoutFrame& f) {
     for (int lane = 0; lane < lanes; ++lane) {
         for (int k = 0; k < kSamples; ++k) {
             const float x = plot.X + z / 8 + float(k) * (plot.Width - z / 8) / float(kSamples);
-            float level = 0.5f;
-            if (hi > lo) {
-                double v = double(samples[lane][k]);
-                if (std::isnan(v)) v = lo;
-                level = float(1 - (std::clamp(v, lo, hi) - lo) / (hi - lo));
-            }
+            const float level = PlotLevel(double(samples[lane][k]), lo, hi);
             points[k] = PointF(x, plot.Y + 0.25f * z + (plot.Height - 0.5f * z) * level);
         }
         Gdiplus::Pen trace{Color(kLaneColours[lane]), z / 8};
@@ -426,6 +417,22 @@ void MakeFinitePlotRange(double& lo, double& hi) {
     if (!std::isfinite(lo) || std::fabs(lo) > kPlotLimit) lo = lo > 0 ? kPlotLimit : -kPlotLimit;
     if (!std::isfinite(hi) || std::fabs(hi) > kPlotLimit) hi = hi < 0 ? -kPlotLimit : kPlotLimit;
     if (lo > hi) lo = hi = lo / 2 + hi / 2;
+}
+
+void MakeColourReadoutRows(ARGB colour, ColourReadoutRow rows[4]) {
+    static const char* const kChannels[] = {"A", "R", "G", "B"};
+    for (int row = 0; row < 4; ++row) {
+        const int byte = int((colour >> (24 - 8 * row)) & 0xff);
+        rows[row].label.Format("%s:", kChannels[row]);
+        rows[row].decimal.Format("%d", byte);
+        rows[row].hex.Format("(0x%02X)", byte);
+    }
+}
+
+float PlotLevel(double sample, double lo, double hi) {
+    if (!(hi > lo)) return 0.5f;
+    if (std::isnan(sample)) sample = lo;
+    return float(1 - (std::clamp(sample, lo, hi) - lo) / (hi - lo));
 }
 
 SizeF FitReadoutPicture(int width, int height, float z) {

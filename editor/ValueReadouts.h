@@ -25,6 +25,16 @@ void FormatStreamValue(double value, CString& mantissa, CString& exponent);
 // replaced, and crossed bounds meet at their middle.
 void MakeFinitePlotRange(double& lo, double& hi);
 
+// One row of the colour readout: the channel letter's label, the decimal and the hex value.
+struct ColourReadoutRow {
+    CString label, decimal, hex;
+};
+// Rows for A, R, G and B, the bytes of the colour from the top.
+void MakeColourReadoutRows(Gdiplus::ARGB colour, ColourReadoutRow rows[4]);
+// Where a sample lies in the plot, 0 at the top (hi) to 1 at the bottom (lo); the middle when the
+// range is empty, and NaN samples at the bottom.
+float PlotLevel(double sample, double lo, double hi);
+
 // The picture size (pixels) of a W x H bitmap in the readout at zoom z: fitted into 15 x 7 grid
 // units, never above 1:1 at 100 %.
 Gdiplus::SizeF FitReadoutPicture(int width, int height, float zoom);

@@ -12,6 +12,8 @@
 #include "editor/HoverTexts.h"
 #include "editor/IEditorFrame.h"
 #include "editor/IToolTip.h"
+#include "catalogue/ComponentCreation.h"
+#include "modules/CInstModuleGui.h"
 #include "support/EditingWindowRig.h"
 
 namespace {
@@ -217,6 +219,22 @@ TEST_F(HoverFeedbackTest, WithNothingSpecialUnderThePointerTheSelectionGivesTheT
     const int reports = frame.reports;
     window.UpdateHoverFeedback(empty);
     EXPECT_EQ(frame.reports, reports) << "without a frame nothing is sent";
+}
+
+TEST_F(HoverFeedbackTest, OneSelectedModuleReportsItsPanelSizeInPixelsAndGridSquares) {
+    auto* module = static_cast<CInstCustom*>(Root().GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, &Root(), 10, 10)));
+    auto* gui = static_cast<CInstModuleGui*>(
+        module->GetContents().AddComponent(CreateComponent(CInstModuleGui::kFrontPanelTypeId, &synth, module, 0, 0)));
+    gui->SetViewRect(false, Gdiplus::RectF(0, 0, 6, 3));
+    module->EnsureFrontPanel();
+    ASSERT_TRUE(InstHandle(module).HasPanel());
+    const Gdiplus::RectF units = InstHandle(module).GetPanelRectScaled(1);
+    ASSERT_FLOAT_EQ(units.Width, 6);
+    ASSERT_FLOAT_EQ(units.Height, 3);
+    Select({module});
+    window.UpdateHoverFeedback(POINT{380, 280});
+    EXPECT_EQ(frame.title, "1 Module Selected");
+    EXPECT_EQ(frame.body, "48 x 24 pixels (6 x 3 grid squares)");
 }
 
 TEST_F(HoverFeedbackTest, ActionListPromptsSplitIntoBodyAndTitle) {

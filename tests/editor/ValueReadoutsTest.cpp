@@ -81,6 +81,26 @@ TEST(ValueReadouts, ThePlotRangeIsMadeFiniteWithLoNotAboveHi) {
     }
 }
 
+TEST(ValueReadouts, AColourShowsEachChannelInDecimalAndHex) {
+    ColourReadoutRow rows[4];
+    MakeColourReadoutRows(0x80ff0000, rows);
+    const char* const want[4][3] = {{"A:", "128", "(0x80)"}, {"R:", "255", "(0xFF)"}, {"G:", "0", "(0x00)"}, {"B:", "0", "(0x00)"}};
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(std::string(rows[row].label.GetString()), want[row][0]);
+        EXPECT_EQ(std::string(rows[row].decimal.GetString()), want[row][1]);
+        EXPECT_EQ(std::string(rows[row].hex.GetString()), want[row][2]);
+    }
+}
+
+TEST(ValueReadouts, SamplesLieInThePlotByTheRangeAndEqualBoundsDrawTheCentreLine) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double sample, lo, hi;
+        float level;
+    } cases[] = {{1, -1, 1, 0}, {-1, -1, 1, 1}, {0, -1, 1, 0.5f}, {5, -1, 1, 0}, {-5, -1, 1, 1}, {0.25, 0.25, 0.25, 0.5f}, {nan, 0, 1, 1}};
+    for (const auto& k : cases) EXPECT_FLOAT_EQ(PlotLevel(k.sample, k.lo, k.hi), k.level) << k.sample << " in " << k.lo << ".." << k.hi;
+}
+
 TEST(ValueReadouts, BitmapsFitFifteenBySevenUnitsAndAreNeverEnlarged) {
     const struct {
         int w, h;
@@ -131,6 +151,9 @@ TEST_F(ValueReadoutWindowTest, AHoveredOutputShowsItsReadoutToTheRightAfterTheDe
     const Gdiplus::RectF area = window.GetConnectorReadoutArea();
     const Gdiplus::RectF connector = window.GetHoveredConnectorRect();
     EXPECT_GT(area.X, connector.GetRight()) << "an output's readout lies to its right";
+    const Gdiplus::PointF position = window.GetHoveredConnector()->GetPosition();
+    EXPECT_FLOAT_EQ(area.X, (position.X + 4) * kZoom);
+    EXPECT_FLOAT_EQ(area.Y, (position.Y - 6) * kZoom);
     EXPECT_FLOAT_EQ(area.Width, 20 * kZoom);
     EXPECT_FLOAT_EQ(area.Height, 12 * kZoom);
     const Gdiplus::Rect repaint = window.GetConnectorReadoutRepaintRect();
@@ -149,6 +172,7 @@ TEST_F(ValueReadoutWindowTest, AHoveredOutputShowsItsReadoutToTheRightAfterTheDe
     Send(WM_MOUSEMOVE, OnInput(c));
     ASSERT_NE(window.GetHoveredConnector(), nullptr);
     EXPECT_LT(window.GetConnectorReadoutArea().GetRight(), window.GetHoveredConnectorRect().X) << "an input's lies to its left";
+    EXPECT_FLOAT_EQ(window.GetConnectorReadoutArea().X, (window.GetHoveredConnector()->GetPosition().X - 24) * kZoom);
 }
 
 TEST_F(ValueReadoutWindowTest, DeletingTheHoveredComponentEndsTheHover) {
