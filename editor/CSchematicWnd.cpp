@@ -10,7 +10,7 @@
 #include "core/GdiplusHelpers.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthWindowLink.h"
-#include "editor/DropData.h"
+#include "window/DropTarget.h"
 #include "editor/IDropTargetRegistration.h"
 #include "editor/IRecoverySaveHandler.h"
 #include "editor/IToolTip.h"

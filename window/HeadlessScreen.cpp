@@ -106,6 +106,23 @@ HCURSOR HeadlessScreen::GetCursorOf(HWND hwnd) const {
     return it == m_natives.end() ? nullptr : it->second.cursor;
 }
 
+bool HeadlessScreen::RegisterDropTarget(CWnd& window, IDropTarget* target) {
+    auto it = m_natives.find(window.m_hWnd);
+    if (it == m_natives.end()) return false;
+    it->second.dropTarget = target;
+    return true;
+}
+
+void HeadlessScreen::RevokeDropTarget(CWnd& window) {
+    auto it = m_natives.find(window.m_hWnd);
+    if (it != m_natives.end()) it->second.dropTarget = nullptr;
+}
+
+IDropTarget* HeadlessScreen::GetDropTarget(HWND hwnd) const {
+    auto it = m_natives.find(hwnd);
+    return it == m_natives.end() ? nullptr : it->second.dropTarget;
+}
+
 void HeadlessScreen::Reset() {
     m_menuAnswers.clear();
     m_shownMenus.clear();

@@ -83,6 +83,10 @@ public:
     int MenuItemHeight() override { return m_menuItemHeight; }
     void SetMenuItemHeight(int height) { m_menuItemHeight = height; }
     void PumpEvents(int) override {}
+    bool RegisterDropTarget(CWnd& window, IDropTarget* target) override;
+    void RevokeDropTarget(CWnd& window) override;
+    // The target registered for a window, null when none: tests drag and drop through it.
+    IDropTarget* GetDropTarget(HWND hwnd) const;
     void ShowDragImage(cairo_surface_t* picture, POINT screenTopLeft) override;
     void MoveDragImage(POINT screenTopLeft) override { m_dragImageAt = screenTopLeft; }
     void HideDragImage() override { m_dragImageShown = false; }
@@ -94,6 +98,7 @@ private:
         bool visible = false;
         bool topmost = false;
         HCURSOR cursor = nullptr;
+        IDropTarget* dropTarget = nullptr;
     };
     bool ParentExists(const CWnd& window, CString& error) const;
     // The window's screen rectangle clipped by its parents and the screen.

@@ -7,6 +7,7 @@
 
 class CMenu;
 class CWnd;
+class IDropTarget;
 typedef struct _cairo_surface cairo_surface_t;
 
 class WindowBackend {
@@ -68,6 +69,11 @@ public:
     // every window and passed through by the pointer; a new one replaces the shown one.
     virtual void ShowToolTip(const CString& text, cairo_surface_t* picture, POINT screenTopLeft) = 0;
     virtual void HideToolTip() = 0;
+
+    // The window takes drags from other programs through the target (not owned; revoked before the
+    // target or the window goes); false where the screen has no drag and drop.
+    virtual bool RegisterDropTarget(CWnd& window, IDropTarget* target) = 0;
+    virtual void RevokeDropTarget(CWnd& window) = 0;
 
     // Turns pending native events into messages of the windows' queues; waits at most timeoutMs
     // for the first one.

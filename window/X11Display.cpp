@@ -27,6 +27,7 @@ struct X11Display::Native {
     Window window = 0;
     Visual* visual = nullptr;
     bool gone = false;  // destroyed by the server (with the host's window)
+    IDropTarget* dropTarget = nullptr;
 };
 
 namespace {
@@ -600,6 +601,17 @@ void X11Display::PumpEvents(int timeoutMs) {
         if (!m_lost) HandleEvent(event);
     }
     if (m_lost) Lose();
+}
+
+bool X11Display::RegisterDropTarget(CWnd& window, IDropTarget* target) {
+    Native* native = Find(window.m_hWnd);
+    if (!native) return false;
+    native->dropTarget = target;
+    return true;
+}
+
+void X11Display::RevokeDropTarget(CWnd& window) {
+    if (Native* native = Find(window.m_hWnd)) native->dropTarget = nullptr;
 }
 
 void X11Display::HandleEvent(XEvent& event) {

@@ -53,6 +53,8 @@ public:
     UINT_PTR TrackPopupMenu(const CMenu& menu, POINT screenPoint, CWnd* owner) override;
     int MenuItemHeight() override;
     void PumpEvents(int timeoutMs) override;
+    bool RegisterDropTarget(CWnd& window, IDropTarget* target) override;
+    void RevokeDropTarget(CWnd& window) override;
     void ShowDragImage(cairo_surface_t* picture, POINT screenTopLeft) override;
     void MoveDragImage(POINT screenTopLeft) override;
     void HideDragImage() override;

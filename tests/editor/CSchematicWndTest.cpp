@@ -16,7 +16,7 @@
 #include "core/CSynth.h"
 #include "core/SynthCrashReport.h"
 #include "core/SynthWindowLink.h"
-#include "editor/DropData.h"
+#include "window/DropTarget.h"
 #include "editor/IRecoverySaveHandler.h"
 #include "modules/CInstCustom.h"
 #include "platform/gdiplus/Gdiplus.h"

@@ -11,7 +11,7 @@
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthWindowLink.h"
 #include "editor/CSchematicWnd.h"
-#include "editor/DropData.h"
+#include "window/DropTarget.h"
 #include "modules/CInstCustom.h"
 #include "support/HeadlessWindowTest.h"
 #include "support/MessagePump.h"
