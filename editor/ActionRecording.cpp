@@ -35,10 +35,6 @@ Rect UnionOf(const Rect& a, const Rect& b) {
     return Rect(x0, y0, std::max(a.GetRight(), b.GetRight()) - x0, std::max(a.GetBottom(), b.GetBottom()) - y0);
 }
 
-CInstCustom* AsEnterableModule(const InstHandle& handle) {
-    return handle.IsEnterableModule() ? dynamic_cast<CInstCustom*>(handle.Get()) : nullptr;
-}
-
 }  // namespace
 
 void CSchematicWnd::PerformAction(std::unique_ptr<CAction> action) {
@@ -197,7 +193,7 @@ bool CSchematicWnd::RunActionListEntry(int index) {
         }
         case 6: {
             if (!one) return false;
-            if (CInstCustom* module = AsEnterableModule(selection.front())) {
+            if (CInstCustom* module = EnterableModule(selection.front().Get())) {
                 const bool on = module->EnabledAutoPropertiesPanel() != nullptr;
                 PerformAction(m_actionFactory->ToggleAutoPGUI(context, selection.front(), on, !on));
             } else {
@@ -208,7 +204,7 @@ bool CSchematicWnd::RunActionListEntry(int index) {
             return true;
         }
         case 7: {
-            CInstCustom* module = one ? AsEnterableModule(selection.front()) : nullptr;
+            CInstCustom* module = one ? EnterableModule(selection.front().Get()) : nullptr;
             if (!module) return false;
             const bool on = module->EnabledAutoFrontPanel() != nullptr;
             PerformAction(m_actionFactory->ToggleAutoMGUI(context, selection.front(), on, !on));
@@ -217,7 +213,7 @@ bool CSchematicWnd::RunActionListEntry(int index) {
             return true;
         }
         case 8: {
-            CInstCustom* module = selection.empty() ? nullptr : AsEnterableModule(selection.front());
+            CInstCustom* module = selection.empty() ? nullptr : EnterableModule(selection.front().Get());
             if (!module || !module->HasFrontPanelGui() || (one && selection.front().IsShowingProperties())) return false;
             module->ToggleFrontPanel();
             RedrawNow();

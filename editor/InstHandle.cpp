@@ -166,11 +166,12 @@ bool InstHandle::HitLabel(Gdiplus::PointF p, float zoom) const {
 
 // --- Queries
 
-namespace {
-
+// Checked: a component may call itself enterable without being a module (a panel's stand-in).
 CInstCustom* EnterableModule(CInst* component) {
-    return component && component->IsEnterableModule() ? static_cast<CInstCustom*>(component) : nullptr;
+    return component && component->IsEnterableModule() ? dynamic_cast<CInstCustom*>(component) : nullptr;
 }
+
+namespace {
 
 constexpr std::int16_t kWirelessOutType = 401;
 constexpr std::int16_t kWirelessInType = 402;

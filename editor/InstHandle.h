@@ -239,5 +239,8 @@ private:
     BYTE m_flag = 0;
 };
 
+// The component as a module the user can enter; null for anything else.
+CInstCustom* EnterableModule(CInst* component);
+
 // By body left x, on equal x by top y (integer body rectangles).
 bool InstHandleLessByPosition(const InstHandle& a, const InstHandle& b);

@@ -48,10 +48,6 @@ InstHandle StepWirelessCycle(const InstHandle& self, const InstHandle& from, int
     return InstHandle(cycle[static_cast<std::size_t>(next)]);
 }
 
-CInstCustom* AsEnterable(CInst* component) {
-    return component && component->IsEnterableModule() ? static_cast<CInstCustom*>(component) : nullptr;
-}
-
 bool SameStructure(CInstCustom& a, CInstCustom& b, int depth) {
     if (depth > 1000) return false;
     const auto& first = a.GetContents().GetComponents();
@@ -63,8 +59,8 @@ bool SameStructure(CInstCustom& a, CInstCustom& b, int depth) {
         if (!x || !y || x->GetTypeId() != y->GetTypeId() || x->GetInputCount() != y->GetInputCount() ||
             x->GetOutputCount() != y->GetOutputCount())
             return false;
-        CInstCustom* mx = AsEnterable(x);
-        CInstCustom* my = AsEnterable(y);
+        CInstCustom* mx = EnterableModule(x);
+        CInstCustom* my = EnterableModule(y);
         if ((mx == nullptr) != (my == nullptr)) return false;
         if (mx && !SameStructure(*mx, *my, depth + 1)) return false;
     }
@@ -192,7 +188,7 @@ bool InstHandle::FindFreeConnectorPair(const InstHandle& target, ConnectorPair& 
 }
 
 bool InstHandle::Enter() const {
-    CInstCustom* module = AsEnterable(m_component);
+    CInstCustom* module = EnterableModule(m_component);
     CSynth* synth = module ? module->GetSynth() : nullptr;
     if (!synth) return false;
     synth->SwitchToModule(module);
@@ -203,8 +199,8 @@ InstHandle InstHandle::NextWirelessPartner(const InstHandle& from) const { retur
 InstHandle InstHandle::PrevWirelessPartner(const InstHandle& from) const { return StepWirelessCycle(*this, from, -1); }
 
 bool InstHandle::CanSyncWith(const InstHandle& other) const {
-    CInstCustom* a = AsEnterable(m_component);
-    CInstCustom* b = AsEnterable(other.m_component);
+    CInstCustom* a = EnterableModule(m_component);
+    CInstCustom* b = EnterableModule(other.m_component);
     return a && b && SameStructure(*a, *b, 0);
 }
 

@@ -22,10 +22,6 @@ constexpr const char* kNameMarker = "\\n";
 constexpr const char* kEmptyConnectorName = "<0>";
 constexpr int kMinSize = 2;
 
-CInstCustom* EnterableModule(CInst* component) {
-    return component && component->IsEnterableModule() ? static_cast<CInstCustom*>(component) : nullptr;
-}
-
 CInstPortBase* Port(CInst* component) {
     if (!component) return nullptr;
     const std::int16_t type = component->GetTypeId();

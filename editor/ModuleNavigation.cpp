@@ -22,17 +22,13 @@ namespace {
 constexpr float kMaxZoom = 200.0f;
 constexpr int kFirstFunctionKey = 112;
 
-CInstCustom* AsModule(CInst* component) {
-    return component && component->IsEnterableModule() ? static_cast<CInstCustom*>(component) : nullptr;
-}
-
 // Whether target lies somewhere in the tree below module, found by pointer alone, so that a
 // pointer to a freed module is never read.
 bool ContainsByPointer(CInstCustom* module, const CInst* target, int depth) {
     if (!module || depth > 1000) return false;
     for (const auto& component : module->GetContents().GetComponents()) {
         if (component.get() == target) return true;
-        if (ContainsByPointer(AsModule(component.get()), target, depth + 1)) return true;
+        if (ContainsByPointer(EnterableModule(component.get()), target, depth + 1)) return true;
     }
     return false;
 }
@@ -260,7 +256,7 @@ CString CSchematicModifier::GetBookmarkLabel(const InstHandle& module) const {
 }
 
 void CSchematicModifier::DropBookmarksInside(const InstHandle& module) {
-    CInstCustom* removed = AsModule(module.Get());
+    CInstCustom* removed = EnterableModule(module.Get());
     if (!removed) return;
     std::map<int, CInstCustom*> kept;
     for (const auto& [key, bookmarked] : m_bookmarks)
@@ -269,7 +265,7 @@ void CSchematicModifier::DropBookmarksInside(const InstHandle& module) {
 }
 
 void CSchematicModifier::ForgetModule(const InstHandle& module) {
-    CInstCustom* removed = AsModule(module.Get());
+    CInstCustom* removed = EnterableModule(module.Get());
     if (!removed) return;
     DropBookmarksInside(module);
     const auto inside = [removed](CInstCustom* item) { return item == removed || ContainsByPointer(removed, item, 0); };
@@ -364,7 +360,7 @@ void CSchematicModifier::FindSyncedModules(const InstHandle& module, const InstH
             }
         }
     } walk{reference, out, includeReference};
-    walk.Into(AsModule(module.Get()), 0);
+    walk.Into(EnterableModule(module.Get()), 0);
 }
 
 namespace {
@@ -375,7 +371,7 @@ bool StepSyncCopies(CSchematicModifier& view, NavigationCycles* cycles, bool for
     const std::vector<InstHandle>& selection = view.GetSelection();
     if (!cycles || selection.size() != 1) return false;
     const InstHandle selected = selection.front();
-    CInstCustom* module = AsModule(selected.Get());
+    CInstCustom* module = EnterableModule(selected.Get());
     if (!module || !module->IsSynced()) return false;
     std::vector<InstHandle> copies;
     view.FindSyncedModules(view.GetRootModule(), selected, copies, true);
