@@ -201,6 +201,9 @@ public:
     void ZoomOutByKey();
     // Shows the kinds of the selected components in the toolbox, or takes them away again.
     void ToggleSelectionToolboxItems();
+    // Shift+C, D, F, X (editor/SelectionPicture.cpp): the live keys choose the mode. C and F the
+    // selected components without marks (the selection is cleared), X and D the selection frame;
+    // Ctrl leaves the links out. The picture goes to the clipboard; D and F also save a clipping.
     void CopySelectionPicture();
     // The action list's "Delete" and "Move Into Module".
     void DeleteSelection();

@@ -546,9 +546,6 @@ void CSchematicWnd::ToggleSelectionToolboxItems() {
     if (m_toolboxModel) m_toolboxModel->ResetFilter();
 }
 
-// PENDING(selection picture): Shift+C, D, F and X copy a picture of the selection.
-void CSchematicWnd::CopySelectionPicture() {}
-
 // --- Link commands
 
 BOOL CSchematicWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
