@@ -12,7 +12,8 @@ class Graphics;
 class CInst;
 class CInstCustom;
 
-// PENDING(editor tools): the toolbox's module entry implements this.
+// Implemented by editor/CModule.
+// PENDING(editor tools): the toolbox list that makes and keeps the entries.
 class IToolboxModuleEntry {
 public:
     virtual ~IToolboxModuleEntry() = default;
