@@ -219,6 +219,7 @@ bool X11Display::Connect(CString& error) {
 bool X11Display::Disconnect() {
     if (!m_display) return true;
     if (!m_natives.empty()) return false;
+    EndDragAndDrop(true);
     HideDragImage();
     HideToolTip();
     for (auto& [id, cursor] : m_cursors) XFreeCursor(m_display, cursor);
@@ -250,6 +251,7 @@ void X11Display::Lose() {
     m_menu = nullptr;
     m_dragImage = DragImage();
     m_toolTipWindow = 0;
+    EndDragAndDrop(false);
     DestroyAllWindowsOfBackend();
     m_natives.clear();
     ResetKeyState();
@@ -607,14 +609,24 @@ bool X11Display::RegisterDropTarget(CWnd& window, IDropTarget* target) {
     Native* native = Find(window.m_hWnd);
     if (!native) return false;
     native->dropTarget = target;
+    MarkDropAware(native->window, target != nullptr);
     return true;
 }
 
 void X11Display::RevokeDropTarget(CWnd& window) {
-    if (Native* native = Find(window.m_hWnd)) native->dropTarget = nullptr;
+    Native* native = Find(window.m_hWnd);
+    if (!native) return;
+    native->dropTarget = nullptr;
+    MarkDropAware(native->window, false);
+}
+
+IDropTarget* X11Display::DropTargetOf(HWND hwnd) {
+    Native* native = Find(hwnd);
+    return native ? native->dropTarget : nullptr;
 }
 
 void X11Display::HandleEvent(XEvent& event) {
+    if (HandleDragAndDropEvent(event)) return;
     auto found = m_byWindow.find(event.xany.window);
     if (found == m_byWindow.end()) return;
     const HWND hwnd = found->second;

@@ -77,6 +77,18 @@ private:
     bool ParentWindow(const CWnd& window, unsigned long& parent, CString& error);
     bool WindowExists(unsigned long window);
     void HandleEvent(_XEvent& event);
+    // XDND: drags of other clients over our windows (window/X11DragAndDrop.cpp).
+    struct DragAndDrop;
+    struct DragAndDropDeleter {
+        void operator()(DragAndDrop* state) const;
+    };
+    // True for an event of a drag, handled.
+    bool HandleDragAndDropEvent(_XEvent& event);
+    // Sets or removes the XdndAware property of one of our X windows.
+    void MarkDropAware(unsigned long xWindow, bool aware);
+    IDropTarget* DropTargetOf(HWND hwnd);
+    // Before the connection closes, or after it is lost (then nothing goes to the server).
+    void EndDragAndDrop(bool connectionAlive);
     void Lose();
     unsigned long CursorFor(HCURSOR cursor);
     // A top-level window with a caption: the window manager's frame, close box and size hints.
@@ -111,6 +123,7 @@ private:
     } m_dragImage;
     // The tooltip's override-redirect window (window/X11ToolTip.cpp).
     unsigned long m_toolTipWindow = 0;
+    std::unique_ptr<DragAndDrop, DragAndDropDeleter> m_dnd;
 };
 
 X11Display& GetX11Display();
