@@ -73,10 +73,10 @@ bool ReadSelection(Display* display, Window requestor, Atom selection, Atom targ
     if (event.xselection.property == None) return false;
     Atom type = None;
     std::vector<unsigned char> piece;
+    // Taking an INCR announcement (32-bit) deletes it, which asks for the first piece; a second
+    // delete could take that piece before it is read.
     if (!TakeProperty(display, requestor, transfer.property, type, piece)) {
-        // An INCR announcement is 32-bit; deleting it asks for the first piece.
         if (type != incr) return false;
-        XDeleteProperty(display, requestor, transfer.property);
     } else if (type != incr) {
         data = std::move(piece);
         return true;
