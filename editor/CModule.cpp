@@ -379,6 +379,8 @@ Gdiplus::SizeF CModule::GetSizeAtScale1() const {
     // The size is kept from the file or the module, so asking for it changes nothing visible.
     auto& self = const_cast<CModule&>(*this);
     const float width = self.GetWidthScaled(1);
+    // Still unknown (a file that cannot be read): an item lays out no picture for it.
+    if (width < 0) return Gdiplus::SizeF(0, 0);
     return Gdiplus::SizeF(width, self.GetHeightScaled(1));
 }
 

@@ -77,7 +77,7 @@ public:
     // The loaded module; null while not loaded.
     CInstCustom* GetModule() const { return m_module.get(); }
     const std::vector<ConnectorTypeId>& GetConnectorTypes() const { return m_connectorTypes; }
-    const Gdiplus::Bitmap* GetPicture() const { return m_picture.get(); }
+    Gdiplus::Bitmap* GetPicture() const { return m_picture.get(); }
     bool IsPinned() const { return m_pinned; }
     void SetPinned(bool pinned) { m_pinned = pinned; }
 

@@ -205,6 +205,10 @@ TEST_F(CModuleFiles, AnEmptyPathOrAMissingFileLoadsNothing) {
     EXPECT_FALSE(entry.Load(Sys(PathOf("missing.hom")), false, version));
     EXPECT_FALSE(entry.ReadFile(Sys(PathOf("missing.hom"))));
     EXPECT_EQ(entry.GetModule(), nullptr);
+    EXPECT_EQ(entry.GetWidthScaled(1), -1);
+    EXPECT_EQ(entry.GetSizeAtScale1().Width, 0);
+    EXPECT_FALSE(entry.EnsurePicture(40, 20));
+    EXPECT_FALSE(entry.HasConnectorType(2));
     // Not refused for good: the file may still come.
     const ThruModule thru;
     ArchiveBytes file = CurrentHeader(160, "Later", {2, 2});
@@ -374,12 +378,12 @@ TEST_F(CModuleFiles, PictureSizeIsTheRoundedSizePlusTheMargins) {
     CModule entry("Thru", thru.fixture.module);
     EXPECT_TRUE(entry.EnsurePicture(40.5f, 20.4f));
     ASSERT_NE(entry.GetPicture(), nullptr);
-    EXPECT_EQ(const_cast<Gdiplus::Bitmap*>(entry.GetPicture())->GetWidth(), 51u);
-    EXPECT_EQ(const_cast<Gdiplus::Bitmap*>(entry.GetPicture())->GetHeight(), 30u);
+    EXPECT_EQ(entry.GetPicture()->GetWidth(), 51u);
+    EXPECT_EQ(entry.GetPicture()->GetHeight(), 30u);
     EXPECT_FALSE(entry.EnsurePicture(40.6f, 19.6f));
     EXPECT_TRUE(entry.EnsurePicture(40.4f, 20.4f));
-    EXPECT_EQ(const_cast<Gdiplus::Bitmap*>(entry.GetPicture())->GetWidth(), 50u);
-    EXPECT_EQ(const_cast<Gdiplus::Bitmap*>(entry.GetPicture())->GetHeight(), 30u);
+    EXPECT_EQ(entry.GetPicture()->GetWidth(), 50u);
+    EXPECT_EQ(entry.GetPicture()->GetHeight(), 30u);
     // Unloading keeps the picture.
     entry.Unload();
     EXPECT_EQ(entry.GetModule(), nullptr);
