@@ -256,6 +256,10 @@ bool CModule::Save(const CString& path) {
             m_module->Save(ar);
         }
         ar.Close();
+    } catch (const CString& text) {
+        // The engine's save limits (nesting, component count) answer with a text.
+        OutputDebugString(FormatString("Module file %s: %s\n", path.GetString(), text.GetString()).GetString());
+        return false;
     } catch (const CException& error) {
         OutputDebugString(FormatString("Module file %s: %s\n", path.GetString(), error.what()).GetString());
         return false;
