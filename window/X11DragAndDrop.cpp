@@ -208,7 +208,12 @@ void X11Display::DragAndDrop::OnPosition(X11Display& owner, const XClientMessage
         entered = true;
         answer = target->OnDragEnter(data, keys, point);
     }
-    if (drag != generation || !owner.m_display) return;
+    if (!owner.m_display) return;
+    if (drag != generation) {
+        // The target ended the drag (a revoke): the source still waits for its answer.
+        SendStatus(from, message.window, false);
+        return;
+    }
     effect = answer == DROPEFFECT_COPY ? DROPEFFECT_COPY : DROPEFFECT_NONE;
     SendStatus(source, window, effect == DROPEFFECT_COPY);
 }
@@ -241,7 +246,11 @@ void X11Display::DragAndDrop::OnDrop(X11Display& owner, const XClientMessageEven
         if (!filesRead) ReadFiles(time);
         entered = true;
         const DWORD answer = target->OnDragEnter(data, KeysNow(), point);
-        if (drag != generation || !owner.m_display) return;
+        if (!owner.m_display) return;
+        if (drag != generation) {
+            SendFinished(to, over, sourceVersion, false);
+            return;
+        }
         effect = answer == DROPEFFECT_COPY ? DROPEFFECT_COPY : DROPEFFECT_NONE;
     }
     const DWORD shown = effect;

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,12 @@ public:
         for (const DropCall& call : calls) kinds.push_back(call.kind);
         return kinds;
     }
+    // Runs inside the next OnDragEnter.
+    std::function<void()> onEnter;
+
     DWORD OnDragEnter(const IDropData& data, DWORD keys, POINT point) override {
         Record("enter", data, keys, point);
+        if (onEnter) onEnter();
         return answer;
     }
     DWORD OnDragOver(const IDropData& data, DWORD keys, POINT point) override {
@@ -128,6 +133,18 @@ TEST_F(X11DragAndDropTest, ARegisteredWindowIsXdndAwareVersion5UntilRevokedAndTh
     EXPECT_EQ(source->AwareVersionOf(xWindow), 5);
     ASSERT_TRUE(GetWindowBackend().RegisterDropTarget(window, nullptr));
     EXPECT_EQ(source->AwareVersionOf(xWindow), 0) << "a null target takes the window out of drag and drop";
+}
+
+TEST_F(X11DragAndDropTest, ATargetRevokedInsideItsEnterIsAnsweredNoneAndToldNothingMore) {
+    target.onEnter = [&] { GetWindowBackend().RevokeDropTarget(window); };
+    source->SetOffers({{"text/uri-list", kTwoFiles}});
+    source->Enter(xWindow);
+    ASSERT_TRUE(MoveTo(40, 50));
+    EXPECT_FALSE(source->Statuses().back().accepted);
+    ASSERT_TRUE(MoveTo(41, 50));
+    ASSERT_TRUE(DropHere());
+    EXPECT_FALSE(source->Finishes().back().accepted);
+    EXPECT_EQ(target.Kinds(), std::vector<std::string>{"enter"});
 }
 
 TEST_F(X11DragAndDropTest, ADragOverTheWindowEntersMovesAndLeavesWithTheFilesAtClientPoints) {
