@@ -22,6 +22,7 @@
 #include "window/CWnd.h"
 #include "window/KeyState.h"
 #include "window/ProgramCursors.h"
+#include "window/X11Clipboard.h"
 
 struct X11Display::Native {
     Window window = 0;
@@ -202,6 +203,7 @@ bool X11Display::Connect(CString& error) {
     m_display = display;
     m_lost = false;
     m_refused = 0;
+    ++m_connectionSerial;
     g_owner = this;
     XErrorHandler previous = XSetErrorHandler(&OnXError);
     if (previous != &OnXError) g_previousErrorHandler = previous;
@@ -214,6 +216,14 @@ bool X11Display::Connect(CString& error) {
     m_protocolsAtom = XInternAtom(display, "WM_PROTOCOLS", False);
     m_deleteWindowAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
     return true;
+}
+
+Display* X11Display::ServiceConnection(CString& error) {
+    if (m_lost && m_display) {
+        error = "the X server went away";
+        return nullptr;
+    }
+    return Connect(error) ? m_display : nullptr;
 }
 
 bool X11Display::Disconnect() {
@@ -626,6 +636,7 @@ IDropTarget* X11Display::DropTargetOf(HWND hwnd) {
 }
 
 void X11Display::HandleEvent(XEvent& event) {
+    if (m_clipboard && m_clipboard->TakeEvent(event)) return;
     if (HandleDragAndDropEvent(event)) return;
     auto found = m_byWindow.find(event.xany.window);
     if (found == m_byWindow.end()) return;

@@ -13,6 +13,7 @@
 
 typedef struct _XDisplay Display;
 union _XEvent;
+class X11Clipboard;
 
 class X11Display : public WindowBackend {
 public:
@@ -28,6 +29,16 @@ public:
     int GetRefusedRequests() const { return m_refused; }
     // The X window of one of our windows; 0 for none.
     unsigned long NativeWindowOf(HWND hwnd);
+    // The connection for a service that has no window of ours (the clipboard), opened when there is
+    // none; null (the error says why) without a server, or while a lost one is not yet closed.
+    Display* ServiceConnection(CString& error);
+    // Counts the connections opened: a service whose count differs lost what it had on the server.
+    unsigned GetConnectionSerial() const { return m_connectionSerial; }
+    // The server went away; Xlib may not be called on the connection any more.
+    bool IsConnectionLost() const { return m_lost; }
+    // Sees every event before our windows do (not owned; null for none).
+    void SetClipboardEvents(X11Clipboard* clipboard) { m_clipboard = clipboard; }
+    X11Clipboard* GetClipboardEvents() const { return m_clipboard; }
 
     bool CreateNative(CWnd& window, CString& error) override;
     void DestroyNative(CWnd& window) override;
@@ -101,6 +112,8 @@ private:
     Display* m_lostDisplay = nullptr;
     bool m_lost = false;
     int m_refused = 0;
+    unsigned m_connectionSerial = 0;
+    X11Clipboard* m_clipboard = nullptr;
     bool m_pointerHidden = false;
     std::map<HWND, std::unique_ptr<Native>> m_natives;
     std::map<unsigned long, HWND> m_byWindow;

@@ -1,0 +1,478 @@
+#include "window/X11Clipboard.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+
+#include "platform/mfc/CString.h"
+#include "platform/win32/MessageSink.h"
+#include "window/X11Display.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A requestor that takes no piece for this long has gone away.
+constexpr std::chrono::seconds kTransferIdle{10};
+// Room in a request for its header, the property's name and type.
+constexpr std::size_t kRequestMargin = 1024;
+// XGetWindowProperty reads in pieces of this many 32-bit units.
+constexpr long kReadPieceUnits = 1L << 20;
+
+// Signed, so a server clock that wrapped still orders.
+bool IsEarlier(unsigned long time, unsigned long than) { return std::int32_t(std::uint32_t(time) - std::uint32_t(than)) < 0; }
+
+struct TrafficFilter {
+    unsigned long window;
+    const std::function<bool(const XEvent&)>* isTransfer;
+};
+
+// Xlib holds the connection locked while it runs this: it may only look at the event.
+Bool IsSelectionTraffic(Display*, XEvent* event, XPointer argument) {
+    const auto* filter = reinterpret_cast<const TrafficFilter*>(argument);
+    switch (event->type) {
+        case SelectionRequest: return event->xselectionrequest.owner == filter->window;
+        case SelectionClear:
+        case SelectionNotify: return event->xany.window == filter->window;
+        case PropertyNotify: return event->xproperty.window == filter->window || (*filter->isTransfer)(*event);
+        default: return False;
+    }
+}
+
+}  // namespace
+
+X11Clipboard& GetX11Clipboard() {
+    static X11Clipboard clipboard(GetX11Display());
+    return clipboard;
+}
+
+X11Clipboard::X11Clipboard(X11Display& display) : m_x11(display) {}
+
+X11Clipboard::~X11Clipboard() {
+    if (IsCurrent()) {
+        XDestroyWindow(m_display, m_window);
+        XFlush(m_display);
+    }
+    if (m_x11.GetClipboardEvents() == this) m_x11.SetClipboardEvents(nullptr);
+}
+
+bool X11Clipboard::IsCurrent() const {
+    return m_window && m_display && m_serial == m_x11.GetConnectionSerial() && m_x11.IsConnected() && !m_x11.IsConnectionLost();
+}
+
+bool X11Clipboard::OwnsSelection() const { return m_owned && IsCurrent(); }
+
+void X11Clipboard::Report(const CString& text) const { OutputDebugString(CString("X11Clipboard> ") + text + "\n"); }
+
+void X11Clipboard::Forget() {
+    m_display = nullptr;
+    m_window = 0;
+    m_owned = false;
+    m_text.reset();
+    m_png.reset();
+    m_transfers.clear();
+}
+
+Display* X11Clipboard::Attach(bool reportFailure) {
+    if (IsCurrent()) {
+        m_x11.SetClipboardEvents(this);
+        return m_display;
+    }
+    // What we had lived on a connection that is gone.
+    Forget();
+    CString error;
+    Display* display = m_x11.ServiceConnection(error);
+    if (!display) {
+        if (reportFailure) Report(CString("no X display for the clipboard: ") + error);
+        return nullptr;
+    }
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    const Window window = XCreateWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                                        CWEventMask, &attributes);
+    const char* names[] = {"CLIPBOARD", "TARGETS", "TIMESTAMP", "MULTIPLE", "INCR", "UTF8_STRING",
+                           "text/plain;charset=utf-8", "image/png", "_QUILLMERE_SELECTION", "_QUILLMERE_CLOCK"};
+    Atom atoms[std::size(names)] = {};
+    if (!window || !XInternAtoms(display, const_cast<char**>(names), int(std::size(names)), False, atoms) ||
+        m_x11.IsConnectionLost()) {
+        if (reportFailure) Report("the X server refused the clipboard's window");
+        return nullptr;
+    }
+    m_atoms = Atoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7], atoms[8], atoms[9]};
+    // The largest request every server takes without BIG-REQUESTS, which not every requestor reads
+    // in one piece.
+    const long units = XMaxRequestSize(display);
+    m_pieceLimit = std::size_t(std::max(units, 16384L)) * 4 - kRequestMargin;
+    m_display = display;
+    m_window = window;
+    m_serial = m_x11.GetConnectionSerial();
+    m_x11.SetClipboardEvents(this);
+    return display;
+}
+
+// ---- Waiting: only the selection's events are taken off the queue.
+
+void X11Clipboard::DrainTraffic() {
+    if (!IsCurrent()) return;
+    const std::function<bool(const XEvent&)> isTransfer = [this](const XEvent& e) { return IsTransferWindow(e.xproperty.window); };
+    TrafficFilter filter{m_window, &isTransfer};
+    XEvent event;
+    while (IsCurrent() && XCheckIfEvent(m_display, &event, &IsSelectionTraffic, reinterpret_cast<XPointer>(&filter)))
+        TakeEvent(event);
+}
+
+bool X11Clipboard::WaitFor(const std::function<bool(const XEvent&)>& isAnswer, XEvent& answer) {
+    const std::function<bool(const XEvent&)> isTransfer = [this](const XEvent& e) { return IsTransferWindow(e.xproperty.window); };
+    TrafficFilter filter{m_window, &isTransfer};
+    const Clock::time_point deadline = Clock::now() + m_replyWait;
+    for (;;) {
+        XEvent event;
+        while (IsCurrent() && XCheckIfEvent(m_display, &event, &IsSelectionTraffic, reinterpret_cast<XPointer>(&filter))) {
+            if (isAnswer(event)) {
+                answer = event;
+                return true;
+            }
+            // Requests that come meanwhile are served: the other side may be waiting on us too.
+            TakeEvent(event);
+        }
+        if (!IsCurrent()) return false;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return false;
+        pollfd descriptor{ConnectionNumber(m_display), POLLIN, 0};
+        ::poll(&descriptor, 1, int(left.count()));
+    }
+}
+
+bool X11Clipboard::ServerTime(unsigned long& time) {
+    // Appending nothing to a property of ours makes the server tell the time in its notice.
+    XChangeProperty(m_display, m_window, m_atoms.clock, XA_INTEGER, 8, PropModeAppend, nullptr, 0);
+    XEvent answer;
+    if (!WaitFor(
+            [&](const XEvent& e) {
+                return e.type == PropertyNotify && e.xproperty.window == m_window && e.xproperty.atom == m_atoms.clock;
+            },
+            answer))
+        return false;
+    time = answer.xproperty.time;
+    return true;
+}
+
+// ---- The owner's side.
+
+bool X11Clipboard::Offer(SharedBytes text, SharedBytes png) {
+    Display* display = Attach(true);
+    if (!display) return false;
+    DrainTraffic();
+    m_owned = false;
+    m_text.reset();
+    m_png.reset();
+    unsigned long time = 0;
+    if (!ServerTime(time)) {
+        Report("the X server did not answer the clipboard");
+        return false;
+    }
+    XSetSelectionOwner(display, m_atoms.clipboard, m_window, time);
+    if (XGetSelectionOwner(display, m_atoms.clipboard) != m_window) {
+        Report("the X server did not give the clipboard to us");
+        return false;
+    }
+    m_owned = true;
+    m_ownedSince = time;
+    m_text = std::move(text);
+    m_png = std::move(png);
+    return true;
+}
+
+bool X11Clipboard::SetUtf8Text(const std::string& text) {
+    return Offer(std::make_shared<const Bytes>(text.begin(), text.end()), nullptr);
+}
+
+bool X11Clipboard::SetPng(const std::vector<std::uint8_t>& png) {
+    if (png.empty()) {
+        Empty();
+        return false;
+    }
+    return Offer(nullptr, std::make_shared<const Bytes>(png.begin(), png.end()));
+}
+
+void X11Clipboard::Empty() {
+    Display* display = Attach(false);
+    if (!display) return;
+    DrainTraffic();
+    m_owned = false;
+    m_text.reset();
+    m_png.reset();
+    unsigned long time = 0;
+    if (ServerTime(time)) XSetSelectionOwner(display, m_atoms.clipboard, None, time);
+    XFlush(display);
+}
+
+void X11Clipboard::Answer(const XEvent& event) {
+    const XSelectionRequestEvent& request = event.xselectionrequest;
+    // Requestors from before ICCCM name no property: the target is the property then.
+    const Atom property = request.property != None ? request.property : request.target;
+    const bool owned = m_owned && request.selection == m_atoms.clipboard &&
+                       (request.time == CurrentTime || !IsEarlier(request.time, m_ownedSince));
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.display = m_display;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.time = request.time;
+    reply.xselection.property = owned && Provide(request.requestor, property, request.target) ? property : None;
+    XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
+    XFlush(m_display);
+}
+
+bool X11Clipboard::Provide(unsigned long requestor, unsigned long property, unsigned long target) {
+    if (target == m_atoms.targets) {
+        std::vector<long> offered{long(m_atoms.targets), long(m_atoms.timestamp)};
+        if (m_text) offered.insert(offered.end(), {long(m_atoms.utf8), long(m_atoms.textPlain)});
+        if (m_png) offered.push_back(long(m_atoms.png));
+        XChangeProperty(m_display, requestor, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(offered.data()), int(offered.size()));
+        return true;
+    }
+    if (target == m_atoms.timestamp) {
+        const long time = long(m_ownedSince);
+        XChangeProperty(m_display, requestor, property, XA_INTEGER, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&time), 1);
+        return true;
+    }
+    if (m_text && (target == m_atoms.utf8 || target == m_atoms.textPlain)) {
+        Send(requestor, property, target, m_text);
+        return true;
+    }
+    if (m_png && target == m_atoms.png) {
+        Send(requestor, property, target, m_png);
+        return true;
+    }
+    // MULTIPLE among them: refused, which ICCCM allows.
+    return false;
+}
+
+void X11Clipboard::Send(unsigned long requestor, unsigned long property, unsigned long type, const SharedBytes& data) {
+    if (data->size() <= m_pieceLimit) {
+        XChangeProperty(m_display, requestor, property, type, 8, PropModeReplace, data->data(), int(data->size()));
+        return;
+    }
+    DropIdleTransfers();
+    // Each deletion of the property by the requestor asks for the next piece.
+    XSelectInput(m_display, requestor, PropertyChangeMask);
+    const long size = long(data->size());
+    XChangeProperty(m_display, requestor, property, m_atoms.incr, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&size),
+                    1);
+    m_transfers.push_back(Transfer{requestor, property, type, data, 0, Clock::now()});
+}
+
+bool X11Clipboard::ContinueTransfer(const XEvent& event) {
+    const XPropertyEvent& change = event.xproperty;
+    for (std::size_t i = 0; i < m_transfers.size(); ++i) {
+        Transfer& transfer = m_transfers[i];
+        if (transfer.requestor != change.window || transfer.property != change.atom) continue;
+        if (change.state != PropertyDelete) return true;
+        // After the last piece a piece of nothing ends the transfer.
+        const std::size_t length = std::min(m_pieceLimit, transfer.data->size() - transfer.sent);
+        XChangeProperty(m_display, transfer.requestor, transfer.property, transfer.type, 8, PropModeReplace,
+                        transfer.data->data() + transfer.sent, int(length));
+        transfer.sent += length;
+        transfer.lastActive = Clock::now();
+        if (length == 0) EndTransfer(i);
+        XFlush(m_display);
+        return true;
+    }
+    return IsTransferWindow(change.window);
+}
+
+bool X11Clipboard::IsTransferWindow(unsigned long window) const {
+    return std::any_of(m_transfers.begin(), m_transfers.end(), [&](const Transfer& t) { return t.requestor == window; });
+}
+
+void X11Clipboard::EndTransfer(std::size_t index) {
+    const unsigned long requestor = m_transfers[index].requestor;
+    m_transfers.erase(m_transfers.begin() + std::ptrdiff_t(index));
+    if (!IsTransferWindow(requestor)) XSelectInput(m_display, requestor, NoEventMask);
+}
+
+void X11Clipboard::DropIdleTransfers() {
+    const Clock::time_point now = Clock::now();
+    for (std::size_t i = m_transfers.size(); i-- > 0;)
+        if (now - m_transfers[i].lastActive > kTransferIdle) EndTransfer(i);
+}
+
+bool X11Clipboard::TakeEvent(XEvent& event) {
+    if (!IsCurrent() || event.xany.display != m_display) return false;
+    switch (event.type) {
+        case SelectionRequest:
+            if (event.xselectionrequest.owner != m_window) return false;
+            Answer(event);
+            return true;
+        case SelectionClear:
+            if (event.xselectionclear.window != m_window) return false;
+            // A notice older than our latest taking of the selection is about an earlier one.
+            if (event.xselectionclear.selection == m_atoms.clipboard && !IsEarlier(event.xselectionclear.time, m_ownedSince)) {
+                m_owned = false;
+                m_text.reset();
+                m_png.reset();
+            }
+            return true;
+        case SelectionNotify:
+            // An answer that came after its wait ended.
+            return event.xselection.requestor == m_window;
+        case PropertyNotify:
+            if (event.xproperty.window == m_window) return true;
+            return ContinueTransfer(event);
+        default: return false;
+    }
+}
+
+// ---- The requestor's side.
+
+bool X11Clipboard::TakeProperty(unsigned long property, Bytes& data, unsigned long& type, int& format) {
+    data.clear();
+    long offset = 0;
+    for (;;) {
+        Atom actualType = None;
+        int actualFormat = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* items = nullptr;
+        // Deleted with the read that reaches its end.
+        const int status = XGetWindowProperty(m_display, m_window, property, offset, kReadPieceUnits, True, AnyPropertyType,
+                                              &actualType, &actualFormat, &count, &after, &items);
+        if (status != Success || m_x11.IsConnectionLost() || actualType == None) {
+            if (items) XFree(items);
+            return false;
+        }
+        const std::size_t itemSize = actualFormat == 32 ? sizeof(long) : actualFormat == 16 ? sizeof(short) : 1;
+        if (items) data.insert(data.end(), items, items + count * itemSize);
+        if (items) XFree(items);
+        type = actualType;
+        format = actualFormat;
+        if (after == 0) return true;
+        offset += long(count * std::size_t(actualFormat) / 32);
+    }
+}
+
+X11Clipboard::Read X11Clipboard::Request(unsigned long target, Bytes& data, unsigned long& type) {
+    Display* display = Attach(true);
+    if (!display) return Read::Failed;
+    if (XGetSelectionOwner(display, m_atoms.clipboard) == None) return Read::NoOwner;
+    XDeleteProperty(display, m_window, m_atoms.transfer);
+    XConvertSelection(display, m_atoms.clipboard, target, m_atoms.transfer, m_window, CurrentTime);
+    XEvent answer;
+    if (!WaitFor(
+            [&](const XEvent& e) {
+                return e.type == SelectionNotify && e.xselection.requestor == m_window &&
+                       e.xselection.selection == m_atoms.clipboard && e.xselection.target == target;
+            },
+            answer)) {
+        if (IsCurrent()) {
+            CString text;
+            text.Format("the owner of the clipboard did not answer within %lld ms", static_cast<long long>(m_replyWait.count()));
+            Report(text);
+        }
+        return Read::Failed;
+    }
+    if (answer.xselection.property == None) return Read::Refused;
+    int format = 0;
+    if (!TakeProperty(answer.xselection.property, data, type, format)) return IsCurrent() ? Read::Refused : Read::Failed;
+    if (type == m_atoms.incr) return ReadIncrementally(answer.xselection.property, data, type);
+    return Read::Got;
+}
+
+X11Clipboard::Read X11Clipboard::ReadIncrementally(unsigned long property, Bytes& data, unsigned long& type) {
+    // Taking the announcement deleted it, which asks the owner for the first piece.
+    data.clear();
+    for (;;) {
+        XEvent notice;
+        if (!WaitFor(
+                [&](const XEvent& e) {
+                    return e.type == PropertyNotify && e.xproperty.window == m_window && e.xproperty.atom == property &&
+                           e.xproperty.state == PropertyNewValue;
+                },
+                notice)) {
+            if (IsCurrent()) {
+                CString text;
+                text.Format("the owner of the clipboard stopped sending for %lld ms; the transfer is dropped",
+                            static_cast<long long>(m_replyWait.count()));
+                Report(text);
+            }
+            return Read::Failed;
+        }
+        Bytes piece;
+        unsigned long pieceType = 0;
+        int format = 0;
+        if (!TakeProperty(property, piece, pieceType, format)) {
+            if (!IsCurrent()) return Read::Failed;
+            continue;
+        }
+        if (piece.empty()) {
+            type = pieceType;
+            return Read::Got;
+        }
+        data.insert(data.end(), piece.begin(), piece.end());
+    }
+}
+
+bool X11Clipboard::OwnerOffers(std::initializer_list<unsigned long> wanted) {
+    Bytes list;
+    unsigned long type = 0;
+    if (Request(m_atoms.targets, list, type) != Read::Got || type != XA_ATOM) return false;
+    for (std::size_t at = 0; at + sizeof(long) <= list.size(); at += sizeof(long)) {
+        long atom = 0;
+        std::memcpy(&atom, list.data() + at, sizeof atom);
+        if (std::find(wanted.begin(), wanted.end(), static_cast<unsigned long>(atom)) != wanted.end()) return true;
+    }
+    return false;
+}
+
+bool X11Clipboard::GetUtf8Text(std::string& text) {
+    if (!Attach(true)) return false;
+    DrainTraffic();
+    if (OwnsSelection()) {
+        if (!m_text) return false;
+        text.assign(m_text->begin(), m_text->end());
+        return true;
+    }
+    Bytes data;
+    unsigned long type = 0;
+    Read read = Request(m_atoms.utf8, data, type);
+    if (read == Read::Refused) read = Request(m_atoms.textPlain, data, type);
+    if (read != Read::Got) return false;
+    text.assign(data.begin(), data.end());
+    return true;
+}
+
+bool X11Clipboard::GetPng(std::vector<std::uint8_t>& png) {
+    if (!Attach(true)) return false;
+    DrainTraffic();
+    if (OwnsSelection()) {
+        if (!m_png) return false;
+        png.assign(m_png->begin(), m_png->end());
+        return true;
+    }
+    Bytes data;
+    unsigned long type = 0;
+    if (Request(m_atoms.png, data, type) != Read::Got || data.empty()) return false;
+    png.assign(data.begin(), data.end());
+    return true;
+}
+
+bool X11Clipboard::HasText() {
+    if (!Attach(true)) return false;
+    DrainTraffic();
+    if (OwnsSelection()) return m_text != nullptr;
+    return OwnerOffers({m_atoms.utf8, m_atoms.textPlain});
+}
+
+bool X11Clipboard::HasImage() {
+    if (!Attach(true)) return false;
+    DrainTraffic();
+    if (OwnsSelection()) return m_png != nullptr;
+    return OwnerOffers({m_atoms.png});
+}
