@@ -155,6 +155,7 @@ TEST_F(SelectionPictureTest, AtZoomEightThePictureIsTheSnappedBoundsGrownByThirt
     EditableComponent* b = Add(24, 16, "b");
     ConnectComponents(Root(), a->Out(0), b->In(0));
     Select({a, b});
+    window.RedrawNow();
     const PictureRect r = ExpectedRect(TightWindowBounds(true), kZoom);
 
     PressShift('F');
@@ -162,15 +163,18 @@ TEST_F(SelectionPictureTest, AtZoomEightThePictureIsTheSnappedBoundsGrownByThirt
     const Png png = Read(Clippings() + "/Song clip.png");
     ASSERT_EQ(png.width, r.right - r.left);
     ASSERT_EQ(png.height, r.bottom - r.top);
-    // The tight picture is the repainted window without marks: the back buffer as it is now.
+    // The tight picture is the window painted afresh without the selection's marks.
+    window.RedrawNow();
     const Gdiplus::Bitmap* back = window.GetBackBuffer().GetBitmap();
     ASSERT_NE(back, nullptr);
-    for (const POINT p : {POINT{0, 0}, POINT{png.width / 2, png.height / 2}, POINT{png.width - 1, png.height - 1},
-                          POINT{33, png.height / 3}}) {
-        Gdiplus::Color shown;
-        back->GetPixel(r.left + p.x, r.top + p.y, &shown);
-        EXPECT_EQ(png.At(p.x, p.y), shown.GetValue()) << p.x << "," << p.y;
-    }
+    int differing = 0;
+    for (int y = 0; y < png.height; ++y)
+        for (int x = 0; x < png.width; ++x) {
+            Gdiplus::Color shown;
+            back->GetPixel(r.left + x, r.top + y, &shown);
+            differing += png.At(x, y) != shown.GetValue();
+        }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(SelectionPictureTest, CtrlLeavesOutTheLinksLeavingTheSelection) {
