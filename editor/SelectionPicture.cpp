@@ -38,6 +38,12 @@ bool EncodePng(const Bitmap& picture, std::vector<BYTE>& bytes) {
     return GetEncoderClsid(u"image/png", &png) >= 0 && EncodeBitmap(picture, png, bytes);
 }
 
+// Paths in messages as the file system names them.
+CString Shown(CString path) {
+    path.Replace('\\', '/');
+    return path;
+}
+
 CString ClippingName(CSynth* synth) {
     CString name = synth ? GetFileNamePart(synth->Session().GetSchematicPath()) : CString();
     SplitOffExtension(name);
@@ -48,16 +54,16 @@ CString ClippingName(CSynth* synth) {
 CString SaveClipping(const Bitmap& picture, CSynth* synth) {
     const CString folder = GetDocumentsFolder() + "\\" + GetProductName() + "\\Clippings";
     CreateFolderPath(folder);
-    if (!qm::FolderExists(folder)) return "the folder " + folder + " could not be made";
+    if (!qm::FolderExists(folder)) return "the folder " + Shown(folder) + " could not be made";
     CString name = ClippingName(synth);
     MakeUniqueFileName(folder, name, ".png");
     const CString path = folder + "\\" + name + ".png";
     std::vector<BYTE> bytes;
-    if (!EncodePng(picture, bytes)) return path + " could not be encoded";
+    if (!EncodePng(picture, bytes)) return Shown(path) + " could not be encoded";
     qm::AtomicFileWriter file(qm::ToNativePath(path));
     // Without replacing: a file that took the name since it was chosen stays.
     if (!file.Write(bytes.data(), bytes.size()) || !file.Commit(false))
-        return path + " could not be written (" + CString(std::strerror(file.Error())) + ")";
+        return Shown(path) + " could not be written (" + CString(std::strerror(file.Error())) + ")";
     return CString();
 }
 

@@ -240,7 +240,7 @@ TEST_F(SelectionPictureTest, AFolderThatCannotBeMadeIsReportedOnceAndNothingIsWr
     PressShift('F');
 
     ASSERT_EQ(sink.MessageBoxes().size(), 1u);
-    EXPECT_NE(sink.MessageBoxes()[0].text.View().find("Clippings"), std::string::npos) << sink.MessageBoxes()[0].text.View();
+    EXPECT_NE(sink.MessageBoxes()[0].text.View().find("/Quillmere/Clippings could not be made"), std::string::npos) << sink.MessageBoxes()[0].text.View();
     EXPECT_EQ(FilesIn(documents.Path()), (std::vector<std::string>{"not a folder"}));
     EXPECT_TRUE(GetClipboard().HasImage()) << "the clipboard still gets the picture";
 }
