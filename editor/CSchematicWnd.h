@@ -241,6 +241,24 @@ public:
     InstHandle CreateComponentForConnector(Gdiplus::PointF end, float zoom, ConnectorTypeId type,
                                            const CString& description, bool shift);
 
+    // --- Files, text and pictures dragged in from other programs (editor/FileDrop.cpp), from the
+    // window's drop target. Window points in client pixels, the others in schematic pixels;
+    // effects are DROPEFFECT values. A component under the pointer that takes the files gets
+    // them in every run mode; otherwise the editor makes components for them.
+    DWORD OnDragEnter(const IDropData& data, DWORD keyState, POINT point);
+    DWORD OnDragOver(const IDropData& data, DWORD keyState, POINT point);
+    void OnDragLeave();
+    bool OnDrop(const IDropData& data, DWORD effect, POINT point);
+    // Module files, text files and pictures each made and recorded on their own, else the text,
+    // else the picture; true when anything was inserted.
+    bool InsertDroppedData(const IDropData& data, Gdiplus::PointF point);
+    // A copy of the module the file holds; null, said once, when the file cannot be read.
+    InstHandle InsertModuleFile(Gdiplus::PointF point, const CString& path, CInstCustom* target = nullptr);
+private:
+    bool InsertDroppedFile(const CString& path, Gdiplus::PointF point);
+    std::vector<CString> m_draggedFiles;
+public:
+
     // --- Link gestures (editor/LinkGestures.cpp); points in client pixels
     // A press on the connector (an output, or an input whose last link is picked up); false when
     // none lies there.

@@ -3,7 +3,7 @@
 // revoked when it is destroyed.
 #include <memory>
 
-class CWnd;
+class CSchematicWnd;
 
 class IDropTargetRegistration {
 public:
@@ -12,6 +12,5 @@ public:
     virtual void Revoke() = 0;
 };
 
-// The drop target of a schematic window; until the editor's drag and drop is built it takes no
-// drops.
-std::unique_ptr<IDropTargetRegistration> MakeDropTargetRegistration(CWnd& window);
+// The drop target of a schematic window (editor/CSchematicDropTarget.h).
+std::unique_ptr<IDropTargetRegistration> MakeDropTargetRegistration(CSchematicWnd& window);

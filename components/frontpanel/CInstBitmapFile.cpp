@@ -159,14 +159,29 @@ void CInstBitmapFile::Paste() {
     if (!synth || !SynthSchematicWindow(*synth)) return;
     IClipboard& clipboard = GetClipboard();
     std::vector<std::uint8_t> png;
-    if (!clipboard.HasImage() || !clipboard.GetPng(png) || png.empty()) return;
-    MemoryStream stream(png.data(), png.size());
-    std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromStream(&stream));
-    if (!image || image->GetLastStatus() != Gdiplus::Ok || !image->HasPixels()) return;
+    if (clipboard.HasImage() && clipboard.GetPng(png)) SetFromEncodedImage(png);
+}
+
+bool CInstBitmapFile::TakeNew(CSharedBitmap* holder, CBitmapPool& pool) {
+    if (!holder) return false;
     Release();
-    CBitmapPool& pool = Pool();
-    Hold(pool.Add(CSharedBitmap::FromImage(std::move(image))), pool);
+    Hold(holder, pool);
     SendOutputs();
+    return true;
+}
+
+bool CInstBitmapFile::LoadFromFile(const CString& path) {
+    CBitmapPool& pool = Pool();
+    return TakeNew(pool.AddFromFile(path), pool);
+}
+
+bool CInstBitmapFile::SetFromEncodedImage(const std::vector<std::uint8_t>& encoded) {
+    if (encoded.empty()) return false;
+    MemoryStream stream(encoded.data(), encoded.size());
+    std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromStream(&stream));
+    if (!image || image->GetLastStatus() != Gdiplus::Ok || !image->HasPixels()) return false;
+    CBitmapPool& pool = Pool();
+    return TakeNew(pool.Add(CSharedBitmap::FromImage(std::move(image))), pool);
 }
 
 void CInstBitmapFile::OnPanelChanged(TriggerId id) {

@@ -5,6 +5,9 @@
 //
 // Its record (after the property record from version 160): a pooled byte, then the pool index
 // (negative for none) or, unpooled, a uint32 length and an image file.
+#include <cstdint>
+#include <vector>
+
 #include "components/frontpanel/CInstProperty.h"
 
 class CBitmapPool;
@@ -28,6 +31,11 @@ public:
     Gdiplus::Bitmap* R2L_GetBitmap(TriggerId id, WORD index) override;
     std::int32_t R2L_GetInt(TriggerId id, WORD index) override;
 
+    // The picture of an image file, or of an image file's bytes. False, with the held picture
+    // kept, when nothing can be decoded; a new picture is sent on the outputs.
+    bool LoadFromFile(const CString& path);
+    bool SetFromEncodedImage(const std::vector<std::uint8_t>& encoded);
+
     const CSharedBitmap* GetHolder() const { return m_holder; }
     std::int32_t GetStoppedIndex() const { return m_stoppedIndex; }
 
@@ -35,6 +43,8 @@ private:
     void Release();
     // Takes the pool's answer as the holder; the pool it came from is kept with it.
     void Hold(CSharedBitmap* holder, CBitmapPool& pool);
+    // Holds a new pool entry in place of the old one and sends it; false for none.
+    bool TakeNew(CSharedBitmap* holder, CBitmapPool& pool);
     CBitmapPool& Pool();
     void Paste();
     void SendOutputs();

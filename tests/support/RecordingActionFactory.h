@@ -24,6 +24,8 @@ struct RecordedAction {
     // Renames, edits and connector type changes.
     CString oldText, newText;
     ConnectorTypeId type = 0;
+    // Drops: the new components.
+    std::vector<CInst*> dropped;
     // Front-panel actions: the area asked for, and the client area before it.
     Gdiplus::RectF area, oldArea;
 };
@@ -59,7 +61,9 @@ public:
         return Inert(context);
     }
     Action DropItems(CSchematicModifier* context, Gdiplus::PointF position, RemovedComponents dropped) override {
-        m_log.emplace_back("DropItems");
+        RecordedAction entry("DropItems");
+        for (const InstHandle& handle : dropped.GetHandles()) entry.dropped.push_back(handle.Get());
+        m_log.push_back(entry);
         return m_real->DropItems(context, position, std::move(dropped));
     }
     Action DeleteSelected(CSchematicModifier* context) override {

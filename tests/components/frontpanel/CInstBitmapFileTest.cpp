@@ -263,6 +263,30 @@ TEST_F(BitmapFilePaste, AnEmptyClipboardOrOneWithTextChangesNothing) {
     EXPECT_EQ(rig.sink->triggers.size(), sends);
 }
 
+TEST_F(BitmapFileTest, APictureFromAFileOrFromBytesIsHeldAndSentWhileBadInputKeepsTheOldOne) {
+    BitmapRig rig(kBitmapFile);
+    ASSERT_TRUE(File(rig).LoadFromFile(path.c_str()));
+    const CSharedBitmap* loaded = File(rig).GetHolder();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(rig.sink->triggers.size(), 3u);
+
+    const std::vector<BYTE> broken = {0x89, 'P', 'N', 'G', 0, 1, 2, 3};
+    const std::string text = WriteFile(folder, "not a picture.png", {'h', 'i'});
+    EXPECT_FALSE(File(rig).LoadFromFile((folder.Path() + "/missing.png").c_str()));
+    EXPECT_FALSE(File(rig).LoadFromFile(text.c_str()));
+    EXPECT_FALSE(File(rig).SetFromEncodedImage(broken));
+    EXPECT_FALSE(File(rig).SetFromEncodedImage({}));
+    EXPECT_EQ(File(rig).GetHolder(), loaded);
+    EXPECT_EQ(rig.sink->triggers.size(), 3u) << "nothing sent for what could not be decoded";
+
+    const std::unique_ptr<Gdiplus::Bitmap> other = FilledPicture(5, 4, 0xFF00FF00);
+    ASSERT_TRUE(File(rig).SetFromEncodedImage(Png(*other)));
+    EXPECT_EQ(rig.sink->triggers.size(), 6u);
+    EXPECT_EQ(rig.component->R2L_GetInt(0, 1), 5);
+    EXPECT_EQ(rig.component->R2L_GetInt(0, 2), 4);
+    EXPECT_EQ(loaded->GetRefCount(), 0) << "the file's picture was let go";
+}
+
 TEST_F(BitmapFileTest, PasteNeedsASchematicWindow) {
     InProcessClipboard clipboard;
     IClipboard* previous = SetClipboard(&clipboard);
