@@ -9,13 +9,16 @@
 #include "components/frontpanel/CInstBitmapFile.h"
 #include "components/frontpanel/CInstMultiLineEdit.h"
 #include "core/CSharedBitmap.h"
+#include "editor/CModule.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/IToolboxModel.h"
 #include "editor/SchematicWindowEngine.h"
 #include "modules/CInstCustom.h"
 #include "platform/FileUtils.h"
 #include "platform/RunMode.h"
+#include "platform/StringUtils.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "platform/win32/MessageSink.h"
 #include "platform/win32/Sync.h"
 #include "window/DropTarget.h"
 
@@ -179,7 +182,13 @@ bool CSchematicWnd::InsertDroppedFile(const CString& path, PointF point) {
     return false;
 }
 
-InstHandle CSchematicWnd::InsertModuleFile(PointF, const CString&, CInstCustom*) {
-    // PENDING(module file entry): read through the toolbox's module entry once it is built.
-    return InstHandle(nullptr);
+InstHandle CSchematicWnd::InsertModuleFile(PointF point, const CString& path, CInstCustom* target) {
+    CModule entry;
+    if (!entry.ReadFile(path)) {
+        AfxMessageBox(FormatString("The module file %s could not be read.", path.GetString()).GetString(), MB_OK);
+        return InstHandle(nullptr);
+    }
+    const InstHandle made = m_modifier->AddModuleFromToolbox(point, &entry, target);
+    made.RefreshConnectors();
+    return made;
 }

@@ -163,6 +163,10 @@ public:
     static InstHandle ReinsertIntoModule(std::unique_ptr<CInst> component);
     // The parent's connectors ordered by their ports and re-typed.
     void RebuildParentConnectors() const;
+    // The component's mono and poly inputs relinked with its engine busy, as after loading.
+    void RefreshConnectors() const {
+        if (m_component) m_component->RefreshConnectors();
+    }
     // A copy appended to an enterable module, made with its engine's update depth raised; null
     // when the copy fails.
     InstHandle CloneInto(CInstCustom* module) const;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,9 +19,15 @@
 #include "components/frontpanel/CInstBitmapFile.h"
 #include "core/CSharedBitmap.h"
 #include "core/GdiplusHelpers.h"
+#include "core/ProcessGlobals.h"
+#include "editor/CModule.h"
 #include "editor/IToolboxModel.h"
+#include "editor/UseBitmapPoolIndex.h"
+#include "support/ArchiveBytes.h"
 #include "support/BitmapRig.h"
+#include "support/CapturingMessageSink.h"
 #include "support/EditingWindowRig.h"
+#include "support/ModulePorts.h"
 #include "support/MouseRecorder.h"
 #include "support/TempFolder.h"
 #include "support/ToolboxDoubles.h"
@@ -119,6 +126,26 @@ protected:
         data.SetFileList(std::move(names));
         return data;
     }
+    // Module files of a module with one input and one output port: ".hom" through the module
+    // entry's own save, ".rmo" as a version and the module's record.
+    std::string WriteModuleFile(const std::string& name) {
+        PortedModuleFixture thru;
+        thru.AddIn(0, 3);
+        thru.AddOut(8, 3);
+        thru.module->ArrangeConnectors();
+        const std::string path = folder.Path() + "/" + name;
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".rmo") {
+            const BitmapPoolIndexOffScope ownBitmaps;
+            ArchiveBytes file;
+            file.U32(0).U16(std::uint16_t(SchematicFormatVersion()));
+            const std::vector<BYTE> record = StoreToBytes([&](CArchive& ar) { thru.module->Save(ar); });
+            file.Raw(record.data(), record.size());
+            return Write(name, file.Get());
+        }
+        CModule entry("Thru", thru.module);
+        EXPECT_TRUE(entry.Save(CString(path.c_str())));
+        return path;
+    }
     std::vector<CInst*> Components() {
         std::vector<CInst*> list;
         for (const auto& component : Root().GetContents().GetComponents()) list.push_back(component.get());
@@ -209,15 +236,66 @@ TEST_F(FileDropTest, ABitmapModuleTakesAnEighthOfThePictureWithinTheWidthAndHeig
     EXPECT_EQ(InstHandle(module).GetBodyRect().Width, 7) << "unchanged without a picture";
 }
 
+TEST_F(FileDropTest, ModuleFilesOfBothKindsBecomeModulesAtThePointEachRecordedWithTheirConnectors) {
+    const DropDataObject drop = Files({WriteModuleFile("Thru.hom"), WriteModuleFile("Thru.rmo"), WriteModuleFile("Capital.HOM")});
+    EXPECT_TRUE(Drop(drop));
+    const std::vector<CInst*> made = Components();
+    ASSERT_EQ(made.size(), 3u);
+    for (CInst* module : made) {
+        EXPECT_TRUE(module->IsModule());
+        EXPECT_EQ(module->GetSynth(), &synth);
+        EXPECT_EQ(module->GetInputCount(), 1u);
+        EXPECT_EQ(module->GetOutputCount(), 1u);
+        EXPECT_EQ(module->GetX(), 20);
+        EXPECT_EQ(module->GetY(), 15);
+    }
+    ASSERT_EQ(recorded.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(recorded[i].dropped, std::vector<CInst*>{made[i]});
+    EXPECT_EQ(Selection(), std::vector<InstHandle>{InstHandle(made[2])});
+    EXPECT_TRUE(library.recent.empty());
+}
+
+TEST_F(FileDropTest, AModuleFileThatCannotBeReadIsReportedOnceByNameAndInsertsNothing) {
+    const CapturingMessageSink sink;
+    const std::string good = WriteModuleFile("Thru.rmo");
+    std::vector<BYTE> cut;
+    {
+        std::ifstream in(good, std::ios::binary);
+        cut.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        cut.resize(cut.size() / 2);
+    }
+    const std::vector<std::string> unreadable = {
+        folder.Path() + "/missing.hom",
+        WriteText("text.hom", "plain text"),
+        Write("cut.rmo", cut),
+        Write("empty.rmo", {}),
+    };
+    std::size_t boxes = 0;
+    for (const std::string& path : unreadable) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(Drop(Files({path})));
+        ASSERT_EQ(sink.MessageBoxes().size(), ++boxes);
+        EXPECT_NE(sink.MessageBoxes().back().text.View().find(path), std::string_view::npos) << "names the file";
+        EXPECT_TRUE(Components().empty());
+        EXPECT_TRUE(recorded.empty());
+    }
+    EXPECT_TRUE(Drop(Files({unreadable[1], good})));
+    EXPECT_EQ(sink.MessageBoxes().size(), boxes + 1);
+    ASSERT_EQ(Components().size(), 1u);
+    EXPECT_EQ(RecordedDrops(), Components());
+}
+
 TEST_F(FileDropTest, OtherExtensionsAndUnreadableFilesInsertAndRecordNothing) {
-    std::filesystem::create_directory(folder.Path() + "/folder.rmo.d");
+    std::filesystem::create_directory(folder.Path() + "/folder.txt");
+    std::filesystem::create_directory(folder.Path() + "/folder.png");
     const std::vector<std::string> drops = {
         WriteText("song.wav", "RIFF"),
         WriteText("README", "text"),
         WriteText("picture.png.bak", "x"),
         folder.Path() + "/missing.txt",
         folder.Path() + "/missing.png",
-        folder.Path() + "/folder.rmo.d",
+        folder.Path() + "/folder.txt",
+        folder.Path() + "/folder.png",
         WriteText("text.png", "not a picture"),
     };
     for (const std::string& path : drops) {
