@@ -19,6 +19,28 @@
 
 namespace qm::test {
 
+// A text/uri-list of local files, as file managers write it: "file://" URIs with every byte
+// outside the unreserved ones and '/' percent-escaped, CR LF after each.
+inline std::string FileUriList(const std::vector<std::string>& paths) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string list;
+    for (const std::string& path : paths) {
+        list += "file://";
+        for (const unsigned char c : path) {
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '_' ||
+                c == '.' || c == '~') {
+                list.push_back(char(c));
+            } else {
+                list += '%';
+                list.push_back(kHex[c >> 4]);
+                list.push_back(kHex[c & 15]);
+            }
+        }
+        list += "\r\n";
+    }
+    return list;
+}
+
 class X11DndSource {
 public:
     struct Offer {
