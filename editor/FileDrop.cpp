@@ -128,17 +128,20 @@ void CSchematicWnd::OnDragLeave() {
 }
 
 bool CSchematicWnd::OnDrop(const IDropData& data, DWORD, POINT point) {
-    const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
     // A drag's files may only be readable once it is dropped.
     m_draggedFiles = GetDroppedFileNames(data);
     const PointF p = SchematicPointOf(point);
-    if (RouteDragOver(&data, p)) {
-        const bool taken = InstHandle(m_dragTarget).SendDrop(p, m_modifier->GetZoom(), m_draggedFiles);
-        // The component also hears the drag end after the drop.
-        OnDragLeave();
-        return taken;
+    {
+        const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
+        if (RouteDragOver(&data, p)) {
+            const bool taken = InstHandle(m_dragTarget).SendDrop(p, m_modifier->GetZoom(), m_draggedFiles);
+            // The component also hears the drag end after the drop.
+            OnDragLeave();
+            return taken;
+        }
     }
     m_draggedFiles.clear();
+    // Unlocked from here: a module file that cannot be read is said in a message box.
     if (RunMode != 0 || !OffersInsertableData(data)) return false;
     return InsertDroppedData(data, p);
 }
