@@ -1,5 +1,8 @@
 #include "window/UriList.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <string>
 
 #include "platform/Paths.h"
@@ -40,7 +43,17 @@ std::optional<std::string> PercentDecoded(std::string_view text) {
     return out;
 }
 
-// The file-system path of a local file URI: "file:/p", "file:///p", "file://localhost/p".
+bool EqualsNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && StartsWithNoCase(a, b); }
+
+// File managers name this machine by its host name as often as by "localhost".
+bool IsThisMachine(std::string_view host) {
+    if (host.empty() || EqualsNoCase(host, "localhost")) return true;
+    char name[HOST_NAME_MAX + 1] = {};
+    return gethostname(name, sizeof name - 1) == 0 && name[0] && EqualsNoCase(host, name);
+}
+
+// The file-system path of a local file URI: "file:/p", "file:///p", "file://localhost/p" or
+// "file://<this machine>/p".
 std::optional<std::string> LocalPathOf(std::string_view uri) {
     if (!StartsWithNoCase(uri, "file:")) return std::nullopt;
     std::string_view rest = uri.substr(5);
@@ -49,7 +62,7 @@ std::optional<std::string> LocalPathOf(std::string_view uri) {
         const std::size_t slash = rest.find('/');
         if (slash == std::string_view::npos) return std::nullopt;
         const std::string_view host = rest.substr(0, slash);
-        if (!host.empty() && !(host.size() == 9 && StartsWithNoCase(host, "localhost"))) return std::nullopt;
+        if (!IsThisMachine(host)) return std::nullopt;
         rest.remove_prefix(slash);
     }
     std::optional<std::string> path = PercentDecoded(rest);

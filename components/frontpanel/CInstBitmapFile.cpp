@@ -159,7 +159,8 @@ void CInstBitmapFile::Paste() {
     if (!synth || !SynthSchematicWindow(*synth)) return;
     IClipboard& clipboard = GetClipboard();
     std::vector<std::uint8_t> png;
-    if (clipboard.HasImage() && clipboard.GetPng(png)) SetFromEncodedImage(png);
+    // Asked once: a second question to an owner that does not answer would wait again.
+    if (clipboard.GetPng(png)) SetFromEncodedImage(png);
 }
 
 bool CInstBitmapFile::TakeNew(CSharedBitmap* holder, CBitmapPool& pool) {

@@ -1,7 +1,9 @@
 #include "window/UriList.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -48,6 +50,20 @@ TEST(UriListTest, FileUrisGiveTheirDecodedLocalPathsAndAnythingElseNoName) {
             EXPECT_FALSE(names[0].has_value()) << c.uri << " gave " << std::string(names[0]->View());
         }
     }
+}
+
+TEST(UriListTest, ThisMachinesHostNameCountsAsLocalInAnyCase) {
+    char host[HOST_NAME_MAX + 1] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    std::string upper(host);
+    for (char& c : upper) c = char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    for (const std::string& name : {std::string(host), upper}) {
+        const std::vector<std::optional<CString>> names = FileNamesOfUriList("file://" + name + "/tmp/a%20b.hom");
+        ASSERT_EQ(names.size(), 1u);
+        ASSERT_TRUE(names[0].has_value()) << name;
+        EXPECT_EQ(std::string(names[0]->View()), "/tmp/a b.hom");
+    }
+    EXPECT_FALSE(FileNamesOfUriList("file://" + std::string(host) + "x/tmp/a.hom")[0].has_value());
 }
 
 TEST(UriListTest, LinesSplitOnCrLfOrLfAndCommentsEmptyLinesAndTheTailAfterAZeroGiveNoEntry) {
