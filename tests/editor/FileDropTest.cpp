@@ -19,15 +19,11 @@
 #include "components/frontpanel/CInstBitmapFile.h"
 #include "core/CSharedBitmap.h"
 #include "core/GdiplusHelpers.h"
-#include "core/ProcessGlobals.h"
-#include "editor/CModule.h"
 #include "editor/IToolboxModel.h"
-#include "editor/UseBitmapPoolIndex.h"
-#include "support/ArchiveBytes.h"
 #include "support/BitmapRig.h"
 #include "support/CapturingMessageSink.h"
 #include "support/EditingWindowRig.h"
-#include "support/ModulePorts.h"
+#include "support/ModuleFiles.h"
 #include "support/MouseRecorder.h"
 #include "support/TempFolder.h"
 #include "support/ToolboxDoubles.h"
@@ -126,26 +122,7 @@ protected:
         data.SetFileList(std::move(names));
         return data;
     }
-    // Module files of a module with one input and one output port: ".hom" through the module
-    // entry's own save, ".rmo" as a version and the module's record.
-    std::string WriteModuleFile(const std::string& name) {
-        PortedModuleFixture thru;
-        thru.AddIn(0, 3);
-        thru.AddOut(8, 3);
-        thru.module->ArrangeConnectors();
-        const std::string path = folder.Path() + "/" + name;
-        if (name.size() > 4 && name.substr(name.size() - 4) == ".rmo") {
-            const BitmapPoolIndexOffScope ownBitmaps;
-            ArchiveBytes file;
-            file.U32(0).U16(std::uint16_t(SchematicFormatVersion()));
-            const std::vector<BYTE> record = StoreToBytes([&](CArchive& ar) { thru.module->Save(ar); });
-            file.Raw(record.data(), record.size());
-            return Write(name, file.Get());
-        }
-        CModule entry("Thru", thru.module);
-        EXPECT_TRUE(entry.Save(CString(path.c_str())));
-        return path;
-    }
+    std::string WriteModuleFile(const std::string& name) { return qm::test::WriteThruModuleFile(folder.Path(), name); }
     std::vector<CInst*> Components() {
         std::vector<CInst*> list;
         for (const auto& component : Root().GetContents().GetComponents()) list.push_back(component.get());

@@ -9,9 +9,8 @@
 
 #include "core/CSynth.h"
 #include "core/MouseMessage.h"
-#include "editor/CModule.h"
 #include "editor/CSchematicWnd.h"
-#include "support/ModulePorts.h"
+#include "support/ModuleFiles.h"
 #include "support/MouseRecorder.h"
 #include "support/RecordingActionFactory.h"
 #include "support/ScopedRunMode.h"
@@ -45,17 +44,7 @@ protected:
         X11WindowRig::Settle();
         xWindow = GetX11Display().NativeWindowOf(window.m_hWnd);
     }
-    // A module with one input and one output, saved as a module file.
-    std::string WriteModuleFile(const std::string& name) {
-        PortedModuleFixture thru;
-        thru.AddIn(0, 3);
-        thru.AddOut(8, 3);
-        thru.module->ArrangeConnectors();
-        const std::string path = folder.Path() + "/" + name;
-        CModule entry("Thru", thru.module);
-        EXPECT_TRUE(entry.Save(CString(path.c_str())));
-        return path;
-    }
+    std::string WriteModuleFile(const std::string& name) { return qm::test::WriteThruModuleFile(folder.Path(), name); }
     // Enter, one move to a root point, the drop; false when the window does not answer.
     bool DragAndDrop(X11DndSource& source, const std::string& uriList, int rootX, int rootY) {
         source.SetOffers({{"text/uri-list", uriList}});
