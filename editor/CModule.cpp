@@ -206,12 +206,12 @@ bool CModule::Load(const CString& path, bool headerOnly, std::int16_t& version) 
     return true;
 }
 
-bool CModule::ReadFile(const CString& path) {
+bool CModule::ReadFile(const CString& path, CString* reason) {
     std::int16_t version = 0;
     try {
         if (Load(path, false, version) && m_module) return true;
     } catch (const CString& text) {
-        AfxMessageBox(text.GetString(), MB_OK);
+        if (reason) *reason = text;
     } catch (const CException& error) {
         OutputDebugString(FormatString("Module file %s: %s\n", path.GetString(), error.what()).GetString());
     }

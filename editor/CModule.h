@@ -37,9 +37,9 @@ public:
     // raises the archive's exception to the caller; a record of an unknown type raises the
     // engine's "Schematic Load: Type (%d) not found" text (a CString).
     bool Load(const CString& path, bool headerOnly, std::int16_t& version);
-    // Load of the whole file for a drop: every read error ends in false with nothing loaded; the
-    // engine's own load message is shown, archive errors go to the debug output.
-    bool ReadFile(const CString& path);
+    // Load of the whole file for a drop: every read error ends in false with nothing loaded, and
+    // the reason in reason when one is known (the engine's own load message); nothing is shown.
+    bool ReadFile(const CString& path, CString* reason = nullptr);
     // Writes the module file, loading the module first when needed. The file at the path is
     // replaced only once all of the new one is written.
     bool Save(const CString& path);

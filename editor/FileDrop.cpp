@@ -187,8 +187,11 @@ bool CSchematicWnd::InsertDroppedFile(const CString& path, PointF point) {
 
 InstHandle CSchematicWnd::InsertModuleFile(PointF point, const CString& path, CInstCustom* target) {
     CModule entry;
-    if (!entry.ReadFile(path)) {
-        AfxMessageBox(FormatString("The module file %s could not be read.", path.GetString()).GetString(), MB_OK);
+    CString reason;
+    if (!entry.ReadFile(path, &reason)) {
+        CString text = FormatString("The module file %s could not be read.", path.GetString());
+        if (!reason.IsEmpty()) text += "\n" + reason;
+        AfxMessageBox(text.GetString(), MB_OK);
         return InstHandle(nullptr);
     }
     const InstHandle made = m_modifier->AddModuleFromToolbox(point, &entry, target);

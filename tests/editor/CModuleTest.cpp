@@ -333,13 +333,15 @@ TEST_F(CModuleFiles, BrokenFilesReadNothingAndSayWhy) {
         EXPECT_THROW(entry.Load(Sys(PathOf("bad.hom")), true, version), CArchiveException) << b.what;
     }
 
-    // A record of a type the engine does not know: the engine's own load message, once.
+    // A record of a type the engine does not know: the engine's own load message as the reason,
+    // left to the caller to show.
     ArchiveBytes unknown = CurrentHeader(160, "Unknown", {});
     unknown.U16(14).U16(0);
     CModule entry;
-    EXPECT_FALSE(entry.ReadFile(Write("unknown.hom", unknown.Get())));
-    ASSERT_EQ(sink.MessageBoxes().size(), 1u);
-    EXPECT_EQ(sink.MessageBoxes()[0].text, CString("Schematic Load: Type (14) not found"));
+    CString reason;
+    EXPECT_FALSE(entry.ReadFile(Write("unknown.hom", unknown.Get()), &reason));
+    EXPECT_EQ(reason, CString("Schematic Load: Type (14) not found"));
+    EXPECT_TRUE(sink.MessageBoxes().empty());
 
     // A top record that is not a module.
     ArchiveBytes primitive = CurrentHeader(160, "Primitive", {});

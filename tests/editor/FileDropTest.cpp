@@ -246,6 +246,8 @@ TEST_F(FileDropTest, AModuleFileThatCannotBeReadIsReportedOnceByNameAndInsertsNo
         WriteText("text.hom", "plain text"),
         Write("cut.rmo", cut),
         Write("empty.rmo", {}),
+        // A record of a type the engine does not know (14): one box, the engine's text after the name.
+        Write("unknown.rmo", {0, 0, 0, 0, 160, 0, 14, 0, 0, 0}),
     };
     std::size_t boxes = 0;
     for (const std::string& path : unreadable) {
@@ -256,6 +258,7 @@ TEST_F(FileDropTest, AModuleFileThatCannotBeReadIsReportedOnceByNameAndInsertsNo
         EXPECT_TRUE(Components().empty());
         EXPECT_TRUE(recorded.empty());
     }
+    EXPECT_NE(sink.MessageBoxes().back().text.View().find("\nSchematic Load: Type (14) not found"), std::string_view::npos);
     EXPECT_TRUE(Drop(Files({unreadable[1], good})));
     EXPECT_EQ(sink.MessageBoxes().size(), boxes + 1);
     ASSERT_EQ(Components().size(), 1u);
