@@ -2,7 +2,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/MessageSink.h"
 #include "window/X11Display.h"
+#include "window/X11SelectionTransfer.h"
 
 namespace {
 
@@ -20,28 +20,9 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds kTransferIdle{10};
 // Room in a request for its header, the property's name and type.
 constexpr std::size_t kRequestMargin = 1024;
-// XGetWindowProperty reads in pieces of this many 32-bit units.
-constexpr long kReadPieceUnits = 1L << 20;
 
 // Signed, so a server clock that wrapped still orders.
 bool IsEarlier(unsigned long time, unsigned long than) { return std::int32_t(std::uint32_t(time) - std::uint32_t(than)) < 0; }
-
-struct TrafficFilter {
-    unsigned long window;
-    const std::function<bool(const XEvent&)>* isTransfer;
-};
-
-// Xlib holds the connection locked while it runs this: it may only look at the event.
-Bool IsSelectionTraffic(Display*, XEvent* event, XPointer argument) {
-    const auto* filter = reinterpret_cast<const TrafficFilter*>(argument);
-    switch (event->type) {
-        case SelectionRequest: return event->xselectionrequest.owner == filter->window;
-        case SelectionClear:
-        case SelectionNotify: return event->xany.window == filter->window;
-        case PropertyNotify: return event->xproperty.window == filter->window || (*filter->isTransfer)(*event);
-        default: return False;
-    }
-}
 
 }  // namespace
 
@@ -95,14 +76,14 @@ Display* X11Clipboard::Attach(bool reportFailure) {
     const Window window = XCreateWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent,
                                         CWEventMask, &attributes);
     const char* names[] = {"CLIPBOARD", "TARGETS", "TIMESTAMP", "MULTIPLE", "INCR", "UTF8_STRING",
-                           "text/plain;charset=utf-8", "image/png", "_QUILLMERE_SELECTION", "_QUILLMERE_CLOCK"};
+                           "text/plain;charset=utf-8", "image/png", "_QUILLMERE_CLOCK"};
     Atom atoms[std::size(names)] = {};
     if (!window || !XInternAtoms(display, const_cast<char**>(names), int(std::size(names)), False, atoms) ||
         m_x11.IsConnectionLost()) {
         if (reportFailure) Report("the X server refused the clipboard's window");
         return nullptr;
     }
-    m_atoms = Atoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7], atoms[8], atoms[9]};
+    m_atoms = Atoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7], atoms[8]};
     // The largest request every server takes without BIG-REQUESTS, which not every requestor reads
     // in one piece.
     const long units = XMaxRequestSize(display);
@@ -116,46 +97,39 @@ Display* X11Clipboard::Attach(bool reportFailure) {
 
 // ---- Waiting: only the selection's events are taken off the queue.
 
-void X11Clipboard::DrainTraffic() {
-    if (!IsCurrent()) return;
-    const std::function<bool(const XEvent&)> isTransfer = [this](const XEvent& e) { return IsTransferWindow(e.xproperty.window); };
-    TrafficFilter filter{m_window, &isTransfer};
-    XEvent event;
-    while (IsCurrent() && XCheckIfEvent(m_display, &event, &IsSelectionTraffic, reinterpret_cast<XPointer>(&filter)))
-        TakeEvent(event);
+bool X11Clipboard::IsTraffic(const XEvent& event) const {
+    switch (event.type) {
+        case SelectionRequest: return event.xselectionrequest.owner == m_window;
+        case SelectionClear:
+        case SelectionNotify: return event.xany.window == m_window;
+        case PropertyNotify: return event.xproperty.window == m_window || IsTransferWindow(event.xproperty.window);
+        default: return false;
+    }
 }
 
-bool X11Clipboard::WaitFor(const std::function<bool(const XEvent&)>& isAnswer, XEvent& answer) {
-    const std::function<bool(const XEvent&)> isTransfer = [this](const XEvent& e) { return IsTransferWindow(e.xproperty.window); };
-    TrafficFilter filter{m_window, &isTransfer};
-    const Clock::time_point deadline = Clock::now() + m_replyWait;
-    for (;;) {
-        XEvent event;
-        while (IsCurrent() && XCheckIfEvent(m_display, &event, &IsSelectionTraffic, reinterpret_cast<XPointer>(&filter))) {
-            if (isAnswer(event)) {
-                answer = event;
-                return true;
-            }
-            // Requests that come meanwhile are served: the other side may be waiting on us too.
-            TakeEvent(event);
-        }
-        if (!IsCurrent()) return false;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return false;
-        pollfd descriptor{ConnectionNumber(m_display), POLLIN, 0};
-        ::poll(&descriptor, 1, int(left.count()));
-    }
+SelectionTraffic X11Clipboard::Traffic() {
+    return SelectionTraffic{[this](const XEvent& e) { return IsTraffic(e); }, [this](XEvent& e) { TakeEvent(e); }};
+}
+
+void X11Clipboard::DrainTraffic() {
+    if (!IsCurrent()) return;
+    // Xlib holds the connection locked while it runs this: it may only look at the event.
+    const auto isTraffic = [](Display*, XEvent* e, XPointer clipboard) -> Bool {
+        return reinterpret_cast<const X11Clipboard*>(clipboard)->IsTraffic(*e);
+    };
+    XEvent event;
+    while (IsCurrent() && XCheckIfEvent(m_display, &event, isTraffic, reinterpret_cast<XPointer>(this))) TakeEvent(event);
 }
 
 bool X11Clipboard::ServerTime(unsigned long& time) {
     // Appending nothing to a property of ours makes the server tell the time in its notice.
     XChangeProperty(m_display, m_window, m_atoms.clock, XA_INTEGER, 8, PropModeAppend, nullptr, 0);
+    const SelectionTraffic traffic = Traffic();
     XEvent answer;
-    if (!WaitFor(
-            [&](const XEvent& e) {
-                return e.type == PropertyNotify && e.xproperty.window == m_window && e.xproperty.atom == m_atoms.clock;
-            },
-            answer))
+    const auto isClock = [&](const XEvent& e) {
+        return e.type == PropertyNotify && e.xproperty.window == m_window && e.xproperty.atom == m_atoms.clock;
+    };
+    if (WaitForSelectionEvent(m_x11, Clock::now() + m_replyWait, isClock, &traffic, answer) != SelectionWaitResult::Got)
         return false;
     time = answer.xproperty.time;
     return true;
@@ -333,96 +307,39 @@ bool X11Clipboard::TakeEvent(XEvent& event) {
 
 // ---- The requestor's side.
 
-bool X11Clipboard::TakeProperty(unsigned long property, Bytes& data, unsigned long& type, int& format) {
-    data.clear();
-    long offset = 0;
-    for (;;) {
-        Atom actualType = None;
-        int actualFormat = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* items = nullptr;
-        // Deleted with the read that reaches its end.
-        const int status = XGetWindowProperty(m_display, m_window, property, offset, kReadPieceUnits, True, AnyPropertyType,
-                                              &actualType, &actualFormat, &count, &after, &items);
-        if (status != Success || m_x11.IsConnectionLost() || actualType == None) {
-            if (items) XFree(items);
-            return false;
-        }
-        const std::size_t itemSize = actualFormat == 32 ? sizeof(long) : actualFormat == 16 ? sizeof(short) : 1;
-        if (items) data.insert(data.end(), items, items + count * itemSize);
-        if (items) XFree(items);
-        type = actualType;
-        format = actualFormat;
-        if (after == 0) return true;
-        offset += long(count * std::size_t(actualFormat) / 32);
-    }
-}
-
-X11Clipboard::Read X11Clipboard::Request(unsigned long target, Bytes& data, unsigned long& type) {
+SelectionData X11Clipboard::Request(unsigned long target) {
+    SelectionData answer;
     Display* display = Attach(true);
-    if (!display) return Read::Failed;
-    if (XGetSelectionOwner(display, m_atoms.clipboard) == None) return Read::NoOwner;
-    XDeleteProperty(display, m_window, m_atoms.transfer);
-    XConvertSelection(display, m_atoms.clipboard, target, m_atoms.transfer, m_window, CurrentTime);
-    XEvent answer;
-    if (!WaitFor(
-            [&](const XEvent& e) {
-                return e.type == SelectionNotify && e.xselection.requestor == m_window &&
-                       e.xselection.selection == m_atoms.clipboard && e.xselection.target == target;
-            },
-            answer)) {
-        if (IsCurrent()) {
-            CString text;
+    if (!display) return answer;
+    // Without an owner the server would refuse; no need to ask.
+    if (XGetSelectionOwner(display, m_atoms.clipboard) == None) {
+        answer.outcome = SelectionData::Outcome::Refused;
+        return answer;
+    }
+    const SelectionTraffic traffic = Traffic();
+    SelectionRead read;
+    read.requestor = m_window;
+    read.selection = m_atoms.clipboard;
+    read.target = target;
+    read.wait = m_replyWait;
+    read.traffic = &traffic;
+    answer = ReadSelection(m_x11, read);
+    if (answer.outcome == SelectionData::Outcome::TimedOut) {
+        CString text;
+        if (answer.incremental)
+            text.Format("the owner of the clipboard stopped sending for %lld ms; the transfer is dropped",
+                        static_cast<long long>(m_replyWait.count()));
+        else
             text.Format("the owner of the clipboard did not answer within %lld ms", static_cast<long long>(m_replyWait.count()));
-            Report(text);
-        }
-        return Read::Failed;
+        Report(text);
     }
-    if (answer.xselection.property == None) return Read::Refused;
-    int format = 0;
-    if (!TakeProperty(answer.xselection.property, data, type, format)) return IsCurrent() ? Read::Refused : Read::Failed;
-    if (type == m_atoms.incr) return ReadIncrementally(answer.xselection.property, data, type);
-    return Read::Got;
-}
-
-X11Clipboard::Read X11Clipboard::ReadIncrementally(unsigned long property, Bytes& data, unsigned long& type) {
-    // Taking the announcement deleted it, which asks the owner for the first piece.
-    data.clear();
-    for (;;) {
-        XEvent notice;
-        if (!WaitFor(
-                [&](const XEvent& e) {
-                    return e.type == PropertyNotify && e.xproperty.window == m_window && e.xproperty.atom == property &&
-                           e.xproperty.state == PropertyNewValue;
-                },
-                notice)) {
-            if (IsCurrent()) {
-                CString text;
-                text.Format("the owner of the clipboard stopped sending for %lld ms; the transfer is dropped",
-                            static_cast<long long>(m_replyWait.count()));
-                Report(text);
-            }
-            return Read::Failed;
-        }
-        Bytes piece;
-        unsigned long pieceType = 0;
-        int format = 0;
-        if (!TakeProperty(property, piece, pieceType, format)) {
-            if (!IsCurrent()) return Read::Failed;
-            continue;
-        }
-        if (piece.empty()) {
-            type = pieceType;
-            return Read::Got;
-        }
-        data.insert(data.end(), piece.begin(), piece.end());
-    }
+    return answer;
 }
 
 bool X11Clipboard::OwnerOffers(std::initializer_list<unsigned long> wanted) {
-    Bytes list;
-    unsigned long type = 0;
-    if (Request(m_atoms.targets, list, type) != Read::Got || type != XA_ATOM) return false;
+    const SelectionData answer = Request(m_atoms.targets);
+    if (answer.outcome != SelectionData::Outcome::Got || answer.type != XA_ATOM || answer.format != 32) return false;
+    const Bytes& list = answer.bytes;
     for (std::size_t at = 0; at + sizeof(long) <= list.size(); at += sizeof(long)) {
         long atom = 0;
         std::memcpy(&atom, list.data() + at, sizeof atom);
@@ -439,12 +356,10 @@ bool X11Clipboard::GetUtf8Text(std::string& text) {
         text.assign(m_text->begin(), m_text->end());
         return true;
     }
-    Bytes data;
-    unsigned long type = 0;
-    Read read = Request(m_atoms.utf8, data, type);
-    if (read == Read::Refused) read = Request(m_atoms.textPlain, data, type);
-    if (read != Read::Got) return false;
-    text.assign(data.begin(), data.end());
+    SelectionData answer = Request(m_atoms.utf8);
+    if (answer.outcome == SelectionData::Outcome::Refused) answer = Request(m_atoms.textPlain);
+    if (answer.outcome != SelectionData::Outcome::Got) return false;
+    text.assign(answer.bytes.begin(), answer.bytes.end());
     return true;
 }
 
@@ -456,10 +371,9 @@ bool X11Clipboard::GetPng(std::vector<std::uint8_t>& png) {
         png.assign(m_png->begin(), m_png->end());
         return true;
     }
-    Bytes data;
-    unsigned long type = 0;
-    if (Request(m_atoms.png, data, type) != Read::Got || data.empty()) return false;
-    png.assign(data.begin(), data.end());
+    const SelectionData answer = Request(m_atoms.png);
+    if (answer.outcome != SelectionData::Outcome::Got || answer.bytes.empty()) return false;
+    png.assign(answer.bytes.begin(), answer.bytes.end());
     return true;
 }
 

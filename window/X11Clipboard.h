@@ -2,13 +2,12 @@
 // The clipboard on X11: the CLIPBOARD selection, on the X11 back end's connection, through an
 // unmapped window of its own that owns and requests. While we own the selection we answer other
 // clients from our own data (UTF-8 text or PNG bytes; data larger than one request goes by INCR)
-// and read it back without a round trip. Another owner is asked with a bounded wait that picks
-// only the selection's events off the connection, so our windows' events stay queued for
-// PumpEvents. When the connection goes away, what we owned goes with it and the next call opens a
-// new one. Used on the windows' thread.
+// and read it back without a round trip. Another owner is asked through ReadSelection
+// (window/X11SelectionTransfer.h), whose bounded wait picks only the selection's events off the
+// connection, so our windows' events stay queued for PumpEvents. When the connection goes away,
+// what we owned goes with it and the next call opens a new one. Used on the windows' thread.
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -17,6 +16,8 @@
 #include "window/IClipboard.h"
 
 class X11Display;
+struct SelectionData;
+struct SelectionTraffic;
 typedef struct _XDisplay Display;
 union _XEvent;
 
@@ -52,10 +53,9 @@ public:
 private:
     using Bytes = std::vector<unsigned char>;
     using SharedBytes = std::shared_ptr<const Bytes>;
-    enum class Read { Got, Refused, NoOwner, Failed };
     struct Atoms {
         unsigned long clipboard = 0, targets = 0, timestamp = 0, multiple = 0, incr = 0, utf8 = 0, textPlain = 0, png = 0,
-                      transfer = 0, clock = 0;
+                      clock = 0;
     };
     // Data going to a requestor in pieces.
     struct Transfer {
@@ -72,16 +72,15 @@ private:
     Display* Attach(bool reportFailure);
     void Forget();
     bool Offer(SharedBytes text, SharedBytes png);
+    // The selection events of our window, and the property events of requestors we send pieces to.
+    bool IsTraffic(const _XEvent& event) const;
+    // What a wait serves meanwhile: the other side may be waiting on us too.
+    SelectionTraffic Traffic();
     // Handles the selection events already queued or readable, without waiting.
     void DrainTraffic();
-    // Serves selection events until one is the awaited answer; false after the wait without it.
-    bool WaitFor(const std::function<bool(const _XEvent&)>& isAnswer, _XEvent& answer);
     bool ServerTime(unsigned long& time);
-    Read Request(unsigned long target, Bytes& data, unsigned long& type);
-    Read ReadIncrementally(unsigned long property, Bytes& data, unsigned long& type);
-    // Reads and deletes a property of our window; false when it does not exist. Items of format 32
-    // come as longs, as Xlib hands them.
-    bool TakeProperty(unsigned long property, Bytes& data, unsigned long& type, int& format);
+    // The owner's answer for one target; without an owner, refused.
+    SelectionData Request(unsigned long target);
     // The owner's TARGETS name one of these.
     bool OwnerOffers(std::initializer_list<unsigned long> wanted);
     void Answer(const _XEvent& request);

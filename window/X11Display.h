@@ -36,6 +36,8 @@ public:
     unsigned GetConnectionSerial() const { return m_connectionSerial; }
     // The server went away; Xlib may not be called on the connection any more.
     bool IsConnectionLost() const { return m_lost; }
+    // The open connection; null without one, or once it is lost.
+    Display* GetConnection() const { return m_lost ? nullptr : m_display; }
     // Sees every event before our windows do (not owned; null for none).
     void SetClipboardEvents(X11Clipboard* clipboard) { m_clipboard = clipboard; }
     X11Clipboard* GetClipboardEvents() const { return m_clipboard; }

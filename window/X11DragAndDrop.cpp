@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string_view>
 #include <vector>
 
@@ -21,7 +22,7 @@ namespace {
 constexpr long kXdndVersion = 5;
 constexpr int kOldestSourceVersion = 3;
 // How long a source may take to hand over its data (between two pieces of a large one).
-constexpr int kTransferWaitMs = 2000;
+constexpr std::chrono::milliseconds kTransferWait{2000};
 
 const char* const kAtomNames[] = {
     "XdndAware",      "XdndEnter",      "XdndPosition",    "XdndStatus",
@@ -68,9 +69,10 @@ struct X11Display::DragAndDrop {
     void OnDrop(X11Display& owner, const XClientMessageEvent& message);
 
     void ReadTypeList(Window from);
-    bool Read(AtomIndex type, Time time, std::vector<unsigned char>& bytes);
-    void ReadFiles(Time time);
-    DropDataObject ReadDropped(Time time);
+    // The source's data of one type, 8-bit; false when it is refused or does not come in time.
+    bool Read(X11Display& owner, AtomIndex type, Time time, std::vector<unsigned char>& bytes);
+    void ReadFiles(X11Display& owner, Time time);
+    DropDataObject ReadDropped(X11Display& owner, Time time);
     DWORD KeysNow() const;
     POINT ClientPoint(X11Display& owner, int rootX, int rootY) const;
     void SendStatus(Window to, Window from, bool accept);
@@ -198,7 +200,7 @@ void X11Display::DragAndDrop::OnPosition(X11Display& owner, const XClientMessage
     }
     const auto packed = static_cast<unsigned long>(message.data.l[2]);
     point = ClientPoint(owner, int((packed >> 16) & 0xFFFF), int(packed & 0xFFFF));
-    if (!filesRead) ReadFiles(Time(message.data.l[3]));
+    if (!filesRead) ReadFiles(owner, Time(message.data.l[3]));
     const DWORD keys = KeysNow();
     const unsigned drag = generation;
     DWORD answer;
@@ -243,7 +245,7 @@ void X11Display::DragAndDrop::OnDrop(X11Display& owner, const XClientMessageEven
         // Dropped without a position: where the pointer is now.
         POINT pointer{};
         if (owner.GetPointer(pointer)) point = ClientPoint(owner, int(pointer.x), int(pointer.y));
-        if (!filesRead) ReadFiles(time);
+        if (!filesRead) ReadFiles(owner, time);
         entered = true;
         const DWORD answer = target->OnDragEnter(data, KeysNow(), point);
         if (!owner.m_display) return;
@@ -257,7 +259,7 @@ void X11Display::DragAndDrop::OnDrop(X11Display& owner, const XClientMessageEven
     const POINT at = point;
     // The target's answer to the last position decides, as it showed the user.
     DropDataObject dropped;
-    if (shown == DROPEFFECT_COPY) dropped = ReadDropped(time);
+    if (shown == DROPEFFECT_COPY) dropped = ReadDropped(owner, time);
     Forget();
     bool accepted = false;
     if (shown == DROPEFFECT_COPY) {
@@ -268,24 +270,33 @@ void X11Display::DragAndDrop::OnDrop(X11Display& owner, const XClientMessageEven
     if (owner.m_display && display == owner.m_display) SendFinished(to, over, sourceVersion, accepted);
 }
 
-bool X11Display::DragAndDrop::Read(AtomIndex type, Time time, std::vector<unsigned char>& bytes) {
+bool X11Display::DragAndDrop::Read(X11Display& owner, AtomIndex type, Time time, std::vector<unsigned char>& bytes) {
     if (!transfer) {
         XSetWindowAttributes attributes{};
         attributes.event_mask = PropertyChangeMask;
         transfer = XCreateWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask,
                                  &attributes);
     }
-    return ReadSelection(display, transfer, atoms[kSelection], atoms[type], time, kTransferWaitMs, bytes);
+    SelectionRead read;
+    read.requestor = transfer;
+    read.selection = atoms[kSelection];
+    read.target = atoms[type];
+    read.time = time;
+    read.wait = kTransferWait;
+    SelectionData answer = ReadSelection(owner, read);
+    if (answer.outcome != SelectionData::Outcome::Got || (answer.format != 8 && !answer.bytes.empty())) return false;
+    bytes = std::move(answer.bytes);
+    return true;
 }
 
-void X11Display::DragAndDrop::ReadFiles(Time time) {
+void X11Display::DragAndDrop::ReadFiles(X11Display& owner, Time time) {
     filesRead = true;
     std::vector<unsigned char> bytes;
-    if (Offers(kUriList) && Read(kUriList, time, bytes))
+    if (Offers(kUriList) && Read(owner, kUriList, time, bytes))
         data.SetFileList(FileNamesOfUriList(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
 }
 
-DropDataObject X11Display::DragAndDrop::ReadDropped(Time time) {
+DropDataObject X11Display::DragAndDrop::ReadDropped(X11Display& owner, Time time) {
     DropDataObject dropped;
     if (data.HasFileList()) {
         std::vector<std::optional<CString>> names;
@@ -295,13 +306,13 @@ DropDataObject X11Display::DragAndDrop::ReadDropped(Time time) {
     std::vector<unsigned char> bytes;
     for (AtomIndex type : kTextTypes) {
         if (!Offers(type)) continue;
-        if (Read(type, time, bytes)) {
+        if (Read(owner, type, time, bytes)) {
             const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
             if (const std::string_view kept = text.substr(0, text.find('\0')); !kept.empty()) dropped.SetText(qm::Utf8ToCp1252(kept));
         }
         break;
     }
-    if (Offers(kPng) && Read(kPng, time, bytes) && !bytes.empty()) dropped.SetBitmap(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    if (Offers(kPng) && Read(owner, kPng, time, bytes) && !bytes.empty()) dropped.SetBitmap(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     return dropped;
 }
 

@@ -1,102 +1,156 @@
 #include "window/X11SelectionTransfer.h"
 
-#include <X11/Xatom.h>
 #include <poll.h>
 
 #include <cerrno>
-#include <chrono>
+
+#include "window/X11Display.h"
 
 namespace {
 
-struct Transfer {
-    Window requestor;
-    Atom selection;
-    Atom target;
-    Atom property;
+using Clock = std::chrono::steady_clock;
+
+// XGetWindowProperty reads in pieces of this many 32-bit units.
+constexpr long kReadPieceUnits = 1L << 20;
+
+struct WaitFilter {
+    const std::function<bool(const XEvent&)>* wanted;
+    const SelectionTraffic* traffic;
 };
 
-Bool IsTransferEvent(Display*, XEvent* event, XPointer argument) {
-    const Transfer& t = *reinterpret_cast<const Transfer*>(argument);
-    if (event->type == SelectionNotify)
-        return event->xselection.requestor == t.requestor && event->xselection.selection == t.selection &&
-               event->xselection.target == t.target;
-    if (event->type == PropertyNotify) return event->xproperty.window == t.requestor && event->xproperty.atom == t.property;
-    return False;
+// Xlib holds the connection locked while it runs this: it may only look at the event.
+Bool IsAwaitedOrTraffic(Display*, XEvent* event, XPointer argument) {
+    const auto* filter = reinterpret_cast<const WaitFilter*>(argument);
+    return (*filter->wanted)(*event) || (filter->traffic && filter->traffic->isTraffic(*event));
 }
 
-// The next event of the transfer; false when none comes in time or the connection breaks.
-bool NextTransferEvent(Display* display, Transfer& transfer, std::chrono::steady_clock::time_point deadline, XEvent& event) {
+// Reads and deletes a property of the requestor; false when it does not exist or the connection broke.
+bool TakeProperty(X11Display& x11, Window window, Atom property, SelectionData& data) {
+    data.bytes.clear();
+    long offset = 0;
     for (;;) {
-        if (XCheckIfEvent(display, &event, &IsTransferEvent, reinterpret_cast<XPointer>(&transfer))) return true;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
-        if (::poll(&descriptor, 1, int(left.count()) + 1) < 0 && errno != EINTR) return false;
-        if (descriptor.revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
+        Display* display = x11.GetConnection();
+        if (!display) return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* items = nullptr;
+        // Deleted with the read that reaches its end.
+        const int status = XGetWindowProperty(display, window, property, offset, kReadPieceUnits, True, AnyPropertyType, &type,
+                                              &format, &count, &after, &items);
+        if (status != Success || !x11.GetConnection() || type == None) {
+            if (items) XFree(items);
+            return false;
+        }
+        const std::size_t itemSize = format == 32 ? sizeof(long) : format == 16 ? sizeof(short) : 1;
+        if (items) data.bytes.insert(data.bytes.end(), items, items + count * itemSize);
+        if (items) XFree(items);
+        data.type = type;
+        data.format = format;
+        if (after == 0) return true;
+        offset += long(count * std::size_t(format) / 32);
     }
 }
 
-// Takes the property's value (and deletes it); false when it is not 8-bit data.
-bool TakeProperty(Display* display, Window window, Atom property, Atom& type, std::vector<unsigned char>& value) {
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* bytes = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type, &format, &count, &after, &bytes) != Success)
-        return false;
-    if (bytes) XFree(bytes);
-    bytes = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, long((after + 3) / 4), True, AnyPropertyType, &type, &format, &count, &after,
-                           &bytes) != Success)
-        return false;
-    const bool ok = type != None && (format == 8 || count == 0);
-    if (ok && bytes) value.assign(bytes, bytes + count);
-    if (bytes) XFree(bytes);
-    return ok;
+SelectionData::Outcome OutcomeOf(SelectionWaitResult result) {
+    return result == SelectionWaitResult::TimedOut ? SelectionData::Outcome::TimedOut : SelectionData::Outcome::Failed;
 }
 
 }  // namespace
 
-bool ReadSelection(Display* display, Window requestor, Atom selection, Atom target, Time time, int waitMs,
-                   std::vector<unsigned char>& data) {
-    using std::chrono::milliseconds;
-    data.clear();
-    Transfer transfer{requestor, selection, target, XInternAtom(display, "QUILLMERE_TRANSFER", False)};
-    const Atom incr = XInternAtom(display, "INCR", False);
-    XDeleteProperty(display, requestor, transfer.property);
-    XConvertSelection(display, selection, target, transfer.property, requestor, time);
-    XFlush(display);
-    auto deadline = std::chrono::steady_clock::now() + milliseconds(waitMs);
-    XEvent event;
-    do {
-        if (!NextTransferEvent(display, transfer, deadline, event)) return false;
-    } while (event.type != SelectionNotify);
-    if (event.xselection.property == None) return false;
-    Atom type = None;
-    std::vector<unsigned char> piece;
-    // Taking an INCR announcement (32-bit) deletes it, which asks for the first piece; a second
-    // delete could take that piece before it is read.
-    if (!TakeProperty(display, requestor, transfer.property, type, piece)) {
-        if (type != incr) return false;
-    } else if (type != incr) {
-        data = std::move(piece);
-        return true;
-    }
-    XFlush(display);
+SelectionWaitResult WaitForSelectionEvent(X11Display& x11, Clock::time_point deadline,
+                                          const std::function<bool(const XEvent&)>& wanted, const SelectionTraffic* traffic,
+                                          XEvent& event) {
+    WaitFilter filter{&wanted, traffic};
     for (;;) {
-        deadline = std::chrono::steady_clock::now() + milliseconds(waitMs);
+        Display* display = x11.GetConnection();
+        if (!display) return SelectionWaitResult::Failed;
+        const bool taken = XCheckIfEvent(display, &event, &IsAwaitedOrTraffic, reinterpret_cast<XPointer>(&filter));
+        if (!x11.GetConnection()) return SelectionWaitResult::Failed;
+        if (taken) {
+            if (wanted(event)) return SelectionWaitResult::Got;
+            traffic->serve(event);
+        }
+        // Checked after every event served too, so a stream of traffic cannot stretch the wait.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return SelectionWaitResult::TimedOut;
+        if (taken) continue;
+        pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
+        if (::poll(&descriptor, 1, int(left.count())) < 0 && errno != EINTR) return SelectionWaitResult::Failed;
+        if (descriptor.revents & (POLLERR | POLLHUP | POLLNVAL)) return SelectionWaitResult::Failed;
+    }
+}
+
+SelectionData ReadSelection(X11Display& x11, const SelectionRead& read) {
+    using Outcome = SelectionData::Outcome;
+    SelectionData result;
+    Display* display = x11.GetConnection();
+    if (!display) return result;
+    // Interned once per connection; Xlib answers later calls from its cache.
+    const Atom property = XInternAtom(display, "_QUILLMERE_SELECTION", False);
+    const Atom incr = XInternAtom(display, "INCR", False);
+    // The read's own events: the answer, and every change of its property (the owner's writes, our
+    // deletes), so none is left queued to be taken for a later piece.
+    const std::function<bool(const XEvent&)> isOfTheRead = [&](const XEvent& e) {
+        if (e.type == SelectionNotify)
+            return e.xselection.requestor == read.requestor && e.xselection.selection == read.selection &&
+                   e.xselection.target == read.target;
+        return e.type == PropertyNotify && e.xproperty.window == read.requestor && e.xproperty.atom == property;
+    };
+    XDeleteProperty(display, read.requestor, property);
+    XConvertSelection(display, read.selection, read.target, property, read.requestor, read.time);
+    XFlush(display);
+
+    XEvent event;
+    Clock::time_point deadline = Clock::now() + read.wait;
+    do {
+        const SelectionWaitResult waited = WaitForSelectionEvent(x11, deadline, isOfTheRead, read.traffic, event);
+        if (waited != SelectionWaitResult::Got) {
+            result.outcome = OutcomeOf(waited);
+            return result;
+        }
+    } while (event.type != SelectionNotify);
+    if (event.xselection.property == None) {
+        result.outcome = Outcome::Refused;
+        return result;
+    }
+    if (!TakeProperty(x11, read.requestor, property, result)) {
+        result.outcome = x11.GetConnection() ? Outcome::Refused : Outcome::Failed;
+        return result;
+    }
+    if (result.type != incr) {
+        result.outcome = Outcome::Got;
+        return result;
+    }
+
+    // Taking the announcement deleted it, which asks the owner for the first piece; a second
+    // delete could take that piece unread.
+    result.incremental = true;
+    result.bytes.clear();
+    for (;;) {
+        deadline = Clock::now() + read.wait;
         do {
-            if (!NextTransferEvent(display, transfer, deadline, event)) {
-                data.clear();
-                return false;
+            const SelectionWaitResult waited = WaitForSelectionEvent(x11, deadline, isOfTheRead, read.traffic, event);
+            if (waited != SelectionWaitResult::Got) {
+                result.outcome = OutcomeOf(waited);
+                result.bytes.clear();
+                return result;
             }
         } while (event.type != PropertyNotify || event.xproperty.state != PropertyNewValue);
-        if (!TakeProperty(display, requestor, transfer.property, type, piece)) {
-            data.clear();
-            return false;
+        SelectionData piece;
+        if (!TakeProperty(x11, read.requestor, property, piece)) {
+            if (x11.GetConnection()) continue;
+            result.outcome = Outcome::Failed;
+            result.bytes.clear();
+            return result;
         }
-        XFlush(display);
-        // A piece of no bytes ends the transfer.
-        if (piece.empty()) return true;
-        data.insert(data.end(), piece.begin(), piece.end());
+        // A piece of nothing ends the transfer.
+        if (piece.bytes.empty()) {
+            result.type = piece.type;
+            result.format = piece.format;
+            result.outcome = Outcome::Got;
+            return result;
+        }
+        result.bytes.insert(result.bytes.end(), piece.bytes.begin(), piece.bytes.end());
     }
 }

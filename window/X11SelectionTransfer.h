@@ -1,13 +1,53 @@
 #pragma once
-// Reading a selection from its owner, as the X11 back end's drag and drop does: the conversion
-// into a property of a window of ours, large data in INCR pieces. Only the transfer's events are
-// taken from the queue while it waits; every other event stays queued for the event loop.
+// Reading a selection from its owner on the X11 back end's connection, for the clipboard and the
+// drag and drop: the conversion into a property of a window of ours, read in pieces so a large
+// property comes whole, INCR transfers included. A wait takes only the read's events (and the
+// caller's own selection traffic) off the queue; every other event stays queued for PumpEvents.
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <functional>
 #include <vector>
 
-// The owner's answer for one target, 8-bit data; false when the owner refuses, there is none, or
-// it does not answer within waitMs (for INCR: between two pieces). The requestor must select
-// PropertyChangeMask.
-bool ReadSelection(Display* display, Window requestor, Atom selection, Atom target, Time time, int waitMs,
-                   std::vector<unsigned char>& data);
+class X11Display;
+
+// Selection events of the caller's own that a wait serves as they come, since the other side may
+// be waiting on us meanwhile (another client asking for a selection we own).
+struct SelectionTraffic {
+    // Runs while Xlib holds the connection locked: it may only look at the event.
+    std::function<bool(const XEvent&)> isTraffic;
+    std::function<void(XEvent&)> serve;
+};
+
+enum class SelectionWaitResult { Got, TimedOut, Failed };
+
+// Takes the first event `wanted` picks (it only looks, as isTraffic) off the connection, waiting
+// until the deadline and serving the traffic (may be null) meanwhile. Failed when the connection
+// breaks.
+SelectionWaitResult WaitForSelectionEvent(X11Display& x11, std::chrono::steady_clock::time_point deadline,
+                                          const std::function<bool(const XEvent&)>& wanted, const SelectionTraffic* traffic,
+                                          XEvent& event);
+
+struct SelectionRead {
+    Window requestor = 0;  // a window of ours that selects PropertyChangeMask
+    Atom selection = None;
+    Atom target = None;
+    Time time = CurrentTime;
+    // For the owner's answer, and for each piece of an INCR transfer.
+    std::chrono::milliseconds wait{};
+    const SelectionTraffic* traffic = nullptr;
+};
+
+struct SelectionData {
+    // Refused: the owner answered None, or left no property; Failed: the connection broke.
+    enum class Outcome { Got, Refused, TimedOut, Failed };
+    Outcome outcome = Outcome::Failed;
+    // The owner announced INCR: a time-out was between two pieces.
+    bool incremental = false;
+    Atom type = None;
+    int format = 0;
+    // Items of format 32 come as longs, as Xlib hands them.
+    std::vector<unsigned char> bytes;
+};
+
+SelectionData ReadSelection(X11Display& x11, const SelectionRead& read);
