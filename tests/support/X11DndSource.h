@@ -52,7 +52,7 @@ public:
         bool accepted = false;
         std::string action;
     };
-    // Data above this size goes in INCR pieces of this size.
+    // INCR pieces are this large; by default so is the largest data sent in one property.
     static constexpr std::size_t kIncrPiece = 64 * 1024;
 
     X11DndSource() {
@@ -85,6 +85,8 @@ public:
     }
     // The conversions are never answered, as by a source that hangs.
     void SetSilent(bool silent) { m_silent = silent; }
+    // Data up to this size goes in one property, larger data by INCR.
+    void SetLargestWhole(std::size_t size) { m_largestWhole = size; }
 
     void Enter(unsigned long target, int version = 5) {
         Run([=, this] {
@@ -254,7 +256,7 @@ private:
         const Atom property = request.property != None ? request.property : request.target;
         for (const Offer& offer : m_offers) {
             if (offer.type != target) continue;
-            if (offer.data.size() > kIncrPiece) {
+            if (offer.data.size() > m_largestWhole) {
                 XSelectInput(m_display, request.requestor, PropertyChangeMask);
                 const long size = long(offer.data.size());
                 XChangeProperty(m_display, request.requestor, property, AtomOf("INCR"), 32, PropModeReplace,
@@ -276,6 +278,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_silent{false};
+    std::atomic<std::size_t> m_largestWhole{kIncrPiece};
     std::mutex m_mutex;
     std::vector<std::packaged_task<void()>> m_work;
     std::vector<Reply> m_statuses, m_finishes;

@@ -265,16 +265,33 @@ std::string NoisePng(int width, int height) {
     return png;
 }
 
-TEST_F(X11DragAndDropTest, ALargePictureArrivesWholeInIncrPieces) {
-    const std::string png = NoisePng(300, 300);
-    ASSERT_GT(png.size(), 4 * X11DndSource::kIncrPiece);
-    source->SetOffers({{"image/png", png}});
-    source->Enter(xWindow);
-    ASSERT_TRUE(MoveTo(40, 50));
-    ASSERT_TRUE(DropHere());
-    ASSERT_EQ(target.Kinds(), (std::vector<std::string>{"enter", "drop"}));
-    EXPECT_TRUE(target.calls[1].bitmap == std::vector<std::uint8_t>(png.begin(), png.end()));
-    EXPECT_TRUE(source->Finishes()[0].accepted);
+TEST_F(X11DragAndDropTest, ALargePictureArrivesWholeInIncrPiecesOrInOnePropertyLargerThanOneRead) {
+    struct PictureCase {
+        const char* how;
+        int side;
+        std::size_t largestWhole;
+    };
+    // A property is read 4 MiB at a time.
+    const PictureCase cases[] = {
+        {"INCR pieces", 300, X11DndSource::kIncrPiece},
+        {"one property", 1100, std::size_t(16) << 20},
+    };
+    for (const PictureCase& c : cases) {
+        const std::string png = NoisePng(c.side, c.side);
+        ASSERT_GT(png.size(), c.largestWhole == X11DndSource::kIncrPiece ? 4 * X11DndSource::kIncrPiece : std::size_t(4) << 20)
+            << c.how;
+        target.calls.clear();
+        source = std::make_unique<X11DndSource>();
+        source->SetLargestWhole(c.largestWhole);
+        source->SetOffers({{"image/png", png}});
+        source->Enter(xWindow);
+        ASSERT_TRUE(MoveTo(40, 50)) << c.how;
+        ASSERT_TRUE(DropHere()) << c.how;
+        ASSERT_EQ(target.Kinds(), (std::vector<std::string>{"enter", "drop"})) << c.how;
+        EXPECT_EQ(target.calls[1].bitmap.size(), png.size()) << c.how;
+        EXPECT_TRUE(target.calls[1].bitmap == std::vector<std::uint8_t>(png.begin(), png.end())) << c.how;
+        EXPECT_TRUE(source->Finishes()[0].accepted) << c.how;
+    }
 }
 
 TEST_F(X11DragAndDropTest, ASourceThatNeverHandsOverItsFilesEndsTheWaitAndTheDropHasNoFiles) {
