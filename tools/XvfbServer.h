@@ -68,10 +68,16 @@ public:
 
     void Stop() {
         if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            // A handler without SA_RESTART (libruby's SIGCHLD) may interrupt the wait.
-            int status = 0;
-            while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+            // Xvfb's handler only marks the end: a SIGTERM taken after its last wakeup, just before it
+            // goes back to sleep, leaves it asleep until its screen-saver timer (ten minutes). The
+            // signal is sent again until it ends; until reaped, the pid cannot be another's.
+            for (int sent = 0;; ++sent) {
+                if (sent % 10 == 0) ::kill(m_pid, SIGTERM);
+                int status = 0;
+                const pid_t reaped = ::waitpid(m_pid, &status, WNOHANG);
+                // A handler without SA_RESTART (libruby's SIGCHLD) may interrupt the wait.
+                if (reaped == m_pid || (reaped < 0 && errno != EINTR)) break;
+                ::usleep(10000);
             }
             m_pid = -1;
         }
