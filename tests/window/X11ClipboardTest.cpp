@@ -289,6 +289,8 @@ TEST_F(X11ClipboardTest, TheClipboardWorksAgainOnTheNextServer) {
     // Xlib's default for a broken connection ends the process: the peer leaves first.
     peer.reset();
     server->Stop();
+    // Another test's server may take the display number now: name none.
+    display->Set(nullptr);
     ASSERT_TRUE(PumpMessagesUntil(
         [&] {
             PumpWindowMessages();

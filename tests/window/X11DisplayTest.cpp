@@ -138,6 +138,8 @@ TEST_F(X11DisplayTest, TheServerGoingAwayClosesTheWindowsAndTheProcessLives) {
     ASSERT_TRUE(window.CreateEx(0, nullptr, "Window name", WS_CHILD | WS_VISIBLE, 0, 0, 50, 40, static_cast<HWND>(host->Id())));
     ASSERT_TRUE(PumpUntil([&] { return window.paints > 0; }));
     server->Stop();
+    // Another test's server may take the display number now: name none.
+    display->Set(nullptr);
     ASSERT_TRUE(PumpUntil([&] { return window.m_hWnd == nullptr; }));
     EXPECT_EQ(window.destroys, 1);
     EXPECT_FALSE(GetX11Display().IsConnected());
