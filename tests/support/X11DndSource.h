@@ -2,20 +2,14 @@
 // Another X client dragging something over a window, as a file manager does: it owns
 // XdndSelection with the given types and data, sends the XDND messages to a window, answers the
 // conversions (large data in INCR pieces) and collects the Status and Finished replies. It runs
-// on a thread of its own, since the window's side waits for the data inside its event handling.
-// Header-only; $DISPLAY names the server.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <poll.h>
-
-#include <algorithm>
+// on a thread of its own (X11PeerClient), since the window's side waits for the data inside its
+// event handling. Header-only; $DISPLAY names the server.
 #include <atomic>
-#include <functional>
-#include <future>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/X11PeerClient.h"
 
 namespace qm::test {
 
@@ -41,7 +35,7 @@ inline std::string FileUriList(const std::vector<std::string>& paths) {
     return list;
 }
 
-class X11DndSource {
+class X11DndSource : public X11PeerClient {
 public:
     struct Offer {
         std::string type;
@@ -55,32 +49,18 @@ public:
     // INCR pieces are this large; by default so is the largest data sent in one property.
     static constexpr std::size_t kIncrPiece = 64 * 1024;
 
-    X11DndSource() {
-        m_display = XOpenDisplay(nullptr);
-        if (!m_display) return;
-        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
-        m_thread = std::thread([this] { Loop(); });
-    }
-    ~X11DndSource() {
-        if (!m_display) return;
-        m_stop = true;
-        m_thread.join();
-        XCloseDisplay(m_display);
-    }
-    X11DndSource(const X11DndSource&) = delete;
-    X11DndSource& operator=(const X11DndSource&) = delete;
-
-    bool IsOpen() const { return m_display != nullptr; }
+    X11DndSource() : X11PeerClient(nullptr) { Start(); }
+    ~X11DndSource() override { Stop(); }
 
     // What the drag carries; more than three types are listed in XdndTypeList.
     void SetOffers(std::vector<Offer> offers) {
         Run([this, offers = std::move(offers)] {
             m_offers = offers;
             std::vector<Atom> types;
-            for (const Offer& offer : m_offers) types.push_back(AtomOf(offer.type));
-            XChangeProperty(m_display, m_window, AtomOf("XdndTypeList"), XA_ATOM, 32, PropModeReplace,
+            for (const Offer& offer : m_offers) types.push_back(Intern(offer.type));
+            XChangeProperty(m_display, m_window, Intern("XdndTypeList"), XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(types.data()), int(types.size()));
-            XSetSelectionOwner(m_display, AtomOf("XdndSelection"), m_window, CurrentTime);
+            XSetSelectionOwner(m_display, Intern("XdndSelection"), m_window, CurrentTime);
         });
     }
     // The conversions are never answered, as by a source that hangs.
@@ -92,14 +72,14 @@ public:
         Run([=, this] {
             long l[5] = {long(m_window), long(version) << 24, 0, 0, 0};
             if (m_offers.size() > 3) l[1] |= 1;
-            for (std::size_t i = 0; i < m_offers.size() && i < 3; ++i) l[2 + i] = long(AtomOf(m_offers[i].type));
+            for (std::size_t i = 0; i < m_offers.size() && i < 3; ++i) l[2 + i] = long(Intern(m_offers[i].type));
             Send(target, "XdndEnter", l);
         });
     }
     void Position(unsigned long target, int rootX, int rootY, unsigned long time = CurrentTime) {
         Run([=, this] {
             const long l[5] = {long(m_window), 0, long((unsigned(rootX) << 16) | unsigned(rootY & 0xFFFF)), long(time),
-                               long(AtomOf("XdndActionCopy"))};
+                               long(Intern("XdndActionCopy"))};
             Send(target, "XdndPosition", l);
         });
     }
@@ -145,7 +125,7 @@ public:
             int format = 0;
             unsigned long count = 0, after = 0;
             unsigned char* value = nullptr;
-            if (XGetWindowProperty(m_display, window, AtomOf("XdndAware"), 0, 1, False, XA_ATOM, &type, &format, &count, &after,
+            if (XGetWindowProperty(m_display, window, Intern("XdndAware"), 0, 1, False, XA_ATOM, &type, &format, &count, &after,
                                    &value) == Success &&
                 value && format == 32 && count == 1)
                 version = *reinterpret_cast<const long*>(value);
@@ -155,62 +135,26 @@ public:
     }
 
 private:
-    struct IncrTransfer {
-        Window requestor;
-        Atom property;
-        Atom type;
-        std::string data;
-        std::size_t offset = 0;
-        bool done = false;
-    };
-
     // Runs on the source's thread and waits for it.
     void Run(std::function<void()> work) {
-        if (!m_display) return;
-        std::packaged_task<void()> task(std::move(work));
-        std::future<void> done = task.get_future();
-        {
-            std::lock_guard lock(m_mutex);
-            m_work.push_back(std::move(task));
-        }
-        done.get();
+        if (IsOpen()) Call<void>(std::move(work));
     }
-
-    Atom AtomOf(const std::string& name) { return XInternAtom(m_display, name.c_str(), False); }
 
     void Send(unsigned long target, const char* type, const long (&l)[5]) {
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = target;
-        event.xclient.message_type = AtomOf(type);
+        event.xclient.message_type = Intern(type);
         event.xclient.format = 32;
         for (int i = 0; i < 5; ++i) event.xclient.data.l[i] = l[i];
         XSendEvent(m_display, target, False, NoEventMask, &event);
         XFlush(m_display);
     }
 
-    void Loop() {
-        while (!m_stop) {
-            std::vector<std::packaged_task<void()>> work;
-            {
-                std::lock_guard lock(m_mutex);
-                work.swap(m_work);
-            }
-            for (auto& task : work) task();
-            while (XPending(m_display)) {
-                XEvent event;
-                XNextEvent(m_display, &event);
-                Handle(event);
-            }
-            pollfd descriptor{ConnectionNumber(m_display), POLLIN, 0};
-            ::poll(&descriptor, 1, 2);
-        }
-    }
-
-    void Handle(XEvent& event) {
+    void Handle(XEvent& event) override {
         if (event.type == ClientMessage && event.xclient.window == m_window) {
             const Atom type = event.xclient.message_type;
-            const bool status = type == AtomOf("XdndStatus"), finished = type == AtomOf("XdndFinished");
+            const bool status = type == Intern("XdndStatus"), finished = type == Intern("XdndFinished");
             if (!status && !finished) return;
             const Atom action = Atom(event.xclient.data.l[status ? 4 : 2]);
             Reply reply{(event.xclient.data.l[1] & 1) != 0, NameOf(action)};
@@ -218,25 +162,9 @@ private:
             (status ? m_statuses : m_finishes).push_back(reply);
         } else if (event.type == SelectionRequest) {
             Answer(event.xselectionrequest);
-        } else if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete) {
-            for (IncrTransfer& t : m_incr)
-                if (!t.done && t.requestor == event.xproperty.window && t.property == event.xproperty.atom) {
-                    const std::size_t size = std::min(kIncrPiece, t.data.size() - t.offset);
-                    XChangeProperty(m_display, t.requestor, t.property, t.type, 8, PropModeReplace,
-                                    reinterpret_cast<const unsigned char*>(t.data.data() + t.offset), int(size));
-                    t.offset += size;
-                    t.done = size == 0;
-                    XFlush(m_display);
-                }
+        } else if (event.type == PropertyNotify) {
+            m_answer.Continue(m_display, event.xproperty);
         }
-    }
-
-    std::string NameOf(Atom atom) {
-        if (atom == None) return std::string();
-        char* name = XGetAtomName(m_display, atom);
-        std::string text = name ? name : "";
-        if (name) XFree(name);
-        return text;
     }
 
     void Answer(const XSelectionRequestEvent& request) {
@@ -246,46 +174,21 @@ private:
             m_requests.push_back(target);
         }
         if (m_silent) return;
-        XEvent reply{};
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.requestor = request.requestor;
-        reply.xselection.selection = request.selection;
-        reply.xselection.target = request.target;
-        reply.xselection.time = request.time;
-        reply.xselection.property = None;
-        const Atom property = request.property != None ? request.property : request.target;
-        for (const Offer& offer : m_offers) {
-            if (offer.type != target) continue;
-            if (offer.data.size() > m_largestWhole) {
-                XSelectInput(m_display, request.requestor, PropertyChangeMask);
-                const long size = long(offer.data.size());
-                XChangeProperty(m_display, request.requestor, property, AtomOf("INCR"), 32, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(&size), 1);
-                m_incr.push_back(IncrTransfer{request.requestor, property, request.target, offer.data});
-            } else {
-                XChangeProperty(m_display, request.requestor, property, request.target, 8, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(offer.data.data()), int(offer.data.size()));
-            }
-            reply.xselection.property = property;
-            break;
-        }
-        XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
-        XFlush(m_display);
+        const Offer* offer = nullptr;
+        for (const Offer& o : m_offers)
+            if (!offer && o.type == target) offer = &o;
+        m_answer.Send(m_display, request, offer ? &offer->data : nullptr, offer && offer->data.size() > m_largestWhole,
+                      kIncrPiece);
     }
 
-    Display* m_display = nullptr;
-    Window m_window = 0;
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
     std::atomic<bool> m_silent{false};
     std::atomic<std::size_t> m_largestWhole{kIncrPiece};
     std::mutex m_mutex;
-    std::vector<std::packaged_task<void()>> m_work;
     std::vector<Reply> m_statuses, m_finishes;
     std::vector<std::string> m_requests;
     // Only the source's thread touches these.
     std::vector<Offer> m_offers;
-    std::vector<IncrTransfer> m_incr;
+    SelectionAnswer m_answer;
 };
 
 }  // namespace qm::test

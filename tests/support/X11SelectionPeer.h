@@ -1,28 +1,22 @@
 #pragma once
-// The other side of the CLIPBOARD selection in the X11 tests: a second Xlib client with a window
-// of its own, pumping its connection on a thread of its own so it answers while the test waits in
-// our clipboard, and reads while the test pumps our windows. It can own CLIPBOARD with given
+// The other side of the CLIPBOARD selection in the X11 tests, a second client (X11PeerClient) that
+// answers while the test waits in our clipboard and reads while the test pumps our windows. It can
+// own CLIPBOARD with given
 // targets (answering in INCR pieces of a given size, or never answering at all), read CLIPBOARD
 // as a target, and send a request straight to a window that may own nothing.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <poll.h>
-
 #include <atomic>
 #include <chrono>
-#include <cstring>
-#include <functional>
 #include <future>
 #include <map>
-#include <mutex>
-#include <optional>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/X11PeerClient.h"
 
 namespace qm::test {
 
-class X11SelectionPeer {
+class X11SelectionPeer : public X11PeerClient {
 public:
     struct Reply {
         bool answered = false;   // a SelectionNotify came in time
@@ -34,31 +28,19 @@ public:
     };
     enum class Answering { Whole, InPieces, Never };
 
-    explicit X11SelectionPeer(const std::string& displayName) {
-        m_display = XOpenDisplay(displayName.c_str());
-        if (!m_display) return;
-        XSetWindowAttributes attributes{};
-        attributes.event_mask = PropertyChangeMask;
-        m_window = XCreateWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask,
-                                 &attributes);
+    explicit X11SelectionPeer(const std::string& displayName) : X11PeerClient(displayName.c_str()) {
+        if (!IsOpen()) return;
         m_clipboard = Intern("CLIPBOARD");
         m_targets = Intern("TARGETS");
         m_incr = Intern("INCR");
         m_property = Intern("PEER_SELECTION");
-        XSync(m_display, False);
-        m_thread = std::thread([this] { Run(); });
+        Start();
     }
-    ~X11SelectionPeer() {
-        if (!m_display) return;
-        m_stop = true;
-        m_thread.join();
-        XCloseDisplay(m_display);
+    ~X11SelectionPeer() override {
+        Stop();
+        if (m_reading) Finish();
     }
-    X11SelectionPeer(const X11SelectionPeer&) = delete;
-    X11SelectionPeer& operator=(const X11SelectionPeer&) = delete;
 
-    bool IsOpen() const { return m_display != nullptr; }
-    unsigned long Window() const { return m_window; }
     // Requests for CLIPBOARD that reached the peer.
     int RequestsSeen() const { return m_requestsSeen; }
 
@@ -89,13 +71,6 @@ public:
     }
 
 private:
-    struct Outgoing {
-        ::Window requestor;
-        Atom property;
-        Atom type;
-        std::string data;
-        std::size_t sent;
-    };
     struct Reading {
         Atom target = None;
         std::chrono::steady_clock::time_point deadline;
@@ -104,31 +79,11 @@ private:
         bool incremental = false;
     };
 
-    Atom Intern(const char* name) { return XInternAtom(m_display, name, False); }
-    std::string NameOf(Atom atom) {
-        char* name = XGetAtomName(m_display, atom);
-        std::string text = name ? name : "";
-        if (name) XFree(name);
-        return text;
-    }
-
-    template <typename T>
-    T Call(std::function<T()> work) {
-        std::packaged_task<T()> task(std::move(work));
-        std::future<T> result = task.get_future();
-        {
-            std::lock_guard lock(m_mutex);
-            m_tasks.push_back([&task] { task(); });
-        }
-        return result.get();
-    }
-
     std::future<Reply> Ask(const std::string& target, std::chrono::milliseconds timeout, unsigned long owner) {
         auto reading = std::make_shared<Reading>();
         std::future<Reply> result = reading->promise.get_future();
-        std::lock_guard lock(m_mutex);
-        m_tasks.push_back([this, reading, target, timeout, owner] {
-            reading->target = Intern(target.c_str());
+        Post([this, reading, target, timeout, owner] {
+            reading->target = Intern(target);
             reading->deadline = std::chrono::steady_clock::now() + timeout;
             XDeleteProperty(m_display, m_window, m_property);
             if (owner) {
@@ -177,7 +132,7 @@ private:
         return true;
     }
 
-    void Handle(XEvent& event) {
+    void Handle(XEvent& event) override {
         switch (event.type) {
             case SelectionClear:
                 if (event.xselectionclear.selection == m_clipboard) m_owns = false;
@@ -224,16 +179,7 @@ private:
                     }
                     break;
                 }
-                for (auto it = m_outgoing.begin(); it != m_outgoing.end(); ++it) {
-                    if (it->requestor != change.window || it->property != change.atom || change.state != PropertyDelete) continue;
-                    const std::size_t length = std::min(m_pieceSize, it->data.size() - it->sent);
-                    XChangeProperty(m_display, it->requestor, it->property, it->type, 8, PropModeReplace,
-                                    reinterpret_cast<const unsigned char*>(it->data.data() + it->sent), int(length));
-                    it->sent += length;
-                    if (length == 0) m_outgoing.erase(it);
-                    XFlush(m_display);
-                    break;
-                }
+                m_answer.Continue(m_display, change);
                 break;
             }
             default: break;
@@ -244,71 +190,42 @@ private:
         if (request.selection != m_clipboard) return;
         ++m_requestsSeen;
         if (m_answering == Answering::Never) return;
-        XEvent reply{};
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.requestor = request.requestor;
-        reply.xselection.selection = request.selection;
-        reply.xselection.target = request.target;
-        reply.xselection.time = request.time;
-        reply.xselection.property = None;
         if (request.target == m_targets) {
+            // The property is the request's: a window that names none gets the target as one.
+            const Atom property = request.property != None ? request.property : request.target;
             std::vector<long> list{long(m_targets)};
             for (auto& [atom, data] : m_offers) list.push_back(long(atom));
-            XChangeProperty(m_display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+            XChangeProperty(m_display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(list.data()), int(list.size()));
-            reply.xselection.property = request.property;
-        } else if (auto found = m_offers.find(request.target); found != m_offers.end()) {
-            if (m_answering == Answering::InPieces) {
-                XSelectInput(m_display, request.requestor, PropertyChangeMask);
-                const long size = long(found->second.size());
-                XChangeProperty(m_display, request.requestor, request.property, m_incr, 32, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(&size), 1);
-                m_outgoing.push_back(Outgoing{request.requestor, request.property, request.target, found->second, 0});
-            } else {
-                XChangeProperty(m_display, request.requestor, request.property, request.target, 8, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(found->second.data()), int(found->second.size()));
-            }
-            reply.xselection.property = request.property;
+            XEvent reply{};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = request.requestor;
+            reply.xselection.selection = request.selection;
+            reply.xselection.target = request.target;
+            reply.xselection.time = request.time;
+            reply.xselection.property = property;
+            XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
+            XFlush(m_display);
+            return;
         }
-        XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
-        XFlush(m_display);
+        const auto found = m_offers.find(request.target);
+        m_answer.Send(m_display, request, found != m_offers.end() ? &found->second : nullptr, m_answering == Answering::InPieces,
+                      m_pieceSize);
     }
 
-    void Run() {
-        while (!m_stop) {
-            std::vector<std::function<void()>> tasks;
-            {
-                std::lock_guard lock(m_mutex);
-                tasks.swap(m_tasks);
-            }
-            for (auto& task : tasks) task();
-            if (m_reading && std::chrono::steady_clock::now() > m_reading->deadline) Finish();
-            m_owns = XGetSelectionOwner(m_display, m_clipboard) == m_window;
-            while (XPending(m_display)) {
-                XEvent event;
-                XNextEvent(m_display, &event);
-                Handle(event);
-            }
-            pollfd descriptor{ConnectionNumber(m_display), POLLIN, 0};
-            ::poll(&descriptor, 1, 5);
-        }
-        if (m_reading) Finish();
+    void Tick() override {
+        if (m_reading && std::chrono::steady_clock::now() > m_reading->deadline) Finish();
+        m_owns = XGetSelectionOwner(m_display, m_clipboard) == m_window;
     }
 
-    Display* m_display = nullptr;
-    ::Window m_window = 0;
     Atom m_clipboard = None, m_targets = None, m_incr = None, m_property = None;
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
     std::atomic<bool> m_owns{false};
     std::atomic<int> m_requestsSeen{0};
-    std::mutex m_mutex;
-    std::vector<std::function<void()>> m_tasks;
     // Used on the peer's thread only.
     std::map<Atom, std::string> m_offers;
     Answering m_answering = Answering::Whole;
     std::size_t m_pieceSize = 1000;
-    std::vector<Outgoing> m_outgoing;
+    SelectionAnswer m_answer;
     std::shared_ptr<Reading> m_reading;
 };
 
