@@ -114,15 +114,7 @@ public:
     // Answers the request with the data (null: refused), in pieces of pieceSize when incremental.
     void Send(Display* display, const XSelectionRequestEvent& request, const std::string* data, bool incremental,
               std::size_t pieceSize) {
-        XEvent reply{};
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.requestor = request.requestor;
-        reply.xselection.selection = request.selection;
-        reply.xselection.target = request.target;
-        reply.xselection.time = request.time;
-        reply.xselection.property = None;
-        // A requestor of the oldest kind names no property: the target is the property then.
-        const Atom property = request.property != None ? request.property : request.target;
+        const Atom property = PropertyOf(request);
         if (data && incremental) {
             XSelectInput(display, request.requestor, PropertyChangeMask);
             const long size = long(data->size());
@@ -133,9 +125,14 @@ public:
             XChangeProperty(display, request.requestor, property, request.target, 8, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(data->data()), int(data->size()));
         }
-        if (data) reply.xselection.property = property;
-        XSendEvent(display, request.requestor, False, NoEventMask, &reply);
-        XFlush(display);
+        Reply(display, request, data ? property : None);
+    }
+    // Answers with a list of atoms (TARGETS).
+    void SendAtoms(Display* display, const XSelectionRequestEvent& request, const std::vector<long>& atoms) {
+        const Atom property = PropertyOf(request);
+        XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
+        Reply(display, request, property);
     }
     // The next piece when the requestor took the last one; true when the event was a transfer's.
     bool Continue(Display* display, const XPropertyEvent& change) {
@@ -155,6 +152,22 @@ public:
     }
 
 private:
+    // A requestor of the oldest kind names no property: the target is the property then.
+    static Atom PropertyOf(const XSelectionRequestEvent& request) {
+        return request.property != None ? request.property : request.target;
+    }
+    static void Reply(Display* display, const XSelectionRequestEvent& request, Atom property) {
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.time = request.time;
+        reply.xselection.property = property;
+        XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+        XFlush(display);
+    }
+
     struct Outgoing {
         ::Window requestor;
         Atom property;

@@ -191,21 +191,9 @@ private:
         ++m_requestsSeen;
         if (m_answering == Answering::Never) return;
         if (request.target == m_targets) {
-            // The property is the request's: a window that names none gets the target as one.
-            const Atom property = request.property != None ? request.property : request.target;
             std::vector<long> list{long(m_targets)};
             for (auto& [atom, data] : m_offers) list.push_back(long(atom));
-            XChangeProperty(m_display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(list.data()), int(list.size()));
-            XEvent reply{};
-            reply.xselection.type = SelectionNotify;
-            reply.xselection.requestor = request.requestor;
-            reply.xselection.selection = request.selection;
-            reply.xselection.target = request.target;
-            reply.xselection.time = request.time;
-            reply.xselection.property = property;
-            XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
-            XFlush(m_display);
+            m_answer.SendAtoms(m_display, request, list);
             return;
         }
         const auto found = m_offers.find(request.target);
