@@ -3,12 +3,12 @@
 // alpha channel and shows the picture translucent; elsewhere it is opaque on the schematic's grey.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/shape.h>
 #include <cairo-xlib.h>
 
 #include <string>
 
 #include "window/X11Display.h"
+#include "window/X11PictureWindow.h"
 
 namespace {
 
@@ -38,49 +38,23 @@ void PaintPicture(cairo_surface_t* target, cairo_surface_t* picture, bool transl
         cairo_paint(cr);
     }
     cairo_destroy(cr);
-    cairo_surface_flush(target);
 }
 
 }  // namespace
 
 void X11Display::ShowDragImage(cairo_surface_t* picture, POINT at) {
     HideDragImage();
-    if (!picture || cairo_surface_get_type(picture) != CAIRO_SURFACE_TYPE_IMAGE) return;
-    const int width = cairo_image_surface_get_width(picture), height = cairo_image_surface_get_height(picture);
+    int width = 0, height = 0;
     CString error;
-    if (width <= 0 || height <= 0 || !Connect(error)) return;
+    if (!PictureWindowSize(picture, width, height) || !Connect(error)) return;
     Display* display = m_display;
     const int screen = DefaultScreen(display);
-    const Window root = RootWindow(display, screen);
     XVisualInfo argb{};
     const bool translucent = ScreenComposes(display) && XMatchVisualInfo(display, screen, 32, TrueColor, &argb);
     Visual* visual = translucent ? argb.visual : DefaultVisual(display, screen);
-    const int depth = translucent ? 32 : DefaultDepth(display, screen);
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    unsigned long mask = CWOverrideRedirect;
-    if (translucent) {
-        // A window of another depth than its parent needs its own colormap and border.
-        m_dragImage.colormap = XCreateColormap(display, root, visual, AllocNone);
-        attributes.colormap = m_dragImage.colormap;
-        attributes.border_pixel = 0;
-        mask |= CWColormap | CWBorderPixel;
-    }
-    const Window window = XCreateWindow(display, root, at.x, at.y, unsigned(width), unsigned(height), 0, depth, InputOutput,
-                                        visual, mask, &attributes);
-    const Pixmap background = XCreatePixmap(display, window, unsigned(width), unsigned(height), unsigned(depth));
-    cairo_surface_t* target = cairo_xlib_surface_create(display, background, visual, width, height);
-    PaintPicture(target, picture, translucent);
-    cairo_surface_destroy(target);
-    XSetWindowBackgroundPixmap(display, window, background);
-    XFreePixmap(display, background);
-    // No input region: the pointer's events and the windows found under it are those beneath.
-    int shapeEvent = 0, shapeError = 0;
-    if (XShapeQueryExtension(display, &shapeEvent, &shapeError))
-        XShapeCombineRectangles(display, window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
-    XMapRaised(display, window);
-    XFlush(display);
-    m_dragImage.window = window;
+    if (translucent) m_dragImage.colormap = XCreateColormap(display, RootWindow(display, screen), visual, AllocNone);
+    m_dragImage.window = MakePictureWindow(display, at.x, at.y, width, height, visual, translucent ? 32 : DefaultDepth(display, screen),
+                                           m_dragImage.colormap, [&](cairo_surface_t* target) { PaintPicture(target, picture, translucent); });
     m_dragImage.translucent = translucent;
 }
 
