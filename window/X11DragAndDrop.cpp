@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,7 @@ struct X11Display::DragAndDrop {
     POINT ClientPoint(X11Display& owner, int rootX, int rootY) const;
     void SendStatus(Window to, Window from, bool accept);
     void SendFinished(Window to, Window from, int sourceVersion, bool accepted);
+    void Send(Window to, AtomIndex type, const std::array<long, 5>& data);
     // Ends the drag, telling the target when it was told of it.
     void End(X11Display& owner, bool tellTarget);
     void Forget();
@@ -335,34 +337,26 @@ POINT X11Display::DragAndDrop::ClientPoint(X11Display& owner, int rootX, int roo
 }
 
 void X11Display::DragAndDrop::SendStatus(Window to, Window from, bool accept) {
-    if (!to) return;
-    XEvent event{};
-    XClientMessageEvent& m = event.xclient;
-    m.type = ClientMessage;
-    m.window = to;
-    m.message_type = atoms[kStatus];
-    m.format = 32;
-    m.data.l[0] = long(from);
     // Bit 1 with an empty rectangle: every move is sent.
-    m.data.l[1] = (accept ? 1 : 0) | 2;
-    m.data.l[4] = accept ? long(atoms[kActionCopy]) : long(None);
-    XSendEvent(display, to, False, NoEventMask, &event);
-    XFlush(display);
+    Send(to, kStatus, {long(from), (accept ? 1 : 0) | 2, 0, 0, accept ? long(atoms[kActionCopy]) : long(None)});
 }
 
 void X11Display::DragAndDrop::SendFinished(Window to, Window from, int sourceVersion, bool accepted) {
+    if (sourceVersion >= 5)
+        Send(to, kFinished, {long(from), accepted ? 1 : 0, accepted ? long(atoms[kActionCopy]) : long(None), 0, 0});
+    else
+        Send(to, kFinished, {long(from), 0, 0, 0, 0});
+}
+
+void X11Display::DragAndDrop::Send(Window to, AtomIndex type, const std::array<long, 5>& data) {
     if (!to) return;
     XEvent event{};
     XClientMessageEvent& m = event.xclient;
     m.type = ClientMessage;
     m.window = to;
-    m.message_type = atoms[kFinished];
+    m.message_type = atoms[type];
     m.format = 32;
-    m.data.l[0] = long(from);
-    if (sourceVersion >= 5) {
-        m.data.l[1] = accepted ? 1 : 0;
-        m.data.l[2] = accepted ? long(atoms[kActionCopy]) : long(None);
-    }
+    std::copy(data.begin(), data.end(), m.data.l);
     XSendEvent(display, to, False, NoEventMask, &event);
     XFlush(display);
 }
