@@ -7,7 +7,8 @@ JOBS ?= $(shell nproc)
 # Seconds each fuzz target runs in the smoke run.
 FUZZ_SECONDS ?= 5
 
-.PHONY: setup configure build demo test bench fuzz-smoke test-tsan test-asan clean
+.PHONY: setup configure build demo test bench fuzz-smoke fuzz-configure fuzz-build fuzz-run test-tsan \
+        tsan-configure tsan-build tsan-run test-asan clean
 
 setup:
 	scripts/setup
@@ -34,20 +35,34 @@ test: build
 # jobs; fuzz/lsan.supp lists the leaks of libraries that are not ours.
 # The engine is built unoptimised with line tables: under both sanitizers -O1 compiles it twice as
 # slowly, and a smoke run of a few seconds a target gains little from the faster code.
-fuzz-smoke: setup
+fuzz-smoke: fuzz-build
+	$(MAKE) --no-print-directory fuzz-run
+
+fuzz-configure: setup
 	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG"
+
+fuzz-build: fuzz-configure
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz-run:
 	scripts/fuzz-smoke $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
 
 # The threaded tests under ThreadSanitizer. Only their executable and the engine are built, at -O1
 # with line tables only and the precompiled standard headers, which keeps this build well below the
 # main one. Address randomisation is switched off for the run: this compiler's sanitizer refuses the
 # wider layouts of newer kernels.
-test-tsan: setup
+test-tsan: tsan-build
+	$(MAKE) --no-print-directory tsan-run
+
+tsan-configure: setup
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DQM_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+
+tsan-build: tsan-configure
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target quillmere_threads_tests
+
+tsan-run:
 	setarch $$(uname -m) -R $(TSAN_BUILD)/tests/quillmere_threads_tests --gtest_brief=1
 
 # The demo plug-in's and parser rules' tests and the Ruby threading tests (50 times shuffled) under AddressSanitizer,
