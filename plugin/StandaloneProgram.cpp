@@ -37,22 +37,6 @@ std::atomic<bool> CloseRequested{false};
 
 void RequestClose(int) { CloseRequested = true; }
 
-// The engine's start-up after its module was read, in the order the plug-in runs it.
-void StartEngine(CSynth& synth, CInstCustom& top) {
-    synth.Listeners().RunOnLoaded();
-    synth.Listeners().ClearLoadedComponents();
-    synth.Session().SetLoading(false);
-    synth.Session().SetGuiLayoutTriggers(true);
-    synth.GetBitmapPool().PurgeUnreferenced(true);
-    CInstPresetManager* manager = top.PresetManager();
-    synth.SetRecompileSuspended(false);
-    synth.RebuildStreamCode();
-    synth.Listeners().NotifyAfterLoad();
-    if (manager && manager->GetProgramCount() > 0) manager->SelectProgram(0, true, false);
-    synth.LowerUpdateDepth();
-    synth.Midi().OpenAttachedMidiDevices();
-}
-
 // Before anything is read, so a close that comes while the program loads is not lost.
 void CatchCloseSignals() {
     struct sigaction action {};
@@ -72,6 +56,21 @@ void RunUntilClosed() {
 
 }  // namespace
 
+void StartLoadedEngine(CSynth& synth, CInstCustom& top) {
+    synth.Listeners().RunOnLoaded();
+    synth.Listeners().ClearLoadedComponents();
+    synth.Session().SetLoading(false);
+    synth.Session().SetGuiLayoutTriggers(true);
+    synth.GetBitmapPool().PurgeUnreferenced(true);
+    CInstPresetManager* manager = top.PresetManager();
+    synth.SetRecompileSuspended(false);
+    synth.RebuildStreamCode();
+    synth.Listeners().NotifyAfterLoad();
+    if (manager && manager->GetProgramCount() > 0) manager->SelectProgram(0, true, false);
+    synth.LowerUpdateDepth();
+    synth.Midi().OpenAttachedMidiDevices();
+}
+
 StandaloneProgram::StandaloneProgram(const CString& programPath) {
     AppendedContents contents = ReadAppendedFiles(programPath);
     if (contents.schematicStreams.empty()) throw CString("File corrupted!");
@@ -84,7 +83,7 @@ StandaloneProgram::StandaloneProgram(const CString& programPath) {
     try {
         SchematicStreamArchive archive(*contents.schematicStreams.front());
         m_header = ReadExecutableHeader(*m_synth, archive.GetArchive(), images);
-        StartEngine(*m_synth, *m_header.topModule);
+        StartLoadedEngine(*m_synth, *m_header.topModule);
     } catch (...) {
         // Components made by a failed read are gone; their entries must not be run.
         m_synth->Listeners().ClearLoadedComponents();

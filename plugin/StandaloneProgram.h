@@ -10,7 +10,13 @@
 #include "platform/mfc/CString.h"
 #include "plugin/PluginHeader.h"
 
+class CInstCustom;
 class CSynth;
+
+// The engine's start-up after its module was read into the root, in the order the plug-in runs it:
+// the loaded components told, the loading flag lowered, the stream code built, the first program
+// selected, the MIDI devices the schematic names opened.
+void StartLoadedEngine(CSynth& synth, CInstCustom& top);
 
 class StandaloneProgram : public SynthOwnerInterface {
 public:

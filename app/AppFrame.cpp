@@ -1,0 +1,439 @@
+#include "app/AppFrame.h"
+
+#include <algorithm>
+
+#include "app/FrameDrawing.h"
+#include "app/SchematicDocument.h"
+#include "core/CPreferences.h"
+#include "core/CSynth.h"
+#include "core/SynthWindowLink.h"
+#include "editor/CSchematicModifier.h"
+#include "editor/CSchematicWnd.h"
+#include "editor/HelpTextsRecord.h"
+#include "editor/MainWindowNotifications.h"
+#include "modules/CInstCustom.h"
+#include "platform/FileUtils.h"
+#include "platform/StringUtils.h"
+#include "platform/win32/MessageSink.h"
+#include "window/IDialogService.h"
+#include "window/KeyState.h"
+#include "window/WindowBackend.h"
+
+using namespace app_commands;
+using namespace frame_drawing;
+
+namespace {
+
+constexpr int kMenuTitleWidth = 56;
+constexpr UINT kRefreshMs = 200;
+// The shares of the client area the toolbox room and the strip take at most.
+constexpr int kToolboxShare = 5;
+constexpr int kNavigatorShare = 6;
+
+constexpr const char* kGeneralHelpTitle = "Quillmere";
+constexpr const char* kGeneralHelpBody =
+    "Point at a component, a connector or a link to read about it here.\n\n"
+    "Drag a component to move it, drag from an output to an input to link them, drag on empty "
+    "space to select. Right-click for the menus of components, links and the schematic. "
+    "The mouse wheel zooms; + and - too. Double-click a module to go inside, Backspace goes up.";
+
+constexpr UINT kFullScreenKey = VK_F1 + 10;
+
+bool IsDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+}  // namespace
+
+AppFrame::AppFrame() = default;
+
+AppFrame::~AppFrame() {
+    if (m_hWnd) DestroyWindow();
+    DetachView();
+}
+
+bool AppFrame::Create(int x, int y, int width, int height) {
+    m_recent.Load();
+    if (!CreateEx(0, "Quillmere", "Quillmere", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN, x, y, width, height,
+                  nullptr))
+        return false;
+    ShowWindow(SW_SHOW);
+    return true;
+}
+
+int AppFrame::OnCreate(LPCREATESTRUCT createStruct) {
+    if (CWnd::OnCreate(createStruct) == -1) return -1;
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    if (!m_nav.CreateEx(0, nullptr, "Navigator", child, 0, 0, 10, 10, m_hWnd) ||
+        !m_help.CreateEx(0, nullptr, "Help", child, 0, 0, 10, 10, m_hWnd) ||
+        !m_status.CreateEx(0, nullptr, "Status", child, 0, 0, 10, 10, m_hWnd, kStatusId))
+        return -1;
+    m_view = std::make_unique<CSchematicWnd>();
+    m_view->CreateChild(m_hWnd, 10, 10);
+    if (!m_view->HasWindow()) return -1;
+    m_view->SetMainWindow(this);
+    m_view->SetEditorFrame(this);
+    Show(SchematicDocument::MakeNew());
+    ShowGeneralHelp();
+    SetTimer(kRefreshTimer, kRefreshMs);
+    return 0;
+}
+
+void AppFrame::OnDestroy() {
+    DetachView();
+    CWnd::OnDestroy();
+}
+
+void AppFrame::DetachView() {
+    m_nav.GetStrip().Attach(nullptr);
+    m_status.GetLogic().Attach(nullptr);
+    if (m_document) {
+        CSynth& synth = m_document->GetSynth();
+        if (synth.Window().GetSchematicWindow() == m_view.get()) synth.Window().SetSchematicWindow(nullptr);
+    }
+    if (m_view) m_view->AttachSynth(nullptr);
+}
+
+void AppFrame::Show(std::unique_ptr<SchematicDocument> document) {
+    DetachView();
+    // The old engine goes only once the view no longer shows it.
+    std::unique_ptr<SchematicDocument> old = std::move(m_document);
+    m_document = std::move(document);
+    old.reset();
+    CSynth& synth = m_document->GetSynth();
+    CInstCustom& top = m_document->GetTopModule();
+    if (top.GetZoom() <= 0) top.SetZoom(GetPreferences().m_defaultZoom);
+    m_view->AttachSynth(&synth);
+    synth.Window().SetSchematicWindow(m_view.get());
+    m_view->GetModifier().EnterModule(InstHandle(&top));
+    m_nav.GetStrip().Attach(&m_view->GetModifier());
+    m_status.GetLogic().Attach(&m_view->GetModifier());
+    m_view->refreshPending = true;
+    m_view->RedrawNow();
+    RefreshTitle();
+}
+
+// --- Files
+
+bool AppFrame::NewSchematic() {
+    if (!ConfirmClose()) return false;
+    Show(SchematicDocument::MakeNew());
+    return true;
+}
+
+bool AppFrame::OpenFile(const CString& path) {
+    CString error;
+    std::unique_ptr<SchematicDocument> document = SchematicDocument::Open(path, error);
+    if (!document) {
+        AfxMessageBox(error.GetString(), MB_OK | MB_ICONWARNING);
+        if (!FileExists(path)) {
+            m_recent.Remove(path);
+            m_recent.Save();
+        }
+        return false;
+    }
+    Show(std::move(document));
+    m_recent.Add(path);
+    m_recent.Save();
+    return true;
+}
+
+bool AppFrame::ChooseAndOpen() {
+    if (!ConfirmClose()) return false;
+    std::vector<CString> paths;
+    if (!GetDialogService().OpenFile(m_hWnd, "Open Schematic", kFileFilter, m_document->GetPath(), false, paths) || paths.empty())
+        return false;
+    return OpenFile(paths.front());
+}
+
+bool AppFrame::Save() { return m_document->GetPath().IsEmpty() ? SaveAs() : SaveTo(m_document->GetPath()); }
+
+bool AppFrame::SaveAs() {
+    CString path = m_document->GetPath();
+    if (!GetDialogService().SaveFile(m_hWnd, "Save Schematic As", kFileFilter, kFileExtension, path) || path.IsEmpty()) return false;
+    return SaveTo(path);
+}
+
+bool AppFrame::SaveTo(const CString& path) {
+    CString error;
+    if (!m_document->Save(path, error)) {
+        AfxMessageBox(error.GetString(), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    m_recent.Add(path);
+    m_recent.Save();
+    RefreshTitle();
+    return true;
+}
+
+bool AppFrame::Revert() {
+    if (m_document->GetPath().IsEmpty()) return false;
+    const CString question =
+        FormatString("Discard the changes to %s and read it again from its file?", m_document->GetPath().GetString());
+    if (m_document->IsModified() && AfxMessageBox(question.GetString(), MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return false;
+    CString error;
+    std::unique_ptr<SchematicDocument> document = SchematicDocument::Open(m_document->GetPath(), error);
+    if (!document) {
+        AfxMessageBox(error.GetString(), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    Show(std::move(document));
+    return true;
+}
+
+bool AppFrame::ConfirmClose() {
+    if (!m_document || !m_document->IsModified()) return true;
+    const CString name = m_document->GetPath().IsEmpty() ? CString("Untitled") : m_document->GetPath();
+    const CString question = FormatString("The schematic %s has changed. Save it before closing it?", name.GetString());
+    switch (AfxMessageBox(question.GetString(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        case IDYES: return Save();
+        case IDNO: return true;
+        default: return false;
+    }
+}
+
+bool AppFrame::Quit() {
+    if (!ConfirmClose()) return false;
+    CPreferences& preferences = GetPreferences();
+    RECT placement = m_fullScreen ? m_placementBeforeFullScreen : GetPlacement();
+    preferences.m_windowPlacement.length = sizeof(WINDOWPLACEMENT);
+    preferences.m_windowPlacement.showCmd = SW_SHOW;
+    preferences.m_windowPlacement.rcNormalPosition = placement;
+    preferences.Save();
+    m_recent.Save();
+    m_quit = true;
+    DestroyWindow();
+    return true;
+}
+
+// --- Commands
+
+MenuState AppFrame::GetMenuState() const {
+    MenuState state;
+    state.hasFile = !m_document->GetPath().IsEmpty();
+    state.modified = m_document->IsModified();
+    CSchematicModifier& modifier = m_view->GetModifier();
+    const CInstCustom* shown = modifier.GetShownModule();
+    state.canGoUp = shown && shown != &m_document->GetTopModule() && shown->GetParent();
+    state.hasSelection = !modifier.GetSelection().empty();
+    state.helpShown = m_helpShown;
+    state.recentFiles = m_recent.GetPaths();
+    return state;
+}
+
+void AppFrame::RunCommand(UINT id) {
+    if (id >= kRecentFirst && id < kRecentFirst + UINT(kRecentCount)) {
+        const std::size_t index = id - kRecentFirst;
+        if (index < m_recent.GetPaths().size() && ConfirmClose()) OpenFile(CString(m_recent.GetPaths()[index]));
+        return;
+    }
+    CSchematicModifier& modifier = m_view->GetModifier();
+    switch (id) {
+        case kNew: NewSchematic(); break;
+        case kOpen: ChooseAndOpen(); break;
+        case kSave: Save(); break;
+        case kSaveAs: SaveAs(); break;
+        case kRevert: Revert(); break;
+        case kQuit: Quit(); break;
+        case kDelete: m_view->DeleteSelection(); break;
+        case kSelectAll: {
+            const float extent = CSchematicModifier::kSchematicExtent * modifier.GetZoom();
+            modifier.SelectEnclosed(Gdiplus::RectF(0, 0, extent, extent), false);
+            m_view->RedrawNow();
+            break;
+        }
+        case kZoomIn: m_view->ZoomInByKey(); break;
+        case kZoomOut: m_view->ZoomOutByKey(); break;
+        case kZoomReset: m_view->ResetViewByKey(); break;
+        case kGoUp:
+            if (GetMenuState().canGoUp) m_view->GoUpOneModule();
+            break;
+        case kShowHelp:
+            m_helpShown = !m_helpShown;
+            Layout();
+            break;
+        case kAbout:
+            AfxMessageBox("Quillmere: a graphical modular programming environment.", MB_OK | MB_ICONINFORMATION);
+            break;
+        case kFocusMode:
+            // PENDING(focus mode): the engine's focus-mode flag and its front-panel view.
+            ShowStatusMessage("Focus Mode is not available yet.");
+            break;
+        default:
+            if (id >= kToolboxFirst && id <= kToolboxLast) {
+                // PENDING(toolbox): the toolbox's lists fill the schematic menu's insertions.
+                ShowStatusMessage("The toolbox is not available yet.");
+            } else if (id == kUndo || id == kRedo || id == kCut || id == kCopy || id == kPaste) {
+                ShowStatusMessage("Undo, redo and the component clipboard are not available yet.");
+            } else if (id >= 17200 && id < 17300) {
+                ShowStatusMessage("This command is not available yet.");
+            }
+            break;
+    }
+    RefreshTitle();
+}
+
+BOOL AppFrame::OnCommand(WPARAM wParam, LPARAM) {
+    RunCommand(UINT(LOWORD(wParam)));
+    return TRUE;
+}
+
+RECT AppFrame::GetMenuTitleRect(int index) const { return RECT{index * kMenuTitleWidth, 0, (index + 1) * kMenuTitleWidth, kMenuBarHeight}; }
+
+void AppFrame::OpenMenu(int index) {
+    CMenu menu;
+    BuildMenu(index, GetMenuState(), menu);
+    const RECT title = GetMenuTitleRect(index);
+    POINT at{title.left, title.bottom};
+    ClientToScreen(&at);
+    const UINT_PTR chosen = menu.TrackPopupMenu(TPM_RETURNCMD, at.x, at.y, this);
+    if (chosen) RunCommand(UINT(chosen));
+}
+
+void AppFrame::OnLButtonDown(UINT, POINT point) {
+    if (point.y >= kMenuBarHeight || m_fullScreen) return;
+    const int index = point.x / kMenuTitleWidth;
+    if (index < int(MenuTitles().size())) OpenMenu(index);
+}
+
+bool AppFrame::KeyCommand(UINT key) {
+    const bool ctrl = IsDown(VK_CONTROL);
+    const bool shift = IsDown(VK_SHIFT);
+    if (key == VK_F1) return RunCommand(kShowHelp), true;
+    if (key == kFullScreenKey) return ToggleFullScreen(), true;
+    if (!ctrl) return false;
+    switch (key) {
+        case 'N': RunCommand(kNew); return true;
+        case 'O': RunCommand(kOpen); return true;
+        case 'S': RunCommand(shift ? kSaveAs : kSave); return true;
+        case 'Q': RunCommand(kQuit); return true;
+        default: return false;
+    }
+}
+
+BOOL AppFrame::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && KeyCommand(UINT(msg->wParam))) return TRUE;
+    return CWnd::PreTranslateMessage(msg);
+}
+
+LRESULT AppFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE) {
+        Quit();
+        return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+// --- Notifications
+
+void AppFrame::OnHelpTexts(const HelpTextsRecord& record) {
+    if (record.title.IsEmpty() && record.body.IsEmpty()) return;
+    m_help.SetTexts(record.title, record.body);
+}
+
+void AppFrame::ShowGeneralHelp() { m_help.SetTexts(kGeneralHelpTitle, kGeneralHelpBody); }
+
+BOOL AppFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (result) *result = 0;
+    if (!lParam) return FALSE;
+    switch (wParam) {
+        case kHelpTextsNotification: OnHelpTexts(*reinterpret_cast<const HelpTextsRecord*>(lParam)); return TRUE;
+        case kZoomOrPanelSizeNotification: {
+            const auto& record = *reinterpret_cast<const MainWindowNotification*>(lParam);
+            if (record.flag == 0) {
+                SetZoomFactor(record.zoom);
+            } else {
+                m_view->GetModifier().RefreshNavStrip(false);
+                m_view->refreshPending = true;
+                m_view->RedrawNow();
+            }
+            return TRUE;
+        }
+        case kFullScreenNotification: ToggleFullScreen(); return TRUE;
+        default: return FALSE;
+    }
+}
+
+void AppFrame::SetZoomFactor(float factor) {
+    if (!(factor > 0)) return;
+    CSchematicModifier& modifier = m_view->GetModifier();
+    modifier.ZoomTo(std::max(1.0f, GetPreferences().m_defaultZoom) * factor, modifier.GetScrollOffset());
+    m_status.GetLogic().SetZoom(modifier.GetZoom());
+    m_view->refreshPending = true;
+    m_view->RedrawNow();
+}
+
+void AppFrame::ToggleFullScreen() {
+    if (!m_fullScreen) {
+        m_placementBeforeFullScreen = GetPlacement();
+        m_fullScreen = true;
+        const SIZE screen = GetWindowBackend().ScreenSize();
+        MoveWindow(0, 0, screen.cx, screen.cy);
+    } else {
+        m_fullScreen = false;
+        const RECT& r = m_placementBeforeFullScreen;
+        MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    Layout();
+}
+
+// --- Layout and painting
+
+void AppFrame::OnSize(UINT, int, int) { Layout(); }
+
+void AppFrame::Layout() {
+    if (!m_view) return;
+    RECT client;
+    CWnd::GetClientRect(&client);
+    const int width = client.right;
+    const int height = client.bottom;
+    const CPreferences& preferences = GetPreferences();
+    const bool panes = !m_fullScreen;
+    const int top = panes ? kMenuBarHeight : 0;
+    const int navHeight = panes && preferences.m_showNavigator ? std::min(preferences.m_navigatorSize, height / kNavigatorShare) : 0;
+    const int statusHeight = panes ? kStatusBarHeight : 0;
+    const int toolboxWidth = panes && preferences.m_showToolbox ? std::min(preferences.m_toolboxSize, width / kToolboxShare) : 0;
+    const int helpWidth = panes && m_helpShown ? std::min(kHelpPaneWidth, width / kToolboxShare) : 0;
+    const int middleTop = top + navHeight;
+    const int middleBottom = std::max(middleTop + 1, height - statusHeight);
+    m_nav.ShowWindow(navHeight > 0 ? SW_SHOW : SW_HIDE);
+    if (navHeight > 0) m_nav.MoveWindow(0, top, width, navHeight);
+    m_status.ShowWindow(statusHeight > 0 ? SW_SHOW : SW_HIDE);
+    if (statusHeight > 0) m_status.MoveWindow(0, height - statusHeight, width, statusHeight);
+    m_help.ShowWindow(helpWidth > 0 ? SW_SHOW : SW_HIDE);
+    if (helpWidth > 0) m_help.MoveWindow(width - helpWidth, middleTop, helpWidth, middleBottom - middleTop);
+    m_toolboxRoom = RECT{0, middleTop, toolboxWidth, middleBottom};
+    m_view->MoveWindow(toolboxWidth, middleTop, std::max(1, width - toolboxWidth - helpWidth), middleBottom - middleTop);
+    Invalidate();
+}
+
+void AppFrame::OnPaint() {
+    CPaintDC dc(this);
+    Gdiplus::Graphics* g = dc.GetGraphics();
+    if (!g) return;
+    RECT client;
+    CWnd::GetClientRect(&client);
+    if (!m_fullScreen) {
+        Fill(*g, RECT{0, 0, client.right, kMenuBarHeight}, kBarBackground);
+        const std::vector<CString>& titles = MenuTitles();
+        for (int i = 0; i < int(titles.size()); ++i)
+            DrawText(*g, titles[std::size_t(i)], GetMenuTitleRect(i), kText, false, false, Gdiplus::StringAlignmentCenter);
+    }
+    // PENDING(toolbox): the toolbox pane fills this room.
+    Fill(*g, m_toolboxRoom, kPaneBackground);
+    if (m_toolboxRoom.right > m_toolboxRoom.left)
+        Fill(*g, RECT{m_toolboxRoom.right - 1, m_toolboxRoom.top, m_toolboxRoom.right, m_toolboxRoom.bottom}, kEdge);
+}
+
+void AppFrame::OnTimer(UINT_PTR id) {
+    if (id != kRefreshTimer) return CWnd::OnTimer(id);
+    RefreshTitle();
+}
+
+void AppFrame::RefreshTitle() {
+    if (!m_document) return;
+    const CString title = m_document->GetTitle();
+    if (title == m_shownTitle) return;
+    m_shownTitle = title;
+    SetWindowText(title.GetString());
+}
+
+void AppFrame::ShowStatusMessage(const CString& text) { m_status.SetMessage(text); }

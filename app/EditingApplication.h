@@ -1,0 +1,17 @@
+#pragma once
+// The editing application's program: `quillmere [FILE]`. It sets the editing run mode, opens the
+// X11 display, shows the frame with FILE (or a new schematic), says in the status bar when there
+// is no sound device, and runs until the frame is closed. The preferences come from the registry
+// store and go back there at the end.
+#include "platform/mfc/CString.h"
+
+class AppFrame;
+
+// The status bar's word for a machine without sound output; empty when a device exists.
+CString DescribeMissingSoundDevice();
+
+// The frame's pumping until it is closed or the X server goes; false for the server's loss.
+bool RunFrameUntilClosed(AppFrame& frame);
+
+// 0 after a normal end, 1 when the display cannot be opened or went away, 2 for a bad argument.
+int RunEditingApplication(int argc, char** argv);

@@ -1,0 +1,197 @@
+// The editing application's frame under the test's own Xvfb, driven with xdotool: damaged files
+// refused with the schematic kept, save and reopen byte for byte, a component dragged, the help
+// pane following the pointer, and a modified schematic asking before it closes.
+#include "app/AppFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/SchematicDocument.h"
+#include "core/CSynth.h"
+#include "editor/CSchematicModifier.h"
+#include "editor/CSchematicWnd.h"
+#include "modules/CInstCustom.h"
+#include "platform/win32/MessageSink.h"
+#include "support/CapturingMessageSink.h"
+#include "support/MissingTool.h"
+#include "support/ScopedRunMode.h"
+#include "support/TempFolder.h"
+#include "support/X11WindowRig.h"
+#include "support/Xdotool.h"
+#include "window/KeyState.h"
+#include "TestPaths.h"
+
+namespace {
+
+using qm::test::RunXdotool;
+using qm::test::X11WindowRig;
+
+std::vector<char> Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::vector<char>> Contents(const std::string& folder) {
+    std::map<std::string, std::vector<char>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files[entry.path().string()] = Bytes(entry.path().string());
+    return files;
+}
+
+CInst* FindByLabel(CInstCustom& module, const char* label) {
+    for (const auto& component : module.GetContents().GetComponents())
+        if (component->GetLabel() == CString(label)) return component.get();
+    return nullptr;
+}
+
+class AppFrameX11Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!rig.SkipReason().empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(rig.SkipReason());
+        ASSERT_TRUE(rig.IsReady());
+        ResetKeyState();
+        demo = folder.Path() + "/demo.qms";
+        std::filesystem::copy_file(QM_EXAMPLE_SCHEMATIC, demo);
+        ASSERT_TRUE(OpenFrame(demo));
+    }
+    void TearDown() override {
+        sink.SetAnswer(IDNO);
+        frame.reset();
+    }
+    bool OpenFrame(const std::string& path) {
+        frame = std::make_unique<AppFrame>();
+        if (!frame->Create(0, 0, 1000, 700)) return false;
+        X11WindowRig::Settle();
+        return path.empty() || frame->OpenFile(path.c_str());
+    }
+    CInstCustom& Top() { return frame->GetDocument().GetTopModule(); }
+    std::string ViewId() { return std::to_string(GetX11Display().NativeWindowOf(frame->GetView().m_hWnd)); }
+    // The middle of the component's body in the view's client pixels.
+    POINT CentreOf(CInst* component) {
+        CSchematicModifier& modifier = frame->GetView().GetModifier();
+        const Gdiplus::RectF body = modifier.SchematicToWindow(InstHandle(component).GetBodyRectScaled(modifier.GetZoom()));
+        return POINT{LONG(body.X + body.Width / 2), LONG(body.Y + body.Height / 2)};
+    }
+    bool MoveTo(POINT p) {
+        return RunXdotool({"mousemove", "--sync", "--window", ViewId(), std::to_string(p.x), std::to_string(p.y)}) == 0;
+    }
+
+    qm::test::ScopedRunMode editor{0};
+    X11WindowRig rig{10, 10, true, 1024, 768};
+    qm::test::TempFolder folder;
+    CapturingMessageSink sink;
+    std::string demo;
+    std::unique_ptr<AppFrame> frame;
+};
+
+TEST_F(AppFrameX11Test, DamagedFilesAreRefusedWithTheirNameAndTheSchematicStays) {
+    SchematicDocument* shown = &frame->GetDocument();
+    ASSERT_NE(FindByLabel(Top(), "voices"), nullptr);
+    const std::vector<char> good = Bytes(demo);
+    const std::map<std::string, std::vector<char>> cases{
+        {"truncated.qms", std::vector<char>(good.begin(), good.begin() + good.size() / 3)},
+        {"random.qms", std::vector<char>{'q', 'm', 3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7}},
+        {"unknown-type.qms", std::vector<char>{char(160), 0, char(0xB0), 0x04}},
+    };
+    for (const auto& [name, bytes] : cases) {
+        const std::string path = folder.Path() + "/" + name;
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    const auto before = Contents(folder.Path());
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        sink.Clear();
+        const std::string path = folder.Path() + "/" + name;
+        EXPECT_FALSE(frame->OpenFile(path.c_str()));
+        const auto boxes = sink.MessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(std::string(boxes[0].text.GetString()).find(path), std::string::npos) << boxes[0].text.GetString();
+        EXPECT_EQ(&frame->GetDocument(), shown) << "the schematic it had stays";
+        EXPECT_EQ(frame->GetDocument().GetPath(), CString(demo.c_str()));
+    }
+    EXPECT_EQ(Contents(folder.Path()), before) << "nothing written";
+}
+
+TEST_F(AppFrameX11Test, SaveQuitAndReopenGiveTheSameBytes) {
+    const std::string saved = folder.Path() + "/saved.qms";
+    ASSERT_TRUE(frame->SaveTo(saved.c_str()));
+    const std::vector<char> bytes = Bytes(saved);
+    ASSERT_TRUE(frame->Quit());
+    EXPECT_TRUE(frame->HasQuit());
+    EXPECT_FALSE(frame->IsWindow());
+    ASSERT_TRUE(OpenFrame(saved));
+    EXPECT_EQ(frame->GetRecentFiles().GetPaths().front(), CString(saved.c_str()));
+    const std::string again = folder.Path() + "/again.qms";
+    ASSERT_TRUE(frame->SaveTo(again.c_str()));
+    EXPECT_EQ(Bytes(again), bytes);
+    EXPECT_TRUE(sink.MessageBoxes().empty()) << sink.MessageBoxes().front().text.GetString();
+}
+
+TEST_F(AppFrameX11Test, DraggingAComponentMovesIt) {
+    CInst* voices = FindByLabel(Top(), "voices");
+    ASSERT_NE(voices, nullptr);
+    const POINT start = CentreOf(voices);
+    const Gdiplus::RectF before = InstHandle(voices).GetBodyRectScaled(1);
+    ASSERT_TRUE(MoveTo(start));
+    X11WindowRig::Settle();
+    ASSERT_EQ(RunXdotool({"mousedown", "1"}), 0);
+    X11WindowRig::Settle();
+    for (int step = 1; step <= 4; ++step) {
+        ASSERT_TRUE(MoveTo(POINT{start.x + 16 * step, start.y + 8 * step}));
+        X11WindowRig::Settle();
+    }
+    ASSERT_EQ(RunXdotool({"mouseup", "1"}), 0);
+    EXPECT_TRUE(X11WindowRig::PumpUntil([&] { return InstHandle(voices).GetBodyRectScaled(1).X > before.X; }));
+    const Gdiplus::RectF after = InstHandle(voices).GetBodyRectScaled(1);
+    EXPECT_GT(after.X, before.X);
+    EXPECT_GT(after.Y, before.Y);
+    EXPECT_TRUE(frame->GetDocument().IsModified());
+    // The view's record of actions cannot be undone through its public operations yet, so the
+    // menu's Undo stays greyed and Ctrl+Z leaves the move in place.
+    CMenu edit;
+    app_commands::BuildMenu(1, frame->GetMenuState(), edit);
+    ASSERT_NE(edit.FindCommand(app_commands::kUndo), nullptr);
+    EXPECT_TRUE(edit.FindCommand(app_commands::kUndo)->IsGrey());
+}
+
+TEST_F(AppFrameX11Test, TheHelpPaneShowsTheHoveredComponentsHelp) {
+    const CString general = frame->GetHelpPane().GetTitle();
+    CInst* voices = FindByLabel(Top(), "voices");
+    ASSERT_NE(voices, nullptr);
+    ASSERT_TRUE(MoveTo(CentreOf(voices)));
+    EXPECT_TRUE(X11WindowRig::PumpUntil([&] { return frame->GetHelpPane().GetTitle() != general; }));
+    EXPECT_FALSE(frame->GetHelpPane().GetTitle().IsEmpty());
+    EXPECT_FALSE(frame->GetHelpPane().GetBody().IsEmpty());
+}
+
+TEST_F(AppFrameX11Test, ClosingAModifiedSchematicAsksAndCancelKeepsIt) {
+    frame->GetDocument().GetSynth().SetModified(true);
+    sink.SetAnswer(IDCANCEL);
+    // The window's close box, then the menu's Quit key.
+    frame->PostMessage(WM_CLOSE);
+    X11WindowRig::Settle();
+    ASSERT_EQ(sink.MessageBoxes().size(), 1u);
+    EXPECT_NE(std::string(sink.MessageBoxes()[0].text.GetString()).find("has changed"), std::string::npos);
+    EXPECT_EQ(sink.MessageBoxes()[0].type & 0xF, MB_YESNOCANCEL);
+    EXPECT_TRUE(frame->IsWindow());
+    EXPECT_FALSE(frame->HasQuit());
+    frame->GetView().SetFocus();
+    ASSERT_EQ(RunXdotool({"key", "--window", ViewId(), "ctrl+q"}), 0);
+    EXPECT_TRUE(X11WindowRig::PumpUntil([&] { return sink.MessageBoxes().size() == 2; }));
+    EXPECT_TRUE(frame->IsWindow());
+    EXPECT_TRUE(frame->GetDocument().IsModified());
+
+    sink.SetAnswer(IDNO);
+    frame->PostMessage(WM_CLOSE);
+    X11WindowRig::Settle();
+    EXPECT_TRUE(frame->HasQuit());
+    EXPECT_FALSE(frame->IsWindow());
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// The program `quillmere FILE` under the test's own Xvfb: one top-level window whose editing view
+// shows the example schematic, and an end with a message when the X server goes away under it.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/gdiplus/Gdiplus.h"
+#include "support/GoldenImage.h"
+#include "support/MissingTool.h"
+#include "support/TempFolder.h"
+#include "support/Xdotool.h"
+#include "support/XvfbServer.h"
+#include "TestPaths.h"
+
+// After the engine's headers: Xlib's macros would rename their types.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kGolden = "tests/app/golden/demo-editing-view.png";
+
+// The program started on the display with its own settings folders; its stderr goes to a file.
+class RunningProgram {
+public:
+    RunningProgram(const std::string& display, const std::string& folder, const std::string& file) : m_errors(folder + "/stderr.txt") {
+        const std::string config = folder + "/config", data = folder + "/data";
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::setenv("DISPLAY", display.c_str(), 1);
+            ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+            ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+            const int errors = ::open(m_errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (errors >= 0) ::dup2(errors, 2);
+            ::execl(QM_EDITING_PROGRAM, "quillmere", file.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~RunningProgram() {
+        if (m_pid <= 0 || m_ended) return;
+        ::kill(m_pid, SIGKILL);
+        WaitFor(5s);
+    }
+    // The exit status once it ended within the time; -1 when it did not end normally or in time.
+    int WaitFor(std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
+            if (done == m_pid) {
+                m_ended = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return -1;
+    }
+    std::string Errors() const {
+        std::ifstream in(m_errors);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    std::string m_errors;
+    pid_t m_pid = -1;
+    bool m_ended = false;
+};
+
+// The test's own look at the screen.
+class Screen {
+public:
+    explicit Screen(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {}
+    ~Screen() {
+        if (m_display) XCloseDisplay(m_display);
+    }
+    bool IsOpen() const { return m_display != nullptr; }
+    // The mapped top-level windows that are not pop-ups (menus, tooltips, drag images).
+    std::vector<Window> TopLevelWindows() {
+        std::vector<Window> found;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        XSync(m_display, False);
+        if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count)) return found;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(m_display, children[i], &attributes) && attributes.map_state == IsViewable &&
+                !attributes.override_redirect)
+                found.push_back(children[i]);
+        }
+        if (children) XFree(children);
+        return found;
+    }
+    std::string NameOf(Window window) {
+        char* name = nullptr;
+        std::string text;
+        if (XFetchName(m_display, window, &name) && name) text = name;
+        if (name) XFree(name);
+        return text;
+    }
+    // The largest child: the editing view.
+    Window LargestChild(Window window, int& width, int& height) {
+        Window root = 0, parent = 0, *children = nullptr, best = 0;
+        unsigned count = 0;
+        width = height = 0;
+        if (!XQueryTree(m_display, window, &root, &parent, &children, &count)) return 0;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(m_display, children[i], &attributes) && attributes.width * attributes.height > width * height) {
+                best = children[i];
+                width = attributes.width;
+                height = attributes.height;
+            }
+        }
+        if (children) XFree(children);
+        return best;
+    }
+    std::unique_ptr<Gdiplus::Bitmap> Picture(Window window, int width, int height) {
+        auto bitmap = std::make_unique<Gdiplus::Bitmap>(width, height, Gdiplus::PixelFormat32bppARGB);
+        XSync(m_display, False);
+        XImage* image = XGetImage(m_display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        if (!image) return bitmap;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                bitmap->SetPixel(x, y, Gdiplus::Color(0xFF000000u | std::uint32_t(XGetPixel(image, x, y) & 0xFFFFFF)));
+        XDestroyImage(image);
+        return bitmap;
+    }
+
+private:
+    Display* m_display;
+};
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+class QuillmereProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!server.IsRunning()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(server.Reason());
+    }
+    // Started on the example schematic; its window once it shows, 0 when none came.
+    Window Start(Screen& screen) {
+        program = std::make_unique<RunningProgram>(server.DisplayName(), folder.Path(), QM_EXAMPLE_SCHEMATIC);
+        Window shown = 0;
+        WaitUntil(
+            [&] {
+                for (Window w : screen.TopLevelWindows())
+                    if (screen.NameOf(w).find("demo.qms") != std::string::npos) shown = w;
+                return shown != 0;
+            },
+            20s);
+        return shown;
+    }
+
+    qm::test::XvfbServer server{1280, 800};
+    qm::test::TempFolder folder;
+    std::unique_ptr<RunningProgram> program;
+};
+
+TEST_F(QuillmereProgramTest, TheExampleOpensInOneWindowWhoseViewShowsTheSchematic) {
+    Screen screen(server.DisplayName());
+    ASSERT_TRUE(screen.IsOpen());
+    const Window frame = Start(screen);
+    ASSERT_NE(frame, 0u) << program->Errors();
+    EXPECT_EQ(screen.TopLevelWindows().size(), 1u);
+    EXPECT_EQ(screen.NameOf(frame), "demo.qms - Quillmere");
+    int width = 0, height = 0;
+    const Window view = screen.LargestChild(frame, width, height);
+    ASSERT_NE(view, 0u);
+    ASSERT_GT(width, 300);
+    // The view is painted by its timers; the picture settles once every thumbnail and glyph is in.
+    std::unique_ptr<Gdiplus::Bitmap> picture;
+    WaitUntil(
+        [&] {
+            picture = screen.Picture(view, width, height);
+            return bool(qm::test::MatchesGolden(*picture, kGolden));
+        },
+        10s);
+    EXPECT_TRUE(qm::test::MatchesGolden(*picture, kGolden));
+}
+
+TEST_F(QuillmereProgramTest, TheProgramEndsWithAMessageWhenTheXServerGoes) {
+    {
+        Screen screen(server.DisplayName());
+        ASSERT_TRUE(screen.IsOpen());
+        ASSERT_NE(Start(screen), 0u) << program->Errors();
+    }
+    server.Stop();
+    EXPECT_EQ(program->WaitFor(20s), 1) << program->Errors();
+    EXPECT_NE(program->Errors().find("the X server went away"), std::string::npos) << program->Errors();
+}
+
+}  // namespace
