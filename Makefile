@@ -21,9 +21,10 @@ build: configure
 
 # Builds only the plug-in library, its stripped export template and the demo, exports the demo
 # synth as a plug-in, plays it in our test host into demo.wav and carries its state chunk into a
-# second instance; then draws the plug-in's editor headless into demo-panel.png.
+# second instance; then draws the plug-in's editor headless into demo-panel.png. The editing
+# application and its example schematic (build/examples/demo.qms) are built beside it.
 demo: configure
-	cmake --build $(BUILD) -j $(JOBS) --target quillmere_templates qm-demo
+	cmake --build $(BUILD) -j $(JOBS) --target quillmere_templates qm-demo quillmere_editor quillmere_examples
 	$(BUILD)/tools/qm-demo $(BUILD)/templates/quillmere.so $(BUILD)/demo $(BUILD)/demo.wav $(BUILD)/demo-panel.png
 
 test: build

@@ -134,7 +134,8 @@ TEST_F(AppFrameX11Test, SaveQuitAndReopenGiveTheSameBytes) {
 }
 
 TEST_F(AppFrameX11Test, DraggingAComponentMovesIt) {
-    CInst* voices = FindByLabel(Top(), "voices");
+    // Wide enough that its middle lies on the body, away from its connectors.
+    CInst* voices = FindByLabel(Top(), "MIDI to voices");
     ASSERT_NE(voices, nullptr);
     const POINT start = CentreOf(voices);
     const Gdiplus::RectF before = InstHandle(voices).GetBodyRectScaled(1);
@@ -162,11 +163,19 @@ TEST_F(AppFrameX11Test, DraggingAComponentMovesIt) {
 
 TEST_F(AppFrameX11Test, TheHelpPaneShowsTheHoveredComponentsHelp) {
     const CString general = frame->GetHelpPane().GetTitle();
-    CInst* voices = FindByLabel(Top(), "voices");
+    CInst* voices = FindByLabel(Top(), "MIDI to voices");
     ASSERT_NE(voices, nullptr);
-    ASSERT_TRUE(MoveTo(CentreOf(voices)));
-    EXPECT_TRUE(X11WindowRig::PumpUntil([&] { return frame->GetHelpPane().GetTitle() != general; }));
-    EXPECT_FALSE(frame->GetHelpPane().GetTitle().IsEmpty());
+    const POINT centre = CentreOf(voices);
+    ASSERT_TRUE(MoveTo(centre));
+    X11WindowRig::Settle();
+    EXPECT_EQ(frame->GetHelpPane().GetTitle(), general) << "a plain component's body has only a tooltip";
+    // Clicked, it is the selected one, and the pane says what it is.
+    ASSERT_EQ(RunXdotool({"click", "1"}), 0);
+    ASSERT_TRUE(MoveTo(POINT{centre.x + 1, centre.y + 1}));
+    const CString expected = CString("Selected Component: ") + voices->GetCaption();
+    EXPECT_TRUE(X11WindowRig::PumpUntil([&] { return frame->GetHelpPane().GetTitle() == expected; }))
+        << frame->GetHelpPane().GetTitle().GetString();
+    EXPECT_EQ(frame->GetHelpPane().GetBody(), voices->GetDescription());
     EXPECT_FALSE(frame->GetHelpPane().GetBody().IsEmpty());
 }
 
