@@ -25,8 +25,8 @@
 
 namespace {
 
-// A plain component without connectors, a label box 6 units wide.
-constexpr int kPlainType = 14;
+// A component 4 by 9 grid units with three inputs and an output, placed 6 by 10 units apart.
+constexpr int kPlainType = 218;
 constexpr int kColumns = 100;
 
 std::string WriteSchematic(const std::string& path, int components) {
@@ -35,7 +35,7 @@ std::string WriteSchematic(const std::string& path, int components) {
         qm::demo::BuildDemoSynth(*schematic.module);
     } else {
         for (int i = 0; i < components; ++i)
-            qm::pluginbuild::AddComponent(*schematic.module, kPlainType, 2 + (i % kColumns) * 10, 2 + (i / kColumns) * 10);
+            qm::pluginbuild::AddComponent(*schematic.module, kPlainType, 2 + (i % kColumns) * 6, 2 + (i / kColumns) * 10);
     }
     SchematicContainer container(CString(path.c_str()), false);
     SchematicDocument::WriteArchive(*schematic.module, container.GetArchive());
