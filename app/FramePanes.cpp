@@ -8,6 +8,22 @@
 
 using namespace frame_drawing;
 
+namespace {
+
+// The pane's update area painted: its background, then what draw adds over the client area.
+template <typename Draw>
+void PaintPane(CWnd& pane, Gdiplus::ARGB background, Draw&& draw) {
+    CPaintDC dc(&pane);
+    Gdiplus::Graphics* g = dc.GetGraphics();
+    if (!g) return;
+    RECT client;
+    pane.GetClientRect(&client);
+    Fill(*g, client, background);
+    draw(*g, client);
+}
+
+}  // namespace
+
 // --- NavStripPane
 
 RECT NavStripPane::GetClientRect() const {
@@ -45,13 +61,9 @@ void NavStripPane::DrawScrollBar(Gdiplus::Graphics* graphics, const NavStripScro
 void NavStripPane::OnSize(UINT, int, int) { m_strip.Relayout(); }
 
 void NavStripPane::OnPaint() {
-    CPaintDC dc(this);
-    Gdiplus::Graphics* g = dc.GetGraphics();
-    if (!g) return;
-    RECT client;
-    CWnd::GetClientRect(&client);
-    Fill(*g, client, kPaneBackground);
-    if (const Gdiplus::Bitmap* picture = m_strip.GetPicture()) g->DrawImage(const_cast<Gdiplus::Bitmap*>(picture), 0, 0);
+    PaintPane(*this, kPaneBackground, [&](Gdiplus::Graphics& g, const RECT&) {
+        if (const Gdiplus::Bitmap* picture = m_strip.GetPicture()) g.DrawImage(const_cast<Gdiplus::Bitmap*>(picture), 0, 0);
+    });
 }
 
 void NavStripPane::OnLButtonDown(UINT, POINT point) {
@@ -82,18 +94,14 @@ void HelpPane::SetTexts(const CString& title, const CString& body) {
 }
 
 void HelpPane::OnPaint() {
-    CPaintDC dc(this);
-    Gdiplus::Graphics* g = dc.GetGraphics();
-    if (!g) return;
-    RECT client;
-    CWnd::GetClientRect(&client);
-    Fill(*g, client, kPaneBackground);
-    Fill(*g, RECT{0, 0, 1, client.bottom}, kEdge);
-    constexpr int kMargin = 8;
-    constexpr int kTitleHeight = 20;
-    DrawText(*g, m_title, RECT{kMargin, kMargin, client.right - kMargin, kMargin + kTitleHeight}, kText, true);
-    DrawText(*g, m_body, RECT{kMargin, kMargin + kTitleHeight + 4, client.right - kMargin, client.bottom - kMargin}, kText, false,
-             true);
+    PaintPane(*this, kPaneBackground, [&](Gdiplus::Graphics& g, const RECT& client) {
+        constexpr int kMargin = 8;
+        constexpr int kTitleHeight = 20;
+        Fill(g, RECT{0, 0, 1, client.bottom}, kEdge);
+        DrawText(g, m_title, RECT{kMargin, kMargin, client.right - kMargin, kMargin + kTitleHeight}, kText, true);
+        DrawText(g, m_body, RECT{kMargin, kMargin + kTitleHeight + 4, client.right - kMargin, client.bottom - kMargin}, kText, false,
+                 true);
+    });
 }
 
 // --- StatusBarPane
@@ -129,19 +137,15 @@ void StatusBarPane::NotifyParent(WPARAM code, const HelpTextsRecord& record) {
 void StatusBarPane::OnSize(UINT, int, int) { m_logic.Layout(); }
 
 void StatusBarPane::OnPaint() {
-    CPaintDC dc(this);
-    Gdiplus::Graphics* g = dc.GetGraphics();
-    if (!g) return;
-    RECT client;
-    CWnd::GetClientRect(&client);
-    Fill(*g, client, kBarBackground);
-    Fill(*g, RECT{0, 0, client.right, 1}, kEdge);
-    DrawText(*g, m_message, m_elements[kRest], kText);
-    if (!m_attached) return;
-    const float zoom = StatusWindow::ZoomForSliderPosition(m_logic.GetSliderPosition());
-    CString zoomText;
-    zoomText.Format("Zoom %.0f", double(zoom));
-    DrawText(*g, zoomText, m_elements[kZoomElement], kText, false, false, Gdiplus::StringAlignmentFar);
-    CString loadText = "CPU " + m_logic.GetLoadText();
-    DrawText(*g, loadText, m_elements[kLoadMeter], m_loadShown ? kText : kGreyText, false, false, Gdiplus::StringAlignmentFar);
+    PaintPane(*this, kBarBackground, [&](Gdiplus::Graphics& g, const RECT& client) {
+        Fill(g, RECT{0, 0, client.right, 1}, kEdge);
+        DrawText(g, m_message, m_elements[kRest], kText);
+        if (!m_attached) return;
+        const float zoom = StatusWindow::ZoomForSliderPosition(m_logic.GetSliderPosition());
+        CString zoomText;
+        zoomText.Format("Zoom %.0f", double(zoom));
+        DrawText(g, zoomText, m_elements[kZoomElement], kText, false, false, Gdiplus::StringAlignmentFar);
+        const CString loadText = "CPU " + m_logic.GetLoadText();
+        DrawText(g, loadText, m_elements[kLoadMeter], m_loadShown ? kText : kGreyText, false, false, Gdiplus::StringAlignmentFar);
+    });
 }
