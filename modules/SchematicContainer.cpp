@@ -130,11 +130,14 @@ void SchematicContainer::Unpack(const BYTE* data, std::size_t size) {
     // Bit 0: encrypted, which a schematic never is.
     if ((info.flag & 1) || info.uncompressed_size > kMaxUnpackedSize) return;
     if (unzOpenCurrentFile(zip.Get()) != UNZ_OK) return;
-    std::vector<BYTE> piece(kContainerPieceSize);
+    // No bigger than the item: a plug-in reads its schematic at every instance, and clearing a
+    // whole piece for a few kilobytes cost more than the inflating.
+    const UINT pieceSize = static_cast<UINT>(std::clamp<ZPOS64_T>(info.uncompressed_size, 1, kContainerPieceSize));
+    std::vector<BYTE> piece(pieceSize);
     ZPOS64_T total = 0;
     bool failed = false;
     for (;;) {
-        const int got = unzReadCurrentFile(zip.Get(), piece.data(), kContainerPieceSize);
+        const int got = unzReadCurrentFile(zip.Get(), piece.data(), pieceSize);
         if (got < 0) {
             failed = true;
             break;

@@ -5,8 +5,9 @@
 
 CVst2Editor::CVst2Editor(AudioEffect* effect, CSynth* synth, CInstCustom* topModule)
     : AEffEditor(effect), CVstEditorBase(synth, topModule) {
-    CVstEditorBase::Open(nullptr);
-    CVstEditorBase::Close();
+    // Its native window waits for the host's first open: a host without a display makes
+    // instances, and a window made on the desktop here would only be hidden again.
+    CVstEditorBase::MakeHidden();
 }
 
 bool CVst2Editor::getRect(ERect** rect) {

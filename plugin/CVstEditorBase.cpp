@@ -31,9 +31,26 @@ void CVstEditorBase::GetSize(int& width, int& height) const {
     height = static_cast<int>(panel.Height * zoom);
 }
 
-bool CVstEditorBase::Open(void* parent) {
+void CVstEditorBase::MakeHidden() {
+    if (m_window) return;
     const float zoom = ContainingZoom(m_topModule);
     const Gdiplus::RectF panel = m_topModule ? FrontPanelRect(*m_topModule) : Gdiplus::RectF();
+    int width = 0;
+    int height = 0;
+    GetSize(width, height);
+    m_window = MakeEditorWindow();
+    m_window->Resize(width, height);
+    m_window->AttachSynth(m_synth);
+    if (m_synth) m_synth->Window().SetSchematicWindow(m_window.get());
+    // The window shows the module that contains the top module, scrolled to its panel.
+    if (CInstCustom* containing = m_topModule ? m_topModule->GetParent() : nullptr)
+        containing->SetViewOffset(
+            Gdiplus::PointF((m_topModule->GetX() + panel.X) * zoom, (m_topModule->GetY() + panel.Y) * zoom));
+    m_window->refreshPending = true;
+    NotifyEditorOpen(m_synth, false);
+}
+
+bool CVstEditorBase::Open(void* parent) {
     int width = 0;
     int height = 0;
     GetSize(width, height);
@@ -42,17 +59,10 @@ bool CVstEditorBase::Open(void* parent) {
             m_window->DestroyWindow();
         } catch (...) {
         }
-        m_window->CreateChild(parent, width, height);
     } else {
-        m_window = MakeEditorWindow();
-        m_window->CreateChild(parent, width, height);
-        m_window->AttachSynth(m_synth);
-        if (m_synth) m_synth->Window().SetSchematicWindow(m_window.get());
-        // The window shows the module that contains the top module, scrolled to its panel.
-        if (CInstCustom* containing = m_topModule ? m_topModule->GetParent() : nullptr)
-            containing->SetViewOffset(Gdiplus::PointF((m_topModule->GetX() + panel.X) * zoom,
-                                                      (m_topModule->GetY() + panel.Y) * zoom));
+        MakeHidden();
     }
+    m_window->CreateChild(parent, width, height);
     if (!m_window->HasWindow()) return false;
     NotifyEditorOpen(m_synth, true);
     m_window->StopGuiTimer();

@@ -1,7 +1,8 @@
 #pragma once
-// What every plug-in editor shares: the engine's schematic window, made at the first open and
-// created again inside the host's window at every open, showing the top module's front panel at
-// the window's top-left corner.
+// What every plug-in editor shares: the engine's schematic window, made with the editor (hidden,
+// without a native window, so no display is reached before the host opens the editor) and
+// created inside the host's window at every open, showing the top module's front panel at the
+// window's top-left corner.
 #include <memory>
 
 #include "plugin/IEditorWindow.h"
@@ -18,6 +19,8 @@ public:
 
     // The front panel's size in pixels: the panel rectangle times the containing module's zoom.
     void GetSize(int& width, int& height) const;
+    // The window object, attached to the engine and sized to the panel, hidden and without parent.
+    void MakeHidden();
     // False when the window could not be made inside the parent (the debug output says why).
     bool Open(void* parent);
     void Close();

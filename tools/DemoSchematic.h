@@ -149,11 +149,13 @@ inline void BuildDemoSynth(CInstCustom& module, const char* voiceCode = kVoiceCo
     if (CInstCustom* parent = module.GetParent()) parent->SetZoom(panel::kZoom);
 }
 
-// The archive an exported demo plug-in carries.
-inline std::vector<BYTE> DemoPluginArchive(const char* voiceCode = kVoiceCode, const char* noteCode = panel::kNoteCode) {
+// The archive an exported demo plug-in carries. noteText, when given, stands in for the Ruby
+// component: the same demo without Ruby.
+inline std::vector<BYTE> DemoPluginArchive(const char* voiceCode = kVoiceCode, const char* noteCode = panel::kNoteCode,
+                                           const char* noteText = nullptr) {
     build::PluginSchematic schematic;
     schematic.synth.Clock().SetSampleRate(48000.0f, true);
-    BuildDemoSynth(*schematic.module, voiceCode, nullptr, noteCode);
+    BuildDemoSynth(*schematic.module, voiceCode, noteText, noteCode);
     return build::WritePluginArchive(*schematic.module,
                                      build::MakeSettings(kPluginName, kVendor, kUniqueId, kVersion, true), false);
 }

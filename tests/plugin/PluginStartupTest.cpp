@@ -5,6 +5,8 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +17,7 @@
 #include "support/ChildProcess.h"
 #include "support/PluginRig.h"
 #include "support/TempFolder.h"
+#include "tools/DemoSchematic.h"
 #include "core/SynthSessionState.h"
 #include "TestPaths.h"
 
@@ -156,6 +159,32 @@ TEST_F(ExportedPlugin, TheRubyInterpreterThreadRunsOnAfterTheHostUnloadsTheLibra
     });
     // 13: no interpreter thread started; 14: unloaded; 15: the thread ended or faulted.
     EXPECT_EQ(result, 0);
+}
+
+// A host that makes instances without a display (a render farm, a plug-in scan): the instance of
+// a schematic with a front panel makes its editor, but no window reaches for the display before
+// the host opens the editor. In a child process with a display that does not exist and standard
+// error caught, where the window layer would say it cannot open it.
+TEST_F(ExportedPlugin, MakingAnInstanceWithAnEditorReachesNoDisplay) {
+    const std::string path = Write(qm::demo::DemoPluginArchive(qm::demo::kVoiceCode, qm::demo::panel::kNoteCode, "C-4"));
+    const std::string errors = folder.Path() + "/stderr.txt";
+    const int result = RunInChildProcess([&] {
+        setenv("DISPLAY", ":4093", 1);
+        if (!std::freopen(errors.c_str(), "w", stderr)) return 10;
+        VstTestHost host;
+        if (!host.Open(path)) return 11;
+        AEffect* effect = host.Create();
+        if (!effect) return 12;
+        if ((effect->flags & effFlagsHasEditor) == 0) return 13;
+        ERect* rect = nullptr;
+        if (VstTestHost::Dispatch(effect, effEditGetRect, 0, 0, &rect) != 1 || !rect || rect->right <= 0) return 14;
+        host.CloseAll();
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    std::ifstream caught(errors);
+    const std::string text((std::istreambuf_iterator<char>(caught)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("X display"), std::string::npos) << text;
 }
 
 // In this process, with the own module path pointing at a file of the test's making.
