@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -37,6 +38,21 @@ LONG TruncateToPixel(double value) {
     if (value <= low) return std::numeric_limits<LONG>::min();
     if (value >= high) return std::numeric_limits<LONG>::max();
     return static_cast<LONG>(value);
+}
+
+bool IsFiniteArea(const Gdiplus::RectF& area) {
+    return std::isfinite(area.X) && std::isfinite(area.Y) && std::isfinite(area.Width) && std::isfinite(area.Height);
+}
+
+// The union of a component's queued areas; a corrupt one (not finite) is left out, as painting
+// would drop it.
+std::optional<Gdiplus::RectF> MergedRedrawArea(const std::vector<Gdiplus::RectF>& areas) {
+    std::optional<Gdiplus::RectF> merged;
+    for (const Gdiplus::RectF& area : areas) {
+        if (!IsFiniteArea(area)) continue;
+        merged = merged ? CombinedRect(*merged, area) : area;
+    }
+    return merged;
 }
 
 }  // namespace
@@ -95,10 +111,18 @@ void SynthWindowLink::FlushRedrawQueue() {
         wholeComponents.swap(m_wholeComponentRedraws);
         rectangles.swap(runtime.m_rectangleRedraws);
     }
-    // Painting happens outside the queue mutex, so other threads can queue meanwhile.
+    // Painting happens outside the queue mutex, so other threads can queue meanwhile. Each paint
+    // draws the shown module's contents once, so a component's rectangles are painted as one,
+    // and nothing is painted that a whole redraw of the component or of the window paints anyway.
+    if (wholeComponents.count(nullptr)) {
+        RedrawQueuedArea(nullptr, Gdiplus::RectF());
+        return;
+    }
     for (CInst* component : wholeComponents) RedrawQueuedArea(component, Gdiplus::RectF());
-    for (const auto& [component, areas] : rectangles)
-        for (const Gdiplus::RectF& area : areas) RedrawQueuedArea(component, area);
+    for (const auto& [component, areas] : rectangles) {
+        if (wholeComponents.count(component)) continue;
+        if (const std::optional<Gdiplus::RectF> merged = MergedRedrawArea(areas)) RedrawQueuedArea(component, *merged);
+    }
 }
 
 void SynthWindowLink::RedrawQueuedArea(CInst* component, const Gdiplus::RectF& area) {
@@ -109,8 +133,7 @@ void SynthWindowLink::RedrawQueuedArea(CInst* component, const Gdiplus::RectF& a
         if (!component->IsInCurrentModule()) return;
         CInstCustom* parent = component->GetParent();
         // A corrupt request (not finite, or beyond the pixel range) is dropped, not drawn whole.
-        if (!std::isfinite(area.X) || !std::isfinite(area.Y) || !std::isfinite(area.Width) || !std::isfinite(area.Height))
-            return;
+        if (!IsFiniteArea(area)) return;
         if (IsEmptyRedrawArea(area) || !parent) {
             m_window->RedrawComponent(component);
         } else {

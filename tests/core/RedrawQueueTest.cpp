@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <map>
 #include <thread>
 
 #include "core/CPreferences.h"
@@ -89,35 +91,47 @@ protected:
     RecordingComponent* other;
 };
 
-TEST_F(RedrawFlush, WholeAndRectangleRequestsAreBothPaintedOnceAndTheQueueEmpties) {
+TEST_F(RedrawFlush, AWholeRequestCoversItsComponentsRectanglesAndTheQueueEmpties) {
     synth.Window().QueueRedraw(component, Gdiplus::RectF(), true);
     synth.Window().QueueRedraw(component, Gdiplus::RectF(0.5f, 0.5f, 2, 2), true);
-    synth.Window().QueueRedraw(other, Gdiplus::RectF(0, 0, 0, 4), true);
+    synth.Window().QueueRedraw(other, Gdiplus::RectF(0.5f, 0.5f, 2, 2), true);
     synth.FlushRedrawQueue();
-    EXPECT_EQ(window.componentRedraws.size(), 2u);
+    EXPECT_EQ(window.componentRedraws, std::vector<CInst*>{component});
     ASSERT_EQ(window.rectangleRedraws.size(), 1u);
-    EXPECT_EQ(window.rectangleRedraws[0].first, component);
-    EXPECT_TRUE(window.rectangleRedraws[0].second == (RECT{80, 158, 96, 174}));
+    EXPECT_EQ(window.rectangleRedraws[0].first, other);
+    EXPECT_TRUE(window.rectangleRedraws[0].second == (RECT{240, 238, 256, 254}));
     EXPECT_TRUE(synth.Window().GetWholeComponentRedraws().empty());
     EXPECT_TRUE(synth.GetRuntime().m_rectangleRedraws.empty());
     synth.FlushRedrawQueue();
-    EXPECT_EQ(window.componentRedraws.size(), 2u);
+    EXPECT_EQ(window.componentRedraws.size(), 1u);
     EXPECT_EQ(window.rectangleRedraws.size(), 1u);
 }
 
-TEST_F(RedrawFlush, MergedRequestsPaintTheirUnionAndSeparateOnesEach) {
+// Every paint draws the shown module's contents, so one flush paints each component once: its
+// rectangles, merged when queued or not, far apart or not, as their union.
+TEST_F(RedrawFlush, OneFlushPaintsAComponentsRectanglesAsTheirUnion) {
     synth.Window().QueueRedraw(component, Gdiplus::RectF(0, 0, 1, 1), true);
     synth.Window().QueueRedraw(component, Gdiplus::RectF(0.5f, 0.5f, 1, 1), true);
     synth.Window().QueueRedraw(other, Gdiplus::RectF(0, 0, 1, 1), false);
-    synth.Window().QueueRedraw(other, Gdiplus::RectF(0.5f, 0.5f, 1, 1), false);
+    synth.Window().QueueRedraw(other, Gdiplus::RectF(5, 5, 1, 1), false);
+    // A corrupt one is dropped, not merged.
+    synth.Window().QueueRedraw(other, Gdiplus::RectF(std::nanf(""), 0, 1, 1), false);
     synth.FlushRedrawQueue();
-    ASSERT_EQ(window.rectangleRedraws.size(), 3u);
-    std::vector<RECT> merged, separate;
-    for (const auto& [target, rectangle] : window.rectangleRedraws)
-        (target == component ? merged : separate).push_back(rectangle);
-    ASSERT_EQ(merged.size(), 1u);
-    EXPECT_TRUE(merged[0] == (RECT{76, 154, 88, 166}));
-    EXPECT_EQ(separate.size(), 2u);
+    ASSERT_EQ(window.rectangleRedraws.size(), 2u);
+    std::map<CInst*, RECT> painted(window.rectangleRedraws.begin(), window.rectangleRedraws.end());
+    EXPECT_TRUE(painted[component] == (RECT{76, 154, 88, 166}));
+    EXPECT_TRUE(painted[other] == (RECT{236, 234, 284, 282}));
+}
+
+TEST_F(RedrawFlush, AWholeWindowRequestPaintsTheWindowOnly) {
+    synth.Window().QueueRedraw(component, Gdiplus::RectF(), true);
+    synth.Window().QueueRedraw(other, Gdiplus::RectF(0, 0, 1, 1), true);
+    synth.Window().QueueRedraw(nullptr, Gdiplus::RectF(), true);
+    synth.FlushRedrawQueue();
+    EXPECT_EQ(window.redraws, 1);
+    EXPECT_TRUE(window.componentRedraws.empty());
+    EXPECT_TRUE(window.rectangleRedraws.empty());
+    EXPECT_TRUE(synth.GetRuntime().m_rectangleRedraws.empty());
 }
 
 TEST_F(RedrawFlush, DroppedHiddenBracketedOrElsewhereRequestsAreNotPainted) {
