@@ -73,11 +73,19 @@ StartCost StartOnce(const std::string& plugin, std::string& error) {
     return StartCost{static_cast<double>(cpu) * 1e-6, static_cast<double>(rss) / 1024.0};
 }
 
+// A start that fails is counted (failed_starts) and said on standard error, and the next one is
+// tried: on a loaded machine the demo's start with Ruby has been seen to fail now and then.
 void TimeStarts(benchmark::State& state, const std::string& plugin) {
     double resident = 0.0;
+    int failed = 0;
     for (auto _ : state) {
         std::string error;
-        const StartCost cost = StartOnce(plugin, error);
+        StartCost cost = StartOnce(plugin, error);
+        for (int retry = 0; cost.cpuSeconds < 0 && retry < 3; ++retry) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            ++failed;
+            cost = StartOnce(plugin, error);
+        }
         if (cost.cpuSeconds < 0) {
             state.SkipWithError(error.c_str());
             return;
@@ -86,6 +94,7 @@ void TimeStarts(benchmark::State& state, const std::string& plugin) {
         resident += cost.residentMib;
     }
     state.counters["rss_mib"] = benchmark::Counter(resident, benchmark::Counter::kAvgIterations);
+    state.counters["failed_starts"] = failed;
 }
 
 // The demo written once per benchmark from the real library's template.
