@@ -9,6 +9,7 @@
 #include "core/ConnectorCalls.h"
 #include "core/PrimitiveSymbolData.h"
 #include "core/TypeWalkTracker.h"
+#include "platform/StackHeadroom.h"
 
 namespace {
 
@@ -269,8 +270,10 @@ void CConnectorIn::L2R_GetPolyStreamEndPoints(TriggerId passId, std::set<IPolySt
 }
 
 void CConnectorIn::L2R_ReLink(TriggerId id) {
-    const type_walk::RelinkHandover handover(m_owner);
-    CallIfPresent(m_owner, &CInst::L2R_ReLink, id, OwnerIndexArgument());
+    qm::WithStackHeadroom([&] {
+        const type_walk::RelinkHandover handover(m_owner);
+        CallIfPresent(m_owner, &CInst::L2R_ReLink, id, OwnerIndexArgument());
+    });
 }
 
 // --- Stream passes the connector answers itself; the others are the stream compiler's

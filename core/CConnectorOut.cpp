@@ -12,6 +12,7 @@
 #include "core/ScopeGuards.h"
 #include "core/SynthListeners.h"
 #include "core/TypeWalkTracker.h"
+#include "platform/StackHeadroom.h"
 #include "core/ValueConversion.h"
 #include "platform/StringUtils.h"
 #include "platform/win32/Sync.h"
@@ -325,8 +326,10 @@ std::vector<CString>* CConnectorOut::R2L_GetStringArray(TriggerId id) {
 
 void CConnectorOut::R2L_SetInOutType(TriggerId id, ConnectorTypeId type) {
     if (m_links.empty() || !m_owner) return;
-    const type_walk::Handover handover(m_owner);
-    m_owner->R2L_SetInOutType(id, type, OwnerIndexArgument());
+    qm::WithStackHeadroom([&] {
+        const type_walk::Handover handover(m_owner);
+        m_owner->R2L_SetInOutType(id, type, OwnerIndexArgument());
+    });
 }
 
 void CConnectorOut::R2L_SetMouseCapture(TriggerId id, CLink* link) {

@@ -15,6 +15,7 @@
 #include "core/PrimitiveSymbolData.h"
 #include "core/ProcessGlobals.h"
 #include "core/SymbolConnectors.h"
+#include "platform/StackHeadroom.h"
 #include "platform/StringUtils.h"
 #include "platform/mfc/CArchive.h"
 
@@ -78,7 +79,9 @@ void CModuleContents::DeleteAll() {
         if (component->GetTypeId() == kRubyEditType) {
             RubyEditCleanupForDelete(std::move(component));
         } else {
-            component.reset();
+            // A module deletes its contents in its destructor: modules nested deeper than any
+            // file holds, made in code, go on on a stack segment where the thread's runs low.
+            qm::WithStackHeadroom([&] { component.reset(); });
         }
     }
     m_deletingAll = false;

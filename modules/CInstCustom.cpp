@@ -341,8 +341,9 @@ void CInstCustom::OnLoaded() { OnLoadedModule(); }
 void CInstCustom::StopModule() {
     CSynth* synth = GetSynth();
     LeaveEngine(*this, synth);
-    m_stoppedInTeardown = t_currentTeardown;
     const ModuleNestingScope level(t_stopStartDepth);
+    // A module past the bound did not stop its contents: its own destruction must still do it.
+    if (!level.TooDeep()) m_stoppedInTeardown = t_currentTeardown;
     if (synth && !(RunMode >= 1 && RunMode <= 3) && !level.TooDeep()) {
         const std::vector<CInst*> children = m_startStopList;
         for (CInst* child : children) child->Stop();

@@ -10,6 +10,7 @@
 #include "core/ConnectorCalls.h"
 #include "core/PassStamps.h"
 #include "core/SynthListeners.h"
+#include "platform/StackHeadroom.h"
 #include "platform/win32/Sync.h"
 #include "streamcode/CMonoSoundProcess.h"
 #include "streamcode/CodeBuffer.h"
@@ -24,11 +25,13 @@ constexpr int kValueSlotBytes = 16;
 constexpr int kBusSlotBytes = 32;
 
 // Stream passes go straight to a link's source output: links add no step of their own to them.
-// By position, so that a list changed by a pass in progress is never read past its end.
+// By position, so that a list changed by a pass in progress is never read past its end; a path
+// as long as the user made it goes on on a stack segment of its own where the thread's runs low.
 template <typename Visit>
 void EachSource(const std::vector<CLink*>& links, Visit visit) {
     for (std::size_t i = 0; i < links.size(); ++i)
-        if (CConnectorOut* source = links[i]->GetSource()) visit(*links[i], *source, i);
+        if (CConnectorOut* source = links[i]->GetSource())
+            qm::WithStackHeadroom([&] { visit(*links[i], *source, i); });
 }
 
 }  // namespace

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-
+#include <algorithm>
 #include <bitset>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,31 +14,15 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
 #include "support/ArchiveBytes.h"
+#include "support/SmallStack.h"
 #include "support/TestModule.h"
 
 using qm::test::ArchiveBytes;
 using qm::test::LoadFromBytes;
+using qm::test::RunOnSmallStack;
 using qm::test::StoreToBytes;
 
 namespace {
-
-// Hosts load plug-ins on threads with small stacks; every walk must fit into one of these.
-constexpr std::size_t kHostStackBytes = 512 * 1024;
-
-// Runs the work to its end on a thread of its own with the host-sized stack.
-void RunOnSmallStack(const std::function<void()>& work) {
-    pthread_attr_t attributes;
-    ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, kHostStackBytes), 0);
-    pthread_t thread;
-    auto run = [](void* argument) -> void* {
-        (*static_cast<const std::function<void()>*>(argument))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attributes);
-}
 
 // A module contents record whose levels nest one module each, the outermost contents being the
 // first level and the innermost empty.
@@ -179,6 +161,81 @@ TEST_F(DeepTree, ErrorMarksGoUpAtMostTheBound) {
     EXPECT_FALSE(chain[kModules - kMaxModuleNesting - 1]->HasError());
     RunOnSmallStack([&] { chain.back()->ClearErrorInside(); });
     EXPECT_FALSE(chain[kModules - kMaxModuleNesting]->HasError());
+}
+
+}  // namespace
+
+namespace {
+
+// Counts its stops and notes whether it was stopped before it was deleted.
+class StopProbe : public CInst {
+public:
+    struct Record {
+        int stops = 0;
+        bool deleted = false;
+        bool stoppedBeforeDeleted = false;
+    };
+    StopProbe(CSynth* synth, CInstCustom* parent, Record& record) : CInst(33, synth, parent, 0, 0), m_record(record) {
+        RegisterWithModule();
+    }
+    ~StopProbe() override {
+        m_record.deleted = true;
+        m_record.stoppedBeforeDeleted = m_record.stops > 0;
+        UnregisterFromModule();
+    }
+    void Stop() override { ++m_record.stops; }
+
+private:
+    Record& m_record;
+};
+
+// Modules nested one in the other, a probe in each, built in code far past what a file holds.
+struct ProbedNesting {
+    explicit ProbedNesting(int levels) : records(static_cast<std::size_t>(levels)) {
+        CInstCustom* parent = synth->GetRootModule();
+        for (int i = 0; i < levels; ++i) {
+            auto* module = static_cast<CInstCustom*>(
+                parent->GetContents().AddComponent(std::make_unique<TestModule>(synth.get(), parent)));
+            module->GetContents().AddComponent(
+                std::make_unique<StopProbe>(synth.get(), module, records[static_cast<std::size_t>(i)]));
+            parent = module;
+        }
+    }
+    int Count(bool (*holds)(const StopProbe::Record&)) const {
+        return static_cast<int>(std::count_if(records.begin(), records.end(), holds));
+    }
+
+    std::unique_ptr<CSynth> synth = std::make_unique<CSynth>();
+    std::vector<StopProbe::Record> records;
+};
+
+TEST(ModuleTeardown, NestingFarPastTheBoundIsDeletedOnAHostSizedStackAndEveryComponentStoppedOnce) {
+    struct Case {
+        int levels;
+        bool wholeEngine;  // the engine is destroyed, which stops nothing
+    };
+    for (const Case& c : {Case{kMaxModuleNesting + 500, false}, Case{100000, false}, Case{100000, true}}) {
+        std::unique_ptr<ProbedNesting> nesting;
+        bool finished = false;
+        RunOnSmallStack([&] {
+            nesting = std::make_unique<ProbedNesting>(c.levels);
+            if (c.wholeEngine) {
+                nesting->synth.reset();
+            } else {
+                nesting->synth->GetRootModule()->GetContents().DeleteAll();
+            }
+            finished = true;
+        });
+        ASSERT_TRUE(finished) << c.levels;
+        EXPECT_EQ(nesting->Count([](const StopProbe::Record& r) { return r.deleted; }), c.levels) << c.levels;
+        if (c.wholeEngine) {
+            EXPECT_EQ(nesting->Count([](const StopProbe::Record& r) { return r.stops == 0; }), c.levels);
+        } else {
+            EXPECT_EQ(nesting->Count([](const StopProbe::Record& r) { return r.stops == 1 && r.stoppedBeforeDeleted; }),
+                      c.levels)
+                << c.levels;
+        }
+    }
 }
 
 }  // namespace
