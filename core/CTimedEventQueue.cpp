@@ -9,6 +9,7 @@
 #include "core/CTimedEventMIDI.h"
 #include "core/ITimedEventQueueHost.h"
 #include "platform/win32/AudioThread.h"
+#include "platform/win32/ThreadRoles.h"
 #include "platform/win32/Time.h"
 #include "core/IAudioOutputSection.h"
 
@@ -149,6 +150,7 @@ void CTimedEventQueue::RenderHostFrames(float** outputs, std::int32_t start, std
 
 template <typename Render>
 void CTimedEventQueue::DispatchBlock(std::int32_t frames, Render render) {
+    AssertOnAudioThread();
     AssertHeld(m_host.GetAudioMutex());
     if (m_stopping) return;
     m_lastAudioTime = timeGetTime();
@@ -211,6 +213,7 @@ void CTimedEventQueue::OnTimer() {
 }
 
 void CTimedEventQueue::DispatchGuiEvents() {
+    AssertOnGuiThread();
     if (!m_stopping) {
         DispatchCount count;
         while (std::unique_ptr<CTimedEventBase> event = PopDueGui(GetClock())) {

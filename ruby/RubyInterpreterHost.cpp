@@ -23,6 +23,7 @@
 namespace {
 
 thread_local bool t_onRubyThread = false;
+constexpr const char* kRubyThreadName = "the Ruby thread";
 
 // Enough for the releases of a busy second without growing on the audio thread.
 constexpr std::size_t kReservedReleases = 1024;
@@ -40,16 +41,10 @@ void SwitchInterpreterOff(CInst* target) {
 
 bool IsOnRubyThread() { return t_onRubyThread; }
 
-RubyThreadScope::RubyThreadScope() : m_was(t_onRubyThread) { t_onRubyThread = true; }
+RubyThreadScope::RubyThreadScope() : m_was(t_onRubyThread), m_role(kRubyThreadName) { t_onRubyThread = true; }
 RubyThreadScope::~RubyThreadScope() { t_onRubyThread = m_was; }
 
-void ReportNotOnRubyThread(const LockCheckSite& where) {
-    char text[512];
-    std::snprintf(text, sizeof text, "Not on the Ruby thread: %s:%u in %s\n", where.file_name(), where.line(),
-                  where.function_name());
-    OutputDebugString(text);
-    std::abort();
-}
+void ReportNotOnRubyThread(const LockCheckSite& where) { ReportWrongThread(where, kRubyThreadName); }
 
 namespace {
 
@@ -114,6 +109,7 @@ void* RubyInterpreterHost::ThreadMain(void* argument) {
 
 void RubyInterpreterHost::ServeEvents() {
     t_onRubyThread = true;
+    const EngineThreadScope role(kRubyThreadName);
     pthread_setname_np(pthread_self(), kThreadName);
     const pid_t self = gettid();
     m_threadId = self;

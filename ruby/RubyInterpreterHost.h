@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/win32/Sync.h"
+#include "platform/win32/ThreadRoles.h"
 #include "ruby/ManualResetEvent.h"
 #include "ruby/RubyValue.h"
 
@@ -173,6 +174,7 @@ public:
 
 private:
     bool m_was;
+    EngineThreadScope m_role;
 };
 void ReportNotOnRubyThread(const LockCheckSite& where);
 inline void AssertOnRubyThread(const LockCheckSite& where = LockCheckSite::current()) {

@@ -1,8 +1,10 @@
 #include "platform/vst2/AudioEffectX.h"
 
 #include <cstring>
+#include <optional>
 
 #include "platform/win32/Sync.h"
+#include "platform/win32/ThreadRoles.h"
 
 namespace {
 
@@ -10,18 +12,35 @@ namespace {
 constexpr VstInt32 kWheelVendorIndex = ('s' << 24) | ('t' << 16) | ('C' << 8) | 'A';
 constexpr VstIntPtr kWheelVendorValue = ('W' << 24) | ('h' << 16) | ('e' << 8) | 'e';
 
-// Holds the effect's engine lock for the call when the entry's role asks for it.
+// Checks the thread against the entry's role, marks a GUI entry's thread for the call, and holds
+// the effect's engine lock for the call when the role asks for it.
 class HostEntryScope {
 public:
-    HostEntryScope(AudioEffect& object, VstInt32 entry) : m_lock(LockFor(object, entry), true) {}
+    HostEntryScope(AudioEffect& object, VstInt32 entry)
+        : m_role(FindHostEntryRole(entry)), m_gui(CheckRole(m_role)), m_lock(LockFor(object, m_role), true) {
+        if (m_gui) m_guiScope.emplace();
+    }
 
 private:
-    static CSyncObject* LockFor(AudioEffect& object, VstInt32 entry) {
-        const HostEntryRole* role = FindHostEntryRole(entry);
+    static bool CheckRole(const HostEntryRole* role) {
+        if (!role) return false;
+        // The entry's own name stands in the message for the door's.
+        const LockCheckSite where{__FILE__, __LINE__, role->name};
+        switch (role->role) {
+            case HostThreadRole::AudioThread: AssertOnAudioThread(where); return false;
+            case HostThreadRole::GuiThread: AssertOnGuiThread(where); return true;
+            case HostThreadRole::AnyThread: return false;
+        }
+        return false;
+    }
+    static CSyncObject* LockFor(AudioEffect& object, const HostEntryRole* role) {
         return role && role->lock != HostEntryLock::None ? object.EngineLock(role->lock) : nullptr;
     }
 
+    const HostEntryRole* m_role;
+    bool m_gui;
     CSingleLock m_lock;
+    std::optional<GuiThreadScope> m_guiScope;
 };
 
 VstIntPtr DispatchEntry(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
