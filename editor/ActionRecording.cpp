@@ -126,7 +126,7 @@ void CSchematicWnd::RepaintToolbox() {
 }
 
 void CSchematicWnd::UpdateActionListHover(POINT point) {
-    if (RunMode != 0 || m_interactionState != kIdle || GetKeyState(VK_LMENU) < 0) return;
+    if (RunMode != 0 || GetInteractionState() != kIdle || GetKeyState(VK_LMENU) < 0) return;
     const float zoom = m_modifier->GetZoom();
     const int grow = int(zoom * 0.125f + 0.5f) + 1;
     const int index = m_modifier->HitTestActionButtons(SchematicPointOf(point));

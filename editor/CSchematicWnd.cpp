@@ -16,6 +16,8 @@
 #include "editor/IToolTip.h"
 #include "editor/IToolboxModel.h"
 #include "editor/SchematicWindowEngine.h"
+#include "editor/gestures/PanGesture.h"
+#include "editor/gestures/RubberBandGesture.h"
 #include "modules/CInstCustom.h"
 #include "platform/RunMode.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -84,6 +86,7 @@ CSchematicWnd::CSchematicWnd()
 }
 
 CSchematicWnd::~CSchematicWnd() {
+    DropGesture();
     HideDragImage();
     CSynth* synth = m_modifier->GetSynth();
     if (RunMode == 0) {
@@ -121,6 +124,7 @@ int CSchematicWnd::OnCreate(LPCREATESTRUCT createStruct) {
 }
 
 void CSchematicWnd::OnDestroy() {
+    DropGesture();
     if (m_labelEditor) m_labelEditor->Close();
     m_toolTip->DestroyWindow();
     m_dropTarget->Revoke();
@@ -153,13 +157,13 @@ RECT CSchematicWnd::GetClientRect() {
 
 bool CSchematicWnd::PaintHeldBack() const {
     if (RunMode != 0 || m_forcePaint) return false;
-    return (m_interactionState == kMovingSelection && !m_movedBackOverToolbox) ||
-           (m_interactionState >= 3 && m_interactionState <= 12) || m_capturedComponent || m_paintSuppress;
+    return (GetInteractionState() == kMovingSelection && !m_movedBackOverToolbox) ||
+           (GetInteractionState() >= 3 && GetInteractionState() <= 12) || m_capturedComponent || m_paintSuppress;
 }
 
 bool CSchematicWnd::RendersModuleBufferAgain() const {
-    return !((m_interactionState == kMovingSelection && !m_movedBackOverToolbox) ||
-             (m_interactionState >= 3 && m_interactionState <= kPanelRubberBand));
+    return !((GetInteractionState() == kMovingSelection && !m_movedBackOverToolbox) ||
+             (GetInteractionState() >= 3 && GetInteractionState() <= kPanelRubberBand));
 }
 
 void CSchematicWnd::ReportSkippedFrame() {
@@ -194,6 +198,8 @@ void CSchematicWnd::PaintTo(Graphics* target, const Rect* area) {
     CWnd::GetClientRect(&client);
     const RectF whole(0, 0, REAL(client.right), REAL(client.bottom));
     if (!target) return;
+    // Painted anyway: no repaint is asked for.
+    if (GestureModuleIsGone()) DropGesture();
     if (m_panPicture) {
         DrawPanPicture(target, whole);
         return;
@@ -210,11 +216,11 @@ void CSchematicWnd::PaintTo(Graphics* target, const Rect* area) {
             if (Graphics* module = m_moduleBuffer.GetGraphics()) m_modifier->RenderModuleArea(module, whole, false);
         }
     }
-    const bool movingSelection = m_interactionState == kMovingSelection;
+    const bool movingSelection = GetInteractionState() == kMovingSelection;
     if (movingSelection) schematic_engine::SetPanelPictureRefresh(synth, false);
-    if (m_interactionState == kRubberBand) m_modifier->DrawComponentsOnTop(target, m_initialSelection);
+    if (m_gesture) m_gesture->PaintOverlay(target, SchematicGesture::Layer::kUnderSelection);
     const bool shade = !IsEmptyRect(m_hoveredActionRect) && m_hoveredActionPosition == 3 && !m_modifier->AllSelectedAreModules();
-    m_modifier->DrawSelectionOverlay(target, whole, m_interactionState != kRubberBand, shade, !movingSelection);
+    m_modifier->DrawSelectionOverlay(target, whole, GetInteractionState() != kRubberBand, shade, !movingSelection);
     if (movingSelection) schematic_engine::SetPanelPictureRefresh(synth, true);
     DrawOverlays(target);
 }
@@ -243,15 +249,15 @@ void CSchematicWnd::DrawOverlays(Graphics* target) {
         FillRoundRect(target, &fill, m_hoveredActionRect, zoom / 4);
         DrawRoundRect(target, &outline, m_hoveredActionRect, zoom / 4);
     }
-    DrawRubberBandOverlay(target);
+    if (m_gesture) m_gesture->PaintOverlay(target, SchematicGesture::Layer::kOverSelection);
     DrawPanelRubberBandOverlay(target);
     DrawLinkDragOverlay(target);
     DrawBendOverlay(target);
     DrawAutoLinkOverlay(target);
     DrawLinkHoverOverlay(target);
     DrawConnectorHoverOverlay(target);
-    const bool gestureOverlay = m_interactionState == kLinkDrag || m_interactionState == kBendDrag ||
-                                m_interactionState == kRubberBand || m_interactionState == kPanelRubberBand;
+    const bool gestureOverlay = GetInteractionState() == kLinkDrag || GetInteractionState() == kBendDrag ||
+                                GetInteractionState() == kRubberBand || GetInteractionState() == kPanelRubberBand;
     if (m_nameMarked && !gestureOverlay && !m_connectorHover && !m_linkHover) DrawNameMark(target, false);
 }
 
@@ -304,7 +310,7 @@ void CSchematicWnd::RebuildBackBuffer() {
 
 void CSchematicWnd::RedrawComponent(CInst* component) {
     const InstHandle handle(component);
-    if ((m_interactionState >= 1 && m_interactionState <= 6) || m_noDirectRedraw || handle.IsEmpty()) return;
+    if ((GetInteractionState() >= 1 && GetInteractionState() <= 6) || m_noDirectRedraw || handle.IsEmpty()) return;
     const float zoom = m_modifier->GetZoom();
     RectF r = handle.GetBodyRectScaled(zoom);
     r.X -= zoom / 4;
@@ -318,7 +324,7 @@ void CSchematicWnd::RedrawComponent(CInst* component) {
 
 void CSchematicWnd::RedrawComponentRect(CInst* component, const RECT& rectangle) {
     const InstHandle handle(component);
-    if ((m_interactionState >= 1 && m_interactionState <= 6) || m_noDirectRedraw || handle.IsEmpty()) return;
+    if ((GetInteractionState() >= 1 && GetInteractionState() <= 6) || m_noDirectRedraw || handle.IsEmpty()) return;
     if (!IsWithinRedrawRange(rectangle)) return;
     const float zoom = m_modifier->GetZoom();
     int grow = static_cast<int>(zoom / 8);
@@ -619,7 +625,7 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
     }
     InstHandle hit(nullptr);
     const bool found = m_modifier->HitTestComponent(p, hit);
-    if (m_interactionState == kMovingSelection || !found) m_hoveredComponent = nullptr;
+    if (GetInteractionState() == kMovingSelection || !found) m_hoveredComponent = nullptr;
     if (found && hit.Get() != m_hoveredComponent && (RunMode == 0 || hit.IsEnterableModule())) {
         hit.SendMove(p, zoom);
         m_hoveredComponent = hit.Get();
@@ -632,16 +638,14 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
         return;
     }
     bool gestureMove = RunMode == 0;
-    if (gestureMove) {
+    if (gestureMove && m_gesture && GestureModuleIsGone()) CancelGesture();
+    if (gestureMove && m_gesture) {
+        m_gesture->Move(m_previousPoint, point, flags);
+        m_endedGesture.reset();
+    } else if (gestureMove) {
         switch (m_interactionState) {
-            case kPanning:
-                PanBy(point);
-                break;
             case kMovingSelection:
                 DragSelection(m_previousPoint, point);
-                break;
-            case kRubberBand:
-                DragRubberBand(point, (flags & MK_SHIFT) != 0);
                 break;
             case kResizingSelection:
                 DragResize(m_previousPoint, point);
@@ -679,7 +683,7 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
     SendMoveToInnerArea(p);
     if (RunMode == 0) {
         UpdateActionListHover(point);
-        if (m_interactionState == kIdle || m_interactionState == kLinkDrag) UpdateConnectorHover(point);
+        if (GetInteractionState() == kIdle || GetInteractionState() == kLinkDrag) UpdateConnectorHover(point);
         UpdateLinkHover(point);
         UpdateNameHover(point);
     }
@@ -687,7 +691,7 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
 }
 
 void CSchematicWnd::SendMoveToInnerArea(PointF point) {
-    if (m_interactionState != kIdle || m_hoveredActionPosition >= 0 || m_connectorHover) return;
+    if (GetInteractionState() != kIdle || m_hoveredActionPosition >= 0 || m_connectorHover) return;
     if (RunMode == 0 && GetKeyState(VK_LMENU) < 0) return;
     if (CInst* inner = InnerAreaHit(point)) {
         InstHandle(inner).SendMove(point, m_modifier->GetZoom());
@@ -706,11 +710,11 @@ void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
     SetCapture();
     m_leftButtonDown = true;
     m_pressPoint = m_currentPoint = point;
-    if (RunMode == 0 && m_interactionState == kIdle && GetKeyState(VK_LMENU) < 0) {
+    if (RunMode == 0 && GetInteractionState() == kIdle && GetKeyState(VK_LMENU) < 0) {
         StartPan(point);
     } else if (m_hoveredActionPosition >= 0) {
         m_actionPressPending = true;
-    } else if (m_interactionState == kIdle) {
+    } else if (GetInteractionState() == kIdle) {
         ForgetRemovedComponents();
         const PointF p = SchematicPointOf(point);
         InstHandle hit(nullptr);
@@ -735,7 +739,9 @@ void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
 void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
     CSynth* synth = m_modifier->GetSynth();
     const auto lock = schematic_engine::LockRedraw(synth);
+    m_releasingCapture = true;
     ::ReleaseCapture();
+    m_releasingCapture = false;
     m_previousPoint = m_currentPoint;
     m_currentPoint = point;
     ForgetRemovedComponents();
@@ -756,8 +762,8 @@ void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
         m_actionPressPending = false;
         ranActionEntry = m_hoveredActionPosition >= 0 && RunActionListEntry(m_hoveredActionPosition);
         if (ranActionEntry) m_skipNextDoubleClick = true;
-    } else if (RunMode == 0 && (EndPanelGesture(point, flags) || EndGesture(point, flags))) {
-    } else if (m_interactionState == kIdle) {
+    } else if (RunMode == 0 && (EndPanelGesture(point, flags) || ReleaseGesture(point, flags))) {
+    } else if (GetInteractionState() == kIdle) {
         if (CInst* inner = InnerAreaHit(p)) {
             InstHandle(inner).SendLUp(p, zoom);
             ForgetRemovedComponents();
@@ -781,7 +787,7 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
     const PointF p = SchematicPointOf(point);
     const float zoom = m_modifier->GetZoom();
     InstHandle hit(nullptr);
-    const bool found = m_interactionState == kIdle && m_modifier->HitTestComponent(p, hit);
+    const bool found = GetInteractionState() == kIdle && m_modifier->HitTestComponent(p, hit);
     if (found && RunMode == 0 && PanelDoubleClick(point, flags, hit)) return;
     if (found && hit.HitTest(p, zoom) && (RunMode == 0 || hit.IsEnterableModule())) {
         if (!m_capturedComponent) m_capturedComponent = hit.Get();
@@ -796,14 +802,14 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
 
 void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
     if (m_focusReturnWindow) ::SetFocus(m_focusReturnWindow);
-    if (RunMode == 0 && m_interactionState == kMovingSelection && !m_movedBackOverToolbox) {
+    if (RunMode == 0 && GetInteractionState() == kMovingSelection && !m_movedBackOverToolbox) {
         AcceptAutoLinkProposals();
         Default();
         return;
     }
     ForgetRemovedComponents();
     bool received = false;
-    if (m_interactionState != kLinkDrag && m_interactionState != 6 && !m_capturedComponent) {
+    if (GetInteractionState() != kLinkDrag && GetInteractionState() != 6 && !m_capturedComponent) {
         const PointF p = SchematicPointOf(point);
         const float zoom = m_modifier->GetZoom();
         InstHandle hit(nullptr);
@@ -838,7 +844,7 @@ void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
 
 void CSchematicWnd::OnRButtonUp(UINT flags, POINT point) {
     (void)flags;
-    if (m_interactionState == kPanning) EndPan();
+    if (GetInteractionState() == kPanning) EndPan();
     ForgetRemovedComponents();
     if (m_capturedComponent) {
         InstHandle(m_capturedComponent).SendRUp(SchematicPointOf(point), m_modifier->GetZoom());
@@ -856,7 +862,7 @@ void CSchematicWnd::OnRButtonDblClk(UINT flags, POINT point) {
     const PointF p = SchematicPointOf(point);
     const float zoom = m_modifier->GetZoom();
     InstHandle hit(nullptr);
-    if (m_interactionState == kIdle && !m_linkHover && m_modifier->HitTestComponent(p, hit) && hit.HitTest(p, zoom) &&
+    if (GetInteractionState() == kIdle && !m_linkHover && m_modifier->HitTestComponent(p, hit) && hit.HitTest(p, zoom) &&
         (RunMode == 0 || hit.IsEnterableModule())) {
         if (!m_capturedComponent) m_capturedComponent = hit.Get();
         hit.SendRDown(p, zoom);
@@ -886,7 +892,7 @@ BOOL CSchematicWnd::OnMouseWheel(UINT flags, short delta, POINT screenPoint) {
     POINT point = screenPoint;
     ScreenToClient(&point);
     const bool inside = point.x >= client.left && point.x < client.right && point.y >= client.top && point.y < client.bottom;
-    const bool ignoredState = m_interactionState >= 1 && m_interactionState <= 6;
+    const bool ignoredState = GetInteractionState() >= 1 && GetInteractionState() <= 6;
     if (!inside || ignoredState || delta == 0) return BOOL(Default());
     const float notches = static_cast<float>(delta) / static_cast<float>(WHEEL_DELTA);
     ForgetRemovedComponents();
@@ -958,7 +964,7 @@ void CSchematicWnd::OnMouseLeave() {
 bool CSchematicWnd::RouteDragOver(const IDropData* data, PointF point) {
     ForgetRemovedComponents();
     const float zoom = m_modifier->GetZoom();
-    if (HasChildWindow() || m_interactionState != kIdle || !data || !data->HasFileList()) {
+    if (HasChildWindow() || GetInteractionState() != kIdle || !data || !data->HasFileList()) {
         if (m_dragTarget && m_dragHandled) InstHandle(m_dragTarget).SendDragLeave(point, zoom, {});
         m_dragHandled = false;
         m_dragTarget = nullptr;
@@ -1002,3 +1008,67 @@ void CSchematicWnd::SetHoveredActionButton(const RectF& rectangle, int position)
 void CSchematicWnd::SetPanPicture(std::unique_ptr<Bitmap> picture) { m_panPicture = std::move(picture); }
 
 std::unique_ptr<IEditorWindow> MakeSchematicEditorWindow() { return std::make_unique<CSchematicWnd>(); }
+
+// --- The gesture under way
+
+namespace {
+
+template <typename Gesture>
+std::unique_ptr<SchematicGesture> MakeGesture(CSchematicWnd& window) {
+    return std::make_unique<Gesture>(window);
+}
+
+// The gestures by the state they show.
+constexpr struct {
+    CSchematicWnd::InteractionState state;
+    std::unique_ptr<SchematicGesture> (*make)(CSchematicWnd&);
+} kGestureStates[] = {
+    {CSchematicWnd::kPanning, MakeGesture<PanGesture>},
+    {CSchematicWnd::kRubberBand, MakeGesture<RubberBandGesture>},
+};
+
+}  // namespace
+
+CSchematicWnd::InteractionState CSchematicWnd::GetInteractionState() const {
+    return m_gesture ? m_gesture->Kind() : m_interactionState;
+}
+
+void CSchematicWnd::SetInteractionState(InteractionState state) {
+    DropGesture();
+    m_interactionState = state;
+    for (const auto& entry : kGestureStates) {
+        if (entry.state != state) continue;
+        m_interactionState = kIdle;
+        m_gesture = entry.make(*this);
+        m_gestureModule = m_modifier->GetShownModule();
+    }
+}
+
+void CSchematicWnd::BeginGesture(std::unique_ptr<SchematicGesture> gesture, POINT point, UINT flags) {
+    DropGesture();
+    m_endedGesture.reset();
+    gesture->Press(point, flags);
+    m_gesture = std::move(gesture);
+    m_gestureModule = m_modifier->GetShownModule();
+}
+
+void CSchematicWnd::EndGesture() { m_endedGesture = std::move(m_gesture); }
+
+void CSchematicWnd::DropGesture() {
+    if (!m_gesture) return;
+    const std::unique_ptr<SchematicGesture> gesture = std::move(m_gesture);
+    gesture->Cancel();
+}
+
+void CSchematicWnd::CancelGesture() {
+    if (!m_gesture) return;
+    DropGesture();
+    if (m_hWnd) InvalidateRect(nullptr, FALSE);
+}
+
+bool CSchematicWnd::GestureModuleIsGone() const { return m_gesture && m_modifier->GetShownModule() != m_gestureModule; }
+
+void CSchematicWnd::OnCaptureChanged(CWnd* window) {
+    if (!m_releasingCapture) CancelGesture();
+    CWnd::OnCaptureChanged(window);
+}

@@ -34,6 +34,7 @@ class IDropTargetRegistration;
 class IEditorFrame;
 class IToolTip;
 class IToolboxModel;
+class SchematicGesture;
 class ITriggerLimitDialog;
 
 class CSchematicWnd : public CWnd, public ISchematicControlParent, public IEditorWindow {
@@ -100,8 +101,10 @@ public:
     void SetToolboxModel(IToolboxModel* model);
 
     // --- State the gestures, hovers and keys of the editor set
-    InteractionState GetInteractionState() const { return m_interactionState; }
-    void SetInteractionState(InteractionState state) { m_interactionState = state; }
+    InteractionState GetInteractionState() const;
+    // The gesture of that state, as if its press had just been made: for the rules that only ask
+    // which gesture runs.
+    void SetInteractionState(InteractionState state);
     void SetMovedBackOverToolbox(bool on) { m_movedBackOverToolbox = on; }
     void SetPaintSuppressed(bool on) { m_paintSuppress = on; }
     void SetForcePaint(bool on) { m_forcePaint = on; }
@@ -154,6 +157,15 @@ public:
     void SetMainWindow(CWnd* window) { m_mainWindow = window; }
     static constexpr UINT kFocusModeCommand = 17074;
 
+    // --- The gesture under way (editor/gestures/); points in client pixels
+    // The window shows the gesture as under way once its press ran.
+    void BeginGesture(std::unique_ptr<SchematicGesture> gesture, POINT point, UINT flags);
+    // Called by the gesture that ends; it lives on until the call it ended in returns.
+    void EndGesture();
+    // The gesture ends at once, recording nothing, and the window is painted again.
+    void CancelGesture();
+    SchematicGesture* GetGesture() const { return m_gesture.get(); }
+
     // --- Schematic gestures (editor/SchematicGestures.cpp); points in client pixels
     // Schematic pixels, optionally on the grid, taken back to window pixels within the schematic
     // and the client area.
@@ -172,8 +184,8 @@ public:
     void StartResize();
     void DragResize(POINT previous, POINT point);
     void EndResize();
-    // Schematic pixels; a negative width was dragged to the left.
-    const Gdiplus::RectF& GetRubberBand() const { return m_rubberBand; }
+    // Schematic pixels; a negative width was dragged to the left. Empty without a band.
+    Gdiplus::RectF GetRubberBand() const;
     void DrawRubberBandOverlay(Gdiplus::Graphics* graphics);
     // The connector under the pointer while idle or drawing a link; usable: a link can start
     // there (idle: an output or a linked input) or end there (drawing: an input).
@@ -420,6 +432,7 @@ protected:
     void OnTimer(UINT_PTR id) override;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
     void OnSetFocus(CWnd* oldWindow) override;
+    void OnCaptureChanged(CWnd* window) override;
     void OnKillFocus(CWnd* newWindow) override;
     void OnKeyDown(UINT key, UINT repeatCount, UINT flags) override;
     void OnKeyUp(UINT key, UINT repeatCount, UINT flags) override;
@@ -471,11 +484,18 @@ private:
     std::unique_ptr<CSchematicModifier> m_modifier;
     std::unique_ptr<IDropTargetRegistration> m_dropTarget;
     UINT_PTR m_animationTimer = 0;
+    // The states whose gestures are not objects yet; idle while m_gesture runs.
     InteractionState m_interactionState = kIdle;
-    InteractionState m_savedState = kIdle;
+    std::unique_ptr<SchematicGesture> m_gesture;
+    std::unique_ptr<SchematicGesture> m_endedGesture;
+    // The shown module when the gesture began: it is cancelled once another is shown.
+    CInstCustom* m_gestureModule = nullptr;
+    bool m_releasingCapture = false;
+    // Let go of without a repaint.
+    void DropGesture();
+    bool GestureModuleIsGone() const;
     std::unique_ptr<Gdiplus::Bitmap> m_panPicture;
     bool m_movedBackOverToolbox = false;
-    std::vector<InstHandle> m_initialSelection;
     UINT_PTR m_guiTimer = 0;
     bool m_linkHover = false;
     float m_linkHoverPhase = 0;
@@ -518,7 +538,8 @@ private:
     void OpenComponentMenu(POINT point, UINT flags, const InstHandle& hit);
     void OpenEmptySpaceMenu(POINT point);
     void TrackMenuResource(unsigned resource, POINT point, CWnd* owner, const std::function<void(CMenu&)>& prepare);
-    bool EndGesture(POINT point, UINT flags);
+    // False when no gesture was under way.
+    bool ReleaseGesture(POINT point, UINT flags);
     // The selection's drag target: the pointer kept where the selection stays inside the schematic.
     POINT ClampSelectionTarget(POINT point);
     bool IsPointerOverToolbox(POINT point);
@@ -539,7 +560,6 @@ private:
     Gdiplus::PointF m_grabOffset{};
     Gdiplus::RectF m_dragStartBounds{};
     std::unique_ptr<Gdiplus::Bitmap> m_dragImage;
-    Gdiplus::RectF m_rubberBand{};
     const CConnectorBase* m_hoveredConnector = nullptr;
     // Compared by address only: the hover ends when it or the connector is gone.
     CInst* m_hoveredConnectorOwner = nullptr;
@@ -550,9 +570,6 @@ private:
     Gdiplus::Rect m_resizeStart{};
     // Front-panel layout gestures.
     void RedrawPanelArea(const Gdiplus::RectF& before, const Gdiplus::RectF& after);
-    // A band (schematic pixels) as both rubber bands draw it: dashed one way dragged right, the
-    // other dragged left.
-    void DrawBand(Gdiplus::Graphics* graphics, const Gdiplus::RectF& schematicBand);
     IGuiSelection* m_panelSelection = nullptr;
     InstHandle m_panelModule{nullptr};
     Gdiplus::PointF m_bandPressPoint{};

@@ -11,6 +11,7 @@
 #include "editor/IEditorFrame.h"
 #include "editor/IGuiSelection.h"
 #include "editor/IToolTip.h"
+#include "editor/gestures/SchematicGesture.h"
 #include "platform/RunMode.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "window/KeyState.h"
@@ -125,15 +126,17 @@ void CSchematicWnd::UpdateHoverFeedback(POINT point) {
 
     // One pass through the rules; the first that applies leaves with its cursor.
     [&] {
-        if (m_interactionState == kPanning) {
-            cursor = ProgramCursor(5005);
-            return;
+        if (m_gesture) {
+            if (LPCSTR own = m_gesture->Cursor(point, body)) {
+                cursor = own;
+                return;
+            }
         }
         if (RunMode == 0 && IsDown(VK_LMENU)) {
             cursor = ProgramCursor(5006);
             return;
         }
-        switch (m_interactionState) {
+        switch (GetInteractionState()) {
             case kMovingSelection: {
                 RECT client{};
                 CWnd::GetClientRect(&client);

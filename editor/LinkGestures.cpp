@@ -124,7 +124,7 @@ bool CSchematicWnd::StartLinkDrag(POINT point) {
 
 void CSchematicWnd::DragLinkEnd(POINT previous, POINT point) {
     (void)previous;
-    if (m_interactionState != kLinkDrag) return;
+    if (GetInteractionState() != kLinkDrag) return;
     const float z = m_modifier->GetZoom();
     const PointF previousEnd = m_linkEnd;
     m_linkEnd = ToPoint(point);
@@ -177,9 +177,9 @@ RectF CSchematicWnd::LinkPreviewRect(PointF end) const {
 }
 
 void CSchematicWnd::UpdateLinkPreview(bool ctrl, bool shift) {
-    if (m_interactionState != kLinkDrag || !ctrl) {
+    if (GetInteractionState() != kLinkDrag || !ctrl) {
         m_linkPreviewShown = false;
-        if (m_interactionState != kLinkDrag) m_linkPreview.reset();
+        if (GetInteractionState() != kLinkDrag) m_linkPreview.reset();
         return;
     }
     m_linkPreviewShown = true;
@@ -327,7 +327,7 @@ void CSchematicWnd::StartBendLink(const LinkHandle& link, POINT point) {
 }
 
 void CSchematicWnd::DragBendPoint(POINT point) {
-    if (m_interactionState != kBendDrag || m_bentLink.IsNull() || m_bendIndex < 0) return;
+    if (GetInteractionState() != kBendDrag || m_bentLink.IsNull() || m_bendIndex < 0) return;
     const float z = m_modifier->GetZoom();
     const RectF before = m_bentLink.GetBounds(z);
     m_bentLink.MoveBendPoint(m_bendIndex, SchematicPointOf(point), z);
@@ -364,7 +364,7 @@ void CSchematicWnd::ClearLinkHover() {
 }
 
 void CSchematicWnd::UpdateLinkHover(POINT point) {
-    if (RunMode != 0 || m_interactionState != kIdle || IsDown(VK_LMENU) || m_hoveredActionPosition >= 0 || m_connectorHover)
+    if (RunMode != 0 || GetInteractionState() != kIdle || IsDown(VK_LMENU) || m_hoveredActionPosition >= 0 || m_connectorHover)
         return;
     const float z = m_modifier->GetZoom();
     const PointF p = SchematicPointOf(point);
@@ -400,7 +400,7 @@ void CSchematicWnd::UpdateLinkHover(POINT point) {
 // --- Overlays
 
 void CSchematicWnd::DrawLinkDragOverlay(Graphics* graphics) {
-    if (!graphics || m_interactionState != kLinkDrag) return;
+    if (!graphics || GetInteractionState() != kLinkDrag) return;
     const float z = m_modifier->GetZoom();
     const Gdiplus::SmoothingMode mode = graphics->GetSmoothingMode();
     graphics->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
@@ -431,7 +431,7 @@ void CSchematicWnd::DrawLinkDragOverlay(Graphics* graphics) {
 }
 
 void CSchematicWnd::DrawBendOverlay(Graphics* graphics) {
-    if (!graphics || m_interactionState != kBendDrag || m_bentLink.IsNull()) return;
+    if (!graphics || GetInteractionState() != kBendDrag || m_bentLink.IsNull()) return;
     const float z = m_modifier->GetZoom();
     const Gdiplus::SmoothingMode mode = graphics->GetSmoothingMode();
     graphics->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);

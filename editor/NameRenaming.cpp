@@ -71,7 +71,7 @@ void CSchematicWnd::RepaintNameMark() {
 }
 
 void CSchematicWnd::UpdateNameHover(POINT point) {
-    if (RunMode != 0 || m_interactionState != kIdle || GetKeyState(VK_LMENU) < 0 || IsRenaming()) return;
+    if (RunMode != 0 || GetInteractionState() != kIdle || GetKeyState(VK_LMENU) < 0 || IsRenaming()) return;
     const PointF p = SchematicPointOf(point);
     InstHandle hit(nullptr);
     int name = kNoName;

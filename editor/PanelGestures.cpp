@@ -9,6 +9,7 @@
 #include "editor/CSchematicWnd.h"
 #include "editor/EditingMenus.h"
 #include "editor/IGuiSelection.h"
+#include "editor/gestures/BandOutline.h"
 #include "modules/CInstModuleGui.h"
 #include "platform/RunMode.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -228,7 +229,7 @@ void CSchematicWnd::DragPanelRubberBand(POINT point, bool shift) {
 bool CSchematicWnd::EndPanelGesture(POINT point, UINT flags) {
     const float zoom = m_modifier->GetZoom();
     CSchematicModifier* context = m_modifier.get();
-    switch (m_interactionState) {
+    switch (GetInteractionState()) {
         case kPanelRubberBand:
             DragPanelRubberBand(point, (flags & MK_SHIFT) != 0);
             m_initialItems.clear();
@@ -312,5 +313,5 @@ bool CSchematicWnd::PanelContextMenu(POINT point, const InstHandle& module) {
 }
 
 void CSchematicWnd::DrawPanelRubberBandOverlay(Graphics* graphics) {
-    if (graphics && m_interactionState == kPanelRubberBand) DrawBand(graphics, m_panelBand);
+    if (graphics && GetInteractionState() == kPanelRubberBand) DrawBandOutline(graphics, *m_modifier, m_panelBand);
 }

@@ -9,6 +9,8 @@
 #include "editor/CSchematicWnd.h"
 #include "editor/IToolboxModel.h"
 #include "editor/SchematicWindowEngine.h"
+#include "editor/gestures/PanGesture.h"
+#include "editor/gestures/RubberBandGesture.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "window/KeyState.h"
 #include "window/WindowBackend.h"
@@ -21,17 +23,6 @@ using Gdiplus::Rect;
 using Gdiplus::RectF;
 
 namespace {
-
-constexpr float kPanPictureZoomLimit = 4.0f;
-constexpr float kRubberBandPenWidth = 1.3f;
-constexpr Gdiplus::ARGB kRubberBandRightColour = 0x64000000;
-constexpr Gdiplus::ARGB kRubberBandLeftColour = 0x64003200;
-
-RectF Normalised(const RectF& r) {
-    const float x = r.Width < 0 ? r.X + r.Width : r.X;
-    const float y = r.Height < 0 ? r.Y + r.Height : r.Y;
-    return RectF(x, y, std::fabs(r.Width), std::fabs(r.Height));
-}
 
 // The window pixels both rectangles touch, one pixel more on each side.
 Rect CoveringRect(const RectF& a, const RectF& b) {
@@ -57,46 +48,20 @@ PointF CSchematicWnd::SnapToGrid(PointF windowPoint, bool snap) const {
     return PointF(std::clamp(p.X, 0.0f, std::max(0.0f, right)), std::clamp(p.Y, 0.0f, std::max(0.0f, bottom)));
 }
 
-// --- Panning
+// --- Panning (editor/gestures/PanGesture.cpp)
 
-void CSchematicWnd::StartPan(POINT point) {
-    m_pressPoint = point;
-    m_savedState = m_interactionState;
-    m_interactionState = kPanning;
-    const float zoom = m_modifier->GetZoom();
-    if (m_panPicture || !(zoom <= kPanPictureZoomLimit) || !(zoom > 0)) return;
-    const INT side = INT(std::lround((CSchematicModifier::kSchematicExtent + 2) * zoom));
-    auto picture = std::make_unique<Bitmap>(side, side, Gdiplus::PixelFormat32bppPARGB);
-    {
-        Graphics graphics(picture.get());
-        graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighSpeed);
-        m_modifier->RenderWholeArea(&graphics, false);
-    }
-    m_panPicture = std::move(picture);
-}
+void CSchematicWnd::StartPan(POINT point) { BeginGesture(std::make_unique<PanGesture>(*this), point, 0); }
 
 void CSchematicWnd::PanBy(POINT point) {
-    const float zoom = m_modifier->GetZoom();
-    RECT client{};
-    CWnd::GetClientRect(&client);
-    const float extent = CSchematicModifier::kSchematicExtent * zoom;
-    PointF delta(float(m_pressPoint.x - point.x), float(m_pressPoint.y - point.y));
-    if (float(client.right) > extent) delta.X = 0;
-    if (float(client.bottom) > extent) delta.Y = 0;
-    m_modifier->ScrollBy(delta);
-    m_pressPoint = point;
-    m_connectorHover = false;
-    RedrawNow();
-    m_modifier->RefreshNavStrip(true);
+    if (GetInteractionState() == kPanning) m_gesture->Move(m_previousPoint, point, 0);
 }
 
 void CSchematicWnd::EndPan() {
-    m_panPicture.reset();
-    if (m_interactionState != kPanning) return;
-    m_interactionState = m_savedState;
-    // A zero scroll rounds the offset to whole pixels.
-    m_modifier->ScrollBy(PointF(0, 0));
-    RedrawNow();
+    if (GetInteractionState() == kPanning) {
+        ReleaseGesture(m_currentPoint, 0);
+    } else {
+        m_panPicture.reset();
+    }
 }
 
 // --- Moving the selection
@@ -220,67 +185,26 @@ void CSchematicWnd::EndMove(POINT point) {
     m_modifier->ResumeNavStrip();
 }
 
-// --- Rubber band
+// --- Rubber band (editor/gestures/RubberBandGesture.cpp)
 
 void CSchematicWnd::StartRubberBand(POINT point, bool shift) {
-    if (!shift && !m_modifier->GetSelection().empty()) {
-        m_modifier->ClearSelection(true);
-        RedrawNow();
-    }
-    RebuildBackBuffer();
-    m_interactionState = kRubberBand;
-    m_initialSelection = m_modifier->GetSelection();
-    m_capturedComponent = nullptr;
-    const PointF p = m_modifier->WindowToSchematic(PointF(float(point.x), float(point.y)));
-    m_rubberBand = RectF(p.X, p.Y, 0, 0);
+    BeginGesture(std::make_unique<RubberBandGesture>(*this), point, shift ? MK_SHIFT : 0);
 }
 
 void CSchematicWnd::DragRubberBand(POINT point, bool shift) {
-    const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
-    const PointF p = m_modifier->WindowToSchematic(PointF(float(point.x), float(point.y)));
-    m_rubberBand.Width = p.X - m_rubberBand.X;
-    m_rubberBand.Height = p.Y - m_rubberBand.Y;
-    for (const InstHandle& component : m_modifier->GetSelection()) component.ResumeSync();
-    m_modifier->SetSelection(m_initialSelection);
-    const RectF area = Normalised(m_rubberBand);
-    if (m_rubberBand.Width >= 0) {
-        m_modifier->SelectEnclosed(area, shift);
-    } else {
-        m_modifier->SelectTouched(area, shift);
-    }
-    for (const InstHandle& component : m_modifier->GetSelection()) component.SuspendSync();
-    RedrawNow();
+    if (GetInteractionState() == kRubberBand) m_gesture->Move(m_previousPoint, point, shift ? MK_SHIFT : 0);
 }
 
 void CSchematicWnd::EndRubberBand(POINT point, bool shift) {
-    DragRubberBand(point, shift);
-    for (const InstHandle& component : m_modifier->GetSelection()) component.ResumeSync();
-    m_initialSelection.clear();
-    m_rubberBand = RectF();
-    m_interactionState = kIdle;
-    RedrawNow();
+    if (GetInteractionState() == kRubberBand) ReleaseGesture(point, shift ? MK_SHIFT : 0);
+}
+
+RectF CSchematicWnd::GetRubberBand() const {
+    return GetInteractionState() == kRubberBand ? static_cast<const RubberBandGesture&>(*m_gesture).GetBand() : RectF();
 }
 
 void CSchematicWnd::DrawRubberBandOverlay(Graphics* graphics) {
-    if (graphics && m_interactionState == kRubberBand) DrawBand(graphics, m_rubberBand);
-}
-
-void CSchematicWnd::DrawBand(Graphics* graphics, const RectF& schematicBand) {
-    const float zoom = m_modifier->GetZoom();
-    const RectF band = m_modifier->SchematicToWindow(Normalised(schematicBand));
-    const bool right = schematicBand.Width >= 0;
-    Gdiplus::Pen pen(Gdiplus::Color(right ? kRubberBandRightColour : kRubberBandLeftColour), kRubberBandPenWidth);
-    const Gdiplus::REAL rightDash[] = {zoom * 0.5f, zoom * 0.25f};
-    const Gdiplus::REAL leftDash[] = {zoom / 3, zoom / 6, zoom / 3, zoom * 0.5f};
-    if (right) {
-        pen.SetDashPattern(rightDash, 2);
-    } else {
-        pen.SetDashPattern(leftDash, 4);
-    }
-    const Gdiplus::SmoothingMode mode = graphics->GetSmoothingMode();
-    graphics->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
-    graphics->DrawRectangle(&pen, band);
-    graphics->SetSmoothingMode(mode);
+    if (GetInteractionState() == kRubberBand) m_gesture->PaintOverlay(graphics, SchematicGesture::Layer::kOverSelection);
 }
 
 // --- Resizing
@@ -337,9 +261,9 @@ void CSchematicWnd::UpdateConnectorHover(POINT point) {
     m_hoveredConnectorUsable = false;
     m_connectorMark = Rect();
     if (connector) {
-        m_hoveredConnectorUsable = m_interactionState == kIdle
+        m_hoveredConnectorUsable = GetInteractionState() == kIdle
                                        ? hit.IsOutputNumber(number) || hit.ConnectorHasLinks(number)
-                                       : m_interactionState == kLinkDrag && hit.IsInputNumber(number);
+                                       : GetInteractionState() == kLinkDrag && hit.IsInputNumber(number);
         RectF mark = m_modifier->SchematicToWindow(hit.GetConnectorRect(number, zoom));
         mark.Inflate(zoom, zoom);
         // The value readout beside it is repainted with the mark.
@@ -402,16 +326,19 @@ void CSchematicWnd::PressOnEmptySpace(POINT point, UINT flags) {
     StartRubberBand(point, (flags & MK_SHIFT) != 0);
 }
 
-bool CSchematicWnd::EndGesture(POINT point, UINT flags) {
+bool CSchematicWnd::ReleaseGesture(POINT point, UINT flags) {
+    if (m_gesture) {
+        if (GestureModuleIsGone()) {
+            CancelGesture();
+        } else {
+            m_gesture->Release(point, flags);
+            m_endedGesture.reset();
+        }
+        return true;
+    }
     switch (m_interactionState) {
-        case kPanning:
-            EndPan();
-            return true;
         case kMovingSelection:
             EndMove(point);
-            return true;
-        case kRubberBand:
-            EndRubberBand(point, (flags & MK_SHIFT) != 0);
             return true;
         case kResizingSelection:
             EndResize();

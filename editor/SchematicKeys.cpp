@@ -207,9 +207,9 @@ void CSchematicWnd::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
             ::DispatchMessage(&msg);
     }
     if (RunMode == 0) {
-        if (m_interactionState == kLinkDrag) {
+        if (GetInteractionState() == kLinkDrag) {
             if (key == VK_SHIFT || key == VK_CONTROL) DragLinkEnd(m_previousPoint, m_currentPoint);
-        } else if (m_interactionState == kIdle) {
+        } else if (GetInteractionState() == kIdle) {
             const bool modifiers = IsDown(VK_SHIFT) || IsDown(VK_CONTROL) || IsDown(VK_MENU);
             if (!modifiers && !m_modifier->IsPcKeyboardMidiActive()) {
                 const std::int16_t type = GetTypeIdForShortcutKey(key & 0xff);
@@ -346,7 +346,7 @@ bool CSchematicWnd::RunKeyCommand(UINT key, UINT flags) {
 
 void CSchematicWnd::OnKeyUp(UINT key, UINT repeatCount, UINT flags) {
     m_paintSuppress = false;
-    if (RunMode == 0 && m_interactionState == kLinkDrag && (key == VK_SHIFT || key == VK_CONTROL))
+    if (RunMode == 0 && GetInteractionState() == kLinkDrag && (key == VK_SHIFT || key == VK_CONTROL))
         DragLinkEnd(m_previousPoint, m_currentPoint);
     m_modifier->OnKeyUp(key, repeatCount, flags);
     RedispatchMouseMove();

@@ -502,7 +502,7 @@ void CSchematicWnd::DrawConnectorHoverOverlay(Graphics* g) {
         Gdiplus::Pen ring{Color(ReadoutRingColour(m_connectorHoverPhase)), w};
         g->DrawEllipse(&ring, Grown(r, w));
     }
-    if (m_interactionState == kIdle && m_connectorHoverPhase > kReadoutDelay) {
+    if (GetInteractionState() == kIdle && m_connectorHoverPhase > kReadoutDelay) {
         const ReadoutFrame frame{g, const_cast<CConnectorBase*>(m_hoveredConnector), PointF(r.X + r.Width / 2, r.Y + r.Height / 2),
                                  GetConnectorReadoutArea(), z, ReadoutFadeAlpha(m_connectorHoverPhase)};
         DrawValueReadout(frame, false);
