@@ -1,13 +1,14 @@
 #pragma once
 // Re-sends each trigger, with a fresh id, from a worker thread of its own, so that everything
 // behind the output runs on that thread. A worker sends holding the audio mutex, as the engine's
-// other threads do. The component keeps its live workers: deleting it (also in the editor, where
-// it is kept for undo) stops and joins them, and a worker stopped so sends nothing.
-#include <list>
-#include <mutex>
-#include <thread>
+// other threads do. Deleting the component (also in the editor, where it is kept for undo) stops
+// its workers, and a worker stopped so sends nothing; a worker whose own send deletes the
+// component is joined by another thread.
+#include <cstddef>
+#include <stop_token>
 
 #include "core/CInst.h"
+#include "core/threads/CWorkerSet.h"
 
 class CInstTriggerThread : public CInst {
 public:
@@ -20,19 +21,12 @@ public:
     void L2R_TriggerId(TriggerId id, WORD index) override;
 
     // Workers that have not ended yet.
-    std::size_t RunningWorkerCount();
+    std::size_t RunningWorkerCount() { return m_workers.RunningCount(); }
+    // Workers that did not stop in time when the component was deleted or stopped.
+    std::size_t AbandonedWorkerCount() { return m_workers.AbandonedCount(); }
 
 private:
-    struct Worker {
-        std::thread thread;
-        bool finished = false;
-    };
+    void Run(const std::stop_token& stop);
 
-    void Run(Worker& worker);
-    void JoinFinishedWorkers();
-    void StopWorkers();
-
-    std::mutex m_workersMutex;  // guards the list, the flags and m_stopping; a leaf lock
-    std::list<Worker> m_workers;
-    bool m_stopping = false;
+    CWorkerSet m_workers{"CInstTriggerThread"};
 };

@@ -1,17 +1,12 @@
 #include "components/midiaudio/CInstMidiNoteEvent.h"
 
 #include <chrono>
+#include <condition_variable>
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/ProcessGlobals.h"
 #include "platform/MidiMessage.h"
-
-namespace {
-
-constexpr DWORD kAudioLockPollMs = 5;
-
-}  // namespace
 
 CInstMidiNoteEvent::CInstMidiNoteEvent(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInst(typeId, synth, parent, x, y) {
@@ -24,32 +19,29 @@ void CInstMidiNoteEvent::DetachLinks() {
     EndAllNotes();
     CInst::DetachLinks();
     // Undoing the delete plays notes again.
-    std::lock_guard<std::mutex> lock(m_notesMutex);
-    m_stopping = false;
-    m_enderHoldsAudio = false;
+    m_workers.Reopen();
 }
 
 void CInstMidiNoteEvent::EndAllNotes() {
-    // A thread blocked on the audio mutex that this thread holds could never be joined, so in that
-    // case the threads give up and the note offs are sent from here.
+    // A worker blocked on the audio mutex that this thread holds could never end, so in that case
+    // the workers give up and the note offs are sent from here.
     const bool holdsAudio = AudioMutex.IsHeldByCurrentThread();
+    std::list<std::shared_ptr<Note>> notes;
     {
         std::lock_guard<std::mutex> lock(m_notesMutex);
-        m_stopping = true;
-        m_enderHoldsAudio = holdsAudio;
+        notes.swap(m_notes);
     }
-    m_wake.notify_all();
-    for (Note& note : m_notes)
-        if (note.thread.joinable()) note.thread.join();
+    if (holdsAudio)
+        for (const auto& note : notes) note->giveUp = true;
+    m_workers.StopAll();
     CConnectorOut* output = OutputAt(0);
-    for (Note& note : m_notes) {
-        if (!note.onSent || note.offSent || !output) continue;
+    for (const auto& note : notes) {
+        if (!note->onSent || note->offSent || !output) continue;
         MidiMessage off;
-        off.InitShort(0x80, note.channel, note.note, 0);
-        output->L2R_Midi(note.offId, &off);
-        note.offSent = true;
+        off.InitShort(0x80, note->channel, note->note, 0);
+        output->L2R_Midi(note->offId, &off);
+        note->offSent = true;
     }
-    m_notes.clear();
 }
 
 void CInstMidiNoteEvent::ReadInput(WORD index, TriggerId id) {
@@ -76,71 +68,43 @@ void CInstMidiNoteEvent::L2R_TriggerId(TriggerId id, WORD index) {
         return;
     }
     if (index != 4) return;
-    JoinFinishedNotes();
-    const TriggerId offId = NextTriggerId();
-    const TriggerId onId = NextTriggerId();
+    auto note = std::make_shared<Note>();
+    note->channel = m_channel;
+    note->note = m_note;
+    note->velocity = m_velocity;
+    note->durationMs = m_durationMs;
+    note->offId = NextTriggerId();
+    note->onId = NextTriggerId();
     std::lock_guard<std::mutex> lock(m_notesMutex);
-    if (m_stopping) return;
-    Note& note = m_notes.emplace_back();
-    note.channel = m_channel;
-    note.note = m_note;
-    note.velocity = m_velocity;
-    note.durationMs = m_durationMs;
-    note.offId = offId;
-    note.onId = onId;
-    note.thread = std::thread([this, &note] { Play(note); });
+    m_notes.remove_if([](const std::shared_ptr<Note>& played) { return played->finished.load(); });
+    if (m_workers.Start([this, note](std::stop_token stop) { Play(note, stop); })) m_notes.push_back(note);
 }
 
 bool CInstMidiNoteEvent::SendUnderAudioMutex(Note& note, bool noteOn) {
-    for (;;) {
-        if (AudioMutex.Lock(kAudioLockPollMs)) break;
-        std::lock_guard<std::mutex> lock(m_notesMutex);
-        if (m_enderHoldsAudio) return false;
-    }
+    if (!CWorkerThread::LockOrGiveUp(AudioMutex, [&] { return note.giveUp.load(); })) return false;
+    // Marked before the send: a send that deletes the component finds the note on its way, and the
+    // ender sends its note off.
+    (noteOn ? note.onSent : note.offSent) = true;
     MidiMessage message;
     if (noteOn)
         message.InitShort(0x90, note.channel, note.note, note.velocity);
     else
         message.InitShort(0x80, note.channel, note.note, 0);
     if (CConnectorOut* output = OutputAt(0)) output->L2R_Midi(noteOn ? note.onId : note.offId, &message);
-    {
-        std::lock_guard<std::mutex> lock(m_notesMutex);
-        (noteOn ? note.onSent : note.offSent) = true;
-    }
     AudioMutex.Unlock();
     return true;
 }
 
-void CInstMidiNoteEvent::Play(Note& note) {
-    if (SendUnderAudioMutex(note, true)) {
-        std::unique_lock<std::mutex> lock(m_notesMutex);
-        // A negative duration waits for nothing.
-        if (note.durationMs > 0)
-            m_wake.wait_for(lock, std::chrono::milliseconds(note.durationMs), [this] { return m_stopping; });
-        lock.unlock();
-        SendUnderAudioMutex(note, false);
-    }
-    std::lock_guard<std::mutex> lock(m_notesMutex);
-    note.finished = true;
-}
-
-void CInstMidiNoteEvent::JoinFinishedNotes() {
-    std::list<Note> finished;
-    {
-        std::lock_guard<std::mutex> lock(m_notesMutex);
-        for (auto it = m_notes.begin(); it != m_notes.end();) {
-            const auto next = std::next(it);
-            if (it->finished) finished.splice(finished.end(), m_notes, it);
-            it = next;
+void CInstMidiNoteEvent::Play(const std::shared_ptr<Note>& note, const std::stop_token& stop) {
+    if (SendUnderAudioMutex(*note, true) && !note->giveUp) {
+        // A stop ends the wait at once; a negative duration waits for nothing.
+        if (note->durationMs > 0) {
+            std::mutex mutex;
+            std::condition_variable_any wake;
+            std::unique_lock<std::mutex> lock(mutex);
+            wake.wait_for(lock, stop, std::chrono::milliseconds(note->durationMs), [] { return false; });
         }
+        SendUnderAudioMutex(*note, false);
     }
-    for (Note& note : finished) note.thread.join();
-}
-
-std::size_t CInstMidiNoteEvent::RunningNoteCount() {
-    std::lock_guard<std::mutex> lock(m_notesMutex);
-    std::size_t running = 0;
-    for (const Note& note : m_notes)
-        if (!note.finished) ++running;
-    return running;
+    note->finished = true;
 }

@@ -1,14 +1,16 @@
 #pragma once
 // Plays one note per trigger of input 4: a note on, and the note off after the duration, sent from
-// a thread of its own so that overlapping notes each keep their time. Deleting the component (also
-// in the editor, where it is kept for undo) ends every waiting note at once: its note off is sent
-// while the links are still there, and nothing is sent after.
-#include <condition_variable>
+// a worker thread of its own so that overlapping notes each keep their time. Deleting the component
+// (also in the editor, where it is kept for undo) ends every waiting note at once: its note off is
+// sent while the links are still there, and nothing is sent after.
+#include <atomic>
 #include <list>
+#include <memory>
 #include <mutex>
-#include <thread>
+#include <stop_token>
 
 #include "core/CInst.h"
+#include "core/threads/CWorkerSet.h"
 
 class CInstMidiNoteEvent : public CInst {
 public:
@@ -20,9 +22,11 @@ public:
     void L2R_TriggerId(TriggerId id, WORD index) override;
 
     // Notes whose thread has not ended yet.
-    std::size_t RunningNoteCount();
+    std::size_t RunningNoteCount() { return m_workers.RunningCount(); }
 
 private:
+    // Shared by the note's worker and the component, so a worker whose send deleted the component
+    // still has it.
     struct Note {
         std::int32_t channel;
         std::int32_t note;
@@ -30,19 +34,19 @@ private:
         std::int32_t durationMs;
         TriggerId offId;  // A
         TriggerId onId;   // B
+        // Set when the note's message is about to go, under the audio mutex.
         bool onSent = false;
         bool offSent = false;
-        bool finished = false;
-        std::thread thread;
+        // The ender holds the audio mutex and sends what is left itself.
+        std::atomic<bool> giveUp{false};
+        std::atomic<bool> finished{false};
     };
 
     void ReadInput(WORD index, TriggerId id);
-    void Play(Note& note);
-    // Sends under the audio mutex; false, sending nothing, when the notes are being ended by a
-    // thread that holds that mutex (it sends what is left itself).
+    void Play(const std::shared_ptr<Note>& note, const std::stop_token& stop);
+    // Sends under the audio mutex; false, sending nothing, when the ender took the note over.
     bool SendUnderAudioMutex(Note& note, bool noteOn);
-    void JoinFinishedNotes();
-    // Wakes every waiting note so that it sends its note off now, and joins the threads.
+    // Wakes every waiting note so that it sends its note off now, and stops the workers.
     void EndAllNotes();
 
     std::int32_t m_channel = 1;
@@ -50,9 +54,7 @@ private:
     std::int32_t m_velocity = 127;
     std::int32_t m_durationMs = 500;
 
-    std::mutex m_notesMutex;  // guards the list and every note's flags; a leaf lock
-    std::condition_variable m_wake;
-    std::list<Note> m_notes;
-    bool m_stopping = false;
-    bool m_enderHoldsAudio = false;
+    std::mutex m_notesMutex;  // guards the list; a leaf lock
+    std::list<std::shared_ptr<Note>> m_notes;
+    CWorkerSet m_workers{"CInstMidiNoteEvent"};
 };

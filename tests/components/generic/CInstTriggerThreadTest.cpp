@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
@@ -121,6 +122,52 @@ TEST_F(TriggerThread, AfterAnUndoneEditorDeleteTriggersStartWorkersAgain) {
     worker->ReattachLinks();
     worker->L2R_TriggerId(2, 0);
     ASSERT_TRUE(sink->WaitFor(1));
+}
+
+// Deletes the trigger-thread component in the editor's way (removed, kept for undo) from inside
+// the send of its own worker.
+class DeletingSink : public ScriptedComponent {
+public:
+    using ScriptedComponent::ScriptedComponent;
+    void L2R_TriggerId(TriggerId, WORD) override {
+        if (!victim) return;
+        CInstTriggerThread* target = std::exchange(victim, nullptr);
+        std::unique_ptr<CInst> removed = target->GetParent()->GetContents().RemoveComponent(target);
+        std::lock_guard lock(mutex);
+        kept = std::move(removed);
+        done.notify_all();
+    }
+    std::unique_ptr<CInst> WaitForRemoved() {
+        std::unique_lock lock(mutex);
+        done.wait_for(lock, std::chrono::seconds(20), [&] { return kept != nullptr; });
+        return std::move(kept);
+    }
+
+    CInstTriggerThread* victim = nullptr;
+    std::mutex mutex;
+    std::condition_variable done;
+    std::unique_ptr<CInst> kept;
+};
+
+TEST_F(TriggerThread, AWorkerWhoseSendDeletesItsComponentIsNotJoinedByItself) {
+    auto* deleter = static_cast<DeletingSink*>(
+        root()->GetContents().AddComponent(std::make_unique<DeletingSink>(&synth, root())));
+    deleter->AddInput(kTrigger);
+    ConnectAndNotify(*root(), OutputOf(*worker, 0), deleter->In(0));
+    deleter->victim = worker;
+    {
+        // Two more wait for the mutex: the deleting worker stops them, from its own thread.
+        CSingleLock audio(&AudioMutex, true);
+        for (int i = 0; i < 3; ++i) worker->L2R_TriggerId(TriggerId(i), 0);
+    }
+    std::unique_ptr<CInst> removed = deleter->WaitForRemoved();
+    ASSERT_NE(removed, nullptr);
+    auto* kept = static_cast<CInstTriggerThread*>(removed.get());
+    for (int i = 0; i < 2000 && kept->RunningWorkerCount() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(kept->RunningWorkerCount(), 0u);
+    EXPECT_EQ(kept->AbandonedWorkerCount(), 0u);
+    // The editor frees it later, on its own thread.
+    removed.reset();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/ProcessGlobals.h"
@@ -143,6 +144,53 @@ TEST_F(NoteEvent, DeletingWhileHoldingTheAudioMutexSendsTheNoteOffsItself) {
     const auto sent = out->Snapshot();
     ASSERT_EQ(sent.size(), 2u) << "the note never started sends nothing";
     EXPECT_EQ(sent[1].message, ShortMessage(0x80, 1, 60, 0));
+}
+
+// Deletes the note component in the editor's way (removed, kept for undo) from inside the note
+// on its worker sends.
+class DeletingMidiSink : public ThreadSafeMidiSink {
+public:
+    using ThreadSafeMidiSink::ThreadSafeMidiSink;
+    void L2R_Midi(TriggerId id, MidiMessage* message, WORD index) override {
+        ThreadSafeMidiSink::L2R_Midi(id, message, index);
+        CInst* target = std::exchange(victim, nullptr);
+        if (!target) return;
+        std::unique_ptr<CInst> removed = target->GetParent()->GetContents().RemoveComponent(target);
+        std::lock_guard lock(mutex);
+        kept = std::move(removed);
+    }
+    std::unique_ptr<CInst> TakeRemoved() {
+        for (int i = 0; i < 2000; ++i) {
+            {
+                std::lock_guard lock(mutex);
+                if (kept) return std::move(kept);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return nullptr;
+    }
+
+    CInst* victim = nullptr;
+    std::unique_ptr<CInst> kept;
+};
+
+TEST_F(NoteEvent, ANoteWhoseSendDeletesItsComponentSendsItsNoteOffAndIsNotJoinedByItself) {
+    auto* deleter = AddScripted<DeletingMidiSink>();
+    deleter->AddInput(kMidi);
+    ConnectComponents(*root(), OutputOf(*note, 0), deleter->In(0));
+    deleter->victim = note;
+    Set(60, 90, 600000);
+    note->L2R_TriggerId(1, 4);
+    std::unique_ptr<CInst> removed = deleter->TakeRemoved();
+    ASSERT_NE(removed, nullptr);
+    auto* kept = static_cast<CInstMidiNoteEvent*>(removed.get());
+    for (int i = 0; i < 2000 && kept->RunningNoteCount() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(kept->RunningNoteCount(), 0u);
+    const auto sent = deleter->Snapshot();
+    ASSERT_EQ(sent.size(), 2u) << "the note off goes while the links are still there";
+    EXPECT_EQ(sent[0].message, ShortMessage(0x90, 1, 60, 90));
+    EXPECT_EQ(sent[1].message, ShortMessage(0x80, 1, 60, 0));
+    removed.reset();
 }
 
 }  // namespace
