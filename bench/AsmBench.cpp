@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchPaths.h"
 #include "asm/Assembler.h"
 #include "asm/CompiledCodeUnit.h"
 #include "support/TempFolder.h"

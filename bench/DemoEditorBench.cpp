@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchPaths.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "tools/DemoPanel.h"

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchPaths.h"
 #include "support/TempFolder.h"
 #include "tools/DemoPhrase.h"
 #include "tools/DemoSchematic.h"

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchPaths.h"
 #include "support/TempFolder.h"
 #include "tools/DemoSchematic.h"
 
