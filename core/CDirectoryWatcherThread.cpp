@@ -1,14 +1,11 @@
 #include "core/CDirectoryWatcherThread.h"
 
 #include <dirent.h>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -24,35 +21,30 @@ constexpr std::uint32_t kWatchedChanges =
 }  // namespace
 
 CDirectoryWatcherThread::CDirectoryWatcherThread(const CString& folder, DirectoryWatcherSet* set)
-    : m_folder(folder), m_prefix(folder), m_set(set), m_stopEvent(::eventfd(0, EFD_CLOEXEC)) {
+    : m_folder(folder), m_prefix(folder), m_set(set) {
     while (!m_prefix.IsEmpty() && (m_prefix[m_prefix.GetLength() - 1] == '\\' || m_prefix[m_prefix.GetLength() - 1] == '/'))
         m_prefix = m_prefix.Left(m_prefix.GetLength() - 1);
     m_prefix += "\\";
 }
 
 CDirectoryWatcherThread::~CDirectoryWatcherThread() {
-    if (m_thread.joinable()) {
-        const std::uint64_t one = 1;
-        // An eventfd write of 8 bytes cannot be short; it fails only on a counter at its limit.
-        [[maybe_unused]] const ssize_t written = ::write(m_stopEvent, &one, sizeof one);
-        m_thread.join();
-    }
+    m_registration.Reset();
     if (m_inotify >= 0) ::close(m_inotify);
-    if (m_stopEvent >= 0) ::close(m_stopEvent);
 }
 
 bool CDirectoryWatcherThread::CreateThread() {
-    if (m_thread.joinable() || m_stopEvent < 0 || m_folder.IsEmpty()) return false;
+    if (m_registration.IsActive() || m_folder.IsEmpty()) return false;
     m_inotify = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (m_inotify < 0) return false;
-    if (!WatchTree(CString(), false)) {
-        ::close(m_inotify);
-        m_inotify = -1;
-        m_watchedFolders.clear();
-        return false;
+    if (WatchTree(CString(), false)) {
+        m_registration = GetDescriptorWatcher().Register(m_inotify, EPOLLIN, [this](std::uint32_t) { OnReadable(); },
+                                                         "CDirectoryWatcherThread");
     }
-    m_thread = std::thread([this] { Run(); });
-    return true;
+    if (m_registration.IsActive()) return true;
+    ::close(m_inotify);
+    m_inotify = -1;
+    m_watchedFolders.clear();
+    return false;
 }
 
 bool CDirectoryWatcherThread::WatchTree(const CString& relative, bool reportEntries) {
@@ -78,18 +70,13 @@ bool CDirectoryWatcherThread::WatchTree(const CString& relative, bool reportEntr
     return true;
 }
 
-void CDirectoryWatcherThread::Run() {
+void CDirectoryWatcherThread::OnReadable() {
     alignas(inotify_event) char buffer[65536];
-    pollfd waits[2] = {{m_inotify, POLLIN, 0}, {m_stopEvent, POLLIN, 0}};
+    // Drained, so the level-triggered watcher does not call again for what is read here.
     for (;;) {
-        if (::poll(waits, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        if (waits[1].revents) return;
-        if (!(waits[0].revents & POLLIN)) continue;
         const ssize_t length = ::read(m_inotify, buffer, sizeof buffer);
-        if (length > 0) HandleEvents(buffer, length);
+        if (length <= 0) return;
+        HandleEvents(buffer, length);
     }
 }
 
@@ -100,8 +87,10 @@ void CDirectoryWatcherThread::HandleEvents(const char* buffer, long length) {
         const char* name = buffer + at + sizeof(inotify_event);
         at += static_cast<long>(sizeof(inotify_event) + event.len);
         if (event.mask & IN_Q_OVERFLOW) {
-            // Which changes were lost is unknown: the whole folder is to be looked at again.
+            // Which changes were lost is unknown: the whole folder is to be looked at again, and
+            // the folders made meanwhile are watched from now on (a watch already there is kept).
             m_set->AddChangedPath(m_folder);
+            WatchTree(CString(), false);
             continue;
         }
         const auto folder = m_watchedFolders.find(event.wd);

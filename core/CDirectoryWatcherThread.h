@@ -1,11 +1,12 @@
 #pragma once
-// Watches one folder tree on a thread of its own (inotify) and reports the path of every entry
-// that is created, removed, renamed (old and new name) or written to its set, as folder + '\' +
-// the entry's path below it. Subfolders are watched too, new ones as they appear. A queue the
-// kernel let overflow reports the folder itself.
+// Watches one folder tree (inotify, read on the process's descriptor watcher) and reports the path
+// of every entry that is created, removed, renamed (old and new name) or written to its set, as
+// folder + '\' + the entry's path below it. Subfolders are watched too, new ones as they appear.
+// A queue the kernel let overflow reports the folder itself and watches the tree again, so the
+// subfolders made meanwhile are watched from then on.
 #include <map>
-#include <thread>
 
+#include "core/threads/CDescriptorWatcher.h"
 #include "platform/mfc/CString.h"
 
 class DirectoryWatcherSet;
@@ -13,18 +14,18 @@ class DirectoryWatcherSet;
 class CDirectoryWatcherThread {
 public:
     CDirectoryWatcherThread(const CString& folder, DirectoryWatcherSet* set);
-    // Stops the thread and waits for it: nothing is reported after it returns.
+    // Unregisters from the watcher first: nothing is reported after it returns.
     ~CDirectoryWatcherThread();
     CDirectoryWatcherThread(const CDirectoryWatcherThread&) = delete;
     CDirectoryWatcherThread& operator=(const CDirectoryWatcherThread&) = delete;
 
-    // Watches the tree (before it returns, so later changes are seen) and starts the thread; false
-    // when the folder cannot be watched.
+    // Watches the tree (before it returns, so later changes are seen) and registers with the
+    // watcher; false when the folder cannot be watched.
     bool CreateThread();
     const CString& GetFolder() const { return m_folder; }
 
 private:
-    void Run();
+    void OnReadable();
     // Watches the folder below the root (system form, "" for the root, else ending in '\') and
     // every folder in it; with reportEntries the entries found are reported, since they may have
     // been made before the watch.
@@ -36,7 +37,7 @@ private:
     CString m_prefix;  // the folder with one '\' after it
     DirectoryWatcherSet* m_set;
     int m_inotify = -1;
-    int m_stopEvent = -1;
+    // Touched by CreateThread, then only by the callbacks on the watcher thread.
     std::map<int, CString> m_watchedFolders;  // watch descriptor -> folder below the root
-    std::thread m_thread;
+    CDescriptorRegistration m_registration;
 };

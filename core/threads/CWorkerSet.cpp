@@ -30,7 +30,18 @@ void CWorkerSet::StopAll() {
     {
         std::lock_guard lock(m_mutex);
         m_closed = true;
-        workers.swap(m_workers);
+        // The worker calling (its send stopped the set) stays, asked to stop: it is still running
+        // the component's code, and the next StopAll from another thread (the destructor's) joins
+        // it. Only when it destroys the set itself is it handed to the reaper.
+        for (auto it = m_workers.begin(); it != m_workers.end();) {
+            const auto next = std::next(it);
+            if ((*it)->IsOnWorkerThread() && !m_destroying) {
+                (*it)->RequestStop();
+            } else {
+                workers.splice(workers.end(), m_workers, it);
+            }
+            it = next;
+        }
     }
     // Every stop is asked for first, so the bounded waits do not add up.
     for (auto& worker : workers) worker->RequestStop();

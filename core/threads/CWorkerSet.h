@@ -13,14 +13,18 @@ class CWorkerSet {
 public:
     explicit CWorkerSet(const char* owner) : m_owner(owner) {}
     // Stops every worker.
-    ~CWorkerSet() { StopAll(); }
+    ~CWorkerSet() {
+        m_destroying = true;
+        StopAll();
+    }
     CWorkerSet(const CWorkerSet&) = delete;
     CWorkerSet& operator=(const CWorkerSet&) = delete;
 
     // Joins the workers that ended, then starts one, unless the set is closed; false when none
     // started.
     bool Start(CWorkerThread::Body body);
-    // Closes the set and stops every worker; nothing starts until Reopen.
+    // Closes the set and stops every worker; nothing starts until Reopen. Called on a worker of the
+    // set, that worker is asked to stop and joined by a later StopAll or the destructor.
     void StopAll();
     void Reopen();
     // Workers whose body has not returned.
@@ -33,5 +37,6 @@ private:
     std::mutex m_mutex;  // guards the list and the flags; a leaf lock
     std::list<std::unique_ptr<CWorkerThread>> m_workers;
     bool m_closed = false;
+    bool m_destroying = false;
     std::size_t m_abandoned = 0;
 };

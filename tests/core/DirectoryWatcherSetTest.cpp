@@ -8,8 +8,14 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <future>
+#include <utility>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include "core/DialogDataExchange.h"
+#include "core/threads/CDescriptorWatcher.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -136,6 +142,55 @@ TEST(DDX_CheckBool, OnlyATickedBoxGivesTrue) {
         DDX_CheckBool(&loading, box, value);
         EXPECT_EQ(box, value ? 1 : 0);
     }
+}
+
+TEST(DirectoryWatcherSet, AfterAnOverflowTheFolderIsReportedAndSubfoldersMadeMeanwhileAreWatched) {
+    std::ifstream limitFile("/proc/sys/fs/inotify/max_queued_events");
+    long limit = 0;
+    if (!(limitFile >> limit) || limit > 200000) GTEST_SKIP() << "the kernel's inotify queue is too long to overflow here";
+    qm::test::TempFolder folder;
+    DirectoryWatcherSet set;
+    set.StartWatcher(CString(folder.Path().c_str()));
+    ASSERT_EQ(set.WatcherCount(), 1u);
+
+    // The watcher's thread is held in another registration's callback while the kernel's queue
+    // overflows, and the subfolder is made then: its own event is lost.
+    const int gate = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool first = true;
+    CDescriptorRegistration holder = GetDescriptorWatcher().Register(
+        gate, EPOLLIN,
+        [&](std::uint32_t) {
+            std::uint64_t value;
+            [[maybe_unused]] const ssize_t read = ::read(gate, &value, sizeof value);
+            if (!std::exchange(first, false)) return;
+            entered.set_value();
+            released.wait();
+        },
+        "DirectoryWatcherSetTest");
+    ASSERT_TRUE(holder.IsActive());
+    const std::uint64_t one = 1;
+    ASSERT_EQ(::write(gate, &one, sizeof one), 8);
+    entered.get_future().wait();
+    {
+        std::ofstream a(folder.Path() + "/a.txt"), b(folder.Path() + "/b.txt");
+        // Alternating, so the kernel cannot merge neighbouring events into one.
+        for (long i = 0; i <= limit; ++i) {
+            (i % 2 ? a : b) << 'x' << std::flush;
+        }
+    }
+    fs::create_directory(folder.Path() + "/late");
+    release.set_value();
+
+    WaitFor(set, folder.Path());
+    EXPECT_TRUE(Holds(Texts(set.TakeChangedPaths()), folder.Path())) << "the overflow reports the folder";
+    Touch(folder.Path() + "/late/c.txt");
+    const auto paths = WaitFor(set, folder.Path() + "\\late\\c.txt");
+    EXPECT_TRUE(Holds(paths, folder.Path() + "\\late\\c.txt"));
+    holder.Reset();
+    ::close(gate);
 }
 
 }  // namespace
