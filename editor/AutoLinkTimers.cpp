@@ -7,6 +7,7 @@
 #include "core/CPreferences.h"
 #include "core/ProcessGlobals.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/gestures/SelectionMoveGesture.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 using Gdiplus::PointF;
@@ -38,7 +39,8 @@ void CSchematicWnd::StartAutoLink() {
     m_autoLinkTimer = 0;
     m_blinkCount = 0;
     if (preferences.m_autoComplete) StartAutoLinkTimer();
-    const std::vector<InstHandle>& dragged = m_dragSelection.empty() ? m_modifier->GetSelection() : m_dragSelection;
+    const SelectionMoveGesture* move = GetSelectionMove();
+    const std::vector<InstHandle>& dragged = move && !move->GetDragged().empty() ? move->GetDragged() : m_modifier->GetSelection();
     std::vector<ConnectorPair> proposals = m_modifier->GetAutoLinkProposals(dragged);
     if (proposals != m_proposals) {
         EraseAutoLinkProposals();
@@ -111,6 +113,13 @@ void CSchematicWnd::RecordPendingLinks() {
         action->Revert();
         PerformAction(std::move(action));
     }
+}
+
+void CSchematicWnd::DropPendingLinks(bool revert) {
+    std::vector<std::unique_ptr<CAction>> pending = std::move(m_pendingLinks);
+    m_pendingLinks.clear();
+    if (revert)
+        for (auto action = pending.rbegin(); action != pending.rend(); ++action) (*action)->Revert();
 }
 
 void CSchematicWnd::DropAutoLinkProposals() {

@@ -17,7 +17,9 @@
 #include "editor/IToolboxModel.h"
 #include "editor/SchematicWindowEngine.h"
 #include "editor/gestures/PanGesture.h"
+#include "editor/gestures/ResizeGesture.h"
 #include "editor/gestures/RubberBandGesture.h"
+#include "editor/gestures/SelectionMoveGesture.h"
 #include "modules/CInstCustom.h"
 #include "platform/RunMode.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -87,7 +89,6 @@ CSchematicWnd::CSchematicWnd()
 
 CSchematicWnd::~CSchematicWnd() {
     DropGesture();
-    HideDragImage();
     CSynth* synth = m_modifier->GetSynth();
     if (RunMode == 0) {
         KillTimer(kGuiTimer);
@@ -157,12 +158,12 @@ RECT CSchematicWnd::GetClientRect() {
 
 bool CSchematicWnd::PaintHeldBack() const {
     if (RunMode != 0 || m_forcePaint) return false;
-    return (GetInteractionState() == kMovingSelection && !m_movedBackOverToolbox) ||
+    return MovingSelectionOffToolbox() ||
            (GetInteractionState() >= 3 && GetInteractionState() <= 12) || m_capturedComponent || m_paintSuppress;
 }
 
 bool CSchematicWnd::RendersModuleBufferAgain() const {
-    return !((GetInteractionState() == kMovingSelection && !m_movedBackOverToolbox) ||
+    return !(MovingSelectionOffToolbox() ||
              (GetInteractionState() >= 3 && GetInteractionState() <= kPanelRubberBand));
 }
 
@@ -644,12 +645,6 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
         m_endedGesture.reset();
     } else if (gestureMove) {
         switch (m_interactionState) {
-            case kMovingSelection:
-                DragSelection(m_previousPoint, point);
-                break;
-            case kResizingSelection:
-                DragResize(m_previousPoint, point);
-                break;
             case kLinkDrag:
                 DragLinkEnd(m_previousPoint, point);
                 break;
@@ -770,7 +765,6 @@ void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
         }
     }
     if (!ranActionEntry) DropAutoLinkProposals();
-    m_dragSelection.clear();
     m_leftButtonDown = false;
     UpdateHoverFeedback(point);
     Default();
@@ -802,7 +796,7 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
 
 void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
     if (m_focusReturnWindow) ::SetFocus(m_focusReturnWindow);
-    if (RunMode == 0 && GetInteractionState() == kMovingSelection && !m_movedBackOverToolbox) {
+    if (RunMode == 0 && MovingSelectionOffToolbox()) {
         AcceptAutoLinkProposals();
         Default();
         return;
@@ -1025,6 +1019,8 @@ constexpr struct {
 } kGestureStates[] = {
     {CSchematicWnd::kPanning, MakeGesture<PanGesture>},
     {CSchematicWnd::kRubberBand, MakeGesture<RubberBandGesture>},
+    {CSchematicWnd::kMovingSelection, MakeGesture<SelectionMoveGesture>},
+    {CSchematicWnd::kResizingSelection, MakeGesture<ResizeGesture>},
 };
 
 }  // namespace

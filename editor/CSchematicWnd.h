@@ -35,6 +35,7 @@ class IEditorFrame;
 class IToolTip;
 class IToolboxModel;
 class SchematicGesture;
+class SelectionMoveGesture;
 class ITriggerLimitDialog;
 
 class CSchematicWnd : public CWnd, public ISchematicControlParent, public IEditorWindow {
@@ -99,13 +100,15 @@ public:
 
     // Set by the toolbox; not owned. A new model hears which window it serves.
     void SetToolboxModel(IToolboxModel* model);
+    IToolboxModel* GetToolboxModel() const { return m_toolboxModel; }
 
     // --- State the gestures, hovers and keys of the editor set
     InteractionState GetInteractionState() const;
     // The gesture of that state, as if its press had just been made: for the rules that only ask
     // which gesture runs.
     void SetInteractionState(InteractionState state);
-    void SetMovedBackOverToolbox(bool on) { m_movedBackOverToolbox = on; }
+    // Of the selection's move; nothing without one.
+    void SetMovedBackOverToolbox(bool on);
     void SetPaintSuppressed(bool on) { m_paintSuppress = on; }
     void SetForcePaint(bool on) { m_forcePaint = on; }
     void SetCapturedComponent(CInst* component) { m_capturedComponent = component; }
@@ -165,6 +168,8 @@ public:
     // The gesture ends at once, recording nothing, and the window is painted again.
     void CancelGesture();
     SchematicGesture* GetGesture() const { return m_gesture.get(); }
+    // Null unless the selection's move runs.
+    const SelectionMoveGesture* GetSelectionMove() const;
 
     // --- Schematic gestures (editor/SchematicGestures.cpp); points in client pixels
     // Schematic pixels, optionally on the grid, taken back to window pixels within the schematic
@@ -193,7 +198,7 @@ public:
     const CConnectorBase* GetHoveredConnector() const { return m_connectorHover ? m_hoveredConnector : nullptr; }
     bool IsHoveredConnectorUsable() const { return m_connectorHover && m_hoveredConnectorUsable; }
     // The drag image shown while modules are dragged over the toolbox; null when none.
-    const Gdiplus::Bitmap* GetDragImage() const { return m_dragImage.get(); }
+    const Gdiplus::Bitmap* GetDragImage() const;
 
     // --- Keys (editor/SchematicKeys.cpp). The editor's key table runs in run mode 0 when no
     // gesture is under way; every key still reaches the engine's key components.
@@ -309,9 +314,13 @@ public:
     void DropAutoLinkProposals();
     // The pending links are taken back and recorded after the move's own action.
     void RecordPendingLinks();
+    // A cancelled move's pending links go unrecorded, taken back first when revert.
+    void DropPendingLinks(bool revert);
     // The action list's "Link Selected": the selection's pairs blink, then become links.
     void LinkSelectedByAction();
     const std::vector<ConnectorPair>& GetAutoLinkProposals() const { return m_proposals; }
+    // Window pixels of each proposal's line.
+    std::vector<Gdiplus::Rect> GetAutoLinkProposalAreas() const;
     bool IsAutoLinkPending() const { return m_pendingMode; }
     std::size_t GetPendingLinkCount() const { return m_pendingLinks.size(); }
     void DrawAutoLinkOverlay(Gdiplus::Graphics* graphics);
@@ -495,7 +504,6 @@ private:
     void DropGesture();
     bool GestureModuleIsGone() const;
     std::unique_ptr<Gdiplus::Bitmap> m_panPicture;
-    bool m_movedBackOverToolbox = false;
     UINT_PTR m_guiTimer = 0;
     bool m_linkHover = false;
     float m_linkHoverPhase = 0;
@@ -540,26 +548,13 @@ private:
     void TrackMenuResource(unsigned resource, POINT point, CWnd* owner, const std::function<void(CMenu&)>& prepare);
     // False when no gesture was under way.
     bool ReleaseGesture(POINT point, UINT flags);
-    // The selection's drag target: the pointer kept where the selection stays inside the schematic.
-    POINT ClampSelectionTarget(POINT point);
-    bool IsPointerOverToolbox(POINT point);
-    void BuildDragImage();
-    // The drag image follows the pointer (client pixels) over the toolbox, through the back end.
-    void ShowDragImageAt(POINT point);
-    void HideDragImage();
-    bool m_dragImageShown = false;
-    Gdiplus::PointF m_dragImageHotSpot{};
-    // The displacement the selection's move has applied (window pixels).
-    Gdiplus::PointF m_moveDisplacement{};
+    // A selection's move that is not back over the toolbox.
+    bool MovingSelectionOffToolbox() const;
     void PerformQueuedActions();
     std::unique_ptr<IEditActionFactory> m_actionFactory;
     std::vector<std::unique_ptr<CAction>> m_queuedActions;
     bool m_recording = false;
     CWnd* m_mainWindow = nullptr;
-    std::vector<InstHandle> m_dragSelection;
-    Gdiplus::PointF m_grabOffset{};
-    Gdiplus::RectF m_dragStartBounds{};
-    std::unique_ptr<Gdiplus::Bitmap> m_dragImage;
     const CConnectorBase* m_hoveredConnector = nullptr;
     // Compared by address only: the hover ends when it or the connector is gone.
     CInst* m_hoveredConnectorOwner = nullptr;
@@ -567,7 +562,6 @@ private:
     bool m_hoveredConnectorUsable = false;
     // Window pixels of the hovered connector's mark; empty when none.
     Gdiplus::Rect m_connectorMark{};
-    Gdiplus::Rect m_resizeStart{};
     // Front-panel layout gestures.
     void RedrawPanelArea(const Gdiplus::RectF& before, const Gdiplus::RectF& after);
     IGuiSelection* m_panelSelection = nullptr;
@@ -592,8 +586,6 @@ private:
     std::vector<ConnectorPair> m_proposals;
     std::vector<std::unique_ptr<CAction>> m_pendingLinks;
     bool m_pendingMode = true;
-    // Window pixels of each proposal's line.
-    std::vector<Gdiplus::Rect> GetAutoLinkProposalAreas() const;
     // Keys.
     bool RunKeyCommand(UINT key, UINT flags);
     void ClearSelectionByKey();

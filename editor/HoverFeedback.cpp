@@ -137,16 +137,6 @@ void CSchematicWnd::UpdateHoverFeedback(POINT point) {
             return;
         }
         switch (GetInteractionState()) {
-            case kMovingSelection: {
-                RECT client{};
-                CWnd::GetClientRect(&client);
-                const bool inside = point.x >= client.left && point.x < client.right && point.y >= client.top && point.y < client.bottom;
-                if (inside) cursor = m_leftButtonDown ? ProgramCursor(5012) : IDC_ARROW;
-                else cursor = ProgramCursor(IsPointerOverToolbox(point) ? 5018 : 5004);
-                if (!m_movedBackOverToolbox && GetPreferences().m_enableAutoLink)
-                    body = "Auto link by holding connectors opposite each other. Right-click to create the link immediately";
-                return;
-            }
             case kLinkDrag:
                 if (!m_linkEndValid) cursor = ProgramCursor(5009);
                 else if (m_connectorHover) cursor = ProgramCursor(m_hoveredConnectorUsable ? 5010 : 5009);
@@ -154,7 +144,6 @@ void CSchematicWnd::UpdateHoverFeedback(POINT point) {
                 return;
             case kBendDrag:
             case kPanelSelectionMove: cursor = ProgramCursor(5001); return;
-            case kResizingSelection: cursor = IDC_SIZENWSE; return;
             case kPanelRubberBand: cursor = IDC_ARROW; return;
             case kPanelClientResize: cursor = CursorForEdge(m_panelEdge); return;
             case kPanelItemResize: cursor = SizeCursorForCorner(m_panelCorner); return;

@@ -9,8 +9,11 @@
 #include "editor/CSchematicWnd.h"
 #include "editor/IToolboxModel.h"
 #include "editor/SchematicWindowEngine.h"
+#include "editor/gestures/GestureGeometry.h"
 #include "editor/gestures/PanGesture.h"
+#include "editor/gestures/ResizeGesture.h"
 #include "editor/gestures/RubberBandGesture.h"
+#include "editor/gestures/SelectionMoveGesture.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "window/KeyState.h"
 #include "window/WindowBackend.h"
@@ -21,18 +24,6 @@ using Gdiplus::INT;
 using Gdiplus::PointF;
 using Gdiplus::Rect;
 using Gdiplus::RectF;
-
-namespace {
-
-// The window pixels both rectangles touch, one pixel more on each side.
-Rect CoveringRect(const RectF& a, const RectF& b) {
-    const float x0 = std::min(a.X, b.X), y0 = std::min(a.Y, b.Y);
-    const float x1 = std::max(a.GetRight(), b.GetRight()), y1 = std::max(a.GetBottom(), b.GetBottom());
-    const INT left = INT(std::floor(x0)) - 1, top = INT(std::floor(y0)) - 1;
-    return Rect(left, top, INT(std::ceil(x1)) + 1 - left, INT(std::ceil(y1)) + 1 - top);
-}
-
-}  // namespace
 
 PointF CSchematicWnd::SnapToGrid(PointF windowPoint, bool snap) const {
     const float zoom = m_modifier->GetZoom();
@@ -64,125 +55,34 @@ void CSchematicWnd::EndPan() {
     }
 }
 
-// --- Moving the selection
+// --- Moving the selection (editor/gestures/SelectionMoveGesture.cpp)
 
-void CSchematicWnd::StartMove(POINT point) {
-    RebuildBackBuffer();
-    m_interactionState = kMovingSelection;
-    m_modifier->PauseNavStrip();
-    m_dragSelection = m_modifier->GetSelection();
-    m_dragStartBounds = m_modifier->GetComponentsBounds(m_dragSelection, true, false, false);
-    const PointF snapped = m_modifier->WindowToSchematic(SnapToGrid(PointF(float(point.x), float(point.y)), true));
-    m_grabOffset = PointF(snapped.X - m_dragStartBounds.X, snapped.Y - m_dragStartBounds.Y);
-    m_moveDisplacement = PointF(0, 0);
-    m_movedBackOverToolbox = false;
-    for (const InstHandle& component : m_dragSelection) component.SuspendSync();
-}
-
-POINT CSchematicWnd::ClampSelectionTarget(POINT point) {
-    const float extent = CSchematicModifier::kSchematicExtent * m_modifier->GetZoom();
-    const RectF& start = m_dragStartBounds;
-    const float dx = std::clamp(float(point.x - m_pressPoint.x), -start.X, extent - start.GetRight());
-    const float dy = std::clamp(float(point.y - m_pressPoint.y), -start.Y, extent - start.GetBottom());
-    return POINT{m_pressPoint.x + LONG(std::lround(dx)), m_pressPoint.y + LONG(std::lround(dy))};
-}
-
-bool CSchematicWnd::IsPointerOverToolbox(POINT point) {
-    if (!m_toolboxModel || !m_modifier->SelectionHasModule()) return false;
-    POINT screen = point;
-    if (m_hWnd) ClientToScreen(&screen);
-    return m_toolboxModel->IsPointerOverToolbox(screen);
-}
+void CSchematicWnd::StartMove(POINT point) { BeginGesture(std::make_unique<SelectionMoveGesture>(*this), point, 0); }
 
 void CSchematicWnd::DragSelection(POINT previous, POINT point) {
-    (void)previous;
-    if (IsPointerOverToolbox(point)) {
-        if (!m_movedBackOverToolbox) {
-            m_modifier->MoveSelection(-m_moveDisplacement.X, -m_moveDisplacement.Y, false);
-            m_moveDisplacement = PointF(0, 0);
-            m_movedBackOverToolbox = true;
-            RedrawNow();
-        }
-        if (!m_dragImage) BuildDragImage();
-        ShowDragImageAt(point);
-        return;
-    }
-    HideDragImage();
-    const POINT target = ClampSelectionTarget(point);
-    const PointF next(float(target.x - m_pressPoint.x), float(target.y - m_pressPoint.y));
-    m_movedBackOverToolbox = false;
-    if (next.X == m_moveDisplacement.X && next.Y == m_moveDisplacement.Y) return;
-    const RectF before = GetSelectionWindowRect(true);
-    // The lines follow the component; where they were is painted again without them.
-    const std::vector<Rect> linesBefore = GetAutoLinkProposalAreas();
-    m_modifier->MoveSelection(-m_moveDisplacement.X, -m_moveDisplacement.Y, false);
-    m_modifier->MoveSelection(next.X, next.Y, false);
-    m_moveDisplacement = next;
-    for (const Rect& line : linesBefore) RedrawRect(line);
-    RedrawAutoLinkProposals();
-    if (m_dragSelection.size() == 1) StartAutoLink();
-    RedrawRect(CoveringRect(before, GetSelectionWindowRect(true)));
-}
-
-void CSchematicWnd::BuildDragImage() {
-    const float zoom = m_modifier->GetZoom();
-    const RectF bounds = m_modifier->GetComponentsBounds(m_dragSelection, false, true, false);
-    m_dragImageHotSpot = PointF(m_dragStartBounds.X + m_grabOffset.X - bounds.X, m_dragStartBounds.Y + m_grabOffset.Y - bounds.Y);
-    const INT width = INT(std::ceil(bounds.Width + zoom)), height = INT(std::ceil(bounds.Height + zoom));
-    if (width <= 0 || height <= 0) return;
-    auto image = std::make_unique<Bitmap>(width, height, Gdiplus::PixelFormat32bppARGB);
-    {
-        Graphics graphics(image.get());
-        for (const InstHandle& component : m_dragSelection) {
-            if (!component.IsEnterableModule()) continue;
-            RectF body = component.GetBodyRectScaled(zoom);
-            body.X -= bounds.X, body.Y -= bounds.Y;
-            component.Get()->DrawFitted(&graphics, body);
-        }
-    }
-    m_dragImage = std::move(image);
-}
-
-void CSchematicWnd::ShowDragImageAt(POINT point) {
-    if (!m_dragImage) return;
-    POINT screen = point;
-    if (m_hWnd) ClientToScreen(&screen);
-    const POINT topLeft{screen.x - LONG(std::lround(m_dragImageHotSpot.X)), screen.y - LONG(std::lround(m_dragImageHotSpot.Y))};
-    WindowBackend& backend = GetWindowBackend();
-    if (m_dragImageShown) {
-        backend.MoveDragImage(topLeft);
-    } else {
-        backend.ShowDragImage(m_dragImage->SourceSurface(), topLeft);
-        m_dragImageShown = true;
-    }
-}
-
-void CSchematicWnd::HideDragImage() {
-    if (!m_dragImageShown) return;
-    GetWindowBackend().HideDragImage();
-    m_dragImageShown = false;
+    if (GetInteractionState() == kMovingSelection) m_gesture->Move(previous, point, 0);
 }
 
 void CSchematicWnd::EndMove(POINT point) {
-    if (IsPointerOverToolbox(point)) {
-        std::vector<CInst*> modules;
-        for (const InstHandle& component : m_dragSelection)
-            if (component.IsEnterableModule()) modules.push_back(component.Get());
-        m_toolboxModel->AddModules(modules);
-    } else {
-        const PointF moved(std::round(m_moveDisplacement.X), std::round(m_moveDisplacement.Y));
-        m_modifier->MoveSelection(-m_moveDisplacement.X, -m_moveDisplacement.Y, false);
-        if (moved.X != 0 || moved.Y != 0) PerformAction(m_actionFactory->OffsetSelected(m_modifier.get(), moved.X, moved.Y));
-    }
-    RecordPendingLinks();
-    HideDragImage();
-    m_dragImage.reset();
-    for (const InstHandle& component : m_dragSelection) component.ResumeSync();
-    m_dragSelection.clear();
-    m_moveDisplacement = PointF(0, 0);
-    m_movedBackOverToolbox = false;
-    m_interactionState = kIdle;
-    m_modifier->ResumeNavStrip();
+    if (GetInteractionState() == kMovingSelection) ReleaseGesture(point, 0);
+}
+
+const SelectionMoveGesture* CSchematicWnd::GetSelectionMove() const {
+    return GetInteractionState() == kMovingSelection ? static_cast<const SelectionMoveGesture*>(m_gesture.get()) : nullptr;
+}
+
+bool CSchematicWnd::MovingSelectionOffToolbox() const {
+    const SelectionMoveGesture* move = GetSelectionMove();
+    return move && !move->IsMovedBackOverToolbox();
+}
+
+void CSchematicWnd::SetMovedBackOverToolbox(bool on) {
+    if (GetInteractionState() == kMovingSelection) static_cast<SelectionMoveGesture&>(*m_gesture).SetMovedBackOverToolbox(on);
+}
+
+const Bitmap* CSchematicWnd::GetDragImage() const {
+    const SelectionMoveGesture* move = GetSelectionMove();
+    return move ? move->GetDragImage() : nullptr;
 }
 
 // --- Rubber band (editor/gestures/RubberBandGesture.cpp)
@@ -207,36 +107,16 @@ void CSchematicWnd::DrawRubberBandOverlay(Graphics* graphics) {
     if (GetInteractionState() == kRubberBand) m_gesture->PaintOverlay(graphics, SchematicGesture::Layer::kOverSelection);
 }
 
-// --- Resizing
+// --- Resizing (editor/gestures/ResizeGesture.cpp)
 
-void CSchematicWnd::StartResize() {
-    RedrawNow();
-    m_interactionState = kResizingSelection;
-    const std::vector<InstHandle>& selection = m_modifier->GetSelection();
-    m_resizeStart = selection.empty() ? Rect() : selection.front().GetBodyRect();
-}
+void CSchematicWnd::StartResize() { BeginGesture(std::make_unique<ResizeGesture>(*this), m_currentPoint, 0); }
 
 void CSchematicWnd::DragResize(POINT previous, POINT point) {
-    const std::vector<InstHandle>& selection = m_modifier->GetSelection();
-    if (selection.empty()) return;
-    const RectF body = m_modifier->SchematicToWindow(selection.front().GetBodyRectScaled(m_modifier->GetZoom()));
-    // Growing counts only once the pointer is past the body's far edge.
-    if (point.x > previous.x && float(point.x) < body.GetRight()) point.x = previous.x;
-    if (point.y > previous.y && float(point.y) < body.GetBottom()) point.y = previous.y;
-    const PointF from = SnapToGrid(PointF(float(previous.x), float(previous.y)), true);
-    const PointF to = SnapToGrid(PointF(float(point.x), float(point.y)), true);
-    if (from.X == to.X && from.Y == to.Y) return;
-    const RectF before = GetSelectionWindowRect(true);
-    m_modifier->ResizeSelection(to.X - from.X, to.Y - from.Y);
-    RedrawRect(CoveringRect(before, GetSelectionWindowRect(true)));
+    if (GetInteractionState() == kResizingSelection) m_gesture->Move(previous, point, 0);
 }
 
 void CSchematicWnd::EndResize() {
-    m_interactionState = kIdle;
-    const std::vector<InstHandle>& selection = m_modifier->GetSelection();
-    if (selection.empty()) return;
-    PerformAction(m_actionFactory->ResizeSelected(m_modifier.get(), m_resizeStart, selection.front().GetBodyRect()));
-    m_modifier->RefreshNavStrip(false);
+    if (GetInteractionState() == kResizingSelection) ReleaseGesture(m_currentPoint, 0);
 }
 
 // --- Connector hover
@@ -337,12 +217,6 @@ bool CSchematicWnd::ReleaseGesture(POINT point, UINT flags) {
         return true;
     }
     switch (m_interactionState) {
-        case kMovingSelection:
-            EndMove(point);
-            return true;
-        case kResizingSelection:
-            EndResize();
-            return true;
         case kLinkDrag:
             EndLinkDrag(point, flags);
             return true;

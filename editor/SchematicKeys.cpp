@@ -184,7 +184,6 @@ void CSchematicWnd::OnKillFocus(CWnd* newWindow) {
     }
     EndPan();
     if (m_hoveredActionPosition < 0) DropAutoLinkProposals();
-    m_dragSelection.clear();
     m_hoveredLink = LinkHandle();
     m_linkHover = m_connectorHover = false;
     m_linkHoverPhase = m_connectorHoverPhase = 0;

@@ -38,6 +38,9 @@ protected:
     CSchematicWnd& Window() const { return m_window; }
     // Program cursors are resource ids.
     static LPCSTR ProgramCursor(int id) { return reinterpret_cast<LPCSTR>(std::uintptr_t(id)); }
+    // Left Alt held in the editor shows that a pan is ready, over every gesture's own cursor but
+    // the pan's.
+    static bool PanReady();
 
 private:
     CSchematicWnd& m_window;
