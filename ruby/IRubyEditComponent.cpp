@@ -7,15 +7,17 @@
 
 namespace {
 
-// Recursive: releasing a Ruby value may free further events of the same component.
+// Both never destroyed: the interpreter thread is never stopped and may still delete a component
+// while the process runs its exit handlers. Recursive: releasing a Ruby value may free further
+// events of the same component.
 std::recursive_mutex& AliveLock() {
-    static std::recursive_mutex lock;
-    return lock;
+    static auto* const lock = new std::recursive_mutex();
+    return *lock;
 }
 
 std::unordered_set<const CInst*>& Alive() {
-    static std::unordered_set<const CInst*> alive;
-    return alive;
+    static auto* const alive = new std::unordered_set<const CInst*>();
+    return *alive;
 }
 
 }  // namespace

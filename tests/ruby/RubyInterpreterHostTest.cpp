@@ -6,10 +6,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "core/CSynth.h"
 #include "core/CTimedEventQueue.h"
 #include "ruby/ManualResetEvent.h"
+#include "support/ChildProcess.h"
 #include "support/RecordingRubyEdit.h"
 #include "support/ScopedPreference.h"
 #include "support/ScopedRunMode.h"
@@ -372,6 +376,31 @@ TEST_F(HostTest, PostersOnManyThreadsEachRunOnceAndInTurn) {
     EXPECT_EQ(early, 0);
     EXPECT_EQ(ran, kThreads * kPosts);
     EXPECT_EQ(host.GetEventClock(), kThreads * kPosts);
+}
+
+// The interpreter thread is never stopped: at process exit it may still be deleting a component
+// after the static objects died. An exit handler registered before the first component lives
+// runs after every static made since, as late as such a thread could.
+RecordingRubyEdit* g_leaving = nullptr;
+RecordingRubyEdit* g_staying = nullptr;
+
+void DeleteAndReleaseAfterTheStatics() {
+    delete g_leaving;
+    ReleasePendingOutputOf(g_staying, 7);
+    const std::vector<std::string> calls = g_staying->Calls();
+    const bool reached = std::find(calls.begin(), calls.end(), "ReleasePendingOutput 7") != calls.end();
+    ::_exit(reached ? 0 : 3);
+}
+
+TEST(RubyEditAtExit, ComponentsDeletedAfterTheStaticsDiedAreStillKnownAlive) {
+    const int code = qm::test::RunInChildProcess([] {
+        std::atexit(&DeleteAndReleaseAfterTheStatics);
+        g_leaving = new RecordingRubyEdit(nullptr);
+        g_staying = new RecordingRubyEdit(nullptr);
+        std::exit(1);
+        return 1;
+    });
+    EXPECT_EQ(code, 0);
 }
 
 }  // namespace
