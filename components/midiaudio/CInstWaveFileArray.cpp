@@ -67,7 +67,9 @@ void CInstWaveFileArray::SendLists(TriggerId id) {
 
 void CInstWaveFileArray::SetSize(TriggerId id) {
     CConnectorIn* sizeInput = InputAt(kSizeIn);
-    const std::size_t size = static_cast<std::size_t>(std::max(0, sizeInput ? sizeInput->R2L_GetInt(id) : 0));
+    const std::int32_t asked = sizeInput ? sizeInput->R2L_GetInt(id) : 0;
+    if (!m_countLimit.Allows(asked, "Wave file array", "size", kMaxInputSlots)) return;
+    const std::size_t size = static_cast<std::size_t>(std::max(0, asked));
     const std::size_t current = GetSize();
     if (size == current) return;
     // Growing lengthens all four lists before the sends; shrinking cuts the rates and frame counts

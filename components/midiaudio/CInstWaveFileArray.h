@@ -7,6 +7,7 @@
 
 #include "components/midiaudio/WaveFileReading.h"
 #include "core/CInst.h"
+#include "core/InputCountLimit.h"
 
 class CInstWaveFileArray : public CInst {
 public:
@@ -34,6 +35,7 @@ private:
     void SendLists(TriggerId id);
 
     OwnedWaveList m_list;
+    InputCountLimit m_countLimit;
     std::vector<std::int32_t> m_sampleRates;
     std::vector<std::int32_t> m_frameCounts;
     std::int32_t m_mode = 2;

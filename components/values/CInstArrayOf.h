@@ -9,6 +9,7 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
+#include "core/InputCountLimit.h"
 
 template <typename Element>
 class CInstArrayOf : public CInst {
@@ -54,4 +55,6 @@ protected:
     }
 
     std::vector<Element> m_array;
+    // For the sizes and indexes an input sets.
+    InputCountLimit m_countLimit;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The squared magnitude |H|^2 of a biquad over a run of frequencies, or 10 log10 of it in decibels.
-// The loop holds the audio mutex.
+// The curve is put in place under the audio mutex.
 #include "components/values/CInstBiquadResponse.h"
 
 class CInstBiquadFreq : public CInstBiquadResponse {

@@ -1,6 +1,5 @@
 #include "components/values/CInstBiquadResponse.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "components/values/ConnectorValues.h"
@@ -45,11 +44,10 @@ void CInstBiquadResponse::Compute(TriggerId id) {
     const bool decibels = m_decibelInput >= 0 && PullBoolean(InputAt(m_decibelInput), id);
     const bool logarithmic = PullBoolean(InputAt(m_logInput), id);
 
-    // The curve is read while audio runs; the magnitude never overlaps a rendered block.
-    CSingleLock audio(&AudioMutex, m_locksAudio && GetSynth());
-    m_response.clear();
-    if (n <= 0) return;
-    m_response.reserve(std::min<std::size_t>(static_cast<std::size_t>(n), 65536));
+    if (!m_countLimit.Allows(n, m_locksAudio ? "Biquad magnitude" : "Biquad phase", "number of points")) return;
+
+    std::vector<float> response;
+    if (n > 0) response.resize(static_cast<std::size_t>(n));
     const double log0 = std::log10(f0), logSpan = std::log10(f1) - log0;
     // Divided by n: the last point lies one step below the end.
     for (std::int32_t i = 0; i < n; ++i) {
@@ -57,6 +55,10 @@ void CInstBiquadResponse::Compute(TriggerId id) {
         const double w = frequency * 6.283185307179586 / rate;
         Point p{std::cos(w), std::cos(2 * w), std::sin(w), 0};
         p.d = k.a0 * k.a0 + k.a1 * k.a1 + k.a2 * k.a2 + 2 * (k.a0 * k.a1 + k.a1 * k.a2) * p.c1 + 2 * k.a0 * k.a2 * p.c2;
-        m_response.push_back(static_cast<float>(ValueAt(k, p, decibels)));
+        response[static_cast<std::size_t>(i)] = static_cast<float>(ValueAt(k, p, decibels));
     }
+    // The curve is read while audio runs: the magnitude is put in place under the audio mutex,
+    // computed outside it, so a long curve stalls no rendered block.
+    CSingleLock audio(&AudioMutex, m_locksAudio && GetSynth());
+    m_response.swap(response);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/CInst.h"
+#include "core/InputCountLimit.h"
 
 class CInstBiquadResponse : public CInst {
 public:
@@ -39,6 +40,7 @@ private:
     int m_decibelInput;  // -1: none
     bool m_locksAudio;
     std::vector<float> m_response;
+    InputCountLimit m_countLimit;
     std::int32_t m_handledId = kNeverComputed;
     std::int32_t m_pullId = kNeverComputed;
 };

@@ -14,6 +14,8 @@ void CInstEditableArray<Element>::L2R_TriggerId(TriggerId id, WORD index) {
             const Element value = this->PullElement(kValue, this->NextTriggerId());
             const std::int32_t at = this->PullInt(kIndex, this->NextTriggerId());
             if (at < 0) return;
+            // Setting past the end grows the array up to the index.
+            if (!this->m_countLimit.Allows(at, "Editable array", "index", kMaxInputCount - 1)) return;
             const auto position = static_cast<std::size_t>(at);
             if (position >= array.size()) {
                 array.resize(position + 1);

@@ -6,8 +6,9 @@ template <typename Element>
 void CInstFixedSizeArray<Element>::L2R_TriggerId(TriggerId id, WORD index) {
     if (index != kMake) return;
     std::vector<Element>& array = this->m_array;
-    array.clear();
     const std::int32_t size = this->PullInt(kSize, id);
+    if (!this->m_countLimit.Allows(size, "Fixed size array", "size")) return;
+    array.clear();
     if (size >= 1) {
         const std::vector<Element>* source = this->PullArray(kSource, id);
         const Element fill = this->PullElement(kFill, id);

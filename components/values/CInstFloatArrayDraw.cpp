@@ -12,7 +12,9 @@ void CInstFloatArrayDraw::L2R_TriggerId(TriggerId id, WORD index) {
 }
 
 void CInstFloatArrayDraw::Resize(TriggerId id) {
-    const auto size = static_cast<std::size_t>(std::max(PullInt(kSize, id), 0));
+    const std::int32_t asked = PullInt(kSize, id);
+    if (!m_countLimit.Allows(asked, "Float array draw", "size")) return;
+    const auto size = static_cast<std::size_t>(std::max(asked, 0));
     if (size == m_array.size()) return;
     m_array.resize(size);
     Send(0, id);

@@ -74,7 +74,9 @@ void CInstFloatArrayResample::Resample(const std::vector<float>& source, std::si
 
 void CInstFloatArrayResample::Recompute(TriggerId id) {
     const std::vector<float>* source = PullArray(kSource, id);
-    m_size = PulledSize(PullInt(kSize, id));
+    const std::int32_t asked = PullInt(kSize, id);
+    if (!m_countLimit.Allows(asked, "Float array resample", "size")) return;
+    m_size = PulledSize(asked);
     m_method = PulledMethod(PullInt(kMethod, id));
     m_periodic = PullBoolean(kPeriodic, id);
     m_array.clear();

@@ -6,7 +6,9 @@ template <typename Element>
 void CInstHistoryArray<Element>::L2R_TriggerId(TriggerId id, WORD index) {
     std::vector<Element>& array = this->m_array;
     if (index == kSize) {
-        const auto size = static_cast<std::size_t>(std::max(this->PullInt(kSize, id), 0));
+        const std::int32_t asked = this->PullInt(kSize, id);
+        if (!this->m_countLimit.Allows(asked, "History array", "size")) return;
+        const auto size = static_cast<std::size_t>(std::max(asked, 0));
         if (size == array.size()) return;
         const bool grows = size > array.size();
         array.resize(size);

@@ -89,7 +89,9 @@ void CInstMemArraySetAt::Store(TriggerId id) {
 }
 
 void CInstMemArraySetAt::Resize(TriggerId id) {
-    const auto count = static_cast<std::size_t>(std::max(PullInt(InputAt(kCount), id), 0));
+    const std::int32_t asked = PullInt(InputAt(kCount), id);
+    if (!m_countLimit.Allows(asked, "Mem array", "number of slots", kMaxInputSlots)) return;
+    const auto count = static_cast<std::size_t>(std::max(asked, 0));
     if (count == SlotCount()) return;
     // The removed slots are destroyed only after both sends.
     OwnedWaveList removed;

@@ -7,6 +7,7 @@
 
 #include "components/midiaudio/WaveFileReading.h"
 #include "core/CInst.h"
+#include "core/InputCountLimit.h"
 
 class CInstMemArraySetAt : public CInst {
 public:
@@ -36,6 +37,7 @@ private:
     void ConvertAll(TriggerId id, std::int32_t mode);
 
     OwnedWaveList m_slots;
+    InputCountLimit m_countLimit;
     std::vector<std::int32_t> m_frames;
     std::int32_t m_mode = 2;
 };

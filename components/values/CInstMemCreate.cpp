@@ -21,6 +21,7 @@ void CInstMemCreate::L2R_TriggerId(TriggerId id, WORD index) {
     switch (index) {
         case kCreate: {
             const std::int32_t size = PullInt(InputAt(kSize), NextTriggerId());
+            if (!m_countLimit.Allows(size, "Mem create", "size in bytes", kMaxInputBytes)) return;
             SampleBuffer buffer;
             std::unique_ptr<MemData> mem;
             if (size > 0) {

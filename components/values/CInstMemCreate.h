@@ -3,6 +3,7 @@
 // schematic byte for byte.
 #include "components/values/MemOutput.h"
 #include "core/CInst.h"
+#include "core/InputCountLimit.h"
 
 class CInstMemCreate : public CInst {
 public:
@@ -21,4 +22,5 @@ private:
     void Publish(SampleBuffer buffer, std::unique_ptr<MemData> mem, TriggerId id);
 
     MemOutput m_mem;
+    InputCountLimit m_countLimit;
 };

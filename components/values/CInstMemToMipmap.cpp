@@ -106,6 +106,10 @@ void CInstMemToMipmap::Rebuild(TriggerId id) {
     const auto levels = static_cast<std::size_t>(LevelCount(n, perOctave));
     const std::size_t perLevel = waveCount * length;
     if (perLevel == 0 || levels == 0 || levels > SIZE_MAX / 4 / perLevel) return;
+    // The levels per octave set how many copies of the source are made.
+    if (!m_countLimit.Allows(static_cast<std::int64_t>(levels * perLevel * 4), "Mem to mipmap", "size in bytes",
+                             kMaxInputBytes))
+        return;
     m_levelBuffer.reset(AllocateSampleBuffer(levels * perLevel));
     if (!m_levelBuffer) return;
     const std::size_t fftSize = std::bit_ceil(length);

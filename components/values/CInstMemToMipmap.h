@@ -7,6 +7,7 @@
 
 #include "asm/MemData.h"
 #include "core/CInst.h"
+#include "core/InputCountLimit.h"
 
 class CInstMemToMipmap : public CInst, public IMemDataHolder {
 public:
@@ -35,6 +36,7 @@ private:
     MemArray m_waves;
     MemArray m_previousWaves;
     SampleBuffer m_levelBuffer;
+    InputCountLimit m_countLimit;
     SampleBuffer m_previousLevelBuffer;
     MemData* m_source = nullptr;
 };

@@ -7,6 +7,13 @@ namespace {
 
 thread_local int t_armed = 0;
 thread_local std::size_t t_allocations = 0;
+thread_local std::size_t t_largest = 0;
+
+void Count(std::size_t size) {
+    if (!t_armed) return;
+    ++t_allocations;
+    if (size > t_largest) t_largest = size;
+}
 
 }  // namespace
 
@@ -15,6 +22,7 @@ namespace qm::test {
 CountedAllocations::CountedAllocations() { ++t_armed; }
 CountedAllocations::~CountedAllocations() { --t_armed; }
 std::size_t CountedAllocationTotal() { return t_allocations; }
+std::size_t CountedLargestAllocation() { return t_largest; }
 
 }  // namespace qm::test
 
@@ -24,7 +32,7 @@ std::size_t CountedAllocationTotal() { return t_allocations; }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
-    if (t_armed) ++t_allocations;
+    Count(size);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -34,7 +42,7 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void* operator new(std::size_t size, std::align_val_t alignment) {
-    if (t_armed) ++t_allocations;
+    Count(size);
     const auto align = static_cast<std::size_t>(alignment);
     // aligned_alloc wants a size that is a multiple of the alignment.
     if (void* p = std::aligned_alloc(align, (size + align - 1) / align * align + (size ? 0 : align))) return p;

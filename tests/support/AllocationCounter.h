@@ -17,5 +17,7 @@ public:
 
 // Allocations the calling thread made while armed, since it started.
 std::size_t CountedAllocationTotal();
+// The largest single allocation the calling thread made while armed, since it started.
+std::size_t CountedLargestAllocation();
 
 }  // namespace qm::test

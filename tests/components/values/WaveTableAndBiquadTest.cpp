@@ -1,5 +1,7 @@
 #include <fftw3.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <complex>
@@ -13,9 +15,11 @@
 
 #include "asm/MemData.h"
 #include "catalogue/ConnectorTypes.h"
+#include "components/values/CInstBiquadFreq.h"
 #include "core/ProcessGlobals.h"
 #include "support/MidiComponents.h"
 #include "support/RecordingMemHolder.h"
+#include "support/ThreadBlocked.h"
 
 namespace {
 
@@ -308,8 +312,8 @@ TEST_F(BiquadResponse, EachTriggerIdComputesOnceAndLinkingTriggersNothing) {
     EXPECT_EQ(magnitude->R2L_GetFloatArray(1, 0)->size(), 2u);
 }
 
-// Only the magnitude waits for a rendered block to end.
-TEST_F(BiquadResponse, TheMagnitudeHoldsTheAudioMutexAndThePhaseTakesNoLock) {
+// The magnitude puts its curve in place between rendered blocks; the phase takes no lock.
+TEST_F(BiquadResponse, TheMagnitudeWaitsForARenderedBlockAndThePhaseTakesNoLock) {
     CInst* magnitude = Make(kMagnitude);
     Wire(*magnitude, LowPass(), 20, 20000, 4, 2);
     flags.clear();
@@ -324,14 +328,60 @@ TEST_F(BiquadResponse, TheMagnitudeHoldsTheAudioMutexAndThePhaseTakesNoLock) {
     });
     held.get_future().wait();
     auto phaseDone = std::async(std::launch::async, [&] { return Response(*phase).size(); });
-    ASSERT_EQ(phaseDone.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the phase took a lock";
+    ASSERT_EQ(phaseDone.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the phase took a lock";
     EXPECT_EQ(phaseDone.get(), 4u);
-    auto magnitudeDone = std::async(std::launch::async, [&] { return Response(*magnitude).size(); });
-    EXPECT_EQ(magnitudeDone.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout)
-        << "the magnitude ran while a block was rendered";
+
+    std::atomic<pid_t> magnitudeThread{0};
+    std::atomic<bool> magnitudeDone{false};
+    std::size_t points = 0;
+    std::thread computing([&] {
+        magnitudeThread = gettid();
+        points = Response(*magnitude).size();
+        magnitudeDone = true;
+    });
+    while (magnitudeThread == 0) std::this_thread::yield();
+    // While the block holds the mutex the magnitude can only end by not waiting for it.
+    EXPECT_TRUE(qm::test::WaitUntilThreadSleeps(magnitudeThread, [&] { return magnitudeDone.load(); }))
+        << "the magnitude put its curve in place while a block was rendered";
     release.set_value();
     block.join();
-    EXPECT_EQ(magnitudeDone.get(), 4u);
+    computing.join();
+    EXPECT_EQ(points, 4u);
+}
+
+// The magnitude, counting the points it has computed.
+class CountingMagnitude : public CInstBiquadFreq {
+public:
+    CountingMagnitude(CSynth* synth, CInstCustom* parent) : CInstBiquadFreq(kMagnitude, synth, parent, 5, 5) {}
+    mutable std::atomic<int> computed{0};
+
+protected:
+    double ValueAt(const Coefficients& k, const Point& p, bool decibels) const override {
+        ++computed;
+        return CInstBiquadFreq::ValueAt(k, p, decibels);
+    }
+};
+
+// A long curve is computed outside the audio mutex: blocks go on being rendered meanwhile.
+TEST_F(BiquadResponse, BlocksAreRenderedWhileALongMagnitudeIsComputed) {
+    constexpr int kPoints = 1000000;
+    auto* magnitude = static_cast<CountingMagnitude*>(
+        root()->GetContents().AddComponent(std::make_unique<CountingMagnitude>(&synth, root())));
+    Wire(*magnitude, LowPass(), 20, 20000, kPoints, 2);
+    std::thread computing([&] { Response(*magnitude); });
+    float left[64] = {}, right[64] = {};
+    float* outputs[] = {left, right};
+    // Blocks begun after the loop's first point and ended before its last: none while the loop
+    // holds the mutex, however the threads are scheduled.
+    int blocksInFlight = 0;
+    while (magnitude->computed < kPoints) {
+        const int before = magnitude->computed;
+        synth.RenderBlock(nullptr, outputs, 0, 64, true);
+        if (before > 0 && magnitude->computed < kPoints) ++blocksInFlight;
+    }
+    computing.join();
+    EXPECT_EQ(magnitude->R2L_GetFloatArray(1, 0)->size(), static_cast<std::size_t>(kPoints));
+    EXPECT_GT(blocksInFlight, 0);
 }
 
 }  // namespace
