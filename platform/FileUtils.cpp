@@ -425,12 +425,12 @@ CString MakeExportTargetPath(const CString& folder, const CString& name, const C
 bool ReadTextFile(const CString& path, CString& text) {
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return false;
-    char block[100];
+    char block[4096];
     try {
         for (;;) {
-            UINT read = file.Read(block, sizeof block);
-            // A block's text ends at its first zero byte.
-            text.Append(block, static_cast<int>(strnlen(block, read)));
+            // Byte for byte, zero bytes too: a zero ends no text, so nothing after one is lost.
+            const UINT read = file.Read(block, sizeof block);
+            text.Append(block, static_cast<int>(read));
             if (read < sizeof block) break;
         }
     } catch (const CFileException&) {

@@ -109,7 +109,8 @@ CString MakeSafeFileName(const CString& text);
 // hold and an empty name becomes "noname".
 CString MakeExportTargetPath(const CString& folder, const CString& name, const CString& suffix, const char* extension);
 
-// Appends the file's text (it is not cleared first); false when the file cannot be opened.
+// Appends the file's bytes, zero bytes included (the text is not cleared first); false when the
+// file cannot be opened or read.
 bool ReadTextFile(const CString& path, CString& text);
 // count is the buffer's size on entry and the number of bytes read on return; 0xFFFFFFFF when
 // there is no buffer or the file cannot be opened.

@@ -344,7 +344,7 @@ TEST_F(FileUtilsFiles, ReadFileIntoBufferReadsAtMostTheCount) {
 }
 
 TEST_F(FileUtilsFiles, ReadTextFileAppendsTheWholeFile) {
-    for (std::size_t size : {0u, 99u, 100u, 250u}) {
+    for (std::size_t size : {0u, 99u, 100u, 250u, 4096u, 10000u}) {
         std::string content;
         for (std::size_t i = 0; i < size; ++i) content += static_cast<char>('a' + i % 26);
         WriteText(Path("t.txt"), content);
@@ -352,13 +352,13 @@ TEST_F(FileUtilsFiles, ReadTextFileAppendsTheWholeFile) {
         EXPECT_TRUE(ReadTextFile(Sys(Path("t.txt")), text)) << size;
         EXPECT_EQ(Text(text), "prefix:" + content) << size;
     }
-    // A zero byte ends its 100-byte block's text; the next block goes on.
-    std::string withZero(150, 'x');
-    withZero[10] = '\0';
-    WriteText(Path("z.txt"), withZero);
+    // Zero bytes are kept with everything after them, wherever they fall.
+    std::string withZeros(5000, 'x');
+    for (std::size_t at : {0u, 10u, 99u, 100u, 4095u, 4096u, 4999u}) withZeros[at] = '\0';
+    WriteText(Path("z.txt"), withZeros);
     CString text;
     EXPECT_TRUE(ReadTextFile(Sys(Path("z.txt")), text));
-    EXPECT_EQ(Text(text), std::string(10, 'x') + std::string(50, 'x'));
+    EXPECT_EQ(std::string(text.GetString(), static_cast<std::size_t>(text.GetLength())), withZeros);
 
     CString untouched = "keep";
     EXPECT_FALSE(ReadTextFile(Sys(Path("missing.txt")), untouched));
