@@ -19,6 +19,7 @@
 #include "asm/CVarMemRef.h"
 #include "asm/CompiledCodeUnit.h"
 #include "support/CapturingMessageSink.h"
+#include "support/MissingTool.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ TEST(AsmDeclaration, DeclarationsCountInEverySection) {
 TEST(AsmDeclaration, InitialValuesIgnoreTheNumericLocale) {
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE.utf8"))
-        GTEST_SKIP() << "no comma-decimal locale installed";
+        QM_SKIP_OR_FAIL_WITHOUT_TOOL("no comma-decimal locale installed");
     std::unique_ptr<CompiledCodeUnit> unit = AssembleOk("float a = 1.5; double d = {0.25, 1e-3, -2.5, 3};");
     std::setlocale(LC_NUMERIC, saved.c_str());
     ExpectLanes(VariableAs<CVarFloat>(*unit, "a"), 1.5f, 1.5f, 1.5f, 1.5f);

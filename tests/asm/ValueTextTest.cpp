@@ -7,6 +7,7 @@
 #include <string>
 
 #include "asm/ValueText.h"
+#include "support/MissingTool.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST(ValueText, WhatIsWrittenReadsBack) {
 TEST(ValueText, CommaLocaleChangesNothing) {
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE.utf8"))
-        GTEST_SKIP() << "no comma-decimal locale installed";
+        QM_SKIP_OR_FAIL_WITHOUT_TOOL("no comma-decimal locale installed");
     EXPECT_EQ(FormatValueTextFloat(0.1f), "0.1");
     EXPECT_EQ(FormatValueTextDouble(1234567.0), "1.23457e+06");
     EXPECT_EQ(ParseValueTextFloat("1.5"), 1.5f);

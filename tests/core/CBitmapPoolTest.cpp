@@ -24,6 +24,7 @@
 #include "support/ArchiveBytes.h"
 #include "support/BmpBytes.h"
 #include "support/IndependentPngReader.h"
+#include "support/MissingTool.h"
 #include "support/TempFolder.h"
 
 using namespace Gdiplus;
@@ -171,7 +172,7 @@ TEST(CBitmapPool, SavesACountThenLengthAndPngPerEntryThatAnIndependentReaderDeco
     }
 
     const std::string python = FindPython();
-    if (python.empty()) GTEST_SKIP() << "python3 is not installed";
+    if (python.empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL("python3 is not installed");
     TempFolder folder;
     const std::vector<ARGB>* expected[] = {&first, &second};
     const char* sizes[] = {"3 2", "2 2"};

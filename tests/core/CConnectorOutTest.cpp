@@ -13,6 +13,7 @@
 #include "core/MouseMessage.h"
 #include "core/CConnectorIn.h"
 #include "core/CLink.h"
+#include "support/MissingTool.h"
 #include "support/ScriptedComponent.h"
 #include "core/CSynth.h"
 
@@ -165,7 +166,7 @@ TEST_F(OutputConversion, OtherComponentsReadUniqueOutputsByType) {
 
 TEST_F(OutputConversion, NumbersReadTheSameUnderACommaLocale) {
     locale_t comma = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", duplocale(LC_GLOBAL_LOCALE));
-    if (!comma) GTEST_SKIP() << "no comma-decimal locale installed";
+    if (!comma) QM_SKIP_OR_FAIL_WITHOUT_TOOL("no comma-decimal locale installed");
     ConversionRig rig(synth, module, 1);
     rig.source.stringValue = "12.75";
     locale_t previous = uselocale(comma);

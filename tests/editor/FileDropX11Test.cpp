@@ -10,6 +10,7 @@
 #include "core/CSynth.h"
 #include "core/MouseMessage.h"
 #include "editor/CSchematicWnd.h"
+#include "support/MissingTool.h"
 #include "support/ModuleFiles.h"
 #include "support/MouseRecorder.h"
 #include "support/RecordingActionFactory.h"
@@ -28,7 +29,7 @@ using qm::test::X11WindowRig;
 class FileDropX11Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!rig.SkipReason().empty()) GTEST_SKIP() << rig.SkipReason();
+        if (!rig.SkipReason().empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(rig.SkipReason());
         ASSERT_TRUE(rig.IsReady());
     }
     void TearDown() override {

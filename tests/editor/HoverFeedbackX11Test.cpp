@@ -10,6 +10,7 @@
 #include "core/HitRecord.h"
 #include "editor/CSchematicWnd.h"
 #include "modules/CInstCustom.h"
+#include "support/MissingTool.h"
 #include "support/ScopedRunMode.h"
 #include "support/ScriptedComponent.h"
 #include "support/X11WindowRig.h"
@@ -55,7 +56,7 @@ int ShownCursorOf(const CWnd& window) { return int(reinterpret_cast<std::uintptr
 
 TEST(HoverFeedbackX11Test, AModulesCursorAndTooltipShowOverThePluginWindow) {
     qm::test::X11WindowRig rig(200, 150, true);
-    if (!rig.SkipReason().empty()) GTEST_SKIP() << rig.SkipReason();
+    if (!rig.SkipReason().empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(rig.SkipReason());
     ASSERT_TRUE(rig.IsReady());
     ResetKeyState();
     CSynth synth;

@@ -12,6 +12,7 @@
 #include "core/CSynth.h"
 #include "editor/CSchematicWnd.h"
 #include "support/MessagePump.h"
+#include "support/MissingTool.h"
 #include "support/MouseRecorder.h"
 #include "support/ScopedRunMode.h"
 #include "support/X11WindowRig.h"
@@ -52,7 +53,7 @@ TEST(MouseInputX11Test, XdotoolsPressMoveAndReleaseGiveTheHeadlessScriptsCodes) 
     const Codes expected = HeadlessCodes();
     ASSERT_EQ(expected, (Codes{3, 3, 0, 4, 2, 1}));
     qm::test::X11WindowRig rig(200, 150, true);
-    if (!rig.SkipReason().empty()) GTEST_SKIP() << rig.SkipReason();
+    if (!rig.SkipReason().empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(rig.SkipReason());
     ASSERT_TRUE(rig.IsReady());
     ResetKeyState();
     {

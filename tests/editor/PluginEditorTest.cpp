@@ -18,6 +18,7 @@
 #include "support/CapturingMessageSink.h"
 #include "support/GoldenImage.h"
 #include "support/MessagePump.h"
+#include "support/MissingTool.h"
 #include "support/PanelShapes.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScopedRunMode.h"
@@ -86,7 +87,7 @@ TEST_F(PluginEditorTest, HeadlessTheEditorShowsBothPanelsAsThePicture) {
 
 TEST_F(PluginEditorTest, UnderXvfbTheHostsWindowShowsTheSamePicture) {
     qm::test::X11WindowRig rig(240, 150, false);
-    if (!rig.SkipReason().empty()) GTEST_SKIP() << rig.SkipReason();
+    if (!rig.SkipReason().empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(rig.SkipReason());
     ASSERT_TRUE(rig.IsReady());
     qm::test::X11HostWindow& host = rig.Host();
     {
@@ -167,7 +168,7 @@ TEST_F(PluginEditorTest, HeadlessAPanelsRedrawRequestChangesOnlyItsRectangleWith
 
 TEST_F(PluginEditorTest, UnderXvfbAPanelsRedrawRequestChangesOnlyItsRectangleWithinOneGuiTick) {
     qm::test::X11WindowRig rig(240, 150, false);
-    if (!rig.SkipReason().empty()) GTEST_SKIP() << rig.SkipReason();
+    if (!rig.SkipReason().empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(rig.SkipReason());
     ASSERT_TRUE(rig.IsReady());
     qm::test::X11HostWindow& host = rig.Host();
     {

@@ -10,6 +10,7 @@
 #include "core/SynthMidiSlots.h"
 #include "editor/CSchematicWnd.h"
 #include "modules/CInstCustom.h"
+#include "support/MissingTool.h"
 #include "support/ScopedRunMode.h"
 #include "support/X11WindowRig.h"
 #include "support/Xdotool.h"
@@ -34,7 +35,7 @@ Window InputFocusOf(const char* displayName) {
 TEST(PluginKeyFocusX11Test, AClickGivesTheFocusBackToTheHostAndAKeyStillReachesTheKeyComponents) {
     qm::test::ScopedRunMode plugin{2};
     qm::test::X11WindowRig rig(200, 150, true);
-    if (!rig.SkipReason().empty()) GTEST_SKIP() << rig.SkipReason();
+    if (!rig.SkipReason().empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(rig.SkipReason());
     ASSERT_TRUE(rig.IsReady());
     ResetKeyState();
     CSynth synth;

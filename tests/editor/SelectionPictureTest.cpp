@@ -18,6 +18,7 @@
 #include "support/CapturingMessageSink.h"
 #include "support/EditingWindowRig.h"
 #include "support/IndependentPngReader.h"
+#include "support/MissingTool.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/UserFolders.h"
@@ -55,7 +56,7 @@ protected:
     void SetUp() override {
         EditingWindowRig::SetUp();
         python = qm::test::FindPython();
-        if (python.empty()) GTEST_SKIP() << "python3 is not installed";
+        if (python.empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL("python3 is not installed");
         GetClipboard().Empty();
         synth.Session().SetSchematicPath(CString((documents.Path() + "/songs/Song.qms").c_str()));
     }

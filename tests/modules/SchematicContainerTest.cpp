@@ -13,6 +13,7 @@
 
 #include "platform/FileUtils.h"
 #include "platform/Paths.h"
+#include "support/MissingTool.h"
 #include "support/TempFolder.h"
 #include "TestPaths.h"
 
@@ -101,7 +102,7 @@ std::string PythonReads(const std::string& zip, const std::string& extracted) {
 }
 
 TEST(SchematicContainer, Store_WritesOneDeflateEntryThatOtherReadersAccept) {
-    if (access(kPython, X_OK) != 0 || access(kUnzip, X_OK) != 0) GTEST_SKIP() << "python3 or unzip missing";
+    if (access(kPython, X_OK) != 0 || access(kUnzip, X_OK) != 0) QM_SKIP_OR_FAIL_WITHOUT_TOOL("python3 or unzip missing");
     TempFolder folder;
     const Bytes archive = Compressible(300000);
     bool zipped = false;
@@ -120,7 +121,7 @@ TEST(SchematicContainer, Store_WritesOneDeflateEntryThatOtherReadersAccept) {
 }
 
 TEST(SchematicContainer, StoreToAPath_WritesTheZipFile) {
-    if (access(kPython, X_OK) != 0) GTEST_SKIP() << "python3 missing";
+    if (access(kPython, X_OK) != 0) QM_SKIP_OR_FAIL_WITHOUT_TOOL("python3 missing");
     TempFolder folder;
     const std::string path = folder.Path() + "/module.vks", extracted = folder.Path() + "/out.bin";
     WriteFile(path, {1, 2, 3});

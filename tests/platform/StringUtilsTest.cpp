@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/mfc/CStringArray.h"
+#include "support/MissingTool.h"
 
 namespace {
 
@@ -313,7 +314,7 @@ protected:
             m_name = name;
             return;
         }
-        GTEST_SKIP() << "no comma-decimal locale installed (de_DE.UTF-8 from the locales package is needed)";
+        QM_SKIP_OR_FAIL_WITHOUT_TOOL("no comma-decimal locale installed (de_DE.UTF-8 from the locales package is needed)");
     }
 
     void TearDown() override { std::setlocale(LC_NUMERIC, m_saved.c_str()); }

@@ -18,6 +18,7 @@
 #include "plugin/PluginStartup.h"
 #include "support/ExportRig.h"
 #include "support/FakeExportDialogs.h"
+#include "support/MissingTool.h"
 #include "support/PluginRig.h"
 #include "support/VstTestHost.h"
 #include "TestPaths.h"
@@ -161,6 +162,8 @@ TEST_F(PluginExport, WithFileCompressionTheEntryIsAZipOfTheSchematicAndLoadsTheS
             python, {"-c", "import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).namelist())", Sys(zip)}, CString(),
             false);
         EXPECT_EQ(Text(names), "['schematic.vks']\n");
+    } else {
+        QM_FAIL_UNDER_CI_WITHOUT_TOOL("python3 for the zipfile check");
     }
 
     VstTestHost host;

@@ -1,5 +1,5 @@
 #pragma once
-// A test that needs a tool (Xvfb, xdotool) skips with the reason where it is missing, except under
+// A test that needs a tool (Xvfb, xdotool, python3, a locale) skips with the reason where it is missing, except under
 // CI (CI=true in the environment), where the machine must have it and the test fails instead.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,12 @@ inline bool IsUnderCi() {
 }
 
 }  // namespace qm::test
+
+// A check inside a test that is left out where its tool is missing: under CI, a failure instead.
+#define QM_FAIL_UNDER_CI_WITHOUT_TOOL(reason)                                  \
+    do {                                                                       \
+        if (qm::test::IsUnderCi()) ADD_FAILURE() << "CI needs it: " << (reason); \
+    } while (0)
 
 #define QM_SKIP_OR_FAIL_WITHOUT_TOOL(reason)                                   \
     do {                                                                       \

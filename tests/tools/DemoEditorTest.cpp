@@ -16,6 +16,7 @@
 
 #include "platform/gdiplus/Gdiplus.h"
 #include "support/GoldenImage.h"
+#include "support/MissingTool.h"
 #include "support/ScopedEnvironment.h"
 #include "support/Spectrum.h"
 #include "support/TempFolder.h"
@@ -95,7 +96,7 @@ protected:
 
     void SetUp() override {
         server = std::make_unique<qm::vsthost::XvfbServer>(800, 480);
-        if (!server->IsRunning()) GTEST_SKIP() << server->Reason();
+        if (!server->IsRunning()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(server->Reason());
         display.emplace("DISPLAY", server->DisplayName().c_str());
         host = std::make_unique<VstTestHost>();
         host->timeInfo.sampleRate = demo::kSampleRate;
@@ -215,7 +216,7 @@ TEST_F(DemoEditor, AnOpenIntoAWindowThatDoesNotExistOrASecondOpenIsRefusedWithAM
 }
 
 TEST_F(DemoEditor, ADragOnTheCutoffSliderIsAHostParameterChangeThatDarkensAHeldNoteAndTravelsInTheChunk) {
-    if (!qm::test::IsOnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+    if (!qm::test::IsOnPath("xdotool")) QM_SKIP_OR_FAIL_WITHOUT_TOOL("xdotool is not installed (scripts/setup installs it)");
     AEffect* effect = Start();
     ASSERT_NE(effect, nullptr);
     X11Editor editor(effect, server->DisplayName());

@@ -14,6 +14,7 @@
 #include "support/CapturingMessageSink.h"
 #include "support/IndependentPngReader.h"
 #include "support/MessagePump.h"
+#include "support/MissingTool.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/X11SelectionPeer.h"
@@ -57,7 +58,7 @@ class X11ClipboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         StartServer();
-        if (!server->IsRunning()) GTEST_SKIP() << server->Reason();
+        if (!server->IsRunning()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(server->Reason());
         ASSERT_TRUE(SetWindowBackend(&GetX11Display()));
         backendSet = true;
         clipboard = std::make_unique<X11Clipboard>(GetX11Display());
@@ -170,7 +171,7 @@ TEST_F(X11ClipboardTest, TextAnotherClientOwnsReadsBackAsWindows1252) {
 
 TEST_F(X11ClipboardTest, ALargePictureGoesInPiecesAndDecodes) {
     const std::string python = qm::test::FindPython();
-    if (python.empty()) GTEST_SKIP() << "python3 is not installed";
+    if (python.empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL("python3 is not installed");
     const std::vector<BYTE> png = NoisePng(320);
     ASSERT_GT(png.size(), 300000u) << "larger than one request may carry";
     ASSERT_TRUE(clipboard->SetPng(png));

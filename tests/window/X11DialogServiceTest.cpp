@@ -13,6 +13,7 @@
 
 #include "support/CapturingMessageSink.h"
 #include "support/ChildProcess.h"
+#include "support/MissingTool.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/X11WindowRig.h"
@@ -29,7 +30,7 @@ std::string Centre(const RECT& r, bool x) { return std::to_string(x ? (r.left + 
 class X11Dialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!rig.SkipReason().empty()) GTEST_SKIP() << rig.SkipReason();
+        if (!rig.SkipReason().empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(rig.SkipReason());
         ASSERT_TRUE(rig.IsReady());
         service.SetChooserPrograms({});
     }

@@ -12,6 +12,7 @@
 #include "support/CapturingMessageSink.h"
 #include "support/ChildProcess.h"
 #include "support/MessagePump.h"
+#include "support/MissingTool.h"
 #include "support/ScopedEnvironment.h"
 #include "support/X11HostWindow.h"
 #include "support/Xdotool.h"
@@ -66,7 +67,7 @@ class X11DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         server = std::make_unique<qm::test::XvfbServer>(320, 240);
-        if (!server->IsRunning()) GTEST_SKIP() << server->Reason();
+        if (!server->IsRunning()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(server->Reason());
         display = std::make_unique<qm::test::ScopedEnvironmentVariable>("DISPLAY", server->DisplayName().c_str());
         host = std::make_unique<qm::test::X11HostWindow>(server->DisplayName(), 200, 150);
         ASSERT_TRUE(host->IsOpen());
@@ -195,7 +196,7 @@ TEST_F(X11DisplayTest, AHostResizingTheWindowIsReportedOnceAndRepaints) {
 class X11XdotoolTest : public X11DisplayTest {
 protected:
     void SetUp() override {
-        if (!IsOnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+        if (!IsOnPath("xdotool")) QM_SKIP_OR_FAIL_WITHOUT_TOOL("xdotool is not installed (scripts/setup installs it)");
         X11DisplayTest::SetUp();
     }
     // xdotool run to its end.

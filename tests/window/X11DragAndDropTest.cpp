@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/MissingTool.h"
 #include "support/X11DndSource.h"
 #include "support/X11WindowRig.h"
 #include "window/CWnd.h"
@@ -84,7 +85,7 @@ const char* const kTwoFiles = "file:///tmp/first.hom\r\nfile:///tmp/second%20one
 class X11DragAndDropTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!rig.SkipReason().empty()) GTEST_SKIP() << rig.SkipReason();
+        if (!rig.SkipReason().empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(rig.SkipReason());
         ASSERT_TRUE(rig.IsReady());
         ASSERT_TRUE(window.CreateEx(0, nullptr, "Drops", WS_CHILD | WS_VISIBLE, 10, 20, 100, 80, static_cast<HWND>(rig.Host().Id())));
         X11WindowRig::Settle();

@@ -18,6 +18,7 @@
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
 #include "support/ArchiveBytes.h"
+#include "support/MissingTool.h"
 #include "support/PropertyRig.h"
 #include "support/ScopedPreference.h"
 #include "support/SynthDoubles.h"
@@ -409,7 +410,7 @@ TEST(AllEdit, PensKeepTheLastColourAndAFiniteWidth) {
 TEST(AllEdit, NumberTextIgnoresTheProcessLocale) {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE.utf8"))
-        GTEST_SKIP() << "no de_DE.UTF-8 locale (scripts/setup makes it)";
+        QM_SKIP_OR_FAIL_WITHOUT_TOOL("no de_DE.UTF-8 locale (scripts/setup makes it)");
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     EXPECT_STREQ(probe, "1,5") << "the locale is in force";

@@ -15,6 +15,7 @@
 #include "support/ArchiveBytes.h"
 #include "support/BitmapRig.h"
 #include "support/IndependentPngReader.h"
+#include "support/MissingTool.h"
 #include "support/ScopedRunMode.h"
 #include "support/SynthDoubles.h"
 #include "support/TempFolder.h"
@@ -118,7 +119,7 @@ TEST_F(BitmapFileTest, WithoutThePoolIndexItStoresAPngThatAnIndependentReaderDec
     EXPECT_EQ(std::memcmp(&bytes[7], signature, 8), 0);
 
     const std::string python = FindPython();
-    if (python.empty()) GTEST_SKIP() << "python3 is not installed";
+    if (python.empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL("python3 is not installed");
     const std::string file = WriteFile(folder, "stored.png", std::vector<BYTE>(bytes.begin() + 7, bytes.end()));
     std::string output;
     ASSERT_TRUE(ReadPngIndependently(python, file, output)) << output;

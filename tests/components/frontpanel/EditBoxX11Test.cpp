@@ -8,6 +8,7 @@
 #include "core/MouseMessage.h"
 #include "core/SynthWindowLink.h"
 #include "modules/CInstCustom.h"
+#include "support/MissingTool.h"
 #include "support/SynthDoubles.h"
 #include "support/WiredComponent.h"
 #include "support/X11WindowRig.h"
@@ -21,7 +22,7 @@ using Edit = qm::test::WiredComponent<CInstAllEdit>;
 
 TEST(EditBoxX11Test, XdotoolsKeysEditAFloatBoxInPlace) {
     qm::test::X11WindowRig rig(240, 150, true);
-    if (!rig.SkipReason().empty()) GTEST_SKIP() << rig.SkipReason();
+    if (!rig.SkipReason().empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(rig.SkipReason());
     ASSERT_TRUE(rig.IsReady());
     ResetKeyState();
     {

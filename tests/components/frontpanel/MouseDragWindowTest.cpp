@@ -12,6 +12,7 @@
 #include "editor/CSchematicWnd.h"
 #include "support/HeadlessWindowTest.h"
 #include "support/MessagePump.h"
+#include "support/MissingTool.h"
 #include "support/PanelShapes.h"
 #include "support/ScopedRunMode.h"
 #include "support/X11WindowRig.h"
@@ -89,7 +90,7 @@ TEST_F(MouseDragWindowTest, ACapturedDragStepsTheValueAndTheMoveComponentFollows
 TEST(MouseDragWindowX11Test, XdotoolsDragStepsTheValueAndThePointerReturnsToThePress) {
     qm::test::ScopedRunMode plugin{2};
     qm::test::X11WindowRig rig(200, 150, true);
-    if (!rig.SkipReason().empty()) GTEST_SKIP() << rig.SkipReason();
+    if (!rig.SkipReason().empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(rig.SkipReason());
     ASSERT_TRUE(rig.IsReady());
     {
         DragPanel panel(1);

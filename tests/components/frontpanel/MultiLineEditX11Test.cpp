@@ -10,6 +10,7 @@
 #include "core/SynthWindowLink.h"
 #include "editor/EmbeddedEditNotification.h"
 #include "modules/CInstCustom.h"
+#include "support/MissingTool.h"
 #include "support/SynthDoubles.h"
 #include "support/WiredComponent.h"
 #include "support/X11WindowRig.h"
@@ -21,7 +22,7 @@ namespace {
 
 TEST(MultiLineEditX11Test, XdotoolTypesIntoTheEditorWindow) {
     qm::test::X11WindowRig rig(240, 180, true);
-    if (!rig.SkipReason().empty()) GTEST_SKIP() << rig.SkipReason();
+    if (!rig.SkipReason().empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(rig.SkipReason());
     ASSERT_TRUE(rig.IsReady());
     ResetKeyState();
     {

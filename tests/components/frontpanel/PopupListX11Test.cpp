@@ -10,6 +10,7 @@
 #include "core/MouseMessage.h"
 #include "core/SynthWindowLink.h"
 #include "modules/CSchematicControlArea.h"
+#include "support/MissingTool.h"
 #include "support/SynthDoubles.h"
 #include "support/ViewRig.h"
 #include "support/X11WindowRig.h"
@@ -33,7 +34,7 @@ private:
 
 TEST(PopupListX11Test, XdotoolsPointerChoosesAnItemOfTheOpenList) {
     qm::test::X11WindowRig rig(240, 150, true);
-    if (!rig.SkipReason().empty()) GTEST_SKIP() << rig.SkipReason();
+    if (!rig.SkipReason().empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(rig.SkipReason());
     ASSERT_TRUE(rig.IsReady());
     ResetKeyState();
     {

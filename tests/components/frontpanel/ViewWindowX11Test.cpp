@@ -7,6 +7,7 @@
 #include "components/frontpanel/CInstViewWindow.h"
 #include "components/frontpanel/CViewWindow.h"
 #include "modules/CInstCustom.h"
+#include "support/MissingTool.h"
 #include "support/ViewRig.h"
 #include "support/WiredComponent.h"
 #include "support/X11WindowRig.h"
@@ -26,7 +27,7 @@ public:
 
 TEST(ViewWindowX11Test, ItOpensWithItsTitlePaintsTheChainAndTheCloseBoxHidesIt) {
     qm::test::X11WindowRig rig(40, 40, false);
-    if (!rig.SkipReason().empty()) GTEST_SKIP() << rig.SkipReason();
+    if (!rig.SkipReason().empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(rig.SkipReason());
     ASSERT_TRUE(rig.IsReady());
     {
         qm::test::WiredComponent<CInstViewWindow> view(1189);

@@ -12,6 +12,7 @@
 
 #include "components/midiaudio/CWaveFileReader.h"
 #include "platform/FileUtils.h"
+#include "support/MissingTool.h"
 #include "support/TempFolder.h"
 #include "support/WaveFileBytes.h"
 
@@ -139,7 +140,7 @@ TEST_F(WaveWriterTest, RefusesWhatItCannotWrite) {
 // sox decodes every format, and Python's wave module reads the PCM ones to the same samples.
 TEST_F(WaveWriterTest, IndependentReadersAgree) {
     if (access(kSox, X_OK) != 0 || access(kSoxi, X_OK) != 0 || access(kPython, X_OK) != 0)
-        GTEST_SKIP() << "sox or python3 missing";
+        QM_SKIP_OR_FAIL_WITHOUT_TOOL("sox or python3 missing");
     const std::vector<float> values = {0.0f, 0.5f, -0.5f, 0.25f, -1.0f, 0.75f};
     const int bits[] = {8, 16, 24, 32, 32};
     for (int code = 0; code <= 4; ++code) {

@@ -5,6 +5,7 @@
 
 #include "catalogue/ConnectorTypes.h"
 #include "support/MidiComponents.h"
+#include "support/MissingTool.h"
 
 namespace {
 
@@ -77,7 +78,8 @@ TEST_F(FloatArrays, EditableSetsInsertsAndRemoves) {
 TEST_F(FloatArrays, EditableTextIsOneCLocaleLinePerElement) {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        QM_SKIP_OR_FAIL_WITHOUT_TOOL("no de_DE.UTF-8 locale (scripts/setup makes it)");
     CInst* array = Make(350);
     ScriptedComponent* contents = Source(*array, 4, kFloatArray);
     Floats source{1.5f, -2};

@@ -6,6 +6,7 @@
 #include "catalogue/ConnectorTypes.h"
 #include "platform/StringUtils.h"
 #include "support/MidiComponents.h"
+#include "support/MissingTool.h"
 
 namespace {
 
@@ -161,7 +162,8 @@ TEST_F(FormatStrings, OneNumericConversionOfTheSourcesKind) {
 TEST_F(FormatStrings, ACommaLocaleChangesNothing) {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        QM_SKIP_OR_FAIL_WITHOUT_TOOL("no de_DE.UTF-8 locale (scripts/setup makes it)");
     EXPECT_EQ(Formatted("%.2f", kFloat, 3.14159f), "3.14");
     std::setlocale(LC_NUMERIC, saved.c_str());
 }

@@ -13,6 +13,7 @@
 #include "platform/gdiplus/Bitmap.h"
 #include "ruby/BitmapClass.h"
 #include "support/IndependentPngReader.h"
+#include "support/MissingTool.h"
 #include "support/OnRubyThread.h"
 #include "support/PngHex.h"
 #include "support/RubyEval.h"
@@ -152,7 +153,7 @@ TEST(RubyBitmap, LockedPixelsReadAndWriteOnlyWhileLocked) {
 
 TEST(RubyBitmap, DumpIsThePngFileAsLowerCaseHexThatAnIndependentReaderDecodes) {
     const std::string python = qm::test::FindPython();
-    if (python.empty()) GTEST_SKIP() << "python3 is needed for the independent PNG reader";
+    if (python.empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL("python3 is needed for the independent PNG reader");
     std::string hex = RubyEval("Bitmap._load('" + PngHex(1, 1, 0xFFC0FF10) + "')._dump(0)");
     ASSERT_GE(hex.size(), 18u);
     hex = hex.substr(1, hex.size() - 2);
