@@ -1,0 +1,21 @@
+#pragma once
+// A SyncEvent on its way through the engine's GUI heap: due at once, so events run in posting
+// order (their sequence) ahead of the timed GUI events, each at the next run of the heap.
+#include <memory>
+
+#include "core/CTimedEventBase.h"
+#include "core/threads/SyncEvent.h"
+
+class CTimedEventSync : public CTimedEventBase {
+public:
+    explicit CTimedEventSync(std::unique_ptr<SyncEvent> event);
+
+    CString GetKindName() override;
+    // The owner's HandleSyncEvent, when the owner still exists.
+    void Execute() override;
+
+    SyncEvent* GetSyncEvent() const { return m_event.get(); }
+
+private:
+    std::unique_ptr<SyncEvent> m_event;
+};
