@@ -36,8 +36,10 @@ namespace {
 X11Display* g_owner = nullptr;
 XErrorHandler g_previousErrorHandler = nullptr;
 
+// Xlib has one error handler per process: the errors of the host's own connections go on to the
+// handler it had before ours.
 int OnXError(Display* display, XErrorEvent* error) {
-    if (g_owner && g_owner->IsConnected()) {
+    if (g_owner && g_owner->Owns(display)) {
         g_owner->OnRequestRefused(display);
         return 0;
     }

@@ -134,6 +134,41 @@ TEST_F(X11DisplayTest, AParentThatDoesNotExistFailsClearlyAndTheHostLives) {
         << "the connection is still good";
 }
 
+// The host's own connection in the same process, with the error handler it installed before ours.
+std::vector<Display*> g_hostErrors;
+int RecordHostError(Display* display, XErrorEvent*) {
+    g_hostErrors.push_back(display);
+    return 0;
+}
+
+TEST_F(X11DisplayTest, AnErrorOfTheHostsConnectionGoesToTheHostsHandlerAndOursStayOurs) {
+    Display* hostConnection = XOpenDisplay(server->DisplayName().c_str());
+    ASSERT_NE(hostConnection, nullptr);
+    const XErrorHandler before = XSetErrorHandler(&RecordHostError);
+    g_hostErrors.clear();
+    PaintedWindow window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "Window name", WS_CHILD, 0, 0, 50, 40, static_cast<HWND>(host->Id())));
+    Display* ours = GetX11Display().GetConnection();
+    ASSERT_NE(ours, nullptr);
+    ASSERT_NE(ours, hostConnection);
+    const int refusedBefore = GetX11Display().GetRefusedRequests();
+    constexpr Window kNoSuchWindow = 0x3FFFFF;
+
+    XMapWindow(hostConnection, kNoSuchWindow);
+    XSync(hostConnection, False);
+    EXPECT_EQ(g_hostErrors, std::vector<Display*>{hostConnection}) << "the host's error reaches the host's handler";
+    EXPECT_EQ(GetX11Display().GetRefusedRequests(), refusedBefore) << "and is not counted as ours";
+
+    XMapWindow(ours, kNoSuchWindow);
+    XSync(ours, False);
+    EXPECT_EQ(GetX11Display().GetRefusedRequests(), refusedBefore + 1);
+    EXPECT_EQ(g_hostErrors.size(), 1u) << "our own error does not reach the host's handler";
+
+    window.DestroyWindow();
+    XSetErrorHandler(before);
+    XCloseDisplay(hostConnection);
+}
+
 TEST_F(X11DisplayTest, TheServerGoingAwayClosesTheWindowsAndTheProcessLives) {
     PaintedWindow window;
     ASSERT_TRUE(window.CreateEx(0, nullptr, "Window name", WS_CHILD | WS_VISIBLE, 0, 0, 50, 40, static_cast<HWND>(host->Id())));
