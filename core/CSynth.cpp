@@ -340,5 +340,5 @@ void CSynth::RefreshPresetManagers() {
     DepthScope updating(&m_updateDepth);
     // A broadcast may reach code that registers or removes managers: walk a copy.
     const std::list<IPresetProgramBroadcaster*> managers = m_listeners->GetPresetManagers();
-    for (IPresetProgramBroadcaster* manager : managers) manager->BroadcastProgramState(true);
+    for (IPresetProgramBroadcaster* manager : managers) manager->RefreshProgramState();
 }

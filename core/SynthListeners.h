@@ -130,6 +130,9 @@ class IPresetProgramBroadcaster {
 public:
     // Sends its program count and current program to its presets again.
     virtual void BroadcastProgramState(bool fromLoad) = 0;
+    // The same after a preset's order or editing flag changed: a number outside the program range
+    // on the current-program input leaves the current program as it is.
+    virtual void RefreshProgramState() = 0;
 
 protected:
     ~IPresetProgramBroadcaster() = default;

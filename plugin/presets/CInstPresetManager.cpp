@@ -187,17 +187,23 @@ void CInstPresetManager::SelectProgram(std::int32_t program, bool notify, bool r
     }
 }
 
-void CInstPresetManager::BroadcastProgramState(bool fromLoad) {
+void CInstPresetManager::BroadcastProgramState(bool fromLoad) { SendProgramState(fromLoad, true); }
+
+// An edit gesture on a preset refreshes the managers: a program input that holds no program then
+// (a press position before the first press, say) must not make the host read program -1.
+void CInstPresetManager::RefreshProgramState() { SendProgramState(true, false); }
+
+void CInstPresetManager::SendProgramState(bool fromLoad, bool storeOutOfRange) {
     if (!GetSynth()) return;
     const std::int32_t n = std::max(PullInt(0), 1);
     if (n > kMaxPrograms) return;
     m_programCount = n;
     CConnectorOut* programs = OutputAt(0);
     if (programs) programs->L2R_SetNProgs(static_cast<TriggerId>(n), 0);
-    m_currentProgram = PullInt(1);
-    if (programs && m_currentProgram >= 0 && m_currentProgram < n) {
-        programs->L2R_SetCurrentProg(static_cast<TriggerId>(m_currentProgram), fromLoad ? 0 : 1);
-    }
+    const std::int32_t program = PullInt(1);
+    const bool inRange = program >= 0 && program < n;
+    if (inRange || storeOutOfRange) m_currentProgram = program;
+    if (programs && inRange) programs->L2R_SetCurrentProg(static_cast<TriggerId>(program), fromLoad ? 0 : 1);
 }
 
 // --- Host chunk

@@ -39,6 +39,7 @@ public:
     void SetCurrentProgramName(const CString& name, bool notify);
     // Sends the program count and current program from inputs 0 and 1 to the presets.
     void BroadcastProgramState(bool fromLoad) override;
+    void RefreshProgramState() override;
     const std::vector<CString>& GetProgramNames() const { return m_programNames; }
     bool IsLocked() const { return m_lock != 0; }
 
@@ -67,6 +68,7 @@ public:
     void R2L_PresetFloatAutomationRecording(TriggerId parameter, bool on, WORD index) override;
 
 private:
+    void SendProgramState(bool fromLoad, bool storeOutOfRange);
     CInstPresetBase* ParameterEntry(std::int32_t parameter);
     std::int32_t CountAutomatedParameters();
     bool IsLinked(int input);

@@ -257,6 +257,20 @@ TEST_F(DemoEditor, ADragOnTheCutoffSliderIsAHostParameterChangeThatDarkensAHeldN
         return now.GetValue() != was.GetValue();
     });
     EXPECT_NE(now.GetValue(), was.GetValue()) << "the bar no longer reaches 0.6 of the track";
+    // The program row is as it was: program 0 stays the current one and stays lit, and nothing is
+    // lit over the row's label.
+    EXPECT_EQ(VstTestHost::Dispatch(effect, effGetProgram), 0);
+    const std::unique_ptr<Gdiplus::Bitmap> after = ToBitmap(editor.Pixels(), kWidth, kHeight);
+    int changed = 0;
+    for (int y = int(panel::kProgramsY * kStep); y < int((panel::kProgramsY + 2.5f) * kStep); ++y) {
+        for (int x = 0; x < int((panel::kTrackX + 3 * panel::kCellWidth) * kStep); ++x) {
+            Gdiplus::Color a, b;
+            before->GetPixel(x, y, &a);
+            after->GetPixel(x, y, &b);
+            if (a.GetValue() != b.GetValue()) ++changed;
+        }
+    }
+    EXPECT_EQ(changed, 0) << "pixels of the program row changed with the drag";
 
     // The state chunk taken now carries the dragged value into another instance.
     void* data = nullptr;

@@ -208,6 +208,33 @@ TEST_F(PresetManagerTest, ACountOutsideTheRangeIsRefusedAndNotStored) {
     EXPECT_EQ(manager->GetProgramCount(), 4);
 }
 
+// An edit gesture on a preset (its editing input) refreshes the managers. A program input that
+// holds no program then, as a press position does before the first press, leaves the current
+// program; the load takes the number as it is.
+TEST_F(PresetManagerTest, ARefreshKeepsTheCurrentProgramWhenTheProgramInputHoldsNone) {
+    CInstPresetFloat* preset = AddFloat(1);
+    SetProgramCount(3);
+    ScriptedComponent* program = Input(1, kIntType);
+    program->intValue = 2;
+    Trigger(1);
+    ASSERT_EQ(manager->GetCurrentProgram(), 2);
+    ScriptedComponent* editing = rig.Source(*preset, 8, kBooleanType);
+
+    struct Case {
+        int input;
+        int expected;
+    };
+    for (const Case c : {Case{-1, 2}, Case{3, 2}, Case{1, 1}, Case{-2, 1}}) {
+        program->intValue = c.input;
+        editing->boolValue = !editing->boolValue;
+        preset->L2R_TriggerId(++nextId, 8);
+        EXPECT_EQ(manager->GetCurrentProgram(), c.expected) << "program input " << c.input;
+    }
+    program->intValue = -1;
+    manager->BroadcastProgramState(true);
+    EXPECT_EQ(manager->GetCurrentProgram(), -1) << "a load stores the number even outside the range";
+}
+
 TEST_F(PresetManagerTest, TheNameInputIsCutButTheStoreTriggerKeepsTheWholeName) {
     ScriptedComponent* name = Input(2, kStringType);
     name->stringValue = "abcdefghijklmnopqrstuvwxyz0123";
