@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/win32/ThreadRoles.h"
+
 bool LoadOrExportInProgress = false;
 
 namespace {
@@ -29,6 +31,7 @@ void StopWindowsTimer(WindowsTimerEntry* entry) {
 }
 
 void WindowsTimerProc(HWND, UINT, UINT_PTR timerId, DWORD) {
+    AssertOnGuiThread();
     if (LoadOrExportInProgress) return;
     for (WindowsTimerEntry* entry : TimerList()) {
         if (entry->timerId == timerId) {
