@@ -220,6 +220,29 @@ bool ParseGoalText(const CString& text, CString& key, std::int32_t& value) {
     return true;
 }
 
+namespace {
+
+// A component's code ends its own run, never the process that hosts it: exit! and abort raise the
+// SystemExit that exit raises, which the protected call turns into the component's error text.
+[[noreturn]] void RaiseSystemExit(VALUE status, VALUE message) {
+    VALUE arguments[] = {status, message};
+    rb_exc_raise(rb_class_new_instance(2, arguments, rb_eSystemExit));
+}
+
+VALUE ExitNow(int argc, VALUE* argv, VALUE) {
+    VALUE status = Qfalse;
+    rb_scan_args(argc, argv, "01", &status);
+    RaiseSystemExit(argc == 0 ? Qfalse : status, rb_str_new_cstr("exit"));
+}
+
+VALUE Abort(int argc, VALUE* argv, VALUE) {
+    VALUE message = Qnil;
+    rb_scan_args(argc, argv, "01", &message);
+    RaiseSystemExit(Qfalse, NIL_P(message) ? rb_str_new_cstr("exit") : rb_String(message));
+}
+
+}  // namespace
+
 void DefineLoadPath(RubyInterpreterHost&) {
     const CString install = RubyFolderText(GetApplicationFolder());
     const CString library = RubyFolderText(LibraryFolder());
@@ -242,5 +265,9 @@ void DefineGlobalFunctions(RubyInterpreterHost&) {
     rb_define_module_function(rb_mKernel, "playSound", RUBY_METHOD_FUNC(PlaySound), -1);
     rb_define_module_function(rb_mKernel, "extractGoalData", RUBY_METHOD_FUNC(ExtractGoalData), 1);
     rb_define_module_function(rb_mKernel, "schematicLocation", RUBY_METHOD_FUNC(SchematicLocation), 0);
+    for (const VALUE module : {rb_mKernel, rb_mProcess}) {
+        rb_define_module_function(module, "exit!", RUBY_METHOD_FUNC(ExitNow), -1);
+        rb_define_module_function(module, "abort", RUBY_METHOD_FUNC(Abort), -1);
+    }
     if (const int state = EvalRubyText(CString(kStartupScript)); state != 0) rb_jump_tag(state);
 }

@@ -651,6 +651,46 @@ TEST_F(RubyCodeTest, AnEndlessDrawStopsAtTheTimeoutAndSwitchesTheComponentOff) {
     }
 }
 
+// A component's code ends its own run, whatever it calls: in the exported program (1), the plug-in
+// (2, 3) and the editing environment that exports (0) the process stays, the component shows why
+// its run ended, and its next event runs.
+TEST_F(RubyCodeTest, ExitAndAbortEndOnlyTheRunThatCallsThem) {
+    struct Case {
+        const char* call;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"exit", "Line 3: exit (in method 'event')"},
+        {"exit 4", "Line 3: exit (in method 'event')"},
+        {"exit!", "Line 3: exit (in method 'event')"},
+        {"exit!(true)", "Line 3: exit (in method 'event')"},
+        {"Process.exit!(4)", "Line 3: exit (in method 'event')"},
+        {"Kernel.exit!", "Line 3: exit (in method 'event')"},
+        {"abort", "Line 3: exit (in method 'event')"},
+        {"abort 'gone'", "Line 3: gone (in method 'event')"},
+        {"Process.abort('gone')", "Line 3: gone (in method 'event')"},
+    };
+    for (int mode : {0, 1, 2, 3}) {
+        qm::test::ScopedRunMode running(mode);
+        for (const Case& c : cases) {
+            CountedRubyEdit& component = MakeWith(std::string("def event(i, v)\n @runs = (@runs || 0) + 1\n ") + c.call +
+                                                  " if @runs == 1\n output 0, @runs\nend\n");
+            Trigger(component);
+            EXPECT_EQ(component.GetErrorText(), CString(c.error)) << mode << " " << c.call;
+            EXPECT_FALSE(component.IsInterpreterOff()) << mode << " " << c.call;
+            EXPECT_EQ(Eval(component, "@outs[0]"), "nil") << mode << " " << c.call;
+            Trigger(component);
+            EXPECT_EQ(component.GetErrorText(), CString()) << mode << " " << c.call;
+            EXPECT_EQ(Eval(component, "@outs[0]"), "2") << mode << " " << c.call;
+        }
+    }
+    // At the top of the code, as the load of a schematic runs it.
+    for (const char* call : {"exit!", "abort 'gone'"}) {
+        CountedRubyEdit& component = MakeWith(std::string("x = 1\n") + call + "\n");
+        EXPECT_FALSE(component.GetErrorText().IsEmpty()) << call;
+    }
+}
+
 TEST_F(RubyCodeTest, OutputPullsConvertThePublishedElements) {
     const Pins outputs = {{ct::kFloat, "f"},      {ct::kInt, "i"},      {ct::kBoolean, "b"},
                           {ct::kString, "s"},     {ct::kFloatArray, "fa"}, {ct::kIntArray, "ia"},
