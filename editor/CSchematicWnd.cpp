@@ -16,6 +16,8 @@
 #include "editor/IToolTip.h"
 #include "editor/IToolboxModel.h"
 #include "editor/SchematicWindowEngine.h"
+#include "editor/gestures/BendGesture.h"
+#include "editor/gestures/LinkDragGesture.h"
 #include "editor/gestures/PanGesture.h"
 #include "editor/gestures/ResizeGesture.h"
 #include "editor/gestures/RubberBandGesture.h"
@@ -252,8 +254,6 @@ void CSchematicWnd::DrawOverlays(Graphics* target) {
     }
     if (m_gesture) m_gesture->PaintOverlay(target, SchematicGesture::Layer::kOverSelection);
     DrawPanelRubberBandOverlay(target);
-    DrawLinkDragOverlay(target);
-    DrawBendOverlay(target);
     DrawAutoLinkOverlay(target);
     DrawLinkHoverOverlay(target);
     DrawConnectorHoverOverlay(target);
@@ -645,12 +645,6 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
         m_endedGesture.reset();
     } else if (gestureMove) {
         switch (m_interactionState) {
-            case kLinkDrag:
-                DragLinkEnd(m_previousPoint, point);
-                break;
-            case kBendDrag:
-                DragBendPoint(point);
-                break;
             case kPanelRubberBand:
                 DragPanelRubberBand(point, (flags & MK_SHIFT) != 0);
                 break;
@@ -1021,6 +1015,8 @@ constexpr struct {
     {CSchematicWnd::kRubberBand, MakeGesture<RubberBandGesture>},
     {CSchematicWnd::kMovingSelection, MakeGesture<SelectionMoveGesture>},
     {CSchematicWnd::kResizingSelection, MakeGesture<ResizeGesture>},
+    {CSchematicWnd::kLinkDrag, MakeGesture<LinkDragGesture>},
+    {CSchematicWnd::kBendDrag, MakeGesture<BendGesture>},
 };
 
 }  // namespace

@@ -197,6 +197,7 @@ public:
     void UpdateConnectorHover(POINT point);
     const CConnectorBase* GetHoveredConnector() const { return m_connectorHover ? m_hoveredConnector : nullptr; }
     bool IsHoveredConnectorUsable() const { return m_connectorHover && m_hoveredConnectorUsable; }
+    bool IsConnectorHovered() const { return m_connectorHover; }
     // The drag image shown while modules are dragged over the toolbox; null when none.
     const Gdiplus::Bitmap* GetDragImage() const;
 
@@ -298,11 +299,12 @@ public:
     void SetHoveredLink(const LinkHandle& link) { m_hoveredLink = link; }
     // Window pixels; empty without a hovered link.
     Gdiplus::Rect GetHoveredLinkRect() const;
-    bool IsLinkEndValid() const { return m_linkEndValid; }
-    Gdiplus::PointF GetLinkEnd() const { return m_linkEnd; }
-    const Gdiplus::Bitmap* GetLinkPreview() const { return m_linkPreview.get(); }
-    bool IsLinkPreviewShown() const { return m_linkPreviewShown; }
-    int GetBendIndex() const { return m_bendIndex; }
+    // Of the link being drawn, and of the bend point being moved; false, empty or -1 without.
+    bool IsLinkEndValid() const;
+    Gdiplus::PointF GetLinkEnd() const;
+    const Gdiplus::Bitmap* GetLinkPreview() const;
+    bool IsLinkPreviewShown() const;
+    int GetBendIndex() const;
     void DrawLinkDragOverlay(Gdiplus::Graphics* graphics);
     void DrawBendOverlay(Gdiplus::Graphics* graphics);
 
@@ -593,24 +595,7 @@ private:
     ITriggerLimitDialog* m_triggerLimitDialog = nullptr;
     bool m_panelOverlayHidden = false;
     static void ForgetActiveSchematicWindow(const CSchematicWnd* window);
-    // Link gestures.
-    void RepaintLinkDrag(POINT previous);
-    Gdiplus::RectF LinkPreviewRect(Gdiplus::PointF end) const;
-    // The link picked up from the pressed input; null handle for a new link.
-    LinkHandle PickedUpLink() const;
-    // The output the drawn link comes from: the pressed one, or the picked-up link's source.
-    bool LinkDragSource(InstHandle& source, int& output) const;
-    Gdiplus::PointF m_linkStart{};
-    Gdiplus::PointF m_linkPressPoint{};
-    Gdiplus::PointF m_linkEnd{};
-    bool m_linkEndValid = false;
-    bool m_linkPreviewShown = false;
-    bool m_linkPreviewShift = false;
-    std::unique_ptr<Gdiplus::Bitmap> m_linkPreview;
-    LinkHandle m_bentLink;
-    std::vector<Gdiplus::PointF> m_oldBendPoints;
-    float m_bendZoom = 8;
-    int m_bendIndex = -1;
+    // The hovered link.
     LinkHandle m_hoveredLink;
     Gdiplus::PointF m_hoverNearest{};
     Gdiplus::PointF m_hoverNormal{};

@@ -137,12 +137,6 @@ void CSchematicWnd::UpdateHoverFeedback(POINT point) {
             return;
         }
         switch (GetInteractionState()) {
-            case kLinkDrag:
-                if (!m_linkEndValid) cursor = ProgramCursor(5009);
-                else if (m_connectorHover) cursor = ProgramCursor(m_hoveredConnectorUsable ? 5010 : 5009);
-                else cursor = ProgramCursor(m_linkPreviewShown ? 5025 : 5008);
-                return;
-            case kBendDrag:
             case kPanelSelectionMove: cursor = ProgramCursor(5001); return;
             case kPanelRubberBand: cursor = IDC_ARROW; return;
             case kPanelClientResize: cursor = CursorForEdge(m_panelEdge); return;

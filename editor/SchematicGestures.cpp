@@ -216,14 +216,5 @@ bool CSchematicWnd::ReleaseGesture(POINT point, UINT flags) {
         }
         return true;
     }
-    switch (m_interactionState) {
-        case kLinkDrag:
-            EndLinkDrag(point, flags);
-            return true;
-        case kBendDrag:
-            EndBendLink();
-            return true;
-        default:
-            return false;
-    }
+    return false;
 }
