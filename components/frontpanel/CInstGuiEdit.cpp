@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "components/frontpanel/InPlaceField.h"
 #include "components/frontpanel/ViewValues.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
@@ -87,24 +88,11 @@ void CInstGuiEdit::SendText() {
 MousePositionInfo* CInstGuiEdit::L2R_GetMousePositionInfo(TriggerId id, Gdiplus::PointF* point, WORD index) {
     // Components later on the chain lie on top.
     if (MousePositionInfo* answer = CInstViewBase::L2R_GetMousePositionInfo(id, point, index)) return answer;
-    const auto area = PullArea(InputAt(kArea), id);
-    if (!area || !point || !area->Contains(point->X, point->Y)) return nullptr;
-    m_info.cursorKind = 1;
-    m_info.tooltip.Empty();
-    return &m_info;
+    return in_place_field::PointerInfo(InputAt(kArea), id, point, m_info, 1);
 }
 
 void CInstGuiEdit::L2R_MouseEvent(TriggerId id, MouseMessage* message, WORD index) {
-    CSynth* synth = GetSynth();
-    if (message && message->code == MouseMessage::LeftDown && synth && !SynthWindow(*synth).GetMouseCaptureHolder()) {
-        const auto area = PullArea(InputAt(kArea), id);
-        if (area && area->Contains(message->x, message->y)) {
-            message->handled = 1;
-            BeginEdit();
-            if (CConnectorIn* input = InputAt(kView)) input->R2L_SetMouseCapture(NextTriggerId());
-            return;
-        }
-    }
+    if (in_place_field::PressOpens(*this, InputAt(kArea), InputAt(kView), id, message, [this] { BeginEdit(); })) return;
     CInstViewBase::L2R_MouseEvent(id, message, index);
 }
 

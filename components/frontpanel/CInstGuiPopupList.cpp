@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "components/frontpanel/InPlaceField.h"
 #include "components/frontpanel/ViewValues.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
@@ -108,24 +109,11 @@ void CInstGuiPopupList::L2R_TriggerId(TriggerId id, WORD index) {
 
 MousePositionInfo* CInstGuiPopupList::L2R_GetMousePositionInfo(TriggerId id, Gdiplus::PointF* point, WORD index) {
     if (MousePositionInfo* answer = CInstViewBase::L2R_GetMousePositionInfo(id, point, index)) return answer;
-    const auto area = PullArea(InputAt(kArea), id);
-    if (!area || !point || !area->Contains(point->X, point->Y)) return nullptr;
-    m_info.cursorKind = 0;
-    m_info.tooltip.Empty();
-    return &m_info;
+    return in_place_field::PointerInfo(InputAt(kArea), id, point, m_info, 0);
 }
 
 void CInstGuiPopupList::L2R_MouseEvent(TriggerId id, MouseMessage* message, WORD index) {
-    CSynth* synth = GetSynth();
-    if (message && message->code == MouseMessage::LeftDown && synth && !SynthWindow(*synth).GetMouseCaptureHolder()) {
-        const auto area = PullArea(InputAt(kArea), id);
-        if (area && area->Contains(message->x, message->y)) {
-            message->handled = 1;
-            OpenList();
-            if (CConnectorIn* input = InputAt(kView)) input->R2L_SetMouseCapture(NextTriggerId());
-            return;
-        }
-    }
+    if (in_place_field::PressOpens(*this, InputAt(kArea), InputAt(kView), id, message, [this] { OpenList(); })) return;
     CInstViewBase::L2R_MouseEvent(id, message, index);
 }
 

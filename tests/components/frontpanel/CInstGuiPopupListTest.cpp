@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ComponentEnvironment.h"
 #include "core/ISchematicControlParent.h"
 #include "core/MouseMessage.h"
 #include "core/SynthWindowLink.h"
@@ -182,6 +183,30 @@ TEST_F(PopupList, TheListOpensWithTheCurrentItemOverTheField) {
         Release();
         EXPECT_FALSE(Window().GetSafeHwnd());
     }
+}
+
+// The same press as the edit field's: outside the field, or while another component holds the
+// mouse, it goes on down the chain and opens nothing.
+TEST_F(PopupList, PressesOutsideTheFieldOrWhileTheMouseIsHeldGoOnDownTheChain) {
+    SetItems("a,b");
+    qm::test::ViewRecorder* recorder = rig.Recorder(*list);
+    MouseMessage outside(MouseMessage::LeftDown, Gdiplus::PointF(20, 3), 8);
+    list->L2R_MouseEvent(list->NextTriggerId(), &outside, 0);
+    EXPECT_FALSE(outside.handled);
+    EXPECT_EQ(recorder->mouseEvents.size(), 1u);
+    EXPECT_FALSE(Window().GetSafeHwnd());
+    SynthWindow(rig.synth).SetMouseCaptureHolder(recorder);
+    MouseMessage held(MouseMessage::LeftDown, Gdiplus::PointF(2, 3), 8);
+    list->L2R_MouseEvent(list->NextTriggerId(), &held, 0);
+    EXPECT_FALSE(held.handled);
+    EXPECT_EQ(recorder->mouseEvents.size(), 2u);
+    EXPECT_FALSE(Window().GetSafeHwnd());
+    SynthWindow(rig.synth).SetMouseCaptureHolder(nullptr);
+    const std::size_t captures = rig.root->captureRequests.size();
+    Press();
+    EXPECT_TRUE(Window().GetSafeHwnd());
+    EXPECT_EQ(rig.root->captureRequests.size(), captures + 1);
+    Release();
 }
 
 TEST_F(PopupList, TheListWindowIsATopmostPopupOfItsOwnClass) {
