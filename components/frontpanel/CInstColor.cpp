@@ -121,18 +121,37 @@ HitRecord* CInstColor::HitTest(float x, float y) {
     return &m_hit;
 }
 
+CInstColor::~CInstColor() {
+    CSynth* synth = GetSynth();
+    if (!m_dragging || !synth || IsSynthBeingDestroyed()) return;
+    if (ISchematicWindow* window = SynthSchematicWindow(*synth)) window->ReleaseMouse();
+}
+
+void CInstColor::CancelDrag() {
+    m_dragging = false;
+    m_colour = m_dragStartColour;
+    Invalidate(false);
+}
+
 void CInstColor::HandleMouse(MouseMessage* message) {
     if (!message) return;
     const float x = message->x - m_x, y = message->y - m_y;
     CSynth* synth = GetSynth();
     ISchematicWindow* window = synth ? SynthSchematicWindow(*synth) : nullptr;
+    // The window that held the capture is gone, or a press arrives as if none were held: the
+    // release will never come.
+    const bool captured = message->code == MouseMessage::MoveCaptured || message->code == MouseMessage::LeftUpCaptured;
+    if (m_dragging && ((captured && !window) || message->code == MouseMessage::LeftDown)) {
+        CancelDrag();
+        if (captured) return;
+    }
     switch (message->code) {
     case MouseMessage::LeftDown:
         if (Inside(kSwatch, x, y)) {
             ARGB chosen = m_colour | 0xFF000000;
             if (GetDialogService().ChooseColour(nullptr, chosen))
                 ApplyAsEdit(WithAlpha(chosen, Alpha(m_colour)), m_colour);
-        } else if (Inside(kSlider, x, y) && !m_dragging) {
+        } else if (Inside(kSlider, x, y)) {
             if (window) window->CaptureMouse();
             m_dragStartX = x;
             m_dragStartY = y;

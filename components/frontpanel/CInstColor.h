@@ -8,6 +8,8 @@
 class CInstColor : public CInstProperty {
 public:
     using CInstProperty::CInstProperty;
+    // Deleted mid-drag, it lets the mouse go.
+    ~CInstColor() override;
 
     // After the property record, alpha, red, green and blue, one byte each.
     void LoadData(CArchive& ar, std::int16_t version) override;
@@ -31,6 +33,8 @@ private:
     // The change goes in as the editing state, then is recorded as one action from before.
     void ApplyAsEdit(Gdiplus::ARGB colour, Gdiplus::ARGB before);
     void Invalidate(bool wholeView);
+    // A drag whose capture was lost: the colour goes back to where the drag began, unrecorded.
+    void CancelDrag();
 
     Gdiplus::ARGB m_colour = 0xFF000000;
     TriggerId m_lastPanelId = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "components/frontpanel/CColorEditStateData.h"
 #include "components/frontpanel/CInstColorDialog.h"
 #include "components/frontpanel/DialogStateData.h"
@@ -86,6 +88,45 @@ TEST_F(ColourFixture, AlphaDragClampsAndIsOneEditingAction) {
     // Moves without a drag do nothing.
     Send(MouseMessage::MoveCaptured, 4, 5);
     EXPECT_EQ(colour->GetColour(), 0x0E123456u);
+}
+
+// A drag whose capture is lost ends with the colour back where it began and nothing recorded:
+// when the window that held the capture goes, or when a press arrives, which no held capture
+// lets through; that press starts a drag of its own. Deleted mid-drag, it lets the mouse go.
+TEST_F(ColourFixture, AnAlphaDragThatLosesItsCaptureEndsWhereItBeganUnrecorded) {
+    CColorEditStateData start(0x0A123456);
+    colour->SetStateData(&start);
+    Send(MouseMessage::LeftDown, 1, 5);
+    Send(MouseMessage::MoveCaptured, 2, 5);
+    ASSERT_EQ(colour->GetColour(), 0x32123456u);
+    rig.synth.Window().SetSchematicWindow(nullptr);
+    Send(MouseMessage::MoveCaptured, 3, 5);
+    EXPECT_FALSE(colour->IsDragging());
+    EXPECT_EQ(colour->GetColour(), 0x0A123456u);
+    Send(MouseMessage::LeftUpCaptured, 3, 5);
+    EXPECT_EQ(colour->GetColour(), 0x0A123456u);
+    rig.synth.Window().SetSchematicWindow(&window);
+    EXPECT_TRUE(window.stateChanges.empty());
+
+    Send(MouseMessage::LeftDown, 1, 5);
+    Send(MouseMessage::MoveCaptured, 2, 5);
+    // The capture went without a release: the next press begins again from the colour as it was.
+    Send(MouseMessage::LeftDown, 1, 5);
+    EXPECT_TRUE(colour->IsDragging());
+    EXPECT_EQ(colour->GetColour(), 0x0A123456u);
+    Send(MouseMessage::MoveCaptured, 1.5f, 5);
+    Send(MouseMessage::LeftUpCaptured, 1.5f, 5);
+    EXPECT_EQ(colour->GetColour(), 0x1E123456u);
+    ASSERT_EQ(window.stateChanges.size(), 1u);
+    EXPECT_EQ(static_cast<CColorEditStateData*>(window.stateChanges[0].before)->colour, 0x0A123456u);
+
+    const int releases = window.mouseReleases;
+    auto deleted = std::make_unique<CInstColor>(403, &rig.synth, rig.synth.GetRootModule(), 10, 10);
+    MouseMessage press = At(MouseMessage::LeftDown, 1, 5);
+    deleted->HandleMouse(&press);
+    ASSERT_TRUE(deleted->IsDragging());
+    deleted.reset();
+    EXPECT_EQ(window.mouseReleases, releases + 1);
 }
 
 TEST_F(ColourFixture, TheSwatchTakesTheDialogsColourWithTheOldAlphaAndCancelChangesNothing) {
