@@ -1,6 +1,7 @@
 #pragma once
 // The window messages, styles and codes the system's window code is written in, with their Win32
 // values (stored key data and message numbers keep them).
+#include "platform/win32/ColorRef.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/Types.h"
 #include "platform/win32/WindowTypes.h"
@@ -11,19 +12,6 @@ using HCURSOR = HCURSOR__*;
 // A font of the window layer (window/CFont.h).
 struct HFONT__;
 using HFONT = HFONT__*;
-
-// A GDI colour: red in the low byte, then green and blue.
-using COLORREF = DWORD;
-constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue) { return COLORREF(red) | (COLORREF(green) << 8) | (COLORREF(blue) << 16); }
-constexpr BYTE GetRValue(COLORREF colour) { return BYTE(colour); }
-constexpr BYTE GetGValue(COLORREF colour) { return BYTE(colour >> 8); }
-constexpr BYTE GetBValue(COLORREF colour) { return BYTE(colour >> 16); }
-// Between a GDI colour and a 0xAARRGGBB one: red and blue swap places; the alpha is dropped, or
-// opaque.
-constexpr COLORREF ColorRefFromArgb(DWORD argb) { return RGB(BYTE(argb >> 16), BYTE(argb >> 8), BYTE(argb)); }
-constexpr DWORD ArgbFromColorRef(COLORREF colour) {
-    return 0xFF000000u | (DWORD(GetRValue(colour)) << 16) | (DWORD(GetGValue(colour)) << 8) | GetBValue(colour);
-}
 
 constexpr WORD LOWORD(std::uintptr_t value) { return WORD(value & 0xFFFF); }
 constexpr WORD HIWORD(std::uintptr_t value) { return WORD((value >> 16) & 0xFFFF); }

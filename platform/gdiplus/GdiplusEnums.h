@@ -255,6 +255,13 @@ constexpr PixelFormat PixelFormat32bppPARGB = 0x000E200B;
 
 enum ImageLockMode { ImageLockModeRead = 1, ImageLockModeWrite = 2, ImageLockModeUserInputBuf = 4 };
 
+enum DriverStringOptions {
+    DriverStringOptionsCmapLookup = 1,
+    DriverStringOptionsVertical = 2,
+    DriverStringOptionsRealizedAdvance = 4,
+    DriverStringOptionsLimitSubpixel = 8,
+};
+
 enum ImageType { ImageTypeUnknown = 0, ImageTypeBitmap = 1, ImageTypeMetafile = 2 };
 
 enum RotateFlipType {

@@ -668,6 +668,59 @@ Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font, c
     return DrawString(string, length, font, RectF(origin.X, origin.Y, 0, 0), nullptr, brush);
 }
 
+Status Graphics::DrawDriverString(const WCHAR* text, INT length, const Font* font, const Brush* brush,
+                                  const PointF* positions, INT flags, const Matrix* matrix) {
+    if (!text || length < 0 || !font || !brush || !positions || !m_cr) return SetStatus(InvalidParameter);
+    if (!font->IsAvailable()) return SetStatus(InvalidParameter);
+    if (!(flags & DriverStringOptionsCmapLookup) || (flags & DriverStringOptionsVertical) || matrix)
+        return SetStatus(NotImplemented);
+    if (length == 0) return Ok;
+    const bool realized = (flags & DriverStringOptionsRealizedAdvance) != 0;
+    return Render([&] {
+        PangoContext* context = TextContext();
+        std::basic_string<INT> index;
+        const std::string utf8 = detail::Utf16ToUtf8(text, length, &index);
+        double m[6];
+        ShapeMatrix(m);
+        cairo_matrix_t cm = detail::ToCairo(m);
+        cairo_set_matrix(m_cr, &cm);
+        SetBrushSource(*brush, m);
+        PangoAttrList* attrs = pango_attr_list_new();
+        pango_attr_list_insert(attrs, pango_attr_font_desc_new(font->Description()));
+        GList* items = pango_itemize(context, utf8.data(), 0, int(utf8.size()), attrs, nullptr);
+        PangoGlyphString* glyphs = pango_glyph_string_new();
+        const PointF start = positions[0];
+        double advance = 0;  // with realized advances: the pen position past the glyphs drawn
+        for (GList* l = items; l; l = l->next) {
+            auto* item = static_cast<PangoItem*>(l->data);
+            pango_shape(utf8.data() + item->offset, item->length, &item->analysis, glyphs);
+            if (!realized) {
+                // Every glyph goes to its character's position; glyphs of one cluster keep their
+                // places relative to its first.
+                int cluster = -1, within = 0;
+                for (int g = 0; g < glyphs->num_glyphs; ++g) {
+                    PangoGlyphGeometry& geometry = glyphs->glyphs[g].geometry;
+                    if (glyphs->log_clusters[g] != cluster) {
+                        cluster = glyphs->log_clusters[g];
+                        within = 0;
+                    }
+                    const PointF& p = positions[index[std::size_t(item->offset + cluster)]];
+                    geometry.x_offset = int(std::lround((p.X - start.X) * PANGO_SCALE)) + within + geometry.x_offset;
+                    geometry.y_offset = int(std::lround((p.Y - start.Y) * PANGO_SCALE)) + geometry.y_offset;
+                    within += geometry.width;
+                    geometry.width = 0;
+                }
+            }
+            cairo_move_to(m_cr, start.X + advance, start.Y);
+            pango_cairo_show_glyph_string(m_cr, item->analysis.font, glyphs);
+            if (realized) advance += pango_glyph_string_get_width(glyphs) / double(PANGO_SCALE);
+        }
+        pango_glyph_string_free(glyphs);
+        g_list_free_full(items, [](gpointer item) { pango_item_free(static_cast<PangoItem*>(item)); });
+        pango_attr_list_unref(attrs);
+    });
+}
+
 Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font, const RectF& layoutRect,
                                const StringFormat* format, RectF* boundingBox, INT* codepointsFitted,
                                INT* linesFilled) const {

@@ -112,6 +112,11 @@ public:
                          const StringFormat* stringFormat, SizeF* size, INT* codepointsFitted = nullptr,
                          INT* linesFilled = nullptr) const;
 
+    // Each character at its own baseline origin (the first only, with realized advances), as a
+    // character grid needs; characters are looked up in the font's map (CmapLookup must be set).
+    Status DrawDriverString(const WCHAR* text, INT length, const Font* font, const Brush* brush,
+                            const PointF* positions, INT flags, const Matrix* matrix);
+
     // Images. Source rectangles are in image pixels (srcUnit UnitPixel).
     Status DrawImage(Image* image, REAL x, REAL y);
     Status DrawImage(Image* image, const PointF& point) { return DrawImage(image, point.X, point.Y); }
