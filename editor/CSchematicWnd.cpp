@@ -19,6 +19,12 @@
 #include "editor/gestures/BendGesture.h"
 #include "editor/gestures/LinkDragGesture.h"
 #include "editor/gestures/PanGesture.h"
+#include "editor/gestures/PanelBandGesture.h"
+#include "editor/gestures/PanelClientResizeGesture.h"
+#include "editor/gestures/PanelEdgeToggleGesture.h"
+#include "editor/gestures/PanelItemResizeGesture.h"
+#include "editor/gestures/PanelMoveGesture.h"
+#include "editor/gestures/ReadoutToggleGesture.h"
 #include "editor/gestures/ResizeGesture.h"
 #include "editor/gestures/RubberBandGesture.h"
 #include "editor/gestures/SelectionMoveGesture.h"
@@ -221,7 +227,7 @@ void CSchematicWnd::PaintTo(Graphics* target, const Rect* area) {
     }
     const bool movingSelection = GetInteractionState() == kMovingSelection;
     if (movingSelection) schematic_engine::SetPanelPictureRefresh(synth, false);
-    if (m_gesture) m_gesture->PaintOverlay(target, SchematicGesture::Layer::kUnderSelection);
+    if (SchematicGesture* gesture = GetGesture()) gesture->PaintOverlay(target, SchematicGesture::Layer::kUnderSelection);
     const bool shade = !IsEmptyRect(m_hoveredActionRect) && m_hoveredActionPosition == 3 && !m_modifier->AllSelectedAreModules();
     m_modifier->DrawSelectionOverlay(target, whole, GetInteractionState() != kRubberBand, shade, !movingSelection);
     if (movingSelection) schematic_engine::SetPanelPictureRefresh(synth, true);
@@ -252,8 +258,7 @@ void CSchematicWnd::DrawOverlays(Graphics* target) {
         FillRoundRect(target, &fill, m_hoveredActionRect, zoom / 4);
         DrawRoundRect(target, &outline, m_hoveredActionRect, zoom / 4);
     }
-    if (m_gesture) m_gesture->PaintOverlay(target, SchematicGesture::Layer::kOverSelection);
-    DrawPanelRubberBandOverlay(target);
+    if (SchematicGesture* gesture = GetGesture()) gesture->PaintOverlay(target, SchematicGesture::Layer::kOverSelection);
     DrawAutoLinkOverlay(target);
     DrawLinkHoverOverlay(target);
     DrawConnectorHoverOverlay(target);
@@ -638,32 +643,11 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
         ForgetRemovedComponents();
         return;
     }
-    bool gestureMove = RunMode == 0;
-    if (gestureMove && m_gesture && GestureModuleIsGone()) CancelGesture();
-    if (gestureMove && m_gesture) {
-        m_gesture->Move(m_previousPoint, point, flags);
+    bool gestureMove = RunMode == 0 && GetGesture();
+    if (gestureMove && GestureModuleIsGone()) CancelGesture();
+    if (SchematicGesture* gesture = gestureMove ? GetGesture() : nullptr) {
+        gesture->Move(m_previousPoint, point, flags);
         m_endedGesture.reset();
-    } else if (gestureMove) {
-        switch (m_interactionState) {
-            case kPanelRubberBand:
-                DragPanelRubberBand(point, (flags & MK_SHIFT) != 0);
-                break;
-            case kPanelClientResize:
-                DragPanelClientArea(point);
-                break;
-            case kPanelItemResize:
-                DragPanelItem(point);
-                break;
-            case kPanelSelectionMove:
-                DragPanelSelection(point, flags);
-                break;
-            case kReadoutUnitToggle:
-            case kPanelEdgeToggle:
-                break;
-            default:
-                gestureMove = false;
-                break;
-        }
     }
     if (gestureMove) {
         UpdateHoverFeedback(point);
@@ -1017,21 +1001,26 @@ constexpr struct {
     {CSchematicWnd::kResizingSelection, MakeGesture<ResizeGesture>},
     {CSchematicWnd::kLinkDrag, MakeGesture<LinkDragGesture>},
     {CSchematicWnd::kBendDrag, MakeGesture<BendGesture>},
+    {CSchematicWnd::kPanelRubberBand, MakeGesture<PanelBandGesture>},
+    {CSchematicWnd::kPanelClientResize, MakeGesture<PanelClientResizeGesture>},
+    {CSchematicWnd::kReadoutUnitToggle, MakeGesture<ReadoutToggleGesture>},
+    {CSchematicWnd::kPanelEdgeToggle, MakeGesture<PanelEdgeToggleGesture>},
+    {CSchematicWnd::kPanelItemResize, MakeGesture<PanelItemResizeGesture>},
+    {CSchematicWnd::kPanelSelectionMove, MakeGesture<PanelMoveGesture>},
 };
 
 }  // namespace
 
 CSchematicWnd::InteractionState CSchematicWnd::GetInteractionState() const {
-    return m_gesture ? m_gesture->Kind() : m_interactionState;
+    return m_gesture && m_gestureShown ? m_gesture->Kind() : kIdle;
 }
 
 void CSchematicWnd::SetInteractionState(InteractionState state) {
     DropGesture();
-    m_interactionState = state;
     for (const auto& entry : kGestureStates) {
         if (entry.state != state) continue;
-        m_interactionState = kIdle;
         m_gesture = entry.make(*this);
+        m_gestureShown = true;
         m_gestureModule = m_modifier->GetShownModule();
     }
 }
@@ -1039,9 +1028,15 @@ void CSchematicWnd::SetInteractionState(InteractionState state) {
 void CSchematicWnd::BeginGesture(std::unique_ptr<SchematicGesture> gesture, POINT point, UINT flags) {
     DropGesture();
     m_endedGesture.reset();
-    gesture->Press(point, flags);
     m_gesture = std::move(gesture);
+    m_gestureShown = false;
     m_gestureModule = m_modifier->GetShownModule();
+    m_gesture->Press(point, flags);
+    if (m_gesture) m_gestureShown = true;
+}
+
+void CSchematicWnd::ShowGestureUnderWay() {
+    if (m_gesture) m_gestureShown = true;
 }
 
 void CSchematicWnd::EndGesture() { m_endedGesture = std::move(m_gesture); }

@@ -66,6 +66,7 @@ public:
     ~CSchematicWnd() override;
 
     CSchematicModifier& GetModifier() { return *m_modifier; }
+    const CSchematicModifier& GetModifier() const { return *m_modifier; }
     // The picture composed onto a target: the pan picture alone when there is one, else the module
     // buffer, the gesture's components, the selection overlay and the window's overlays. area:
     // client pixels, the whole client area when null.
@@ -161,13 +162,16 @@ public:
     static constexpr UINT kFocusModeCommand = 17074;
 
     // --- The gesture under way (editor/gestures/); points in client pixels
-    // The window shows the gesture as under way once its press ran.
+    // The window shows the gesture as under way once its press ran, or from the point where the
+    // press calls ShowGestureUnderWay.
     void BeginGesture(std::unique_ptr<SchematicGesture> gesture, POINT point, UINT flags);
+    void ShowGestureUnderWay();
     // Called by the gesture that ends; it lives on until the call it ended in returns.
     void EndGesture();
     // The gesture ends at once, recording nothing, and the window is painted again.
     void CancelGesture();
-    SchematicGesture* GetGesture() const { return m_gesture.get(); }
+    // Null while none is under way.
+    SchematicGesture* GetGesture() const { return m_gestureShown ? m_gesture.get() : nullptr; }
     // Null unless the selection's move runs.
     const SelectionMoveGesture* GetSelectionMove() const;
 
@@ -395,8 +399,12 @@ public:
     bool PanelDoubleClick(POINT point, UINT flags, const InstHandle& module);
     bool PanelContextMenu(POINT point, const InstHandle& module);
     void DrawPanelRubberBandOverlay(Gdiplus::Graphics* graphics);
-    // Schematic pixels; a negative width was dragged to the left.
-    const Gdiplus::RectF& GetPanelRubberBand() const { return m_panelBand; }
+    // Schematic pixels; a negative width was dragged to the left. Empty without a band.
+    Gdiplus::RectF GetPanelRubberBand() const;
+    // The module whose panel was pressed last.
+    const InstHandle& GetPanelModule() const { return m_panelModule; }
+    // Window pixels around the panel's items before and after a change, repainted directly.
+    void RedrawPanelArea(const Gdiplus::RectF& before, const Gdiplus::RectF& after);
 
     // --- ISchematicControlParent
     UINT_PTR ShowContextMenu(POINT point, CMenu& menu) override;
@@ -495,9 +503,8 @@ private:
     std::unique_ptr<CSchematicModifier> m_modifier;
     std::unique_ptr<IDropTargetRegistration> m_dropTarget;
     UINT_PTR m_animationTimer = 0;
-    // The states whose gestures are not objects yet; idle while m_gesture runs.
-    InteractionState m_interactionState = kIdle;
     std::unique_ptr<SchematicGesture> m_gesture;
+    bool m_gestureShown = false;
     std::unique_ptr<SchematicGesture> m_endedGesture;
     // The shown module when the gesture began: it is cancelled once another is shown.
     CInstCustom* m_gestureModule = nullptr;
@@ -565,22 +572,8 @@ private:
     // Window pixels of the hovered connector's mark; empty when none.
     Gdiplus::Rect m_connectorMark{};
     // Front-panel layout gestures.
-    void RedrawPanelArea(const Gdiplus::RectF& before, const Gdiplus::RectF& after);
     IGuiSelection* m_panelSelection = nullptr;
     InstHandle m_panelModule{nullptr};
-    Gdiplus::PointF m_bandPressPoint{};
-    Gdiplus::RectF m_panelBand{};
-    std::vector<GuiViewTransformChain> m_initialItems;
-    Gdiplus::PointF m_edgePressPoint{};
-    Gdiplus::RectF m_panelRectAtPress{};
-    int m_panelEdge = -1;
-    GuiViewTransformChain m_resizedItem{nullptr};
-    int m_panelCorner = 0;
-    Gdiplus::RectF m_itemRectAtPress{};
-    Gdiplus::RectF m_boundsAtPress{};
-    Gdiplus::RectF m_panelStartBounds{};
-    Gdiplus::PointF m_panelPosition{};
-    Gdiplus::PointF m_panelGrabOffset{};
     // Automatic linking: the running one of timers 1 to 3, and the blinks shown.
     UINT_PTR m_autoLinkTimer = 0;
     int m_blinkCount = 0;

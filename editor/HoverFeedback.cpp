@@ -11,6 +11,7 @@
 #include "editor/IEditorFrame.h"
 #include "editor/IGuiSelection.h"
 #include "editor/IToolTip.h"
+#include "editor/gestures/PanelCursors.h"
 #include "editor/gestures/SchematicGesture.h"
 #include "platform/RunMode.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -56,11 +57,6 @@ bool IsDown(int key) { return GetKeyState(key) < 0; }
 
 // Program cursors are resource ids; the system ones come through their IDC_ names.
 LPCSTR ProgramCursor(int id) { return reinterpret_cast<LPCSTR>(std::uintptr_t(id)); }
-
-LPCSTR SizeCursorForCorner(int corner) { return corner == 1 || corner == 8 ? IDC_SIZENWSE : IDC_SIZENESW; }
-
-// Edge codes 0 and 2 are the left and right edges.
-LPCSTR CursorForEdge(int edge) { return ProgramCursor((edge & ~2) != 0 ? 5023 : 5022); }
 
 const char kFrozenLinkText[] =
     "Frozen Link\nLinks shown as dotted red lines have been frozen by the software because they form part of an infinite "
@@ -126,8 +122,8 @@ void CSchematicWnd::UpdateHoverFeedback(POINT point) {
 
     // One pass through the rules; the first that applies leaves with its cursor.
     [&] {
-        if (m_gesture) {
-            if (LPCSTR own = m_gesture->Cursor(point, body)) {
+        if (SchematicGesture* gesture = GetGesture()) {
+            if (LPCSTR own = gesture->Cursor(point, body)) {
                 cursor = own;
                 return;
             }
@@ -135,13 +131,6 @@ void CSchematicWnd::UpdateHoverFeedback(POINT point) {
         if (RunMode == 0 && IsDown(VK_LMENU)) {
             cursor = ProgramCursor(5006);
             return;
-        }
-        switch (GetInteractionState()) {
-            case kPanelSelectionMove: cursor = ProgramCursor(5001); return;
-            case kPanelRubberBand: cursor = IDC_ARROW; return;
-            case kPanelClientResize: cursor = CursorForEdge(m_panelEdge); return;
-            case kPanelItemResize: cursor = SizeCursorForCorner(m_panelCorner); return;
-            default: break;
         }
         if (m_linkHover && !m_hoveredLink.IsNull()) {
             body = "Click and drag to bend the link; CTRL + click to delete; SHIFT + click to straighten";
@@ -176,7 +165,7 @@ void CSchematicWnd::UpdateHoverFeedback(POINT point) {
         if (panelEdit && m_panelSelection && m_panelSelection->GetModule()) {
             const int edge = m_panelSelection->HitClientEdge(p, z);
             if (edge >= 0) {
-                cursor = CursorForEdge(edge);
+                cursor = panel_cursors::ForEdge(edge);
                 return;
             }
         }
@@ -209,7 +198,7 @@ void CSchematicWnd::UpdateHoverFeedback(POINT point) {
                 return;
             }
             if (const int corner = panel.HitCornerHandle(p, z); corner != 0) {
-                cursor = SizeCursorForCorner(corner);
+                cursor = panel_cursors::ForCorner(corner);
                 return;
             }
         }
