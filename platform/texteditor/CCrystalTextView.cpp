@@ -366,9 +366,11 @@ void CCrystalTextView::PaintLineMargin(CDC& dc, const RECT& rectIn, int line) {
         const int length = int(std::strlen(number));
         ClipTo clip(g, rect);
         const COLORREF text = dc.SetTextColor(GetColor(COLORINDEX_LINENUMBER));
+        const COLORREF back = dc.SetBkColor(GetColor(COLORINDEX_SELMARGIN));
         POINT origin{ClampPixel((long long)rect.right - (long long)length * w), rect.top};
         DrawCells(dc, origin, rect, number, length, 0);
         dc.SetTextColor(text);
+        dc.SetBkColor(back);
         return;
     }
     const Gdiplus::SmoothingMode smoothing = g.GetSmoothingMode();
