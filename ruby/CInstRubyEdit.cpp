@@ -494,9 +494,13 @@ void CInstRubyEdit::L2R_TriggerId(TriggerId id, WORD index) {
     CConnectorIn* input = InputAt(index);
     if (!input || input->GetType() == ct::kValue || m_interpreterOff) return;
     const RubyEventArg value = CaptureInputValue(id, index);
+    m_collectedOutputs.clear();
+    m_collectedIds.clear();
     m_collectingOutputs = true;
     DeliverInputValue(static_cast<std::int16_t>(index), value, CurrentTime());
     m_collectingOutputs = false;
+    // Given up (its run may still be collecting): what it sent is not sent on.
+    if (m_interpreterOff) return;
     std::vector<std::int32_t> outputs;
     std::vector<std::int32_t> ids;
     outputs.swap(m_collectedOutputs);
@@ -905,9 +909,11 @@ void CInstRubyEdit::CompileRubyCode(bool runInit, bool systemModule) {
     volatile VALUE value = Qnil;
     if (state == 0) value = RunProtected(Record(m_rubyObject, "tlwbEvalProc"), !systemModule, state);
     if (m_interpreterOff || state != 0) {
-        if (!m_interpreterOff) FormatRubyError(CString());
+        // A run given up leaves the outputs as they were before it.
+        const bool givenUp = m_interpreterOff;
+        if (!givenUp) FormatRubyError(CString());
         rb_set_errinfo(Qnil);
-        PublishOutputs();
+        if (!givenUp) PublishOutputs();
         return;
     }
     ScanRubyCallbacks();
@@ -920,7 +926,7 @@ void CInstRubyEdit::CompileRubyCode(bool runInit, bool systemModule) {
         rb_set_errinfo(Qnil);
         // A time-out's message stays.
         if (state != 0 || m_interpreterOff) {
-            PublishOutputs();
+            if (!m_interpreterOff) PublishOutputs();
             return;
         }
     }
@@ -937,15 +943,20 @@ void CInstRubyEdit::CompileRubyCode(bool runInit, bool systemModule) {
 RubyValue CInstRubyEdit::RunProtected(const RubyCallRecord& record, bool withTimeout, int& state) {
     AssertOnRubyThread();
     state = 0;
-    if (withTimeout && !(RunMode >= 1 && RunMode <= 3)) {
-        const std::int32_t timeout = m_timeout < 0 ? GetPreferences().m_rubyTimeout : m_timeout;
-        if (timeout > 0) return RunWithTimeout(record, state);
+    if (withTimeout) {
+        // A poster that waits only so long (an exported plug-in's audio thread) has the call
+        // stopped when it gives up, so the interpreter is free again for the others.
+        if (const std::int64_t limit = GetRubyInterpreterHost().GetCurrentRunLimitMs(); limit > 0)
+            return RunWithTimeout(record, static_cast<std::int32_t>(limit), state);
+        if (!(RunMode >= 1 && RunMode <= 3)) {
+            const std::int32_t timeout = m_timeout < 0 ? GetPreferences().m_rubyTimeout : m_timeout;
+            if (timeout > 0) return RunWithTimeout(record, timeout, state);
+        }
     }
     return rb_protect(RunRecordThunk, reinterpret_cast<VALUE>(&record), &state);
 }
 
-RubyValue CInstRubyEdit::RunWithTimeout(const RubyCallRecord& record, int& state) {
-    const std::int32_t timeout = m_timeout < 0 ? GetPreferences().m_rubyTimeout : m_timeout;
+RubyValue CInstRubyEdit::RunWithTimeout(const RubyCallRecord& record, std::int32_t timeout, int& state) {
     VALUE result = Qnil;
     {
         // Live only while the wait lasts; the Ruby thread copies the record before it calls.
@@ -1151,11 +1162,15 @@ void CInstRubyEdit::CallMethod(RubyEventArg* result, const CString& name, std::i
     RubyCallRecord record = Record(m_rubyObject, name.GetString());
     record.count = passed;
     for (std::int32_t k = 0; k < passed; ++k) record.arguments[static_cast<std::size_t>(k)] = ToRubyValue(args[first + k]);
+    // A run given up leaves the outputs as they were before it.
+    std::vector<RubyPublishedOutputs::Value> published = m_published.GetAll();
+    const std::vector<RubyValue> publishedFrom = m_publishedFrom;
     int state = 0;
     const VALUE value = RunProtected(record, true, state);
     if (m_interpreterOff) {
         rb_set_errinfo(Qnil);
-        PublishOutputs();
+        m_published.Publish(std::move(published));
+        m_publishedFrom = publishedFrom;
         return;
     }
     if (result) ResultToEventArg(*result, state == 0 ? value : Qnil);

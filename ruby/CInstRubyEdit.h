@@ -313,7 +313,7 @@ private:
     void RegisterRoots();
     void UndefineCodeMethods();
     void SetInstanceVariables();
-    RubyValue RunWithTimeout(const RubyCallRecord& record, int& state);
+    RubyValue RunWithTimeout(const RubyCallRecord& record, std::int32_t timeout, int& state);
     std::shared_ptr<const PublishedValue> PublishElement(std::size_t index, bool exactFloats);
     // The component's own redraw; on the interpreter thread without waiting for the redraw mutex.
     void QueueRedrawOf(CSynth& synth, const Gdiplus::RectF& area);
@@ -395,7 +395,8 @@ private:
     std::int32_t m_errorLine = -1;
     std::map<CString, CString> m_watches;
 
-    bool m_collectingOutputs = false;
+    // Set by the poster; read on the interpreter thread, also by a run its poster gave up.
+    std::atomic<bool> m_collectingOutputs{false};
     std::vector<std::int32_t> m_collectedOutputs;
     std::vector<std::int32_t> m_collectedIds;
 

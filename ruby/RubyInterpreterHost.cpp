@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,6 +15,7 @@
 #include "core/ComponentEnvironment.h"
 #include "core/RubyEditCleanup.h"
 #include "platform/RunMode.h"
+#include "platform/win32/AudioThread.h"
 #include "platform/win32/MessageSink.h"
 #include "ruby/CTimedEventCreateGlobalValue.h"
 #include "ruby/IRubyEditComponent.h"
@@ -32,6 +34,8 @@ constexpr std::size_t kReservedReleases = 1024;
 bool RunsLater(const std::unique_ptr<CTimedEventBase>& a, const std::unique_ptr<CTimedEventBase>& b) {
     return TimedEventRunsBefore(*b, *a);
 }
+
+bool InExportedRunMode() { return RunMode >= 1 && RunMode <= 3; }
 
 void SwitchInterpreterOff(CInst* target) {
     if (IRubyEditComponent* ruby = AsRubyEdit(target)) ruby->SetInterpreterOff(true, true);
@@ -155,12 +159,16 @@ void RubyInterpreterHost::DrainQueue() {
             std::pop_heap(m_queue.begin(), m_queue.end(), RunsLater);
             event = std::move(m_queue.back());
             m_queue.pop_back();
+            // At most one posted event is queued at a time: the post lock serialises posters.
+            m_currentLimitMs = m_queuedLimitMs;
+            m_queuedLimitMs = 0;
             if (event->deleteOnRubyThread && m_abandoned == event.get()) m_abandoned = nullptr;
         }
         if (event->deleteOnRubyThread) continue;
         m_currentComponent = event->GetTarget();
         event->ExecuteOnRubyThread();
         m_currentComponent = nullptr;
+        m_currentLimitMs = 0;
         FinishRun(std::move(event));
     }
 }
@@ -211,6 +219,11 @@ CInst* RubyInterpreterHost::GetCurrentComponent() const {
     return m_currentComponent;
 }
 
+std::int64_t RubyInterpreterHost::GetCurrentRunLimitMs() const {
+    AssertOnRubyThread();
+    return m_currentLimitMs;
+}
+
 RubyClassObjects& RubyInterpreterHost::GetClassObjects() {
     AssertOnRubyThread();
     return m_classObjects;
@@ -246,10 +259,11 @@ bool RubyInterpreterHost::RunInline(std::unique_ptr<CTimedEventBase> event) {
     return true;
 }
 
-bool RubyInterpreterHost::WaitForRun() {
+bool RubyInterpreterHost::WaitForRun(std::int64_t limitMs) {
+    if (limitMs > 0) return m_done.WaitFor(limitMs);
     const std::int32_t timeout = GetPreferences().m_rubyTimeout;
     // A "Ruby timeout" of 0 is no limit, as for the method calls.
-    if ((RunMode >= 1 && RunMode <= 3) || timeout >= 0) {
+    if (InExportedRunMode() || timeout >= 0) {
         m_done.Wait();
         return true;
     }
@@ -264,24 +278,42 @@ bool RubyInterpreterHost::PostEvent(std::unique_ptr<CTimedEventBase> event) {
     }
     if (IsOnRubyThread()) return RunInline(std::move(event));
     CInst* const target = event->GetTarget();
-    std::lock_guard post(m_postLock);
-    event->time = m_eventClock.load();
-    m_eventClock.store(event->time + 1.0);
-    if (!m_done.WaitFor(kIdleWaitMs)) {
+    // The audio thread of an exported plug-in or program has a block to finish: it waits for the
+    // interpreter (the post lock and the idle check) no longer than the idle wait, and for the
+    // run no longer than its own limit. Elsewhere, a poster waits for the lock as long as it takes.
+    const bool audio = InExportedRunMode() && IsAudioThread();
+    const auto idleUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleWaitMs);
+    std::unique_lock post(m_postLock, std::defer_lock);
+    if (!audio) {
+        post.lock();
+    } else if (!post.try_lock_until(idleUntil)) {
         SwitchInterpreterOff(target);
         Discard(std::move(event));
         return false;
     }
+    event->time = m_eventClock.load();
+    m_eventClock.store(event->time + 1.0);
+    const std::int64_t idleMs =
+        audio ? std::max<std::int64_t>(
+                    0, std::chrono::ceil<std::chrono::milliseconds>(idleUntil - std::chrono::steady_clock::now()).count())
+              : kIdleWaitMs;
+    if (!m_done.WaitFor(idleMs)) {
+        SwitchInterpreterOff(target);
+        Discard(std::move(event));
+        return false;
+    }
+    const std::int64_t limitMs = audio ? kAudioRunWaitMs : 0;
     const CTimedEventBase* const posted = event.get();
     {
         std::lock_guard lock(m_stateLock);
         m_finishedReady = false;
+        m_queuedLimitMs = limitMs;
         m_queue.push_back(std::move(event));
         std::push_heap(m_queue.begin(), m_queue.end(), RunsLater);
         m_done.Reset();
     }
     m_work.Set();
-    bool completed = WaitForRun();
+    bool completed = WaitForRun(limitMs);
     Run run;
     {
         std::lock_guard lock(m_stateLock);

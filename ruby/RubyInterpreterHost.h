@@ -4,7 +4,8 @@
 // are passed on by the poster afterwards, on its own thread.
 //
 // Locks: the post lock is held by a poster from before its idle check until the produced events
-// are passed on, and is taken before the timed-event queue's lock. The state lock is a leaf; the
+// are passed on, and is taken before the timed-event queue's lock; an audio thread of an exported
+// plug-in or program waits for it only as long as its idle wait lasts. The state lock is a leaf; the
 // interpreter thread takes only it, never the post lock.
 #include <sys/types.h>
 
@@ -57,6 +58,10 @@ public:
     static constexpr const char* kThreadName = "RubyInterpreter";
     static constexpr std::int64_t kStartWaitMs = 20000;
     static constexpr std::int64_t kIdleWaitMs = 10;
+    // How long an audio thread of an exported plug-in or program waits for a run, after its idle
+    // wait: with it, a post never costs more than a host's block. A run that outlasts it is given
+    // up and stopped on the interpreter thread too.
+    static constexpr std::int64_t kAudioRunWaitMs = 10;
     // Nice levels above the starter's: about a third of a normal thread's share of a busy processor.
     static constexpr int kBelowNormalNice = 5;
 
@@ -91,6 +96,9 @@ public:
     // code without an engine.
     CBitmapPool& GetCurrentBitmapPool();
     CInst* GetCurrentComponent() const;
+    // Interpreter thread: how long the current run's poster waits for it, in milliseconds; 0 when
+    // it waits as long as the run takes. The component's method calls stop at it.
+    std::int64_t GetCurrentRunLimitMs() const;
     RubyClassObjects& GetClassObjects();
 
     // Any thread: every later post is refused, as before Start. For a process whose interpreter
@@ -115,7 +123,7 @@ private:
     void DrainQueue();
     void FinishRun(std::unique_ptr<CTimedEventBase> event);
     void FreeReleasedEvents();
-    bool WaitForRun();
+    bool WaitForRun(std::int64_t limitMs);
     bool RunInline(std::unique_ptr<CTimedEventBase> event);
     // Deletes the event here, or on the interpreter thread when it is flagged for that.
     void Discard(std::unique_ptr<CTimedEventBase> event);
@@ -131,7 +139,7 @@ private:
     pthread_t m_thread{};
     bool m_threadCreated = false;
 
-    std::mutex m_postLock;
+    std::timed_mutex m_postLock;
     std::atomic<double> m_eventClock{0.0};  // written under the post lock
 
     ManualResetEvent m_done;
@@ -144,11 +152,13 @@ private:
     Run m_finished;
     bool m_finishedReady = false;
     const CTimedEventBase* m_abandoned = nullptr;
+    std::int64_t m_queuedLimitMs = 0;
     TimedEvents m_toFree;
 
     // Interpreter thread only.
     TimedEvents m_freeing;
     CInst* m_currentComponent = nullptr;
+    std::int64_t m_currentLimitMs = 0;
     TimedEvents m_producedEngine;
     TimedEvents m_producedGui;
     RubyClassObjects m_classObjects;

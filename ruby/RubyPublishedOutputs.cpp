@@ -125,6 +125,11 @@ RubyPublishedOutputs::Value RubyPublishedOutputs::Get(std::size_t index) const {
     return index < m_values.size() ? m_values[index] : nullptr;
 }
 
+std::vector<RubyPublishedOutputs::Value> RubyPublishedOutputs::GetAll() const {
+    std::lock_guard lock(m_lock);
+    return m_values;
+}
+
 RubyPublishedOutputs::Value RubyPublishedOutputs::GetHeld(std::size_t index) {
     Value value = Get(index);
     if (!value) return nullptr;

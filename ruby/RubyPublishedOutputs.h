@@ -59,6 +59,8 @@ public:
     void Publish(std::vector<Value> values);
     void PublishAt(std::size_t index, Value value, std::size_t length);
     void Clear() { Publish({}); }
+    // Interpreter thread: what is published now, for publishing again.
+    std::vector<Value> GetAll() const;
 
     // Any thread: the element at index; null past the end of @outs.
     Value Get(std::size_t index) const;

@@ -4,8 +4,10 @@
 // xdotool) is missing.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -16,6 +18,7 @@
 
 #include "platform/gdiplus/Gdiplus.h"
 #include "support/GoldenImage.h"
+#include "support/ChildProcess.h"
 #include "support/MissingTool.h"
 #include "support/ScopedEnvironment.h"
 #include "support/Spectrum.h"
@@ -350,5 +353,66 @@ TEST_F(DemoEditor, WhenTheXServerGoesTheHostLivesTheAudioGoesOnAndTheEditorRepor
     editor.Idle();
     EXPECT_GT(demo::Peak(Play(effect, {}, 0.1)), 0.01);
 }
+
+// Note code whose event never ends, with a note in every block from an audio thread of the host's:
+// every block is rendered, the editor goes on repainting (a host change moves the cutoff slider)
+// and the plug-in closes. In a child process, which an alarm ends should anything hang; each
+// case in its own test, as libruby starts once per process.
+class DemoEditorRunawayRuby : public DemoEditor, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DemoEditorRunawayRuby, TheAudioRendersEveryBlockTheEditorRepaintsAndThePluginCloses) {
+    const std::string runaway = folder->Path() + "/Runaway.so";
+    ASSERT_EQ(demo::WritePlugin(QM_PLUGIN_TEMPLATE, folder->Path(), runaway,
+                                demo::DemoPluginArchive(demo::kVoiceCode,
+                                                        (std::string("def event(c, v)\n ") + GetParam() + "\nend\n").c_str())),
+              "");
+    constexpr int kBlocks = 400;
+    const int result = qm::test::RunInChildProcess([&] {
+        ::alarm(60);
+        VstTestHost child;
+        child.timeInfo.sampleRate = demo::kSampleRate;
+        if (!child.Open(runaway)) return 10;
+        AEffect* effect = child.Create();
+        if (!effect) return 11;
+        VstTestHost::Start(effect, static_cast<float>(demo::kSampleRate), demo::kBlockFrames);
+        int code = 0;
+        {
+            X11Editor editor(effect, server->DisplayName());
+            if (!editor.opened || !editor.IdleUntilShown()) return 12;
+            std::atomic<int> rendered{0};
+            std::thread audio([&] {
+                for (int block = 0; block < kBlocks; ++block) {
+                    VstTestHost::SendMidi(effect, {VstTestHost::MidiEvent(0, 0x90, 60 + block % 12, 100)});
+                    child.ProcessReplacing(effect, demo::kBlockFrames);
+                    ++rendered;
+                }
+            });
+            const RECT track{LONG(panel::kTrackX * kStep), LONG(panel::kCutoffY * kStep),
+                             LONG((panel::kTrackX + panel::kTrackWidth) * kStep),
+                             LONG((panel::kCutoffY + panel::kTrackHeight) * kStep)};
+            // The host thread meanwhile: idle calls, and host changes of the cutoff the panel shows.
+            float cutoff = 0.0f;
+            while (rendered < kBlocks) {
+                const std::unique_ptr<Gdiplus::Bitmap> before = Part(*ToBitmap(editor.Pixels(), kWidth, kHeight), track);
+                cutoff = cutoff < 0.5f ? 0.9f : 0.1f;
+                effect->setParameter(effect, 0, cutoff);
+                const bool repainted = editor.IdleUntil([&] {
+                    return qm::test::CountDifferingPixels(*before, *Part(*ToBitmap(editor.Pixels(), kWidth, kHeight), track),
+                                                          40) > 20;
+                });
+                if (!repainted) code = 13;
+            }
+            audio.join();
+            if (code == 0 && rendered != kBlocks) code = 14;
+        }
+        child.CloseAll();
+        return code;
+    });
+    // 13: the editor stopped repainting; -1: something hung until the alarm.
+    EXPECT_EQ(result, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runaways, DemoEditorRunawayRuby,
+                         ::testing::Values("loop { }", "sleep 10", "a = []\n loop { a << Array.new(16) }"));
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/FileUtils.h"
 #include "platform/Paths.h"
 #include "platform/StringUtils.h"
+#include "platform/win32/AudioThread.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
 #include "ruby/CTimedEventRunRuby.h"
@@ -689,6 +690,58 @@ TEST_F(RubyCodeTest, ExitAndAbortEndOnlyTheRunThatCallsThem) {
         CountedRubyEdit& component = MakeWith(std::string("x = 1\n") + call + "\n");
         EXPECT_FALSE(component.GetErrorText().IsEmpty()) << call;
     }
+}
+
+// An exported plug-in's audio thread waits for a run no longer than its idle wait and a block's
+// bound: a run that never ends is given up there, switches its component off with its message,
+// leaves its outputs as they were, and is stopped on the interpreter thread, which serves the
+// others again.
+class RubyThreadsAudioBound : public RubyCodeTest {
+protected:
+    // Posts until the interpreter takes one: the stopped run has let go of it.
+    static bool InterpreterServesAgain() {
+        for (int k = 0; k < 1000; ++k)
+            if (GetRubyInterpreterHost().PostEvent(std::make_unique<Call>([] {}))) return true;
+        return false;
+    }
+};
+
+TEST_F(RubyThreadsAudioBound, ARunawayEventOnTheAudioThreadIsGivenUpAndStopped) {
+    const char* runaways[] = {"loop { }", "sleep 10", "a = []\n loop { a << Array.new(16) }"};
+    qm::test::ScopedRunMode plugin(2);
+    for (const char* runaway : runaways) {
+        CountedRubyEdit& component = MakeWith(std::string("def event(i, v)\n output 0, 5\n @outs[0] = 7\n ") +
+                                              runaway + "\nend\n");
+        const std::string threadsBefore = Eval(component, "Thread.list.size");
+        std::atomic<bool> posted{false};
+        std::thread audio([&] {
+            const AudioThreadScope block;
+            Trigger(component);
+            // Off now: later notes are dropped before they reach the interpreter.
+            Trigger(component);
+            posted = true;
+        });
+        audio.join();
+        EXPECT_TRUE(posted) << runaway;
+        EXPECT_TRUE(component.IsInterpreterOff()) << runaway;
+        EXPECT_EQ(component.GetErrorText(), ResourceString(19242)) << runaway;
+        ASSERT_TRUE(InterpreterServesAgain()) << runaway;
+        EXPECT_EQ(component.R2L_GetFloat(0, 0), 0.0f) << runaway;
+        // The killed Ruby thread ends at its next turn.
+        std::string threads;
+        for (int k = 0; k < 200 && (threads = Eval(component, "Thread.list.size")) != threadsBefore; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(threads, threadsBefore) << runaway;
+    }
+    // A run within the bound is served as before, on the interpreter's own Ruby thread.
+    CountedRubyEdit& quick = MakeWith("def event(i, v)\n output 0, 5\nend\n");
+    std::thread audio([&] {
+        const AudioThreadScope block;
+        Trigger(quick);
+    });
+    audio.join();
+    EXPECT_FALSE(quick.IsInterpreterOff());
+    EXPECT_EQ(quick.R2L_GetFloat(0, 0), 5.0f);
 }
 
 TEST_F(RubyCodeTest, OutputPullsConvertThePublishedElements) {
