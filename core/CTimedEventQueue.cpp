@@ -108,14 +108,19 @@ void CTimedEventQueue::CancelEventsFor(const CInst* component, bool force) {
     Heap cancelled;
     {
         CSingleLock lock(&m_lock, true);
+        const auto forComponent = [component](CTimedEventBase& event) {
+            return event.GetTarget() == component || (event.output && event.output->IsOwnedBy(component));
+        };
         for (Heap* heap : {&m_engineHeap, &m_guiHeap}) {
+            // Every component deleted asks: a heap without its events is left as it is, so closing
+            // a schematic takes no memory per component.
+            if (std::none_of(heap->begin(), heap->end(), [&](const auto& event) { return forComponent(*event); }))
+                continue;
             Heap kept;
             kept.reserve(heap->capacity());
             while (!heap->empty()) {
                 std::unique_ptr<CTimedEventBase> event = PopFirst(*heap);
-                const bool forComponent =
-                    event->GetTarget() == component || (event->output && event->output->IsOwnedBy(component));
-                if (forComponent) {
+                if (forComponent(*event)) {
                     cancelled.push_back(std::move(event));
                 } else {
                     kept.push_back(std::move(event));

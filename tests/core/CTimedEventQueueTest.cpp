@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/CConnectorOut.h"
+#include "support/AllocationCounter.h"
 #include "support/FakeTimedEventQueueHost.h"
 #include "support/LockCheckRecorder.h"
 #include "support/RecordingComponent.h"
@@ -211,6 +212,31 @@ TEST_F(TimedEventQueue, CancelEventsForKeepsTheOthersInOrder) {
     Block();
     queue.DispatchGuiEvents();
     EXPECT_EQ(host.Events(), (std::vector<std::string>{"b1", "b2", "b3", "none", "gb"}));
+}
+
+// Every component deleted cancels its events: one with none queued takes no memory for it, with
+// other events queued or none.
+TEST_F(TimedEventQueue, CancellingForAComponentWithoutEventsAllocatesNothing) {
+    RecordingComponent a(7, nullptr, nullptr);
+    RecordingComponent b(34, nullptr, nullptr);
+    for (const bool othersQueued : {false, true}) {
+        if (othersQueued) {
+            Post("b1", 1.5 / kRate, &b);
+            PostGui("gb", -1.0, &b);
+        }
+        std::size_t allocations = 0;
+        {
+            qm::test::CountedAllocations counted;
+            const std::size_t before = qm::test::CountedAllocationTotal();
+            queue.CancelEventsFor(&a, true);
+            allocations = qm::test::CountedAllocationTotal() - before;
+        }
+        EXPECT_EQ(allocations, 0u) << othersQueued;
+        EXPECT_TRUE(host.releases.empty());
+    }
+    Block();
+    queue.DispatchGuiEvents();
+    EXPECT_EQ(host.Events(), (std::vector<std::string>{"b1", "gb"}));
 }
 
 TEST_F(TimedEventQueue, GuiEventStampedWithTheClockWaitsForTheClockToMove) {
