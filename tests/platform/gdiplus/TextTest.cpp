@@ -182,3 +182,34 @@ TEST(GdiplusText, Alignment_FarPutsTextAtTheRightEdge) {
     EXPECT_LE(ink.x1, 199);
     EXPECT_EQ(far.SetAlignment(StringAlignment(7)), InvalidParameter);
 }
+
+TEST(GdiplusText, DriverString_PutsEveryCharacterAtItsPosition) {
+    Font font(u"Courier New", 20, FontStyleRegular, UnitPixel);
+    SolidBrush black(Color(255, 0, 0, 0));
+    // "l" at x 10 and x 60 on one baseline: two strokes with nothing between them.
+    Canvas c(100, 40);
+    const PointF apart[] = {PointF(10, 30), PointF(60, 30)};
+    ASSERT_EQ(c.graphics.DrawDriverString(u"ll", 2, &font, &black, apart, DriverStringOptionsCmapLookup, nullptr), Ok);
+    const auto inkIn = [&](Canvas& canvas, int x0, int x1) {
+        for (int y = 0; y < 40; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (canvas.Alpha(x, y) > 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(inkIn(c, 10, 22));
+    EXPECT_FALSE(inkIn(c, 24, 58));
+    EXPECT_TRUE(inkIn(c, 60, 72));
+    EXPECT_FALSE(inkIn(c, 0, 9));
+    // With realized advances only the first position counts: the second "l" follows at the font's advance.
+    Canvas realized(100, 40);
+    ASSERT_EQ(realized.graphics.DrawDriverString(u"ll", 2, &font, &black, apart,
+                                                 DriverStringOptionsCmapLookup | DriverStringOptionsRealizedAdvance,
+                                                 nullptr),
+              Ok);
+    EXPECT_TRUE(inkIn(realized, 22, 34));
+    EXPECT_FALSE(inkIn(realized, 36, 100));
+    // Glyph indices and vertical text are not supported.
+    EXPECT_EQ(c.graphics.DrawDriverString(u"l", 1, &font, &black, apart, 0, nullptr), NotImplemented);
+    EXPECT_EQ(c.graphics.DrawDriverString(u"l", 1, &font, &black, nullptr, DriverStringOptionsCmapLookup, nullptr),
+              InvalidParameter);
+}
