@@ -45,7 +45,7 @@ void CSchematicWnd::PerformAction(std::unique_ptr<CAction> action) {
         m_nameMarked = false;
     }
     // The recovery save is writing the schematic: the edit waits for it rather than being lost.
-    if (m_autoSaving) {
+    if (m_recoverySave.IsSaving()) {
         if (action) m_queuedActions.push_back(std::move(action));
         return;
     }
@@ -135,7 +135,7 @@ void CSchematicWnd::UpdateActionListHover(POINT point) {
         if (m_hoveredActionPosition < 0) return;
         SetHoveredActionButton(RectF(), -1);
         EraseAutoLinkProposals();
-        m_proposals.clear();
+        m_autoLink.SetProposals({});
         RebuildBackBuffer();
         RedrawSelection();
         RedrawRect(old);
@@ -144,10 +144,10 @@ void CSchematicWnd::UpdateActionListHover(POINT point) {
     if (index == m_hoveredActionPosition) return;
     SetHoveredActionButton(m_modifier->SchematicToWindow(m_modifier->GetActionButtonRect(index)), index);
     const int code = m_modifier->GetActionCode(index);
-    const std::size_t shown = m_proposals.size();
+    const std::size_t shown = m_autoLink.GetProposals().size();
     EraseAutoLinkProposals();
-    m_proposals = code == 4 ? m_modifier->LinkSelected() : std::vector<ConnectorPair>{};
-    if (m_proposals.size() != shown || code == 5) {
+    m_autoLink.SetProposals(code == 4 ? m_modifier->LinkSelected() : std::vector<ConnectorPair>{});
+    if (m_autoLink.GetProposals().size() != shown || code == 5) {
         RedrawSelection();
     } else {
         RedrawRect(UnionOf(old, GrownWindowRect(m_hoveredActionRect, grow)));
@@ -158,7 +158,7 @@ bool CSchematicWnd::RunActionListEntry(int index) {
     if (RunMode != 0) return false;
     const int code = m_modifier->GetActionCode(index);
     if (code < 0) return false;
-    if (m_proposals.empty() && code != 9 && code != 10) SetHoveredActionButton(RectF(), -1);
+    if (m_autoLink.GetProposals().empty() && code != 9 && code != 10) SetHoveredActionButton(RectF(), -1);
     const std::vector<InstHandle> selection = m_modifier->GetSelection();
     const bool one = selection.size() == 1;
     CSchematicModifier* context = m_modifier.get();

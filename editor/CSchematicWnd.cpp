@@ -12,7 +12,6 @@
 #include "core/SynthWindowLink.h"
 #include "window/DropTarget.h"
 #include "editor/IDropTargetRegistration.h"
-#include "editor/IRecoverySaveHandler.h"
 #include "editor/IToolTip.h"
 #include "editor/IToolboxModel.h"
 #include "editor/SchematicWindowEngine.h"
@@ -455,57 +454,15 @@ void CSchematicWnd::OnTimer(UINT_PTR id) {
             if (m_hWnd) m_codeCheckTimer = SetTimer(kCodeCheckTimer, 100);
             break;
         case kRecoverySaveTimer:
-            RunRecoverySave();
+            m_recoverySave.Run();
+            // Edits made while the save ran were held back; they now count as unsaved.
+            PerformQueuedActions();
             break;
         default:
-            OnAutoLinkTimer(id);
+            m_autoLink.OnTimer(id);
             break;
     }
     CWnd::OnTimer(id);
-}
-
-void CSchematicWnd::RunRecoverySave() {
-    if (RunMode != 0) return;
-    m_autoSaveBusy = true;
-    KillTimer(kRecoverySaveTimer);
-    m_autoSaveTimer = 0;
-    CPreferences& preferences = GetPreferences();
-    if (preferences.m_enableAutoRecovery && !m_savedSinceChange) {
-        m_autoSaving = true;
-        preferences.m_enableAutoRecovery = m_recoverySaveHandler && m_recoverySaveHandler->Save();
-        m_autoSaving = false;
-        if (!preferences.m_enableAutoRecovery) {
-            CString text;
-            text.LoadString(kRecoverySaveFailedText);
-            AfxMessageBox(text, MB_OK);
-        }
-    }
-    if (preferences.m_enableAutoRecovery) {
-        m_autoSaveBusy = false;
-        if (GetFocus() == m_hWnd && m_hWnd) {
-            RestartRecoverySave();
-            m_savedSinceChange = true;
-        }
-    } else {
-        KillTimer(kRecoverySaveTimer);
-        m_autoSaveTimer = 0;
-        if (m_recoverySaveHandler) m_recoverySaveHandler->Stop();
-    }
-    // Edits made while the save ran were held back; they now count as unsaved.
-    PerformQueuedActions();
-}
-
-void CSchematicWnd::RestartRecoverySave() {
-    m_savedSinceChange = false;
-    if (RunMode != 0 || m_autoSaveTimer || m_autoSaveBusy || !m_hWnd) return;
-    const auto seconds = UINT(std::max(GetPreferences().m_recoverySaveFrequency, 1));
-    m_autoSaveTimer = SetTimer(kRecoverySaveTimer, seconds * 1000);
-}
-
-void CSchematicWnd::StartAutoLinkTimer() {
-    if (m_autoLinkTimer) KillTimer(m_autoLinkTimer);
-    m_blinkCount = 0;
-    m_autoLinkTimer = m_hWnd ? SetTimer(kAutoLinkDelayTimer, UINT(std::max(GetPreferences().m_completeDelay, 0))) : 0;
 }
 
 // --- Input

@@ -16,6 +16,7 @@
 #include "core/COffscreenBuffer.h"
 #include "core/IEditorWindow.h"
 #include "core/ISchematicControlParent.h"
+#include "editor/AutoLinking.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CUndoStack.h"
 #include "editor/ConnectorPair.h"
@@ -24,6 +25,7 @@
 #include "editor/IInPlaceEditor.h"
 #include "editor/InstHandle.h"
 #include "editor/LinkHandle.h"
+#include "editor/RecoverySave.h"
 #include "window/CWnd.h"
 
 class CConnectorBase;
@@ -43,16 +45,15 @@ public:
     static constexpr UINT_PTR kGuiTimer = 101;
     static constexpr UINT_PTR kAnimationTimer = 100;
     static constexpr UINT_PTR kCodeCheckTimer = 5;
-    static constexpr UINT_PTR kRecoverySaveTimer = 102;
-    static constexpr UINT_PTR kAutoLinkDelayTimer = 1;
-    static constexpr UINT_PTR kAutoLinkBlinkTimer = 2;
-    static constexpr UINT_PTR kAutoLinkCreateTimer = 3;
+    static constexpr UINT_PTR kRecoverySaveTimer = RecoverySave::kTimer;
+    static constexpr UINT_PTR kAutoLinkDelayTimer = AutoLinking::kDelayTimer;
+    static constexpr UINT_PTR kAutoLinkBlinkTimer = AutoLinking::kBlinkTimer;
+    static constexpr UINT_PTR kAutoLinkCreateTimer = AutoLinking::kCreateTimer;
     // Hover animation phases grow by this per tick of timer 100 and drop by half of kPhaseLimit
     // once above it.
     static constexpr float kPhaseStep = 0.02f;
     static constexpr float kPhaseLimit = 3600.0f;
-    // String resource of the message after a failed recovery save.
-    static constexpr UINT kRecoverySaveFailedText = 19248;
+    static constexpr UINT kRecoverySaveFailedText = RecoverySave::kFailedText;
     // Rounds of the paint loop before a frame that cannot be made is skipped.
     static constexpr int kPaintRounds = 4;
 
@@ -79,9 +80,9 @@ public:
     // screen; limit keeps each strip within 25 grid units of the body.
     void RedrawComponentEdges(CInst* component, bool limit);
     void RedrawSelection();
-    void RedrawAutoLinkProposals();
+    void RedrawAutoLinkProposals() { m_autoLink.RedrawProposals(); }
     // Where the proposal lines are, painted without them; the proposals stay.
-    void EraseAutoLinkProposals();
+    void EraseAutoLinkProposals() { m_autoLink.EraseProposals(); }
     void RepaintNameMark();
     // Runs the mouse-move handling again at the cursor with the live Shift and Ctrl state.
     void RedispatchMouseMove();
@@ -124,15 +125,14 @@ public:
     bool IsGuiTimerRunning() const { return m_guiTimer != 0; }
     bool IsAnimationTimerRunning() const { return m_animationTimer != 0; }
     bool IsCodeCheckTimerRunning() const { return m_codeCheckTimer != 0; }
-    bool IsRecoverySaveTimerRunning() const { return m_autoSaveTimer != 0; }
-    // Not owned; none by default, and then the first recovery save fails.
-    void SetRecoverySaveHandler(IRecoverySaveHandler* handler) { m_recoverySaveHandler = handler; }
-    // After a recorded change: the next recovery save saves, and timer 102 runs unless it does.
-    void RestartRecoverySave();
+    RecoverySave& GetRecoverySave() { return m_recoverySave; }
+    bool IsRecoverySaveTimerRunning() const { return m_recoverySave.IsTimerRunning(); }
+    void SetRecoverySaveHandler(IRecoverySaveHandler* handler) { m_recoverySave.SetHandler(handler); }
+    void RestartRecoverySave() { m_recoverySave.Restart(); }
     // The timers 1 to 3 of automatic linking: timer 1 after "Complete Delay", then the blinks.
-    void StartAutoLinkTimer();
-    UINT_PTR GetAutoLinkTimer() const { return m_autoLinkTimer; }
-    int GetAutoLinkBlinkCount() const { return m_blinkCount; }
+    void StartAutoLinkTimer() { m_autoLink.StartTimer(); }
+    UINT_PTR GetAutoLinkTimer() const { return m_autoLink.GetTimer(); }
+    int GetAutoLinkBlinkCount() const { return m_autoLink.GetBlinkCount(); }
 
     // The hover animations of a link and of a connector readout.
     void SetLinkHover(bool on, float phase) { m_linkHover = on, m_linkHoverPhase = phase; }
@@ -312,24 +312,20 @@ public:
     void DrawLinkDragOverlay(Gdiplus::Graphics* graphics);
     void DrawBendOverlay(Gdiplus::Graphics* graphics);
 
-    // --- Automatic linking (editor/AutoLinkTimers.cpp)
-    void StartAutoLink();
-    // A right press during a move: the proposals become links at once.
-    void AcceptAutoLinkProposals();
-    void CreateProposedLinks();
-    void DropAutoLinkProposals();
-    // The pending links are taken back and recorded after the move's own action.
-    void RecordPendingLinks();
-    // A cancelled move's pending links go unrecorded, taken back first when revert.
-    void DropPendingLinks(bool revert);
-    // The action list's "Link Selected": the selection's pairs blink, then become links.
-    void LinkSelectedByAction();
-    const std::vector<ConnectorPair>& GetAutoLinkProposals() const { return m_proposals; }
-    // Window pixels of each proposal's line.
-    std::vector<Gdiplus::Rect> GetAutoLinkProposalAreas() const;
-    bool IsAutoLinkPending() const { return m_pendingMode; }
-    std::size_t GetPendingLinkCount() const { return m_pendingLinks.size(); }
-    void DrawAutoLinkOverlay(Gdiplus::Graphics* graphics);
+    // --- Automatic linking (editor/AutoLinking.h)
+    AutoLinking& GetAutoLinking() { return m_autoLink; }
+    void StartAutoLink() { m_autoLink.Start(); }
+    void AcceptAutoLinkProposals() { m_autoLink.AcceptProposals(); }
+    void CreateProposedLinks() { m_autoLink.CreateProposedLinks(); }
+    void DropAutoLinkProposals() { m_autoLink.DropProposals(); }
+    void RecordPendingLinks() { m_autoLink.RecordPendingLinks(); }
+    void DropPendingLinks(bool revert) { m_autoLink.DropPendingLinks(revert); }
+    void LinkSelectedByAction() { m_autoLink.LinkSelectedByAction(); }
+    const std::vector<ConnectorPair>& GetAutoLinkProposals() const { return m_autoLink.GetProposals(); }
+    std::vector<Gdiplus::Rect> GetAutoLinkProposalAreas() const { return m_autoLink.ProposalAreas(); }
+    bool IsAutoLinkPending() const { return m_autoLink.IsPending(); }
+    std::size_t GetPendingLinkCount() const { return m_autoLink.GetPendingLinkCount(); }
+    void DrawAutoLinkOverlay(Gdiplus::Graphics* graphics) { m_autoLink.Draw(graphics); }
 
     // --- Renaming labels and connector names in place (editor/NameRenaming.cpp)
     static constexpr DWORD kLabelEditStyle = 0x50000080;
@@ -491,8 +487,6 @@ private:
     // pixels), put on the screen at once.
     void DrawDirect(const RECT& windowRect, bool clipToRect, const std::function<void(Gdiplus::Graphics*, const Gdiplus::RectF&)>& render);
     void DirectRedraw(CInst* component, const RECT& windowRect, bool clipToRect);
-    void RunRecoverySave();
-    void OnAutoLinkTimer(UINT_PTR id);
     void ReportSkippedFrame();
 
     std::unique_ptr<IToolTip> m_toolTip;
@@ -542,12 +536,7 @@ private:
     bool m_contextMenuShown = false;
     bool m_captureReleasedByComponent = false;
     bool m_skippedFrameReported = false;
-    // The recovery save (timer 102).
-    UINT_PTR m_autoSaveTimer = 0;
-    bool m_savedSinceChange = false;
-    bool m_autoSaveBusy = false;
-    bool m_autoSaving = false;
-    IRecoverySaveHandler* m_recoverySaveHandler = nullptr;
+    RecoverySave m_recoverySave{*this};
     // Recording (editor/ActionRecording.cpp) and the gestures (editor/SchematicGestures.cpp).
     void PressOnComponent(POINT point, UINT flags, const InstHandle& hit);
     void PressOnEmptySpace(POINT point, UINT flags);
@@ -574,13 +563,7 @@ private:
     // Front-panel layout gestures.
     IGuiSelection* m_panelSelection = nullptr;
     InstHandle m_panelModule{nullptr};
-    // Automatic linking: the running one of timers 1 to 3, and the blinks shown.
-    UINT_PTR m_autoLinkTimer = 0;
-    int m_blinkCount = 0;
-    std::vector<ConnectorPair> m_acceptedProposals;
-    std::vector<ConnectorPair> m_proposals;
-    std::vector<std::unique_ptr<CAction>> m_pendingLinks;
-    bool m_pendingMode = true;
+    AutoLinking m_autoLink{*this};
     // Keys.
     bool RunKeyCommand(UINT key, UINT flags);
     void ClearSelectionByKey();
