@@ -24,7 +24,8 @@ constexpr std::size_t kGuardBytes = 64 * 1024;
 constexpr std::size_t kSparesKept = 2;
 
 struct ThreadStack {
-    // Below this address the stack in use has less than the headroom left; 0 before the first look.
+    // Below this address the stack in use has less than the headroom left; 0 before the first
+    // look, 1 for a stack that could not be asked about.
     std::uintptr_t lowWater = 0;
     std::vector<void*> spares;
 
@@ -43,8 +44,9 @@ std::uintptr_t ThreadLowWater() {
         pthread_attr_getstack(&attributes, &lowest, &size);
         pthread_attr_destroy(&attributes);
     }
-    // A stack that cannot be asked about counts as low, so deep walks still leave it.
-    if (!lowest || size <= kHeadroom) return UINTPTR_MAX;
+    // A stack that cannot be asked about is never taken to run low: every step would otherwise
+    // take a segment of its own.
+    if (!lowest || size <= kHeadroom) return 1;
     return reinterpret_cast<std::uintptr_t>(lowest) + kHeadroom;
 }
 
