@@ -71,11 +71,13 @@ void CParsePath::SetPath(const CString& text, bool isFolder, bool hasArguments) 
             view = view.substr(0, start);
         }
     }
-    if (view.size() >= 2 && view.front() == '"' && view.back() == '"') view = view.substr(1, view.size() - 2);
+    // Every enclosing pair goes, so that a rebuilt text is never unquoted again at its next reading.
+    while (view.size() >= 2 && view.front() == '"' && view.back() == '"') view = view.substr(1, view.size() - 2);
     if (view.empty()) return;
 
     std::size_t position = 0;
-    if (view.size() >= 2 && view[1] == ':') {
+    // "\:x" is a root folder's entry, not a drive "\:": read back as a drive it would turn relative.
+    if (view.size() >= 2 && view[1] == ':' && !IsSeparator(view[0])) {
         m_drive = CString(view.substr(0, 2));
         position = 2;
     }
@@ -92,15 +94,16 @@ void CParsePath::SetPath(const CString& text, bool isFolder, bool hasArguments) 
 
     if (isFolder) {
         if (!namePart.empty()) {
-            // A bare name ("sub") is a folder below the current one, not one at the root.
-            if (m_folder.IsEmpty()) m_relative = true;
-            else if (m_folder[m_folder.GetLength() - 1] != '\\') m_folder += "\\";
+            // A bare name ("sub") becomes "\sub\": the relative flag was settled by the typed folder.
+            if (m_folder.IsEmpty() || m_folder[m_folder.GetLength() - 1] != '\\') m_folder += "\\";
             m_folder += CString(namePart);
             m_folder += "\\";
         }
         return;
     }
-    const std::size_t dot = namePart.rfind('.');
+    std::size_t dot = namePart.rfind('.');
+    // A name ending in dots ("song...") has no extension: the dots are its own, and stay at every rebuild.
+    if (dot + 1 == namePart.size()) dot = std::string_view::npos;
     m_name = CString(namePart.substr(0, dot));
     if (!m_name.IsEmpty() && dot != std::string_view::npos) m_extension = CString(namePart.substr(dot + 1));
 }
@@ -211,7 +214,8 @@ CString CanonicalizePath(const CString& path) {
     const std::string_view view = path.View();
     std::size_t position = 0;
     std::string prefix;
-    if (view.size() >= 2 && view[1] == ':') {
+    // "\:x" is a root and a level ":x", not a drive "\:".
+    if (view.size() >= 2 && view[1] == ':' && !IsSeparator(view[0])) {
         prefix = std::string(view.substr(0, 2));
         position = 2;
     }
@@ -232,6 +236,9 @@ CString CanonicalizePath(const CString& path) {
         position = end + 1;
     }
     std::string result = prefix;
+    // A first level such as "a:b" ("x\..\a:b") would read as a drive next time; ".\" keeps it a level.
+    if (prefix.empty() && !levels.empty() && levels[0].size() >= 2 && levels[0][1] == ':')
+        result = ".\\";
     for (std::size_t i = 0; i < levels.size(); ++i) {
         if (i > 0) result += '\\';
         result += levels[i];

@@ -2,7 +2,8 @@
 // A file or folder path as a user typed it, split into drive ('C:' or empty), folder (with its
 // leading and trailing separator, '/' turned into '\'), name and extension. Both '\' and '/'
 // separate folders. A path is relative when its folder is non-empty and does not start with a
-// separator; a bare file name is not relative. Texts over 259 characters, and texts holding a zero
+// separator; a bare file name is not relative. A name ending in a dot ("song...") has no extension.
+// A rebuilt text (GetPath) reads back as itself. Texts over 259 characters, and texts holding a zero
 // byte, are refused: every part is then empty. With arguments, what follows the first space outside
 // double quotes is the argument text, split into records on demand.
 #include <vector>
@@ -30,9 +31,10 @@ public:
     explicit CParsePath(const CString& text = CString(), bool isFolder = false, bool hasArguments = false);
     virtual ~CParsePath() = default;
 
-    // Parses a new text; every part of the previous one is cleared. Double quotes around the whole
-    // path are removed. With isFolder the last level names a folder: it joins the folder, and name
-    // and extension stay empty. With hasArguments the arguments are cut off first.
+    // Parses a new text; every part of the previous one is cleared. Every pair of double quotes
+    // around the whole path is removed. With isFolder the last level names a folder: it joins the
+    // folder ("sub" gives "\sub\"), and name and extension stay empty. With hasArguments the
+    // arguments are cut off first.
     void SetPath(const CString& text, bool isFolder = false, bool hasArguments = false);
     bool IsRelative() const { return m_relative; }
     // base + the path with '.' and '..' levels resolved; "" when the path is not relative, the base
@@ -80,7 +82,7 @@ private:
 };
 
 // '.' and '..' levels resolved ('..' above the top is dropped), every separator written as '\';
-// "" when the result is longer than CParsePath::kMaxPathLength.
+// "" when the result is longer than CParsePath::kMaxPathLength. Canonicalising twice changes nothing.
 CString CanonicalizePath(const CString& path);
 
 // A path from a schematic as the components open it: a relative one against the engine's

@@ -21,21 +21,17 @@ Relation RelationOf(const CString& text) {
     return Relation::Equal;
 }
 
-// order: negative, zero or positive as left is below, equal to or above right.
-bool Holds(Relation relation, int order) {
+// The operators themselves, not a three-way order, so that every test against NaN fails.
+template <typename T>
+bool Holds(Relation relation, T left, T right) {
     switch (relation) {
-        case Relation::Less: return order < 0;
-        case Relation::LessOrEqual: return order <= 0;
-        case Relation::Greater: return order > 0;
-        case Relation::GreaterOrEqual: return order >= 0;
+        case Relation::Less: return left < right;
+        case Relation::LessOrEqual: return left <= right;
+        case Relation::Greater: return left > right;
+        case Relation::GreaterOrEqual: return left >= right;
         case Relation::Equal: break;
     }
-    return order == 0;
-}
-
-template <typename T>
-int Order(T left, T right) {
-    return left < right ? -1 : (right < left ? 1 : 0);
+    return left == right;
 }
 
 }  // namespace
@@ -62,16 +58,16 @@ CString CInstIfThenElse::R2L_GetString(TriggerId id, WORD) {
     if (type == "int") {
         const std::int32_t value = valueInput->R2L_GetInt(id);
         for (std::size_t i = 0; i < n; ++i)
-            if (Holds(relation, Order(value, LeadingDecimalInteger((*conditions)[i])))) return (*results)[i];
+            if (Holds(relation, value, LeadingDecimalInteger((*conditions)[i]))) return (*results)[i];
     } else if (type == "float") {
         // The float is widened, so 0.1 does not equal the condition "0.1".
         const double value = valueInput->R2L_GetFloat(id);
         for (std::size_t i = 0; i < n; ++i)
-            if (Holds(relation, Order(value, LeadingDecimalDouble((*conditions)[i])))) return (*results)[i];
+            if (Holds(relation, value, LeadingDecimalDouble((*conditions)[i]))) return (*results)[i];
     } else {
         const CString value = valueInput->R2L_GetString(id);
         for (std::size_t i = 0; i < n; ++i)
-            if (Holds(relation, std::strcmp(value, (*conditions)[i]))) return (*results)[i];
+            if (Holds(relation, std::strcmp(value, (*conditions)[i]), 0)) return (*results)[i];
     }
     return fallback;
 }

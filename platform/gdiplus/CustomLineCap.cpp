@@ -25,6 +25,7 @@ void CustomLineCap::SetPaths(const GraphicsPath* fillPath, const GraphicsPath* s
 }
 
 Status CustomLineCap::SetStrokeCaps(LineCap startCap, LineCap endCap) {
+    if (!IsLineCap(startCap) || !IsLineCap(endCap)) return SetStatus(InvalidParameter);
     m_strokeStart = startCap;
     m_strokeEnd = endCap;
     return Ok;
@@ -38,6 +39,7 @@ Status CustomLineCap::GetStrokeCaps(LineCap* startCap, LineCap* endCap) const {
 }
 
 Status CustomLineCap::SetStrokeJoin(LineJoin lineJoin) {
+    if (!IsLineJoin(lineJoin)) return SetStatus(InvalidParameter);
     m_strokeJoin = lineJoin;
     return Ok;
 }

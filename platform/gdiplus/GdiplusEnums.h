@@ -1,11 +1,13 @@
 #pragma once
 // The status codes, flags and modes of the drawing layer, with the numeric values that stored
 // files and the system's code use (dash styles, string format flags, hatch styles and so on).
+// Each has a fixed underlying type, so any number read from a file or a script converts to it
+// without undefined behaviour; the setters refuse the numbers that name no value.
 #include <cstdint>
 
 namespace Gdiplus {
 
-enum Status {
+enum Status : std::int32_t {
     Ok = 0,
     GenericError = 1,
     InvalidParameter = 2,
@@ -29,7 +31,7 @@ enum Status {
     PropertyNotSupported = 20,
 };
 
-enum Unit {
+enum Unit : std::int32_t {
     UnitWorld = 0,
     UnitDisplay = 1,
     UnitPixel = 2,
@@ -39,11 +41,11 @@ enum Unit {
     UnitMillimeter = 6,
 };
 
-enum MatrixOrder { MatrixOrderPrepend = 0, MatrixOrderAppend = 1 };
+enum MatrixOrder : std::int32_t { MatrixOrderPrepend = 0, MatrixOrderAppend = 1 };
 
-enum FillMode { FillModeAlternate = 0, FillModeWinding = 1 };
+enum FillMode : std::int32_t { FillModeAlternate = 0, FillModeWinding = 1 };
 
-enum CombineMode {
+enum CombineMode : std::int32_t {
     CombineModeReplace = 0,
     CombineModeIntersect = 1,
     CombineModeUnion = 2,
@@ -52,7 +54,7 @@ enum CombineMode {
     CombineModeComplement = 5,
 };
 
-enum DashStyle {
+enum DashStyle : std::int32_t {
     DashStyleSolid = 0,
     DashStyleDash = 1,
     DashStyleDot = 2,
@@ -61,9 +63,9 @@ enum DashStyle {
     DashStyleCustom = 5,
 };
 
-enum DashCap { DashCapFlat = 0, DashCapRound = 2, DashCapTriangle = 3 };
+enum DashCap : std::int32_t { DashCapFlat = 0, DashCapRound = 2, DashCapTriangle = 3 };
 
-enum LineCap {
+enum LineCap : std::int32_t {
     LineCapFlat = 0,
     LineCapSquare = 1,
     LineCapRound = 2,
@@ -76,11 +78,17 @@ enum LineCap {
     LineCapCustom = 0xff,
 };
 
-enum LineJoin { LineJoinMiter = 0, LineJoinBevel = 1, LineJoinRound = 2, LineJoinMiterClipped = 3 };
+enum LineJoin : std::int32_t { LineJoinMiter = 0, LineJoinBevel = 1, LineJoinRound = 2, LineJoinMiterClipped = 3 };
 
-enum PenAlignment { PenAlignmentCenter = 0, PenAlignmentInset = 1 };
+constexpr bool IsLineCap(LineCap cap) {
+    return (cap >= LineCapFlat && cap <= LineCapTriangle) || (cap >= LineCapNoAnchor && cap <= LineCapArrowAnchor) ||
+           cap == LineCapCustom;
+}
+constexpr bool IsLineJoin(LineJoin join) { return join >= LineJoinMiter && join <= LineJoinMiterClipped; }
 
-enum PenType {
+enum PenAlignment : std::int32_t { PenAlignmentCenter = 0, PenAlignmentInset = 1 };
+
+enum PenType : std::int32_t {
     PenTypeSolidColor = 0,
     PenTypeHatchFill = 1,
     PenTypeTextureFill = 2,
@@ -89,7 +97,7 @@ enum PenType {
     PenTypeUnknown = -1,
 };
 
-enum BrushType {
+enum BrushType : std::int32_t {
     BrushTypeSolidColor = 0,
     BrushTypeHatchFill = 1,
     BrushTypeTextureFill = 2,
@@ -97,7 +105,7 @@ enum BrushType {
     BrushTypeLinearGradient = 4,
 };
 
-enum WrapMode {
+enum WrapMode : std::int32_t {
     WrapModeTile = 0,
     WrapModeTileFlipX = 1,
     WrapModeTileFlipY = 2,
@@ -105,14 +113,14 @@ enum WrapMode {
     WrapModeClamp = 4,
 };
 
-enum LinearGradientMode {
+enum LinearGradientMode : std::int32_t {
     LinearGradientModeHorizontal = 0,
     LinearGradientModeVertical = 1,
     LinearGradientModeForwardDiagonal = 2,
     LinearGradientModeBackwardDiagonal = 3,
 };
 
-enum HatchStyle {
+enum HatchStyle : std::int32_t {
     HatchStyleHorizontal = 0,
     HatchStyleVertical,
     HatchStyleForwardDiagonal,
@@ -172,7 +180,7 @@ enum HatchStyle {
     HatchStyleMax = HatchStyleTotal - 1,
 };
 
-enum SmoothingMode {
+enum SmoothingMode : std::int32_t {
     SmoothingModeInvalid = -1,
     SmoothingModeDefault = 0,
     SmoothingModeHighSpeed = 1,
@@ -183,7 +191,7 @@ enum SmoothingMode {
     SmoothingModeAntiAlias8x8 = 5,
 };
 
-enum TextRenderingHint {
+enum TextRenderingHint : std::int32_t {
     TextRenderingHintSystemDefault = 0,
     TextRenderingHintSingleBitPerPixelGridFit = 1,
     TextRenderingHintSingleBitPerPixel = 2,
@@ -192,7 +200,7 @@ enum TextRenderingHint {
     TextRenderingHintClearTypeGridFit = 5,
 };
 
-enum PixelOffsetMode {
+enum PixelOffsetMode : std::int32_t {
     PixelOffsetModeInvalid = -1,
     PixelOffsetModeDefault = 0,
     PixelOffsetModeHighSpeed = 1,
@@ -201,7 +209,7 @@ enum PixelOffsetMode {
     PixelOffsetModeHalf = 4,
 };
 
-enum InterpolationMode {
+enum InterpolationMode : std::int32_t {
     InterpolationModeInvalid = -1,
     InterpolationModeDefault = 0,
     InterpolationModeLowQuality = 1,
@@ -213,9 +221,9 @@ enum InterpolationMode {
     InterpolationModeHighQualityBicubic = 7,
 };
 
-enum StringAlignment { StringAlignmentNear = 0, StringAlignmentCenter = 1, StringAlignmentFar = 2 };
+enum StringAlignment : std::int32_t { StringAlignmentNear = 0, StringAlignmentCenter = 1, StringAlignmentFar = 2 };
 
-enum StringFormatFlags {
+enum StringFormatFlags : std::int32_t {
     StringFormatFlagsDirectionRightToLeft = 0x0001,
     StringFormatFlagsDirectionVertical = 0x0002,
     StringFormatFlagsNoFitBlackBox = 0x0004,
@@ -227,7 +235,7 @@ enum StringFormatFlags {
     StringFormatFlagsNoClip = 0x4000,
 };
 
-enum StringTrimming {
+enum StringTrimming : std::int32_t {
     StringTrimmingNone = 0,
     StringTrimmingCharacter = 1,
     StringTrimmingWord = 2,
@@ -236,7 +244,7 @@ enum StringTrimming {
     StringTrimmingEllipsisPath = 5,
 };
 
-enum FontStyle {
+enum FontStyle : std::int32_t {
     FontStyleRegular = 0,
     FontStyleBold = 1,
     FontStyleItalic = 2,
@@ -253,18 +261,18 @@ constexpr PixelFormat PixelFormat32bppRGB = 0x00022009;
 constexpr PixelFormat PixelFormat32bppARGB = 0x0026200A;
 constexpr PixelFormat PixelFormat32bppPARGB = 0x000E200B;
 
-enum ImageLockMode { ImageLockModeRead = 1, ImageLockModeWrite = 2, ImageLockModeUserInputBuf = 4 };
+enum ImageLockMode : std::int32_t { ImageLockModeRead = 1, ImageLockModeWrite = 2, ImageLockModeUserInputBuf = 4 };
 
-enum DriverStringOptions {
+enum DriverStringOptions : std::int32_t {
     DriverStringOptionsCmapLookup = 1,
     DriverStringOptionsVertical = 2,
     DriverStringOptionsRealizedAdvance = 4,
     DriverStringOptionsLimitSubpixel = 8,
 };
 
-enum ImageType { ImageTypeUnknown = 0, ImageTypeBitmap = 1, ImageTypeMetafile = 2 };
+enum ImageType : std::int32_t { ImageTypeUnknown = 0, ImageTypeBitmap = 1, ImageTypeMetafile = 2 };
 
-enum RotateFlipType {
+enum RotateFlipType : std::int32_t {
     RotateNoneFlipNone = 0,
     Rotate90FlipNone = 1,
     Rotate180FlipNone = 2,
@@ -283,9 +291,9 @@ enum RotateFlipType {
     Rotate270FlipXY = Rotate90FlipNone,
 };
 
-enum ColorMatrixFlags { ColorMatrixFlagsDefault = 0, ColorMatrixFlagsSkipGrays = 1, ColorMatrixFlagsAltGray = 2 };
+enum ColorMatrixFlags : std::int32_t { ColorMatrixFlagsDefault = 0, ColorMatrixFlagsSkipGrays = 1, ColorMatrixFlagsAltGray = 2 };
 
-enum ColorAdjustType {
+enum ColorAdjustType : std::int32_t {
     ColorAdjustTypeDefault = 0,
     ColorAdjustTypeBitmap = 1,
     ColorAdjustTypeBrush = 2,
@@ -294,7 +302,7 @@ enum ColorAdjustType {
     ColorAdjustTypeCount = 5,
 };
 
-enum PathPointType {
+enum PathPointType : std::int32_t {
     PathPointTypeStart = 0,
     PathPointTypeLine = 1,
     PathPointTypeBezier = 3,

@@ -107,18 +107,21 @@ Status Pen::SetDashCap(DashCap dashCap) {
 }
 
 Status Pen::SetStartCap(LineCap startCap) {
+    if (!IsLineCap(startCap)) return SetStatus(InvalidParameter);
     m_startCap = startCap;
     if (startCap != LineCapCustom) m_customStart.reset();
     return Ok;
 }
 
 Status Pen::SetEndCap(LineCap endCap) {
+    if (!IsLineCap(endCap)) return SetStatus(InvalidParameter);
     m_endCap = endCap;
     if (endCap != LineCapCustom) m_customEnd.reset();
     return Ok;
 }
 
 Status Pen::SetLineCap(LineCap startCap, LineCap endCap, DashCap dashCap) {
+    if (!IsLineCap(startCap) || !IsLineCap(endCap)) return SetStatus(InvalidParameter);
     SetStartCap(startCap);
     SetEndCap(endCap);
     return SetDashCap(dashCap);
@@ -139,6 +142,7 @@ Status Pen::SetCustomEndCap(const CustomLineCap* customCap) {
 }
 
 Status Pen::SetLineJoin(LineJoin lineJoin) {
+    if (!IsLineJoin(lineJoin)) return SetStatus(InvalidParameter);
     m_lineJoin = lineJoin;
     return Ok;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -62,11 +63,14 @@ TEST(CParsePath, FolderModeAndLevels) {
     CParsePath folder("C:\\data\\sets", true);
     EXPECT_EQ(std::string(folder.GetFolder()), "C:\\data\\sets\\");
     EXPECT_EQ(std::string(folder.GetFileName()), "");
-    // A bare name in folder mode is a folder below the current one.
+    // A bare name in folder mode gets a separator on both sides; with no folder typed it is not relative.
     CParsePath bare("sub", true);
-    EXPECT_EQ(std::string(bare.GetFolder()), "sub\\");
-    EXPECT_TRUE(bare.IsRelative());
-    EXPECT_EQ(std::string(bare.MakeAbsolute("/data")), "\\data\\sub\\");
+    EXPECT_EQ(std::string(bare.GetFolder()), "\\sub\\");
+    EXPECT_FALSE(bare.IsRelative());
+    EXPECT_EQ(std::string(bare.MakeAbsolute("/data")), "");
+    CParsePath below("data\\sub", true);
+    EXPECT_EQ(std::string(below.GetFolder()), "data\\sub\\");
+    EXPECT_TRUE(below.IsRelative());
     CParsePath absolute("C:\\data\\sets\\a.txt"), relative("data\\sets\\a.txt");
     for (CParsePath* path : {&absolute, &relative}) {
         EXPECT_EQ(std::string(path->GetFolderLevel(0)), "data");
@@ -113,6 +117,79 @@ TEST(CParsePath, AnEmptyOrRefusedTextClearsThePreviousParts) {
         EXPECT_EQ(std::string(path.GetPath(true)), "");
         EXPECT_FALSE(path.IsRelative());
         EXPECT_EQ(std::string(path.GetFolderLevel(0)), "");
+    }
+}
+
+TEST(CParsePath, ARebuiltTextReadsBackAsItself) {
+    // text, its first rebuild; reading the rebuild again gives the rebuild.
+    const std::pair<const char*, const char*> cases[] = {
+        {"song...", "song..."},
+        {"song.", "song."},
+        {"...", "..."},
+        {"a\\b.c.", "a\\b.c."},
+        {"sets/take.2.", "sets\\take.2."},
+        {"archive.tar.gz", "archive.tar.gz"},
+        {".profile", ""},
+        {"\"\"a.txt\"\"", "a.txt"},
+        {"\"\"\"", "\""},
+        {"\"a\" \"b\"", "a\" \"b"},
+        {"C:/x/", "C:\\x\\"},
+        {"C:", "C:"},
+        {"/:x/..", "\\:x\\.."},
+    };
+    for (const auto& [text, rebuilt] : cases) {
+        SCOPED_TRACE(text);
+        const CString once = CParsePath(text).GetPath();
+        EXPECT_EQ(std::string(once), rebuilt);
+        EXPECT_EQ(std::string(CParsePath(once).GetPath()), rebuilt);
+    }
+}
+
+// Random texts over the characters that mean something to the parser.
+std::vector<std::string> RandomPathTexts() {
+    static const char alphabet[] = "ab.\\/:\" C";
+    std::mt19937 random(20261217);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text(random() % 12, ' ');
+        for (char& ch : text) ch = alphabet[random() % (sizeof alphabet - 1)];
+        texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
+TEST(CParsePath, ReadingARebuiltTextAgainChangesNothing) {
+    for (const std::string& text : RandomPathTexts()) {
+        for (const bool folder : {false, true}) {
+            SCOPED_TRACE("[" + text + "] folder " + std::to_string(folder));
+            const CParsePath first(text.c_str(), folder);
+            const CParsePath second(first.GetPath(), folder);
+            ASSERT_EQ(std::string(second.GetPath()), std::string(first.GetPath()));
+            ASSERT_EQ(second.IsRelative(), first.IsRelative());
+            const CParsePath third(second.GetPath(), folder);
+            ASSERT_EQ(std::string(third.GetPath()), std::string(second.GetPath()));
+        }
+    }
+}
+
+TEST(CanonicalizePath, IsIdempotent) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\\..\\:..", "\\:.."},
+        {"/:x", "\\:x"},
+        {"\\:..\\a", "\\:..\\a"},
+        {"x\\..\\a:..", ".\\a:.."},
+        {"C:\\a\\..\\b\\", "C:\\b\\"},
+        {"a\\.", "a"},
+    };
+    for (const auto& [text, canonical] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(std::string(CanonicalizePath(text)), canonical);
+        EXPECT_EQ(std::string(CanonicalizePath(canonical)), canonical);
+    }
+    for (const std::string& text : RandomPathTexts()) {
+        SCOPED_TRACE("[" + text + "]");
+        const CString once = CanonicalizePath(text.c_str());
+        ASSERT_EQ(std::string(CanonicalizePath(once)), std::string(once));
     }
 }
 

@@ -195,4 +195,13 @@ TEST(Pen, ThePanelsPenIsTakenBackAndAPanelWithoutOneChangesNothing) {
     EXPECT_FLOAT_EQ(pen->GetPenDesc().width, 0.6f);
 }
 
+TEST(GraphicsValueDescs, StoredPensAndStringFormatsWithUnknownModesDrawWithTheDefaults) {
+    const StringFormatDesc format{0, 5, -3};
+    const std::unique_ptr<Gdiplus::StringFormat> made = format.CreateGdipStringFormat();
+    EXPECT_EQ(made->GetAlignment(), Gdiplus::StringAlignmentNear);
+    EXPECT_EQ(made->GetLineAlignment(), Gdiplus::StringAlignmentNear);
+    const PenDesc pen{1.0f, 0xFF000000, 77};
+    EXPECT_EQ(pen.CreateGdipPen(1.0f)->GetDashStyle(), Gdiplus::DashStyleSolid);
+}
+
 }  // namespace

@@ -186,6 +186,17 @@ TEST_F(Logic, IfThenElseSelectsTheFirstConditionThatHolds) {
         {"", "b", ">=", {"c", "b"}, {"first", "second"}, "second"},
         {"text", "abc", "<=", {"abc"}, {"eq"}, "eq"},
         {"int", "0", "=", {"junk"}, {"zero"}, "zero"},
+        // Every comparison with NaN is false, on either side, whatever the operator.
+        {"float", "nan", "=", {"nan"}, {"x"}, "default"},
+        {"float", "nan", "", {"nan"}, {"x"}, "default"},
+        {"float", "nan", "<=", {"nan", "0"}, {"x", "y"}, "default"},
+        {"float", "nan", ">=", {"nan", "0"}, {"x", "y"}, "default"},
+        {"float", "nan", "<", {"1e30"}, {"x"}, "default"},
+        {"float", "nan", ">", {"-1e30"}, {"x"}, "default"},
+        {"float", "1", "=", {"nan"}, {"x"}, "default"},
+        {"float", "1", "<=", {"nan"}, {"x"}, "default"},
+        {"float", "1", ">=", {"nan", "1"}, {"x", "y"}, "y"},
+        {"float", "1", "!=", {"nan"}, {"x"}, "default"},
     };
     for (const IfCase& c : cases) {
         CInst* choice = Make(1006);
