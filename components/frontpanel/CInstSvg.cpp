@@ -9,8 +9,11 @@
 #include "core/CConnectorOut.h"
 #include "core/CRenderQualityScope.h"
 #include "platform/FileUtils.h"
+#include "platform/StringUtils.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
+#include "platform/win32/MessageSink.h"
+#include "window/CWnd.h"
 
 namespace {
 
@@ -20,6 +23,28 @@ CString LowerMode(CConnectorIn* input, TriggerId id) {
     CString mode = input ? input->R2L_GetString(id) : CString();
     mode.MakeLower();
     return mode;
+}
+
+// The side a bitmap is drawn at most where no screen tells its size.
+constexpr int kUnknownScreenSide = 4096;
+
+// No bitmap shows more than the screen holds, so none is made larger.
+SIZE ShownBound() {
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    return SIZE{cx > 0 ? cx : kUnknownScreenSide, cy > 0 ? cy : kUnknownScreenSide};
+}
+
+// What the drawing layer could make at the image's declared size.
+bool DrawableSize(const SvgImage& image) {
+    const double width = std::ceil(double(image.width)), height = std::ceil(double(image.height));
+    return width <= Gdiplus::kMaxImageSide && height <= Gdiplus::kMaxImageSide &&
+           width * height <= double(Gdiplus::kMaxImagePixels);
+}
+
+void ReportTooLarge(const SvgImage& image) {
+    AfxMessageBox(FormatString("SVG image too large: %.0f x %.0f pixels (at most %d a side and %lld in all)",
+                               std::ceil(double(image.width)), std::ceil(double(image.height)), Gdiplus::kMaxImageSide,
+                               static_cast<long long>(Gdiplus::kMaxImagePixels)));
 }
 
 }  // namespace
@@ -41,6 +66,7 @@ void CInstSvg::LoadData(CArchive& ar, std::int16_t) {
     m_data = std::move(data);
     m_image.reset();
     m_bitmap.reset();
+    m_dataUnusable = false;
 }
 
 void CInstSvg::SaveData(CArchive& ar) {
@@ -75,8 +101,13 @@ void CInstSvg::Load() {
     buffer[count] = '\0';
     std::unique_ptr<SvgImage> image = ParseSvg(buffer.data(), buffer.size());
     if (!image) return;
+    if (!DrawableSize(*image)) {
+        ReportTooLarge(*image);
+        return;
+    }
     m_data = std::move(buffer);
     m_image = std::move(image);
+    m_dataUnusable = false;
     Render();
     if (CConnectorOut* bitmap = OutputAt(0)) bitmap->Send(NextTriggerId());
     if (CConnectorOut* loaded = OutputAt(1)) loaded->Send(NextTriggerId());
@@ -84,7 +115,15 @@ void CInstSvg::Load() {
 
 Gdiplus::Bitmap* CInstSvg::R2L_GetBitmap(TriggerId, WORD) {
     if (m_bitmap) return m_bitmap.get();
-    if (!m_data.empty() && !m_image) m_image = ParseSvg(m_data.data(), m_data.size());
+    if (!m_data.empty() && !m_image && !m_dataUnusable) {
+        // Stored data that cannot be drawn is kept as it is and tried again only after a new load.
+        m_image = ParseSvg(m_data.data(), m_data.size());
+        if (m_image && !DrawableSize(*m_image)) {
+            ReportTooLarge(*m_image);
+            m_image.reset();
+        }
+        m_dataUnusable = !m_image;
+    }
     if (m_image) Render();
     return m_bitmap.get();
 }
@@ -116,13 +155,20 @@ void CInstSvg::Render() {
         ox = (width - sy * imageWidth) / 2;
     }
 
+    // A size beyond what is shown is drawn scaled down to fit it, whole.
+    const SIZE shown = ShownBound();
+    const float fit = std::min({1.0f, float(shown.cx) / width, float(shown.cy) / height});
+    const auto pixels = [fit](float side, LONG bound) {
+        return Gdiplus::INT(std::clamp(std::ceil(side * fit), 1.0f, float(bound)));
+    };
     m_bitmap.reset();
-    auto bitmap = std::make_unique<Gdiplus::Bitmap>(Gdiplus::INT(std::ceil(width)), Gdiplus::INT(std::ceil(height)),
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(pixels(width, shown.cx), pixels(height, shown.cy),
                                                     Gdiplus::PixelFormat32bppARGB);
     if (bitmap->GetLastStatus() != Gdiplus::Ok) return;
     {
         Gdiplus::Graphics graphics(bitmap.get());
         const CRenderQualityScope quality = CRenderQualityScope::BeginSmooth(&graphics, false);
+        if (fit < 1.0f) graphics.ScaleTransform(fit, fit);
         graphics.TranslateTransform(ox, oy);
         const float strokeScale = (sx + sy) / 2;
         for (const SvgShape& shape : m_image->shapes) {

@@ -4,7 +4,9 @@
 // over 1 MiB or no image); the bitmap on output 0 is width (input 1) by height (input 2), the
 // image's own size for an unlinked input, placed by the horizontal and vertical modes (inputs 3
 // and 4): "fit" stretches to the size, "aspect" follows the other axis's scale, anything else
-// centres the image at its own size.
+// centres the image at its own size. A bitmap is never larger than the screen: a larger size is
+// drawn scaled down to fit it. An image whose declared size the drawing layer could not make is
+// refused with a message (a load changes nothing; a stored one draws nothing and stays stored).
 //
 // Its record: int32 length, then that many bytes: the file and one zero byte.
 #include <memory>
@@ -37,4 +39,6 @@ private:
     std::vector<char> m_data;
     std::unique_ptr<SvgImage> m_image;
     std::unique_ptr<Gdiplus::Bitmap> m_bitmap;
+    // The stored data gives no image to draw (reported once); cleared by the next record or load.
+    bool m_dataUnusable = false;
 };

@@ -13,10 +13,12 @@
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
 #include "support/ArchiveBytes.h"
+#include "support/CapturingMessageSink.h"
 #include "support/GenericComponents.h"
 #include "support/GoldenImage.h"
 #include "support/TempFolder.h"
 #include "TestPaths.h"
+#include "window/HeadlessScreen.h"
 
 namespace {
 
@@ -30,6 +32,9 @@ std::unique_ptr<SvgImage> Parse(const std::string& text) { return ParseSvg(text.
 class SvgComponent : public GenericComponentTest {
 protected:
     void SetUp() override {
+        // A small screen, the most any bitmap is drawn at.
+        screenBefore = screen.ScreenSize();
+        screen.SetScreenSize(400, 300);
         svg = Make<CInstSvg>(1185);
         path = Source(*svg, 0, kString);
         for (int i = 0; i < 3; ++i) {
@@ -64,6 +69,10 @@ protected:
         return colour.GetA();
     }
 
+    void TearDown() override { screen.SetScreenSize(screenBefore.cx, screenBefore.cy); }
+
+    HeadlessScreen& screen = GetHeadlessScreen();
+    SIZE screenBefore{};
     qm::test::TempFolder folder;
     CInstSvg* svg = nullptr;
     ScriptedComponent* path = nullptr;
@@ -143,7 +152,73 @@ TEST_F(SvgComponent, BitmapSizeFromTheImageOrTheInputs) {
     Gdiplus::Bitmap* sized = Bitmap();
     ASSERT_TRUE(sized);
     EXPECT_EQ(sized->GetWidth(), 1u);
-    EXPECT_EQ(sized->GetHeight(), unsigned(CInstSvg::kMaxBitmapSide));
+    EXPECT_EQ(sized->GetHeight(), 300u) << "no higher than the screen";
+}
+
+// Sizes beyond the screen are drawn scaled down to fit it whole: the 33-byte bomb of 8192 × 8192
+// pixels, a drawing of that size, and sizes from the inputs.
+TEST_F(SvgComponent, NoBitmapIsLargerThanTheScreen) {
+    struct Case {
+        const char* text;
+        float width, height;  // 0: unlinked
+        unsigned expectedWidth, expectedHeight;
+    } cases[] = {
+        {R"svg(<svg width="8192" height="8192"/>)svg", 0, 0, 300, 300},
+        {R"svg(<svg width="8192" height="4096"><rect width="8192" height="4096" fill="red"/></svg>)svg", 0, 0, 400, 200},
+        {R"svg(<svg width="100" height="100"><rect width="100" height="100" fill="red"/></svg>)svg", 30000, 100, 400, 2},
+        {R"svg(<svg width="100" height="100"><rect width="100" height="100" fill="red"/></svg>)svg", 1e9f, 1e9f, 300, 300},
+        {R"svg(<svg width="100" height="100"><rect width="100" height="100" fill="red"/></svg>)svg", 0, 0, 100, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        svg = Make<CInstSvg>(1185);
+        path = Source(*svg, 0, kString);
+        if (c.width > 0) {
+            Number(1, c.width);
+            Number(2, c.height);
+            Mode(3, "fit");
+            Mode(4, "fit");
+        }
+        Load(Write("big.svg", c.text));
+        Gdiplus::Bitmap* bitmap = Bitmap();
+        ASSERT_TRUE(bitmap);
+        EXPECT_EQ(bitmap->GetWidth(), c.expectedWidth);
+        EXPECT_EQ(bitmap->GetHeight(), c.expectedHeight);
+        const int w = int(c.expectedWidth), h = int(c.expectedHeight);
+        if (std::strstr(c.text, "rect") && w >= 4 && h >= 4) {
+            // Covered up to its edges (the edge pixels themselves are smoothed).
+            for (const POINT p : {POINT{1, h / 2}, POINT{w - 2, h / 2}, POINT{w / 2, 1}, POINT{w / 2, h - 2}})
+                EXPECT_EQ(Alpha(*bitmap, p.x, p.y), 255) << p.x << "," << p.y;
+        }
+    }
+}
+
+// A declared size the drawing layer could not make is refused with a message: a load changes
+// nothing, a stored record draws nothing, says so once and is saved as it was.
+TEST_F(SvgComponent, AnImageDeclaredTooLargeIsRefusedWithAMessage) {
+    CapturingMessageSink messages;
+    Load(Write("good.svg", kSquare));
+    const std::vector<char> kept = svg->GetStoredData();
+    for (const char* text : {R"svg(<svg width="40000" height="10"/>)svg", R"svg(<svg width="9000" height="9000"/>)svg",
+                             R"svg(<svg width="10" height="1e30"/>)svg"}) {
+        messages.Clear();
+        Load(Write("huge.svg", text));
+        EXPECT_TRUE(sent.empty()) << text;
+        EXPECT_EQ(svg->GetStoredData(), kept);
+        const auto boxes = messages.MessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << text;
+        EXPECT_NE(boxes[0].text.Find("SVG image too large"), -1) << boxes[0].text.GetString();
+    }
+
+    const std::string huge = R"svg(<svg width="40000" height="10"/>)svg";
+    const std::vector<BYTE> record = qm::test::ArchiveBytes().I32(std::int32_t(huge.size() + 1)).Raw(huge.c_str(), huge.size() + 1).Get();
+    CInstSvg* stored = Make<CInstSvg>(1185);
+    qm::test::LoadFromBytes(record, [&](CArchive& ar) { stored->LoadData(ar, 160); });
+    messages.Clear();
+    EXPECT_EQ(stored->R2L_GetBitmap(stored->NextTriggerId(), 0), nullptr);
+    EXPECT_EQ(stored->R2L_GetBitmap(stored->NextTriggerId(), 0), nullptr);
+    EXPECT_EQ(messages.MessageBoxes().size(), 1u);
+    EXPECT_EQ(qm::test::StoreToBytes([&](CArchive& ar) { stored->SaveData(ar); }), record);
 }
 
 // Where the 100 × 100 square lands: the modes' scales and offsets.

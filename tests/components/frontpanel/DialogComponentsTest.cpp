@@ -159,7 +159,9 @@ TEST_F(DialogComponents, ChooserFoldersResolveAgainstTheSchematicFolder) {
         const char* text;  // null: unlinked
         const char* folder;
     } cases[] = {
-        {"sub", "/data/songs/sub/"},
+        // A bare name is a folder at the root: with no folder typed the text is not relative.
+        {"sub", "/sub/"},
+        {"./sub", "/data/songs/sub/"},
         {"../other/", "/data/other/"},
         {"/abs/place", "/abs/place/"},
         {"", "/data/songs/"},
