@@ -30,6 +30,8 @@ bool CSchematicDropTarget::OnDrop(const IDropData& data, DWORD effect, POINT poi
     return m_window.OnDrop(data, effect, point);
 }
 
+bool CSchematicDropTarget::TakesDraggedData(POINT point) const { return m_window.TakesDraggedData(point); }
+
 std::unique_ptr<IDropTargetRegistration> MakeDropTargetRegistration(CSchematicWnd& window) {
     return std::make_unique<CSchematicDropTarget>(window);
 }

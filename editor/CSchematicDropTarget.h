@@ -19,6 +19,7 @@ public:
     DWORD OnDragOver(const IDropData& data, DWORD keyState, POINT point) override;
     void OnDragLeave() override;
     bool OnDrop(const IDropData& data, DWORD effect, POINT point) override;
+    bool TakesDraggedData(POINT point) const override;
 
 private:
     static constexpr LONG kNoPoint = -999;

@@ -267,6 +267,8 @@ public:
     // window's drop target. Window points in client pixels, the others in schematic pixels;
     // effects are DROPEFFECT values. A component under the pointer that takes the files gets
     // them in every run mode; otherwise the editor makes components for them.
+    // False in a plug-in where the client point is over no component.
+    bool TakesDraggedData(POINT point) const;
     DWORD OnDragEnter(const IDropData& data, DWORD keyState, POINT point);
     DWORD OnDragOver(const IDropData& data, DWORD keyState, POINT point);
     void OnDragLeave();

@@ -101,6 +101,14 @@ bool FitModuleToPicture(CInstCustom& module, const CSharedBitmap* holder) {
     return true;
 }
 
+bool CSchematicWnd::TakesDraggedData(POINT point) const {
+    // A plug-in refuses drops on empty space whatever they carry, so only a drag over a
+    // component is worth reading.
+    if (RunMode != 2 && RunMode != 3) return true;
+    InstHandle hit(nullptr);
+    return m_modifier->HitTestComponent(SchematicPointOf(point), hit);
+}
+
 DWORD CSchematicWnd::OnDragEnter(const IDropData& data, DWORD keyState, POINT point) {
     m_draggedFiles = GetDroppedFileNames(data);
     return OnDragOver(data, keyState, point);

@@ -71,4 +71,7 @@ public:
     virtual void OnDragLeave() = 0;
     // True when the drop was taken.
     virtual bool OnDrop(const IDropData& data, DWORD effect, POINT point) = 0;
+    // False when the window takes no drag from another program at the point, whatever it carries:
+    // the back end then refuses it there without reading its data or calling the target.
+    virtual bool TakesDraggedData(POINT /*point*/) const { return true; }
 };

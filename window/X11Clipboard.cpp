@@ -108,7 +108,7 @@ bool X11Clipboard::IsTraffic(const XEvent& event) const {
 }
 
 SelectionTraffic X11Clipboard::Traffic() {
-    return SelectionTraffic{[this](const XEvent& e) { return IsTraffic(e); }, [this](XEvent& e) { TakeEvent(e); }};
+    return SelectionTraffic{[this](const XEvent& e) { return IsTraffic(e); }, [this](XEvent& e) { TakeEvent(e); }, {}, {}};
 }
 
 void X11Clipboard::DrainTraffic() {

@@ -1,7 +1,10 @@
 // Drops from other X clients on our windows: the receiving side of the XDND protocol (version 5,
 // sources of version 3 to 5). The file list is read at the drag's first position, since the
 // target shows what it would do with the files while the drag goes on; text and pictures only
-// at the drop.
+// at the drop. A target that takes no dragged data is refused before anything is read. Each read
+// ends within kTransferDeadline and holds at most kMaxTransferBytes; while it runs, positions are
+// answered within kPositionAnswer (no action yet), and a leave, a drop, a new drag or the source's
+// end abandons it and is then handled as usual.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -22,8 +25,12 @@ namespace {
 
 constexpr long kXdndVersion = 5;
 constexpr int kOldestSourceVersion = 3;
-// How long a source may take to hand over its data (between two pieces of a large one).
-constexpr std::chrono::milliseconds kTransferWait{2000};
+using Clock = std::chrono::steady_clock;
+// How long a source may take to hand over one kind of data, all its pieces together.
+constexpr std::chrono::milliseconds kTransferDeadline{2000};
+constexpr std::size_t kMaxTransferBytes = std::size_t(16) << 20;
+// The longest a position waits for its Status while a read is under way.
+constexpr std::chrono::milliseconds kPositionAnswer{50};
 
 const char* const kAtomNames[] = {
     "XdndAware",      "XdndEnter",      "XdndPosition",    "XdndStatus",
@@ -60,6 +67,12 @@ struct X11Display::DragAndDrop {
     DWORD effect = DROPEFFECT_NONE;
     POINT point{};
     DropDataObject data;
+    // A read under way: the position that started it is still unanswered since then; a message
+    // that ends the drag was put back on the queue and ends the read.
+    bool reading = false;
+    bool positionUnanswered = false;
+    Clock::time_point unansweredSince{};
+    bool readAbandoned = false;
 
     static DragAndDrop& Of(X11Display& owner);
     bool Offers(AtomIndex type) const { return std::find(types.begin(), types.end(), atoms[type]) != types.end(); }
@@ -70,6 +83,10 @@ struct X11Display::DragAndDrop {
     void OnDrop(X11Display& owner, const XClientMessageEvent& message);
 
     void ReadTypeList(Window from);
+    bool IsDragMessage(const XEvent& event) const;
+    // The XDND traffic of a read under way.
+    void ServeDuringRead(X11Display& owner, XEvent& event);
+    void AnswerLatePosition();
     // The source's data of one type, 8-bit; false when it is refused or does not come in time.
     bool Read(X11Display& owner, AtomIndex type, Time time, std::vector<unsigned char>& bytes);
     void ReadFiles(X11Display& owner, Time time);
@@ -202,9 +219,29 @@ void X11Display::DragAndDrop::OnPosition(X11Display& owner, const XClientMessage
     }
     const auto packed = static_cast<unsigned long>(message.data.l[2]);
     point = ClientPoint(owner, int((packed >> 16) & 0xFFFF), int(packed & 0xFFFF));
-    if (!filesRead) ReadFiles(owner, Time(message.data.l[3]));
-    const DWORD keys = KeysNow();
     const unsigned drag = generation;
+    if (!filesRead && !target->TakesDraggedData(point)) {
+        SendStatus(from, message.window, false);
+        return;
+    }
+    if (!filesRead) {
+        positionUnanswered = true;
+        unansweredSince = Clock::now();
+        readAbandoned = false;
+        ReadFiles(owner, Time(message.data.l[3]));
+        if (!owner.m_display) return;
+        // Abandoned for a message now queued again: that one decides what happens to the drag.
+        if (drag != generation || readAbandoned) return;
+        if (!positionUnanswered) {
+            // Answered already; the target hears of the drag now and the next position shows its answer.
+            entered = true;
+            const DWORD answer = target->OnDragEnter(data, KeysNow(), point);
+            if (owner.m_display && drag == generation) effect = answer == DROPEFFECT_COPY ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+            return;
+        }
+        positionUnanswered = false;
+    }
+    const DWORD keys = KeysNow();
     DWORD answer;
     if (entered) {
         answer = target->OnDragOver(data, keys, point);
@@ -247,7 +284,19 @@ void X11Display::DragAndDrop::OnDrop(X11Display& owner, const XClientMessageEven
         // Dropped without a position: where the pointer is now.
         POINT pointer{};
         if (owner.GetPointer(pointer)) point = ClientPoint(owner, int(pointer.x), int(pointer.y));
-        if (!filesRead) ReadFiles(owner, time);
+        if (!filesRead && !target->TakesDraggedData(point)) {
+            Forget();
+            SendFinished(to, over, sourceVersion, false);
+            return;
+        }
+        if (!filesRead) {
+            ReadFiles(owner, time);
+            if (!owner.m_display) return;
+            if (drag != generation) {
+                SendFinished(to, over, sourceVersion, false);
+                return;
+            }
+        }
         entered = true;
         const DWORD answer = target->OnDragEnter(data, KeysNow(), point);
         if (!owner.m_display) return;
@@ -284,11 +333,51 @@ bool X11Display::DragAndDrop::Read(X11Display& owner, AtomIndex type, Time time,
     read.selection = atoms[kSelection];
     read.target = atoms[type];
     read.time = time;
-    read.wait = kTransferWait;
+    read.wait = kTransferDeadline;
+    read.deadline = Clock::now() + kTransferDeadline;
+    read.maxBytes = kMaxTransferBytes;
+    const SelectionTraffic traffic{[this](const XEvent& e) { return IsDragMessage(e); },
+                                   [this, &owner](XEvent& e) { ServeDuringRead(owner, e); },
+                                   [this] { return readAbandoned; }, [this] { AnswerLatePosition(); }};
+    read.traffic = &traffic;
+    reading = true;
+    readAbandoned = false;
     SelectionData answer = ReadSelection(owner, read);
+    reading = false;
+    AnswerLatePosition();
     if (answer.outcome != SelectionData::Outcome::Got || (answer.format != 8 && !answer.bytes.empty())) return false;
     bytes = std::move(answer.bytes);
     return true;
+}
+
+bool X11Display::DragAndDrop::IsDragMessage(const XEvent& e) const {
+    if (e.type == DestroyNotify) return active && e.xdestroywindow.window == source && e.xdestroywindow.event == source;
+    if (e.type != ClientMessage || e.xclient.format != 32 || e.xclient.display != display) return false;
+    const Atom type = e.xclient.message_type;
+    return type == atoms[kEnter] || type == atoms[kPosition] || type == atoms[kLeave] || type == atoms[kDrop];
+}
+
+void X11Display::DragAndDrop::ServeDuringRead(X11Display& owner, XEvent& event) {
+    if (event.type == ClientMessage && event.xclient.message_type == atoms[kPosition]) {
+        const Window from = Window(event.xclient.data.l[0]);
+        if (from == source && event.xclient.window == window) {
+            const auto packed = static_cast<unsigned long>(event.xclient.data.l[2]);
+            point = ClientPoint(owner, int((packed >> 16) & 0xFFFF), int(packed & 0xFFFF));
+        }
+        // Nothing can be shown before the data is in.
+        SendStatus(from, event.xclient.window, false);
+        return;
+    }
+    // It ends this drag: handled once the read has given up.
+    XPutBackEvent(display, &event);
+    readAbandoned = true;
+}
+
+void X11Display::DragAndDrop::AnswerLatePosition() {
+    if (!positionUnanswered || (reading && Clock::now() - unansweredSince < kPositionAnswer)) return;
+    if (!reading && !readAbandoned) return;
+    positionUnanswered = false;
+    SendStatus(source, window, false);
 }
 
 void X11Display::DragAndDrop::ReadFiles(X11Display& owner, Time time) {
@@ -385,4 +474,6 @@ void X11Display::DragAndDrop::Forget() {
     effect = DROPEFFECT_NONE;
     point = POINT{};
     data = DropDataObject();
+    positionUnanswered = false;
+    readAbandoned = false;
 }

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "window/X11Display.h"
@@ -24,13 +25,31 @@ Bool IsAwaitedOrTraffic(Display*, XEvent* event, XPointer argument) {
     return (*filter->wanted)(*event) || (filter->traffic && filter->traffic->isTraffic(*event));
 }
 
-// Reads and deletes a property of the requestor; false when it does not exist or the connection broke.
-bool TakeProperty(X11Display& x11, Window window, Atom property, SelectionData& data) {
+enum class Taken { Whole, Missing, TooLarge };
+
+// Reads and deletes a property of the requestor; Missing when it does not exist or the connection
+// broke, TooLarge (left unread) when it holds more than maxBytes.
+Taken TakeProperty(X11Display& x11, Window window, Atom property, std::size_t maxBytes, SelectionData& data) {
     data.bytes.clear();
+    {
+        Display* display = x11.GetConnection();
+        if (!display) return Taken::Missing;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* items = nullptr;
+        // Its size first, so that no more than the cap is ever fetched.
+        const int status =
+            XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type, &format, &count, &after, &items);
+        if (items) XFree(items);
+        if (status != Success || !x11.GetConnection() || type == None) return Taken::Missing;
+        // Left in place: deleting a piece of an INCR transfer would ask its owner for the next.
+        if (after > maxBytes) return Taken::TooLarge;
+    }
     long offset = 0;
     for (;;) {
         Display* display = x11.GetConnection();
-        if (!display) return false;
+        if (!display) return Taken::Missing;
         Atom type = None;
         int format = 0;
         unsigned long count = 0, after = 0;
@@ -40,20 +59,24 @@ bool TakeProperty(X11Display& x11, Window window, Atom property, SelectionData& 
                                               &format, &count, &after, &items);
         if (status != Success || !x11.GetConnection() || type == None) {
             if (items) XFree(items);
-            return false;
+            return Taken::Missing;
         }
         const std::size_t itemSize = format == 32 ? sizeof(long) : format == 16 ? sizeof(short) : 1;
         if (items) data.bytes.insert(data.bytes.end(), items, items + count * itemSize);
         if (items) XFree(items);
         data.type = type;
         data.format = format;
-        if (after == 0) return true;
+        if (after == 0) return Taken::Whole;
         offset += long(count * std::size_t(format) / 32);
     }
 }
 
 SelectionData::Outcome OutcomeOf(SelectionWaitResult result) {
-    return result == SelectionWaitResult::TimedOut ? SelectionData::Outcome::TimedOut : SelectionData::Outcome::Failed;
+    switch (result) {
+        case SelectionWaitResult::TimedOut: return SelectionData::Outcome::TimedOut;
+        case SelectionWaitResult::Abandoned: return SelectionData::Outcome::Abandoned;
+        default: return SelectionData::Outcome::Failed;
+    }
 }
 
 }  // namespace
@@ -70,11 +93,18 @@ SelectionWaitResult WaitForSelectionEvent(X11Display& x11, Clock::time_point dea
         if (taken) {
             if (wanted(event)) return SelectionWaitResult::Got;
             traffic->serve(event);
+            if (!x11.GetConnection()) return SelectionWaitResult::Failed;
+            if (traffic->abandoned && traffic->abandoned()) return SelectionWaitResult::Abandoned;
+        }
+        if (traffic && traffic->tick) {
+            traffic->tick();
+            if (!x11.GetConnection()) return SelectionWaitResult::Failed;
         }
         // Checked after every event served too, so a stream of traffic cannot stretch the wait.
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) return SelectionWaitResult::TimedOut;
         if (taken) continue;
+        if (traffic && traffic->tick) left = std::min(left, kSelectionTick);
         pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
         if (::poll(&descriptor, 1, int(left.count())) < 0 && errno != EINTR) return SelectionWaitResult::Failed;
         if (descriptor.revents & (POLLERR | POLLHUP | POLLNVAL)) return SelectionWaitResult::Failed;
@@ -102,7 +132,11 @@ SelectionData ReadSelection(X11Display& x11, const SelectionRead& read) {
     XFlush(display);
 
     XEvent event;
-    Clock::time_point deadline = Clock::now() + read.wait;
+    const auto pieceDeadline = [&read] {
+        const Clock::time_point now = Clock::now();
+        return read.deadline - now < read.wait ? read.deadline : now + read.wait;
+    };
+    Clock::time_point deadline = pieceDeadline();
     do {
         const SelectionWaitResult waited = WaitForSelectionEvent(x11, deadline, isOfTheRead, read.traffic, event);
         if (waited != SelectionWaitResult::Got) {
@@ -114,9 +148,10 @@ SelectionData ReadSelection(X11Display& x11, const SelectionRead& read) {
         result.outcome = Outcome::Refused;
         return result;
     }
-    if (!TakeProperty(x11, read.requestor, property, result)) {
-        result.outcome = x11.GetConnection() ? Outcome::Refused : Outcome::Failed;
-        return result;
+    switch (TakeProperty(x11, read.requestor, property, read.maxBytes, result)) {
+        case Taken::Whole: break;
+        case Taken::TooLarge: result.outcome = Outcome::TooLarge; return result;
+        case Taken::Missing: result.outcome = x11.GetConnection() ? Outcome::Refused : Outcome::Failed; return result;
     }
     if (result.type != incr) {
         result.outcome = Outcome::Got;
@@ -128,7 +163,7 @@ SelectionData ReadSelection(X11Display& x11, const SelectionRead& read) {
     result.incremental = true;
     result.bytes.clear();
     for (;;) {
-        deadline = Clock::now() + read.wait;
+        deadline = pieceDeadline();
         do {
             const SelectionWaitResult waited = WaitForSelectionEvent(x11, deadline, isOfTheRead, read.traffic, event);
             if (waited != SelectionWaitResult::Got) {
@@ -138,7 +173,14 @@ SelectionData ReadSelection(X11Display& x11, const SelectionRead& read) {
             }
         } while (event.type != PropertyNotify || event.xproperty.state != PropertyNewValue);
         SelectionData piece;
-        if (!TakeProperty(x11, read.requestor, property, piece)) {
+        const Taken taken = TakeProperty(x11, read.requestor, property, read.maxBytes - result.bytes.size(), piece);
+        if (taken == Taken::TooLarge) {
+            // Nothing more is asked for: the owner waits for a delete that does not come.
+            result.outcome = Outcome::TooLarge;
+            result.bytes.clear();
+            return result;
+        }
+        if (taken == Taken::Missing) {
             if (x11.GetConnection()) continue;
             result.outcome = Outcome::Failed;
             result.bytes.clear();

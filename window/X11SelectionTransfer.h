@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -17,13 +18,19 @@ struct SelectionTraffic {
     // Runs while Xlib holds the connection locked: it may only look at the event.
     std::function<bool(const XEvent&)> isTraffic;
     std::function<void(XEvent&)> serve;
+    // Asked after each event served; true ends the wait at once (may be empty).
+    std::function<bool()> abandoned;
+    // Runs at least every kSelectionTick while the wait goes on (may be empty).
+    std::function<void()> tick;
 };
 
-enum class SelectionWaitResult { Got, TimedOut, Failed };
+constexpr std::chrono::milliseconds kSelectionTick{10};
+
+enum class SelectionWaitResult { Got, TimedOut, Abandoned, Failed };
 
 // Takes the first event `wanted` picks (it only looks, as isTraffic) off the connection, waiting
 // until the deadline and serving the traffic (may be null) meanwhile. Failed when the connection
-// breaks.
+// breaks; Abandoned when the traffic says so.
 SelectionWaitResult WaitForSelectionEvent(X11Display& x11, std::chrono::steady_clock::time_point deadline,
                                           const std::function<bool(const XEvent&)>& wanted, const SelectionTraffic* traffic,
                                           XEvent& event);
@@ -35,12 +42,16 @@ struct SelectionRead {
     Time time = CurrentTime;
     // For the owner's answer, and for each piece of an INCR transfer.
     std::chrono::milliseconds wait{};
+    // The whole transfer ends by then, and holds at most maxBytes.
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    std::size_t maxBytes = SIZE_MAX;
     const SelectionTraffic* traffic = nullptr;
 };
 
 struct SelectionData {
-    // Refused: the owner answered None, or left no property; Failed: the connection broke.
-    enum class Outcome { Got, Refused, TimedOut, Failed };
+    // Refused: the owner answered None, or left no property; TooLarge: over maxBytes (nothing
+    // more is read); Failed: the connection broke.
+    enum class Outcome { Got, Refused, TimedOut, TooLarge, Abandoned, Failed };
     Outcome outcome = Outcome::Failed;
     // The owner announced INCR: a time-out was between two pieces.
     bool incremental = false;

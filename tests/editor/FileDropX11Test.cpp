@@ -111,6 +111,20 @@ TEST_F(FileDropX11Test, APluginPanelHandsTheDroppedFilesToTheComponentThatTakesT
     EXPECT_FALSE(elsewhere.Finishes()[0].accepted);
     EXPECT_TRUE(panel->received.empty());
     EXPECT_EQ(synth.GetRootModule()->GetContents().GetComponents().size(), 1u);
+    EXPECT_TRUE(elsewhere.Requests().empty()) << "refused on empty space before anything is read";
+}
+
+// In the editing environment a drag whose file list never ends is given up on: the window goes on
+// answering and the drop inserts nothing.
+TEST_F(FileDropX11Test, AFileListWithoutEndInsertsNothingAndTheEditorStillAnswers) {
+    const qm::test::ScopedRunMode editor{0};
+    Open();
+    X11DndSource source;
+    source.SetLargestWhole(0);
+    source.SetIncrPieces(1024, true);
+    ASSERT_TRUE(DragAndDrop(source, qm::test::FileUriList({WriteModuleFile("Endless.hom")}), 80, 64));
+    EXPECT_FALSE(source.Finishes()[0].accepted);
+    EXPECT_TRUE(synth.GetRootModule()->GetContents().GetComponents().empty());
 }
 
 }  // namespace

@@ -67,6 +67,11 @@ public:
     void SetSilent(bool silent) { m_silent = silent; }
     // Data up to this size goes in one property, larger data by INCR.
     void SetLargestWhole(std::size_t size) { m_largestWhole = size; }
+    // INCR pieces of this size (kIncrPiece by default), going round the data without end when endless.
+    void SetIncrPieces(std::size_t size, bool endless) {
+        m_incrPiece = size;
+        m_endless = endless;
+    }
 
     void Enter(unsigned long target, int version = 5) {
         Run([=, this] {
@@ -178,11 +183,13 @@ private:
         for (const Offer& o : m_offers)
             if (!offer && o.type == target) offer = &o;
         m_answer.Send(m_display, request, offer ? &offer->data : nullptr, offer && offer->data.size() > m_largestWhole,
-                      kIncrPiece);
+                      m_incrPiece, m_endless);
     }
 
     std::atomic<bool> m_silent{false};
     std::atomic<std::size_t> m_largestWhole{kIncrPiece};
+    std::atomic<std::size_t> m_incrPiece{kIncrPiece};
+    std::atomic<bool> m_endless{false};
     std::mutex m_mutex;
     std::vector<Reply> m_statuses, m_finishes;
     std::vector<std::string> m_requests;

@@ -111,19 +111,27 @@ private:
 // property, or announced as INCR and sent a piece per deletion of that property.
 class SelectionAnswer {
 public:
-    // Answers the request with the data (null: refused), in pieces of pieceSize when incremental.
+    // Answers the request with the data (null: refused), in pieces of pieceSize when incremental;
+    // endless, the pieces go round the data without end, as a hostile owner sends them.
     void Send(Display* display, const XSelectionRequestEvent& request, const std::string* data, bool incremental,
-              std::size_t pieceSize) {
+              std::size_t pieceSize, bool endless = false) {
         const Atom property = PropertyOf(request);
         if (data && incremental) {
             XSelectInput(display, request.requestor, PropertyChangeMask);
             const long size = long(data->size());
             XChangeProperty(display, request.requestor, property, XInternAtom(display, "INCR", False), 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&size), 1);
-            m_outgoing.push_back(Outgoing{request.requestor, property, request.target, *data, 0, pieceSize});
+            m_outgoing.push_back(Outgoing{request.requestor, property, request.target, *data, 0, pieceSize, endless});
         } else if (data) {
-            XChangeProperty(display, request.requestor, property, request.target, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(data->data()), int(data->size()));
+            // In parts, so that a property may be larger than the server's largest request.
+            constexpr std::size_t kPart = std::size_t(4) << 20;
+            std::size_t at = 0;
+            do {
+                const std::size_t length = std::min(kPart, data->size() - at);
+                XChangeProperty(display, request.requestor, property, request.target, 8, at ? PropModeAppend : PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(data->data() + at), int(length));
+                at += length;
+            } while (at < data->size());
         }
         Reply(display, request, data ? property : None);
     }
@@ -139,6 +147,7 @@ public:
         if (change.state != PropertyDelete) return false;
         for (auto it = m_outgoing.begin(); it != m_outgoing.end(); ++it) {
             if (it->requestor != change.window || it->property != change.atom) continue;
+            if (it->endless && it->sent == it->data.size()) it->sent = 0;
             const std::size_t length = std::min(it->pieceSize, it->data.size() - it->sent);
             XChangeProperty(display, it->requestor, it->property, it->type, 8, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(it->data.data() + it->sent), int(length));
@@ -175,6 +184,7 @@ private:
         std::string data;
         std::size_t sent;
         std::size_t pieceSize;
+        bool endless;
     };
     std::vector<Outgoing> m_outgoing;
 };

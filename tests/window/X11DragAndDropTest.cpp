@@ -2,9 +2,12 @@
 
 #include <cairo.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/MissingTool.h"
@@ -304,6 +307,88 @@ TEST_F(X11DragAndDropTest, ASourceThatNeverHandsOverItsFilesEndsTheWaitAndTheDro
     ASSERT_EQ(target.Kinds(), (std::vector<std::string>{"enter", "drop"}));
     EXPECT_FALSE(target.calls[0].hasFileList);
     EXPECT_TRUE(target.calls[1].files.empty());
+}
+
+// A file list the receiver gives up on: one whole property over the 16 MiB a transfer may hold
+// (never fetched), and INCR pieces without end (the transfer's 2 s end it). The drag goes on
+// without files, and the drop hands over none.
+TEST_F(X11DragAndDropTest, AFileListOverTheCapOrWithoutEndIsAbandonedAndTheDragGoesOnWithoutFiles) {
+    struct AbandonCase {
+        const char* how;
+        std::string list;
+        std::size_t largestWhole;
+        std::size_t piece;
+        bool endless;
+    };
+    const std::string entry = "file:///tmp/" + std::string(100, 'a') + "\r\n";
+    std::string huge;
+    while (huge.size() <= (std::size_t(16) << 20)) huge += entry;
+    const AbandonCase cases[] = {
+        {"one property over the cap", huge, huge.size(), X11DndSource::kIncrPiece, false},
+        {"INCR pieces without end", entry, 0, 1024, true},
+    };
+    for (const AbandonCase& c : cases) {
+        target.calls.clear();
+        source = std::make_unique<X11DndSource>();
+        source->SetLargestWhole(c.largestWhole);
+        source->SetIncrPieces(c.piece, c.endless);
+        source->SetOffers({{"text/uri-list", c.list}});
+        source->Enter(xWindow);
+        ASSERT_TRUE(MoveTo(40, 50)) << c.how;
+        ASSERT_TRUE(MoveTo(42, 50)) << c.how;
+        ASSERT_TRUE(DropHere()) << c.how;
+        ASSERT_EQ(target.Kinds(), (std::vector<std::string>{"enter", "over", "drop"})) << c.how;
+        EXPECT_FALSE(target.calls[0].hasFileList) << c.how;
+        EXPECT_TRUE(target.calls[2].files.empty()) << c.how;
+        EXPECT_EQ(source->Requests(), std::vector<std::string>{"text/uri-list"}) << c.how << ": read once per drag";
+    }
+}
+
+// While a source takes its time over the file list, every position is answered at once (no action
+// yet), before the read has ended; a leave then ends the read and the drag, and the target hears
+// of neither.
+TEST_F(X11DragAndDropTest, PositionsAreAnsweredWhileAFileListIsReadAndALeaveEndsTheRead) {
+    source->SetLargestWhole(0);
+    source->SetIncrPieces(1024, true);
+    source->SetOffers({{"text/uri-list", kTwoFiles}});
+    std::atomic<bool> entered{false};
+    target.onEnter = [&] { entered = true; };
+    std::atomic<bool> helperDone{false};
+    std::vector<bool> answeredDuringRead;
+    std::thread helper([&] {
+        const auto waitFor = [](const std::function<bool()>& done) {
+            for (int i = 0; i < 5000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return done();
+        };
+        // The first position starts the read; a late answer comes for it too.
+        if (waitFor([&] { return !source->Requests().empty() && !source->Statuses().empty(); })) {
+            answeredDuringRead.push_back(!entered);
+            for (int i = 0; i < 3; ++i) {
+                const std::size_t before = source->Statuses().size();
+                source->Position(xWindow, 41 + i, 50);
+                if (!waitFor([&] { return source->Statuses().size() > before; })) break;
+                answeredDuringRead.push_back(!entered);
+            }
+        }
+        source->Leave(xWindow);
+        helperDone = true;
+    });
+    source->Enter(xWindow);
+    source->Position(xWindow, 40, 50);
+    const bool pumped = X11WindowRig::PumpUntil([&] { return helperDone.load(); });
+    helper.join();
+    ASSERT_TRUE(pumped);
+    X11WindowRig::Settle();  // what is left queued
+    EXPECT_EQ(answeredDuringRead, (std::vector<bool>{true, true, true, true}));
+    for (const X11DndSource::Reply& status : source->Statuses()) EXPECT_FALSE(status.accepted);
+    EXPECT_TRUE(target.calls.empty()) << "the drag ended before the target heard of it";
+    // The window takes the next drag as ever.
+    source = std::make_unique<X11DndSource>();
+    source->SetOffers({{"text/uri-list", kTwoFiles}});
+    source->Enter(xWindow);
+    ASSERT_TRUE(MoveTo(40, 50));
+    EXPECT_TRUE(source->Statuses().back().accepted);
+    EXPECT_EQ(target.calls.back().files.size(), 2u);
 }
 
 TEST_F(X11DragAndDropTest, ASourceThatGoesAwayOrASecondDragEndsTheFirstDragCleanly) {
