@@ -91,15 +91,16 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 bool CCrystalTextBuffer::Insert(int line, int column, std::string_view text, int& endLine, int& endChar) {
     if (line < 0 || line >= GetLineCount()) return false;
     column = std::clamp(column, 0, GetLineLength(line));
-    const std::vector<std::string_view> pieces = SplitLines(text);
     std::string& head = m_lines[std::size_t(line)].text;
-    if (pieces.size() == 1) {
-        head.insert(std::size_t(column), pieces[0]);
+    // Typing inserts text without a line end, one character at a time.
+    if (text.find_first_of("\r\n") == std::string_view::npos) {
+        head.insert(std::size_t(column), text);
         endLine = line;
-        endChar = column + int(pieces[0].size());
+        endChar = column + int(text.size());
         UpdateViews(line, false);
         return true;
     }
+    const std::vector<std::string_view> pieces = SplitLines(text);
     // The new lines are made apart and moved in at once, so a long text costs its length.
     std::vector<Line> added(pieces.size() - 1);
     for (std::size_t i = 1; i < pieces.size(); ++i) added[i - 1].text.assign(pieces[i]);

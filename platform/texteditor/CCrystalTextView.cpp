@@ -111,10 +111,9 @@ void CCrystalTextView::ResetMetrics() {
 const Gdiplus::Font& CCrystalTextView::GetFont() const {
     if (!m_font) {
         const std::u16string face = qm::Cp1252ToUtf16(m_fontFace.View());
-        auto* self = const_cast<CCrystalTextView*>(this);
-        self->m_font = std::make_unique<Gdiplus::Font>(reinterpret_cast<const WCHAR*>(face.c_str()),
-                                                       Gdiplus::REAL(m_fontHeight), Gdiplus::FontStyleRegular,
-                                                       Gdiplus::UnitPixel);
+        m_font = std::make_unique<Gdiplus::Font>(reinterpret_cast<const WCHAR*>(face.c_str()),
+                                                 Gdiplus::REAL(m_fontHeight), Gdiplus::FontStyleRegular,
+                                                 Gdiplus::UnitPixel);
     }
     return *m_font;
 }

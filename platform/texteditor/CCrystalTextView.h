@@ -140,7 +140,8 @@ private:
     CCrystalTextBuffer* m_buffer = nullptr;
     CString m_fontFace = "Courier New";
     int m_fontHeight = 13;
-    std::unique_ptr<Gdiplus::Font> m_font;
+    // Made on first use after a change of face or height.
+    mutable std::unique_ptr<Gdiplus::Font> m_font;
     int m_charWidth = -1, m_lineHeight = -1, m_baseline = -1;
     int m_tabSize = 4;
     bool m_selectionMargin = true;
