@@ -19,6 +19,7 @@
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "core/CTimedEventQueue.h"
+#include "platform/win32/AudioThread.h"
 #include "ruby/ManualResetEvent.h"
 #include "support/ChildProcess.h"
 #include "support/RecordingRubyEdit.h"
@@ -212,6 +213,56 @@ TEST_F(HostTest, WithAPositiveOrZeroTimeoutThePosterWaitsForTheRun) {
     ScopedPreference<std::int32_t> negative(&CPreferences::m_rubyTimeout, -10);
     std::shared_ptr<Fate> fate;
     EXPECT_TRUE(host.PostEvent(Scripted(fate, nullptr, [] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); })));
+}
+
+// In the exported run modes an audio thread gives up a run after its block's bound, and the run
+// knows that bound; a thread that is not an audio thread waits as before, and while it holds the
+// hand-over an audio thread's post is dropped after the idle wait, not after that run.
+TEST_F(HostTest, AnExportedAudioThreadWaitsForARunOnlyItsBoundAndForAnotherPosterOnlyTheIdleWait) {
+    ScopedRunMode plugin(2);
+    host.Start();
+    RecordingRubyEdit slow(&host);
+    RecordingRubyEdit dropped(&host);
+    ManualResetEvent release;
+    std::atomic<std::int64_t> limit{-1};
+    std::shared_ptr<Fate> abandoned;
+    auto slowEvent = Scripted(abandoned, &slow, [&] {
+        limit = host.GetCurrentRunLimitMs();
+        release.Wait();
+    });
+    std::thread audio([&] {
+        const AudioThreadScope block;
+        EXPECT_FALSE(host.PostEvent(std::move(slowEvent)));
+    });
+    audio.join();
+    EXPECT_EQ(limit, RubyInterpreterHost::kAudioRunWaitMs);
+    EXPECT_TRUE(slow.IsOff());
+    EXPECT_EQ(abandoned->runs, 1);
+    release.Set();
+    ASSERT_TRUE(WaitUntil([&] { return abandoned->deleted.load(); }));
+
+    // A host thread's post: no bound on it or its run.
+    release.Reset();
+    std::shared_ptr<Fate> held;
+    auto heldEvent = Scripted(held, nullptr, [&] {
+        limit = host.GetCurrentRunLimitMs();
+        release.Wait();
+    });
+    std::thread gui([&] { EXPECT_TRUE(host.PostEvent(std::move(heldEvent))); });
+    ASSERT_TRUE(WaitUntil([&] { return held->runs.load() == 1; }));
+    std::shared_ptr<Fate> meanwhile;
+    auto droppedEvent = Scripted(meanwhile, &dropped);
+    std::thread later([&] {
+        const AudioThreadScope block;
+        EXPECT_FALSE(host.PostEvent(std::move(droppedEvent)));
+    });
+    later.join();
+    EXPECT_EQ(meanwhile->runs, 0);
+    EXPECT_TRUE(meanwhile->deleted);
+    EXPECT_TRUE(dropped.IsOff());
+    release.Set();
+    gui.join();
+    EXPECT_EQ(limit, 0);
 }
 
 class ProducedEventsTest : public HostTest {
