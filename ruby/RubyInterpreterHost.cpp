@@ -231,6 +231,27 @@ RubyClassObjects& RubyInterpreterHost::GetClassObjects() {
 
 // --- Posting
 
+void RubyInterpreterHost::PostLock::lock() {
+    std::unique_lock lock(m_mutex);
+    m_free.wait(lock, [this] { return !m_held; });
+    m_held = true;
+}
+
+bool RubyInterpreterHost::PostLock::try_lock_until(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(m_mutex);
+    if (!m_free.wait_until(lock, deadline, [this] { return !m_held; })) return false;
+    m_held = true;
+    return true;
+}
+
+void RubyInterpreterHost::PostLock::unlock() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_held = false;
+    }
+    m_free.notify_one();
+}
+
 double RubyInterpreterHost::GetEventClock() const { return m_eventClock.load(); }
 
 void RubyInterpreterHost::HandToInterpreterThread(std::unique_ptr<CTimedEventBase> event) {

@@ -12,6 +12,8 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -139,7 +141,21 @@ private:
     pthread_t m_thread{};
     bool m_threadCreated = false;
 
-    std::timed_mutex m_postLock;
+    // A lock an audio thread can wait for with a deadline. Not std::timed_mutex: its timed
+    // acquisition uses a clock wait the thread sanitizer does not see.
+    class PostLock {
+    public:
+        void lock();
+        bool try_lock_until(std::chrono::steady_clock::time_point deadline);
+        void unlock();
+
+    private:
+        std::mutex m_mutex;
+        std::condition_variable m_free;
+        bool m_held = false;
+    };
+
+    PostLock m_postLock;
     std::atomic<double> m_eventClock{0.0};  // written under the post lock
 
     ManualResetEvent m_done;
