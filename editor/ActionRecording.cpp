@@ -42,7 +42,7 @@ void CSchematicWnd::PerformAction(std::unique_ptr<CAction> action) {
     // An open rename box keeps its target, unless the edit takes the target away.
     if (!IsRenaming()) {
         SetRenameTarget(InstHandle(nullptr), -1);
-        m_nameMarked = false;
+        m_renaming.SetMarked(false);
     }
     // The recovery save is writing the schematic: the edit waits for it rather than being lost.
     if (m_recoverySave.IsSaving()) {
@@ -86,7 +86,7 @@ void CSchematicWnd::PerformAction(std::unique_ptr<CAction> action) {
         }
     }
     m_modifier->SetModified(m_undoStack.IsModified());
-    if (IsRenaming() && !IsInShownModule(m_renameTarget.Get())) CancelRename();
+    if (IsRenaming() && !IsInShownModule(m_renaming.GetTarget().Get())) m_renaming.Cancel();
     for (CAction* done : pushed) done->RestoreWirelessTypes(true, false, false);
     for (CAction* done : pushed) done->RefreshAfter(true, false, false);
     if (synth) synth->RefreshEngine(original->AffectsStreamCode(), false, true);

@@ -133,7 +133,7 @@ int CSchematicWnd::OnCreate(LPCREATESTRUCT createStruct) {
 
 void CSchematicWnd::OnDestroy() {
     DropGesture();
-    if (m_labelEditor) m_labelEditor->Close();
+    m_renaming.Close();
     m_toolTip->DestroyWindow();
     m_dropTarget->Revoke();
     // The window's timers go with it.
@@ -263,7 +263,7 @@ void CSchematicWnd::DrawOverlays(Graphics* target) {
     DrawConnectorHoverOverlay(target);
     const bool gestureOverlay = GetInteractionState() == kLinkDrag || GetInteractionState() == kBendDrag ||
                                 GetInteractionState() == kRubberBand || GetInteractionState() == kPanelRubberBand;
-    if (m_nameMarked && !gestureOverlay && !m_connectorHover && !m_linkHover) DrawNameMark(target, false);
+    if (m_renaming.IsMarked() && !gestureOverlay && !m_connectorHover && !m_linkHover) DrawNameMark(target, false);
 }
 
 void CSchematicWnd::RedrawNow() {
@@ -529,6 +529,14 @@ POINT CSchematicWnd::GetLastDispatchedPoint() { return LastDispatchedPoint; }
 
 PointF CSchematicWnd::SchematicPointOf(POINT p) const {
     return m_modifier->WindowToSchematic(PointF(static_cast<float>(p.x), static_cast<float>(p.y)));
+}
+
+void CSchematicWnd::ReplayLeftPressAtCursor() {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ScreenToClient(&cursor);
+    OnLButtonDown(0, cursor);
+    m_leftButtonDown = false;
 }
 
 bool CSchematicWnd::IsInShownModule(const CInst* component) const {

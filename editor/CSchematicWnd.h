@@ -25,6 +25,7 @@
 #include "editor/IInPlaceEditor.h"
 #include "editor/InstHandle.h"
 #include "editor/LinkHandle.h"
+#include "editor/NameRenaming.h"
 #include "editor/RecoverySave.h"
 #include "window/CWnd.h"
 
@@ -83,7 +84,7 @@ public:
     void RedrawAutoLinkProposals() { m_autoLink.RedrawProposals(); }
     // Where the proposal lines are, painted without them; the proposals stay.
     void EraseAutoLinkProposals() { m_autoLink.EraseProposals(); }
-    void RepaintNameMark();
+    void RepaintNameMark() { m_renaming.RepaintMark(); }
     // Runs the mouse-move handling again at the cursor with the live Shift and Ctrl state.
     void RedispatchMouseMove();
     // The scroll offset after the shown module's zoom changed: the selection's centre, or the
@@ -329,24 +330,23 @@ public:
     std::size_t GetPendingLinkCount() const { return m_autoLink.GetPendingLinkCount(); }
     void DrawAutoLinkOverlay(Gdiplus::Graphics* graphics) { m_autoLink.Draw(graphics); }
 
-    // --- Renaming labels and connector names in place (editor/NameRenaming.cpp)
-    static constexpr DWORD kLabelEditStyle = 0x50000080;
-    static constexpr UINT kLabelEditId = 2;
-    // The rename box; owned. Without one no box opens.
-    void SetLabelEditor(std::unique_ptr<IInPlaceEditor> editor);
-    // The label or connector name under the pointer gets the mark while idle.
-    void UpdateNameHover(POINT point);
-    // connector: a connector number, -1 for the component's label.
-    void SetRenameTarget(const InstHandle& component, int connector);
-    const InstHandle& GetRenameTarget() const { return m_renameTarget; }
-    int GetRenameConnector() const { return m_renameConnector; }
-    bool IsNameMarked() const { return m_nameMarked; }
-    bool IsRenaming() const;
-    // Opens the box over the target's label or connector name; nothing while one is open.
-    void StartRename();
-    // The box closed: a changed text is recorded, then Tab chains on and a click outside acts.
-    void EndRename(const CString& text, bool tab, bool clickedOutside);
-    void DrawNameMark(Gdiplus::Graphics* graphics, bool editing);
+    // --- Renaming labels and connector names in place (editor/NameRenaming.h)
+    static constexpr DWORD kLabelEditStyle = NameRenaming::kEditStyle;
+    static constexpr UINT kLabelEditId = NameRenaming::kEditId;
+    NameRenaming& GetRenaming() { return m_renaming; }
+    void SetLabelEditor(std::unique_ptr<IInPlaceEditor> editor) { m_renaming.SetEditor(std::move(editor)); }
+    void UpdateNameHover(POINT point) { m_renaming.UpdateHover(point); }
+    void SetRenameTarget(const InstHandle& component, int connector) { m_renaming.SetTarget(component, connector); }
+    const InstHandle& GetRenameTarget() const { return m_renaming.GetTarget(); }
+    int GetRenameConnector() const { return m_renaming.GetConnector(); }
+    bool IsNameMarked() const { return m_renaming.IsMarked(); }
+    bool IsRenaming() const { return m_renaming.IsOpen(); }
+    void StartRename() { m_renaming.Start(); }
+    void EndRename(const CString& text, bool tab, bool clickedOutside) { m_renaming.End(text, tab, clickedOutside); }
+    void DrawNameMark(Gdiplus::Graphics* graphics, bool editing) { m_renaming.DrawMark(graphics, editing); }
+    // The press that closed an edit box acts at the cursor, and the button counts as up after it.
+    void ReplayLeftPressAtCursor();
+    bool IsInShownModule(const CInst* component) const;
 
     // --- Hover feedback (editor/HoverFeedback.cpp): cursor, help texts and tooltip for a client
     // point, after every move, press and release.
@@ -481,7 +481,6 @@ private:
     // A reaction may delete the component it went to: the handles of components no longer in
     // the shown module are cleared before anything reads them again.
     void ForgetRemovedComponents();
-    bool IsInShownModule(const CInst* component) const;
     Gdiplus::PointF SchematicPointOf(POINT clientPoint) const;
     bool HasChildWindow() const { return GetWindow(GW_CHILD) != nullptr; }
     bool RendersModuleBufferAgain() const;
@@ -577,20 +576,7 @@ private:
     LinkHandle m_hoveredLink;
     Gdiplus::PointF m_hoverNearest{};
     Gdiplus::PointF m_hoverNormal{};
-    // Renaming in place.
-    static constexpr int kNoName = -2;
-    // -1 the label, a connector number, or kNoName.
-    int NameAt(const InstHandle& component, Gdiplus::PointF schematicPoint, bool ctrl) const;
-    // The target's label or connector name box in window pixels.
-    Gdiplus::RectF NameMarkRect() const;
-    // The box closes without an action, the target and the mark go.
-    void CancelRename();
-    // The press that closed an edit box acts at the cursor, and the button counts as up after it.
-    void ReplayLeftPressAtCursor();
-    InstHandle m_renameTarget{nullptr};
-    int m_renameConnector = -1;
-    bool m_nameMarked = false;
-    std::unique_ptr<IInPlaceEditor> m_labelEditor;
+    NameRenaming m_renaming{*this};
     // Edit notifications.
     BOOL OnEditEnd(EditEndNotification& record);
     BOOL OnEmbeddedEditEnd(EmbeddedEditNotification& record);

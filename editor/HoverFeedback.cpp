@@ -210,8 +210,8 @@ void CSchematicWnd::UpdateHoverFeedback(POINT point) {
             cursor = IDC_ARROW;
             return;
         }
-        if (!m_renameTarget.IsEmpty() && IsRenaming()) {
-            if (RunMode == 0 && (!m_renameTarget.GetLabel().IsEmpty() || ctrl) && hit.HitLabel(p, z)) {
+        if (!m_renaming.GetTarget().IsEmpty() && IsRenaming()) {
+            if (RunMode == 0 && (!m_renaming.GetTarget().GetLabel().IsEmpty() || ctrl) && hit.HitLabel(p, z)) {
                 cursor = ProgramCursor(5000);
                 body = "Click to set or change the name for the component. You can then tab between name fields";
             } else if (m_modifier->HitTestConnectorName(hit, p, ctrl) >= 0) {

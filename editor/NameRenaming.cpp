@@ -1,5 +1,5 @@
-// Renaming in place: the mark on the label or connector name under the pointer, the edit box
-// opened over it, and what closing the box records and where Tab goes next.
+#include "editor/NameRenaming.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +7,8 @@
 #include "core/CRenderQualityScope.h"
 #include "core/GdiplusHelpers.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/IEditActionFactory.h"
+#include "editor/IInPlaceEditor.h"
 #include "platform/RunMode.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "window/KeyState.h"
@@ -34,72 +36,80 @@ bool CtrlHeld() { return GetKeyState(VK_CONTROL) < 0; }
 
 }  // namespace
 
+NameRenaming::NameRenaming(CSchematicWnd& window) : m_window(window) {}
+
+NameRenaming::~NameRenaming() = default;
+
 // PENDING(editor tools): the rename box over the in-place edit control; until it is set, no box
 // opens and renaming does nothing.
-void CSchematicWnd::SetLabelEditor(std::unique_ptr<IInPlaceEditor> editor) {
-    if (m_labelEditor) m_labelEditor->Close();
-    m_labelEditor = std::move(editor);
+void NameRenaming::SetEditor(std::unique_ptr<IInPlaceEditor> editor) {
+    if (m_editor) m_editor->Close();
+    m_editor = std::move(editor);
 }
 
-bool CSchematicWnd::IsRenaming() const { return m_labelEditor && m_labelEditor->IsOpen(); }
-
-void CSchematicWnd::SetRenameTarget(const InstHandle& component, int connector) {
-    m_renameTarget = component;
-    m_renameConnector = connector;
+void NameRenaming::Close() {
+    if (m_editor) m_editor->Close();
 }
 
-int CSchematicWnd::NameAt(const InstHandle& component, PointF p, bool ctrl) const {
+bool NameRenaming::IsOpen() const { return m_editor && m_editor->IsOpen(); }
+
+void NameRenaming::SetTarget(const InstHandle& component, int connector) {
+    m_target = component;
+    m_connector = connector;
+}
+
+int NameRenaming::NameAt(const InstHandle& component, PointF p, bool ctrl) const {
     if (component.IsEmpty()) return kNoName;
-    if (component.HitLabel(p, m_modifier->GetZoom()) && (ctrl || !component.GetLabel().IsEmpty())) return -1;
-    const int connector = m_modifier->HitTestConnectorName(component, p, ctrl);
+    if (component.HitLabel(p, m_window.GetModifier().GetZoom()) && (ctrl || !component.GetLabel().IsEmpty())) return -1;
+    const int connector = m_window.GetModifier().HitTestConnectorName(component, p, ctrl);
     return connector >= 0 ? connector : kNoName;
 }
 
-RectF CSchematicWnd::NameMarkRect() const {
-    if (m_renameTarget.IsEmpty()) return RectF();
-    return m_modifier->SchematicToWindow(m_renameConnector < 0 ? m_modifier->GetLabelRect(m_renameTarget)
-                                                                : m_modifier->GetConnectorLabelRect(m_renameTarget, m_renameConnector));
+RectF NameRenaming::MarkRect() const {
+    if (m_target.IsEmpty()) return RectF();
+    return m_window.GetModifier().SchematicToWindow(m_connector < 0 ? m_window.GetModifier().GetLabelRect(m_target)
+                                                                : m_window.GetModifier().GetConnectorLabelRect(m_target, m_connector));
 }
 
-void CSchematicWnd::RepaintNameMark() {
-    if (m_renameTarget.IsEmpty()) return;
-    const float z = m_modifier->GetZoom();
-    RectF r = NameMarkRect();
+void NameRenaming::RepaintMark() {
+    if (m_target.IsEmpty()) return;
+    const float z = m_window.GetModifier().GetZoom();
+    RectF r = MarkRect();
     r.Inflate(z, z);
     if (!IsFinite(r)) return;
-    RedrawRect(Rect(RoundHalfAway(r.X), RoundHalfAway(r.Y), RoundHalfAway(r.Width), RoundHalfAway(r.Height)));
+    m_window.RedrawRect(Rect(RoundHalfAway(r.X), RoundHalfAway(r.Y), RoundHalfAway(r.Width), RoundHalfAway(r.Height)));
 }
 
-void CSchematicWnd::UpdateNameHover(POINT point) {
-    if (RunMode != 0 || GetInteractionState() != kIdle || GetKeyState(VK_LMENU) < 0 || IsRenaming()) return;
-    const PointF p = SchematicPointOf(point);
+void NameRenaming::UpdateHover(POINT point) {
+    if (RunMode != 0 || m_window.GetInteractionState() != CSchematicWnd::kIdle || GetKeyState(VK_LMENU) < 0 || IsOpen()) return;
+    const PointF p = m_window.GetModifier().WindowToSchematic(PointF(float(point.x), float(point.y)));
     InstHandle hit(nullptr);
     int name = kNoName;
-    if (m_hoveredActionPosition < 0 && !m_connectorHover && m_modifier->HitTestComponent(p, hit))
+    if (m_window.GetHoveredActionPosition() < 0 && !m_window.IsConnectorHovered() && m_window.GetModifier().HitTestComponent(p, hit))
         name = NameAt(hit, p, CtrlHeld());
     if (name == kNoName) {
-        if (!m_nameMarked) return;
-        m_nameMarked = false;
-        RepaintNameMark();
-        SetRenameTarget(InstHandle(nullptr), -1);
+        if (!m_marked) return;
+        m_marked = false;
+        RepaintMark();
+        SetTarget(InstHandle(nullptr), -1);
         return;
     }
-    if (m_nameMarked && !(hit == m_renameTarget && name == m_renameConnector)) {
-        m_nameMarked = false;
-        RepaintNameMark();
+    if (m_marked && !(hit == m_target && name == m_connector)) {
+        m_marked = false;
+        RepaintMark();
     }
-    SetRenameTarget(hit, name);
-    m_nameMarked = true;
-    RepaintNameMark();
+    SetTarget(hit, name);
+    m_marked = true;
+    RepaintMark();
 }
 
-void CSchematicWnd::DrawNameMark(Graphics* graphics, bool editing) {
-    if (!graphics || m_renameTarget.IsEmpty()) return;
-    const RectF r = NameMarkRect();
+void NameRenaming::DrawMark(Graphics* graphics, bool editing) {
+    if (!graphics || m_target.IsEmpty()) return;
+    const RectF r = MarkRect();
     if (!IsFinite(r) || r.Width <= 0 || r.Height <= 0) return;
-    const float z = m_modifier->GetZoom();
-    const bool label = m_renameConnector < 0;
-    const bool empty = label ? m_renameTarget.GetLabel().IsEmpty() : m_renameTarget.GetConnectorName(m_renameConnector).IsEmpty();
+    const float z = m_window.GetModifier().GetZoom();
+    const bool label = m_connector < 0;
+    const bool empty = label ? m_target.GetLabel().IsEmpty() : m_target.GetConnectorName(m_connector).IsEmpty();
     const bool emptyShown = empty && CtrlHeld();
     auto quality = CRenderQualityScope::BeginSmooth(graphics, false);
     Gdiplus::Pen pen{Gdiplus::Color(kMarkPen), 0.15f * z};
@@ -120,7 +130,7 @@ void CSchematicWnd::DrawNameMark(Graphics* graphics, bool editing) {
     const float d = r.Height;
     const float right = r.GetRight(), bottom = r.GetBottom();
     Gdiplus::GraphicsPath tab;
-    if (m_renameTarget.IsInputNumber(m_renameConnector)) {
+    if (m_target.IsInputNumber(m_connector)) {
         tab.AddLine(right, bottom, r.X + d / 2, bottom);
         tab.AddArc(r.X, r.Y, d, d, 90, 180);
         tab.AddLine(r.X + d / 2, r.Y, right, r.Y);
@@ -132,27 +142,27 @@ void CSchematicWnd::DrawNameMark(Graphics* graphics, bool editing) {
     graphics->DrawPath(&pen, &tab);
 }
 
-void CSchematicWnd::StartRename() {
-    if (!m_labelEditor || IsRenaming() || m_renameTarget.IsEmpty() || !m_hWnd) return;
-    const InstHandle target = m_renameTarget;
-    const int connector = m_renameConnector;
-    if (connector >= target.GetConnectorCount() || !IsInShownModule(target.Get())) return;
-    const float z = m_modifier->GetZoom();
+void NameRenaming::Start() {
+    if (!m_editor || IsOpen() || m_target.IsEmpty() || !m_window.GetSafeHwnd()) return;
+    const InstHandle target = m_target;
+    const int connector = m_connector;
+    if (connector >= target.GetConnectorCount() || !m_window.IsInShownModule(target.Get())) return;
+    const float z = m_window.GetModifier().GetZoom();
     if (!(z > 0)) return;
-    if (connector >= 0 && !m_modifier->IsSelected(target)) {
-        m_modifier->SetSelected(target, true);
-        RedrawNow();
+    if (connector >= 0 && !m_window.GetModifier().IsSelected(target)) {
+        m_window.GetModifier().SetSelected(target, true);
+        m_window.RedrawNow();
     }
-    RectF text = NameMarkRect();
-    const float height = MeasureTextInPixels(m_modifier->MeasuringGraphics(), "Dummy", kArialRegular, 1.1f * z).Height;
+    RectF text = MarkRect();
+    const float height = MeasureTextInPixels(m_window.GetModifier().MeasuringGraphics(), "Dummy", kArialRegular, 1.1f * z).Height;
     // The label box reaches 0.3 of a line above the text and is 1.4 lines high.
     text.Y += text.Height * 0.3f / 1.4f;
     text.Height = height;
     if (!IsFinite(text)) return;
-    m_nameMarked = true;
+    m_marked = true;
     {
-        CClientDC dc(this);
-        DrawNameMark(dc.GetGraphics(), true);
+        CClientDC dc(&m_window);
+        DrawMark(dc.GetGraphics(), true);
     }
     RECT box{RoundHalfAway(text.X), RoundHalfAway(text.Y), 0, 0};
     box.right = box.left + RoundHalfAway(text.Width);
@@ -162,75 +172,67 @@ void CSchematicWnd::StartRename() {
     box.right += shift - LONG(std::trunc(z / 3));
     box.bottom += std::max(LONG(1), LONG(std::trunc(8 / z))) - LONG(std::trunc(z / 9));
     const CString initial = connector < 0 ? target.GetEditLabel() : target.GetConnectorName(connector);
-    const bool opened = m_labelEditor->Create(kLabelEditStyle, box, this, kLabelEditId, initial,
+    const bool opened = m_editor->Create(kEditStyle, box, &m_window, kEditId, initial,
                                               [this](const CString& newText, bool tab, bool clickedOutside) {
-                                                  EndRename(newText, tab, clickedOutside);
+                                                  End(newText, tab, clickedOutside);
                                               });
-    if (opened) m_labelEditor->FocusAndSelectAll();
+    if (opened) m_editor->FocusAndSelectAll();
 }
 
-void CSchematicWnd::CancelRename() {
-    SetRenameTarget(InstHandle(nullptr), -1);
-    m_nameMarked = false;
-    if (m_labelEditor) m_labelEditor->Close();
+void NameRenaming::Cancel() {
+    SetTarget(InstHandle(nullptr), -1);
+    m_marked = false;
+    if (m_editor) m_editor->Close();
 }
 
-void CSchematicWnd::ReplayLeftPressAtCursor() {
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    ScreenToClient(&cursor);
-    OnLButtonDown(0, cursor);
-    m_leftButtonDown = false;
-}
-
-void CSchematicWnd::EndRename(const CString& text, bool tab, bool clickedOutside) {
-    const InstHandle target = m_renameTarget;
-    const int connector = m_renameConnector;
+void NameRenaming::End(const CString& text, bool tab, bool clickedOutside) {
+    const InstHandle target = m_target;
+    const int connector = m_connector;
     // The target may have gone while the box was open: nothing is left to rename.
-    if (target.IsEmpty() || !IsInShownModule(target.Get()) || connector >= target.GetConnectorCount()) {
-        CancelRename();
-        RedrawNow();
+    if (target.IsEmpty() || !m_window.IsInShownModule(target.Get()) || connector >= target.GetConnectorCount()) {
+        Cancel();
+        m_window.RedrawNow();
         return;
     }
-    CSchematicModifier* context = m_modifier.get();
+    CSchematicModifier* context = &m_window.GetModifier();
     if (connector < 0) {
-        if (text != target.GetEditLabel()) PerformAction(m_actionFactory->RenameComponent(context, target, text));
-        SetRenameTarget(InstHandle(nullptr), -1);
+        if (text != target.GetEditLabel()) m_window.PerformAction(m_window.GetActionFactory().RenameComponent(context, target, text));
+        SetTarget(InstHandle(nullptr), -1);
         if (tab) {
-            m_capturedComponent = nullptr;
-            const std::vector<InstHandle> order = m_modifier->GetTabOrder(false);
+            m_window.SetCapturedComponent(nullptr);
+            const std::vector<InstHandle> order = m_window.GetModifier().GetTabOrder(false);
             const auto at = std::find(order.begin(), order.end(), target);
             InstHandle next(nullptr);
             if (at != order.end()) {
                 if (!ShiftHeld() && at + 1 != order.end()) next = *(at + 1);
                 if (ShiftHeld() && at != order.begin()) next = *(at - 1);
             }
-            if (next.IsEmpty()) m_nameMarked = false;
-            SetRenameTarget(next, -1);
-            RedrawNow();
-            StartRename();
+            if (next.IsEmpty()) m_marked = false;
+            SetTarget(next, -1);
+            m_window.RedrawNow();
+            Start();
         } else if (clickedOutside) {
-            m_capturedComponent = nullptr;
-            m_nameMarked = false;
-            RedrawNow();
-            RedispatchMouseMove();
-            ReplayLeftPressAtCursor();
+            m_window.SetCapturedComponent(nullptr);
+            m_marked = false;
+            m_window.RedrawNow();
+            m_window.RedispatchMouseMove();
+            m_window.ReplayLeftPressAtCursor();
         } else {
-            RedrawNow();
+            m_window.RedrawNow();
         }
         return;
     }
     if (text != target.GetConnectorName(connector))
-        PerformAction(m_actionFactory->RenameConnector(context, target, connector, text));
-    m_capturedComponent = nullptr;
+        m_window.PerformAction(m_window.GetActionFactory().RenameConnector(context, target, connector, text));
+    m_window.SetCapturedComponent(nullptr);
     if (tab) {
         const int count = target.GetConnectorCount();
-        SetRenameTarget(target, ShiftHeld() ? (connector + count - 1) % count : (connector + 1) % count);
-        RedrawNow();
-        StartRename();
+        SetTarget(target, ShiftHeld() ? (connector + count - 1) % count : (connector + 1) % count);
+        m_window.RedrawNow();
+        Start();
     } else {
-        SetRenameTarget(target, -1);
-        m_nameMarked = false;
-        RedrawNow();
+        SetTarget(target, -1);
+        m_marked = false;
+        m_window.RedrawNow();
     }
 }

@@ -165,8 +165,8 @@ void CSchematicWnd::UpdateConnectorHover(POINT point) {
 void CSchematicWnd::PressOnComponent(POINT point, UINT flags, const InstHandle& hit) {
     const PointF p = SchematicPointOf(point);
     const float zoom = m_modifier->GetZoom();
-    const int name = NameAt(hit, p, (flags & MK_CONTROL) != 0);
-    const bool onName = name != kNoName;
+    const int name = m_renaming.NameAt(hit, p, (flags & MK_CONTROL) != 0);
+    const bool onName = name != NameRenaming::kNoName;
     const bool onCorner = hit.HitResizeCorner(p, zoom);
     if (!onCorner && StartLinkDrag(point)) return;
     if (!onCorner && !m_modifier->IsSelected(hit) && PressOnLink(point, flags)) return;
