@@ -87,4 +87,36 @@ TEST_F(InputCounts, AboveTheBoundNothingLargeIsAllocatedTheStateIsKeptAndReporte
     }
 }
 
+// The mipmap's copies are counted by a Float input, the levels per octave: above the byte bound it
+// makes none, allocates nothing large and says so once.
+TEST_F(InputCounts, TheMipmapMakesNoLevelsPastTheByteBound) {
+    CapturingMessageSink messages;
+    std::vector<float> samples(4096, 0.5f);
+    MemData source(samples.data(), static_cast<std::int32_t>(samples.size() * sizeof(float)), 1);
+    CInst* mipmap = Make(448);
+    ASSERT_NE(mipmap, nullptr);
+    Source(*mipmap, 0, kMem)->memValue = &source;
+    Source(*mipmap, 1, kInt)->intValue = 64;
+    Source(*mipmap, 2, kFloat)->floatValue = 10000.0f;
+    ScriptedComponent* perOctave = Source(*mipmap, 3, kFloat);
+    perOctave->floatValue = 1.0f;
+    mipmap->L2R_TriggerId(synth.NextTriggerId(), 0);
+    ASSERT_GT(Held(*mipmap), 0u);
+    messages.Clear();
+
+    perOctave->floatValue = 1.0e6f;
+    std::size_t largest = 0;
+    {
+        qm::test::CountedAllocations counted;
+        mipmap->L2R_TriggerId(synth.NextTriggerId(), 0);
+        mipmap->L2R_TriggerId(synth.NextTriggerId(), 0);
+        largest = qm::test::CountedLargestAllocation();
+    }
+    EXPECT_LT(largest, std::size_t{1} << 20);
+    EXPECT_EQ(Held(*mipmap), 0u);
+    const std::string text = messages.DebugText();
+    EXPECT_NE(text.find("Mem to mipmap: size in bytes"), std::string::npos) << text;
+    EXPECT_EQ(text.find("above the limit", text.find("above the limit") + 1), std::string::npos) << text;
+}
+
 }  // namespace
