@@ -16,6 +16,7 @@
 #include <netinet/in.h>
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <stop_token>
