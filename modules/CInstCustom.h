@@ -124,6 +124,8 @@ public:
 
     // --- Panel switching (modules/ModulePanelSwitching.cpp). With "Animate modules" on and a
     // schematic window the module grows or shrinks step by step, repainting after each step.
+    // "Toggle Minimize": a front panel gives the plain module, the plain module its first front
+    // panel, a properties panel the front panel remembered behind it (else the first one).
     void ToggleFrontPanel();
     // Always unpins first. While a properties panel grows the module moves left and up to keep it
     // in the window, and back as the panel closes.

@@ -35,7 +35,9 @@ int PixelPart(float value) {
 void CInstCustom::ToggleFrontPanel() {
     CInstModuleGui* const shown = m_displayedPanel;
     CInstModuleGui* next = nullptr;
-    if (!IsFrontPanel(shown)) next = FindFrontPanelGui();
+    // From a properties panel the front panel it covered comes back, not merely the first one.
+    if (IsPropertiesPanel(shown)) next = m_rememberedFrontPanel;
+    if (!next && !IsFrontPanel(shown)) next = FindFrontPanelGui();
     m_rememberedFrontPanel = next;
     if (IsPropertiesPanel(shown)) {
         DestroyPropertyPanels();

@@ -168,10 +168,11 @@ void PropertyPanelComponent<Base>::TogglePanel() {
         if (!m_propertyLink) CreatePropertyLink();
         if (!m_propertyLink->GetPanel()) this->CreatePanelModule();
         if (!m_propertyLink->GetPanel()) return;
+        const bool openFirst = OffersPanelValuesOnlyWhileOpen();
+        if (!openFirst) SendValueToPanel();
         RegisterOnce();
-        // Open first: what the panel pulls may depend on it.
         m_panelOpen = true;
-        SendValueToPanel();
+        if (openFirst) SendValueToPanel();
     }
     RematchPropertiesViews();
 }

@@ -30,7 +30,8 @@ public:
     void Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const Gdiplus::RectF* clip = nullptr) override;
     CModulePropertiesLink* GetPropertiesLink() override { return m_propertyLink.get(); }
     // Opening builds the panel the first time (a panel that cannot be built leaves the component
-    // closed) and sends it the value; closing keeps the panel loaded.
+    // closed), sends it the value, then joins the module's start/stop list and counts as open.
+    // Closing keeps the panel loaded.
     void TogglePanel() override;
     // The label (panel input 0), then the value, each with a fresh id.
     void RefreshPanel() override;
@@ -54,6 +55,9 @@ protected:
     void TriggerOpenPanel(TriggerId id, int input);
     // The value's panel inputs, each with a fresh id: input 1.
     virtual void SendValueToPanel();
+    // True where some of what the panel pulls is offered only while the panel is open: opening
+    // then counts the panel open before the value goes to it.
+    virtual bool OffersPanelValuesOnlyWhileOpen() const { return false; }
     // Where the badge's box starts, in grid units from the position; false for no badge.
     virtual bool PanelBadgeOrigin(Gdiplus::PointF& origin);
     // The badge with its box in pixels.

@@ -41,6 +41,8 @@ public:
 protected:
     // The options (panel input 3), then the index (input 1).
     void SendValueToPanel() override;
+    // The options are offered only while the panel is open.
+    bool OffersPanelValuesOnlyWhileOpen() const override { return true; }
     // At the lower right of the body.
     bool PanelBadgeOrigin(Gdiplus::PointF& origin) override;
 

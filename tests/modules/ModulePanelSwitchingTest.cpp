@@ -173,6 +173,31 @@ TEST(ModulePanelSwitching, FrontPanelToggleChoosesAndRemembersThePanel) {
     EXPECT_EQ(s.module->GetDisplayedPanel(), nullptr);
 }
 
+TEST(ModulePanelSwitching, MinimizeFromPropertiesShowsTheFrontPanelRememberedBehindThem) {
+    Switching s;
+    ScopedPreference<bool> still(&CPreferences::m_animateModules, false);
+    CInstModuleGui* properties = s.Gui(CInstModuleGui::kPropertiesPanelTypeId, 20, 8);
+    CInstModuleGui* first = s.Gui(CInstModuleGui::kFrontPanelTypeId, 10, 4);
+    CInstModuleGui* second = s.Gui(CInstModuleGui::kFrontPanelTypeId, 12, 6);
+    ASSERT_EQ(s.module->GetDisplayedPanel(), second);
+    s.module->ToggleProperties();
+    ASSERT_EQ(s.module->GetDisplayedPanel(), properties);
+    s.module->ToggleFrontPanel();
+    EXPECT_EQ(s.module->GetDisplayedPanel(), second);
+    EXPECT_EQ(s.module->GetRememberedFrontPanel(), second);
+    EXPECT_EQ(Size(s.module->GetWidth(), s.module->GetHeight()), Size(12, 6));
+
+    // Properties over the plain module: nothing is remembered, the first front panel shows.
+    s.module->ToggleFrontPanel();
+    ASSERT_EQ(s.module->GetDisplayedPanel(), nullptr);
+    s.module->ToggleProperties();
+    ASSERT_EQ(s.module->GetDisplayedPanel(), properties);
+    ASSERT_EQ(s.module->GetRememberedFrontPanel(), nullptr);
+    s.module->ToggleFrontPanel();
+    EXPECT_EQ(s.module->GetDisplayedPanel(), first);
+    EXPECT_EQ(s.module->GetRememberedFrontPanel(), first);
+}
+
 TEST(ModulePanelSwitching, PropertiesBuildRefreshAndDropThePropertyPanelsInsideAndAlwaysUnpin) {
     Switching s;
     ScopedPreference<bool> still(&CPreferences::m_animateModules, false);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "components/frontpanel/CInstButtonTrigger.h"
 #include "core/MouseMessage.h"
 #include "core/PrimitiveSymbolData.h"
@@ -52,6 +54,20 @@ TEST(PropertyPanel, FirstOpenLoadsThePanelOnceAndReopeningReusesIt) {
     EXPECT_EQ(link->GetPanel(), panel);
     // Reopening sends the value again.
     ASSERT_EQ(valueIn->triggers.size(), 1u);
+}
+
+TEST(PropertyPanel, OpeningSendsTheValueBeforeThePanelCountsAsOpen) {
+    PropertyRig rig;
+    auto* button = rig.Add<CInstButtonTrigger>(17);
+    button->TogglePanel();
+    ScriptedComponent* valueIn = PropertyRig::RecordPanelInput(*button, 1);
+    std::vector<bool> openWhenSent;
+    valueIn->onTrigger = [&](TriggerId, WORD) { openWhenSent.push_back(button->HasPropertiesPanel()); };
+    button->TogglePanel();
+    button->TogglePanel();
+    EXPECT_EQ(openWhenSent, std::vector<bool>{false});
+    EXPECT_TRUE(button->HasPropertiesPanel());
+    EXPECT_TRUE(rig.Serves(PropertyRig::PanelViewInput(*button)));
 }
 
 TEST(PropertyPanel, RefreshSendsLabelThenValueAndDestroyKeepsAPinnedPanel) {
