@@ -175,13 +175,13 @@ void CInstGuiPopupList::L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, floa
         std::u16string family = u"Arial";
         Gdiplus::INT style = Gdiplus::FontStyleRegular;
         CConnectorIn* fontInput = InputAt(kFont);
-        if (Gdiplus::Font* font = fontInput ? fontInput->R2L_GetFont(NextTriggerId(), 1.0f) : nullptr) {
+        if (Gdiplus::Font* font = fontInput ? fontInput->R2L_GetFont(id, 1.0f) : nullptr) {
             family = FamilyName(*font);
             style = font->GetStyle();
         }
-        // The field's height less half a unit; a field too low for that takes its whole height.
-        float size = (area->Height - 0.5f) * step;
-        if (!std::isfinite(size) || size <= 0) size = rect.Height;
+        // The field's height less half a unit, whatever the input font's size; a field half a unit
+        // high or less has no room for text and shows none.
+        const float size = (area->Height - 0.5f) * step;
         if (std::isfinite(size) && size > 0) {
             const auto colour = PullColour(InputAt(kTextColour), id);
             const std::u16string text = qm::Cp1252ToUtf16(m_currentText.View());

@@ -402,16 +402,32 @@ TEST_F(PopupList, TheFieldDrawsTheCurrentTextAndPassesTheCallOn) {
         for (int x = 8; x < 20; ++x) nearLeft |= canvas.AlphaAt(x, y) != 0;
     EXPECT_TRUE(nearLeft);
 
-    // A field too low for the usual font size draws at its own height, and the call goes on.
-    area->area = Gdiplus::RectF(1, 2, 12, 0.375f);
-    qm::test::Canvas low(160, 60);
-    rig.Draw(low.graphics, 8);
-    EXPECT_EQ(recorder->draws.size(), 2u);
+    // The font size is the field's height less half a unit: a field half a unit high or less
+    // shows no text, and the call goes on.
+    for (const float height : {0.375f, 0.5f}) {
+        SCOPED_TRACE(height);
+        area->area = Gdiplus::RectF(1, 2, 12, height);
+        qm::test::Canvas low(160, 60);
+        const std::size_t before = recorder->draws.size();
+        rig.Draw(low.graphics, 8);
+        EXPECT_EQ(recorder->draws.size(), before + 1);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 160; ++x) ASSERT_EQ(low.AlphaAt(x, y), 0);
+    }
+    // Just above half a unit the text shows, small.
+    area->area = Gdiplus::RectF(1, 2, 12, 1.25f);
+    qm::test::Canvas small(160, 60);
+    rig.Draw(small.graphics, 8);
+    int drawn = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 160; ++x) drawn += small.AlphaAt(x, y) != 0;
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(recorder->draws.size(), 4u);
 
     area->area.reset();
     qm::test::Canvas empty(160, 60);
     rig.Draw(empty.graphics, 8);
-    EXPECT_EQ(recorder->draws.size(), 2u);
+    EXPECT_EQ(recorder->draws.size(), 4u);
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 160; ++x) ASSERT_EQ(empty.AlphaAt(x, y), 0);
 }
