@@ -91,7 +91,7 @@ CSchematicWnd::CSchematicWnd()
     : m_modifier(std::make_unique<CSchematicModifier>(this)),
       m_dropTarget(MakeDropTargetRegistration(*this)),
       m_actionFactory(MakeEditActionFactory()) {
-    m_toolTip = MakeToolTip(*this);
+    m_hover.SetToolTip(MakeToolTip(*this));
 }
 
 CSchematicWnd::~CSchematicWnd() {
@@ -134,7 +134,7 @@ int CSchematicWnd::OnCreate(LPCREATESTRUCT createStruct) {
 void CSchematicWnd::OnDestroy() {
     DropGesture();
     m_renaming.Close();
-    m_toolTip->DestroyWindow();
+    GetToolTip().DestroyWindow();
     m_dropTarget->Revoke();
     // The window's timers go with it.
     m_guiTimer = 0;
@@ -509,7 +509,7 @@ BOOL CSchematicWnd::PreTranslateMessage(MSG* msg) {
             return TRUE;
         }
     }
-    m_toolTip->RelayEvent(*msg);
+    GetToolTip().RelayEvent(*msg);
     return CWnd::PreTranslateMessage(msg);
 }
 
@@ -603,7 +603,7 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
         ForgetRemovedComponents();
     }
     if (m_capturedComponent) {
-        m_toolTip->Hide();
+        GetToolTip().Hide();
         InstHandle(m_capturedComponent).SendMoveCaptured(p, zoom);
         ForgetRemovedComponents();
         return;
@@ -615,7 +615,7 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
         m_endedGesture.reset();
     }
     if (gestureMove) {
-        UpdateHoverFeedback(point);
+        m_hover.Update(point);
         return;
     }
     SendMoveToInnerArea(p);
@@ -625,7 +625,7 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
         UpdateLinkHover(point);
         UpdateNameHover(point);
     }
-    UpdateHoverFeedback(point);
+    m_hover.Update(point);
 }
 
 void CSchematicWnd::SendMoveToInnerArea(PointF point) {
@@ -670,7 +670,7 @@ void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
             PressOnEmptySpace(point, flags);
         }
     }
-    UpdateHoverFeedback(point);
+    m_hover.Update(point);
     Default();
 }
 
@@ -709,7 +709,7 @@ void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
     }
     if (!ranActionEntry) DropAutoLinkProposals();
     m_leftButtonDown = false;
-    UpdateHoverFeedback(point);
+    m_hover.Update(point);
     Default();
 }
 
@@ -751,7 +751,7 @@ void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
         const float zoom = m_modifier->GetZoom();
         InstHandle hit(nullptr);
         if (m_modifier->HitTestComponent(p, hit)) {
-            m_toolTip->Hide();
+            GetToolTip().Hide();
             // PENDING(connector editor): a connector whose type the user may change opens the
             // connector editor window.
             if (RunMode == 0 && PanelContextMenu(point, hit)) {

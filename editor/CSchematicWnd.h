@@ -21,6 +21,7 @@
 #include "editor/CUndoStack.h"
 #include "editor/ConnectorPair.h"
 #include "editor/GuiViewTransformChain.h"
+#include "editor/HoverFeedback.h"
 #include "editor/IEditActionFactory.h"
 #include "editor/IInPlaceEditor.h"
 #include "editor/InstHandle.h"
@@ -139,6 +140,7 @@ public:
     void SetLinkHover(bool on, float phase) { m_linkHover = on, m_linkHoverPhase = phase; }
     void SetConnectorHover(bool on, float phase) { m_connectorHover = on, m_connectorHoverPhase = phase; }
     float GetLinkHoverPhase() const { return m_linkHoverPhase; }
+    bool IsLinkHovered() const { return m_linkHover; }
     float GetConnectorHoverPhase() const { return m_connectorHoverPhase; }
     void SetNoDirectRedraw(bool on) { m_noDirectRedraw = on; }
 
@@ -155,6 +157,8 @@ public:
     bool RunActionListEntry(int index);
     void UpdateActionListHover(POINT point);
     int GetHoveredActionPosition() const { return m_hoveredActionPosition; }
+    // Window pixels; empty when no action button is hovered.
+    const Gdiplus::RectF& GetHoveredActionRect() const { return m_hoveredActionRect; }
     bool GoUpOneModule();
     void RepaintToolbox();
     // The application's main window: owner of the component and schematic menus and receiver of
@@ -348,13 +352,12 @@ public:
     void ReplayLeftPressAtCursor();
     bool IsInShownModule(const CInst* component) const;
 
-    // --- Hover feedback (editor/HoverFeedback.cpp): cursor, help texts and tooltip for a client
+    // --- Hover feedback (editor/HoverFeedback.h): cursor, help texts and tooltip for a client
     // point, after every move, press and release.
-    void UpdateHoverFeedback(POINT point);
-    // The help texts go to the frame; not owned, none by default (the plug-in), then nothing is sent.
-    void SetEditorFrame(IEditorFrame* frame) { m_editorFrame = frame; }
-    void ReportHelpTexts(const CString& body, const CString& title);
-    IToolTip& GetToolTip() { return *m_toolTip; }
+    HoverFeedback& GetHoverFeedback() { return m_hover; }
+    void SetEditorFrame(IEditorFrame* frame) { m_hover.SetFrame(frame); }
+    void ReportHelpTexts(const CString& body, const CString& title) { m_hover.ReportHelpTexts(body, title); }
+    IToolTip& GetToolTip() { return m_hover.GetToolTip(); }
     void SetToolTip(std::unique_ptr<IToolTip> toolTip);
 
     // --- Value readouts (editor/ValueReadouts.cpp), run mode 0; rectangles in window pixels
@@ -490,8 +493,7 @@ private:
     void DirectRedraw(CInst* component, const RECT& windowRect, bool clipToRect);
     void ReportSkippedFrame();
 
-    std::unique_ptr<IToolTip> m_toolTip;
-    IEditorFrame* m_editorFrame = nullptr;
+    HoverFeedback m_hover{*this};
     IToolboxModel* m_toolboxModel = nullptr;
     COffscreenBuffer m_backBuffer;
     COffscreenBuffer m_moduleBuffer;

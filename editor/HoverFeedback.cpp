@@ -1,5 +1,5 @@
-// The feedback for the point under the pointer, refreshed on every move, press and release: the
-// cursor, the help texts reported to the editing environment's frame, and the tooltip.
+#include "editor/HoverFeedback.h"
+
 #include <cmath>
 
 #include "core/CInst.h"
@@ -79,6 +79,10 @@ int RoundedSpan(float from, float to) { return int(std::lround(to) - std::lround
 
 }  // namespace
 
+HoverFeedback::HoverFeedback(CSchematicWnd& window) : m_window(window) {}
+
+HoverFeedback::~HoverFeedback() = default;
+
 CString GetActionListName(int code) {
     const ActionListEntry* entry = FindActionListEntry(code);
     return entry ? CString(entry->name) : CString();
@@ -101,28 +105,29 @@ void SplitPrompt(const CString& prompt, CString& body, CString& title) {
     title = prompt.Mid(lineBreak + 1);
 }
 
-void CSchematicWnd::ReportHelpTexts(const CString& body, const CString& title) {
-    if (!m_editorFrame) return;
+void HoverFeedback::ReportHelpTexts(const CString& body, const CString& title) {
+    if (!m_frame) return;
     HelpTextsRecord record;
-    record.source = m_hWnd;
-    record.sourceId = UINT_PTR(GetDlgCtrlID());
+    record.source = m_window.GetSafeHwnd();
+    record.sourceId = UINT_PTR(m_window.GetDlgCtrlID());
     record.title = title;
     record.body = body;
-    m_editorFrame->OnHelpTexts(record);
+    m_frame->OnHelpTexts(record);
 }
 
-void CSchematicWnd::UpdateHoverFeedback(POINT point) {
-    const float z = m_modifier->GetZoom();
-    const PointF p = SchematicPointOf(point);
+void HoverFeedback::Update(POINT point) {
+    CSchematicModifier& modifier = m_window.GetModifier();
+    const float z = modifier.GetZoom();
+    const PointF p = modifier.WindowToSchematic(PointF(float(point.x), float(point.y)));
     const bool ctrl = IsDown(VK_CONTROL), shift = IsDown(VK_SHIFT);
     CString body, title, toolTip;
     RectF toolTipRect;
     LPCSTR cursor = IDC_ARROW;
-    const auto bodyRectOf = [&](const InstHandle& h) { return m_modifier->SchematicToWindow(h.GetBodyRectScaled(z)); };
+    const auto bodyRectOf = [&](const InstHandle& h) { return modifier.SchematicToWindow(h.GetBodyRectScaled(z)); };
 
     // One pass through the rules; the first that applies leaves with its cursor.
     [&] {
-        if (SchematicGesture* gesture = GetGesture()) {
+        if (SchematicGesture* gesture = m_window.GetGesture()) {
             if (LPCSTR own = gesture->Cursor(point, body)) {
                 cursor = own;
                 return;
@@ -132,38 +137,38 @@ void CSchematicWnd::UpdateHoverFeedback(POINT point) {
             cursor = ProgramCursor(5006);
             return;
         }
-        if (m_linkHover && !m_hoveredLink.IsNull()) {
+        if (m_window.IsLinkHovered() && !m_window.GetHoveredLink().IsNull()) {
             body = "Click and drag to bend the link; CTRL + click to delete; SHIFT + click to straighten";
-            if (m_hoveredLink.HitLimit()) {
+            if (m_window.GetHoveredLink().HitLimit()) {
                 toolTip = kFrozenLinkText;
                 toolTipRect = RectF(float(point.x) - 3, float(point.y) - 3, 6, 6);
             }
             PointF found;
-            if (shift && !ctrl && !m_hoveredLink.GetBendPoints(z).empty()) cursor = ProgramCursor(5024);
+            if (shift && !ctrl && !m_window.GetHoveredLink().GetBendPoints(z).empty()) cursor = ProgramCursor(5024);
             else if (ctrl && !shift) cursor = IDC_ARROW;
-            else cursor = ProgramCursor(m_hoveredLink.HitTestBendPoint(p, z / 2, z, found) >= 0 ? 5002 : 5003);
+            else cursor = ProgramCursor(m_window.GetHoveredLink().HitTestBendPoint(p, z / 2, z, found) >= 0 ? 5002 : 5003);
             return;
         }
-        if (m_hoveredActionPosition >= 0) {
-            const int code = m_modifier->GetActionCode(m_hoveredActionPosition);
+        if (m_window.GetHoveredActionPosition() >= 0) {
+            const int code = modifier.GetActionCode(m_window.GetHoveredActionPosition());
             SplitPrompt(GetActionListPrompt(code), body, title);
             toolTip = GetActionListName(code);
-            toolTipRect = m_hoveredActionRect;
+            toolTipRect = m_window.GetHoveredActionRect();
             cursor = IDC_ARROW;
             return;
         }
         InstHandle hit(nullptr);
-        if (!m_modifier->HitTestComponent(p, hit) || (RunMode != 0 && !hit.IsEnterableModule())) {
+        if (!modifier.HitTestComponent(p, hit) || (RunMode != 0 && !hit.IsEnterableModule())) {
             cursor = IDC_ARROW;
             return;
         }
-        const bool panelEdit = hit.IsEnterableModule() && !hit.IsPanelEditModeOff() && m_modifier->IsSelected(hit);
-        if (panelEdit && m_panelSelection) {
+        const bool panelEdit = hit.IsEnterableModule() && !hit.IsPanelEditModeOff() && modifier.IsSelected(hit);
+        if (panelEdit && m_window.GetGuiSelection()) {
             // The window's panel selection answers for this module only once it was made for it.
-            if (m_panelSelection->GetModule() != hit.Get() && !m_panelSelection->GetModule()) m_panelSelection->SetModule(hit.Get());
+            if (m_window.GetGuiSelection()->GetModule() != hit.Get() && !m_window.GetGuiSelection()->GetModule()) m_window.GetGuiSelection()->SetModule(hit.Get());
         }
-        if (panelEdit && m_panelSelection && m_panelSelection->GetModule()) {
-            const int edge = m_panelSelection->HitClientEdge(p, z);
+        if (panelEdit && m_window.GetGuiSelection() && m_window.GetGuiSelection()->GetModule()) {
+            const int edge = m_window.GetGuiSelection()->HitClientEdge(p, z);
             if (edge >= 0) {
                 cursor = panel_cursors::ForEdge(edge);
                 return;
@@ -183,13 +188,13 @@ void CSchematicWnd::UpdateHoverFeedback(POINT point) {
                 toolTip = "Show Module Properties";
             }
             const Gdiplus::Rect units = hit.GetBodyRect();
-            toolTipRect = m_modifier->SchematicToWindow(
+            toolTipRect = modifier.SchematicToWindow(
                 RectF(float(units.GetRight() - 3) * z, float(units.GetBottom() - 2) * z, 2 * z, 2 * z));
             return;
         }
-        if (panelEdit && m_panelSelection && m_panelSelection->GetModule() == hit.Get()) {
-            IGuiSelection& panel = *m_panelSelection;
-            if (ctrl && panel.HitCoordinateReadout(p, z, m_backBuffer.GetGraphics())) {
+        if (panelEdit && m_window.GetGuiSelection() && m_window.GetGuiSelection()->GetModule() == hit.Get()) {
+            IGuiSelection& panel = *m_window.GetGuiSelection();
+            if (ctrl && panel.HitCoordinateReadout(p, z, m_window.GetBackBuffer().GetGraphics())) {
                 cursor = ProgramCursor(5017);
                 return;
             }
@@ -202,7 +207,7 @@ void CSchematicWnd::UpdateHoverFeedback(POINT point) {
                 return;
             }
         }
-        if (panelEdit && m_panelSelection && m_panelSelection->HitItem(p, z)) {
+        if (panelEdit && m_window.GetGuiSelection() && m_window.GetGuiSelection()->HitItem(p, z)) {
             cursor = ProgramCursor(5002);
             return;
         }
@@ -210,11 +215,11 @@ void CSchematicWnd::UpdateHoverFeedback(POINT point) {
             cursor = IDC_ARROW;
             return;
         }
-        if (!m_renaming.GetTarget().IsEmpty() && IsRenaming()) {
-            if (RunMode == 0 && (!m_renaming.GetTarget().GetLabel().IsEmpty() || ctrl) && hit.HitLabel(p, z)) {
+        if (!m_window.GetRenaming().GetTarget().IsEmpty() && m_window.IsRenaming()) {
+            if (RunMode == 0 && (!m_window.GetRenaming().GetTarget().GetLabel().IsEmpty() || ctrl) && hit.HitLabel(p, z)) {
                 cursor = ProgramCursor(5000);
                 body = "Click to set or change the name for the component. You can then tab between name fields";
-            } else if (m_modifier->HitTestConnectorName(hit, p, ctrl) >= 0) {
+            } else if (modifier.HitTestConnectorName(hit, p, ctrl) >= 0) {
                 cursor = ProgramCursor(5000);
                 body = "Click to set or change the name for the connector.";
             } else {
@@ -231,8 +236,8 @@ void CSchematicWnd::UpdateHoverFeedback(POINT point) {
             return;
         }
         if (RunMode != 0) cursor = IDC_ARROW;
-        else if (m_connectorHover) cursor = ProgramCursor(m_hoveredConnectorUsable ? 5010 : 5009);
-        else if (m_leftButtonDown) cursor = ProgramCursor(5012);
+        else if (m_window.IsConnectorHovered()) cursor = ProgramCursor(m_window.IsHoveredConnectorUsable() ? 5010 : 5009);
+        else if (m_window.IsLeftButtonDown()) cursor = ProgramCursor(5012);
         else {
             cursor = ProgramCursor(5014);
             toolTip = ToolTipTextOf(hit);
@@ -244,7 +249,7 @@ void CSchematicWnd::UpdateHoverFeedback(POINT point) {
 
     if (body.IsEmpty()) {
         title.Empty();
-        const std::vector<InstHandle>& selection = m_modifier->GetSelection();
+        const std::vector<InstHandle>& selection = modifier.GetSelection();
         if (selection.size() == 1 && selection[0].IsEnterableModule()) {
             const InstHandle& module = selection[0];
             title = "1 Module Selected";
@@ -254,10 +259,10 @@ void CSchematicWnd::UpdateHoverFeedback(POINT point) {
                             RoundedSpan(pixels.Y, pixels.GetBottom()), RoundedSpan(units.X, units.GetRight()),
                             RoundedSpan(units.Y, units.GetBottom()));
             }
-        } else if (selection.size() == 1 && m_modifier->IsWirelessCycleActive()) {
+        } else if (selection.size() == 1 && modifier.IsWirelessCycleActive()) {
             int count = 0;
             bool startsAtInput = false;
-            const int position = m_modifier->GetWirelessCycleInfo(&count, &startsAtInput);
+            const int position = modifier.GetWirelessCycleInfo(&count, &startsAtInput);
             if (count == 0) {
                 body = "No wireless links for selected";
             } else if (position > 0) {
@@ -279,7 +284,9 @@ void CSchematicWnd::UpdateHoverFeedback(POINT point) {
     else m_toolTip->ShowAtRect(toolTip, toolTipRect);
 }
 
-void CSchematicWnd::SetToolTip(std::unique_ptr<IToolTip> toolTip) {
+void HoverFeedback::SetToolTip(std::unique_ptr<IToolTip> toolTip) {
     if (m_toolTip) m_toolTip->DestroyWindow();
     m_toolTip = std::move(toolTip);
 }
+
+void CSchematicWnd::SetToolTip(std::unique_ptr<IToolTip> toolTip) { m_hover.SetToolTip(std::move(toolTip)); }

@@ -199,8 +199,8 @@ void CSchematicWnd::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
         Default();
         return;
     }
-    if (m_toolTip->IsShown()) {
-        m_toolTip->Hide();
+    if (GetToolTip().IsShown()) {
+        GetToolTip().Hide();
         MSG msg{};
         for (int i = 0; i < kMaxPaintsPumped && ::PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
             ::DispatchMessage(&msg);
@@ -416,7 +416,7 @@ void CSchematicWnd::NudgePanelItems(UINT key) {
     IGuiSelectionView* panel = m_modifier->GetGuiSelectionView();
     if (!panel) return;
     m_paintSuppress = true;
-    m_toolTip->Hide();
+    GetToolTip().Hide();
     const float z = m_modifier->GetZoom();
     const bool ctrl = IsDown(VK_CONTROL);
     const float s = ctrl ? z / 8 : z;

@@ -124,14 +124,14 @@ TEST_F(HoverFeedbackTest, EachGestureShowsItsCursor) {
         SCOPED_TRACE(k.name);
         window.SetInteractionState(k.state);
         window.SetLeftButtonDown(k.leftDown);
-        window.UpdateHoverFeedback(k.point);
+        window.GetHoverFeedback().Update(k.point);
         EXPECT_EQ(ShownCursor(), k.cursor);
     }
     window.SetInteractionState(CSchematicWnd::kIdle);
     window.SetLeftButtonDown(false);
     Hold(VK_MENU, true);
     Hold(VK_LMENU, true);
-    window.UpdateHoverFeedback(inside);
+    window.GetHoverFeedback().Update(inside);
     EXPECT_EQ(ShownCursor(), 5006) << "Left Alt in the editor: ready to pan";
     Hold(VK_LMENU, false);
     Hold(VK_MENU, false);
@@ -149,7 +149,7 @@ TEST_F(HoverFeedbackTest, OverAComponentTheCursorAndTooltipFollowWhatIsUnderTheP
     EXPECT_EQ(toolTip->rect.bottom, std::lround(r.Y + r.Height));
 
     window.SetLeftButtonDown(true);
-    window.UpdateHoverFeedback(body);
+    window.GetHoverFeedback().Update(body);
     EXPECT_EQ(ShownCursor(), 5012) << "a press about to move it";
     window.SetLeftButtonDown(false);
 
@@ -180,12 +180,12 @@ TEST_F(HoverFeedbackTest, OverALinkTheCursorSaysWhatAClickWouldDo) {
     EXPECT_FALSE(toolTip->shown);
 
     Hold(VK_CONTROL, true);
-    window.UpdateHoverFeedback(middle);
+    window.GetHoverFeedback().Update(middle);
     EXPECT_EQ(ShownCursor(), kArrow) << "Ctrl: a click deletes";
     Hold(VK_CONTROL, false);
 
     link->SetLimitFlag(true, false);
-    window.UpdateHoverFeedback(middle);
+    window.GetHoverFeedback().Update(middle);
     ASSERT_TRUE(toolTip->shown) << "a frozen link explains itself";
     EXPECT_EQ(toolTip->text.rfind("Frozen Link\nLinks shown as dotted red lines", 0), 0u);
     EXPECT_EQ(toolTip->rect.left, middle.x - 3);
@@ -200,24 +200,24 @@ TEST_F(HoverFeedbackTest, WithNothingSpecialUnderThePointerTheSelectionGivesTheT
     const POINT empty{380, 280};
 
     Select({a, b});
-    window.UpdateHoverFeedback(empty);
+    window.GetHoverFeedback().Update(empty);
     EXPECT_EQ(frame.body, "2 Components Selected");
     EXPECT_EQ(frame.title, "");
     EXPECT_EQ(frame.source, window.m_hWnd);
 
     Select({a});
-    window.UpdateHoverFeedback(empty);
+    window.GetHoverFeedback().Update(empty);
     EXPECT_EQ(frame.title, std::string("Selected Component: ") + a->GetCaption().GetString());
     EXPECT_EQ(frame.body, std::string(a->GetDescription().GetString()));
 
     Select({});
-    window.UpdateHoverFeedback(empty);
+    window.GetHoverFeedback().Update(empty);
     EXPECT_EQ(frame.title, "");
     EXPECT_EQ(frame.body, "");
 
     window.SetEditorFrame(nullptr);
     const int reports = frame.reports;
-    window.UpdateHoverFeedback(empty);
+    window.GetHoverFeedback().Update(empty);
     EXPECT_EQ(frame.reports, reports) << "without a frame nothing is sent";
 }
 
@@ -232,7 +232,7 @@ TEST_F(HoverFeedbackTest, OneSelectedModuleReportsItsPanelSizeInPixelsAndGridSqu
     ASSERT_FLOAT_EQ(units.Width, 6);
     ASSERT_FLOAT_EQ(units.Height, 3);
     Select({module});
-    window.UpdateHoverFeedback(POINT{380, 280});
+    window.GetHoverFeedback().Update(POINT{380, 280});
     EXPECT_EQ(frame.title, "1 Module Selected");
     EXPECT_EQ(frame.body, "48 x 24 pixels (6 x 3 grid squares)");
 }
