@@ -6,7 +6,7 @@
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthSessionState.h"
-#include "editor/UseBitmapPoolIndex.h"
+#include "core/UseBitmapPoolIndex.h"
 #include "modules/CInstCustom.h"
 #include "modules/SchematicContainer.h"
 #include "platform/FileUtils.h"

@@ -14,7 +14,7 @@
 #include "core/CTimedEventQueue.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ProcessGlobals.h"
-#include "stream/CInstStreamToRuby.h"
+#include "ruby/CInstStreamToRuby.h"
 #include "support/StreamSection.h"
 
 // bench/TrampolineBench.cpp: rdi = code, esi = sample counter, rdx = data area.

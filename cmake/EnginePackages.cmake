@@ -24,6 +24,8 @@ function(quillmere_link_engine_packages prefix)
   target_link_libraries(${prefix}_platform_objects PUBLIC Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::DRAWING
                         PkgConfig::PORTAUDIO PkgConfig::ALSA)
   target_link_libraries(${prefix}_window_objects PUBLIC PkgConfig::X11)
-  target_link_libraries(${prefix}_families_objects PUBLIC PkgConfig::ZIP PkgConfig::PUGIXML PkgConfig::MPG123
-                        PkgConfig::RUBY)
+  target_link_libraries(${prefix}_modules_objects PUBLIC PkgConfig::ZIP)
+  target_link_libraries(${prefix}_midiaudio_objects PUBLIC PkgConfig::MPG123)
+  target_link_libraries(${prefix}_frontpanel_objects PUBLIC PkgConfig::PUGIXML)
+  target_link_libraries(${prefix}_ruby_objects PUBLIC PkgConfig::RUBY)
 endfunction()

@@ -10,7 +10,7 @@
 #include "core/CClipScope.h"
 #include "core/ISchematicWindow.h"
 #include "core/TextDrawing.h"
-#include "editor/EmbeddedEditNotification.h"
+#include "codeedit/EmbeddedEditNotification.h"
 #include "platform/Codepage.h"
 #include "platform/gdiplus/Gdiplus.h"
 

@@ -388,6 +388,14 @@ void CInst::UnlockArrayMutex() {
 
 std::int16_t CInst::GetTypeId() const { return m_symbol ? m_symbol->m_typeId : m_constructedTypeId; }
 
+bool CInst::ConnectorHasLinks(int connector) const {
+    if (connector < 0) return false;
+    const std::size_t number = static_cast<std::size_t>(connector);
+    if (number < m_inputs.size()) return !m_inputs[number]->GetLinks().empty();
+    if (number - m_inputs.size() < m_outputs.size()) return !m_outputs[number - m_inputs.size()]->GetLinks().empty();
+    return false;
+}
+
 CConnectorIn* CInst::InputAt(int i) const {
     return i >= 0 && static_cast<std::size_t>(i) < m_inputs.size() ? m_inputs[i].get() : nullptr;
 }

@@ -119,6 +119,8 @@ public:
     void SetSoundProcess(CMonoSoundProcess* process) { m_soundProcess = process; }
     std::size_t GetInputCount() const { return m_inputs.size(); }
     std::size_t GetOutputCount() const { return m_outputs.size(); }
+    // Whether connector n (the inputs first, then the outputs) has a link.
+    bool ConnectorHasLinks(int connector) const;
 
 protected:
     // The editor inserts and deletes user connectors.

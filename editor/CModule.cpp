@@ -10,7 +10,7 @@
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
 #include "core/ShadowPassOffScope.h"
-#include "editor/UseBitmapPoolIndex.h"
+#include "core/UseBitmapPoolIndex.h"
 #include "modules/CInstCustom.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/FileUtils.h"

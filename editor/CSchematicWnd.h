@@ -20,7 +20,6 @@
 #include "editor/CSchematicModifier.h"
 #include "editor/CUndoStack.h"
 #include "editor/ConnectorPair.h"
-#include "editor/GuiViewTransformChain.h"
 #include "editor/HoverFeedback.h"
 #include "editor/IEditActionFactory.h"
 #include "editor/IInPlaceEditor.h"
@@ -28,6 +27,7 @@
 #include "editor/LinkHandle.h"
 #include "editor/NameRenaming.h"
 #include "editor/RecoverySave.h"
+#include "modules/GuiViewTransformChain.h"
 #include "window/CWnd.h"
 
 class CConnectorBase;

@@ -6,7 +6,7 @@
 #include "core/ProcessGlobals.h"
 #include "core/SynthWindowLink.h"
 #include "editor/CSchematicWnd.h"
-#include "editor/EmbeddedEditNotification.h"
+#include "codeedit/EmbeddedEditNotification.h"
 #include "platform/win32/Sync.h"
 #include "window/KeyState.h"
 

@@ -7,7 +7,7 @@
 #include "codeedit/CMultiLineStateData.h"
 #include "core/CStateData.h"
 #include "core/ConnectorTypeIds.h"
-#include "editor/GuiViewTransformChain.h"
+#include "modules/GuiViewTransformChain.h"
 #include "editor/InstHandle.h"
 #include "editor/LinkHandle.h"
 #include "editor/RemovedComponents.h"

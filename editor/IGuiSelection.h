@@ -5,7 +5,7 @@
 // drawing side of the selection gives them.
 #include <vector>
 
-#include "editor/GuiViewTransformChain.h"
+#include "modules/GuiViewTransformChain.h"
 #include "editor/IGuiSelectionView.h"
 #include "editor/InstHandle.h"
 #include "platform/gdiplus/GdiplusTypes.h"

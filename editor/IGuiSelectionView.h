@@ -3,7 +3,7 @@
 // module's panel in panel edit mode, shown with their handles.
 #include <vector>
 
-#include "editor/GuiViewTransformChain.h"
+#include "modules/GuiViewTransformChain.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
 class CInst;

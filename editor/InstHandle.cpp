@@ -50,15 +50,7 @@ void Delete(std::vector<std::unique_ptr<Connector>>& connectors, int index) {
 
 }  // namespace
 
-bool InstHandle::ConnectorHasLinks(int connector) const {
-    if (!m_component || connector < 0) return false;
-    const std::size_t number = static_cast<std::size_t>(connector);
-    const std::size_t inputs = m_component->m_inputs.size();
-    if (number < inputs) return !m_component->m_inputs[number]->GetLinks().empty();
-    if (number - inputs < m_component->m_outputs.size())
-        return !m_component->m_outputs[number - inputs]->GetLinks().empty();
-    return false;
-}
+bool InstHandle::ConnectorHasLinks(int connector) const { return m_component && m_component->ConnectorHasLinks(connector); }
 
 void InstHandle::InsertInputConnector(int position) {
     if (!m_component) return;

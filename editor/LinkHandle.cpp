@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
 #include "core/CPreferences.h"
 #include "core/LinkDrawing.h"
+#include "core/LinkGroups.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "window/KeyState.h"
 #include "window/WinUser.h"
@@ -42,27 +42,6 @@ float SquaredDistance(const PointF& a, const PointF& b) {
     return dx * dx + dy * dy;
 }
 
-std::vector<CLink*> GroupByConnector(const std::vector<CLink*>& links, const CConnectorBase* (*end)(const CLink&)) {
-    const std::unordered_set<const CLink*> given(links.begin(), links.end());
-    std::unordered_set<const CLink*> taken;
-    std::vector<CLink*> grouped;
-    grouped.reserve(links.size());
-    for (CLink* link : links) {
-        if (!link || taken.count(link)) continue;
-        const CConnectorBase* connector = end(*link);
-        if (!connector) {
-            taken.insert(link);
-            grouped.push_back(link);
-            continue;
-        }
-        for (CLink* shared : connector->GetLinks()) {
-            if (shared && given.count(shared) && taken.insert(shared).second) grouped.push_back(shared);
-        }
-        // A link its connector does not list keeps its place all the same.
-        if (taken.insert(link).second) grouped.push_back(link);
-    }
-    return grouped;
-}
 
 }  // namespace
 
@@ -292,10 +271,6 @@ void LinkHandle::ToggleStraight() {
 
 // --- Link sets
 
-std::vector<CLink*> LinkHandle::GroupByTarget(const std::vector<CLink*>& links) {
-    return GroupByConnector(links, [](const CLink& link) -> const CConnectorBase* { return link.GetTarget(); });
-}
+std::vector<CLink*> LinkHandle::GroupByTarget(const std::vector<CLink*>& links) { return GroupLinksByTarget(links); }
 
-std::vector<CLink*> LinkHandle::GroupBySource(const std::vector<CLink*>& links) {
-    return GroupByConnector(links, [](const CLink& link) -> const CConnectorBase* { return link.GetSource(); });
-}
+std::vector<CLink*> LinkHandle::GroupBySource(const std::vector<CLink*>& links) { return GroupLinksBySource(links); }

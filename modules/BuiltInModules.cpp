@@ -1,9 +1,15 @@
 #include "modules/BuiltInModules.h"
 
+#include <memory>
+#include <utility>
+
 #include "core/CInst.h"
 #include "core/ConnectorTypeIds.h"
+#include "catalogue/ComponentCreation.h"
+#include "modules/CInstAllIn.h"
+#include "modules/CInstAllOut.h"
+#include "modules/CInstCustom.h"
 #include "modules/PropertyPanelParts.h"
-#include "stream/CInstStreamDezip.h"
 
 namespace {
 
@@ -195,6 +201,30 @@ void BuildDropListPanel(CInstCustom& module) {
     panel.Link(list, 2, panel.OutputPort(), 0);
 }
 
+constexpr std::int16_t kDezipGlideTypeId = 533;
+constexpr std::int16_t kDezipLengthTypeId = 29;
+constexpr std::int16_t kDezipInputPortTypeId = 138;
+constexpr std::int16_t kDezipOutputPortTypeId = 139;
+
+// The inside of the dezip stream primitive as resource 4005 stores it: two input ports (Stream,
+// Float), a glide, the Int edit box that holds its length, and a Stream output port.
+void BuildDezipInnerModule(CInstCustom& module) {
+    CSynth* synth = module.GetSynth();
+    auto add = [&](std::unique_ptr<CInst> component) { return module.GetContents().AddComponent(std::move(component)); };
+    CInst* signal = add(CreateModuleInputPort(kDezipInputPortTypeId, synth, &module, 2, 4));
+    signal->SetOutputType(0, connector_types::kStream);
+    CInst* time = add(CreateModuleInputPort(kDezipInputPortTypeId, synth, &module, 2, 10));
+    time->SetOutputType(0, connector_types::kFloat);
+    CInst* glide = add(CreateComponent(kDezipGlideTypeId, synth, &module, 20, 4));
+    CInst* length = add(CreateComponent(kDezipLengthTypeId, synth, &module, 4, 14));
+    CInst* out = add(CreateModuleOutputPort(kDezipOutputPortTypeId, synth, &module, 40, 4));
+    out->SetInputType(0, connector_types::kStream);
+    module.LinkPins(signal, glide, 0, 0);
+    module.LinkPins(length, glide, 0, 1);
+    module.LinkPins(glide, out, 0, 0);
+    module.ArrangeConnectors();
+}
+
 // The roles: 4000 to 4009 are property panels (4005 is the inside of the dezip stream primitive);
 // 4500 to 4582 rebuild retired component types.
 constexpr BuiltInModule kBuiltInModules[] = {
@@ -203,7 +233,7 @@ constexpr BuiltInModule kBuiltInModules[] = {
     {4002, "pushbutton", &BuildPushButtonPanel, ""},
     {4003, "checkbox", &BuildCheckBoxPanel, ""},
     {4004, "droplist", &BuildDropListPanel, ""},
-    {4005, "", &CInstStreamDezip::BuildInnerModule, ""},
+    {4005, "", &BuildDezipInnerModule, ""},
     {4006, "fontcontrol", &BuildFontControlPanel, ""},
     {4007, "pencontrol", &BuildPenControlPanel, ""},
     {4008, "stringformatcontrol", &BuildStringFormatControlPanel, ""},

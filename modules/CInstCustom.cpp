@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "catalogue/ComponentTypeRegistry.h"
-#include "components/frontpanel/MousePositionInfo.h"
+#include "core/MousePositionInfo.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"

@@ -13,7 +13,7 @@
 #include "platform/gdiplus/Bitmap.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFile.h"
-#include "ruby/FrameValueBridge.h"
+#include "core/FrameValueBridge.h"
 
 using namespace connector_types;
 

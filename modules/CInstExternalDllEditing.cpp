@@ -14,7 +14,6 @@
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthWindowLink.h"
 #include "core/TextDrawing.h"
-#include "editor/InstHandle.h"
 #include "modules/CInstExternalDll.h"
 #include "platform/Codepage.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -159,7 +158,7 @@ void CInstExternalDll::HandleMouse(MouseMessage* message) {
             if (n == kFixedPins && m_inputs.size() > kFixedPins) SetInputType(kFixedPins, kFloat);
             d -= 2;
         } else if (d <= -2 && window && n > kFixedPins) {
-            removedLinked = InstHandle(this).ConnectorHasLinks(n - 1);
+            removedLinked = ConnectorHasLinks(n - 1);
             window->ApplyConnectorCommand(*this, outputs + n - 1, CString("*Delete"));
             window->ApplyConnectorCommand(*this, n - 1, CString("*Delete$"));
             d += 2;

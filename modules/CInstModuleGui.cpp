@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "components/frontpanel/MousePositionInfo.h"
+#include "core/MousePositionInfo.h"
 #include "core/CClipScope.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
@@ -17,7 +17,7 @@
 #include "core/SynthHostWrapper.h"
 #include "core/SynthSessionState.h"
 #include "core/SynthWindowLink.h"
-#include "editor/GuiViewTransformChain.h"
+#include "modules/GuiViewTransformChain.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstWirelessOut.h"
 #include "platform/StringUtils.h"

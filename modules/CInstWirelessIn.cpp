@@ -18,7 +18,7 @@
 #include "core/ScopeGuards.h"
 #include "core/SynthSessionState.h"
 #include "core/TypeAdoption.h"
-#include "editor/GuiViewTransformChain.h"
+#include "modules/GuiViewTransformChain.h"
 #include "modules/CInstModuleGui.h"
 #include "modules/CInstWirelessOut.h"
 #include "modules/PortRecord.h"

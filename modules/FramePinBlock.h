@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "ruby/FrameValueBridge.h"
+#include "core/FrameValueBridge.h"
 
 class FramePinBlock {
 public:

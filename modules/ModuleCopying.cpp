@@ -8,8 +8,8 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
+#include "core/LinkGroups.h"
 #include "core/ScopeGuards.h"
-#include "editor/LinkHandle.h"
 #include "modules/CInstCustom.h"
 
 CLink* CInstCustom::AddLinkAt(CConnectorOut* from, CConnectorIn* to, int sourcePosition, int targetPosition, bool notify) {
@@ -80,8 +80,8 @@ std::vector<CLink*> CInstCustom::CollectBorderLinks(const std::vector<CInst*>& c
         if (fromInside && !toInside) leaving.push_back(link);
     }
     if (group) {
-        entering = LinkHandle::GroupBySource(entering);
-        leaving = LinkHandle::GroupByTarget(leaving);
+        entering = GroupLinksBySource(entering);
+        leaving = GroupLinksByTarget(leaving);
     }
     entering.insert(entering.end(), leaving.begin(), leaving.end());
     return entering;

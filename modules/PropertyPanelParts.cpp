@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "catalogue/ComponentCreation.h"
-#include "components/frontpanel/CInstAllEdit.h"
 #include "core/CSynth.h"
+#include "core/IEditableText.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
 #include "modules/CInstCustom.h"
@@ -104,26 +104,17 @@ CInst* PropertyPanelParts::AddOnView(std::int16_t typeId) {
     return component;
 }
 
-CInst* PropertyPanelParts::Constant(const CString& text) {
-    auto* edit = static_cast<CInstAllEdit*>(Add(kStringEditTypeId));
-    edit->SetEditText(text);
-    edit->ApplyText();
+CInst* PropertyPanelParts::EditBox(std::int16_t typeId, const CString& text) {
+    CInst* edit = Add(typeId);
+    if (auto* editable = dynamic_cast<IEditableText*>(edit)) editable->SetEditedText(text);
     return edit;
 }
 
-CInst* PropertyPanelParts::NumberConstant(float value) {
-    auto* edit = static_cast<CInstAllEdit*>(Add(kFloatEditTypeId));
-    edit->SetEditText(FormatString("%g", value));
-    edit->ApplyText();
-    return edit;
-}
+CInst* PropertyPanelParts::Constant(const CString& text) { return EditBox(kStringEditTypeId, text); }
 
-CInst* PropertyPanelParts::BooleanConstant(bool value) {
-    auto* edit = static_cast<CInstAllEdit*>(Add(kBooleanEditTypeId));
-    edit->SetEditText(value ? "True" : "False");
-    edit->ApplyText();
-    return edit;
-}
+CInst* PropertyPanelParts::NumberConstant(float value) { return EditBox(kFloatEditTypeId, FormatString("%g", value)); }
+
+CInst* PropertyPanelParts::BooleanConstant(bool value) { return EditBox(kBooleanEditTypeId, value ? "True" : "False"); }
 
 void PropertyPanelParts::SetArea(CInst* component, int input, float x, float y, float w, float h) {
     SetText(component, input, FormatString("%g,%g,%g,%g", x, y, w, h));

@@ -72,6 +72,8 @@ public:
     CInst* EditField(float x, float y, float w, float h, CInst* source, int output);
 
 private:
+    // An edit box of the type holding the text, taken over as typed.
+    CInst* EditBox(std::int16_t typeId, const CString& text);
     CInstCustom& m_module;
     CInst* m_label = nullptr;
     CInst* m_value = nullptr;

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "codeedit/CMultiLineStateData.h"
-#include "components/frontpanel/MousePositionInfo.h"
+#include "core/MousePositionInfo.h"
 #include "codeedit/IEmbeddedEditor.h"
 #include "core/CInst.h"
 #include "core/HitRecord.h"

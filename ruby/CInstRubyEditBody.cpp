@@ -20,7 +20,6 @@
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthWindowLink.h"
 #include "core/TextDrawing.h"
-#include "editor/InstHandle.h"
 #include "modules/CInstCustom.h"
 #include "platform/Codepage.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -364,7 +363,7 @@ void CInstRubyEdit::DragConnectorButton(CSynth& synth, bool inputs, float pointY
         window->ApplyConnectorCommand(*this, last, CString("*Add"));
         d -= 2;
     } else if (d <= -2 && window && count > 0) {
-        deletedLinked = InstHandle(this).ConnectorHasLinks(last);
+        deletedLinked = ConnectorHasLinks(last);
         window->ApplyConnectorCommand(*this, last, CString("*Delete"));
         d += 2;
     }

@@ -13,7 +13,7 @@
 #include "core/ISchematicControlParent.h"
 #include "core/ISchematicWindow.h"
 #include "core/SynthWindowLink.h"
-#include "editor/EmbeddedEditNotification.h"
+#include "codeedit/EmbeddedEditNotification.h"
 #include "modules/CInstCustom.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/FileUtils.h"

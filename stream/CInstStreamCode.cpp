@@ -7,7 +7,7 @@
 #include "asm/Assembler.h"
 #include "asm/CVar.h"
 #include "asm/CompiledCodeUnit.h"
-#include "codeedit/CCodeParser.h"
+#include "stream/CCodeParser.h"
 #include "codeedit/CMultiLineEditor.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"

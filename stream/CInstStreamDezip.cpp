@@ -3,24 +3,16 @@
 #include <cmath>
 #include <vector>
 
-#include "catalogue/ComponentCreation.h"
-#include "components/frontpanel/CInstAllEdit.h"
 #include "core/CConnectorIn.h"
 #include "core/ComponentEnvironment.h"
+#include "core/IEditableText.h"
 #include "core/SynthListenerRegistries.h"
-#include "modules/CInstAllIn.h"
-#include "modules/CInstAllOut.h"
 #include "platform/StringUtils.h"
 
 namespace {
 
 constexpr std::int16_t kDezipTypeId = 535;
-constexpr std::int16_t kGlideTypeId = 533;
 constexpr std::int16_t kIntEditTypeId = 29;
-constexpr std::int16_t kInputPortTypeId = 138;
-constexpr std::int16_t kOutputPortTypeId = 139;
-constexpr ConnectorTypeId kStream = 39;
-constexpr ConnectorTypeId kFloat = 2;
 constexpr float kDefaultMilliseconds = 40.0f;
 
 // ⌊t · R / 128000⌋ · 128 in single precision, truncated toward zero; beyond the int range the
@@ -96,25 +88,8 @@ void CInstStreamDezip::UpdateGlideLength() {
     if (milliseconds == 0) milliseconds = kDefaultMilliseconds;
     std::vector<CInst*> edits;
     CollectComponentsOfType(edits, kIntEditTypeId);
-    auto* edit = edits.empty() ? nullptr : dynamic_cast<CInstAllEdit*>(edits.front());
+    auto* edit = edits.empty() ? nullptr : dynamic_cast<IEditableText*>(edits.front());
     if (!edit) return;
-    edit->SetEditText(FormatString("%d", GlideSamples(milliseconds, rate)));
-    edit->ApplyText();
+    edit->SetEditedText(FormatString("%d", GlideSamples(milliseconds, rate)));
 }
 
-void CInstStreamDezip::BuildInnerModule(CInstCustom& module) {
-    CSynth* synth = module.GetSynth();
-    auto add = [&](std::unique_ptr<CInst> component) { return module.GetContents().AddComponent(std::move(component)); };
-    CInst* signal = add(CreateModuleInputPort(kInputPortTypeId, synth, &module, 2, 4));
-    signal->SetOutputType(0, kStream);
-    CInst* time = add(CreateModuleInputPort(kInputPortTypeId, synth, &module, 2, 10));
-    time->SetOutputType(0, kFloat);
-    CInst* glide = add(CreateComponent(kGlideTypeId, synth, &module, 20, 4));
-    CInst* length = add(CreateComponent(kIntEditTypeId, synth, &module, 4, 14));
-    CInst* out = add(CreateModuleOutputPort(kOutputPortTypeId, synth, &module, 40, 4));
-    out->SetInputType(0, kStream);
-    module.LinkPins(signal, glide, 0, 0);
-    module.LinkPins(length, glide, 0, 1);
-    module.LinkPins(glide, out, 0, 0);
-    module.ArrangeConnectors();
-}

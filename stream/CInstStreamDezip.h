@@ -25,10 +25,6 @@ public:
 
     void UpdateGlideLength();
 
-    // The inside as resource 4005 stores it: two input ports (Stream, Float), a glide, the Int edit
-    // box that holds its length, and a Stream output port.
-    static void BuildInnerModule(CInstCustom& module);
-
 private:
     void Listen(bool on);
 

@@ -53,7 +53,6 @@
 #include "stream/CInstStreamPolyToMonoSelective.h"
 #include "stream/CInstStreamRamp.h"
 #include "stream/CInstStreamRound.h"
-#include "stream/CInstStreamRubyToMono.h"
 #include "stream/CInstStreamRoundDouble.h"
 #include "stream/CInstStreamSamplePos.h"
 #include "stream/CInstStreamSamplePosDouble.h"
@@ -69,7 +68,6 @@
 #include "stream/CInstStreamTimeSignatureDouble.h"
 #include "stream/CInstStreamToFloat.h"
 #include "stream/CInstStreamToFloatArray.h"
-#include "stream/CInstStreamToRuby.h"
 #include "stream/CInstStreamVstInput.h"
 #include "stream/CInstStreamVstOutput.h"
 #include "stream/CInstStreamWaveArrayRead.h"
@@ -211,8 +209,6 @@ constexpr ComponentClassFactory kWrittenClasses[] = {
     {"CInstStreamToFloat", &MakeComponent<CInstStreamToFloat>, 23503, 23502},
     {"CInstStreamToFloatArray", &MakeComponent<CInstStreamToFloatArray>, 0, 0},
     {"CInstStreamFloatArrayRead", &MakeComponent<CInstStreamFloatArrayRead>, 22371, 22370},
-    {"CInstStreamToRuby", &MakeComponent<CInstStreamToRuby>, 0, 0},
-    {"CInstStreamRubyToMono", &MakeComponent<CInstStreamRubyToMono>, 0, 0},
     {"CInstStreamAsioIn", &MakeComponent<CInstStreamAsioIn>, 21248, 21249},
     {"CInstStreamAsioOut", &MakeComponent<CInstStreamAsioOut>, 21251, 21252},
     {"CInstStreamDirectSoundIn", &MakeComponent<CInstStreamDirectSoundIn>, 21255, 21256},

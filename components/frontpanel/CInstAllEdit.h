@@ -8,6 +8,7 @@
 
 #include "components/frontpanel/CInstEditBase.h"
 #include "components/frontpanel/EditTextForms.h"
+#include "core/IEditableText.h"
 
 namespace Gdiplus {
 class Font;
@@ -16,7 +17,7 @@ class StringFormat;
 }  // namespace Gdiplus
 class CStateData;
 
-class CInstAllEdit : public CInstEditBase {
+class CInstAllEdit : public CInstEditBase, public IEditableText {
 public:
     // 117, 118 and 119 are made as 88, 11 and 29.
     CInstAllEdit(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
@@ -70,6 +71,10 @@ public:
     // The dezip's way in: the text is replaced, then read as the value and sent.
     void SetEditText(const CString& text) { m_text = text; }
     void ApplyText() { TextChanged(); }
+    void SetEditedText(const CString& text) override {
+        SetEditText(text);
+        ApplyText();
+    }
 
     float GetFloatValue() const { return m_floatValue; }
     std::int32_t GetIntValue() const { return m_intValue; }

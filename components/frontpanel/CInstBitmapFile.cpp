@@ -9,7 +9,7 @@
 #include "core/CSharedBitmap.h"
 #include "core/ComponentEnvironment.h"
 #include "core/GdiplusHelpers.h"
-#include "editor/UseBitmapPoolIndex.h"
+#include "core/UseBitmapPoolIndex.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
 #include "window/IClipboard.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "components/frontpanel/CInstGraphicsValueProperty.h"
-#include "components/frontpanel/GraphicsValueDescs.h"
+#include "core/GraphicsValueDescs.h"
 
 class CInstFont : public CInstGraphicsValueProperty {
 public:

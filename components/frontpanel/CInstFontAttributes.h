@@ -2,7 +2,7 @@
 // A font (input 0) taken apart: output 0 its family, 1 its size in grid units, 2 its style as
 // words. Read on the first pull and then only when a trigger arrives, which goes on to all three
 // outputs; between triggers the outputs keep the last read.
-#include "components/frontpanel/GraphicsValueDescs.h"
+#include "core/GraphicsValueDescs.h"
 #include "core/CInst.h"
 
 class CInstFontAttributes final : public CInst {

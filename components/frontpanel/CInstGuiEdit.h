@@ -5,7 +5,7 @@
 // multi-line or a password field (its text shown and edited as dots, and not stored).
 #include "components/frontpanel/CInstViewBase.h"
 #include "components/frontpanel/CVKGuiEdit.h"
-#include "components/frontpanel/MousePositionInfo.h"
+#include "core/MousePositionInfo.h"
 
 class CInstGuiEdit final : public CInstViewBase, public IVKGuiEditOwner {
 public:

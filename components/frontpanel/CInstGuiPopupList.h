@@ -6,7 +6,7 @@
 
 #include "components/frontpanel/CInstViewBase.h"
 #include "components/frontpanel/CVKGuiPopupList.h"
-#include "components/frontpanel/MousePositionInfo.h"
+#include "core/MousePositionInfo.h"
 
 class CInstGuiPopupList final : public CInstViewBase {
 public:

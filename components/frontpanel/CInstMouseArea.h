@@ -6,7 +6,7 @@
 // components follow a drag that another component captured. A message handled behind the area is
 // stopped there, so no area earlier on the chain sees it. Capture requests from behind go up the
 // View input; redraw requests end here.
-#include "components/frontpanel/MousePositionInfo.h"
+#include "core/MousePositionInfo.h"
 #include "core/CInst.h"
 
 class CInstMouseArea final : public CInst {

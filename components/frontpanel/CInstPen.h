@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "components/frontpanel/CInstGraphicsValueProperty.h"
-#include "components/frontpanel/GraphicsValueDescs.h"
+#include "core/GraphicsValueDescs.h"
 
 class CInstPen : public CInstGraphicsValueProperty {
 public:

@@ -3,7 +3,7 @@
 // 1 its width in grid units, 2 its dash style as a word. The pen is read on the first pull and
 // then only when a trigger arrives, which goes on to all three outputs; between triggers the
 // outputs keep the last read.
-#include "components/frontpanel/GraphicsValueDescs.h"
+#include "core/GraphicsValueDescs.h"
 #include "core/CInst.h"
 
 class CInstPenAttributes final : public CInst {

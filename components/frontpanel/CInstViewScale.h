@@ -3,7 +3,7 @@
 // absolute value; 0 counts as 1), and every request coming back is scaled back. Front-panel
 // editing maps their items' rectangles through it.
 #include "components/frontpanel/CInstViewBase.h"
-#include "editor/GuiViewTransformChain.h"
+#include "modules/GuiViewTransformChain.h"
 
 class CInstViewScale final : public CInstViewBase, public IGuiItemTransform {
 public:

@@ -3,7 +3,7 @@
 // inputs 3 and 4 are linked, limited to that width and height; everything they ask or request is
 // moved back. Front-panel editing maps their items' rectangles through it.
 #include "components/frontpanel/CInstViewBase.h"
-#include "editor/GuiViewTransformChain.h"
+#include "modules/GuiViewTransformChain.h"
 
 class CInstViewSection final : public CInstViewBase, public IGuiItemTransform {
 public:

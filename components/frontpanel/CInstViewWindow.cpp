@@ -10,7 +10,7 @@
 #include "core/CRenderQualityScope.h"
 #include "core/ComponentEnvironment.h"
 #include "core/MouseMessage.h"
-#include "components/frontpanel/MousePositionInfo.h"
+#include "core/MousePositionInfo.h"
 #include "core/SynthWindowLink.h"
 #include "platform/gdiplus/Gdiplus.h"
 

@@ -8,7 +8,7 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
-#include "editor/GuiViewTransformChain.h"
+#include "modules/GuiViewTransformChain.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstModuleGui.h"
 #include "modules/CInstWirelessIn.h"

@@ -53,6 +53,7 @@
 #include "components/frontpanel/CInstGuiEdit.h"
 #include "components/frontpanel/CInstGuiPopupList.h"
 #include "components/frontpanel/CInstHSVToColor.h"
+#include "components/frontpanel/CInstIndexSelector.h"
 #include "components/frontpanel/CInstIntToColor.h"
 #include "components/frontpanel/CInstIsKeyPressed.h"
 #include "components/frontpanel/CInstMeasureText.h"
@@ -104,6 +105,7 @@ namespace {
 // measuring, the conversions of areas, grid units and point arrays, the mouse areas, mouse events
 // and drags, the key state and cursor, the SVG image, and the dialogs and message box.
 constexpr ComponentClassFactory kClasses[] = {
+    {"CInstIndexSelector", &MakeComponent<CInstIndexSelector>, 22558, 22557},
     {"CInstAllEdit", &MakeComponent<CInstAllEdit>, 0, 0},
     {"CInstAreaToFloat", &MakeComponent<CInstAreaToFloat>, 0, 0},
     {"CInstAreaUnion", &MakeComponent<CInstAreaUnion>, 0, 0},

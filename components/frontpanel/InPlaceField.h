@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "components/frontpanel/MousePositionInfo.h"
+#include "core/MousePositionInfo.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
 class CConnectorIn;

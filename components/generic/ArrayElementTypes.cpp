@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "components/generic/GrowingConnectorList.h"
+#include "components/base/GrowingConnectorList.h"
 #include "core/CConnectorIn.h"
 #include "platform/StringUtils.h"
 #include "platform/mfc/CArchive.h"

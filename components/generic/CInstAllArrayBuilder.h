@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "components/generic/GrowingConnectorList.h"
+#include "components/base/GrowingConnectorList.h"
 #include "core/CConnectorIn.h"
 
 class CInstAllArrayBuilder : public CInst {

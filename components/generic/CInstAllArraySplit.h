@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "components/generic/GrowingConnectorList.h"
+#include "components/base/GrowingConnectorList.h"
 #include "core/CConnectorOut.h"
 
 class CInstAllArraySplit : public CInst {

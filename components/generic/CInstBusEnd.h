@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "components/generic/BusComponent.h"
+#include "components/base/BusComponent.h"
 
 class CInstBusEnd : public BusComponent<CConnectorOut> {
 public:

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "components/generic/BusComponent.h"
+#include "components/base/BusComponent.h"
 
 class CInstBusGroup : public BusComponent<CConnectorIn> {
 public:

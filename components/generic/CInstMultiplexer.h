@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "asm/CVarDouble.h"
-#include "components/generic/GrowingConnectorList.h"
+#include "components/base/GrowingConnectorList.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 

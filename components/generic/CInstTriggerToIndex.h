@@ -3,7 +3,7 @@
 // last; one unlinked input always follows the last linked one.
 #include <cstdint>
 
-#include "components/generic/GrowingConnectorList.h"
+#include "components/base/GrowingConnectorList.h"
 #include "core/CConnectorIn.h"
 
 class CInstTriggerToIndex : public CInst {

@@ -5,7 +5,7 @@
 // thread checks are compiled in, one from an audio thread is reported and stops the process.
 #include <memory>
 
-#include "components/frontpanel/GraphicsValueDescs.h"
+#include "core/GraphicsValueDescs.h"
 
 class PenCache {
 public:

@@ -27,7 +27,6 @@
 #include "components/generic/CInstAllTriggerSwitch.h"
 #include "components/generic/CInstBusEnd.h"
 #include "components/generic/CInstBusGroup.h"
-#include "components/generic/CInstIndexSelector.h"
 #include "components/generic/CInstModMatrix.h"
 #include "components/generic/CInstMultiplexer.h"
 #include "components/generic/CInstSelector.h"
@@ -75,7 +74,6 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstBusEnd", &MakeComponent<CInstBusEnd>, 21662, 28087},
     {"CInstMultiplexer", &MakeComponent<CInstMultiplexer>, 23642, 28088},
     {"CInstSelector", &MakeComponent<CInstSelector>, 23937, 23936},
-    {"CInstIndexSelector", &MakeComponent<CInstIndexSelector>, 22558, 22557},
     {"CInstModMatrix", &MakeComponent<CInstModMatrix>, 23058, 23060},
 };
 

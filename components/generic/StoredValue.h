@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "components/frontpanel/GraphicsValueDescs.h"
+#include "core/GraphicsValueDescs.h"
 #include "core/CInst.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"

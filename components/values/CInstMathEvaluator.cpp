@@ -6,7 +6,7 @@
 #include "catalogue/CGOStdPrimitiveBackground.h"
 #include "catalogue/CGOStdPrimitiveInputLabel.h"
 #include "catalogue/CGOStdPrimitiveTitle.h"
-#include "components/generic/BusComponent.h"
+#include "components/base/BusComponent.h"
 #include "core/CConnectorOut.h"
 #include "core/ColourGeometry.h"
 #include "core/PrimitiveSymbolData.h"

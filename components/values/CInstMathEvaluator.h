@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "components/generic/GrowingConnectorList.h"
+#include "components/base/GrowingConnectorList.h"
 #include "components/values/MathEvaluator.h"
 #include "core/CConnectorIn.h"
 

@@ -4,7 +4,7 @@
 // items selected before. Nothing is recorded.
 #include <vector>
 
-#include "editor/GuiViewTransformChain.h"
+#include "modules/GuiViewTransformChain.h"
 #include "editor/gestures/SchematicGesture.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 

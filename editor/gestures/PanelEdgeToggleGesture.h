@@ -1,7 +1,7 @@
 #pragma once
 // A left press on an edge marker of the one selected panel item switches whether that edge stays
 // aligned, recorded at once; the gesture then waits for the release.
-#include "editor/GuiViewTransformChain.h"
+#include "modules/GuiViewTransformChain.h"
 #include "editor/gestures/SchematicGesture.h"
 
 class PanelEdgeToggleGesture : public SchematicGesture {

@@ -2,7 +2,7 @@
 // A left drag on a corner handle of the one selected panel item resizes it in whole grid units,
 // each dragged side kept a unit from the opposite one; the item changes live and the release
 // records the new area.
-#include "editor/GuiViewTransformChain.h"
+#include "modules/GuiViewTransformChain.h"
 #include "editor/InstHandle.h"
 #include "editor/gestures/SchematicGesture.h"
 #include "platform/gdiplus/GdiplusTypes.h"

@@ -16,7 +16,7 @@
 #include "core/CLink.h"
 #include "core/CModuleContents.h"
 #include "core/CSynth.h"
-#include "editor/UseBitmapPoolIndex.h"
+#include "core/UseBitmapPoolIndex.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
 #include "modules/CInstCustom.h"

@@ -12,7 +12,7 @@
 #include "components/frontpanel/EditEndNotification.h"
 #include "core/MouseMessage.h"
 #include "editor/CActionChangeCode.h"
-#include "editor/EmbeddedEditNotification.h"
+#include "codeedit/EmbeddedEditNotification.h"
 #include "modules/CInstExternalDll.h"
 #include "support/EditingWindowRig.h"
 

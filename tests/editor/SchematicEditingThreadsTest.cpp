@@ -12,7 +12,7 @@
 #include "core/SynthHostAudio.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
-#include "editor/EmbeddedEditNotification.h"
+#include "codeedit/EmbeddedEditNotification.h"
 #include "editor/RemovedComponents.h"
 #include "platform/win32/Sync.h"
 #include "support/EditingWindowRig.h"

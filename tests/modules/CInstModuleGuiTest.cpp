@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "catalogue/ComponentCreation.h"
-#include "components/frontpanel/MousePositionInfo.h"
+#include "core/MousePositionInfo.h"
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
 #include "core/MouseMessage.h"
 #include "core/SynthWindowLink.h"
-#include "editor/GuiViewTransformChain.h"
+#include "modules/GuiViewTransformChain.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstModuleGuiSupersed.h"
 #include "platform/gdiplus/Bitmap.h"

@@ -11,7 +11,7 @@
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
 #include "core/ScopeGuards.h"
-#include "editor/GuiViewTransformChain.h"
+#include "modules/GuiViewTransformChain.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstModuleGui.h"
 #include "modules/CInstWirelessIn.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/CSynth.h"
-#include "editor/GuiViewTransformChain.h"
+#include "modules/GuiViewTransformChain.h"
 #include "modules/CInstCustom.h"
 #include "support/AddedConnectors.h"
 #include "support/PanelSchematic.h"

@@ -21,7 +21,7 @@
 #include "core/MouseMessage.h"
 #include "core/SynthWindowLink.h"
 #include "editor/CUndoStack.h"
-#include "editor/EmbeddedEditNotification.h"
+#include "editor/EmbeddedEditUndo.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"

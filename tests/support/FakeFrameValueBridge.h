@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/CTimedEventBase.h"
-#include "ruby/FrameValueBridge.h"
+#include "core/FrameValueBridge.h"
 
 class FakeFrameHolder : public IFrameHolder {
 public:

@@ -9,7 +9,7 @@
 
 #include "core/ProcessGlobals.h"
 #include "editor/CModule.h"
-#include "editor/UseBitmapPoolIndex.h"
+#include "core/UseBitmapPoolIndex.h"
 #include "support/ArchiveBytes.h"
 #include "support/ModulePorts.h"
 

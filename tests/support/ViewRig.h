@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "catalogue/ComponentCreation.h"
-#include "components/frontpanel/MousePositionInfo.h"
+#include "core/MousePositionInfo.h"
 #include "core/CSynth.h"
 #include "modules/CInstCustom.h"
 #include "platform/gdiplus/Gdiplus.h"

@@ -10,7 +10,7 @@
 #include "core/CSharedBitmap.h"
 #include "core/GdiplusHelpers.h"
 #include "core/SynthWindowLink.h"
-#include "editor/UseBitmapPoolIndex.h"
+#include "core/UseBitmapPoolIndex.h"
 #include "platform/mfc/CArchive.h"
 #include "support/ArchiveBytes.h"
 #include "support/BitmapRig.h"

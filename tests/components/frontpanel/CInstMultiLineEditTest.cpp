@@ -16,7 +16,7 @@
 #include "core/MouseMessage.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthWindowLink.h"
-#include "editor/EmbeddedEditNotification.h"
+#include "codeedit/EmbeddedEditNotification.h"
 #include "modules/CInstCustom.h"
 #include "platform/MidiMessage.h"
 #include "platform/gdiplus/Gdiplus.h"

@@ -1,4 +1,4 @@
-#include "components/frontpanel/GraphicsValueDescs.h"
+#include "core/GraphicsValueDescs.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "components/frontpanel/CInstMultiLineEdit.h"
 #include "core/MouseMessage.h"
 #include "core/SynthWindowLink.h"
-#include "editor/EmbeddedEditNotification.h"
+#include "codeedit/EmbeddedEditNotification.h"
 #include "modules/CInstCustom.h"
 #include "support/MissingTool.h"
 #include "support/SynthDoubles.h"

@@ -6,7 +6,7 @@
 #include "catalogue/ComponentCreation.h"
 #include "components/frontpanel/CInstViewCache.h"
 #include "core/SynthWindowLink.h"
-#include "editor/GuiViewTransformChain.h"
+#include "modules/GuiViewTransformChain.h"
 #include "modules/CInstModuleGui.h"
 #include "support/SynthDoubles.h"
 #include "support/ViewRig.h"

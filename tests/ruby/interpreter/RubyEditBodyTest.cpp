@@ -19,7 +19,7 @@
 #include "core/ISchematicControlParent.h"
 #include "core/MouseMessage.h"
 #include "core/SynthWindowLink.h"
-#include "editor/EmbeddedEditNotification.h"
+#include "codeedit/EmbeddedEditNotification.h"
 #include "platform/FileUtils.h"
 #include "platform/Paths.h"
 #include "platform/gdiplus/Gdiplus.h"

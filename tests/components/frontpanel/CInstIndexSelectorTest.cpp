@@ -1,4 +1,4 @@
-#include "components/generic/CInstIndexSelector.h"
+#include "components/frontpanel/CInstIndexSelector.h"
 
 #include <gtest/gtest.h>
 

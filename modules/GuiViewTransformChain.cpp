@@ -1,4 +1,4 @@
-#include "editor/GuiViewTransformChain.h"
+#include "modules/GuiViewTransformChain.h"
 
 #include "modules/CInstModuleGui.h"
 

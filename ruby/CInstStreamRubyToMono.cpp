@@ -1,4 +1,4 @@
-#include "stream/CInstStreamRubyToMono.h"
+#include "ruby/CInstStreamRubyToMono.h"
 
 #include <algorithm>
 #include <atomic>

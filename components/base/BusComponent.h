@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "components/generic/GrowingConnectorList.h"
+#include "components/base/GrowingConnectorList.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "platform/mfc/CString.h"

@@ -1,4 +1,4 @@
-#include "ruby/FrameValueBridge.h"
+#include "core/FrameValueBridge.h"
 
 #include <atomic>
 

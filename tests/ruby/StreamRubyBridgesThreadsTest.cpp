@@ -15,7 +15,7 @@
 #include "core/CTimedEventQueue.h"
 #include "core/ComponentEnvironment.h"
 #include "ruby/CTimedEventValue.h"
-#include "stream/CInstStreamToRuby.h"
+#include "ruby/CInstStreamToRuby.h"
 #include "support/StreamSection.h"
 
 using qm::test::StreamSection;

@@ -1,6 +1,6 @@
 // What the bus group and the bus end share: member names, member connectors kept for their links,
 // the record and the member labels.
-#include "components/generic/BusComponent.h"
+#include "components/base/BusComponent.h"
 
 #include <gtest/gtest.h>
 

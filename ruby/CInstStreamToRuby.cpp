@@ -1,4 +1,4 @@
-#include "stream/CInstStreamToRuby.h"
+#include "ruby/CInstStreamToRuby.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Stream to Ruby: a mono stream recorded into a ring of 4096 samples and its newest samples sent
 // as a Frame value, after every block or on request.
-#include "stream/CInstStreamToRuby.h"
+#include "ruby/CInstStreamToRuby.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Ruby to mono: Frames and Arrays from Ruby played through a ring of 8192 samples, placed a
 // largest block ahead of the read position; the request type asks for each block's samples.
-#include "stream/CInstStreamRubyToMono.h"
+#include "ruby/CInstStreamRubyToMono.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "codeedit/CCodeParser.h"
+#include "stream/CCodeParser.h"
 
 #include <algorithm>
 #include <cstdlib>

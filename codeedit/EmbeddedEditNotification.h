@@ -10,8 +10,6 @@
 #include "platform/win32/Types.h"
 
 class CInst;
-class CSynth;
-class CUndoStack;
 
 struct EmbeddedEditNotification {
     static constexpr int kNotifyId = 99001;
@@ -33,6 +31,3 @@ using CodeChangeRecorder =
 // Equal snapshots (or a record without a component or one of them) are dropped; different ones go
 // to the recorder. True when they did. The record is left empty either way.
 bool RecordEmbeddedEdit(EmbeddedEditNotification& record, const CodeChangeRecorder& recordChange);
-// The same with a code-change step pushed on the undo stack (done at once), and the engine
-// refreshed after.
-bool RecordEmbeddedEdit(CSynth& synth, CUndoStack& undo, EmbeddedEditNotification& record);

@@ -1,4 +1,4 @@
-#include "components/generic/GrowingConnectorList.h"
+#include "components/base/GrowingConnectorList.h"
 
 #include <gtest/gtest.h>
 

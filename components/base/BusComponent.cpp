@@ -1,4 +1,4 @@
-#include "components/generic/BusComponent.h"
+#include "components/base/BusComponent.h"
 
 #include <cmath>
 #include <type_traits>

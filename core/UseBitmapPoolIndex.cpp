@@ -1,0 +1,3 @@
+#include "core/UseBitmapPoolIndex.h"
+
+bool UseBitmapPoolIndex = true;

@@ -1,3 +1,0 @@
-#include "editor/UseBitmapPoolIndex.h"
-
-bool UseBitmapPoolIndex = true;
