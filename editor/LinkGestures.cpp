@@ -1,6 +1,6 @@
-// The editor's link gestures: drawing a link from a connector (or picking up an input's last link
-// and re-routing it), making a matching component when a link is dropped on empty space with
-// Ctrl, deleting and bending links, and the hover mark of the link under the pointer.
+// Links in the editor: starting the link drag and bend gestures (editor/gestures/) and their
+// operations as forwards, recording a drawn link (and the component a link dropped with Ctrl on
+// empty space makes), a press on a link that deletes or straightens it, and the hovered link.
 #include <algorithm>
 #include <cmath>
 

@@ -1,6 +1,6 @@
-// The editor's left-button gestures on the schematic: panning, moving the selection (and dragging
-// modules onto the toolbox), the rubber band and resizing. Each that changes the schematic ends by
-// recording one action.
+// The left press rules on the schematic, which start its gestures (editor/gestures/): panning,
+// moving the selection, the rubber band and resizing; the window's operations of those gestures
+// as forwards; the release that ends the running one; and the connector hover.
 #include <algorithm>
 #include <cmath>
 
