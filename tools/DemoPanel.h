@@ -1,7 +1,8 @@
 #pragma once
 // The demo's front panel, built with the engine's own front-panel components on the exported
 // module's panel: a title, a slider for "Cutoff" and one for "Gain" (a mouse area whose drag sets
-// the float preset, which tells the host; the bar follows the preset), a row of the three programs
+// the float preset, which tells the host; the bar, a round handle at its end and the value written
+// beside the track follow the preset), a row of the three programs
 // (a press on one selects it, the current one is lit) and the last note's name and frequency, written by
 // a Ruby component from the host's MIDI. A redraw component repaints the panel whenever a value it
 // shows changes. Header-only, for the demo, its tests and benchmarks.
@@ -32,15 +33,19 @@ constexpr float kWidth = 40.0f;
 constexpr float kHeight = 24.0f;
 constexpr float kZoom = 8.0f;
 
-// A slider's track: the bar grows from its left edge, the mouse area covers it with a margin.
+// A slider's track: the bar grows from its left edge, the handle sits on its end, the mouse area
+// covers both with a margin; the value is written right of the track, ending with the rows below.
 constexpr float kTrackX = 12.0f;
-constexpr float kTrackWidth = 24.0f;
+constexpr float kTrackWidth = 18.0f;
 constexpr float kTrackHeight = 2.0f;
+constexpr float kHandleRadius = 1.375f;
+constexpr float kValueX = kTrackX + kTrackWidth + kHandleRadius + 0.25f;
 constexpr float kCutoffY = 6.0f;
 constexpr float kGainY = 10.0f;
-// The program row: three cells of kCellWidth from kTrackX.
+// The program row: three cells of kCellWidth from kTrackX; the note field is as wide.
 constexpr float kProgramsY = 14.0f;
 constexpr float kCellWidth = 8.0f;
+constexpr float kRowWidth = 3 * kCellWidth;
 // The note text.
 constexpr float kNoteY = 18.5f;
 
@@ -48,6 +53,9 @@ constexpr int kStringBox = 88;
 constexpr int kFloatBox = 11;
 constexpr int kFrontPanel = CInstModuleGui::kFrontPanelTypeId;
 constexpr int kFillRect = 218;
+constexpr int kFillEllipse = 220;
+constexpr int kViewSection = 84;
+constexpr int kFormatString = 407;
 constexpr int kFillRoundRect = 53;
 constexpr int kDrawText = 96;
 constexpr int kFloatToArea = 54;
@@ -151,6 +159,13 @@ struct Builder {
     CInst* Label(const CString& area, const char* colour, const char* text, const char* font, const char* format) {
         return Label(area, colour, Text(text), font, format);
     }
+    // An ellipse filling its area, on a View output other than the panel's.
+    void Ellipse(CInst* view, const CString& area, const char* colour) {
+        CInst* ellipse = Add(kFillEllipse);
+        Link(view, ellipse, 0, 0);
+        Link(Text(area), ellipse, 0, 1);
+        Link(Text(colour), ellipse, 0, 2);
+    }
     // Any change on the output repaints the panel.
     void RepaintOn(CInst* source, int output) { Link(source, redraw, output, 1); }
 
@@ -172,8 +187,28 @@ struct Builder {
         Link(Text("(255:232:144:48)"), fill, 0, 2);
         Link(Number(0.6f), fill, 0, 3);
 
+        // The handle: a knob centred on the bar's end, drawn around (0, 0) of a section that the
+        // value moves along the track.
+        CInst* end = Add(kFloatAdd);
+        Link(width, end, 0, 0);
+        Link(Number(kTrackX), end, 0, 1);
+        CInst* handle = OnPanel(kViewSection);
+        Link(end, handle, 0, 1);
+        Link(Number(y + kTrackHeight / 2), handle, 0, 2);
+        const float r = kHandleRadius;
+        Ellipse(handle, Area(0.1f - r, 0.2f - r, 2 * r, 2 * r), "(96:0:0:0)");
+        Ellipse(handle, Area(-r, -r, 2 * r, 2 * r), "(255:240:240:244)");
+        Ellipse(handle, Area(-0.45f, -0.45f, 0.9f, 0.9f), "(255:232:144:48)");
+
+        // The value as the host has it, from 0 to 1.
+        CInst* value = Add(kFormatString);
+        Link(&preset, value, 0, 0);
+        Link(Text("%.2f"), value, 0, 1);
+        Label(Area(kValueX, y - 0.5f, kTrackX + kRowWidth - kValueX, 3), "(255:240:240:244)", value, "Arial,1.4,0",
+              "0,2,1");
+
         CInst* area = OnPanel(kMouseArea);
-        Link(Text(Area(kTrackX - 1, y - 1, kTrackWidth + 2, kTrackHeight + 2)), area, 0, 1);
+        Link(Text(Area(kTrackX - r, y - 1, kTrackWidth + 2 * r, kTrackHeight + 2)), area, 0, 1);
         Link(Text(name), area, 0, 2);
         CInst* drag = Add(kMouseDragX, name);
         Link(area, drag, 0, 0);
@@ -257,7 +292,7 @@ inline void BuildDemoPanel(CInstCustom& module, CInst& midiIn, CInstPresetManage
 
     // The last note, from the host's MIDI.
     b.Label(Builder::Area(2, kNoteY - 0.5f, 9, 3), "(255:200:204:214)", "Note", "Arial,1.4,0", "0,0,1");
-    b.Fill(Builder::Area(kTrackX, kNoteY, kTrackWidth, 2.5f), "(255:20:22:28)", true);
+    b.Fill(Builder::Area(kTrackX, kNoteY, kRowWidth, 2.5f), "(255:20:22:28)", true);
     CInst* note = nullptr;
     if (noteText) {
         note = b.Text(noteText);
@@ -265,8 +300,8 @@ inline void BuildDemoPanel(CInstCustom& module, CInst& midiIn, CInstPresetManage
         note = b.Ruby("Note", noteCode, {{kMidiPin, "midi"}}, {{kStringPin, "text"}});
         b.Link(&midiIn, note, 0, 0);
     }
-    b.Label(Builder::Area(kTrackX + 1, kNoteY, kTrackWidth - 2, 2.5f), "(255:120:220:160)", note,
-            "Courier New,1.3,1", "0,0,1");
+    b.Label(Builder::Area(kTrackX + 1, kNoteY, kRowWidth - 2, 2.5f), "(255:120:220:160)", note, "Arial,1.3,1",
+            "0,0,1");
     b.RepaintOn(note, 0);
 }
 

@@ -14,9 +14,11 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/gdiplus/Gdiplus.h"
+#include "plugin/presets/CInstPresetManager.h"
 #include "support/GoldenImage.h"
 #include "support/ChildProcess.h"
 #include "support/MissingTool.h"
@@ -67,7 +69,7 @@ std::unique_ptr<Gdiplus::Bitmap> Part(Gdiplus::Bitmap& picture, const RECT& r) {
 
 // The note text's field in editor pixels.
 RECT NoteField() {
-    return RECT{LONG(panel::kTrackX * kStep), LONG(panel::kNoteY * kStep), LONG((panel::kTrackX + panel::kTrackWidth) * kStep),
+    return RECT{LONG(panel::kTrackX * kStep), LONG(panel::kNoteY * kStep), LONG((panel::kTrackX + panel::kRowWidth) * kStep),
                 LONG((panel::kNoteY + 2.5f) * kStep)};
 }
 
@@ -86,6 +88,42 @@ TEST(DemoPanel, HeadlessTheEditorShowsThePanelAsThePicture) {
     ASSERT_EQ(picture->GetWidth(), UINT(kWidth));
     ASSERT_EQ(picture->GetHeight(), UINT(kHeight));
     EXPECT_TRUE(qm::test::MatchesGolden(*picture, kGolden));
+}
+
+// Each slider writes its value beside the track and has a handle on the bar's end; both follow a
+// program change.
+TEST(DemoPanel, HeadlessEachSliderShowsItsValueAsANumberAndAHandleOnTheBarsEnd) {
+    qm::pluginbuild::PluginSchematic schematic;
+    demo::BuildDemoSynth(*schematic.module, demo::kVoiceCode, "");
+    CInstPresetManager* manager = nullptr;
+    std::vector<CInst*> readouts;
+    for (const auto& component : schematic.module->GetContents().GetComponents()) {
+        if (component->GetTypeId() == CInstPresetManager::kTypeId) manager = static_cast<CInstPresetManager*>(component.get());
+        if (component->GetTypeId() == panel::kFormatString) readouts.push_back(component.get());
+    }
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(readouts.size(), 2u) << "one readout per slider, Cutoff first";
+    for (std::size_t program = 0; program < demo::kCutoffs.size(); ++program) {
+        SCOPED_TRACE(program);
+        manager->SelectProgram(std::int32_t(program), true, false);
+        CString cutoff, gain;
+        cutoff.Format("%.2f", demo::kCutoffs[program]);
+        gain.Format("%.2f", demo::kGains[program]);
+        EXPECT_EQ(readouts[0]->R2L_GetString(readouts[0]->NextTriggerId(), 0), cutoff);
+        EXPECT_EQ(readouts[1]->R2L_GetString(readouts[1]->NextTriggerId(), 0), gain);
+    }
+
+    // In the picture of the first program: the handle's light ring just right of each bar's end,
+    // where the track alone would be dark.
+    const std::unique_ptr<Gdiplus::Bitmap> picture = demo::DrawDemoPanel();
+    for (const auto& [y, value] : {std::pair{panel::kCutoffY, demo::kCutoffs[0]}, std::pair{panel::kGainY, demo::kGains[0]}}) {
+        SCOPED_TRACE(y);
+        const POINT end = SliderPoint(y, value);
+        Gdiplus::Color ring;
+        picture->GetPixel(end.x + int(0.9f * kStep), end.y, &ring);
+        EXPECT_GT(ring.GetR(), 200);
+        EXPECT_GT(ring.GetB(), 200);
+    }
 }
 
 class DemoEditor : public ::testing::Test {
