@@ -95,6 +95,10 @@ struct Builder {
     CInst* gui = nullptr;
     CInst* redraw = nullptr;
     int row = 0;
+    // While set, components go to a block of their own right of the others, so the handles and
+    // readouts move no place of the rest (the editing view and its tests know those places).
+    bool aside = false;
+    int asideRow = 0;
 
     // Linked as the editor links: both ends are told, so type-adaptive components take their types.
     void Link(CInst* from, CInst* to, int output, int input) {
@@ -105,6 +109,10 @@ struct Builder {
 
     // Schematic places, so the components do not lie on each other in the editing view.
     std::pair<int, int> Place() {
+        if (aside) {
+            const int at = asideRow++;
+            return {236 + (at % 6) * 12, 4 + (at / 6) * 8};
+        }
         const int at = row++;
         return {140 + (at % 8) * 12, 4 + (at / 8) * 8};
     }
@@ -189,6 +197,7 @@ struct Builder {
 
         // The handle: a knob centred on the bar's end, drawn around (0, 0) of a section that the
         // value moves along the track.
+        aside = true;
         CInst* end = Add(kFloatAdd);
         Link(width, end, 0, 0);
         Link(Number(kTrackX), end, 0, 1);
@@ -206,6 +215,7 @@ struct Builder {
         Link(Text("%.2f"), value, 0, 1);
         Label(Area(kValueX, y - 0.5f, kTrackX + kRowWidth - kValueX, 3), "(255:240:240:244)", value, "Arial,1.4,0",
               "0,2,1");
+        aside = false;
 
         CInst* area = OnPanel(kMouseArea);
         Link(Text(Area(kTrackX - r, y - 1, kTrackWidth + 2 * r, kTrackHeight + 2)), area, 0, 1);
