@@ -36,7 +36,7 @@ void CMultiLineEditor::RestoreState(const CMultiLineStateData& state) {
 }
 
 void CMultiLineEditor::Reparse() {
-    if (CMultiLineEditorParser* parser = m_owner ? m_owner->GetParser() : nullptr) parser->Parse(*this);
+    if (CMultiLineEditorParser* parser = m_owner ? m_owner->GetParser() : nullptr) parser->Parse(*this, m_lines);
 }
 
 void CMultiLineEditor::ClearLineFlags(std::int32_t flags) {

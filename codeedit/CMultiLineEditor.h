@@ -5,8 +5,10 @@
 // that reports to the owner.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "codeedit/CMultiLineStateData.h"
+#include "platform/texteditor/ColourSpan.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
 class CEdit;
@@ -33,8 +35,10 @@ public:
     void SaveState(CMultiLineStateData& state) const;
     // The window, when there is one, shows the state's text scrolled to its first visible line.
     void RestoreState(const CMultiLineStateData& state);
-    // Colours the text through the owner's parser.
+    // Colours the text through the owner's parser; without one the last line lists stay.
     void Reparse();
+    // One colour list per line from the last colouring; lines beyond them are drawn plain.
+    const std::vector<ColourSpanList>& GetColouredLines() const { return m_lines; }
 
     const CString& GetText() const { return m_state.text; }
     void SetLineFlag(std::int32_t line, std::int32_t flags) { m_state.lineFlags[line] = flags; }
@@ -95,6 +99,7 @@ private:
     IEmbeddedEditor* m_owner;
     CMultiLineStateData m_state;
     CMultiLineStateData m_startState;
+    std::vector<ColourSpanList> m_lines;
     bool m_linesBelow = false;
     bool m_focus = false;
     Gdiplus::Rect m_windowRect;

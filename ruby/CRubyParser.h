@@ -1,7 +1,6 @@
 #pragma once
 // Colours a Ruby component's code through the component's own Ruby method parse, run on the
 // interpreter thread; an empty text or a dropped post leaves the text uncoloured.
-// PENDING(code editor): the editor's own span lists take the coloured lines.
 #include "codeedit/CMultiLineEditorParser.h"
 #include "ruby/RubyColouredLines.h"
 
@@ -10,7 +9,7 @@ class CInstRubyEdit;
 class CRubyParser : public CMultiLineEditorParser {
 public:
     explicit CRubyParser(CInstRubyEdit& owner) : m_owner(owner) {}
-    void Parse(CMultiLineEditor& editor) override;
+    void Parse(CMultiLineEditor& editor, std::vector<ColourSpanList>& lines) override;
 
     // The lines of the last colouring, one span list a line.
     const RubyColouredLines& GetColouredLines() const { return m_editorLines; }

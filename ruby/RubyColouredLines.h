@@ -1,7 +1,7 @@
 #pragma once
 // The coloured lines of a code editor as Ruby code builds them: one list of spans per line, each
 // span {first, last character inclusive, colour 0x00BBGGRR}.
-// PENDING(code editor): the editor's own span lists take these lines.
+// The editor's line lists are made of them after each colouring.
 #include <cstdint>
 #include <vector>
 

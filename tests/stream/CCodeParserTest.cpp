@@ -1,0 +1,140 @@
+#include "stream/CCodeParser.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/ComponentCreation.h"
+#include "codeedit/CMultiLineEditor.h"
+#include "core/CModuleContents.h"
+#include "stream/CInstStreamCode.h"
+#include "support/StreamSection.h"
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+// A DSP code component whose colouring goes through a scripted formatter.
+struct ColouredCode {
+    ColouredCode() {
+        std::unique_ptr<CInst> made = CreateComponent(154, &section.synth, section.Root(), 40, 10);
+        code = static_cast<CInstStreamCode*>(section.Root()->GetContents().AddComponent(std::move(made)));
+        parser = static_cast<CCodeParser*>(code->GetParser());
+        const auto scripted = [this](std::string text, ColourSpanList& spans) {
+            seen = text;
+            for (const ColourSpan& span : script) spans.Add(span);
+            return stop;
+        };
+        parser->SetFormatters(scripted, scripted);
+    }
+    // The drawing editor with the text, coloured as `kind`.
+    std::vector<ColourSpanList> Colour(const char* text, int kind = CInstStreamCode::DspCode) {
+        CMultiLineStateData state;
+        state.text = text;
+        Editor().RestoreState(state);
+        std::vector<ColourSpanList> lines;
+        parser->ParseAs(kind, Editor(), lines);
+        return lines;
+    }
+    CMultiLineEditor& Editor() { return code->GetDrawingEditor(); }
+    const std::map<std::int32_t, std::int32_t>& Flags() { return Editor().GetState().lineFlags; }
+
+    qm::test::StreamSection section;
+    CInstStreamCode* code = nullptr;
+    CCodeParser* parser = nullptr;
+    std::vector<ColourSpan> script;
+    int stop = -1;
+    std::string seen;
+};
+
+ColourSpanList ListOf(std::vector<ColourSpan> spans) {
+    ColourSpanList list;
+    for (const ColourSpan& span : spans) list.Add(span);
+    return list;
+}
+
+}  // namespace
+
+TEST(CodeColouring, AStopInsideTheSecondLineMarksItAloneAndFlagsTheComponent) {
+    ColouredCode c;
+    c.script = {{0, 2, kRed}};
+    c.stop = 6;
+    CMultiLineStateData state;
+    state.text = "abc\r\ndef\r\nghi";
+    state.lineFlags = {{0, 1}, {2, 1 | 0x100}};
+    c.Editor().RestoreState(state);
+    std::vector<ColourSpanList> lines;
+    c.parser->ParseAs(CInstStreamCode::DspCode, c.Editor(), lines);
+    EXPECT_EQ(c.Flags(), (std::map<std::int32_t, std::int32_t>{{1, 1}, {2, 0x100}}));
+    EXPECT_TRUE(c.code->HasError());
+    EXPECT_EQ(c.seen, "abc\r\ndef\r\nghi");
+    // The first line keeps its colours; what no span covers is black.
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], ListOf({{0, 2, kRed}}));
+    EXPECT_EQ(lines[1], ListOf({{0, 2, kBlack}}));
+
+    c.stop = -1;
+    c.parser->ParseAs(CInstStreamCode::DspCode, c.Editor(), lines);
+    EXPECT_EQ(c.Flags(), (std::map<std::int32_t, std::int32_t>{{2, 0x100}}));
+    EXPECT_FALSE(c.code->HasError());
+}
+
+TEST(CodeColouring, AStopBeyondTheTextMarksNothingAndTellsNothing) {
+    ColouredCode c;
+    c.stop = 2;
+    c.Colour("ab\r\ncd");
+    ASSERT_TRUE(c.code->HasError());
+    c.stop = 100;
+    std::vector<ColourSpanList> lines;
+    c.parser->ParseAs(CInstStreamCode::DspCode, c.Editor(), lines);
+    EXPECT_EQ(c.Flags(), (std::map<std::int32_t, std::int32_t>{{0, 1}}));
+    EXPECT_TRUE(c.code->HasError());
+    // The end of the text counts as the last line's.
+    c.stop = 6;
+    c.parser->ParseAs(CInstStreamCode::DspCode, c.Editor(), lines);
+    EXPECT_EQ(c.Flags(), (std::map<std::int32_t, std::int32_t>{{1, 1}}));
+}
+
+TEST(CodeColouring, AnUnknownKindColoursNothingAndClearsTheMarkAndTheFlag) {
+    ColouredCode c;
+    c.stop = 0;
+    c.script = {{0, 1, kBlue}};
+    EXPECT_EQ(c.Colour("ab").size(), 1u);
+    ASSERT_TRUE(c.code->HasError());
+    EXPECT_TRUE(c.Colour("ab", 5).empty());
+    EXPECT_TRUE(c.Flags().empty());
+    EXPECT_FALSE(c.code->HasError());
+}
+
+TEST(CodeColouring, AssemblerTextGoesToItsOwnFormatterAndTheEditorKeepsTheLists) {
+    ColouredCode c;
+    int dspCalls = 0, asmCalls = 0;
+    c.parser->SetFormatters([&](std::string, ColourSpanList&) { return ++dspCalls, -1; },
+                            [&](std::string, ColourSpanList& spans) {
+                                spans.Add(ColourSpan(0, 0, kRed));
+                                return ++asmCalls, -1;
+                            });
+    c.Colour("a\r\nb", CInstStreamCode::AssemblerCode);
+    EXPECT_EQ(dspCalls, 0);
+    EXPECT_EQ(asmCalls, 1);
+    // The owner's reparse fills the editor's own lists.
+    CMultiLineStateData state;
+    state.text = "ab\r\n";
+    c.Editor().RestoreState(state);
+    c.Editor().Reparse();
+    EXPECT_EQ(dspCalls, 1);
+    EXPECT_TRUE(c.Editor().GetColouredLines().empty());
+}
+
+TEST(CodeColouring, UntilTheColouringGrammarsTheTranslatorsStopIsMarked) {
+    ColourSpanList spans;
+    EXPECT_EQ(CCodeParser::ReadingStopOfDspCode("streamin a; streamout y; y = a*0.5;", spans), -1);
+    const int stop = CCodeParser::ReadingStopOfDspCode("streamin a;\r\nstreamout y;\r\ny = a*;", spans);
+    EXPECT_EQ(stop, 27);
+    EXPECT_EQ(CCodeParser::ReadingStopOfAsmText("streamout y;\r\nmovaps xmm0,;", spans), 14);
+    EXPECT_TRUE(spans.IsEmpty());
+}
