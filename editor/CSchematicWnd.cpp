@@ -98,7 +98,7 @@ CSchematicWnd::~CSchematicWnd() {
     DropGesture();
     CSynth* synth = m_modifier->GetSynth();
     if (RunMode == 0) {
-        KillTimer(kGuiTimer);
+        m_timers.Stop(WindowTimers::kGui);
         {
             // PENDING(editing actions): the engine's busy byte raised for the call.
             LockAudioMutex();
@@ -106,7 +106,7 @@ CSchematicWnd::~CSchematicWnd() {
             UnlockAudioMutex();
         }
         if (m_toolboxModel) m_toolboxModel->SetSchematicWindow(nullptr);
-        KillTimer(kAnimationTimer);
+        m_timers.Stop(WindowTimers::kAnimation);
         schematic_engine::ForgetWindow(synth, this);
     }
     ForgetActiveSchematicWindow(this);
@@ -125,9 +125,9 @@ void CSchematicWnd::CreateChild(void* parent, int width, int height) {
 int CSchematicWnd::OnCreate(LPCREATESTRUCT createStruct) {
     if (CWnd::OnCreate(createStruct) == -1) return -1;
     m_dropTarget->Register();
-    if (RunMode == 0 && !m_codeCheckTimer) m_codeCheckTimer = SetTimer(kCodeCheckTimer, 100);
-    if (!m_guiTimer) m_guiTimer = SetTimer(kGuiTimer, 10);
-    m_animationTimer = SetTimer(kAnimationTimer, 20);
+    if (RunMode == 0) m_timers.Start(WindowTimers::kCodeCheck);
+    m_timers.Start(WindowTimers::kGui);
+    m_timers.Start(WindowTimers::kAnimation);
     return 0;
 }
 
@@ -136,10 +136,7 @@ void CSchematicWnd::OnDestroy() {
     m_renaming.Close();
     GetToolTip().DestroyWindow();
     m_dropTarget->Revoke();
-    // The window's timers go with it.
-    m_guiTimer = 0;
-    m_animationTimer = 0;
-    m_codeCheckTimer = 0;
+    m_timers.Forget();
     CWnd::OnDestroy();
 }
 
@@ -199,7 +196,7 @@ void CSchematicWnd::OnPaint() {
 }
 
 void CSchematicWnd::PaintTo(Graphics* target, const Rect* area) {
-    if (!m_guiTimer) StartGuiTimer();
+    if (!m_timers.IsRunning(WindowTimers::kGui)) StartGuiTimer();
     CSynth* synth = m_modifier->GetSynth();
     const auto redrawLock = schematic_engine::LockRedraw(synth);
     RECT client{};
@@ -412,14 +409,9 @@ RectF CSchematicWnd::GetSelectionWindowRect(bool withLinks) {
 
 // --- Timers
 
-void CSchematicWnd::StartGuiTimer() {
-    if (!m_guiTimer && m_hWnd) m_guiTimer = SetTimer(kGuiTimer, 10);
-}
+void CSchematicWnd::StartGuiTimer() { m_timers.Start(WindowTimers::kGui); }
 
-void CSchematicWnd::StopGuiTimer() {
-    KillTimer(kGuiTimer);
-    m_guiTimer = 0;
-}
+void CSchematicWnd::StopGuiTimer() { m_timers.Stop(WindowTimers::kGui); }
 
 void CSchematicWnd::OnTimer(UINT_PTR id) {
     CSynth* synth = m_modifier->GetSynth();
@@ -448,10 +440,9 @@ void CSchematicWnd::OnTimer(UINT_PTR id) {
             break;
         }
         case kCodeCheckTimer:
-            KillTimer(kCodeCheckTimer);
-            m_codeCheckTimer = 0;
+            m_timers.Stop(WindowTimers::kCodeCheck);
             schematic_engine::CheckCodeFault(synth);
-            if (m_hWnd) m_codeCheckTimer = SetTimer(kCodeCheckTimer, 100);
+            m_timers.Start(WindowTimers::kCodeCheck);
             break;
         case kRecoverySaveTimer:
             m_recoverySave.Run();

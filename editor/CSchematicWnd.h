@@ -27,6 +27,7 @@
 #include "editor/LinkHandle.h"
 #include "editor/NameRenaming.h"
 #include "editor/RecoverySave.h"
+#include "editor/WindowTimers.h"
 #include "modules/GuiViewTransformChain.h"
 #include "window/CWnd.h"
 
@@ -44,9 +45,9 @@ class ITriggerLimitDialog;
 
 class CSchematicWnd : public CWnd, public ISchematicControlParent, public IEditorWindow {
 public:
-    static constexpr UINT_PTR kGuiTimer = 101;
-    static constexpr UINT_PTR kAnimationTimer = 100;
-    static constexpr UINT_PTR kCodeCheckTimer = 5;
+    static constexpr UINT_PTR kGuiTimer = WindowTimers::kIds[WindowTimers::kGui];
+    static constexpr UINT_PTR kAnimationTimer = WindowTimers::kIds[WindowTimers::kAnimation];
+    static constexpr UINT_PTR kCodeCheckTimer = WindowTimers::kIds[WindowTimers::kCodeCheck];
     static constexpr UINT_PTR kRecoverySaveTimer = RecoverySave::kTimer;
     static constexpr UINT_PTR kAutoLinkDelayTimer = AutoLinking::kDelayTimer;
     static constexpr UINT_PTR kAutoLinkBlinkTimer = AutoLinking::kBlinkTimer;
@@ -124,9 +125,10 @@ public:
     void SetPanPicture(std::unique_ptr<Gdiplus::Bitmap> picture);
     COffscreenBuffer& GetBackBuffer() { return m_backBuffer; }
     COffscreenBuffer& GetModuleBuffer() { return m_moduleBuffer; }
-    bool IsGuiTimerRunning() const { return m_guiTimer != 0; }
-    bool IsAnimationTimerRunning() const { return m_animationTimer != 0; }
-    bool IsCodeCheckTimerRunning() const { return m_codeCheckTimer != 0; }
+    WindowTimers& GetTimers() { return m_timers; }
+    bool IsGuiTimerRunning() const { return m_timers.IsRunning(WindowTimers::kGui); }
+    bool IsAnimationTimerRunning() const { return m_timers.IsRunning(WindowTimers::kAnimation); }
+    bool IsCodeCheckTimerRunning() const { return m_timers.IsRunning(WindowTimers::kCodeCheck); }
     RecoverySave& GetRecoverySave() { return m_recoverySave; }
     bool IsRecoverySaveTimerRunning() const { return m_recoverySave.IsTimerRunning(); }
     void SetRecoverySaveHandler(IRecoverySaveHandler* handler) { m_recoverySave.SetHandler(handler); }
@@ -499,7 +501,7 @@ private:
     COffscreenBuffer m_moduleBuffer;
     std::unique_ptr<CSchematicModifier> m_modifier;
     std::unique_ptr<IDropTargetRegistration> m_dropTarget;
-    UINT_PTR m_animationTimer = 0;
+    WindowTimers m_timers{*this};
     std::unique_ptr<SchematicGesture> m_gesture;
     bool m_gestureShown = false;
     std::unique_ptr<SchematicGesture> m_endedGesture;
@@ -510,7 +512,6 @@ private:
     void DropGesture();
     bool GestureModuleIsGone() const;
     std::unique_ptr<Gdiplus::Bitmap> m_panPicture;
-    UINT_PTR m_guiTimer = 0;
     bool m_linkHover = false;
     float m_linkHoverPhase = 0;
     bool m_connectorHover = false;
@@ -519,7 +520,6 @@ private:
     int m_hoveredActionPosition = -1;
     bool m_noDirectRedraw = false;
     bool m_paintSuppress = false;
-    UINT_PTR m_codeCheckTimer = 0;
     CUndoStack m_undoStack;
     HWND m_focusReturnWindow = nullptr;
     bool m_forcePaint = false;

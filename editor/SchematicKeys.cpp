@@ -149,12 +149,10 @@ void CSchematicWnd::OnSetFocus(CWnd* oldWindow) {
         }
     }
     if (ActiveSchematicWindow != this) {
-        if (RunMode == 0 && ActiveSchematicWindow && ActiveSchematicWindow->m_codeCheckTimer) {
-            ActiveSchematicWindow->KillTimer(kCodeCheckTimer);
-            ActiveSchematicWindow->m_codeCheckTimer = 0;
-        }
+        if (RunMode == 0 && ActiveSchematicWindow && ActiveSchematicWindow->IsCodeCheckTimerRunning())
+            ActiveSchematicWindow->m_timers.Stop(WindowTimers::kCodeCheck);
         ActiveSchematicWindow = this;
-        if (RunMode == 0 && !m_codeCheckTimer && m_hWnd) m_codeCheckTimer = SetTimer(kCodeCheckTimer, 100);
+        if (RunMode == 0) m_timers.Start(WindowTimers::kCodeCheck);
         StartGuiTimer();
         CSynth* synth = m_modifier->GetSynth();
         if (m_toolboxModel) {
