@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr std::int32_t kEditingRunMode = 0;
 constexpr int kPumpWaitMs = 10;
 constexpr int kDefaultWidth = 1100;
 constexpr int kDefaultHeight = 720;
@@ -78,7 +77,7 @@ int RunEditingApplication(int argc, char** argv) {
         }
         file = argv[i];
     }
-    SetRunMode(kEditingRunMode);
+    SetRunMode(kEditingEnvironmentRunMode);
     SetOwnModulePath(qm::ApplicationFilePath());
     StartGdiplus();
     GetPreferences();

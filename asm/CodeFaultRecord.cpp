@@ -26,7 +26,7 @@ void ClearCodeFault() { FaultRecord = CodeFaultRecord{}; }
 const CodeFaultRecord* GetCodeFaultRecord() { return &FaultRecord; }
 
 GeneratedCodeRun::GeneratedCodeRun()
-    : m_record(&FaultRecord), m_skipWhileFaulted(RunMode == 0), m_scope(qm::FaultGuard::Armed) {}
+    : m_record(&FaultRecord), m_skipWhileFaulted(IsEditingEnvironment()), m_scope(qm::FaultGuard::Armed) {}
 
 void GeneratedCodeRun::OnFault(const void* codeStart, std::int32_t codeLength, const void* fault) {
     // Code that goes on being called after a fault would report every call; the first one stays.

@@ -195,7 +195,7 @@ int BuildTriangleTable(const CString& path) { return BuildSlot(SlotOf(WaveTableS
 int BuildTriangleTableDouble(const CString& path) { return BuildSlot(SlotOf(WaveTableShape::Triangle, true), path); }
 
 void* GetWaveTableAddress(std::string_view name) {
-    const bool synchronous = RunMode != 0;
+    const bool synchronous = !IsEditingEnvironment();
     auto sine = [](const auto* table, std::size_t offset) -> void* {
         return table ? const_cast<void*>(static_cast<const void*>(table + offset)) : nullptr;
     };

@@ -19,7 +19,7 @@
 namespace {
 
 // Graphics objects belong to the editor run mode only.
-bool BuildsGraphics() { return RunMode == 0; }
+bool BuildsGraphics() { return IsEditingEnvironment(); }
 
 constexpr int kSymbolTextFont = 10;
 

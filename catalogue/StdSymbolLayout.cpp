@@ -97,7 +97,7 @@ void SetSize(CGraphicsObj& object, float width, std::optional<float> height) {
 }  // namespace
 
 void LayoutStdPrimitiveSymbol(Gdiplus::Graphics* surface, CPrimitiveSymbol& symbol) {
-    if (RunMode != 0 || !surface) return;
+    if (!IsEditingEnvironment() || !surface) return;
     auto& graphics = symbol.m_graphics;
     if (graphics.size() < 2 || !(graphics[0].flags & Background) || !(graphics[1].flags & Title)) throw 42;
 

@@ -21,7 +21,7 @@ void BuildSymbolTable(SymbolTable& table, std::span<const SymbolDefinitionFuncti
     for (auto& slot : table) slot.reset();
     std::unique_ptr<Gdiplus::Bitmap> bitmap;
     std::unique_ptr<Gdiplus::Graphics> surface;
-    if (RunMode == 0) {
+    if (IsEditingEnvironment()) {
         bitmap = std::make_unique<Gdiplus::Bitmap>(10, 10, Gdiplus::PixelFormat32bppPARGB);
         surface = std::make_unique<Gdiplus::Graphics>(bitmap.get());
     }

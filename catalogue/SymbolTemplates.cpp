@@ -20,7 +20,7 @@ constexpr int kStringType = 1;
 constexpr ARGB kWhite = 0xffffffff;
 constexpr int kCentre = 1;
 
-bool BuildsGraphics() { return RunMode == 0; }
+bool BuildsGraphics() { return IsEditingEnvironment(); }
 
 // The pill colour of a source or sink by its connector type.
 ARGB SourceSinkColour(int type) {

@@ -84,7 +84,7 @@ bool CBitmapPool::Release(CSharedBitmap* holder) {
     if (holder->m_refCount > 0) --holder->m_refCount;
     if (holder->m_refCount > 0) return false;
     // The editing environment keeps unreferenced images until a save leaves them out.
-    if (RunMode != 0) m_list.erase(it);
+    if (!IsEditingEnvironment()) m_list.erase(it);
     return true;
 }
 

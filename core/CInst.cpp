@@ -349,11 +349,11 @@ void CInst::AddToAfterLoadList() {
 }
 
 void CInst::RegisterWithModule() {
-    if (RunMode == 0 && m_parent && GetSynth()) ModuleAddStopStartChild(*m_parent, *this);
+    if (IsEditingEnvironment() && m_parent && GetSynth()) ModuleAddStopStartChild(*m_parent, *this);
 }
 
 void CInst::UnregisterFromModule() {
-    if (RunMode == 0 && m_parent && GetSynth()) ModuleRemoveStopStartChild(*m_parent, *this);
+    if (IsEditingEnvironment() && m_parent && GetSynth()) ModuleRemoveStopStartChild(*m_parent, *this);
 }
 
 bool CInst::IsDescendantOf(const CInstCustom* module) {

@@ -28,7 +28,7 @@ void CInstDrawRedraw::Tick() {
     m_redrawPending = false;
     CSynth* synth = GetSynth();
     // A plug-in whose editor is closed has nothing to draw on.
-    if (synth && synth->GetUpdateDepth() == 0 && (RunMode == 0 || RunMode == 1 || synth->Session().IsEditorOpen())) Redraw();
+    if (synth && synth->GetUpdateDepth() == 0 && (IsEditingEnvironment() || IsStandaloneProgram() || synth->Session().IsEditorOpen())) Redraw();
 }
 
 void CInstDrawRedraw::ReadImmediate() {

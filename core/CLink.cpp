@@ -237,7 +237,7 @@ void CLink::ReattachSource() {
 
 void CLink::Load(CArchive& ar, std::int16_t version) {
     if (!m_parent) throw ResourceString(kLinkWithoutModule);
-    const bool editor = RunMode == 0;
+    const bool editor = IsEditingEnvironment();
     BYTE entries = 0;
     ar >> entries;
     if (entries > 0 && !m_points && editor) m_points = std::make_unique<CLinkPoints>();

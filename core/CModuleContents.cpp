@@ -194,7 +194,7 @@ void CModuleContents::Draw(Gdiplus::Graphics* graphics, float zoom, const std::v
     const ModuleNestingScope level(t_drawDepth);
     if (level.TooDeep()) return;
     // An exported program or plug-in shows only the modules (their panels), never the wiring.
-    if (RunMode >= 1 && RunMode <= 3) {
+    if (IsExportedRunMode()) {
         const auto drawModule = [&](CInst* component) {
             if (component && component->IsModule()) component->DrawAt(graphics, zoom, clip);
         };

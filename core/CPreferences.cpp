@@ -15,7 +15,6 @@ namespace {
 constexpr const char* kPreferencesKey = "Software\\Tallowbrook\\Quillmere";
 constexpr const char* kWindowPositionValue = "Window Position";
 
-bool IsExportedRunMode() { return RunMode >= 1 && RunMode <= 3; }
 
 // Registry forms: bool and int32 as 4 bytes (a bool is on only when the number is exactly 1), a
 // byte as the low byte of 4, float as an 8-byte double, texts as REG_SZ, a GUID as its braced text.

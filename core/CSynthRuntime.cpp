@@ -40,7 +40,7 @@ void* CSynthRuntime::GetExternalDllFunction(const CString& path, const CString& 
 }
 
 void CSynthRuntime::UnloadExternalDll(const CString& path, CSynth* synth) {
-    if (RunMode >= 1 && RunMode <= 3) return;
+    if (IsExportedRunMode()) return;
     auto entry = m_dllCache.find(path);
     if (entry == m_dllCache.end()) return;
     if (!synth) synth = m_synth;

@@ -42,7 +42,7 @@ std::vector<CString> ExternalDllCandidates(const CString& path, const CString& s
         if (IsAbsolutePath(schematicFolder)) AddOnceTo(candidates, JoinPath(schematicFolder, path));
         if (IsAbsolutePath(libraryFolder)) AddOnceTo(candidates, JoinPath(libraryFolder, path));
     }
-    if (RunMode >= 1 && RunMode <= 3 && IsAbsolutePath(libraryFolder))
+    if (IsExportedRunMode() && IsAbsolutePath(libraryFolder))
         AddOnceTo(candidates, JoinPath(libraryFolder, GetFileNamePart(path)));
     return candidates;
 }

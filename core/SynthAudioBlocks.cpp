@@ -76,7 +76,7 @@ void CSynth::RetireFinishedVoices() {
 bool CSynth::IsAudioActive() const {
     if (m_audioDevices->GetRunningOutput()) return true;
     // A host or the stand-alone program's own driver runs the audio.
-    return RunMode >= 1 && RunMode <= 3;
+    return IsExportedRunMode();
 }
 
 // --- The sample counter

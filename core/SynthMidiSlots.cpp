@@ -25,10 +25,8 @@ constexpr int kHostMidiOutputType = 331;
 constexpr WORD kHostMidiX = 1;
 constexpr WORD kHostMidiY = 10;
 
-bool InPluginRunMode() { return RunMode == 2 || RunMode == 3; }
-
 // Outside the plug-in run modes slot 0 is the PC keyboard and devices start at slot 1.
-int FirstInputDeviceSlot() { return InPluginRunMode() ? 0 : 1; }
+int FirstInputDeviceSlot() { return IsPluginRunMode() ? 0 : 1; }
 
 int CappedSlotCount(int firstDeviceSlot, int devices) {
     return firstDeviceSlot + std::clamp(devices, 0, SynthMidiSlots::kMidiSlotCount - firstDeviceSlot);

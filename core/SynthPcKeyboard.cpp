@@ -14,8 +14,6 @@
 
 namespace {
 
-bool InPluginRunMode() { return RunMode == 2 || RunMode == 3; }
-
 void SendPcKeyboardNote(IMidiInputListener& listener, int status, int note) {
     MidiMessage message;
     message.InitShort(status, GetPreferences().m_pcKeyboardMidiChannel, note, 127);
@@ -24,10 +22,10 @@ void SendPcKeyboardNote(IMidiInputListener& listener, int status, int note) {
 
 }  // namespace
 
-bool SynthMidiSlots::IsPcKeyboardMidiActive() const { return !InPluginRunMode() && m_midiInputSlots[0].listener; }
+bool SynthMidiSlots::IsPcKeyboardMidiActive() const { return !IsPluginRunMode() && m_midiInputSlots[0].listener; }
 
 void SynthMidiSlots::TogglePcKeyboardMidi() {
-    if (InPluginRunMode()) return;
+    if (IsPluginRunMode()) return;
     if (IMidiInputListener* listener = m_midiInputSlots[0].listener) {
         listener->ReleaseDevice(0);
         return;
@@ -39,7 +37,7 @@ void SynthMidiSlots::OnKeyDown(UINT virtualKey, UINT repeatCount, UINT flags) {
     // By index: a component's outputs may register or remove key components meanwhile.
     for (std::size_t i = 0; i < m_keyDownComponents.size(); ++i)
         m_keyDownComponents[i]->OnKeyEvent(virtualKey, repeatCount, flags);
-    if (InPluginRunMode() || virtualKey >= m_keysDown.size()) return;
+    if (IsPluginRunMode() || virtualKey >= m_keysDown.size()) return;
     // Auto-repeat plays no note.
     if (m_keysDown[virtualKey]) return;
     m_keysDown[virtualKey] = true;
@@ -51,7 +49,7 @@ void SynthMidiSlots::OnKeyDown(UINT virtualKey, UINT repeatCount, UINT flags) {
 void SynthMidiSlots::OnKeyUp(UINT virtualKey, UINT repeatCount, UINT flags) {
     for (std::size_t i = 0; i < m_keyUpComponents.size(); ++i)
         m_keyUpComponents[i]->OnKeyEvent(virtualKey, repeatCount, flags);
-    if (InPluginRunMode() || virtualKey >= m_keysDown.size() || !m_keysDown[virtualKey]) return;
+    if (IsPluginRunMode() || virtualKey >= m_keysDown.size() || !m_keysDown[virtualKey]) return;
     IMidiInputListener* listener = m_midiInputSlots[0].listener;
     const int note = PcKeyboardNote(virtualKey);
     if (listener && note >= 0) SendPcKeyboardNote(*listener, 0x80, note);

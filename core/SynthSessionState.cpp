@@ -4,7 +4,7 @@
 #include "platform/FileUtils.h"
 
 CString SynthSessionState::GetSchematicFolder() {
-    if (RunMode >= 1 && RunMode <= 3) return GetOwnModuleFolder();
+    if (IsExportedRunMode()) return GetOwnModuleFolder();
     if (!m_schematicPath.IsEmpty()) return GetFolderPart(m_schematicPath);
     return GetApplicationFolder();
 }

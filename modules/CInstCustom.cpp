@@ -344,7 +344,7 @@ void CInstCustom::StopModule() {
     const ModuleNestingScope level(t_stopStartDepth);
     // A module past the bound did not stop its contents: its own destruction must still do it.
     if (!level.TooDeep()) m_stoppedInTeardown = t_currentTeardown;
-    if (synth && !(RunMode >= 1 && RunMode <= 3) && !level.TooDeep()) {
+    if (synth && !IsExportedRunMode() && !level.TooDeep()) {
         const std::vector<CInst*> children = m_startStopList;
         for (CInst* child : children) child->Stop();
     }
@@ -353,7 +353,7 @@ void CInstCustom::StopModule() {
 
 void CInstCustom::StartModule() {
     const ModuleNestingScope level(t_stopStartDepth);
-    if (GetSynth() && !(RunMode >= 1 && RunMode <= 3) && !level.TooDeep()) {
+    if (GetSynth() && !IsExportedRunMode() && !level.TooDeep()) {
         const std::vector<CInst*> children = m_startStopList;
         for (CInst* child : children) child->Start();
     }

@@ -329,7 +329,7 @@ void CInstModuleGui::DrawPanel(float x, float y, Gdiplus::Graphics* graphics, fl
             graphics->DrawImage(m_cachedBitmap.get(), left, top);
             CSynth* synth = GetSynth();
             // The exported programs keep bitmaps only for the panels the window shows directly.
-            if (synth && (RunMode == 2 || RunMode == 3) &&
+            if (synth && IsPluginRunMode() &&
                 !(m_parent && m_parent->GetParent() == SynthCurrentModule(*synth)))
                 m_cachedBitmap.reset();
             return;

@@ -342,7 +342,7 @@ void CInstWirelessOut::ResolveServedPaths() {
                 continue;
             }
             ok = false;
-            if (found && RunMode == 0) {
+            if (found && IsEditingEnvironment()) {
                 const CString text = FormatString("Error: loading wireless - found non wireless in (Type: %d, Path: %s)",
                                                   static_cast<int>(found->GetTypeId()),
                                                   WirelessIndexPathText(path).GetString());

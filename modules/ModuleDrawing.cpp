@@ -138,9 +138,9 @@ void CInstCustom::Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom
     const bool full = IsFullDraw();
     DrawBody(graphics, x, y, zoom);
     DrawDisplayedPanel(graphics, x, y, zoom, clip);
-    const bool decorations = full && RunMode != 1;
+    const bool decorations = full && !IsStandaloneProgram();
     if (decorations) DrawDecorations(graphics, x, y, zoom);
-    if (RunMode == 0 && m_errorInside) {
+    if (IsEditingEnvironment() && m_errorInside) {
         const float w = static_cast<float>(GetWidth()), h = static_cast<float>(GetHeight());
         DrawErrorTab(graphics, RectF((x - 1) * zoom, y * zoom, w * zoom, h * zoom), zoom);
     }
@@ -186,7 +186,7 @@ void CInstCustom::DrawBody(Gdiplus::Graphics* graphics, float x, float y, float 
             pen.SetDashPattern(dashes, 2);
             DrawRoundRect(graphics, &pen, body, z);
         }
-    } else if (RunMode != 1) {
+    } else if (!IsStandaloneProgram()) {
         const RectF& place = m_displayedPanel->m_placement;
         const CClipScope aroundView(
             graphics, ScaleRectF(RectF(x + place.X, y + place.Y, place.Width, place.Height), z, true),

@@ -169,7 +169,7 @@ void CollectSubfoldersFrom(const CString& folder, std::vector<CString>& paths, s
 CString GetProductName() { return "Quillmere"; }
 
 CString GetApplicationFolder() {
-    if (RunMode != 0) return CString();
+    if (!IsEditingEnvironment()) return CString();
     {
         std::lock_guard lock(ApplicationFolderMutex);
         if (!ApplicationFolderOverride.IsEmpty()) return ApplicationFolderOverride;

@@ -2,8 +2,26 @@
 #include <atomic>
 #include <cstdint>
 
-// 0 editing environment, 1 exported stand-alone program, 2 VST 2 plug-in, 3 second plug-in mode.
-// Read directly everywhere; SetRunMode is the only writer. Atomic: a host may make an instance
-// while another instance's threads are still letting go of their components.
+// The process's run mode. Read everywhere; SetRunMode is the only writer. Atomic: a host may make
+// an instance while another instance's threads are still letting go of their components.
 extern std::atomic<std::int32_t> RunMode;
 void SetRunMode(std::int32_t mode);
+
+constexpr std::int32_t kEditingEnvironmentRunMode = 0;
+constexpr std::int32_t kStandaloneProgramRunMode = 1;
+constexpr std::int32_t kPluginRunMode = 2;
+// A second plug-in mode, served as the plug-in.
+constexpr std::int32_t kSecondPluginRunMode = 3;
+
+// The questions the code asks of it.
+inline bool IsEditingEnvironment() { return RunMode.load() == kEditingEnvironmentRunMode; }
+inline bool IsStandaloneProgram() { return RunMode.load() == kStandaloneProgramRunMode; }
+inline bool IsPluginRunMode() {
+    const std::int32_t mode = RunMode.load();
+    return mode == kPluginRunMode || mode == kSecondPluginRunMode;
+}
+// An exported schematic: the stand-alone program or a plug-in.
+inline bool IsExportedRunMode() {
+    const std::int32_t mode = RunMode.load();
+    return mode >= kStandaloneProgramRunMode && mode <= kSecondPluginRunMode;
+}

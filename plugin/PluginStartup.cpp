@@ -54,7 +54,7 @@ AEffect* CreatePluginInstance(audioMasterCallback host) noexcept {
         PluginProcessState& state = GetPluginProcessState();
         std::lock_guard<std::recursive_mutex> lock(state.mutex);
         LoadAppendedSchematic();
-        SetRunMode(2);
+        SetRunMode(kPluginRunMode);
         if (state.instanceCount == 0) StartProcessServices();
         ++state.instanceCount;
         std::int16_t programs = 0;

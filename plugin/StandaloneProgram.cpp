@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr std::int32_t kStandaloneRunMode = 1;
 constexpr auto kPumpInterval = std::chrono::milliseconds(10);
 
 std::atomic<bool> CloseRequested{false};
@@ -114,7 +113,7 @@ int RunStandaloneProgram(int argc, char** argv) {
     if (!check) CatchCloseSignals();
     const CString path = qm::ApplicationFilePath();
     SetOwnModulePath(path);
-    SetRunMode(kStandaloneRunMode);
+    SetRunMode(kStandaloneProgramRunMode);
     StartGdiplus();
     try {
         StandaloneProgram program(path);

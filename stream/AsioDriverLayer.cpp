@@ -52,7 +52,7 @@ AsioDriverState& State() {
     return state;
 }
 
-bool CatalogAvailable() { return RunMode != 2 && RunMode != 3; }
+bool CatalogAvailable() { return !IsPluginRunMode(); }
 
 void ShowAsioError(const char* text) { AfxMessageBox(text, MB_OK | MB_ICONERROR); }
 

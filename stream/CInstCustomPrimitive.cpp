@@ -52,7 +52,7 @@ void CInstCustomPrimitive::Draw(Gdiplus::Graphics* graphics, float x, float y, f
     background.Draw(graphics, zoom, at);
     title.Draw(graphics, zoom, at);
     DrawDisplayedPanel(graphics, x, y, zoom, clip);
-    if (IsFullDraw() && RunMode != 1) DrawConnectors(graphics, x, y, zoom, false);
+    if (IsFullDraw() && !IsStandaloneProgram()) DrawConnectors(graphics, x, y, zoom, false);
     if (ComponentShadowFlag) DrawLabel(graphics, x, y, zoom);
 }
 

@@ -165,7 +165,7 @@ void CInstOptionSelector::ToggleOption(int i) {
 
 bool CInstOptionSelector::IsRedrawable() {
     CSynth* synth = GetSynth();
-    return synth && RunMode != 1 && m_parent && SynthCurrentModule(*synth) == m_parent;
+    return synth && !IsStandaloneProgram() && m_parent && SynthCurrentModule(*synth) == m_parent;
 }
 
 void CInstOptionSelector::ClearSelection() {

@@ -33,7 +33,7 @@ DirectSoundStreamState& State() {
     return state;
 }
 
-bool DevicesAvailable() { return RunMode != 2 && RunMode != 3; }
+bool DevicesAvailable() { return !IsPluginRunMode(); }
 
 void ListDevices(std::vector<CString>& names, std::vector<std::int32_t>& ids, bool input) {
     if (!DevicesAvailable()) return;

@@ -26,7 +26,6 @@ constexpr std::int32_t kAudioStopped = 0;
 constexpr std::int32_t kDirectSoundRunning = 1;
 constexpr std::int32_t kAsioRunning = 2;
 
-bool IsPluginRunMode() { return RunMode == 2 || RunMode == 3; }
 
 void ZeroChannels(float** buffers, std::int32_t channels, std::int32_t frames) {
     if (!buffers || frames <= 0) return;

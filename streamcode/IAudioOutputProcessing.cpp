@@ -102,7 +102,7 @@ bool IAudioOutputProcessing::LinkBuffer(TriggerId passId, const int* stages, int
                     input->R2L_Compile(passId, stages[s], code, &length);
             if (synth) SynthRegistries(*synth).CompileStreamEndPoints(passId, stages[s], code, &length);
         }
-        if (RunMode == 0) AppendGlue(GlueProbe, code, &length);
+        if (IsEditingEnvironment()) AppendGlue(GlueProbe, code, &length);
         AppendGlue(GlueEpilogue, code, &length);
     }
     if (length > capacity) {

@@ -175,7 +175,7 @@ void CInstGuiDropList::Select(std::int32_t index) {
     }
     CSynth* synth = GetSynth();
     if (!synth) return;
-    if (RunMode == 2 || RunMode == 3) {
+    if (IsPluginRunMode()) {
         SynthInvalidateComponent(*synth, nullptr);
     } else if (auto* window = dynamic_cast<IEditorWindow*>(SynthWindow(*synth).GetSchematicWindow())) {
         window->RebuildBackBuffer();

@@ -69,7 +69,7 @@ void StopPlaying(SoundState& state) {
 
 // False when no device takes the clip.
 bool StartOnDevice(SoundState& state, std::shared_ptr<const SoundClip> clip, bool loop) {
-    if (RunMode != 0 || !EnsurePortAudio()) return false;
+    if (!IsEditingEnvironment() || !EnsurePortAudio()) return false;
     const int device = GetPortAudioDefaultDevice(kPortAudioHostAlsa, false);
     const PaDeviceInfo* info = device >= 0 ? Pa_GetDeviceInfo(device) : nullptr;
     if (!info || info->maxOutputChannels < 1) return false;

@@ -17,6 +17,6 @@ void CInstVSTDelayCompensation::L2R_TriggerId(TriggerId id, WORD) {
     m_delay = input ? input->R2L_GetInt(id) : 0;
     m_delayReceived = 1;
     // The editing environment has no host to tell.
-    if (RunMode < 1 || RunMode > 3) return;
+    if (!IsExportedRunMode()) return;
     if (CSynth* synth = GetSynth()) synth->HostWrapper().NotifyLatencyChanged(m_delay);
 }

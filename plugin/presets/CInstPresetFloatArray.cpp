@@ -123,7 +123,7 @@ void CInstPresetFloatArray::L2R_TriggerId(TriggerId id, WORD index) {
     switch (index) {
     case 1:
         // In the exported run modes the element count is fixed.
-        if (RunMode >= 1 && RunMode <= 3) return;
+        if (IsExportedRunMode()) return;
         ChangeElementCount(id);
         return;
     case 3: {

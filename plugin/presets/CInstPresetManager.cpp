@@ -209,7 +209,7 @@ void CInstPresetManager::SendProgramState(bool fromLoad, bool storeOutOfRange) {
 // --- Host chunk
 
 std::int32_t CInstPresetManager::GetOwnChunkVersion() {
-    if (RunMode != 2 && RunMode != 3) return 0;
+    if (!IsPluginRunMode()) return 0;
     CSynth* synth = GetSynth();
     IVstPlugin* plugin = synth ? synth->HostWrapper().GetPluginWrapper() : nullptr;
     return plugin ? std::max(plugin->GetVersion(), 0) : 0;
