@@ -126,7 +126,7 @@ void CSchematicWnd::RepaintToolbox() {
 }
 
 void CSchematicWnd::UpdateActionListHover(POINT point) {
-    if (RunMode != 0 || GetInteractionState() != kIdle || GetKeyState(VK_LMENU) < 0) return;
+    if (!IsEditingEnvironment() || GetInteractionState() != kIdle || GetKeyState(VK_LMENU) < 0) return;
     const float zoom = m_modifier->GetZoom();
     const int grow = int(zoom * 0.125f + 0.5f) + 1;
     const int index = m_modifier->HitTestActionButtons(SchematicPointOf(point));
@@ -155,7 +155,7 @@ void CSchematicWnd::UpdateActionListHover(POINT point) {
 }
 
 bool CSchematicWnd::RunActionListEntry(int index) {
-    if (RunMode != 0) return false;
+    if (!IsEditingEnvironment()) return false;
     const int code = m_modifier->GetActionCode(index);
     if (code < 0) return false;
     if (m_autoLink.GetProposals().empty() && code != 9 && code != 10) SetHoveredActionButton(RectF(), -1);

@@ -45,7 +45,7 @@ void CSchematicModifier::AttachSynth(CSynth* synth) {
     if (synth) RebuildNavItems();
     // PENDING(exe background colour component): an exported program's window colour comes from
     // its first component of type 1055; until that component exists the background stays white.
-    if (RunMode == 1) m_exeBackground = 0xffffffff;
+    if (IsStandaloneProgram()) m_exeBackground = 0xffffffff;
 }
 
 CInstCustom* CSchematicModifier::GetShownModule() const { return schematic_engine::CurrentModule(m_synth); }
@@ -107,14 +107,14 @@ bool BodyContains(const RectF& body, PointF p) {
 // Body, then label, as the hit test tries them for one component.
 bool Hits(const InstHandle& handle, PointF point, float zoom, bool ctrl) {
     if (handle.IsEmpty()) return false;
-    if ((RunMode == 0 || handle.IsEnterableModule()) && BodyContains(handle.GetBodyRectScaled(zoom), point)) return true;
+    if ((IsEditingEnvironment() || handle.IsEnterableModule()) && BodyContains(handle.GetBodyRectScaled(zoom), point)) return true;
     return (ctrl || !handle.Get()->GetLabel().IsEmpty()) && handle.HitLabel(point, zoom);
 }
 
 }  // namespace
 
 int CSchematicModifier::HitTestConnectorName(const InstHandle& component, PointF point, bool ctrl) const {
-    if (RunMode != 0 || !component.HasUserConnectors() || !IsSelected(component)) return -1;
+    if (!IsEditingEnvironment() || !component.HasUserConnectors() || !IsSelected(component)) return -1;
     for (int n = 0; n < component.GetConnectorCount(); ++n) {
         if (!ctrl && component.GetConnectorName(n).IsEmpty()) continue;
         if (BodyContains(GetConnectorLabelRect(component, n), point)) return n;
@@ -198,12 +198,12 @@ CInst* CSchematicModifier::ModuleAtViewOrigin() const {
 }
 
 void CSchematicModifier::RenderModuleArea(Graphics* graphics, const RectF& area, bool plain) {
-    SolidBrush outer{Color(RunMode == 1 ? m_exeBackground : kOuterFill)};
+    SolidBrush outer{Color(IsStandaloneProgram() ? m_exeBackground : kOuterFill)};
     graphics->FillRectangle(&outer, area);
     if (!HasDrawableZoom()) return;
 
-    if (m_window && RunMode != 1) FillSchematicArea(graphics, area);
-    if (RunMode != 1) DrawFrame(graphics, GetScrollOffset());
+    if (m_window && !IsStandaloneProgram()) FillSchematicArea(graphics, area);
+    if (!IsStandaloneProgram()) DrawFrame(graphics, GetScrollOffset());
 
     CInstCustom* module = GetShownModule();
     if (!m_synth || !module) return;
@@ -215,7 +215,7 @@ void CSchematicModifier::RenderModuleArea(Graphics* graphics, const RectF& area,
     std::vector<CInst*> highlight;
     CollectSelectedComponents(highlight);
     std::vector<CInst*> subset;
-    if (RunMode == 1) {
+    if (IsStandaloneProgram()) {
         if (CInst* underOrigin = ModuleAtViewOrigin()) subset.push_back(underOrigin);
     }
     module->DrawContents(graphics, subset, highlight, true, nullptr, false, GetPreferences().m_linksOnTop, false);
@@ -226,9 +226,9 @@ void CSchematicModifier::RenderWholeArea(Graphics* graphics, bool withoutSelecti
     const float zoom = GetZoom();
     const float extent = kSchematicExtent * zoom;
     const RectF whole(0, 0, extent, extent);
-    SolidBrush fill{Color(RunMode == 1 ? m_exeBackground : kSchematicFill)};
+    SolidBrush fill{Color(IsStandaloneProgram() ? m_exeBackground : kSchematicFill)};
     graphics->FillRectangle(&fill, whole);
-    if (RunMode != 1) DrawGrid(graphics, whole, PointF(0, 0));
+    if (!IsStandaloneProgram()) DrawGrid(graphics, whole, PointF(0, 0));
     DrawFrame(graphics, PointF(0, 0));
     CInstCustom* module = GetShownModule();
     if (!m_synth || !module) return;
@@ -240,7 +240,7 @@ void CSchematicModifier::RenderWholeArea(Graphics* graphics, bool withoutSelecti
 }
 
 void CSchematicModifier::RenderWithSelection(Graphics* graphics, const RectF& area, bool showConnectorTags) {
-    SolidBrush outer{Color(RunMode == 1 ? m_exeBackground : kOuterFill)};
+    SolidBrush outer{Color(IsStandaloneProgram() ? m_exeBackground : kOuterFill)};
     graphics->FillRectangle(&outer, area);
     if (!HasDrawableZoom()) return;
     if (m_window) FillSchematicArea(graphics, area);
@@ -268,7 +268,7 @@ RectF CSchematicModifier::SchematicPartOf(const RectF& area) const {
 void CSchematicModifier::FillSchematicArea(Graphics* graphics, const RectF& area) {
     const RectF inner = SchematicPartOf(area);
     if (inner.Width <= 0 || inner.Height <= 0) return;
-    if (RunMode == 1) {
+    if (IsStandaloneProgram()) {
         SolidBrush fill{Color(m_exeBackground)};
         graphics->FillRectangle(&fill, inner);
         return;

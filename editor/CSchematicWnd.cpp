@@ -97,7 +97,7 @@ CSchematicWnd::CSchematicWnd()
 CSchematicWnd::~CSchematicWnd() {
     DropGesture();
     CSynth* synth = m_modifier->GetSynth();
-    if (RunMode == 0) {
+    if (IsEditingEnvironment()) {
         m_timers.Stop(WindowTimers::kGui);
         {
             // PENDING(editing actions): the engine's busy byte raised for the call.
@@ -125,7 +125,7 @@ void CSchematicWnd::CreateChild(void* parent, int width, int height) {
 int CSchematicWnd::OnCreate(LPCREATESTRUCT createStruct) {
     if (CWnd::OnCreate(createStruct) == -1) return -1;
     m_dropTarget->Register();
-    if (RunMode == 0) m_timers.Start(WindowTimers::kCodeCheck);
+    if (IsEditingEnvironment()) m_timers.Start(WindowTimers::kCodeCheck);
     m_timers.Start(WindowTimers::kGui);
     m_timers.Start(WindowTimers::kAnimation);
     return 0;
@@ -161,7 +161,7 @@ RECT CSchematicWnd::GetClientRect() {
 // --- Painting
 
 bool CSchematicWnd::PaintHeldBack() const {
-    if (RunMode != 0 || m_forcePaint) return false;
+    if (!IsEditingEnvironment() || m_forcePaint) return false;
     return MovingSelectionOffToolbox() ||
            (GetInteractionState() >= 3 && GetInteractionState() <= 12) || m_capturedComponent || m_paintSuppress;
 }
@@ -184,7 +184,7 @@ void CSchematicWnd::OnPaint() {
         RebuildBackBuffer();
         refreshPending = false;
     }
-    if (RunMode == 2 || RunMode == 3) InvalidateRect(nullptr, FALSE);
+    if (IsPluginRunMode()) InvalidateRect(nullptr, FALSE);
     CPaintDC dc(this);
     Graphics* screen = dc.GetGraphics();
     if (!screen) return;
@@ -245,7 +245,7 @@ void CSchematicWnd::DrawPanPicture(Graphics* target, const RectF& area) {
 }
 
 void CSchematicWnd::DrawOverlays(Graphics* target) {
-    if (RunMode != 0) return;
+    if (!IsEditingEnvironment()) return;
     const float zoom = m_modifier->GetZoom();
     if (!IsEmptyRect(m_hoveredActionRect)) {
         auto quality = CRenderQualityScope::BeginSmooth(target, false);
@@ -465,7 +465,7 @@ BOOL CSchematicWnd::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
 
 void CSchematicWnd::OnHScroll(UINT code, UINT position, CWnd* scrollBar) {
     (void)scrollBar;
-    if (RunMode != 0) return;
+    if (!IsEditingEnvironment()) return;
     const float zoom = m_modifier->GetZoom();
     RECT client{};
     CWnd::GetClientRect(&client);
@@ -485,7 +485,7 @@ void CSchematicWnd::OnHScroll(UINT code, UINT position, CWnd* scrollBar) {
 }
 
 void CSchematicWnd::OnVScroll(UINT code, UINT position, CWnd* scrollBar) {
-    if (RunMode == 0) CWnd::OnVScroll(code, position, scrollBar);
+    if (IsEditingEnvironment()) CWnd::OnVScroll(code, position, scrollBar);
 }
 
 BOOL CSchematicWnd::PreTranslateMessage(MSG* msg) {
@@ -494,7 +494,7 @@ BOOL CSchematicWnd::PreTranslateMessage(MSG* msg) {
             SendMessage(msg->message == WM_SYSKEYDOWN ? WM_KEYDOWN : WM_KEYUP, msg->wParam, msg->lParam);
             return TRUE;
         }
-        if (RunMode == 0 && msg->wParam == VK_MENU) {
+        if (IsEditingEnvironment() && msg->wParam == VK_MENU) {
             const bool wasDown = DWORD(msg->lParam) & (1u << 30);
             if ((msg->message == WM_SYSKEYDOWN) != wasDown) RedispatchMouseMove();
             return TRUE;
@@ -558,7 +558,7 @@ void CSchematicWnd::ForgetRemovedComponents() {
 CInst* CSchematicWnd::InnerAreaHit(PointF point) const {
     InstHandle hit(nullptr);
     if (!m_modifier->HitTestComponent(point, hit)) return nullptr;
-    if (RunMode != 0 && !hit.IsEnterableModule()) return nullptr;
+    if (!IsEditingEnvironment() && !hit.IsEnterableModule()) return nullptr;
     return hit.HitTest(point, m_modifier->GetZoom()) ? hit.Get() : nullptr;
 }
 
@@ -588,7 +588,7 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
     InstHandle hit(nullptr);
     const bool found = m_modifier->HitTestComponent(p, hit);
     if (GetInteractionState() == kMovingSelection || !found) m_hoveredComponent = nullptr;
-    if (found && hit.Get() != m_hoveredComponent && (RunMode == 0 || hit.IsEnterableModule())) {
+    if (found && hit.Get() != m_hoveredComponent && (IsEditingEnvironment() || hit.IsEnterableModule())) {
         hit.SendMove(p, zoom);
         m_hoveredComponent = hit.Get();
         ForgetRemovedComponents();
@@ -599,7 +599,7 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
         ForgetRemovedComponents();
         return;
     }
-    bool gestureMove = RunMode == 0 && GetGesture();
+    bool gestureMove = IsEditingEnvironment() && GetGesture();
     if (gestureMove && GestureModuleIsGone()) CancelGesture();
     if (SchematicGesture* gesture = gestureMove ? GetGesture() : nullptr) {
         gesture->Move(m_previousPoint, point, flags);
@@ -610,7 +610,7 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
         return;
     }
     SendMoveToInnerArea(p);
-    if (RunMode == 0) {
+    if (IsEditingEnvironment()) {
         UpdateActionListHover(point);
         if (GetInteractionState() == kIdle || GetInteractionState() == kLinkDrag) UpdateConnectorHover(point);
         UpdateLinkHover(point);
@@ -621,7 +621,7 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
 
 void CSchematicWnd::SendMoveToInnerArea(PointF point) {
     if (GetInteractionState() != kIdle || m_hoveredActionPosition >= 0 || m_connectorHover) return;
-    if (RunMode == 0 && GetKeyState(VK_LMENU) < 0) return;
+    if (IsEditingEnvironment() && GetKeyState(VK_LMENU) < 0) return;
     if (CInst* inner = InnerAreaHit(point)) {
         InstHandle(inner).SendMove(point, m_modifier->GetZoom());
         ForgetRemovedComponents();
@@ -639,7 +639,7 @@ void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
     SetCapture();
     m_leftButtonDown = true;
     m_pressPoint = m_currentPoint = point;
-    if (RunMode == 0 && GetInteractionState() == kIdle && GetKeyState(VK_LMENU) < 0) {
+    if (IsEditingEnvironment() && GetInteractionState() == kIdle && GetKeyState(VK_LMENU) < 0) {
         StartPan(point);
     } else if (m_hoveredActionPosition >= 0) {
         m_actionPressPending = true;
@@ -648,16 +648,16 @@ void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
         const PointF p = SchematicPointOf(point);
         InstHandle hit(nullptr);
         const bool found = m_modifier->HitTestComponent(p, hit);
-        if (RunMode == 0 && found && IsPanelPress(hit, point)) {
+        if (IsEditingEnvironment() && found && IsPanelPress(hit, point)) {
             PanelPress(point, flags, hit);
-        } else if (found && hit.HitTest(p, m_modifier->GetZoom()) && (RunMode == 0 || hit.IsEnterableModule())) {
+        } else if (found && hit.HitTest(p, m_modifier->GetZoom()) && (IsEditingEnvironment() || hit.IsEnterableModule())) {
             const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
             if (!m_capturedComponent) m_capturedComponent = hit.Get();
             hit.SendLDown(p, m_modifier->GetZoom());
             ForgetRemovedComponents();
-        } else if (RunMode == 0 && found) {
+        } else if (IsEditingEnvironment() && found) {
             PressOnComponent(point, flags, hit);
-        } else if (RunMode == 0) {
+        } else if (IsEditingEnvironment()) {
             PressOnEmptySpace(point, flags);
         }
     }
@@ -691,7 +691,7 @@ void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
         m_actionPressPending = false;
         ranActionEntry = m_hoveredActionPosition >= 0 && RunActionListEntry(m_hoveredActionPosition);
         if (ranActionEntry) m_skipNextDoubleClick = true;
-    } else if (RunMode == 0 && (EndPanelGesture(point, flags) || ReleaseGesture(point, flags))) {
+    } else if (IsEditingEnvironment() && (EndPanelGesture(point, flags) || ReleaseGesture(point, flags))) {
     } else if (GetInteractionState() == kIdle) {
         if (CInst* inner = InnerAreaHit(p)) {
             InstHandle(inner).SendLUp(p, zoom);
@@ -716,8 +716,8 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
     const float zoom = m_modifier->GetZoom();
     InstHandle hit(nullptr);
     const bool found = GetInteractionState() == kIdle && m_modifier->HitTestComponent(p, hit);
-    if (found && RunMode == 0 && PanelDoubleClick(point, flags, hit)) return;
-    if (found && hit.HitTest(p, zoom) && (RunMode == 0 || hit.IsEnterableModule())) {
+    if (found && IsEditingEnvironment() && PanelDoubleClick(point, flags, hit)) return;
+    if (found && hit.HitTest(p, zoom) && (IsEditingEnvironment() || hit.IsEnterableModule())) {
         if (!m_capturedComponent) m_capturedComponent = hit.Get();
         hit.SendLDown(p, zoom);
         ForgetRemovedComponents();
@@ -730,7 +730,7 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
 
 void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
     if (m_focusReturnWindow) ::SetFocus(m_focusReturnWindow);
-    if (RunMode == 0 && MovingSelectionOffToolbox()) {
+    if (IsEditingEnvironment() && MovingSelectionOffToolbox()) {
         AcceptAutoLinkProposals();
         Default();
         return;
@@ -745,21 +745,21 @@ void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
             GetToolTip().Hide();
             // PENDING(connector editor): a connector whose type the user may change opens the
             // connector editor window.
-            if (RunMode == 0 && PanelContextMenu(point, hit)) {
-            } else if (hit.HitTest(p, zoom) && (RunMode == 0 || hit.IsEnterableModule())) {
+            if (IsEditingEnvironment() && PanelContextMenu(point, hit)) {
+            } else if (hit.HitTest(p, zoom) && (IsEditingEnvironment() || hit.IsEnterableModule())) {
                 if (!m_capturedComponent) m_capturedComponent = hit.Get();
                 hit.SendRDown(p, zoom);
                 ForgetRemovedComponents();
                 received = true;
-            } else if (RunMode == 0) {
+            } else if (IsEditingEnvironment()) {
                 OpenComponentMenu(point, flags, hit);
             }
-        } else if (RunMode == 0) {
+        } else if (IsEditingEnvironment()) {
             OpenEmptySpaceMenu(point);
         }
     }
     Default();
-    if (RunMode == 1 && !received) {
+    if (IsStandaloneProgram() && !received) {
         m_capturedComponent = nullptr;
         if (CWnd* parent = GetParent()) {
             POINT inParent = point;
@@ -791,7 +791,7 @@ void CSchematicWnd::OnRButtonDblClk(UINT flags, POINT point) {
     const float zoom = m_modifier->GetZoom();
     InstHandle hit(nullptr);
     if (GetInteractionState() == kIdle && !m_linkHover && m_modifier->HitTestComponent(p, hit) && hit.HitTest(p, zoom) &&
-        (RunMode == 0 || hit.IsEnterableModule())) {
+        (IsEditingEnvironment() || hit.IsEnterableModule())) {
         if (!m_capturedComponent) m_capturedComponent = hit.Get();
         hit.SendRDown(p, zoom);
         ForgetRemovedComponents();
@@ -804,7 +804,7 @@ void CSchematicWnd::OnRButtonDblClk(UINT flags, POINT point) {
 
 void CSchematicWnd::OnMButtonDown(UINT flags, POINT point) {
     (void)flags, (void)point;
-    if (RunMode == 0) {
+    if (IsEditingEnvironment()) {
         m_modifier->ResetZoom();
         m_hoveredActionPosition = -1;
         RedrawNow();
@@ -836,7 +836,7 @@ BOOL CSchematicWnd::OnMouseWheel(UINT flags, short delta, POINT screenPoint) {
         ForgetRemovedComponents();
         if (handled) return BOOL(Default());
     }
-    if (RunMode == 0) {
+    if (IsEditingEnvironment()) {
         if (flags & MK_CONTROL) {
             const float next = std::clamp(delta > 0 ? std::ceil(zoom * kWheelZoomFactor) : std::floor(zoom / kWheelZoomFactor),
                                           kMinZoom, kMaxZoom);

@@ -104,7 +104,7 @@ bool FitModuleToPicture(CInstCustom& module, const CSharedBitmap* holder) {
 bool CSchematicWnd::TakesDraggedData(POINT point) const {
     // A plug-in refuses drops on empty space whatever they carry, so only a drag over a
     // component is worth reading.
-    if (RunMode != 2 && RunMode != 3) return true;
+    if (!IsPluginRunMode()) return true;
     InstHandle hit(nullptr);
     return m_modifier->HitTestComponent(SchematicPointOf(point), hit);
 }
@@ -117,7 +117,7 @@ DWORD CSchematicWnd::OnDragEnter(const IDropData& data, DWORD keyState, POINT po
 DWORD CSchematicWnd::OnDragOver(const IDropData& data, DWORD, POINT point) {
     const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
     if (RouteDragOver(&data, SchematicPointOf(point))) return DROPEFFECT_COPY;
-    if (RunMode != 0) return DROPEFFECT_NONE;
+    if (!IsEditingEnvironment()) return DROPEFFECT_NONE;
     return OffersInsertableData(data) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
 }
 
@@ -150,7 +150,7 @@ bool CSchematicWnd::OnDrop(const IDropData& data, DWORD, POINT point) {
     }
     m_draggedFiles.clear();
     // Unlocked from here: a module file that cannot be read is said in a message box.
-    if (RunMode != 0 || !OffersInsertableData(data)) return false;
+    if (!IsEditingEnvironment() || !OffersInsertableData(data)) return false;
     return InsertDroppedData(data, p);
 }
 

@@ -133,7 +133,7 @@ void HoverFeedback::Update(POINT point) {
                 return;
             }
         }
-        if (RunMode == 0 && IsDown(VK_LMENU)) {
+        if (IsEditingEnvironment() && IsDown(VK_LMENU)) {
             cursor = ProgramCursor(5006);
             return;
         }
@@ -158,7 +158,7 @@ void HoverFeedback::Update(POINT point) {
             return;
         }
         InstHandle hit(nullptr);
-        if (!modifier.HitTestComponent(p, hit) || (RunMode != 0 && !hit.IsEnterableModule())) {
+        if (!modifier.HitTestComponent(p, hit) || (!IsEditingEnvironment() && !hit.IsEnterableModule())) {
             cursor = IDC_ARROW;
             return;
         }
@@ -216,7 +216,7 @@ void HoverFeedback::Update(POINT point) {
             return;
         }
         if (!m_window.GetRenaming().GetTarget().IsEmpty() && m_window.IsRenaming()) {
-            if (RunMode == 0 && (!m_window.GetRenaming().GetTarget().GetLabel().IsEmpty() || ctrl) && hit.HitLabel(p, z)) {
+            if (IsEditingEnvironment() && (!m_window.GetRenaming().GetTarget().GetLabel().IsEmpty() || ctrl) && hit.HitLabel(p, z)) {
                 cursor = ProgramCursor(5000);
                 body = "Click to set or change the name for the component. You can then tab between name fields";
             } else if (modifier.HitTestConnectorName(hit, p, ctrl) >= 0) {
@@ -235,7 +235,7 @@ void HoverFeedback::Update(POINT point) {
             }
             return;
         }
-        if (RunMode != 0) cursor = IDC_ARROW;
+        if (!IsEditingEnvironment()) cursor = IDC_ARROW;
         else if (m_window.IsConnectorHovered()) cursor = ProgramCursor(m_window.IsHoveredConnectorUsable() ? 5010 : 5009);
         else if (m_window.IsLeftButtonDown()) cursor = ProgramCursor(5012);
         else {

@@ -149,7 +149,7 @@ HitRecord* InstHandle::HitTest(Gdiplus::PointF p, float zoom) const {
 }
 
 bool InstHandle::HitLabel(Gdiplus::PointF p, float zoom) const {
-    if (!m_component || RunMode != 0) return false;
+    if (!m_component || !IsEditingEnvironment()) return false;
     const Gdiplus::RectF label =
         m_component->GetLabelRect(static_cast<float>(m_component->GetX()), static_cast<float>(m_component->GetY()));
     const float x = p.X / zoom, y = p.Y / zoom;

@@ -71,7 +71,7 @@ bool InstHandle::HitResizeCorner(Gdiplus::PointF p, float zoom) const {
 }
 
 bool InstHandle::HitPropertiesButton(Gdiplus::PointF p, float zoom) const {
-    if (RunMode != 0 || !IsEnterableModule() || !HasPropertiesGui()) return false;
+    if (!IsEditingEnvironment() || !IsEnterableModule() || !HasPropertiesGui()) return false;
     const Gdiplus::RectF body = GetBodyRectScaled(zoom);
     const Gdiplus::RectF button(body.GetRight() - 2.7f * zoom, body.GetBottom() - 1.7f * zoom, 1.4f * zoom, 1.4f * zoom);
     return button.Contains(p);

@@ -203,7 +203,7 @@ void CSchematicWnd::ClearLinkHover() {
 }
 
 void CSchematicWnd::UpdateLinkHover(POINT point) {
-    if (RunMode != 0 || GetInteractionState() != kIdle || IsDown(VK_LMENU) || m_hoveredActionPosition >= 0 || m_connectorHover)
+    if (!IsEditingEnvironment() || GetInteractionState() != kIdle || IsDown(VK_LMENU) || m_hoveredActionPosition >= 0 || m_connectorHover)
         return;
     const float z = m_modifier->GetZoom();
     const PointF p = SchematicPointOf(point);

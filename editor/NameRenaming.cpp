@@ -81,7 +81,7 @@ void NameRenaming::RepaintMark() {
 }
 
 void NameRenaming::UpdateHover(POINT point) {
-    if (RunMode != 0 || m_window.GetInteractionState() != CSchematicWnd::kIdle || GetKeyState(VK_LMENU) < 0 || IsOpen()) return;
+    if (!IsEditingEnvironment() || m_window.GetInteractionState() != CSchematicWnd::kIdle || GetKeyState(VK_LMENU) < 0 || IsOpen()) return;
     const PointF p = m_window.GetModifier().WindowToSchematic(PointF(float(point.x), float(point.y)));
     InstHandle hit(nullptr);
     int name = kNoName;

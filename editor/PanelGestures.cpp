@@ -45,7 +45,7 @@ void CSchematicWnd::SetGuiSelection(IGuiSelection* selection) {
 }
 
 bool CSchematicWnd::IsPanelPress(const InstHandle& hit, POINT point) const {
-    if (!m_panelSelection || RunMode != 0 || !hit.IsEnterableModule() || hit.IsPanelEditModeOff()) return false;
+    if (!m_panelSelection || !IsEditingEnvironment() || !hit.IsEnterableModule() || hit.IsPanelEditModeOff()) return false;
     if (!m_modifier->IsSelected(hit)) return false;
     const PointF p = SchematicPointOf(point);
     const float zoom = m_modifier->GetZoom();
@@ -124,7 +124,7 @@ bool CSchematicWnd::EndPanelGesture(POINT point, UINT flags) {
 
 bool CSchematicWnd::PanelDoubleClick(POINT point, UINT flags, const InstHandle& module) {
     IGuiSelection* panel = m_panelSelection;
-    if (!panel || RunMode != 0 || !module.IsEnterableModule() || module.IsPanelEditModeOff() || !m_modifier->IsSelected(module))
+    if (!panel || !IsEditingEnvironment() || !module.IsEnterableModule() || module.IsPanelEditModeOff() || !m_modifier->IsSelected(module))
         return false;
     const PointF p = SchematicPointOf(point);
     const float zoom = m_modifier->GetZoom();

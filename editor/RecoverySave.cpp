@@ -8,7 +8,7 @@
 #include "platform/win32/MessageSink.h"
 
 void RecoverySave::Run() {
-    if (RunMode != 0) return;
+    if (!IsEditingEnvironment()) return;
     m_busy = true;
     m_window.KillTimer(kTimer);
     m_timer = 0;
@@ -39,7 +39,7 @@ void RecoverySave::Run() {
 
 void RecoverySave::Restart() {
     m_savedSinceChange = false;
-    if (RunMode != 0 || m_timer || m_busy || !m_window.GetSafeHwnd()) return;
+    if (!IsEditingEnvironment() || m_timer || m_busy || !m_window.GetSafeHwnd()) return;
     const auto seconds = UINT(std::max(GetPreferences().m_recoverySaveFrequency, 1));
     m_timer = m_window.SetTimer(kTimer, seconds * 1000);
 }

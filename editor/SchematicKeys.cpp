@@ -139,7 +139,7 @@ std::vector<InstHandle> CSchematicModifier::CollectDistinctComponents(std::vecto
 // --- Focus
 
 void CSchematicWnd::OnSetFocus(CWnd* oldWindow) {
-    if (RunMode == 2 || RunMode == 3) {
+    if (IsPluginRunMode()) {
         // Our focus handling knows only its own windows; when the focus came from the host, the
         // host's window we live in is where it goes back.
         if (!m_focusReturnWindow) m_focusReturnWindow = oldWindow ? oldWindow->m_hWnd : HostWindowOf(*this);
@@ -149,10 +149,10 @@ void CSchematicWnd::OnSetFocus(CWnd* oldWindow) {
         }
     }
     if (ActiveSchematicWindow != this) {
-        if (RunMode == 0 && ActiveSchematicWindow && ActiveSchematicWindow->IsCodeCheckTimerRunning())
+        if (IsEditingEnvironment() && ActiveSchematicWindow && ActiveSchematicWindow->IsCodeCheckTimerRunning())
             ActiveSchematicWindow->m_timers.Stop(WindowTimers::kCodeCheck);
         ActiveSchematicWindow = this;
-        if (RunMode == 0) m_timers.Start(WindowTimers::kCodeCheck);
+        if (IsEditingEnvironment()) m_timers.Start(WindowTimers::kCodeCheck);
         StartGuiTimer();
         CSynth* synth = m_modifier->GetSynth();
         if (m_toolboxModel) {
@@ -203,7 +203,7 @@ void CSchematicWnd::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
         for (int i = 0; i < kMaxPaintsPumped && ::PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
             ::DispatchMessage(&msg);
     }
-    if (RunMode == 0) {
+    if (IsEditingEnvironment()) {
         if (GetInteractionState() == kLinkDrag) {
             if (key == VK_SHIFT || key == VK_CONTROL) DragLinkEnd(m_previousPoint, m_currentPoint);
         } else if (GetInteractionState() == kIdle) {
@@ -343,7 +343,7 @@ bool CSchematicWnd::RunKeyCommand(UINT key, UINT flags) {
 
 void CSchematicWnd::OnKeyUp(UINT key, UINT repeatCount, UINT flags) {
     m_paintSuppress = false;
-    if (RunMode == 0 && GetInteractionState() == kLinkDrag && (key == VK_SHIFT || key == VK_CONTROL))
+    if (IsEditingEnvironment() && GetInteractionState() == kLinkDrag && (key == VK_SHIFT || key == VK_CONTROL))
         DragLinkEnd(m_previousPoint, m_currentPoint);
     m_modifier->OnKeyUp(key, repeatCount, flags);
     RedispatchMouseMove();
@@ -441,7 +441,7 @@ void CSchematicWnd::NudgePanelItems(UINT key) {
 }
 
 void CSchematicWnd::FocusNextByKey() {
-    if (RunMode != 0) return;
+    if (!IsEditingEnvironment()) return;
     const std::vector<InstHandle>& selection = m_modifier->GetSelection();
     if (m_modifier->IsWirelessCycleActive()) {
         m_modifier->NextWirelessPartner(InstHandle(nullptr));
@@ -455,7 +455,7 @@ void CSchematicWnd::FocusNextByKey() {
 }
 
 void CSchematicWnd::FocusPrevByKey() {
-    if (RunMode != 0) return;
+    if (!IsEditingEnvironment()) return;
     const std::vector<InstHandle>& selection = m_modifier->GetSelection();
     if (m_modifier->IsWirelessCycleActive()) {
         m_modifier->PrevWirelessPartner(InstHandle(nullptr));
@@ -501,14 +501,14 @@ void CSchematicWnd::ResetViewByKey() {
 }
 
 void CSchematicWnd::ZoomInByKey() {
-    if (RunMode != 0) return;
+    if (!IsEditingEnvironment()) return;
     m_modifier->SetZoom(m_modifier->GetZoom() + 1, true);
     RedrawNow();
     RedispatchMouseMove();
 }
 
 void CSchematicWnd::ZoomOutByKey() {
-    if (RunMode != 0) return;
+    if (!IsEditingEnvironment()) return;
     m_modifier->SetZoom(m_modifier->GetZoom() - 1, true);
     RedrawNow();
     RedispatchMouseMove();

@@ -152,7 +152,7 @@ void CSchematicModifier::DrawSelectionOverlay(Graphics* graphics, const RectF& a
                                               bool showConnectorTags) {
     CInstCustom* shown = GetShownModule();
     // Only the editor selects components or starts cycles.
-    if (RunMode != 0 || !m_synth || !graphics || !shown || !HasDrawableZoom()) return;
+    if (!IsEditingEnvironment() || !m_synth || !graphics || !shown || !HasDrawableZoom()) return;
     if (NavigationCycles* cycles = Cycles(); cycles && m_selection.empty()) {
         const CModuleContents& contents = shown->GetContents();
         if (contents.Contains(cycles->wirelessCurrent))
@@ -307,9 +307,9 @@ void CSchematicModifier::ClearModuleInside(Graphics* graphics, const InstHandle&
     graphics->IntersectClip(schematic);
     RectF bounds;
     inner.GetBounds(&bounds);
-    SolidBrush fill{Color(RunMode == 1 ? m_exeBackground : kSchematicFill)};
+    SolidBrush fill{Color(IsStandaloneProgram() ? m_exeBackground : kSchematicFill)};
     graphics->FillRectangle(&fill, bounds);
-    if (RunMode != 1) DrawGrid(graphics, bounds, GetScrollOffset());
+    if (!IsStandaloneProgram()) DrawGrid(graphics, bounds, GetScrollOffset());
     graphics->Restore(state);
 }
 

@@ -485,7 +485,7 @@ bool CSchematicWnd::HoveredConnectorIsLive() const {
 }
 
 void CSchematicWnd::DrawConnectorHoverOverlay(Graphics* g) {
-    if (!g || !m_connectorHover || RunMode != 0) return;
+    if (!g || !m_connectorHover || !IsEditingEnvironment()) return;
     if (!HoveredConnectorIsLive()) {
         // Its component or the connector itself went while it was hovered.
         m_connectorHover = false;
@@ -510,7 +510,7 @@ void CSchematicWnd::DrawConnectorHoverOverlay(Graphics* g) {
 }
 
 void CSchematicWnd::DrawLinkHoverOverlay(Graphics* g) {
-    if (!g || !m_linkHover || m_hoveredLink.IsNull() || RunMode != 0) return;
+    if (!g || !m_linkHover || m_hoveredLink.IsNull() || !IsEditingEnvironment()) return;
     CLink* link = m_hoveredLink.Get();
     CConnectorOut* source = link ? link->GetSource() : nullptr;
     if (!source) return;
