@@ -943,20 +943,15 @@ void CInstRubyEdit::CompileRubyCode(bool runInit, bool systemModule) {
 RubyValue CInstRubyEdit::RunProtected(const RubyCallRecord& record, bool withTimeout, int& state) {
     AssertOnRubyThread();
     state = 0;
-    if (withTimeout) {
-        // A poster that waits only so long (an exported plug-in's audio thread) has the call
-        // stopped when it gives up, so the interpreter is free again for the others.
-        if (const std::int64_t limit = GetRubyInterpreterHost().GetCurrentRunLimitMs(); limit > 0)
-            return RunWithTimeout(record, static_cast<std::int32_t>(limit), state);
-        if (!(RunMode >= 1 && RunMode <= 3)) {
-            const std::int32_t timeout = m_timeout < 0 ? GetPreferences().m_rubyTimeout : m_timeout;
-            if (timeout > 0) return RunWithTimeout(record, timeout, state);
-        }
+    if (withTimeout && !(RunMode >= 1 && RunMode <= 3)) {
+        const std::int32_t timeout = m_timeout < 0 ? GetPreferences().m_rubyTimeout : m_timeout;
+        if (timeout > 0) return RunWithTimeout(record, state);
     }
     return rb_protect(RunRecordThunk, reinterpret_cast<VALUE>(&record), &state);
 }
 
-RubyValue CInstRubyEdit::RunWithTimeout(const RubyCallRecord& record, std::int32_t timeout, int& state) {
+RubyValue CInstRubyEdit::RunWithTimeout(const RubyCallRecord& record, int& state) {
+    const std::int32_t timeout = m_timeout < 0 ? GetPreferences().m_rubyTimeout : m_timeout;
     VALUE result = Qnil;
     {
         // Live only while the wait lasts; the Ruby thread copies the record before it calls.

@@ -313,7 +313,7 @@ private:
     void RegisterRoots();
     void UndefineCodeMethods();
     void SetInstanceVariables();
-    RubyValue RunWithTimeout(const RubyCallRecord& record, std::int32_t timeout, int& state);
+    RubyValue RunWithTimeout(const RubyCallRecord& record, int& state);
     std::shared_ptr<const PublishedValue> PublishElement(std::size_t index, bool exactFloats);
     // The component's own redraw; on the interpreter thread without waiting for the redraw mutex.
     void QueueRedrawOf(CSynth& synth, const Gdiplus::RectF& area);

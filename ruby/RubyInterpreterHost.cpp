@@ -159,16 +159,13 @@ void RubyInterpreterHost::DrainQueue() {
             std::pop_heap(m_queue.begin(), m_queue.end(), RunsLater);
             event = std::move(m_queue.back());
             m_queue.pop_back();
-            // At most one posted event is queued at a time: the post lock serialises posters.
-            m_currentLimitMs = m_queuedLimitMs;
-            m_queuedLimitMs = 0;
+            if (!event->deleteOnRubyThread) m_runningEvent = event.get();
             if (event->deleteOnRubyThread && m_abandoned == event.get()) m_abandoned = nullptr;
         }
         if (event->deleteOnRubyThread) continue;
         m_currentComponent = event->GetTarget();
         event->ExecuteOnRubyThread();
         m_currentComponent = nullptr;
-        m_currentLimitMs = 0;
         FinishRun(std::move(event));
     }
 }
@@ -180,6 +177,7 @@ void RubyInterpreterHost::FinishRun(std::unique_ptr<CTimedEventBase> event) {
     Run abandoned;
     {
         std::lock_guard lock(m_stateLock);
+        m_runningEvent = nullptr;
         if (m_abandoned == run.event.get()) {
             // Its poster gave up: the run's leftovers are this thread's to free.
             m_abandoned = nullptr;
@@ -219,9 +217,14 @@ CInst* RubyInterpreterHost::GetCurrentComponent() const {
     return m_currentComponent;
 }
 
-std::int64_t RubyInterpreterHost::GetCurrentRunLimitMs() const {
-    AssertOnRubyThread();
-    return m_currentLimitMs;
+bool RubyInterpreterHost::IsCurrentRunGivenUp() const {
+    std::lock_guard lock(m_stateLock);
+    return m_runningEvent && m_runningEvent == m_abandoned;
+}
+
+bool RubyInterpreterHost::HasRunGivenUp() const {
+    std::lock_guard lock(m_stateLock);
+    return m_abandoned != nullptr;
 }
 
 RubyClassObjects& RubyInterpreterHost::GetClassObjects() {
@@ -328,7 +331,6 @@ bool RubyInterpreterHost::PostEvent(std::unique_ptr<CTimedEventBase> event) {
     {
         std::lock_guard lock(m_stateLock);
         m_finishedReady = false;
-        m_queuedLimitMs = limitMs;
         m_queue.push_back(std::move(event));
         std::push_heap(m_queue.begin(), m_queue.end(), RunsLater);
         m_done.Reset();
@@ -349,6 +351,7 @@ bool RubyInterpreterHost::PostEvent(std::unique_ptr<CTimedEventBase> event) {
     }
     if (!completed) {
         SwitchInterpreterOff(target);
+        if (limitMs > 0 && m_startup.stop) m_startup.stop(*this);
         return false;
     }
     run.event.reset();

@@ -50,9 +50,12 @@ public:
     // What the interpreter thread does around its service: begin brings the interpreter up before
     // the first event, end runs when the thread is asked to stop. The process host's begin starts
     // libruby (RubyStartup.h); others are free to do anything, or nothing.
+    // stop, when set, is called on the poster's thread when an audio thread gives up a run:
+    // it asks the interpreter to end that run (IsCurrentRunGivenUp tells which) and must not wait.
     struct Startup {
         std::function<void(RubyInterpreterHost&)> begin;
         std::function<void(RubyInterpreterHost&)> end;
+        std::function<void(RubyInterpreterHost&)> stop = {};
     };
 
     static constexpr std::size_t kThreadStackBytes = 16 * 1024 * 1024;
@@ -62,7 +65,7 @@ public:
     static constexpr std::int64_t kIdleWaitMs = 10;
     // How long an audio thread of an exported plug-in or program waits for a run, after its idle
     // wait: with it, a post never costs more than a host's block. A run that outlasts it is given
-    // up and stopped on the interpreter thread too.
+    // up, and the start-up's stop asks the interpreter to end it.
     static constexpr std::int64_t kAudioRunWaitMs = 10;
     // Nice levels above the starter's: about a third of a normal thread's share of a busy processor.
     static constexpr int kBelowNormalNice = 5;
@@ -98,9 +101,10 @@ public:
     // code without an engine.
     CBitmapPool& GetCurrentBitmapPool();
     CInst* GetCurrentComponent() const;
-    // Interpreter thread: how long the current run's poster waits for it, in milliseconds; 0 when
-    // it waits as long as the run takes. The component's method calls stop at it.
-    std::int64_t GetCurrentRunLimitMs() const;
+    // Any thread: the run under way is one its poster gave up (the interpreter may end it).
+    bool IsCurrentRunGivenUp() const;
+    // Any thread: a poster gave up a run that has not ended yet.
+    bool HasRunGivenUp() const;
     RubyClassObjects& GetClassObjects();
 
     // Any thread: every later post is refused, as before Start. For a process whose interpreter
@@ -168,13 +172,12 @@ private:
     Run m_finished;
     bool m_finishedReady = false;
     const CTimedEventBase* m_abandoned = nullptr;
-    std::int64_t m_queuedLimitMs = 0;
+    const CTimedEventBase* m_runningEvent = nullptr;
     TimedEvents m_toFree;
 
     // Interpreter thread only.
     TimedEvents m_freeing;
     CInst* m_currentComponent = nullptr;
-    std::int64_t m_currentLimitMs = 0;
     TimedEvents m_producedEngine;
     TimedEvents m_producedGui;
     RubyClassObjects m_classObjects;

@@ -5,10 +5,14 @@
 
 #include <ruby.h>
 #include <ruby/encoding.h>
+#include <ruby/thread.h>
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "platform/CodeFaultGuard.h"
 #include "platform/mfc/CString.h"
@@ -109,6 +113,94 @@ volatile VALUE* StackStart() {
     return reinterpret_cast<volatile VALUE*>(static_cast<char*>(base) + size) - 1;
 }
 
+// The run stopper: a Ruby thread that waits, without the interpreter's lock, for a run its poster
+// gave up, then raises an exception of its own in the interpreter's main thread, which the run's
+// protection catches. The main thread keeps the interpreter's lock between runs, so whenever the
+// stopper holds it the main thread is inside a run: the run it checked. It raises again while that
+// run goes on (code that rescues everything), never in another run.
+class RunStopper {
+public:
+    void Request() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_requested = true;
+        }
+        m_changed.notify_all();
+    }
+
+    void Start(RubyInterpreterHost& host) {
+        m_host = &host;
+        m_error = rb_exc_new_cstr(rb_class_new(rb_eException), "the run was given up");
+        rb_gc_register_address(&m_error);
+        m_main = rb_thread_current();
+        rb_gc_register_address(&m_main);
+        rb_thread_create(&RunStopper::Body, this);
+    }
+
+private:
+    static constexpr auto kRecheck = std::chrono::milliseconds(20);
+
+    static VALUE Body(void* stopper) {
+        auto* self = static_cast<RunStopper*>(stopper);
+        for (;;) {
+            rb_thread_call_without_gvl(&RunStopper::WaitForGivenUpRun, self, &RunStopper::Wake, self);
+            if (self->m_woken.exchange(false)) {
+                // Ruby asks this thread to stop or switch: let it.
+                rb_thread_check_ints();
+                continue;
+            }
+            if (self->m_host->IsCurrentRunGivenUp()) rb_funcall(self->m_main, rb_intern("raise"), 1, self->m_error);
+        }
+        return Qnil;
+    }
+
+    // Returns once the run under way is a given-up one, or when woken.
+    static void* WaitForGivenUpRun(void* stopper) {
+        auto* self = static_cast<RunStopper*>(stopper);
+        std::unique_lock lock(self->m_mutex);
+        for (;;) {
+            if (self->m_woken) return nullptr;
+            if (self->m_requested) {
+                if (self->m_host->IsCurrentRunGivenUp()) {
+                    // Looked at again after the next turn.
+                    self->m_changed.wait_for(lock, kRecheck);
+                    if (self->m_host->IsCurrentRunGivenUp()) return nullptr;
+                    continue;
+                }
+                if (!self->m_host->HasRunGivenUp()) self->m_requested = false;
+                self->m_changed.wait_for(lock, kRecheck);
+            } else {
+                self->m_changed.wait(lock);
+            }
+        }
+    }
+
+    static void Wake(void* stopper) {
+        auto* self = static_cast<RunStopper*>(stopper);
+        {
+            std::lock_guard lock(self->m_mutex);
+            self->m_woken = true;
+        }
+        self->m_changed.notify_all();
+    }
+
+    RubyInterpreterHost* m_host = nullptr;
+    VALUE m_error = Qnil;
+    VALUE m_main = Qnil;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_requested = false;
+    std::atomic<bool> m_woken{false};
+};
+
+RunStopper& ProcessRunStopper() {
+    // Never destroyed: its thread serves as long as the interpreter.
+    static auto* const stopper = new RunStopper();
+    return *stopper;
+}
+
+void StopGivenUpRun(RubyInterpreterHost&) { ProcessRunStopper().Request(); }
+
 void StartLibRuby(RubyInterpreterHost& host) {
     static std::atomic<bool> started{false};
     // Another copy of the engine in this process (a second exported plug-in) may have brought
@@ -167,6 +259,7 @@ void StartLibRuby(RubyInterpreterHost& host) {
     }
     // External libraries' Value pins share Frames with Ruby from now on.
     SetFrameValueBridge(&RubyFrameValueBridge());
+    ProcessRunStopper().Start(host);
 }
 
 }  // namespace
@@ -176,4 +269,4 @@ const RubyDefinition* RubyDefinitions(std::size_t& count) {
     return Definitions.data();
 }
 
-RubyInterpreterHost::Startup LibRubyStartup() { return {&StartLibRuby, nullptr}; }
+RubyInterpreterHost::Startup LibRubyStartup() { return {&StartLibRuby, nullptr, &StopGivenUpRun}; }

@@ -94,12 +94,14 @@ protected:
                                                 pthread_attr_destroy(&attributes);
                                                 stackBytes = size;
                                             },
-                                            {}}) {}
+                                            {},
+                                            [this](RubyInterpreterHost&) { ++stops; }}) {}
 
     ScopedRunMode editing{0};
     ScopedPreference<bool> rubyOn{&CPreferences::m_rubyInterpreterOn, true};
     ScopedPreference<std::int32_t> timeout{&CPreferences::m_rubyTimeout, 8000};
     std::atomic<int> starts{0};
+    std::atomic<int> stops{0};
     std::atomic<std::size_t> stackBytes{0};
     RubyInterpreterHost host;
 };
@@ -215,8 +217,8 @@ TEST_F(HostTest, WithAPositiveOrZeroTimeoutThePosterWaitsForTheRun) {
     EXPECT_TRUE(host.PostEvent(Scripted(fate, nullptr, [] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); })));
 }
 
-// In the exported run modes an audio thread gives up a run after its block's bound, and the run
-// knows that bound; a thread that is not an audio thread waits as before, and while it holds the
+// In the exported run modes an audio thread gives up a run after its block's bound and asks for it
+// to be stopped; a thread that is not an audio thread waits as before, and while it holds the
 // hand-over an audio thread's post is dropped after the idle wait, not after that run.
 TEST_F(HostTest, AnExportedAudioThreadWaitsForARunOnlyItsBoundAndForAnotherPosterOnlyTheIdleWait) {
     ScopedRunMode plugin(2);
@@ -224,30 +226,27 @@ TEST_F(HostTest, AnExportedAudioThreadWaitsForARunOnlyItsBoundAndForAnotherPoste
     RecordingRubyEdit slow(&host);
     RecordingRubyEdit dropped(&host);
     ManualResetEvent release;
-    std::atomic<std::int64_t> limit{-1};
     std::shared_ptr<Fate> abandoned;
-    auto slowEvent = Scripted(abandoned, &slow, [&] {
-        limit = host.GetCurrentRunLimitMs();
-        release.Wait();
-    });
+    auto slowEvent = Scripted(abandoned, &slow, [&] { release.Wait(); });
     std::thread audio([&] {
         const AudioThreadScope block;
         EXPECT_FALSE(host.PostEvent(std::move(slowEvent)));
     });
     audio.join();
-    EXPECT_EQ(limit, RubyInterpreterHost::kAudioRunWaitMs);
     EXPECT_TRUE(slow.IsOff());
+    EXPECT_EQ(stops, 1);
     EXPECT_EQ(abandoned->runs, 1);
+    EXPECT_TRUE(host.IsCurrentRunGivenUp());
+    EXPECT_TRUE(host.HasRunGivenUp());
     release.Set();
     ASSERT_TRUE(WaitUntil([&] { return abandoned->deleted.load(); }));
+    EXPECT_FALSE(host.IsCurrentRunGivenUp());
+    EXPECT_FALSE(host.HasRunGivenUp());
 
     // A host thread's post: no bound on it or its run.
     release.Reset();
     std::shared_ptr<Fate> held;
-    auto heldEvent = Scripted(held, nullptr, [&] {
-        limit = host.GetCurrentRunLimitMs();
-        release.Wait();
-    });
+    auto heldEvent = Scripted(held, nullptr, [&] { release.Wait(); });
     std::thread gui([&] { EXPECT_TRUE(host.PostEvent(std::move(heldEvent))); });
     ASSERT_TRUE(WaitUntil([&] { return held->runs.load() == 1; }));
     std::shared_ptr<Fate> meanwhile;
@@ -260,9 +259,10 @@ TEST_F(HostTest, AnExportedAudioThreadWaitsForARunOnlyItsBoundAndForAnotherPoste
     EXPECT_EQ(meanwhile->runs, 0);
     EXPECT_TRUE(meanwhile->deleted);
     EXPECT_TRUE(dropped.IsOff());
+    EXPECT_FALSE(host.IsCurrentRunGivenUp());
     release.Set();
     gui.join();
-    EXPECT_EQ(limit, 0);
+    EXPECT_EQ(stops, 1);
 }
 
 class ProducedEventsTest : public HostTest {

@@ -694,8 +694,8 @@ TEST_F(RubyCodeTest, ExitAndAbortEndOnlyTheRunThatCallsThem) {
 
 // An exported plug-in's audio thread waits for a run no longer than its idle wait and a block's
 // bound: a run that never ends is given up there, switches its component off with its message,
-// leaves its outputs as they were, and is stopped on the interpreter thread, which serves the
-// others again.
+// leaves its outputs as they were, and is stopped in the interpreter, which serves the others
+// again, with no Ruby thread left behind.
 class RubyThreadsAudioBound : public RubyCodeTest {
 protected:
     // Posts until the interpreter takes one: the stopped run has let go of it.
@@ -727,14 +727,10 @@ TEST_F(RubyThreadsAudioBound, ARunawayEventOnTheAudioThreadIsGivenUpAndStopped) 
         EXPECT_EQ(component.GetErrorText(), ResourceString(19242)) << runaway;
         ASSERT_TRUE(InterpreterServesAgain()) << runaway;
         EXPECT_EQ(component.R2L_GetFloat(0, 0), 0.0f) << runaway;
-        // The killed Ruby thread ends at its next turn.
-        std::string threads;
-        for (int k = 0; k < 200 && (threads = Eval(component, "Thread.list.size")) != threadsBefore; ++k)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_EQ(threads, threadsBefore) << runaway;
+        EXPECT_EQ(Eval(component, "Thread.list.size"), threadsBefore) << runaway;
     }
     // A run within the bound is served as before, on the interpreter's own Ruby thread.
-    CountedRubyEdit& quick = MakeWith("def event(i, v)\n output 0, 5\nend\n");
+    CountedRubyEdit& quick = MakeWith("def event(i, v)\n @main = Thread.current == Thread.main\n output 0, 5\nend\n");
     std::thread audio([&] {
         const AudioThreadScope block;
         Trigger(quick);
@@ -742,6 +738,7 @@ TEST_F(RubyThreadsAudioBound, ARunawayEventOnTheAudioThreadIsGivenUpAndStopped) 
     audio.join();
     EXPECT_FALSE(quick.IsInterpreterOff());
     EXPECT_EQ(quick.R2L_GetFloat(0, 0), 5.0f);
+    EXPECT_EQ(Eval(quick, "@main"), "true");
 }
 
 TEST_F(RubyCodeTest, OutputPullsConvertThePublishedElements) {
