@@ -134,7 +134,9 @@ public:
         rb_gc_register_address(&m_error);
         m_main = rb_thread_current();
         rb_gc_register_address(&m_main);
-        rb_thread_create(&RunStopper::Body, this);
+        const VALUE thread = rb_thread_create(&RunStopper::Body, this);
+        // Its system thread is named at once, not after the interpreter thread it came from.
+        rb_funcall(thread, rb_intern("name="), 1, rb_str_new_cstr("RubyRunStopper"));
     }
 
 private:
