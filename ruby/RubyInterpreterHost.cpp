@@ -35,8 +35,6 @@ bool RunsLater(const std::unique_ptr<CTimedEventBase>& a, const std::unique_ptr<
     return TimedEventRunsBefore(*b, *a);
 }
 
-bool InExportedRunMode() { return RunMode >= 1 && RunMode <= 3; }
-
 void SwitchInterpreterOff(CInst* target) {
     if (IRubyEditComponent* ruby = AsRubyEdit(target)) ruby->SetInterpreterOff(true, true);
 }
@@ -287,7 +285,7 @@ bool RubyInterpreterHost::WaitForRun(std::int64_t limitMs) {
     if (limitMs > 0) return m_done.WaitFor(limitMs);
     const std::int32_t timeout = GetPreferences().m_rubyTimeout;
     // A "Ruby timeout" of 0 is no limit, as for the method calls.
-    if (InExportedRunMode() || timeout >= 0) {
+    if (IsExportedRunMode() || timeout >= 0) {
         m_done.Wait();
         return true;
     }
@@ -305,7 +303,7 @@ bool RubyInterpreterHost::PostEvent(std::unique_ptr<CTimedEventBase> event) {
     // The audio thread of an exported plug-in or program has a block to finish: it waits for the
     // interpreter (the post lock and the idle check) no longer than the idle wait, and for the
     // run no longer than its own limit. Elsewhere, a poster waits for the lock as long as it takes.
-    const bool audio = InExportedRunMode() && IsAudioThread();
+    const bool audio = IsExportedRunMode() && IsAudioThread();
     const auto idleUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleWaitMs);
     std::unique_lock post(m_postLock, std::defer_lock);
     if (!audio) {
