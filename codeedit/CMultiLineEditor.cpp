@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
+#include <string_view>
 
 #include "codeedit/CMultiLineEditorParser.h"
 #include "codeedit/CMultiLineEditorWnd.h"
 #include "codeedit/IEmbeddedEditor.h"
 #include "core/CClipScope.h"
 #include "core/ISchematicWindow.h"
-#include "core/TextDrawing.h"
 #include "codeedit/EmbeddedEditNotification.h"
-#include "platform/Codepage.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 CMultiLineEditor::CMultiLineEditor(IEmbeddedEditor* owner) : m_owner(owner) {}
@@ -19,6 +17,8 @@ CMultiLineEditor::CMultiLineEditor(IEmbeddedEditor* owner) : m_owner(owner) {}
 CMultiLineEditor::~CMultiLineEditor() {
     m_owner = nullptr;
     Destroy();
+    // The buffer goes before the kit view.
+    DetachFromBuffer();
 }
 
 void CMultiLineEditor::SaveState(CMultiLineStateData& state) const {
@@ -46,37 +46,69 @@ void CMultiLineEditor::ClearLineFlags(std::int32_t flags) {
     }
 }
 
+void CMultiLineEditor::LoadBuffer() {
+    if (!m_bufferLoaded || m_bufferText != m_state.text) {
+        m_buffer.FreeAll();
+        int endLine = 0, endChar = 0;
+        m_buffer.InsertText(nullptr, 0, 0, m_state.text.View(), endLine, endChar);
+        m_bufferText = m_state.text;
+        m_bufferLoaded = true;
+    }
+    if (GetTextBuffer() != &m_buffer) AttachToBuffer(&m_buffer);
+    m_buffer.ClearLineFlagAll(~LineFlags(0));
+    for (const auto& [line, flags] : m_state.lineFlags) m_buffer.SetLineFlag(line, LineFlags(flags), true);
+}
+
 void CMultiLineEditor::DrawInto(Gdiplus::Graphics* graphics, const Gdiplus::RectF& pixels, float zoom) {
-    m_linesBelow = false;
-    if (!graphics || !(zoom > 0)) return;
-    const float fontSize = m_owner ? m_owner->GetFontSize() : 2 * zoom;
-    const float lineHeight = fontSize * 1.2f;
-    const std::string_view text = m_state.text.View();
-    std::size_t start = 0;
-    int line = 0;
-    float y = pixels.Y;
+    if (HasWindow() || !graphics || !(zoom > 0)) return;
+    const auto pixel = [](float value) { return LONG(std::lround(std::clamp(value, -1e9f, 1e9f))); };
+    const RECT rect{pixel(pixels.X), pixel(pixels.Y), pixel(pixels.X + pixels.Width), pixel(pixels.Y + pixels.Height)};
+    LoadBuffer();
+    CDC dc(*graphics);
     CClipScope clip(graphics, pixels, Gdiplus::CombineModeIntersect);
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        if (line >= m_state.firstVisibleLine) {
-            if (y + lineHeight > pixels.Y + pixels.Height) {
-                m_linesBelow = true;
-                break;
-            }
-            std::string_view row = text.substr(start, end - start);
-            if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
-            if (!row.empty()) {
-                const std::u16string wide = qm::Cp1252ToUtf16(row);
-                DrawTextAtByFont(graphics, Gdiplus::PointF(pixels.X + zoom * 0.25f, y),
-                                 reinterpret_cast<const WCHAR*>(wide.c_str()), "Courier New", fontSize,
-                                 Gdiplus::FontStyleRegular, 0xff000000, Gdiplus::StringAlignmentNear,
-                                 Gdiplus::StringAlignmentNear);
-            }
-            y += lineHeight;
-        }
-        ++line;
-        start = end + 1;
+    const bool margin = float(rect.right - rect.left) > zoom * 40 && float(rect.bottom - rect.top) > zoom * 2;
+    if (margin != GetSelectionMargin()) SetSelectionMargin(margin);
+    const int height = int(std::min(zoom * 2 + 0.5f, float(kMaxFontHeight)));
+    if (std::clamp(height, kMinFontHeight, kMaxFontHeight) != GetFontHeight() || GetFontFace() != "Courier New")
+        SetFont("Courier New", height);
+    SetPaintRect(&rect);
+    ScrollToLine(m_state.firstVisibleLine);
+    Paint(dc, rect);
+    m_linesBelow = GetTopLine() + GetScreenLines() < GetLineCount();
+    SetPaintRect(nullptr);
+}
+
+bool CMultiLineEditor::HasLinesBelow() const {
+    if (const CEdit* window = GetWindow())
+        return window->GetFirstVisibleLine() + window->GetVisibleLineCount() < window->GetLineCount();
+    return m_linesBelow;
+}
+
+int CMultiLineEditor::GetVisibleLineCount() const {
+    const CEdit* window = GetWindow();
+    return window ? window->GetVisibleLineCount() : 0;
+}
+
+void CMultiLineEditor::DrawLine(CDC& dc, POINT& origin, const RECT& clip, int line, COLORREF, int textColour) {
+    if (line < 0 || std::size_t(line) >= m_lines.size()) {
+        DefaultDrawLine(dc, origin, clip, line);
+        return;
+    }
+    const std::string_view chars = GetLine(line);
+    const int length = int(chars.size());
+    int next = 0;
+    for (const ColourSpan& span : m_lines[std::size_t(line)]) {
+        // A list made for an older text never reaches past the line, and what it leaves is plain.
+        if (span.start != next || span.start >= length) break;
+        const int count = std::min(span.end, length - 1) - span.start + 1;
+        if (count <= 0) break;
+        if (textColour == -1) dc.SetTextColor(span.colour);
+        DrawLineHelper(dc, origin, clip, chars.data(), span.start, count, POINT{span.start, line});
+        next = span.start + count;
+    }
+    if (next < length) {
+        dc.SetTextColor(GetColor(COLORINDEX_NORMALTEXT));
+        DrawLineHelper(dc, origin, clip, chars.data(), next, length - next, POINT{next, line});
     }
 }
 

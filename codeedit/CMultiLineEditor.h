@@ -2,12 +2,15 @@
 // The embedded code editor as far as its owner sees it: the text with its line flags and first
 // visible line, colouring through the owner's parser, drawing into the schematic without a window,
 // and the edit cycle in a child window of the schematic window (focus gained, edits, focus lost)
-// that reports to the owner.
+// that reports to the owner. Without a window it paints through the text kit's view, each line in
+// the colour spans of the last colouring.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "codeedit/CMultiLineStateData.h"
+#include "platform/texteditor/CCrystalTextBuffer.h"
+#include "platform/texteditor/CCrystalTextView.h"
 #include "platform/texteditor/ColourSpan.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
@@ -21,14 +24,14 @@ namespace Gdiplus {
 class Graphics;
 }
 
-class CMultiLineEditor {
+class CMultiLineEditor : public CCrystalTextView {
 public:
     // The flag bit of a line where the colouring stopped.
     static constexpr std::int32_t kErrorLineFlag = 1;
 
     explicit CMultiLineEditor(IEmbeddedEditor* owner);
     // A window still open closes without telling the owner: the owner is going away.
-    ~CMultiLineEditor();
+    ~CMultiLineEditor() override;
     CMultiLineEditor(const CMultiLineEditor&) = delete;
     CMultiLineEditor& operator=(const CMultiLineEditor&) = delete;
 
@@ -46,9 +49,19 @@ public:
     void ClearLineFlags(std::int32_t flags);
     const CMultiLineStateData& GetState() const { return m_state; }
 
-    // Draws the text into a pixel rectangle at the zoom and remembers whether lines lie below it.
+    // Without a window: paints the text into a pixel rectangle (rounded to whole pixels) in
+    // "Courier New" of height 2 x zoom + 0.5 truncated, the margin shown when the rectangle is wider
+    // than 40 x zoom and higher than 2 x zoom, and remembers whether lines lie below it.
     void DrawInto(Gdiplus::Graphics* graphics, const Gdiplus::RectF& pixels, float zoom);
-    bool HasLinesBelowView() const { return m_linesBelow; }
+    // With a window: whether its first visible line plus the lines that fit fall short of the line
+    // count; without: whether the last DrawInto left lines below.
+    bool HasLinesBelow() const;
+    // Whole lines the window shows; 0 without a window.
+    int GetVisibleLineCount() const;
+
+    CCrystalTextBuffer* LocateTextBuffer() override { return &m_buffer; }
+    // The line in its spans from the advancing origin; a line without a list is drawn plain.
+    void DrawLine(CDC& dc, POINT& origin, const RECT& clip, int line, COLORREF background, int textColour) override;
     // The grey marks at the right edge of the box it drew into: a downward triangle at the bottom
     // when lines lie below, an upward one at the top when the first visible line is not the first.
     void DrawScrollMarks(Gdiplus::Graphics* graphics, const Gdiplus::RectF& pixels, float zoom) const;
@@ -96,7 +109,13 @@ public:
     void OnWindowDestroyed();
 
 private:
+    // The kit's buffer takes the state's text and line flags when they changed.
+    void LoadBuffer();
+
     IEmbeddedEditor* m_owner;
+    CCrystalTextBuffer m_buffer;
+    CString m_bufferText;
+    bool m_bufferLoaded = false;
     CMultiLineStateData m_state;
     CMultiLineStateData m_startState;
     std::vector<ColourSpanList> m_lines;

@@ -174,7 +174,7 @@ void CInstRubyEdit::Draw(Gdiplus::Graphics* graphics, float x, float y, float zo
             graphics->DrawPolygon(&markPen, points, 3);
         };
         if (m_drawingEditor->GetFirstVisibleLine() > 0) triangle(y + 1.125f, y + 0.5f);
-        if (m_drawingEditor->HasLinesBelowView()) {
+        if (m_drawingEditor->HasLinesBelow()) {
             const float base = y + parts.H - parts.p - 1.125f;
             triangle(base, base + side);
         }

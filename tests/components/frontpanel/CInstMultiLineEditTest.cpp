@@ -113,7 +113,7 @@ TEST(MultiLineEditRecord, ATenMegabyteTextSetsDrawsAndSaves) {
     EXPECT_EQ(box.GetState().text.GetLength(), int(text.size()));
     qm::test::Canvas canvas(120, 140);
     box.Draw(&canvas.graphics, 0, 1, 8);
-    EXPECT_TRUE(box.GetDrawingEditor().HasLinesBelowView());
+    EXPECT_TRUE(box.GetDrawingEditor().HasLinesBelow());
     const std::vector<std::uint8_t> bytes = Saved(box);
     EXPECT_EQ(bytes.size(), 4 + 4 + 1 + 2 + 4 + text.size() + 4);
 }

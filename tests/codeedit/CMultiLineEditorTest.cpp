@@ -1,0 +1,186 @@
+#include "codeedit/CMultiLineEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "codeedit/CMultiLineEditorParser.h"
+#include "codeedit/IEmbeddedEditor.h"
+#include "platform/gdiplus/Canvas.h"
+
+namespace {
+
+using gdiplus_test::Blue;
+using gdiplus_test::Canvas;
+using gdiplus_test::Green;
+using gdiplus_test::Red;
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+// Hands the editor the line lists it was given.
+struct ScriptedParser : CMultiLineEditorParser {
+    void Parse(CMultiLineEditor&, std::vector<ColourSpanList>& out) override {
+        ++calls;
+        out = lines;
+    }
+    std::vector<ColourSpanList> lines;
+    int calls = 0;
+};
+
+struct Owner : IEmbeddedEditor {
+    CMultiLineEditorParser* GetParser() override { return parser; }
+    float GetFontSize() override { return 16; }
+    void OnCodeChanged() override {}
+    int OnEditEnd(const CMultiLineStateData&, const CMultiLineStateData&) override { return 0; }
+    CMultiLineEditorParser* parser = nullptr;
+};
+
+ColourSpanList ListOf(std::vector<ColourSpan> spans) {
+    ColourSpanList list;
+    for (const ColourSpan& span : spans) list.Add(span);
+    return list;
+}
+
+CMultiLineStateData StateOf(const char* text, int firstLine = 0) {
+    CMultiLineStateData state;
+    state.text = text;
+    state.firstVisibleLine = firstLine;
+    return state;
+}
+
+bool Reddish(Gdiplus::ARGB c) { return Red(c) > 150 && Green(c) < 110 && Blue(c) < 110; }
+bool Dark(Gdiplus::ARGB c) { return Red(c) < 110 && Green(c) < 110 && Blue(c) < 110; }
+
+struct Counts {
+    int red = 0, dark = 0;
+};
+
+Counts CountIn(Canvas& canvas, int left, int top, int right, int bottom) {
+    Counts counts;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const Gdiplus::ARGB c = canvas.At(x, y);
+            counts.red += Reddish(c);
+            counts.dark += Dark(c);
+        }
+    return counts;
+}
+
+}  // namespace
+
+TEST(MultiLineEditorDrawing, TheMarginShowsOnlyWhenTheBoxIsWiderThanFortyAndHigherThanTwoZoomUnits) {
+    struct Case {
+        float width, height, zoom;
+        bool margin;
+        int fontHeight;
+    };
+    const Case cases[] = {
+        {40, 100, 1, false, 2}, {41, 100, 1, true, 2}, {400, 20, 10, false, 20},
+        {401, 21, 10, true, 20}, {200, 100, 0.2f, true, 1}, {172, 100, 4.3f, false, 9},
+    };
+    for (const Case& c : cases) {
+        Owner owner;
+        CMultiLineEditor editor(&owner);
+        editor.RestoreState(StateOf("a\r\nb"));
+        Canvas canvas(420, 120);
+        editor.DrawInto(&canvas.graphics, Gdiplus::RectF(0, 0, c.width, c.height), c.zoom);
+        EXPECT_EQ(editor.GetSelectionMargin(), c.margin) << c.width << " x " << c.height << " at " << c.zoom;
+        EXPECT_EQ(editor.GetFontHeight(), c.fontHeight) << c.zoom;
+        EXPECT_EQ(editor.GetFontFace(), "Courier New");
+    }
+}
+
+TEST(MultiLineEditorDrawing, LinesBelowFollowTheLastPaintWithoutAWindow) {
+    Owner owner;
+    CMultiLineEditor editor(&owner);
+    Canvas canvas(200, 200);
+    editor.RestoreState(StateOf("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8"));
+    EXPECT_FALSE(editor.HasLinesBelow());
+    editor.DrawInto(&canvas.graphics, Gdiplus::RectF(0, 0, 200, 200), 20);
+    EXPECT_TRUE(editor.HasLinesBelow());
+    editor.RestoreState(StateOf("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8", 6));
+    editor.DrawInto(&canvas.graphics, Gdiplus::RectF(0, 0, 200, 200), 20);
+    EXPECT_FALSE(editor.HasLinesBelow());
+    EXPECT_EQ(editor.GetTopLine(), 6);
+}
+
+TEST(MultiLineEditorDrawing, EachLineIsDrawnInItsSpansAndLinesBeyondTheListsPlain) {
+    ScriptedParser parser;
+    parser.lines = {ListOf({{0, 2, kRed}, {3, 5, kBlack}})};
+    Owner owner;
+    owner.parser = &parser;
+    CMultiLineEditor editor(&owner);
+    editor.RestoreState(StateOf("def ab\r\ndef ab"));
+    editor.Reparse();
+    ASSERT_EQ(parser.calls, 1);
+    ASSERT_EQ(editor.GetColouredLines().size(), 1u);
+    Canvas canvas(300, 100);
+    // Zoom 10: font 20 px; a box 300 wide shows no margin.
+    editor.DrawInto(&canvas.graphics, Gdiplus::RectF(0, 0, 300, 100), 10);
+    Gdiplus::FontFamily family;
+    editor.GetFont().GetFamily(&family);
+    ASSERT_EQ(family.ResolvedFamily(), "Liberation Mono") << "the pixel probes need fonts-liberation";
+    const int w = editor.GetCharWidth(), h = editor.GetLineHeight(), left = editor.GetMarginWidth();
+    const Counts def1 = CountIn(canvas, left, 0, left + 3 * w, h);
+    const Counts ab1 = CountIn(canvas, left + 4 * w, 0, left + 6 * w, h);
+    const Counts def2 = CountIn(canvas, left, h, left + 3 * w, 2 * h);
+    EXPECT_GT(def1.red, 10);
+    EXPECT_EQ(ab1.red, 0);
+    EXPECT_GT(ab1.dark, 10);
+    EXPECT_EQ(def2.red, 0);
+    EXPECT_GT(def2.dark, 10);
+}
+
+TEST(MultiLineEditorDrawing, AListMadeForAnOlderTextDrawsTheRestOfTheLinePlain) {
+    ScriptedParser parser;
+    parser.lines = {ListOf({{0, 0, kRed}})};
+    Owner owner;
+    owner.parser = &parser;
+    CMultiLineEditor editor(&owner);
+    editor.RestoreState(StateOf("d"));
+    editor.Reparse();
+    // The text grows without a colouring.
+    editor.RestoreState(StateOf("defabc"));
+    Canvas canvas(300, 100);
+    editor.DrawInto(&canvas.graphics, Gdiplus::RectF(0, 0, 300, 100), 10);
+    const int w = editor.GetCharWidth(), h = editor.GetLineHeight(), left = editor.GetMarginWidth();
+    EXPECT_GT(CountIn(canvas, left, 0, left + w, h).red, 5);
+    EXPECT_GT(CountIn(canvas, left + w, 0, left + 6 * w, h).dark, 10);
+}
+
+TEST(MultiLineEditorColouring, WithoutAParserTheLastListsStay) {
+    ScriptedParser parser;
+    parser.lines = {ListOf({{0, 0, kRed}})};
+    Owner owner;
+    owner.parser = &parser;
+    CMultiLineEditor editor(&owner);
+    editor.RestoreState(StateOf("d"));
+    editor.Reparse();
+    owner.parser = nullptr;
+    editor.RestoreState(StateOf("e"));
+    editor.Reparse();
+    EXPECT_EQ(editor.GetColouredLines().size(), 1u);
+    CMultiLineEditor orphan(nullptr);
+    orphan.Reparse();
+    EXPECT_TRUE(orphan.GetColouredLines().empty());
+}
+
+TEST(MultiLineEditorState, AnEmptyBufferSavesAnEmptyTextAndMapAndTheFirstLine) {
+    Owner owner;
+    CMultiLineEditor editor(&owner);
+    CMultiLineStateData state = StateOf("x", 3);
+    state.lineFlags = {{0, 1}};
+    editor.SaveState(state);
+    EXPECT_EQ(state, CMultiLineStateData());
+    const CMultiLineStateData marked = [] {
+        CMultiLineStateData s = StateOf("a\r\nb\r\nc", 1);
+        s.lineFlags = {{0, 1}, {2, int(kPlainBookmark)}};
+        return s;
+    }();
+    editor.RestoreState(marked);
+    CMultiLineStateData saved;
+    editor.SaveState(saved);
+    EXPECT_EQ(saved, marked);
+}
