@@ -204,9 +204,7 @@ void CInstRubyEdit::OnSnippetCommand(std::int32_t index) {
     if (hadCode) {
         if (CEdit* control = m_windowEditor->GetWindow()) {
             const int first = codeBreaks + 2;
-            // PENDING(code editor): the editor's own visible line count.
-            const float lineHeight = GetFontSize() * 1.2f;
-            const int visible = lineHeight > 0 ? std::max(int(float(m_windowEditor->GetWindowRect().Height) / lineHeight), 1) : 1;
+            const int visible = std::max(m_windowEditor->GetVisibleLineCount(), 1);
             const int top = visible < snippetBreaks ? first : std::max(first + snippetBreaks - visible, 0);
             control->LineScroll(top - control->GetFirstVisibleLine());
             const int caret = LineStartOffset(m_code.text, first);

@@ -477,6 +477,15 @@ TEST_F(RubySnippetTest, InsertingAppendsTheSnippetAndOpensTheEditorAtIt) {
         } else {
             EXPECT_EQ(start, int(tenLines.size()) + 4);
             EXPECT_EQ(end, start);
+            // The snippet, lines 11 and 12, in sight by the lines the window shows.
+            const int top = control->GetFirstVisibleLine(), visible = control->GetVisibleLineCount();
+            if (visible >= 2) {
+                EXPECT_LE(top, c.caretLine);
+                EXPECT_GE(top + visible, c.caretLine + 2);
+            } else {
+                EXPECT_EQ(top, c.caretLine);
+            }
+            EXPECT_EQ(component->GetWindowEditor().GetVisibleLineCount(), visible);
         }
         component->GetWindowEditor().Destroy();
     }

@@ -1,0 +1,63 @@
+#pragma once
+// The editing side of the text kit's view: a caret and a selection anchor (character index, line),
+// typing, line breaks that keep the line's indentation, Backspace, Delete, Tab, caret moves by
+// character, line, page, line start and end and text start and end (with or without extending
+// the selection), a click and a drag placing the caret, select all, cut, copy, paste, undo and
+// redo in undo groups of the buffer, and scrolling that keeps the caret in sight. The window that
+// hosts it maps keys and the pointer to these operations and gives it the clipboard.
+#include <string>
+#include <string_view>
+
+#include "platform/texteditor/CCrystalTextView.h"
+
+class CCrystalEditView : public CCrystalTextView {
+public:
+    enum class Move { Left, Right, Up, Down, LineStart, LineEnd, PageUp, PageDown, TextStart, TextEnd, WordLeft, WordRight };
+
+    POINT GetCursorPos() const { return m_caret; }
+    // Clamped to the text; the selection collapses to the caret.
+    void SetCursorPos(const POINT& position);
+    bool HasSelection() const;
+    std::string GetSelectedText() const;
+    void SelectAll();
+
+    // Typed text replaces the selection (one undo group, operation 4; consecutive typing merges).
+    void TypeText(std::string_view text);
+    // A line end, then the leading blanks of the caret's line (operation 4, then 10 for the indent).
+    void NewLine();
+    void Tab() { TypeText("\t"); }
+    // The selection, else the character before the caret (operation 5; the line end at a line start).
+    void Backspace();
+    // The selection, else the character after the caret (operation 9; the line end at a line end).
+    void DeleteForward();
+    void MoveCaret(Move move, bool extend);
+    // A press at a client point places the caret (extend: from the anchor); a drag extends.
+    void ClickAt(const POINT& point, bool extend);
+    void DragTo(const POINT& point);
+
+    // The clipboard's side: copy answers the text for it; cut takes it out (operation 3); paste
+    // puts text in place of the selection (operation 1). Each answers whether anything happened.
+    bool Copy(std::string& text) const;
+    virtual bool Cut(std::string& text);
+    virtual bool Paste(std::string_view text);
+    virtual bool Undo();
+    virtual bool Redo();
+
+    // Scrolls so the caret's line is in sight.
+    void EnsureVisible();
+    // The position of a client point (character index on its line, line), clamped to the text.
+    POINT PositionAt(const POINT& point);
+
+private:
+    // The selection taken out (no group of its own); true when there was one.
+    bool DeleteSelection(int action);
+    void Place(const POINT& caret, bool extend);
+    void InsertAtCaret(std::string_view text, int action);
+    POINT Clamp(const POINT& position) const;
+
+    POINT m_caret{0, 0};
+    POINT m_anchor{0, 0};
+    // The screen column up and down moves keep.
+    int m_wantedColumn = -1;
+    bool m_typing = false;
+};

@@ -1,0 +1,175 @@
+#include "platform/texteditor/CCrystalEditView.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/texteditor/CCrystalTextBuffer.h"
+
+namespace {
+
+using Move = CCrystalEditView::Move;
+
+// An editing view over its buffer in a client area of 10 lines, noting the undo groups it is told of.
+struct EditRig : CCrystalEditView {
+    explicit EditRig(const std::string& text) {
+        int line = 0, column = 0;
+        buffer.InsertText(nullptr, 0, 0, text, line, column);
+        AttachToBuffer(&buffer);
+        SetFont("Courier New", 20);
+        client = RECT{0, 0, 400, 10 * GetLineHeight()};
+        SetPaintRect(&client);
+    }
+    void OnEditOperation(int action, const std::string& text) override { groups.emplace_back(action, text); }
+    std::string Text() const { return std::string(buffer.GetText().View()); }
+    POINT Caret() const { return GetCursorPos(); }
+
+    CCrystalTextBuffer buffer;
+    RECT client{};
+    std::vector<std::pair<int, std::string>> groups;
+};
+
+::testing::AssertionResult At(const POINT& p, int x, int y) {
+    if (p.x == x && p.y == y) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "caret at (" << p.x << ", " << p.y << "), not (" << x << ", " << y << ")";
+}
+
+}  // namespace
+
+TEST(CrystalEditView, TypingReplacesTheSelectionAndConsecutiveCharactersUndoTogether) {
+    EditRig view("abc");
+    view.SetCursorPos(POINT{3, 0});
+    view.TypeText("d");
+    view.TypeText("e");
+    EXPECT_EQ(view.Text(), "abcde");
+    EXPECT_TRUE(At(view.Caret(), 5, 0));
+    ASSERT_EQ(view.groups.size(), 2u);
+    EXPECT_EQ(view.groups[1], std::make_pair(int(CE_ACTION_TYPING), std::string("e")));
+    ASSERT_TRUE(view.Undo());
+    EXPECT_EQ(view.Text(), "abc");
+    ASSERT_TRUE(view.Redo());
+    EXPECT_EQ(view.Text(), "abcde");
+    view.MoveCaret(Move::LineStart, true);
+    view.TypeText("x");
+    EXPECT_EQ(view.Text(), "x");
+    view.Undo();
+    EXPECT_EQ(view.Text(), "abcde");
+}
+
+TEST(CrystalEditView, EnterKeepsTheIndentationOfItsLine) {
+    struct Case {
+        const char* text;
+        int x;
+        const char* after;
+        int caretX;
+    };
+    for (const Case& c : {Case{"\t  ab", 5, "\t  ab\r\n\t  ", 3}, Case{"ab", 1, "a\r\nb", 0}, Case{"   ", 2, "  \r\n   ", 2},
+                          Case{"    x", 0, "\r\n    x", 0}}) {
+        EditRig view(c.text);
+        view.SetCursorPos(POINT{c.x, 0});
+        view.NewLine();
+        EXPECT_EQ(view.Text(), c.after) << c.text;
+        EXPECT_TRUE(At(view.Caret(), c.caretX, 1)) << c.text;
+        view.Undo();
+        EXPECT_EQ(view.Text(), c.text);
+    }
+}
+
+TEST(CrystalEditView, BackspaceAndDeleteJoinLinesAtTheirEdgesAndTellTheirOperations) {
+    EditRig view("ab\r\ncd");
+    view.SetCursorPos(POINT{0, 1});
+    view.Backspace();
+    EXPECT_EQ(view.Text(), "abcd");
+    EXPECT_TRUE(At(view.Caret(), 2, 0));
+    view.SetCursorPos(POINT{0, 0});
+    view.Backspace();
+    EXPECT_EQ(view.Text(), "abcd");
+    view.Undo();
+    view.SetCursorPos(POINT{2, 0});
+    view.DeleteForward();
+    EXPECT_EQ(view.Text(), "abcd");
+    EXPECT_EQ(view.groups.back().first, CE_ACTION_DELETE);
+    view.SetCursorPos(POINT{4, 0});
+    view.DeleteForward();
+    EXPECT_EQ(view.Text(), "abcd");
+    view.SetCursorPos(POINT{1, 0});
+    view.MoveCaret(Move::Right, true);
+    view.MoveCaret(Move::Right, true);
+    view.DeleteForward();
+    EXPECT_EQ(view.Text(), "ad");
+    EXPECT_EQ(view.groups.back().first, CE_ACTION_DELETE);
+    view.Tab();
+    EXPECT_EQ(view.Text(), "a\td");
+}
+
+TEST(CrystalEditView, CaretMovesKeepTheirColumnAndExtendTheSelection) {
+    EditRig view("abcdef\r\nab\r\nabcdef\r\n  x");
+    view.SetCursorPos(POINT{5, 0});
+    view.MoveCaret(Move::Down, false);
+    EXPECT_TRUE(At(view.Caret(), 2, 1));
+    view.MoveCaret(Move::Down, false);
+    EXPECT_TRUE(At(view.Caret(), 5, 2));
+    view.MoveCaret(Move::Right, false);
+    view.MoveCaret(Move::Right, false);
+    EXPECT_TRUE(At(view.Caret(), 0, 3));
+    view.MoveCaret(Move::LineStart, false);
+    EXPECT_TRUE(At(view.Caret(), 2, 3));
+    view.MoveCaret(Move::LineStart, false);
+    EXPECT_TRUE(At(view.Caret(), 0, 3));
+    view.MoveCaret(Move::Left, false);
+    EXPECT_TRUE(At(view.Caret(), 6, 2));
+    view.MoveCaret(Move::TextStart, true);
+    EXPECT_EQ(view.GetSelectedText(), "abcdef\r\nab\r\nabcdef");
+    view.MoveCaret(Move::Right, false);
+    EXPECT_TRUE(At(view.Caret(), 6, 2));
+    EXPECT_FALSE(view.HasSelection());
+    view.MoveCaret(Move::TextEnd, false);
+    EXPECT_TRUE(At(view.Caret(), 3, 3));
+    view.MoveCaret(Move::WordLeft, false);
+    EXPECT_TRUE(At(view.Caret(), 2, 3));
+    view.SelectAll();
+    EXPECT_EQ(view.GetSelectedText(), view.Text());
+}
+
+TEST(CrystalEditView, ClipboardOperationsWorkOnTheSelectionAsOneUndoStepEach) {
+    EditRig view("one two");
+    std::string text;
+    EXPECT_FALSE(view.Copy(text));
+    view.SetCursorPos(POINT{4, 0});
+    view.MoveCaret(Move::LineEnd, true);
+    ASSERT_TRUE(view.Cut(text));
+    EXPECT_EQ(text, "two");
+    EXPECT_EQ(view.Text(), "one ");
+    EXPECT_EQ(view.groups.back().first, CE_ACTION_CUT);
+    view.MoveCaret(Move::TextStart, false);
+    ASSERT_TRUE(view.Paste("a\r\nb"));
+    EXPECT_EQ(view.Text(), "a\r\nbone ");
+    EXPECT_TRUE(At(view.Caret(), 1, 1));
+    EXPECT_EQ(view.groups.back().first, CE_ACTION_PASTE);
+    view.Undo();
+    EXPECT_EQ(view.Text(), "one ");
+    view.Undo();
+    EXPECT_EQ(view.Text(), "one two");
+}
+
+TEST(CrystalEditView, ClicksAndDragsPlaceTheCaretAndTheCaretStaysInSight) {
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += (i ? "\r\n" : "") + std::string("line ") + std::to_string(i);
+    EditRig view(text);
+    const int w = view.GetCharWidth(), h = view.GetLineHeight(), left = view.GetMarginWidth();
+    view.ClickAt(POINT{left + 2 * w + 1, 2 * h + 1}, false);
+    EXPECT_TRUE(At(view.Caret(), 2, 2));
+    view.DragTo(POINT{left + 100 * w, 3 * h + 1});
+    EXPECT_EQ(view.GetSelectedText(), "ne 2\r\nline 3");
+    view.ClickAt(POINT{0, 0}, true);
+    EXPECT_EQ(view.GetSelectedText(), "line 0\r\nline 1\r\nli");
+    view.MoveCaret(Move::TextEnd, false);
+    EXPECT_EQ(view.GetTopLine(), 20);
+    view.MoveCaret(Move::PageUp, false);
+    EXPECT_LE(view.GetTopLine(), view.GetCursorPos().y);
+    EXPECT_GT(view.GetTopLine() + view.GetScreenLines(), view.GetCursorPos().y);
+    view.MoveCaret(Move::TextStart, false);
+    EXPECT_EQ(view.GetTopLine(), 0);
+}
