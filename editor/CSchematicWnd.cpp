@@ -44,9 +44,6 @@ constexpr ARGB kActionButtonFill = 0x32404040;
 constexpr ARGB kActionButtonPen = 0xffbebebe;
 constexpr REAL kFloatEpsilon = 1.1920929e-7f;
 
-// The point of the last move dispatch, shared by every schematic window.
-POINT LastDispatchedPoint{0, 0};
-
 // Where the leave notification tells the hovered component the pointer went (schematic pixels).
 constexpr float kLeftWindowPixel = -999.0f;
 constexpr float kWheelZoomFactor = 1.2f;
@@ -514,8 +511,6 @@ void CSchematicWnd::RedispatchMouseMove() {
     DispatchMouseMove(flags, point, false);
 }
 
-POINT CSchematicWnd::GetLastDispatchedPoint() { return LastDispatchedPoint; }
-
 // --- Mouse input
 
 PointF CSchematicWnd::SchematicPointOf(POINT p) const {
@@ -563,11 +558,11 @@ CInst* CSchematicWnd::InnerAreaHit(PointF point) const {
 }
 
 void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage) {
-    if (fromMessage && point.x == LastDispatchedPoint.x && point.y == LastDispatchedPoint.y) {
+    if (fromMessage && m_lastDispatchedPoint && point.x == m_lastDispatchedPoint->x && point.y == m_lastDispatchedPoint->y) {
         Default();
         return;
     }
-    LastDispatchedPoint = point;
+    m_lastDispatchedPoint = point;
     if (HasChildWindow()) return;
     const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
     if (!m_leaveTracking) {

@@ -11,6 +11,7 @@
 // three under one stored id.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/COffscreenBuffer.h"
@@ -98,8 +99,8 @@ public:
     bool DragTargetHandled() const { return m_dragHandled; }
     CInst* GetHoveredComponent() const { return m_hoveredComponent; }
     CInst* GetDragTarget() const { return m_dragTarget; }
-    // The point the last move dispatch was for, shared by every schematic window.
-    static POINT GetLastDispatchedPoint();
+    // The point this window's last move dispatch was for; none before its first move.
+    std::optional<POINT> GetLastDispatchedPoint() const { return m_lastDispatchedPoint; }
     // The file names a drop carries, in drop order.
     static std::vector<CString> GetDroppedFileNames(const IDropData& data);
 
@@ -532,6 +533,8 @@ private:
     POINT m_pressPoint{};
     POINT m_currentPoint{};
     POINT m_previousPoint{};
+    // A move message at this point again is the system repeating itself, not the pointer moving.
+    std::optional<POINT> m_lastDispatchedPoint;
     bool m_leaveTracking = false;
     bool m_actionPressPending = false;
     bool m_skipNextDoubleClick = false;

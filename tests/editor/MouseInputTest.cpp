@@ -50,8 +50,7 @@ public:
 
 class MouseInputTest : public HeadlessWindowTest {
 protected:
-    // The window at zoom 8 with the pointer parked away from every component, so the process-wide
-    // last dispatched point of an earlier test does not swallow the first move.
+    // The window at zoom 8 with the pointer parked away from every component.
     void Open(HWND parent = nullptr) {
         window.AttachSynth(&synth);
         window.CreateChild(parent ? parent : host, 200, 150);
@@ -187,7 +186,34 @@ TEST_F(MouseInputTest, WithAChildWindowOpenTheDispatcherReturnsAtOnce) {
     edit.CreateEx(0, nullptr, "edit", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, window.m_hWnd);
     Send(WM_MOUSEMOVE, 20, 20);
     EXPECT_TRUE(recorder->received.empty());
-    EXPECT_EQ(CSchematicWnd::GetLastDispatchedPoint().x, 20);
+    ASSERT_TRUE(window.GetLastDispatchedPoint());
+    EXPECT_EQ(window.GetLastDispatchedPoint()->x, 20);
+}
+
+// Two instances' editors side by side: each window knows only its own last move, so the same
+// client point in the other window is a move there, and only a repeat in the same window is not.
+TEST_F(MouseInputTest, TwoWindowsNeverSwallowEachOthersMoves) {
+    ScopedRunMode plugin{2};
+    CSynth engines[2];
+    CSchematicWnd windows[2];
+    MouseRecorder* recorders[2];
+    for (int i = 0; i < 2; ++i) {
+        recorders[i] = MouseRecorder::AddTo(*engines[i].GetRootModule(), 2, 2);
+        windows[i].AttachSynth(&engines[i]);
+        windows[i].CreateChild(host, 200, 150);
+        ASSERT_TRUE(windows[i].HasWindow());
+        EXPECT_FALSE(windows[i].GetLastDispatchedPoint()) << "a fresh window has dispatched nothing";
+    }
+    const auto move = [&](int i, int x) { windows[i].SendMessage(WM_MOUSEMOVE, 0, MakePointParam(x, 20)); };
+    move(0, 20);
+    move(1, 20);
+    move(0, 21);
+    move(1, 21);
+    EXPECT_EQ(recorders[0]->Codes(), (Codes{3, 3, 3, 3}));
+    EXPECT_EQ(recorders[1]->Codes(), (Codes{3, 3, 3, 3}));
+    move(0, 21);
+    EXPECT_EQ(recorders[0]->Codes(), (Codes{3, 3, 3, 3})) << "a repeat in the same window is still skipped";
+    for (CSchematicWnd& w : windows) w.DestroyWindow();
 }
 
 TEST_F(MouseInputTest, OutsideTheEditorOnlyModulesAreHitAndOnlyTheirBodies) {
