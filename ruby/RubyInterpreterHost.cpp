@@ -302,7 +302,7 @@ bool RubyInterpreterHost::PostEvent(std::unique_ptr<CTimedEventBase> event) {
     CInst* const target = event->GetTarget();
     // The audio thread of an exported plug-in or program has a block to finish: it waits for the
     // interpreter (the post lock and the idle check) no longer than the idle wait, and for the
-    // run no longer than its own limit. Elsewhere, a poster waits for the lock as long as it takes.
+    // run no longer than kAudioRunWaitMs. Elsewhere, a poster waits for the lock as long as it takes.
     const bool audio = IsExportedRunMode() && IsAudioThread();
     const auto idleUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleWaitMs);
     std::unique_lock post(m_postLock, std::defer_lock);
