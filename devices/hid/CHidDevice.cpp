@@ -141,7 +141,8 @@ void CHidDevice::RunIo(std::stop_token token) {
         ReadReport(token);
         if (token.stop_requested()) return;
         const std::lock_guard lock(m_cycleLock);
-        ++m_cycleCount;
+        // Wraps instead of overflowing: a device answering every millisecond passes 2^31 in 25 days.
+        m_cycleCount = static_cast<int>(static_cast<unsigned>(m_cycleCount) + 1u);
     }
 }
 
