@@ -4,6 +4,7 @@
 // device does; writes recorded. Every call may come from any thread. The log records each write
 // and each read that returned a report, in order ("W0102", "R").
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devices/hid/HidReports.h"
@@ -110,14 +112,25 @@ public:
         return static_cast<int>(length);
     }
     int Write(HidHandle handle, const unsigned char* data, std::size_t size) override {
-        const std::lock_guard lock(m_lock);
-        if (!m_open.count(handle) || m_failWrites) return -1;
-        m_writes.emplace_back(data, data + size);
-        std::size_t used = size;
-        while (used > 1 && data[used - 1] == 0) --used;
-        m_log.push_back("W" + HidBytesToHexText(data + 1, used - 1));
-        if (m_reply) m_reads.push_back(*m_reply);
-        m_changed.notify_all();
+        if (m_writersInside.fetch_add(1) != 0) m_writesOverlapped = true;
+        struct Leave {
+            std::atomic<int>& inside;
+            ~Leave() { inside.fetch_sub(1); }
+        } leave{m_writersInside};
+        std::chrono::microseconds linger{};
+        {
+            const std::lock_guard lock(m_lock);
+            if (!m_open.count(handle) || m_failWrites) return -1;
+            m_writes.emplace_back(data, data + size);
+            std::size_t used = size;
+            while (used > 1 && data[used - 1] == 0) --used;
+            m_log.push_back("W" + HidBytesToHexText(data + 1, used - 1));
+            if (m_reply) m_reads.push_back(*m_reply);
+            m_changed.notify_all();
+            linger = m_writeLinger;
+        }
+        // The reply may be read while the write has not returned yet, as on a real bus.
+        if (linger.count() > 0) std::this_thread::sleep_for(linger);
         return static_cast<int>(size);
     }
     void Close(HidHandle handle) override {
@@ -129,6 +142,15 @@ public:
         for (const Device& device : m_devices)
             if (device.info.path == path) return device.descriptor;
         return {};
+    }
+
+    // Two writes were inside Write at once (on one handle or two).
+    bool WritesOverlapped() const { return m_writesOverlapped; }
+
+    // Each write returns this long after its reply can be read.
+    void LingerInWrites(std::chrono::microseconds linger) {
+        const std::lock_guard lock(m_lock);
+        m_writeLinger = linger;
     }
 
     void FailWrites(bool fail) {
@@ -148,6 +170,9 @@ private:
     std::map<HidHandle, std::string> m_open;
     std::uintptr_t m_lastHandle = 0;
     bool m_failWrites = false;
+    std::chrono::microseconds m_writeLinger{};
+    std::atomic<int> m_writersInside{0};
+    std::atomic<bool> m_writesOverlapped{false};
 };
 
 }  // namespace qm::test

@@ -246,6 +246,36 @@ TEST_F(OpenHid, CloseWithTheThreadWaitingInAReadReturnsWithinTheBound) {
     EXPECT_TRUE(WaitUntil([&] { return device.GetLastReport() == "07"; }));
 }
 
+TEST_F(OpenHid, TheOwnerAndTheIoThreadNeverWriteAtOnce) {
+    backend.ReplyToEveryWrite({0x00, 0x55});
+    backend.LingerInWrites(std::chrono::microseconds(200));
+    int accepted = 0;
+    int passes = 0;
+    for (int i = 0; i < 2000; ++i) {
+        if (device.WriteReport("01")) ++accepted;
+        device.QueueCommand("02");
+        if (i % 10 == 0) device.RemoveQueuedCommands("02");
+        const std::string report = device.GetLastReport();
+        ASSERT_TRUE(report.empty() || report == "55") << report;
+        const int now = device.GetCycleCount();
+        ASSERT_GE(now, passes);
+        passes = now;
+    }
+    EXPECT_GT(accepted, 0);
+    device.Close();
+    EXPECT_FALSE(backend.WritesOverlapped());
+    EXPECT_EQ(backend.OpenHandleCount(), 0);
+}
+
+TEST_F(OpenHid, OpeningAnOpenDeviceClosesItFirst) {
+    ASSERT_TRUE(device.WriteReport("01"));
+    device.QueueCommand("02");
+    ASSERT_TRUE(device.Open(0));
+    EXPECT_FALSE(device.IsAwaitingReply());
+    EXPECT_EQ(device.GetQueuedCommandCount(), 0u);
+    EXPECT_EQ(backend.OpenHandleCount(), 2) << "one device's two handles, not four";
+}
+
 TEST(HidapiBackendTest, WithTheLibraryMissingNothingIsListedAndItIsSaidOnce) {
     HidapiBackend backend("libhidapi-no-such-library.so.0");
     CHidDevice device(backend);
