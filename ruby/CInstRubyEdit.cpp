@@ -110,7 +110,7 @@ CInstRubyEdit::CInstRubyEdit(std::int16_t typeId, CSynth* synth, CInstCustom* pa
       m_windowEditor(std::make_unique<CMultiLineEditor>(this)),
       m_drawingEditor(std::make_unique<CMultiLineEditor>(this)) {
     if (GetSymbol()) Resize(kNewBodyWidth + 4.0f, kNewBodyHeight + 2.0f);
-    if (RunMode == 0) m_code.text = GetDefaultCode();
+    if (IsEditingEnvironment()) m_code.text = GetDefaultCode();
     m_drawingEditor->RestoreState(m_code);
     RubyInterpreterHost& host = GetRubyInterpreterHost();
     host.Start();
@@ -943,7 +943,7 @@ void CInstRubyEdit::CompileRubyCode(bool runInit, bool systemModule) {
 RubyValue CInstRubyEdit::RunProtected(const RubyCallRecord& record, bool withTimeout, int& state) {
     AssertOnRubyThread();
     state = 0;
-    if (withTimeout && !(RunMode >= 1 && RunMode <= 3)) {
+    if (withTimeout && !IsExportedRunMode()) {
         const std::int32_t timeout = m_timeout < 0 ? GetPreferences().m_rubyTimeout : m_timeout;
         if (timeout > 0) return RunWithTimeout(record, state);
     }
@@ -1627,7 +1627,7 @@ CString AnswerWord(int answer) {
 
 // The whole window, after a modal request has covered part of it.
 void RepaintAfterModal(CSynth& synth) {
-    if (RunMode == 2 || RunMode == 3) {
+    if (IsPluginRunMode()) {
         SynthInvalidateComponent(synth, nullptr);
     } else if (auto* window = dynamic_cast<IEditorWindow*>(SynthWindow(synth).GetSchematicWindow())) {
         window->RebuildBackBuffer();
