@@ -28,6 +28,7 @@ void CMultiLineEditor::SaveState(CMultiLineStateData& state) const {
 
 void CMultiLineEditor::RestoreState(const CMultiLineStateData& state) {
     m_state = state;
+    LoadBuffer();
     if (CEdit* window = GetWindow()) {
         window->SetWindowText(m_state.text);
         window->LineScroll(m_state.firstVisibleLine);
@@ -51,6 +52,7 @@ void CMultiLineEditor::LoadBuffer() {
         m_buffer.FreeAll();
         int endLine = 0, endChar = 0;
         m_buffer.InsertText(nullptr, 0, 0, m_state.text.View(), endLine, endChar);
+        m_buffer.ClearUndo();
         m_bufferText = m_state.text;
         m_bufferLoaded = true;
     }
@@ -76,6 +78,56 @@ void CMultiLineEditor::DrawInto(Gdiplus::Graphics* graphics, const Gdiplus::Rect
     Paint(dc, rect);
     m_linesBelow = GetTopLine() + GetScreenLines() < GetLineCount();
     SetPaintRect(nullptr);
+}
+
+void CMultiLineEditor::CollectLineFlags(std::map<std::int32_t, std::int32_t>& flags) const {
+    flags.clear();
+    for (int line = 0; line < m_buffer.GetLineCount(); ++line)
+        if (const LineFlags word = m_buffer.GetLineFlags(line)) flags[line] = std::int32_t(word);
+}
+
+void CMultiLineEditor::TakeBufferEdit(bool invalidate) {
+    m_state.text = m_buffer.GetText();
+    m_bufferText = m_state.text;
+    CollectLineFlags(m_state.lineFlags);
+    if (m_owner) m_owner->OnCodeChanged();
+    if (invalidate) InvalidateLines(GetTopLine(), -1, true);
+}
+
+void CMultiLineEditor::OnEditOperation(int action, const std::string&) {
+    if (!m_inClipboardEdit) TakeBufferEdit(action == CE_ACTION_DELETE);
+}
+
+bool CMultiLineEditor::Paste(std::string_view text) {
+    m_inClipboardEdit = true;
+    const bool pasted = CCrystalEditView::Paste(text);
+    m_inClipboardEdit = false;
+    if (pasted) TakeBufferEdit(true);
+    return pasted;
+}
+
+bool CMultiLineEditor::Cut(std::string& text) {
+    m_inClipboardEdit = true;
+    const bool cut = CCrystalEditView::Cut(text);
+    m_inClipboardEdit = false;
+    if (cut) TakeBufferEdit(true);
+    return cut;
+}
+
+bool CMultiLineEditor::Undo() {
+    m_inClipboardEdit = true;
+    const bool undone = CCrystalEditView::Undo();
+    m_inClipboardEdit = false;
+    if (undone) TakeBufferEdit(true);
+    return undone;
+}
+
+bool CMultiLineEditor::Redo() {
+    m_inClipboardEdit = true;
+    const bool redone = CCrystalEditView::Redo();
+    m_inClipboardEdit = false;
+    if (redone) TakeBufferEdit(true);
+    return redone;
 }
 
 bool CMultiLineEditor::HasLinesBelow() const {

@@ -5,12 +5,15 @@
 // that reports to the owner. Without a window it paints through the text kit's view, each line in
 // the colour spans of the last colouring.
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "codeedit/CMultiLineStateData.h"
+#include "platform/texteditor/CCrystalEditView.h"
 #include "platform/texteditor/CCrystalTextBuffer.h"
-#include "platform/texteditor/CCrystalTextView.h"
 #include "platform/texteditor/ColourSpan.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
@@ -24,7 +27,7 @@ namespace Gdiplus {
 class Graphics;
 }
 
-class CMultiLineEditor : public CCrystalTextView {
+class CMultiLineEditor : public CCrystalEditView {
 public:
     // The flag bit of a line where the colouring stopped.
     static constexpr std::int32_t kErrorLineFlag = 1;
@@ -60,6 +63,17 @@ public:
     int GetVisibleLineCount() const;
 
     CCrystalTextBuffer* LocateTextBuffer() override { return &m_buffer; }
+    // The lines whose flags are not zero.
+    void CollectLineFlags(std::map<std::int32_t, std::int32_t>& flags) const;
+
+    // Edits through the kit's view: the state takes the buffer's text and flags and the owner is
+    // told; a forward delete, a paste, a cut, an undo and a redo also redraw from the first
+    // visible line down, margin included.
+    void OnEditOperation(int action, const std::string& text) override;
+    bool Paste(std::string_view text) override;
+    bool Cut(std::string& text) override;
+    bool Undo() override;
+    bool Redo() override;
     // The line in its spans from the advancing origin; a line without a list is drawn plain.
     void DrawLine(CDC& dc, POINT& origin, const RECT& clip, int line, COLORREF background, int textColour) override;
     // The grey marks at the right edge of the box it drew into: a downward triangle at the bottom
@@ -111,11 +125,15 @@ public:
 private:
     // The kit's buffer takes the state's text and line flags when they changed.
     void LoadBuffer();
+    // The state takes the buffer's text and flags after an edit through the kit; the owner is told.
+    void TakeBufferEdit(bool invalidate);
 
     IEmbeddedEditor* m_owner;
     CCrystalTextBuffer m_buffer;
     CString m_bufferText;
     bool m_bufferLoaded = false;
+    // Inside a paste, cut, undo or redo, which tells the owner once itself.
+    bool m_inClipboardEdit = false;
     CMultiLineStateData m_state;
     CMultiLineStateData m_startState;
     std::vector<ColourSpanList> m_lines;

@@ -167,6 +167,13 @@ void CCrystalTextBuffer::Record(UndoRecord record) {
     m_groupRecorded = true;
 }
 
+void CCrystalTextBuffer::ClearUndo() {
+    m_undo.clear();
+    m_undoPosition = 0;
+    m_undoGroup = false;
+    m_undoBeginGroup = true;
+}
+
 void CCrystalTextBuffer::BeginUndoGroup(bool mergeWithPrevious) {
     m_undoGroup = true;
     m_undoBeginGroup = !mergeWithPrevious;

@@ -68,6 +68,8 @@ public:
     // Where the caret goes: the start of the group's first undone edit / the end of its last redone one.
     bool Undo(int& line, int& column);
     bool Redo(int& line, int& column);
+    // Forgets every group: a text loaded whole is no edit to undo.
+    void ClearUndo();
     // The operation code of the group that Undo would undo (CE_ACTION_UNKNOWN when none).
     int GetUndoAction() const;
 

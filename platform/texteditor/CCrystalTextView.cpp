@@ -268,9 +268,14 @@ void CCrystalTextView::OnEditOperation(int, const std::string&) {}
 
 void CCrystalTextView::SetSelection(const POINT& start, const POINT& end) {
     const bool ordered = start.y < end.y || (start.y == end.y && start.x <= end.x);
+    const POINT oldStart = m_selStart, oldEnd = m_selEnd;
     m_selStart = ordered ? start : end;
     m_selEnd = ordered ? end : start;
-    InvalidateLines(m_topLine);
+    const auto empty = [](const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; };
+    // Only the lines an old or a new selection covers change; moving an empty one changes none.
+    if (empty(oldStart, oldEnd) && empty(m_selStart, m_selEnd)) return;
+    const int first = int(std::min(oldStart.y, m_selStart.y)), last = int(std::max(oldEnd.y, m_selEnd.y));
+    InvalidateLines(first, last, false);
 }
 
 COLORREF CCrystalTextView::GetColor(int index) const {

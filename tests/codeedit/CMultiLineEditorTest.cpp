@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -183,4 +185,97 @@ TEST(MultiLineEditorState, AnEmptyBufferSavesAnEmptyTextAndMapAndTheFirstLine) {
     CMultiLineStateData saved;
     editor.SaveState(saved);
     EXPECT_EQ(saved, marked);
+}
+
+namespace {
+
+// A windowless editor edited through the kit's operations, as its window's keys do.
+struct EditedEditor : IEmbeddedEditor {
+    EditedEditor() : editor(this) {
+        CMultiLineStateData state = StateOf("ab\r\ncd\r\nef\r\ngh");
+        state.lineFlags = {{3, 1}};
+        editor.RestoreState(state);
+        editor.SetFont("Courier New", 20);
+        client = RECT{0, 0, 300, 10 * editor.GetLineHeight()};
+        editor.SetPaintRect(&client);
+        editor.InvalidateLines(0, 0);
+        ClearInvalid();
+    }
+    float GetFontSize() override { return 16; }
+    void OnCodeChanged() override { ++changes; }
+    int OnEditEnd(const CMultiLineStateData&, const CMultiLineStateData&) override { return 0; }
+    void ClearInvalid() {
+        // A paint takes the gathered rectangle.
+        Canvas canvas(300, client.bottom);
+        CDC dc(canvas.graphics);
+        editor.Paint(dc, client);
+        changes = 0;
+    }
+    // Whether the lines were redrawn from the top to the bottom, margin included.
+    bool WholeInvalidated() const {
+        const RECT r = editor.GetInvalidRect();
+        return r.left == 0 && r.top == 0 && r.bottom >= client.bottom;
+    }
+
+    CMultiLineEditor editor;
+    RECT client{};
+    int changes = 0;
+};
+
+}  // namespace
+
+TEST(MultiLineEditorNotifications, TypingTellsTheOwnerWithoutRedrawingAllAndTheStateFollows) {
+    EditedEditor e;
+    e.editor.SetCursorPos(POINT{2, 0});
+    e.ClearInvalid();
+    e.editor.TypeText("x");
+    EXPECT_EQ(e.changes, 1);
+    EXPECT_FALSE(e.WholeInvalidated());
+    EXPECT_EQ(e.editor.GetText(), "abx\r\ncd\r\nef\r\ngh");
+    e.editor.NewLine();
+    EXPECT_EQ(e.changes, 2);
+    // The flags move with their line.
+    EXPECT_EQ(e.editor.GetState().lineFlags, (std::map<std::int32_t, std::int32_t>{{4, 1}}));
+}
+
+TEST(MultiLineEditorNotifications, DeleteClipboardUndoAndRedoTellTheOwnerOnceAndRedrawAll) {
+    struct Case {
+        const char* name;
+        // Done before the edit, unobserved.
+        std::function<void(CMultiLineEditor&)> prepare;
+        std::function<void(CMultiLineEditor&)> edit;
+        const char* text;
+    };
+    using Move = CCrystalEditView::Move;
+    const auto none = [](CMultiLineEditor&) {};
+    const Case cases[] = {
+        {"delete", none, [](CMultiLineEditor& m) { m.DeleteForward(); }, "ab\r\nd\r\nef\r\ngh"},
+        {"paste", none, [](CMultiLineEditor& m) { m.Paste("zz"); }, "ab\r\nzzcd\r\nef\r\ngh"},
+        {"cut", [](CMultiLineEditor& m) { m.MoveCaret(Move::LineEnd, true); },
+         [](CMultiLineEditor& m) {
+             std::string text;
+             m.Cut(text);
+         },
+         "ab\r\n\r\nef\r\ngh"},
+        {"undo", [](CMultiLineEditor& m) { m.TypeText("q"); }, [](CMultiLineEditor& m) { m.Undo(); }, "ab\r\ncd\r\nef\r\ngh"},
+        {"redo", [](CMultiLineEditor& m) { m.TypeText("q"), m.Undo(); }, [](CMultiLineEditor& m) { m.Redo(); },
+         "ab\r\nqcd\r\nef\r\ngh"},
+    };
+    for (const Case& c : cases) {
+        EditedEditor e;
+        e.editor.SetCursorPos(POINT{0, 1});
+        c.prepare(e.editor);
+        e.ClearInvalid();
+        c.edit(e.editor);
+        EXPECT_EQ(e.changes, 1) << c.name;
+        EXPECT_TRUE(e.WholeInvalidated()) << c.name;
+        EXPECT_EQ(e.editor.GetText(), c.text) << c.name;
+    }
+}
+
+TEST(MultiLineEditorNotifications, ALoadedTextIsNoEditToUndo) {
+    EditedEditor e;
+    EXPECT_FALSE(e.editor.Undo());
+    EXPECT_EQ(e.editor.GetText(), "ab\r\ncd\r\nef\r\ngh");
+    EXPECT_EQ(e.changes, 0);
 }
