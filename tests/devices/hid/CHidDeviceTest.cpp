@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -291,8 +292,12 @@ TEST(HidapiBackendTest, TheRealLibraryListsWithoutError) {
     HidapiBackend backend;
     if (!backend.IsAvailable())
         QM_SKIP_OR_FAIL_WITHOUT_TOOL("libhidapi-hidraw0 (scripts/setup installs it)");
-    // This machine and CI have no HID device; elsewhere whatever is plugged in is listed.
-    for (const HidDeviceInfo& info : backend.Enumerate()) EXPECT_FALSE(info.path.empty());
+    const std::vector<HidDeviceInfo> devices = backend.Enumerate();
+    bool anyNode = false;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev"))
+        anyNode = anyNode || entry.path().filename().string().rfind("hidraw", 0) == 0;
+    if (!anyNode) EXPECT_TRUE(devices.empty()) << "no hidraw node, yet " << devices.size() << " listed";
+    for (const HidDeviceInfo& info : devices) EXPECT_FALSE(info.path.empty());
     EXPECT_EQ(backend.TakeUnavailableMessage(), "");
     EXPECT_TRUE(backend.ReadReportDescriptor("/no/such/hidraw").empty());
     EXPECT_TRUE(backend.ReadReportDescriptor("/dev/null").empty()) << "not a hidraw node";
