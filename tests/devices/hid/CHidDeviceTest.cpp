@@ -296,7 +296,9 @@ TEST(HidapiBackendTest, TheRealLibraryListsWithoutError) {
     bool anyNode = false;
     for (const auto& entry : std::filesystem::directory_iterator("/dev"))
         anyNode = anyNode || entry.path().filename().string().rfind("hidraw", 0) == 0;
-    if (!anyNode) EXPECT_TRUE(devices.empty()) << "no hidraw node, yet " << devices.size() << " listed";
+    if (!anyNode) {
+        EXPECT_TRUE(devices.empty()) << "no hidraw node, yet " << devices.size() << " listed";
+    }
     for (const HidDeviceInfo& info : devices) EXPECT_FALSE(info.path.empty());
     EXPECT_EQ(backend.TakeUnavailableMessage(), "");
     EXPECT_TRUE(backend.ReadReportDescriptor("/no/such/hidraw").empty());
