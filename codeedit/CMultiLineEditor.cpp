@@ -23,16 +23,17 @@ CMultiLineEditor::~CMultiLineEditor() {
 
 void CMultiLineEditor::SaveState(CMultiLineStateData& state) const {
     state = m_state;
-    if (CEdit* window = GetWindow()) state.firstVisibleLine = window->GetFirstVisibleLine();
+    if (HasWindow()) state.firstVisibleLine = GetTopLine();
 }
 
 void CMultiLineEditor::RestoreState(const CMultiLineStateData& state) {
     m_state = state;
     LoadBuffer();
-    if (CEdit* window = GetWindow()) {
-        window->SetWindowText(m_state.text);
-        window->LineScroll(m_state.firstVisibleLine);
-        m_state.firstVisibleLine = window->GetFirstVisibleLine();
+    if (CWnd* window = GetWindow()) {
+        SetCursorPos(POINT{0, 0});
+        ScrollToLine(m_state.firstVisibleLine);
+        m_state.firstVisibleLine = GetTopLine();
+        window->Invalidate();
     }
 }
 
@@ -130,15 +131,34 @@ bool CMultiLineEditor::Redo() {
     return redone;
 }
 
-bool CMultiLineEditor::HasLinesBelow() const {
-    if (const CEdit* window = GetWindow())
-        return window->GetFirstVisibleLine() + window->GetVisibleLineCount() < window->GetLineCount();
+bool CMultiLineEditor::HasLinesBelow() {
+    if (HasWindow()) return GetTopLine() + GetScreenLines() < GetLineCount();
     return m_linesBelow;
 }
 
-int CMultiLineEditor::GetVisibleLineCount() const {
-    const CEdit* window = GetWindow();
-    return window ? window->GetVisibleLineCount() : 0;
+int CMultiLineEditor::GetVisibleLineCount() { return HasWindow() ? GetScreenLines() : 0; }
+
+RECT CMultiLineEditor::GetClientRect() const {
+    if (!HasWindow()) return CCrystalTextView::GetClientRect();
+    RECT client{};
+    m_window->GetClientRect(&client);
+    return client;
+}
+
+void CMultiLineEditor::InvalidateRect(const RECT& rect) {
+    if (HasWindow()) m_window->InvalidateRect(&rect, FALSE);
+    else CCrystalTextView::InvalidateRect(rect);
+}
+
+int CMultiLineEditor::OnCreate() {
+    RECT client{};
+    m_window->GetClientRect(&client);
+    const float size = m_owner ? m_owner->GetFontSize() : 16.0f;
+    const float clamped = std::isfinite(size) ? std::clamp(size, 0.0f, float(kMaxFontHeight)) : 16.0f;
+    SetFont("Courier New", int(clamped + 0.5f));
+    const int whole = int(clamped);
+    SetSelectionMargin(whole * 20 < client.right - client.left && whole < client.bottom - client.top);
+    return 0;
 }
 
 void CMultiLineEditor::DrawLine(CDC& dc, POINT& origin, const RECT& clip, int line, COLORREF, int textColour) {
@@ -188,30 +208,31 @@ bool CMultiLineEditor::Create(ISchematicWindow* parent, const Gdiplus::Rect& pix
     if (HasWindow() || !parentWindow) return false;
     // A fresh control each time: nothing of the last edit's caret, selection or scroll stays.
     m_window = std::make_unique<CMultiLineEditorWnd>(*this);
-    const float size = m_owner ? m_owner->GetFontSize() : 16.0f;
-    const int fontHeight = std::isfinite(size) ? int(std::clamp(size + 0.5f, 1.0f, 4096.0f)) : 16;
     const RECT rect{pixels.X, pixels.Y, pixels.X + std::max(pixels.Width, 0), pixels.Y + std::max(pixels.Height, 0)};
-    if (!m_window->Create(parentWindow, rect, UINT(controlId), fontHeight)) return false;
+    if (!m_window->Create(parentWindow, rect, UINT(controlId))) return false;
     m_windowRect = pixels;
-    m_window->SetWindowText(m_state.text);
+    // A fresh text: no undo of an earlier edit.
+    m_bufferLoaded = false;
+    LoadBuffer();
+    SetCursorPos(POINT{0, 0});
     return true;
 }
 
 bool CMultiLineEditor::HasWindow() const { return m_window && m_window->GetSafeHwnd(); }
 
-CEdit* CMultiLineEditor::GetWindow() const { return HasWindow() ? m_window.get() : nullptr; }
+CWnd* CMultiLineEditor::GetWindow() const { return HasWindow() ? m_window.get() : nullptr; }
 
 void CMultiLineEditor::Show(bool show) {
-    if (CEdit* window = GetWindow()) window->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    if (CWnd* window = GetWindow()) window->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
 bool CMultiLineEditor::IsVisible() const {
-    const CEdit* window = GetWindow();
+    const CWnd* window = GetWindow();
     return window && window->IsWindowVisible();
 }
 
 void CMultiLineEditor::SetFocus() {
-    if (CEdit* window = GetWindow()) window->SetFocus();
+    if (CWnd* window = GetWindow()) window->SetFocus();
 }
 
 int CMultiLineEditor::Destroy() {
@@ -223,7 +244,7 @@ int CMultiLineEditor::Destroy() {
 }
 
 void CMultiLineEditor::LeftButtonDown(const Gdiplus::Point& pixel) {
-    if (CEdit* window = GetWindow()) window->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MakePointParam(pixel.X, pixel.Y));
+    if (CWnd* window = GetWindow()) window->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MakePointParam(pixel.X, pixel.Y));
 }
 
 bool CMultiLineEditor::OpenOver(ISchematicWindow* parent, const Gdiplus::RectF& box, float zoom,
@@ -258,10 +279,11 @@ int CMultiLineEditor::FinishEdit(CInst& owner, ISchematicWindow* window, const C
 }
 
 void CMultiLineEditor::ReplaceText(const CString& text) {
-    if (CEdit* window = GetWindow()) {
-        // Through the control, which reports the change.
-        window->SetSel(0, -1);
-        window->ReplaceSel(text);
+    if (HasWindow()) {
+        // Through the view, which reports the change.
+        SelectAll();
+        Paste(text.View());
+        if (CWnd* window = GetWindow()) window->Invalidate();
         return;
     }
     m_state.text = text;
@@ -276,14 +298,6 @@ int CMultiLineEditor::KillFocus() {
     SaveState(now);
     m_state.firstVisibleLine = now.firstVisibleLine;
     return m_owner ? m_owner->OnEditEnd(start, now) : 0;
-}
-
-void CMultiLineEditor::OnWindowChanged() {
-    CEdit* window = GetWindow();
-    if (!window) return;
-    window->GetWindowText(m_state.text);
-    m_state.firstVisibleLine = window->GetFirstVisibleLine();
-    if (m_owner) m_owner->OnCodeChanged();
 }
 
 void CMultiLineEditor::OnWindowFocusGained() {

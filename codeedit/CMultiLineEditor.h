@@ -2,7 +2,8 @@
 // The embedded code editor as far as its owner sees it: the text with its line flags and first
 // visible line, colouring through the owner's parser, drawing into the schematic without a window,
 // and the edit cycle in a child window of the schematic window (focus gained, edits, focus lost)
-// that reports to the owner. Without a window it paints through the text kit's view, each line in
+// that reports to the owner. The editor is the text kit's editing view over its own buffer; its
+// window paints it and hands it the keys. Without a window it paints through the text kit's view, each line in
 // the colour spans of the last colouring.
 #include <cstdint>
 #include <map>
@@ -17,8 +18,8 @@
 #include "platform/texteditor/ColourSpan.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
-class CEdit;
 class CInst;
+class CWnd;
 class CMultiLineEditorWnd;
 class IEmbeddedEditor;
 class ISchematicWindow;
@@ -58,9 +59,9 @@ public:
     void DrawInto(Gdiplus::Graphics* graphics, const Gdiplus::RectF& pixels, float zoom);
     // With a window: whether its first visible line plus the lines that fit fall short of the line
     // count; without: whether the last DrawInto left lines below.
-    bool HasLinesBelow() const;
+    bool HasLinesBelow();
     // Whole lines the window shows; 0 without a window.
-    int GetVisibleLineCount() const;
+    int GetVisibleLineCount();
 
     CCrystalTextBuffer* LocateTextBuffer() override { return &m_buffer; }
     // The lines whose flags are not zero.
@@ -86,8 +87,15 @@ public:
     bool Create(ISchematicWindow* parent, const Gdiplus::Rect& pixels, int controlId);
     bool HasWindow() const;
     const Gdiplus::Rect& GetWindowRect() const { return m_windowRect; }
-    // The edit control while there is a window, else null.
-    CEdit* GetWindow() const;
+    // The window while there is one, else null.
+    CWnd* GetWindow() const;
+    // The window's creation: "Courier New" at the owner's font size + 0.5, truncated; the margin
+    // only when (whole font size) x 20 is less than the client width and the whole font size less
+    // than its height. 0.
+    int OnCreate();
+    // The window's client area while there is a window.
+    RECT GetClientRect() const override;
+    void InvalidateRect(const RECT& rect) override;
     void Show(bool show);
     bool IsVisible() const;
     // The window takes the focus; the start state of the edit is saved as it gains it.
@@ -117,7 +125,6 @@ public:
     int KillFocus();
 
     // From the window.
-    void OnWindowChanged();
     void OnWindowFocusGained();
     void OnWindowFocusLost();
     void OnWindowDestroyed();

@@ -21,7 +21,6 @@
 #include "platform/win32/MessageSink.h"
 #include "ruby/CInstRubyEdit.h"
 #include "ruby/CTitleMenu.h"
-#include "window/CEdit.h"
 #include "window/ChooserProgram.h"
 #include "window/IDialogService.h"
 
@@ -57,17 +56,6 @@ int CountLineBreaks(const CString& text) {
     return int(std::count(bytes.begin(), bytes.end(), '\n'));
 }
 
-// The offset where the line starts (lines start after '\n'); the text's end beyond the last line.
-int LineStartOffset(const CString& text, int line) {
-    const std::string_view bytes = text.View();
-    std::size_t at = 0;
-    for (int k = 0; k < line; ++k) {
-        const std::size_t next = bytes.find('\n', at);
-        if (next == std::string_view::npos) return int(bytes.size());
-        at = next + 1;
-    }
-    return int(at);
-}
 
 }  // namespace
 
@@ -202,13 +190,12 @@ void CInstRubyEdit::OnSnippetCommand(std::int32_t index) {
     // PENDING(schematic window cursor): the window's current cursor becomes the I-beam.
     OpenEditor(Gdiplus::PointF(0, 0));
     if (hadCode) {
-        if (CEdit* control = m_windowEditor->GetWindow()) {
+        if (m_windowEditor->HasWindow()) {
             const int first = codeBreaks + 2;
             const int visible = std::max(m_windowEditor->GetVisibleLineCount(), 1);
             const int top = visible < snippetBreaks ? first : std::max(first + snippetBreaks - visible, 0);
-            control->LineScroll(top - control->GetFirstVisibleLine());
-            const int caret = LineStartOffset(m_code.text, first);
-            control->SetSel(caret, caret);
+            m_windowEditor->SetCursorPos(POINT{0, first});
+            m_windowEditor->ScrollToLine(top);
         }
     }
     for (auto& input : m_inputs)

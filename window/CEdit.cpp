@@ -58,13 +58,6 @@ void CEdit::LineScroll(int lines) { SendMessage(EM_LINESCROLL, 0, LPARAM(lines))
 void CEdit::SetRect(const RECT& rect) { SendMessage(EM_SETRECT, 0, LPARAM(&rect)); }
 void CEdit::GetRect(RECT* rect) const { const_cast<CEdit*>(this)->SendMessage(EM_GETRECT, 0, LPARAM(rect)); }
 
-int CEdit::GetVisibleLineCount() const {
-    RECT rect{};
-    GetRect(&rect);
-    const float lines = LineHeight() > 0 ? float(rect.bottom - rect.top) / LineHeight() : 1.0f;
-    return lines >= 1 && lines < 1e9f ? int(lines) : 1;
-}
-
 float CEdit::GetCaretOffset() const { return OffsetInLine(LineStart(m_caret), m_caret); }
 
 void CEdit::CtlColor(COLORREF& text, COLORREF& background) {

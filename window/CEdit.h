@@ -48,8 +48,6 @@ public:
     void LineScroll(int lines);
     void SetRect(const RECT& rect);
     void GetRect(RECT* rect) const;
-    // Whole lines that fit in the formatting rectangle (at least 1).
-    int GetVisibleLineCount() const;
     void Cut() { SendMessage(WM_CUT); }
     void Copy() { SendMessage(WM_COPY); }
     void Paste() { SendMessage(WM_PASTE); }

@@ -678,17 +678,17 @@ TEST(StreamCodeEditing, TheEditorOpensOverTheTextAreaAtTheModulesZoom) {
     EXPECT_EQ(area.Y, 10 * 8 - 8);
     EXPECT_EQ(area.Width, 160);
     EXPECT_EQ(area.Height, 144);
-    CEdit* control = code->GetEditingEditor().GetWindow();
+    CMultiLineEditor& editor = code->GetEditingEditor();
+    CWnd* control = editor.GetWindow();
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->GetParentHandle(), editing.schematic.GetSafeHwnd());
     EXPECT_EQ(control->GetDlgCtrlID(), 3u);
     EXPECT_TRUE(control->IsWindowVisible());
     // The click 20 pixels in on the second line: the caret lands inside that line.
-    int start = 0, end = 0;
-    control->GetSel(start, end);
-    EXPECT_EQ(start, end);
-    EXPECT_GT(start, 8);
-    EXPECT_LT(start, 14);
+    EXPECT_FALSE(editor.HasSelection());
+    EXPECT_EQ(editor.GetCursorPos().y, 1);
+    EXPECT_GT(editor.GetCursorPos().x, 0);
+    EXPECT_LT(editor.GetCursorPos().x, 6);
     EXPECT_EQ(code->GetFontSize(), 16.0f);
     ASSERT_NE(code->HitTest(1, 0), nullptr);
     EXPECT_EQ(code->HitTest(1, 0)->area, 1);

@@ -321,7 +321,8 @@ protected:
 
 TEST_F(MultiLineEditing, APressOpensTheEditorOverTheBoxWithTheCaretAtTheClick) {
     Press(13.5f, 7.5f);
-    CEdit* control = Box().GetEditingEditor().GetWindow();
+    CMultiLineEditor& editor = Box().GetEditingEditor();
+    CWnd* control = editor.GetWindow();
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->GetParentHandle(), schematic.GetSafeHwnd());
     EXPECT_EQ(control->GetDlgCtrlID(), 3u);
@@ -332,20 +333,15 @@ TEST_F(MultiLineEditing, APressOpensTheEditorOverTheBoxWithTheCaretAtTheClick) {
     EXPECT_EQ(place.top, 5 * 8 + 2);
     EXPECT_EQ(place.right - place.left, 80);
     EXPECT_EQ(place.bottom - place.top, 112);
-    CString shown;
-    control->GetWindowText(shown);
-    EXPECT_EQ(shown, "first\r\nsecond");
+    EXPECT_EQ(editor.GetText(), "first\r\nsecond");
     // "Courier New" at the font size 2 x 8, plus 0.5, truncated: 16 pixels high.
-    const LogicalFont* font = CFont::FromHandle(reinterpret_cast<HFONT>(control->SendMessage(WM_GETFONT)));
-    ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->face, "Courier New");
-    EXPECT_EQ(font->height, -16);
+    EXPECT_EQ(editor.GetFontFace(), "Courier New");
+    EXPECT_EQ(editor.GetFontHeight(), 16);
     // 2.5 units in on the second line: inside "second".
-    int start = 0, end = 0;
-    control->GetSel(start, end);
-    EXPECT_EQ(start, end);
-    EXPECT_GT(start, 7);
-    EXPECT_LT(start, 13);
+    EXPECT_FALSE(editor.HasSelection());
+    EXPECT_EQ(editor.GetCursorPos().y, 1);
+    EXPECT_GT(editor.GetCursorPos().x, 0);
+    EXPECT_LT(editor.GetCursorPos().x, 6);
     // A second press while it is open opens nothing new.
     Press(12, 6);
     EXPECT_EQ(Box().GetEditingEditor().GetWindow(), control);
@@ -358,11 +354,11 @@ TEST_F(MultiLineEditing, TheWindowOpensScrolledToTheStatesFirstLine) {
     state.lineFlags[3] = 8;
     Box().SetStateData(&state);
     Press(11.5f, 5.5f);
-    CEdit* control = Box().GetEditingEditor().GetWindow();
-    ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->GetFirstVisibleLine(), 2);
+    CMultiLineEditor& editor = Box().GetEditingEditor();
+    ASSERT_NE(editor.GetWindow(), nullptr);
+    EXPECT_EQ(editor.GetTopLine(), 2);
     // Scrolled back to the top, the end of the edit keeps the flags and the new first line.
-    control->LineScroll(-2);
+    editor.ScrollToLine(0);
     schematic.SetFocus();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].before, state);
@@ -372,9 +368,9 @@ TEST_F(MultiLineEditing, TheWindowOpensScrolledToTheStatesFirstLine) {
 
 TEST_F(MultiLineEditing, TypingSendsEachChangeAndTheFocusLossRecordsTheEdit) {
     Press(11.5f, 5.5f);
-    CEdit* control = Box().GetEditingEditor().GetWindow();
-    ASSERT_NE(control, nullptr);
-    control->SetSel(0, 0);
+    CMultiLineEditor& editor = Box().GetEditingEditor();
+    ASSERT_NE(editor.GetWindow(), nullptr);
+    editor.SetCursorPos(POINT{0, 0});
     qm::test::TypeText("ab");
     EXPECT_EQ(Box().GetState().text, "abfirst\r\nsecond");
     ASSERT_EQ(edit->SendsOn(0), 2);

@@ -49,7 +49,7 @@ TEST(MultiLineEditX11Test, XdotoolTypesIntoTheEditorWindow) {
         MouseMessage press(MouseMessage::LeftDown, Gdiplus::PointF(5, 1), 8);
         box.HandleMouse(&press);
         ASSERT_TRUE(box.GetEditingEditor().HasWindow());
-        box.GetEditingEditor().GetWindow()->SetSel(0, 0);
+        box.GetEditingEditor().SetCursorPos(POINT{0, 0});
         qm::test::X11WindowRig::Settle();
         ASSERT_EQ(qm::test::RunXdotool({"type", "--delay", "20", "ab"}), 0);
         ASSERT_EQ(qm::test::RunXdotool({"key", "Return"}), 0);

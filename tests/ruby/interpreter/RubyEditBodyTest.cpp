@@ -468,24 +468,22 @@ TEST_F(RubySnippetTest, InsertingAppendsTheSnippetAndOpensTheEditorAtIt) {
         ASSERT_EQ(notices.size(), 1u);
         EXPECT_EQ(notices[0].kind, 0);
         EXPECT_EQ(std::string(notices[0].before.View()), c.code);
-        CEdit* control = component->GetWindowEditor().GetWindow();
-        ASSERT_NE(control, nullptr);
-        int start = 0, end = 0;
-        control->GetSel(start, end);
+        CMultiLineEditor& editor = component->GetWindowEditor();
+        ASSERT_NE(editor.GetWindow(), nullptr);
         if (c.caretLine < 0) {
-            EXPECT_EQ(control->GetFirstVisibleLine(), 0);
+            EXPECT_EQ(editor.GetTopLine(), 0);
         } else {
-            EXPECT_EQ(start, int(tenLines.size()) + 4);
-            EXPECT_EQ(end, start);
+            EXPECT_EQ(editor.GetCursorPos().y, c.caretLine);
+            EXPECT_EQ(editor.GetCursorPos().x, 0);
+            EXPECT_FALSE(editor.HasSelection());
             // The snippet, lines 11 and 12, in sight by the lines the window shows.
-            const int top = control->GetFirstVisibleLine(), visible = control->GetVisibleLineCount();
+            const int top = editor.GetTopLine(), visible = editor.GetVisibleLineCount();
             if (visible >= 2) {
                 EXPECT_LE(top, c.caretLine);
                 EXPECT_GE(top + visible, c.caretLine + 2);
             } else {
                 EXPECT_EQ(top, c.caretLine);
             }
-            EXPECT_EQ(component->GetWindowEditor().GetVisibleLineCount(), visible);
         }
         component->GetWindowEditor().Destroy();
     }
