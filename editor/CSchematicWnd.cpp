@@ -433,6 +433,7 @@ void CSchematicWnd::OnTimer(UINT_PTR id) {
             if (m_linkHover) advance(m_linkHoverPhase);
             if (m_connectorHover) advance(m_connectorHoverPhase);
             if (area.Width > 0 && area.Height > 0) RedrawRect(area);
+            m_hover.CheckToolTip();
             schematic_engine::TickRedrawTimerListeners(synth);
             break;
         }
@@ -483,6 +484,11 @@ void CSchematicWnd::OnHScroll(UINT code, UINT position, CWnd* scrollBar) {
 
 void CSchematicWnd::OnVScroll(UINT code, UINT position, CWnd* scrollBar) {
     if (IsEditingEnvironment()) CWnd::OnVScroll(code, position, scrollBar);
+}
+
+LRESULT CSchematicWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SHOWWINDOW && !wParam) m_hover.DismissToolTip();
+    return CWnd::WindowProc(message, wParam, lParam);
 }
 
 BOOL CSchematicWnd::PreTranslateMessage(MSG* msg) {
@@ -624,6 +630,7 @@ void CSchematicWnd::SendMoveToInnerArea(PointF point) {
 }
 
 void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
+    m_hover.DismissToolTip();
     m_skipNextDoubleClick = false;
     m_focusWasElsewhere = CWnd::GetFocus() != m_hWnd;
     if (m_contextMenuShown) {
@@ -700,6 +707,7 @@ void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
 }
 
 void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
+    m_hover.DismissToolTip();
     if (m_focusReturnWindow) ::SetFocus(m_focusReturnWindow);
     if (m_skipNextDoubleClick) {
         m_skipNextDoubleClick = false;
@@ -724,6 +732,7 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
 }
 
 void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
+    m_hover.DismissToolTip();
     if (m_focusReturnWindow) ::SetFocus(m_focusReturnWindow);
     if (IsEditingEnvironment() && MovingSelectionOffToolbox()) {
         AcceptAutoLinkProposals();
@@ -780,6 +789,7 @@ void CSchematicWnd::OnRButtonUp(UINT flags, POINT point) {
 
 void CSchematicWnd::OnRButtonDblClk(UINT flags, POINT point) {
     (void)flags;
+    m_hover.DismissToolTip();
     if (m_focusReturnWindow) ::SetFocus(m_focusReturnWindow);
     ForgetRemovedComponents();
     const PointF p = SchematicPointOf(point);
@@ -799,6 +809,7 @@ void CSchematicWnd::OnRButtonDblClk(UINT flags, POINT point) {
 
 void CSchematicWnd::OnMButtonDown(UINT flags, POINT point) {
     (void)flags, (void)point;
+    m_hover.DismissToolTip();
     if (IsEditingEnvironment()) {
         m_modifier->ResetZoom();
         m_hoveredActionPosition = -1;
@@ -872,6 +883,7 @@ void CSchematicWnd::RecentreAfterZoom(float oldZoom, float newZoom) {
 
 void CSchematicWnd::OnMouseLeave() {
     m_leaveTracking = false;
+    m_hover.DismissToolTip();
     ForgetRemovedComponents();
     if (!m_hoveredComponent || m_capturedComponent) return;
     const float zoom = m_modifier->GetZoom();

@@ -445,6 +445,7 @@ public:
     using CWnd::GetClientRect;
 
     BOOL PreTranslateMessage(MSG* msg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     int OnCreate(LPCREATESTRUCT createStruct) override;

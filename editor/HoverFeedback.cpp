@@ -24,6 +24,12 @@ namespace {
 
 constexpr float kFloatEpsilon = 1.1920929e-7f;
 
+POINT ScreenOriginOf(CWnd& window) {
+    POINT origin{0, 0};
+    if (window.m_hWnd) window.ClientToScreen(&origin);
+    return origin;
+}
+
 struct ActionListEntry {
     int code;
     const char* name;
@@ -280,8 +286,42 @@ void HoverFeedback::Update(POINT point) {
     }
     ReportHelpTexts(body, title);
 
-    if (toolTip.IsEmpty() || !(toolTipRect.Width > kFloatEpsilon) || !(toolTipRect.Height > kFloatEpsilon)) m_toolTip->Hide();
-    else m_toolTip->ShowAtRect(toolTip, toolTipRect);
+    if (toolTip.IsEmpty() || !(toolTipRect.Width > kFloatEpsilon) || !(toolTipRect.Height > kFloatEpsilon)) {
+        m_toolTip->Hide();
+        m_dismissed = false;
+        return;
+    }
+    if (m_dismissed && toolTip == m_toolTipText && toolTipRect.Equals(m_toolTipRect)) return;
+    m_dismissed = false;
+    m_toolTipText = toolTip;
+    m_toolTipRect = toolTipRect;
+    m_toolTipOrigin = ScreenOriginOf(m_window);
+    m_toolTip->ShowAtRect(toolTip, toolTipRect);
+}
+
+void HoverFeedback::DismissToolTip() {
+    if (!m_toolTip->IsShown()) return;
+    m_toolTip->Hide();
+    m_dismissed = true;
+}
+
+void HoverFeedback::CheckToolTip() {
+    if (!m_toolTip->IsShown()) return;
+    const POINT origin = ScreenOriginOf(m_window);
+    if (origin.x != m_toolTipOrigin.x || origin.y != m_toolTipOrigin.y) {
+        // A moved window leaves the tooltip behind: it goes, and may show again at the pointer.
+        m_toolTip->Hide();
+        return;
+    }
+    POINT pointer{};
+    RECT client{};
+    m_window.GetClientRect(&client);
+    bool pointerInside = false;
+    if (GetCursorPos(&pointer)) {
+        m_window.ScreenToClient(&pointer);
+        pointerInside = pointer.x >= client.left && pointer.x < client.right && pointer.y >= client.top && pointer.y < client.bottom;
+    }
+    if (!m_window.IsWindowVisible() || !pointerInside) DismissToolTip();
 }
 
 void HoverFeedback::SetToolTip(std::unique_ptr<IToolTip> toolTip) {

@@ -4,6 +4,7 @@
 // reported to the editing environment's frame, and the tooltip. GUI thread.
 #include <memory>
 
+#include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/WindowTypes.h"
 
@@ -22,6 +23,12 @@ public:
     void SetFrame(IEditorFrame* frame) { m_frame = frame; }
     void ReportHelpTexts(const CString& body, const CString& title);
     IToolTip& GetToolTip() { return *m_toolTip; }
+    // The pointer left the window, a button was pressed, or the window went: the tooltip hides,
+    // and the one it showed stays away until the pointer reaches another one.
+    void DismissToolTip();
+    // On the window's GUI timer: a shown tooltip goes when the window moved since it appeared, is
+    // no longer visible, or the pointer is outside it (a host's grab may swallow the leave).
+    void CheckToolTip();
     // The old one's window goes.
     void SetToolTip(std::unique_ptr<IToolTip> toolTip);
 
@@ -29,4 +36,9 @@ private:
     CSchematicWnd& m_window;
     IEditorFrame* m_frame = nullptr;
     std::unique_ptr<IToolTip> m_toolTip;
+    // What the tooltip shows (or, dismissed, showed) and the window's screen origin then.
+    CString m_toolTipText;
+    Gdiplus::RectF m_toolTipRect;
+    POINT m_toolTipOrigin{};
+    bool m_dismissed = false;
 };
