@@ -104,6 +104,12 @@ public:
     // connectors follow its ports.
     void MoveComponents(const std::vector<InstHandle>& components, float dx, float dy);
     void MoveSelection(float dx, float dy, bool refreshNavigator);
+    // Each selected component copied into its own module; the copies, moved by the offset, become
+    // the selection in the same order. An empty selection changes nothing.
+    void DuplicateSelection(float dx, float dy);
+    // The first selected component's highlight mark shown for a moment (the window waits), then
+    // the whole window repainted without it.
+    void FlashSelection();
     // Only the first component: its body size plus the change rounded half away from zero, each
     // at least 2 units.
     void ResizeComponents(const std::vector<InstHandle>& components, float dw, float dh);

@@ -16,12 +16,14 @@
 #include "core/SynthMidiSlots.h"
 #include "core/SynthTeachingGoals.h"
 #include "editor/CSchematicModifier.h"
+#include "editor/CSchematicWnd.h"
 #include "editor/IGuiSelectionView.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstWirelessIn.h"
 #include "modules/CInstWirelessOut.h"
 #include "platform/win32/MessageSink.h"
 #include "platform/win32/Sync.h"
+#include "platform/win32/Time.h"
 #include "stream/StandaloneAudio.h"
 
 using Gdiplus::PointF;
@@ -33,6 +35,8 @@ constexpr std::int16_t kWirelessOutType = 401;
 constexpr std::int16_t kWirelessInType = 402;
 constexpr std::int16_t kOutwardWirelessOutType = 419;
 constexpr int kMinComponentSize = 2;
+// How long a flashed selection stays marked.
+constexpr DWORD kFlashMs = 150;
 
 RectF Normalised(RectF r) {
     if (r.Width < 0) {
@@ -198,6 +202,30 @@ void CSchematicModifier::MoveSelection(float dx, float dy, bool refreshNavigator
     const std::vector<InstHandle> selection = m_selection;
     MoveComponents(selection, dx, dy);
     if (refreshNavigator) RefreshNavStrip(true);
+}
+
+void CSchematicModifier::DuplicateSelection(float dx, float dy) {
+    if (m_selection.empty()) return;
+    std::vector<InstHandle> copies;
+    copies.reserve(m_selection.size());
+    for (const InstHandle& selected : m_selection) {
+        const InstHandle copy = selected.Duplicate();
+        if (!copy.IsEmpty()) copies.push_back(copy);
+    }
+    m_selection = copies;
+    if (copies.empty()) return;
+    MoveComponents(copies, dx, dy);
+    RefreshNavStrip(true);
+}
+
+void CSchematicModifier::FlashSelection() {
+    if (m_selection.empty()) return;
+    if (m_window) m_window->RebuildBackBuffer();
+    m_selection.front().SetFlag(1);
+    if (m_window) m_window->RedrawSelection();
+    Sleep(kFlashMs);
+    if (!m_selection.empty()) m_selection.front().SetFlag(0);
+    if (m_window) m_window->RedrawNow();
 }
 
 void CSchematicModifier::ResizeComponents(const std::vector<InstHandle>& components, float dw, float dh) {

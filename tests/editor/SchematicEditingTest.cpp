@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "catalogue/ComponentCreation.h"
@@ -411,6 +412,96 @@ TEST(SchematicEditing, ThePanelEditToggleMakesAMixedSelectionUniformFirst) {
     InstHandle(b).SetShownInParent(!shown);
     view.ToggleSelectedShowInParent();
     EXPECT_EQ(InstHandle(a).IsShownInParent(), InstHandle(b).IsShownInParent()) << "a mixed selection becomes uniform";
+    window.AttachSynth(nullptr);
+}
+
+
+// --- Duplicating and flashing
+
+TEST(SchematicEditing, DuplicatesOfTheSelectionBecomeTheSelectionMovedByTheOffset) {
+    EditRig rig;
+    CInstCustom& root = *rig.synth.GetRootModule();
+    const InstHandle first = rig.View().AddPrimitive({80, 40}, kBodyType, nullptr);
+    const InstHandle second = rig.View().AddPrimitive({240, 160}, kBodyType, nullptr);
+    ASSERT_FALSE(first.IsEmpty());
+    ASSERT_FALSE(second.IsEmpty());
+    const std::size_t before = root.GetContents().GetComponents().size();
+
+    rig.View().SetSelection({});
+    rig.View().DuplicateSelection(16, 8);
+    EXPECT_EQ(root.GetContents().GetComponents().size(), before) << "an empty selection changes nothing";
+
+    rig.View().SetSelection({second, first});
+    const int secondX = second.Get()->GetX(), secondY = second.Get()->GetY();
+    const int firstX = first.Get()->GetX(), firstY = first.Get()->GetY();
+    rig.View().DuplicateSelection(16, 8);
+    ASSERT_EQ(root.GetContents().GetComponents().size(), before + 2);
+    const std::vector<InstHandle> copies = rig.View().GetSelection();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_NE(copies[0].Get(), second.Get());
+    EXPECT_NE(copies[1].Get(), first.Get());
+    EXPECT_EQ(copies[0].Get()->GetTypeId(), kBodyType);
+    EXPECT_EQ(copies[0].Get()->GetParent(), &root);
+    // In the selection's order, 2 and 1 grid units on at zoom 8; the originals stay.
+    EXPECT_EQ(copies[0].Get()->GetX(), secondX + 2);
+    EXPECT_EQ(copies[0].Get()->GetY(), secondY + 1);
+    EXPECT_EQ(copies[1].Get()->GetX(), firstX + 2);
+    EXPECT_EQ(copies[1].Get()->GetY(), firstY + 1);
+    EXPECT_EQ(first.Get()->GetX(), firstX);
+    EXPECT_EQ(second.Get()->GetY(), secondY);
+}
+
+// Records the redraws a flash asks for and the first selected entry's mark at each.
+class FlashWatchingWindow : public CSchematicWnd {
+public:
+    struct Step {
+        std::string what;
+        BYTE mark;
+        bool operator==(const Step&) const = default;
+    };
+    void RebuildBackBuffer() override { steps.push_back({"rebuild", Mark()}); }
+    void RedrawRect(const Gdiplus::Rect& area) override {
+        steps.push_back({"area", Mark()});
+        areas.push_back(area);
+    }
+    void RedrawNow() override { steps.push_back({"whole window", Mark()}); }
+    BYTE Mark() {
+        const std::vector<InstHandle> selection = GetModifier().GetSelection();
+        return selection.empty() ? BYTE(0xff) : selection.front().GetFlag();
+    }
+    std::vector<Step> steps;
+    std::vector<Gdiplus::Rect> areas;
+};
+
+TEST(SchematicEditing, AFlashMarksTheFirstSelectedForTheSelectionsRedrawThenRepaintsWithoutIt) {
+    ScopedRunMode editor{0};
+    CSynth synth;
+    synth.GetRootModule()->SetZoom(8);
+    synth.GetRootModule()->SetViewOffset(PointF(0, 0));
+    FlashWatchingWindow window;
+    window.AttachSynth(&synth);
+    const InstHandle first = window.GetModifier().AddPrimitive({80, 40}, kBodyType, nullptr);
+    const InstHandle second = window.GetModifier().AddPrimitive({240, 160}, kBodyType, nullptr);
+    ASSERT_FALSE(first.IsEmpty());
+
+    window.GetModifier().SetSelection({});
+    window.steps.clear();
+    window.GetModifier().FlashSelection();
+    EXPECT_TRUE(window.steps.empty()) << "nothing selected, nothing flashed";
+
+    window.GetModifier().SetSelection({first, second});
+    window.steps.clear();
+    window.GetModifier().FlashSelection();
+    using Step = FlashWatchingWindow::Step;
+    EXPECT_EQ(window.steps, (std::vector<Step>{{"rebuild", 0}, {"area", 1}, {"whole window", 0}}));
+    ASSERT_EQ(window.areas.size(), 1u);
+    const RectF selection = window.GetSelectionWindowRect(true);
+    EXPECT_NEAR(window.areas[0].X, selection.X, 1);
+    EXPECT_NEAR(window.areas[0].GetRight(), selection.GetRight(), 1);
+    const std::vector<InstHandle> after = window.GetModifier().GetSelection();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].GetFlag(), 0);
+    EXPECT_EQ(after[1].GetFlag(), 0) << "only the first entry is ever marked";
     window.AttachSynth(nullptr);
 }
 
