@@ -30,6 +30,7 @@
 #include "support/ViewRig.h"
 #include "support/WiredComponent.h"
 #include "window/CEdit.h"
+#include "window/IClipboard.h"
 #include "window/CFont.h"
 
 namespace {
@@ -396,6 +397,51 @@ TEST_F(MultiLineEditing, TypingSendsEachChangeAndTheFocusLossRecordsTheEdit) {
     EXPECT_EQ(edit->SendsOn(0), 3);
     std::unique_ptr<CStateData> state(Box().GetStateData());
     EXPECT_EQ(*dynamic_cast<CMultiLineStateData*>(state.get()), before);
+}
+
+TEST_F(MultiLineEditing, KeysEditThroughTheWindowWithTheClipboardAndUndo) {
+    Press(11.5f, 5.5f);
+    CMultiLineEditor& editor = Box().GetEditingEditor();
+    ASSERT_NE(editor.GetWindow(), nullptr);
+    editor.SetCursorPos(POINT{0, 0});
+    // Shift+End selects "first", Ctrl+C copies it, End and Enter open a line, Ctrl+V pastes.
+    qm::test::HoldKey(VK_SHIFT);
+    qm::test::PressKey(VK_END);
+    qm::test::ReleaseKey(VK_SHIFT);
+    qm::test::HoldKey(VK_CONTROL);
+    qm::test::PressKey('C', 0x03);
+    qm::test::ReleaseKey(VK_CONTROL);
+    CString copied;
+    ASSERT_TRUE(GetClipboard().GetText(copied));
+    EXPECT_EQ(copied, "first");
+    qm::test::PressKey(VK_END);
+    qm::test::PressKey(VK_TAB, '\t');
+    qm::test::PressKey(VK_RETURN, '\r');
+    qm::test::HoldKey(VK_CONTROL);
+    qm::test::PressKey('V', 0x16);
+    qm::test::ReleaseKey(VK_CONTROL);
+    EXPECT_EQ(Box().GetState().text, "first\t\r\nfirst\r\nsecond");
+    const int sent = edit->SendsOn(0);
+    EXPECT_EQ(sent, 3);
+    // Ctrl+Z takes the paste back out; Delete at a line's end joins the next line.
+    qm::test::HoldKey(VK_CONTROL);
+    qm::test::PressKey('Z', 0x1A);
+    qm::test::ReleaseKey(VK_CONTROL);
+    EXPECT_EQ(Box().GetState().text, "first\t\r\n\r\nsecond");
+    qm::test::PressKey(VK_DELETE);
+    EXPECT_EQ(Box().GetState().text, "first\t\r\nsecond");
+    EXPECT_EQ(edit->SendsOn(0), sent + 2);
+    schematic.SetFocus();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].after.text, "first\t\r\nsecond");
+}
+
+TEST_F(MultiLineEditing, TheFocusGoingElsewhereEndsTheEditEvenUnchanged) {
+    Press(11.5f, 5.5f);
+    ASSERT_TRUE(Box().GetEditingEditor().HasWindow());
+    schematic.SetFocus();
+    EXPECT_FALSE(Box().GetEditingEditor().HasWindow());
+    EXPECT_EQ(Box().GetDrawingEditor().GetText(), "first\r\nsecond");
 }
 
 TEST_F(MultiLineEditing, DeletedWhileEditingTheWindowClosesWithoutARecord) {
