@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "codeedit/CMultiLineEditorParser.h"
 #include "codeedit/CMultiLineEditorWnd.h"
@@ -11,6 +13,7 @@
 #include "core/ISchematicWindow.h"
 #include "codeedit/EmbeddedEditNotification.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "window/IDialogService.h"
 
 CMultiLineEditor::CMultiLineEditor(IEmbeddedEditor* owner) : m_owner(owner) {}
 
@@ -300,12 +303,102 @@ int CMultiLineEditor::KillFocus() {
     return m_owner ? m_owner->OnEditEnd(start, now) : 0;
 }
 
+namespace {
+
+// Raised for the life of the scope.
+class RaisedFlag {
+public:
+    explicit RaisedFlag(bool& flag) : m_flag(flag), m_was(std::exchange(flag, true)) {}
+    ~RaisedFlag() { m_flag = m_was; }
+    RaisedFlag(const RaisedFlag&) = delete;
+    RaisedFlag& operator=(const RaisedFlag&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_was;
+};
+
+}  // namespace
+
+void CMultiLineEditor::OnEditFind() {
+    CWnd* window = GetWindow();
+    if (!window) return;
+    DialogForm form;
+    form.title = "Find";
+    form.Add(FormFieldKind::TextEntry, "find", "Find what:").text = HasSelection() ? CString(std::string_view(GetSelectedText())) : m_findText;
+    form.Add(FormFieldKind::CheckBox, "matchcase", "Match case").checked = m_matchCase;
+    form.buttons = {{"Find Next"}, {"Cancel"}};
+    int button = -1;
+    {
+        RaisedFlag open(m_modalDialogOpen);
+        button = GetDialogService().RunForm(window->GetSafeHwnd(), form);
+    }
+    if (button != 0) return;
+    m_findText = form.FindField("find")->text;
+    m_matchCase = form.FindField("matchcase")->checked;
+    FindText(m_findText.View(), m_matchCase);
+    window->Invalidate();
+}
+
+void CMultiLineEditor::OnEditFindNext() {
+    if (m_findText.IsEmpty()) return OnEditFind();
+    FindText(m_findText.View(), m_matchCase);
+    if (CWnd* window = GetWindow()) window->Invalidate();
+}
+
+void CMultiLineEditor::OnEditReplace() {
+    CWnd* window = GetWindow();
+    if (!window) return;
+    DialogForm form;
+    form.title = "Replace";
+    form.Add(FormFieldKind::TextEntry, "find", "Find what:").text = HasSelection() ? CString(std::string_view(GetSelectedText())) : m_findText;
+    form.Add(FormFieldKind::TextEntry, "replace", "Replace with:").text = m_replaceText;
+    form.Add(FormFieldKind::CheckBox, "matchcase", "Match case").checked = m_matchCase;
+    form.buttons = {{"Find Next"}, {"Replace"}, {"Replace All"}, {"Cancel"}};
+    int button = -1;
+    {
+        RaisedFlag open(m_modalDialogOpen);
+        button = GetDialogService().RunForm(window->GetSafeHwnd(), form);
+    }
+    if (button < 0 || button > 2) return;
+    m_findText = form.FindField("find")->text;
+    m_replaceText = form.FindField("replace")->text;
+    m_matchCase = form.FindField("matchcase")->checked;
+    if (button == 0) FindText(m_findText.View(), m_matchCase);
+    else if (button == 1) ReplaceSelection(m_findText.View(), m_replaceText.View(), m_matchCase);
+    else ReplaceAll(m_findText.View(), m_replaceText.View(), m_matchCase);
+    window->Invalidate();
+}
+
+void CMultiLineEditor::OnEditGoTo() {
+    CWnd* window = GetWindow();
+    if (!window) return;
+    CString text = std::to_string(GetCursorPos().y + 1).c_str();
+    bool answered = false;
+    {
+        RaisedFlag open(m_modalDialogOpen);
+        answered = GetDialogService().PromptText(window->GetSafeHwnd(), "Go To Line",
+                                                 ("Line number (1 - " + std::to_string(GetLineCount()) + "):").c_str(), text);
+    }
+    if (!answered) return;
+    char* end = nullptr;
+    const long line = std::strtol(text.GetString(), &end, 10);
+    // Only a whole number is a line.
+    if (end == text.GetString() || *end != '\0') return;
+    GoToLine(int(std::clamp<long>(line, 1, GetLineCount())) - 1);
+    window->Invalidate();
+}
+
 void CMultiLineEditor::OnWindowFocusGained() {
     if (m_focus) return;
     m_focus = true;
     m_startState = m_state;
 }
 
-void CMultiLineEditor::OnWindowFocusLost() { KillFocus(); }
+void CMultiLineEditor::OnWindowFocusLost() {
+    // The focus went to one of the editor's dialogs.
+    if (m_modalDialogOpen) return;
+    KillFocus();
+}
 
 void CMultiLineEditor::OnWindowDestroyed() { m_focus = false; }

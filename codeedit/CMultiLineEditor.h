@@ -124,6 +124,15 @@ public:
     // The edit ends: the owner gets the start state and the state now; 0 when no edit was under way.
     int KillFocus();
 
+    // Find, replace and go to line through the dialog service, owned by the window; "one of its
+    // modal dialogs is open" holds for the whole call, so the focus the dialog takes ends no edit.
+    // Find next searches again for the last text sought (the find dialog when there is none).
+    void OnEditFind();
+    void OnEditFindNext();
+    void OnEditReplace();
+    void OnEditGoTo();
+    bool IsModalDialogOpen() const { return m_modalDialogOpen; }
+
     // From the window.
     void OnWindowFocusGained();
     void OnWindowFocusLost();
@@ -141,6 +150,10 @@ private:
     bool m_bufferLoaded = false;
     // Inside a paste, cut, undo or redo, which tells the owner once itself.
     bool m_inClipboardEdit = false;
+    bool m_modalDialogOpen = false;
+    CString m_findText;
+    CString m_replaceText;
+    bool m_matchCase = false;
     CMultiLineStateData m_state;
     CMultiLineStateData m_startState;
     std::vector<ColourSpanList> m_lines;

@@ -73,6 +73,15 @@ void CMultiLineEditorWnd::OnKeyDown(UINT key, UINT, UINT) {
                 m_editor.DeleteForward();
             }
             break;
+        case 'F':
+        case 'H':
+        case 'G':
+            if (!control) return;
+            if (key == 'F') m_editor.OnEditFind();
+            else if (key == 'H') m_editor.OnEditReplace();
+            else m_editor.OnEditGoTo();
+            break;
+        case VK_F3: m_editor.OnEditFindNext(); break;
         case VK_INSERT:
             if (control && m_editor.Copy(text)) GetClipboard().SetText(CString(std::string_view(text)));
             if (shift) {
@@ -102,7 +111,10 @@ void CMultiLineEditorWnd::OnChar(UINT character, UINT, UINT) {
         }
         case 0x1A: m_editor.Undo(); break;
         case 0x19: m_editor.Redo(); break;
-        case '\b': m_editor.Backspace(); break;
+        case '\b':
+            // Ctrl+H (the same character) opened the replace dialog on its key.
+            if (!Held(VK_CONTROL)) m_editor.Backspace();
+            break;
         case '\r': m_editor.NewLine(); break;
         case '\t': m_editor.Tab(); break;
         default: {

@@ -257,6 +257,82 @@ bool CCrystalEditView::Redo() {
     return true;
 }
 
+int CCrystalEditView::FindOnLine(int line, int from, std::string_view what, bool matchCase) const {
+    const std::string_view text = GetLine(line);
+    if (what.empty() || what.size() > text.size()) return -1;
+    const auto same = [matchCase](char a, char b) {
+        return matchCase ? a == b : std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
+    for (std::size_t at = std::size_t(std::max(from, 0)); at + what.size() <= text.size(); ++at) {
+        std::size_t k = 0;
+        while (k < what.size() && same(text[at + k], what[k])) ++k;
+        if (k == what.size()) return int(at);
+    }
+    return -1;
+}
+
+bool CCrystalEditView::FindText(std::string_view what, bool matchCase) {
+    if (!GetTextBuffer() || what.empty()) return false;
+    const POINT start = Before(m_anchor, m_caret) ? m_caret : m_anchor;
+    const int lines = GetLineCount();
+    // Every line once from the caret's, then the caret's line again up to the caret.
+    for (int k = 0; k <= lines; ++k) {
+        const int line = (int(start.y) + k) % lines;
+        const int at = FindOnLine(line, k == 0 ? int(start.x) : 0, what, matchCase);
+        if (at < 0) continue;
+        if (k == lines && at >= start.x) break;
+        m_wantedColumn = -1;
+        m_anchor = POINT{at, line};
+        Place(POINT{at + int(what.size()), line}, true);
+        return true;
+    }
+    return false;
+}
+
+bool CCrystalEditView::ReplaceSelection(std::string_view what, std::string_view with, bool matchCase) {
+    CCrystalTextBuffer* buffer = GetTextBuffer();
+    if (!buffer || what.empty()) return false;
+    const POINT from = Before(m_anchor, m_caret) ? m_anchor : m_caret, to = Before(m_anchor, m_caret) ? m_caret : m_anchor;
+    const bool selected = from.y == to.y && to.x - from.x == int(what.size()) && FindOnLine(from.y, from.x, what, matchCase) == from.x;
+    if (!selected) {
+        FindText(what, matchCase);
+        return false;
+    }
+    buffer->BeginUndoGroup();
+    DeleteSelection(CE_ACTION_REPLACE);
+    InsertAtCaret(with, CE_ACTION_REPLACE);
+    buffer->FlushUndoGroup(this);
+    m_typing = false;
+    FindText(what, matchCase);
+    return true;
+}
+
+int CCrystalEditView::ReplaceAll(std::string_view what, std::string_view with, bool matchCase) {
+    CCrystalTextBuffer* buffer = GetTextBuffer();
+    if (!buffer || what.empty()) return 0;
+    int count = 0;
+    buffer->BeginUndoGroup();
+    for (int line = 0; line < GetLineCount(); ++line) {
+        for (int at = FindOnLine(line, 0, what, matchCase); at >= 0; at = FindOnLine(line, at + int(with.size()), what, matchCase)) {
+            buffer->DeleteText(this, line, at, line, at + int(what.size()), CE_ACTION_REPLACE);
+            int endLine = line, endChar = at;
+            if (!with.empty()) buffer->InsertText(this, line, at, with, endLine, endChar, CE_ACTION_REPLACE);
+            ++count;
+            // A replacement with line ends moves on past them.
+            if (endLine != line) {
+                line = endLine;
+                at = endChar - int(with.size());
+            }
+        }
+    }
+    buffer->FlushUndoGroup(this);
+    m_typing = false;
+    SetCursorPos(m_caret);
+    return count;
+}
+
+void CCrystalEditView::GoToLine(int line) { SetCursorPos(POINT{0, std::clamp(line, 0, GetLineCount() - 1)}); }
+
 void CCrystalEditView::EnsureVisible() {
     const int lines = std::max(GetScreenLines(), 1);
     if (m_caret.y < GetTopLine()) ScrollToLine(m_caret.y);

@@ -43,6 +43,17 @@ public:
     virtual bool Undo();
     virtual bool Redo();
 
+    // Search within lines. The next occurrence after the caret (after the selection's end when it is
+    // the text sought), wrapping round to the top, is selected; false when there is none.
+    bool FindText(std::string_view what, bool matchCase);
+    // The selection, when it is the text sought, becomes `with` (one undo group, operation 8); then
+    // the next occurrence is found. False when nothing was replaced.
+    bool ReplaceSelection(std::string_view what, std::string_view with, bool matchCase);
+    // Every occurrence, in one undo group; the count.
+    int ReplaceAll(std::string_view what, std::string_view with, bool matchCase);
+    // The caret to the start of a line (0-based, clamped), scrolled into sight.
+    void GoToLine(int line);
+
     // Scrolls so the caret's line is in sight.
     void EnsureVisible();
     // The position of a client point (character index on its line, line), clamped to the text.
@@ -54,6 +65,8 @@ private:
     void Place(const POINT& caret, bool extend);
     void InsertAtCaret(std::string_view text, int action);
     POINT Clamp(const POINT& position) const;
+    // The first occurrence on a line at or after `from`; -1 when none.
+    int FindOnLine(int line, int from, std::string_view what, bool matchCase) const;
 
     POINT m_caret{0, 0};
     POINT m_anchor{0, 0};

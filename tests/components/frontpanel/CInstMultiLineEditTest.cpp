@@ -30,6 +30,7 @@
 #include "support/ViewRig.h"
 #include "support/WiredComponent.h"
 #include "window/CEdit.h"
+#include "window/HeadlessDialogService.h"
 #include "window/IClipboard.h"
 #include "window/CFont.h"
 
@@ -442,6 +443,73 @@ TEST_F(MultiLineEditing, TheFocusGoingElsewhereEndsTheEditEvenUnchanged) {
     schematic.SetFocus();
     EXPECT_FALSE(Box().GetEditingEditor().HasWindow());
     EXPECT_EQ(Box().GetDrawingEditor().GetText(), "first\r\nsecond");
+}
+
+// Answers as scripted, and the dialog takes the focus while it is open, as a real one does.
+struct FocusTakingDialogs : HeadlessDialogService {
+    int RunForm(HWND owner, DialogForm& form) override {
+        TakeFocus();
+        return HeadlessDialogService::RunForm(owner, form);
+    }
+    bool PromptText(HWND owner, const CString& title, const CString& prompt, CString& text) override {
+        TakeFocus();
+        return HeadlessDialogService::PromptText(owner, title, prompt, text);
+    }
+    void TakeFocus() {
+        flagSeen = editor && editor->IsModalDialogOpen();
+        if (dialog) dialog->SetFocus();
+    }
+    CMultiLineEditor* editor = nullptr;
+    CWnd* dialog = nullptr;
+    bool flagSeen = false;
+};
+
+TEST_F(MultiLineEditing, FindReplaceAndGoToRunThroughTheDialogsWithoutEndingTheEdit) {
+    CWnd dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, nullptr, "dialog", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, host));
+    FocusTakingDialogs dialogs;
+    IDialogService* before = SetDialogService(&dialogs);
+    Press(11.5f, 5.5f);
+    CMultiLineEditor& editor = Box().GetEditingEditor();
+    dialogs.editor = &editor;
+    dialogs.dialog = &dialog;
+    ASSERT_NE(editor.GetWindow(), nullptr);
+    editor.SetCursorPos(POINT{0, 0});
+
+    dialogs.ScriptForm({{"find", "SEC"}}, "Find Next");
+    qm::test::HoldKey(VK_CONTROL);
+    qm::test::PressKey('F', 0x06);
+    qm::test::ReleaseKey(VK_CONTROL);
+    EXPECT_TRUE(dialogs.flagSeen);
+    EXPECT_FALSE(editor.IsModalDialogOpen());
+    EXPECT_EQ(editor.GetSelectedText(), "sec");
+    EXPECT_TRUE(records.empty());
+    ASSERT_TRUE(editor.HasWindow());
+
+    editor.GetWindow()->SetFocus();
+    dialogs.ScriptForm({{"find", "s"}, {"replace", "S"}, {"matchcase", "", true}}, "Replace All");
+    qm::test::HoldKey(VK_CONTROL);
+    qm::test::PressKey('H', 0x08);
+    qm::test::ReleaseKey(VK_CONTROL);
+    EXPECT_EQ(Box().GetState().text, "firSt\r\nSecond");
+    EXPECT_TRUE(records.empty());
+
+    editor.GetWindow()->SetFocus();
+    dialogs.ScriptText("2");
+    qm::test::HoldKey(VK_CONTROL);
+    qm::test::PressKey('G', 0x07);
+    qm::test::ReleaseKey(VK_CONTROL);
+    EXPECT_EQ(editor.GetCursorPos().y, 1);
+    EXPECT_EQ(dialogs.GetRequests().back().title, "Go To Line");
+    EXPECT_TRUE(records.empty());
+
+    // Anywhere else the edit ends.
+    editor.GetWindow()->SetFocus();
+    schematic.SetFocus();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].after.text, "firSt\r\nSecond");
+    SetDialogService(before);
+    dialog.DestroyWindow();
 }
 
 TEST_F(MultiLineEditing, DeletedWhileEditingTheWindowClosesWithoutARecord) {

@@ -173,3 +173,41 @@ TEST(CrystalEditView, ClicksAndDragsPlaceTheCaretAndTheCaretStaysInSight) {
     view.MoveCaret(Move::TextStart, false);
     EXPECT_EQ(view.GetTopLine(), 0);
 }
+
+TEST(CrystalEditView, FindSelectsTheNextOccurrenceAndWrapsRound) {
+    EditRig view("alpha beta\r\nBeta gamma\r\nbeta");
+    view.SetCursorPos(POINT{0, 0});
+    ASSERT_TRUE(view.FindText("beta", true));
+    EXPECT_EQ(view.GetSelectionStart().x, 6);
+    EXPECT_EQ(view.GetSelectionStart().y, 0);
+    // The selection is what was sought: the search goes on after it; "Beta" needs no match case.
+    ASSERT_TRUE(view.FindText("beta", true));
+    EXPECT_TRUE(At(view.GetSelectionStart(), 0, 2));
+    ASSERT_TRUE(view.FindText("beta", true));
+    EXPECT_TRUE(At(view.GetSelectionStart(), 6, 0));
+    ASSERT_TRUE(view.FindText("beta", false));
+    EXPECT_TRUE(At(view.GetSelectionStart(), 0, 1));
+    EXPECT_FALSE(view.FindText("delta", false));
+    EXPECT_FALSE(view.FindText("", false));
+}
+
+TEST(CrystalEditView, ReplaceTakesTheSelectionOnlyWhenItIsTheTextSoughtAndReplaceAllIsOneUndoStep) {
+    EditRig view("a-b-c\r\n-d");
+    view.SetCursorPos(POINT{0, 0});
+    // Nothing selected: the first replace only finds.
+    EXPECT_FALSE(view.ReplaceSelection("-", "+", true));
+    EXPECT_TRUE(At(view.GetSelectionStart(), 1, 0));
+    EXPECT_TRUE(view.ReplaceSelection("-", "+", true));
+    EXPECT_EQ(view.Text(), "a+b-c\r\n-d");
+    EXPECT_EQ(view.groups.back().first, CE_ACTION_REPLACE);
+    EXPECT_TRUE(At(view.GetSelectionStart(), 3, 0));
+    EXPECT_EQ(view.ReplaceAll("-", "==", true), 2);
+    EXPECT_EQ(view.Text(), "a+b==c\r\n==d");
+    view.Undo();
+    EXPECT_EQ(view.Text(), "a+b-c\r\n-d");
+    // A replacement holding the text sought is not searched again.
+    EXPECT_EQ(view.ReplaceAll("b", "bb", true), 1);
+    EXPECT_EQ(view.Text(), "a+bb-c\r\n-d");
+    view.GoToLine(7);
+    EXPECT_TRUE(At(view.Caret(), 0, 1));
+}
