@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "codeedit/CMultiLineEditor.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CPreferences.h"
@@ -482,6 +483,35 @@ TEST_F(RubyEditMethodsTest, ParseFillsTheLineFormatWhichThenLetsGo) {
     EXPECT_EQ(component->GetErrorText(), CString());
     Eval("@kept.newLine; @kept.clear");
     EXPECT_EQ(lines.lines.size(), 1u);
+}
+
+TEST_F(RubyEditMethodsTest, TheLinesParseColoursAreWhatTheFaceDraws) {
+    Make("def parse(t, f)\n f.newLine\n f.addSection(0, 2, [255, 0, 0])\n f.endLine(3)\nend");
+    CMultiLineEditor& editor = component->GetDrawingEditor();
+    editor.Reparse();
+    ASSERT_EQ(editor.GetColouredLines().size(), 1u);
+    EXPECT_EQ(editor.GetColouredLines()[0][0], ColourSpan(0, 2, RGB(255, 0, 0)));
+    Gdiplus::Bitmap bitmap(300, 100, Gdiplus::PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&bitmap);
+    editor.DrawInto(&graphics, Gdiplus::RectF(0, 0, 300, 100), 10);
+    graphics.Flush();
+    const int w = editor.GetCharWidth(), h = editor.GetLineHeight(), left = editor.GetMarginWidth();
+    // "def" red, the "parse" after it in plain black: the first line of the code itself.
+    const auto count = [&](int from, int to, bool red) {
+        int n = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = from; x < to; ++x) {
+                Gdiplus::Color c;
+                bitmap.GetPixel(x, y, &c);
+                const bool isRed = c.GetR() > 150 && c.GetG() < 110 && c.GetB() < 110;
+                const bool isDark = c.GetR() < 110 && c.GetG() < 110 && c.GetB() < 110;
+                n += red ? isRed : isDark;
+            }
+        return n;
+    };
+    EXPECT_GT(count(left, left + 3 * w, true), 10);
+    EXPECT_EQ(count(left + 4 * w, left + 9 * w, true), 0);
+    EXPECT_GT(count(left + 4 * w, left + 9 * w, false), 10);
 }
 
 TEST_F(RubyEditMethodsTest, ClearEventsFromAMethodTheQueueDeliveredCancelsEverythingOfTheComponent) {
