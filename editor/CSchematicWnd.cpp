@@ -728,7 +728,22 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
         ForgetRemovedComponents();
         return;
     }
-    // PENDING(module navigation): the editor enters or leaves modules, else two left presses.
+    if (!IsEditingEnvironment()) return;
+    // The first press came as a press of its own; the double click stands for the second.
+    const auto asPress = [&] { OnLButtonDown(flags, point); };
+    if (GetInteractionState() != kIdle) return asPress();
+    if (found && hit.IsEnterableModule() && m_modifier->IsSelected(hit)) {
+        const int connector = hit.HitTestConnector(p, zoom);
+        const bool onLinkedInput = hit.IsInputNumber(connector) && hit.Get()->ConnectorHasLinks(connector);
+        if (!onLinkedInput && MoveIntoSelectedModule()) return;
+        return asPress();
+    }
+    if (!found && m_modifier->LeaveModule()) {
+        RedrawNow();
+        RepaintToolbox();
+        return;
+    }
+    asPress();
 }
 
 void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
@@ -788,7 +803,6 @@ void CSchematicWnd::OnRButtonUp(UINT flags, POINT point) {
 }
 
 void CSchematicWnd::OnRButtonDblClk(UINT flags, POINT point) {
-    (void)flags;
     m_hover.DismissToolTip();
     if (m_focusReturnWindow) ::SetFocus(m_focusReturnWindow);
     ForgetRemovedComponents();
@@ -804,7 +818,14 @@ void CSchematicWnd::OnRButtonDblClk(UINT flags, POINT point) {
         ForgetRemovedComponents();
         return;
     }
-    // PENDING(module navigation): the editor handles it as two right presses.
+    if (!IsEditingEnvironment()) return;
+    if (GetInteractionState() == kIdle && !m_modifier->HitTestComponent(p, hit) && m_modifier->LeaveModule()) {
+        RedrawNow();
+        RepaintToolbox();
+        return;
+    }
+    // As for the left button, the double click stands for the second press.
+    OnRButtonDown(flags, point);
 }
 
 void CSchematicWnd::OnMButtonDown(UINT flags, POINT point) {
@@ -871,9 +892,18 @@ void CSchematicWnd::RecentreAfterZoom(float oldZoom, float newZoom) {
     const PointF centre(float(client.right) / 2, float(client.bottom) / 2);
     const PointF offset = m_modifier->GetScrollOffset();
     const PointF at(centre.X + offset.X, centre.Y + offset.Y);
-    // PENDING(editing model): the selection's centre at the new zoom when components are selected.
     const float ratio = newZoom / oldZoom;
     PointF next(offset.X + at.X * ratio - at.X, offset.Y + at.Y * ratio - at.Y);
+    if (!m_modifier->GetSelection().empty()) {
+        // Bounds grow with the zoom, so those at the zoom now shown give the ones at the new zoom.
+        const float shownZoom = m_modifier->GetZoom();
+        const RectF bounds = m_modifier->GetSelectedComponentsBounds(true, false, false);
+        if (shownZoom > 0 && !IsEmptyRect(bounds)) {
+            const float scale = newZoom / shownZoom;
+            const PointF middle((bounds.X + bounds.Width / 2) * scale, (bounds.Y + bounds.Height / 2) * scale);
+            next = PointF(offset.X + middle.X - at.X, offset.Y + middle.Y - at.Y);
+        }
+    }
     const float extent = std::round(CSchematicModifier::kSchematicExtent * newZoom);
     if (extent < float(client.right)) next.X = 0;
     if (extent < float(client.bottom)) next.Y = 0;

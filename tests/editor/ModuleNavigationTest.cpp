@@ -14,6 +14,7 @@
 #include "editor/IToolboxModel.h"
 #include "editor/RemovedComponents.h"
 #include "modules/CInstCustom.h"
+#include "support/HeadlessWindowTest.h"
 #include "support/ScopedRunMode.h"
 #include "support/WirelessSchematic.h"
 
@@ -317,6 +318,84 @@ TEST(ModuleNavigation, TabOrderStepsThroughFocusableComponentsAndWraps) {
     EXPECT_EQ(rig.View().PrevInTabOrder(InstHandle(a)).Get(), b);
     rig.root->GetContents().RemoveComponent(b).reset();
     EXPECT_TRUE(rig.View().NextInTabOrder(InstHandle(a)).IsEmpty()) << "only itself";
+}
+
+
+// --- Double clicks and zoom on a window of the headless screen
+
+class DoubleClickNavigation : public HeadlessWindowTest {
+protected:
+    void SetUp() override {
+        HeadlessWindowTest::SetUp();
+        s.root->SetZoom(8);
+        s.root->SetViewOffset(PointF(0, 0));
+        window.AttachSynth(&s.synth);
+        window.CreateChild(host, 400, 300);
+        ASSERT_TRUE(window.HasWindow());
+        module = s.Module(*s.root);
+        module->SetZoom(8);
+        module->MoveBy(-18, -28);
+    }
+    void TearDown() override {
+        window.DestroyWindow();
+        window.AttachSynth(nullptr);
+        HeadlessWindowTest::TearDown();
+    }
+    POINT CentreOf(CInst* component) {
+        const Gdiplus::RectF body = window.GetModifier().SchematicToWindow(InstHandle(component).GetBodyRectScaled(window.GetModifier().GetZoom()));
+        return POINT{int(body.X + body.Width / 2), int(body.Y + body.Height / 2)};
+    }
+    void Send(UINT message, POINT p) { window.SendMessage(message, 0, MakePointParam(p.x, p.y)); }
+    std::vector<CInst*> Selected() {
+        std::vector<CInst*> components;
+        window.GetModifier().CollectSelectedComponents(components);
+        return components;
+    }
+
+    ScopedRunMode editor{0};
+    WirelessSchematic s;
+    CSchematicWnd window;
+    CInstCustom* module = nullptr;
+    const POINT empty{300, 250};
+};
+
+TEST_F(DoubleClickNavigation, ASelectedModuleIsEnteredAndEmptySpaceGoesUpToTheParent) {
+    window.GetModifier().SetSelection({InstHandle(module)});
+    Send(WM_LBUTTONDBLCLK, CentreOf(module));
+    ASSERT_EQ(s.synth.GetCurrentModule(), module);
+    Send(WM_LBUTTONUP, CentreOf(module));
+
+    Send(WM_LBUTTONDBLCLK, empty);
+    EXPECT_EQ(s.synth.GetCurrentModule(), s.root);
+    EXPECT_EQ(Selected(), std::vector<CInst*>{module}) << "the module left is the selection";
+    Send(WM_LBUTTONUP, empty);
+
+    ASSERT_TRUE(window.GetModifier().EnterModule(InstHandle(module)));
+    Send(WM_RBUTTONDBLCLK, empty);
+    EXPECT_EQ(s.synth.GetCurrentModule(), s.root) << "a right double click on empty space goes up too";
+}
+
+TEST_F(DoubleClickNavigation, OtherwiseTheDoubleClickIsTheSecondPress) {
+    // An unselected module: the press selects it and nothing is entered.
+    window.GetModifier().SetSelection({});
+    Send(WM_LBUTTONDBLCLK, CentreOf(module));
+    Send(WM_LBUTTONUP, CentreOf(module));
+    EXPECT_EQ(s.synth.GetCurrentModule(), s.root);
+    EXPECT_EQ(Selected(), std::vector<CInst*>{module});
+    // Empty space at the root: the press clears the selection.
+    Send(WM_LBUTTONDBLCLK, empty);
+    Send(WM_LBUTTONUP, empty);
+    EXPECT_EQ(s.synth.GetCurrentModule(), s.root);
+    EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(DoubleClickNavigation, AZoomChangeBringsTheSelectionsCentreToTheWindowsCentre) {
+    module->MoveBy(38, 28);
+    window.GetModifier().SetSelection({InstHandle(module)});
+    window.GetModifier().SetZoom(12, false);
+    const POINT centre = CentreOf(module);
+    EXPECT_NEAR(centre.x, 200, 1);
+    EXPECT_NEAR(centre.y, 150, 1);
 }
 
 }  // namespace
