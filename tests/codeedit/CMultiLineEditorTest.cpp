@@ -10,6 +10,9 @@
 #include "codeedit/CMultiLineEditorParser.h"
 #include "codeedit/IEmbeddedEditor.h"
 #include "platform/gdiplus/Canvas.h"
+#include "support/HeadlessWindowTest.h"
+#include "support/SynthDoubles.h"
+#include "window/CWnd.h"
 
 namespace {
 
@@ -278,4 +281,58 @@ TEST(MultiLineEditorNotifications, ALoadedTextIsNoEditToUndo) {
     EXPECT_FALSE(e.editor.Undo());
     EXPECT_EQ(e.editor.GetText(), "ab\r\ncd\r\nef\r\ngh");
     EXPECT_EQ(e.changes, 0);
+}
+
+namespace {
+
+class MultiLineEditorWindow : public HeadlessWindowTest {
+protected:
+    void SetUp() override {
+        HeadlessWindowTest::SetUp();
+        ASSERT_TRUE(schematic.CreateEx(0, nullptr, "schematic", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, host));
+        window.windowHandle = schematic.GetSafeHwnd();
+    }
+    CWnd schematic;
+    FakeSchematicWindow window;
+};
+
+struct SizedOwner : Owner {
+    float GetFontSize() override { return size; }
+    float size = 16;
+};
+
+}  // namespace
+
+TEST_F(MultiLineEditorWindow, TheWindowsFontIsTheOwnersSizeAndTheMarginNeedsRoomForTwentyCells) {
+    struct Case {
+        float size;
+        int width, height;
+        int fontHeight;
+        bool margin;
+    };
+    const Case cases[] = {
+        {0.4f, 100, 100, 1, true},    {16, 321, 100, 16, true}, {16, 320, 100, 16, false},
+        {16.6f, 400, 17, 17, true},   {16, 400, 16, 16, false},
+    };
+    for (const Case& c : cases) {
+        SizedOwner owner;
+        owner.size = c.size;
+        CMultiLineEditor editor(&owner);
+        ASSERT_TRUE(editor.Create(&window, Gdiplus::Rect(0, 0, c.width, c.height), CMultiLineEditor::kControlId));
+        EXPECT_EQ(editor.GetFontHeight(), c.fontHeight) << c.size;
+        EXPECT_EQ(editor.GetSelectionMargin(), c.margin) << c.size << " in " << c.width << " x " << c.height;
+        editor.Destroy();
+    }
+}
+
+TEST_F(MultiLineEditorWindow, LinesBelowWithAWindowFollowItsScroll) {
+    SizedOwner owner;
+    CMultiLineEditor editor(&owner);
+    ASSERT_TRUE(editor.Create(&window, Gdiplus::Rect(0, 0, 200, 60), CMultiLineEditor::kControlId));
+    editor.RestoreState(StateOf("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8"));
+    EXPECT_GT(editor.GetVisibleLineCount(), 0);
+    EXPECT_TRUE(editor.HasLinesBelow());
+    editor.ScrollToLine(7);
+    EXPECT_FALSE(editor.HasLinesBelow());
+    editor.Destroy();
 }
