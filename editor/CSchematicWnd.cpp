@@ -487,7 +487,7 @@ void CSchematicWnd::OnVScroll(UINT code, UINT position, CWnd* scrollBar) {
 }
 
 LRESULT CSchematicWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SHOWWINDOW && !wParam) m_hover.DismissToolTip();
+    if (message == WM_SHOWWINDOW && !wParam) m_hover.HideToolTip();
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -913,7 +913,7 @@ void CSchematicWnd::RecentreAfterZoom(float oldZoom, float newZoom) {
 
 void CSchematicWnd::OnMouseLeave() {
     m_leaveTracking = false;
-    m_hover.DismissToolTip();
+    m_hover.HideToolTip();
     ForgetRemovedComponents();
     if (!m_hoveredComponent || m_capturedComponent) return;
     const float zoom = m_modifier->GetZoom();

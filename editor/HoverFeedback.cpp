@@ -299,6 +299,11 @@ void HoverFeedback::Update(POINT point) {
     m_toolTip->ShowAtRect(toolTip, toolTipRect);
 }
 
+void HoverFeedback::HideToolTip() {
+    m_toolTip->Hide();
+    m_dismissed = false;
+}
+
 void HoverFeedback::DismissToolTip() {
     if (!m_toolTip->IsShown()) return;
     m_toolTip->Hide();
@@ -310,7 +315,7 @@ void HoverFeedback::CheckToolTip() {
     const POINT origin = ScreenOriginOf(m_window);
     if (origin.x != m_toolTipOrigin.x || origin.y != m_toolTipOrigin.y) {
         // A moved window leaves the tooltip behind: it goes, and may show again at the pointer.
-        m_toolTip->Hide();
+        HideToolTip();
         return;
     }
     POINT pointer{};
@@ -321,7 +326,7 @@ void HoverFeedback::CheckToolTip() {
         m_window.ScreenToClient(&pointer);
         pointerInside = pointer.x >= client.left && pointer.x < client.right && pointer.y >= client.top && pointer.y < client.bottom;
     }
-    if (!m_window.IsWindowVisible() || !pointerInside) DismissToolTip();
+    if (!m_window.IsWindowVisible() || !pointerInside) HideToolTip();
 }
 
 void HoverFeedback::SetToolTip(std::unique_ptr<IToolTip> toolTip) {

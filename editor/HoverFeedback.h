@@ -23,8 +23,11 @@ public:
     void SetFrame(IEditorFrame* frame) { m_frame = frame; }
     void ReportHelpTexts(const CString& body, const CString& title);
     IToolTip& GetToolTip() { return *m_toolTip; }
-    // The pointer left the window, a button was pressed, or the window went: the tooltip hides,
-    // and the one it showed stays away until the pointer reaches another one.
+    // The pointer left the window or the window went: the tooltip hides and shows again when the
+    // pointer comes back over it.
+    void HideToolTip();
+    // A button was pressed: the tooltip hides, and the one it showed stays away until the pointer
+    // reaches another one (the press's own refresh would bring it straight back).
     void DismissToolTip();
     // On the window's GUI timer: a shown tooltip goes when the window moved since it appeared, is
     // no longer visible, or the pointer is outside it (a host's grab may swallow the leave).

@@ -102,7 +102,7 @@ TEST(HoverFeedbackX11Test, AModulesCursorAndTooltipShowOverThePluginWindow) {
 
 // Every way out of a tooltip, each from a tooltip just shown over the module: the pointer leaving
 // the component or the window, the window moving, hiding or closing, and any press. After a press
-// the same tooltip stays away while the pointer rests on it.
+// the same tooltip stays away while the pointer rests on it; after leaving, it comes back.
 TEST(HoverFeedbackX11Test, ATooltipGoesEveryWayOut) {
     qm::test::X11WindowRig rig(200, 150, true);
     if (!rig.SkipReason().empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(rig.SkipReason());
@@ -124,10 +124,11 @@ TEST(HoverFeedbackX11Test, ATooltipGoesEveryWayOut) {
         const char* what;
         WayOut wayOut;
         bool staysAwayAfter;
+        bool backOnReturn = false;
     };
     const Case cases[] = {
-        {"the pointer leaves the component", [&](CSchematicWnd&) { xdotool({"mousemove", "--sync", "--window", id, "190", "140"}); }, false},
-        {"the pointer leaves the window", [&](CSchematicWnd&) { xdotool({"mousemove", "--sync", "300", "220"}); }, false},
+        {"the pointer leaves the component", [&](CSchematicWnd&) { xdotool({"mousemove", "--sync", "--window", id, "190", "140"}); }, false, true},
+        {"the pointer leaves the window", [&](CSchematicWnd&) { xdotool({"mousemove", "--sync", "300", "220"}); }, false, true},
         {"the window hides", [](CSchematicWnd& window) { window.ShowWindow(SW_HIDE); }, false},
         {"the window closes", [](CSchematicWnd& window) { window.DestroyWindow(); }, false},
         {"a left press", [&](CSchematicWnd&) { xdotool({"click", "1"}); }, true},
@@ -155,6 +156,13 @@ TEST(HoverFeedbackX11Test, ATooltipGoesEveryWayOut) {
             PumpMessagesFor(std::chrono::milliseconds(100));
             PumpWindowMessages();
             EXPECT_EQ(GetX11Display().GetToolTipWindow(), 0u) << "the press's own tooltip does not come back under the resting pointer";
+        }
+        if (c.backOnReturn) {
+            // A pixel on: a move to the window's last dispatched point is taken for a repeat.
+            const std::string nextX = std::to_string(int(body.X + body.Width / 2) + 1);
+            xdotool({"mousemove", "--sync", "--window", id, nextX, y});
+            EXPECT_TRUE(qm::test::X11WindowRig::PumpUntil([] { return GetX11Display().GetToolTipWindow() != 0; }))
+                << "only a press keeps the tooltip away";
         }
         if (window.HasWindow()) window.DestroyWindow();
         PumpWindowMessages();
