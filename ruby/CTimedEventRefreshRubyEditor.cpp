@@ -2,7 +2,7 @@
 
 #include "ruby/CInstRubyEdit.h"
 
-CString CTimedEventRefreshRubyEditor::GetKindName() { return CString("RefreshRubyEditor"); }
+CString CTimedEventRefreshRubyEditor::GetKindName() { return CString("RunRuby"); }
 
 void CTimedEventRefreshRubyEditor::Execute() {
     if (auto* component = dynamic_cast<CInstRubyEdit*>(GetTarget())) component->RefreshEditorError();

@@ -14,6 +14,7 @@
 #include "core/ConnectorTypeIds.h"
 #include "ruby/CTimedEventCleanupRuby.h"
 #include "ruby/CTimedEventCreateGlobalValue.h"
+#include "ruby/CTimedEventRefreshRubyEditor.h"
 #include "ruby/CTimedEventFreeGlobalValue.h"
 #include "ruby/CTimedEventRunRuby.h"
 #include "ruby/CTimedEventRunRubyCode.h"
@@ -71,6 +72,7 @@ TEST(RubyTimedEvents, NamesAndKinds) {
         {std::make_unique<CTimedEventCreateGlobalValue>(), 0, "CreateGlobalValue"},
         {std::make_unique<CTimedEventFreeGlobalValue>(), 0, "FreeGlobalValue"},
         {std::make_unique<CTimedEventTrigger>(), 1, "Trigger"},
+        {std::make_unique<CTimedEventRefreshRubyEditor>(), 22, "RunRuby"},
     };
     for (Case& c : cases) {
         EXPECT_EQ(c.event->GetKind(), c.kind) << c.name;

@@ -23,6 +23,7 @@
 #include "ruby/CInstRubyEdit.h"
 #include "ruby/CTimedEventCreateDropList.h"
 #include "ruby/CTimedEventCreateEdit.h"
+#include "ruby/CTimedEventRefreshRubyEditor.h"
 #include "ruby/CTimedEventScheduledMethod.h"
 #include "ruby/CTimedEventSetViewSize.h"
 #include "ruby/CTimedEventValue.h"
@@ -95,7 +96,7 @@ protected:
         if (guiEvent) ReleaseTimedEventToRuby(std::move(guiEvent), false);
         guiEvent = synth.GetTimedEventQueue().PopDueGui(t);
         // The editors' error-mark refresh follows every change of the error line; it is not Ruby's.
-        while (guiEvent && guiEvent->GetKindName() == "RefreshRubyEditor") {
+        while (dynamic_cast<CTimedEventRefreshRubyEditor*>(guiEvent.get())) {
             guiEvent->Execute();
             guiEvent = synth.GetTimedEventQueue().PopDueGui(t);
         }
