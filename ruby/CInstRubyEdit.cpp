@@ -304,9 +304,14 @@ void CInstRubyEdit::SetInterpreterOff(bool off, bool showError) {
                 parent->MarkErrorInside();
         }
     } else {
-        // Evaluated anew, with init and ready.
+        // Evaluated anew as after an edit: init, ready, the views redrawn, the old watches gone.
+        m_drawingEditor->RestoreState(m_code);
+        m_drawingEditor->Reparse();
+        m_windowEditor->RestoreState(m_code);
         ++m_editCounter;
-        PostRunRuby(true);
+        ApplyCodeChange();
+        m_windowEditor->Reparse();
+        RedrawPanel();
     }
     if (CSynth* synth = GetSynth()) QueueRedrawOf(*synth, Gdiplus::RectF());
 }

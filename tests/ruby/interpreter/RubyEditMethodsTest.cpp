@@ -137,6 +137,18 @@ TEST_F(RubyEditMethodsTest, OutputByIndexOrNameFiresAfterTheInputsRunAndAnUnknow
     EXPECT_EQ(Eval("$intern_fouts.size"), "0");
 }
 
+// Switched back on, the code runs as after an edit: init, then ready, and the old watches are gone.
+TEST_F(RubyEditMethodsTest, SwitchedBackOnTheCodeRunsAnewWithInitAndReady) {
+    Make("def init\n ($switch_calls ||= []) << :init\nend\ndef ready\n ($switch_calls ||= []) << :ready\nend");
+    component->SetInterpreterOff(true, false);
+    Eval("$switch_calls = []");
+    component->SetWatch(CString("n"), CString("1"));
+    component->SetInterpreterOff(false, false);
+    EXPECT_EQ(Eval("$switch_calls"), "[:init, :ready]");
+    EXPECT_TRUE(component->GetWatches().empty());
+    EXPECT_EQ(component->GetDrawingEditor().GetText(), component->GetCodeState().text);
+}
+
 TEST_F(RubyEditMethodsTest, OutputOutsideAnInputsRunFiresOnTheGuiQueue) {
     Make("def tick\n output 0, 3\nend");
     OnRubyThread([&] { rb_funcall(static_cast<VALUE>(component->GetRubyObject()), rb_intern("tick"), 0); }, component);
