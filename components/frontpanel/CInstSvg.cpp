@@ -178,7 +178,6 @@ void CInstSvg::Render() {
                 const std::vector<Gdiplus::PointF>& p = svgPath.points;
                 const auto at = [&](std::size_t i) { return Gdiplus::PointF(p[i].X * sx, p[i].Y * sy); };
                 for (std::size_t k = 0; 3 * k + 3 < p.size(); ++k) path.AddBezier(at(3 * k), at(3 * k + 1), at(3 * k + 2), at(3 * k + 3));
-                if (svgPath.closed) path.CloseFigure();
                 if (shape.fill) {
                     Gdiplus::SolidBrush brush(Gdiplus::Color(*shape.fill));
                     graphics.FillPath(&brush, &path);

@@ -272,6 +272,20 @@ TEST_F(SvgComponent, StrokesScaleByTheMeanOfBothScales) {
     EXPECT_NEAR(covered, 3.0, 0.1);
 }
 
+// A closed path is stroked along its curves only: the closing edge comes from the file's own
+// points, and where it meets the first edge the two ends are capped, not joined.
+TEST_F(SvgComponent, AClosedPathIsStrokedAlongItsCurvesWithoutAJoinAtItsStart) {
+    Load(Write("square.svg", R"svg(<svg width="40" height="40"><rect x="10" y="10" width="20" height="20" fill="none" stroke="black" stroke-width="6"/></svg>)svg"));
+    Number(1, 40);
+    Number(2, 40);
+    Gdiplus::Bitmap* bitmap = Bitmap();
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(Alpha(*bitmap, 20, 8), 255);  // the top edge
+    EXPECT_EQ(Alpha(*bitmap, 8, 20), 255);  // the closing left edge
+    EXPECT_EQ(Alpha(*bitmap, 32, 8), 255);  // a corner inside the path: joined
+    EXPECT_EQ(Alpha(*bitmap, 8, 8), 0);     // the corner where the path starts and ends
+}
+
 TEST_F(SvgComponent, GoldenPicturesOfHandWrittenFiles) {
     for (const char* name : {"knob", "shapes"}) {
         Load(std::string(QM_SOURCE_DIR) + "/tests/components/frontpanel/svg/" + name + ".svg");
