@@ -257,7 +257,7 @@ void CSchematicWnd::DrawOverlays(Graphics* target) {
     DrawConnectorHoverOverlay(target);
     const bool gestureOverlay = GetInteractionState() == kLinkDrag || GetInteractionState() == kBendDrag ||
                                 GetInteractionState() == kRubberBand || GetInteractionState() == kPanelRubberBand;
-    if (m_renaming.IsMarked() && !gestureOverlay && !m_connectorHover && !m_linkHover) DrawNameMark(target, false);
+    if (m_renaming.IsMarked() && !gestureOverlay && !m_readouts.IsConnectorHovered() && !m_readouts.IsLinkHovered()) DrawNameMark(target, false);
 }
 
 void CSchematicWnd::RedrawNow() {
@@ -417,22 +417,7 @@ void CSchematicWnd::OnTimer(UINT_PTR id) {
             schematic_engine::RunGuiTimer(synth);
             break;
         case kAnimationTimer: {
-            const auto advance = [](float& phase) {
-                phase += kPhaseStep;
-                if (phase > kPhaseLimit) phase -= kPhaseLimit / 2;
-            };
-            Rect area = m_linkHover ? GetHoveredLinkRect() : Rect();
-            if (m_connectorHover) {
-                const Rect readout = GetConnectorReadoutRepaintRect();
-                if (area.Width <= 0 || area.Height <= 0) area = readout;
-                else if (readout.Width > 0 && readout.Height > 0) {
-                    const INT x0 = std::min(area.X, readout.X), y0 = std::min(area.Y, readout.Y);
-                    area = Rect(x0, y0, std::max(area.GetRight(), readout.GetRight()) - x0, std::max(area.GetBottom(), readout.GetBottom()) - y0);
-                }
-            }
-            if (m_linkHover) advance(m_linkHoverPhase);
-            if (m_connectorHover) advance(m_connectorHoverPhase);
-            if (area.Width > 0 && area.Height > 0) RedrawRect(area);
+            m_readouts.Animate();
             m_hover.CheckToolTip();
             schematic_engine::TickRedrawTimerListeners(synth);
             break;
@@ -621,7 +606,7 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
 }
 
 void CSchematicWnd::SendMoveToInnerArea(PointF point) {
-    if (GetInteractionState() != kIdle || m_hoveredActionPosition >= 0 || m_connectorHover) return;
+    if (GetInteractionState() != kIdle || m_hoveredActionPosition >= 0 || m_readouts.IsConnectorHovered()) return;
     if (IsEditingEnvironment() && GetKeyState(VK_LMENU) < 0) return;
     if (CInst* inner = InnerAreaHit(point)) {
         InstHandle(inner).SendMove(point, m_modifier->GetZoom());
@@ -687,7 +672,7 @@ void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
             ForgetRemovedComponents();
         }
         m_capturedComponent = nullptr;
-        m_captureReleasedByComponent = true;
+        m_readouts.NoteCaptureReleasedByComponent();
         if (synth) SynthWindow(*synth).ReleaseMouseCaptures();
     } else if (m_actionPressPending) {
         m_actionPressPending = false;
@@ -713,7 +698,7 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
         m_skipNextDoubleClick = false;
         return;
     }
-    if (m_hoveredActionPosition >= 0 || m_linkHover) return;
+    if (m_hoveredActionPosition >= 0 || m_readouts.IsLinkHovered()) return;
     ForgetRemovedComponents();
     const PointF p = SchematicPointOf(point);
     const float zoom = m_modifier->GetZoom();
@@ -809,7 +794,7 @@ void CSchematicWnd::OnRButtonDblClk(UINT flags, POINT point) {
     const PointF p = SchematicPointOf(point);
     const float zoom = m_modifier->GetZoom();
     InstHandle hit(nullptr);
-    if (GetInteractionState() == kIdle && !m_linkHover && m_modifier->HitTestComponent(p, hit) && hit.HitTest(p, zoom) &&
+    if (GetInteractionState() == kIdle && !m_readouts.IsLinkHovered() && m_modifier->HitTestComponent(p, hit) && hit.HitTest(p, zoom) &&
         (IsEditingEnvironment() || hit.IsEnterableModule())) {
         if (!m_capturedComponent) m_capturedComponent = hit.Get();
         hit.SendRDown(p, zoom);
@@ -871,7 +856,7 @@ BOOL CSchematicWnd::OnMouseWheel(UINT flags, short delta, POINT screenPoint) {
             const PointF centre(float(client.right) / 2, float(client.bottom) / 2);
             const PointF offset(std::max(0.0f, std::round(p.X * next / zoom) - centre.X),
                                 std::max(0.0f, std::round(p.Y * next / zoom) - centre.Y));
-            m_linkHover = m_connectorHover = false;
+            m_readouts.EndHovers(false);
             m_modifier->ZoomTo(next, offset);
         } else {
             const float units = -notches * kWheelScrollUnits;

@@ -28,6 +28,7 @@
 #include "editor/LinkHandle.h"
 #include "editor/NameRenaming.h"
 #include "editor/RecoverySave.h"
+#include "editor/ValueReadouts.h"
 #include "editor/WindowTimers.h"
 #include "modules/GuiViewTransformChain.h"
 #include "window/CWnd.h"
@@ -53,10 +54,6 @@ public:
     static constexpr UINT_PTR kAutoLinkDelayTimer = AutoLinking::kDelayTimer;
     static constexpr UINT_PTR kAutoLinkBlinkTimer = AutoLinking::kBlinkTimer;
     static constexpr UINT_PTR kAutoLinkCreateTimer = AutoLinking::kCreateTimer;
-    // Hover animation phases grow by this per tick of timer 100 and drop by half of kPhaseLimit
-    // once above it.
-    static constexpr float kPhaseStep = 0.02f;
-    static constexpr float kPhaseLimit = 3600.0f;
     static constexpr UINT kRecoverySaveFailedText = RecoverySave::kFailedText;
     // Rounds of the paint loop before a frame that cannot be made is skipped.
     static constexpr int kPaintRounds = 4;
@@ -139,12 +136,6 @@ public:
     UINT_PTR GetAutoLinkTimer() const { return m_autoLink.GetTimer(); }
     int GetAutoLinkBlinkCount() const { return m_autoLink.GetBlinkCount(); }
 
-    // The hover animations of a link and of a connector readout.
-    void SetLinkHover(bool on, float phase) { m_linkHover = on, m_linkHoverPhase = phase; }
-    void SetConnectorHover(bool on, float phase) { m_connectorHover = on, m_connectorHoverPhase = phase; }
-    float GetLinkHoverPhase() const { return m_linkHoverPhase; }
-    bool IsLinkHovered() const { return m_linkHover; }
-    float GetConnectorHoverPhase() const { return m_connectorHoverPhase; }
     void SetNoDirectRedraw(bool on) { m_noDirectRedraw = on; }
 
     // --- Recording of editing actions (editor/ActionRecording.cpp)
@@ -204,12 +195,6 @@ public:
     // Schematic pixels; a negative width was dragged to the left. Empty without a band.
     Gdiplus::RectF GetRubberBand() const;
     void DrawRubberBandOverlay(Gdiplus::Graphics* graphics);
-    // The connector under the pointer while idle or drawing a link; usable: a link can start
-    // there (idle: an output or a linked input) or end there (drawing: an input).
-    void UpdateConnectorHover(POINT point);
-    const CConnectorBase* GetHoveredConnector() const { return m_connectorHover ? m_hoveredConnector : nullptr; }
-    bool IsHoveredConnectorUsable() const { return m_connectorHover && m_hoveredConnectorUsable; }
-    bool IsConnectorHovered() const { return m_connectorHover; }
     // The drag image shown while modules are dragged over the toolbox; null when none.
     const Gdiplus::Bitmap* GetDragImage() const;
 
@@ -307,12 +292,6 @@ public:
     void StartBendLink(const LinkHandle& link, POINT point);
     void DragBendPoint(POINT point);
     void EndBendLink();
-    void UpdateLinkHover(POINT point);
-    void ClearLinkHover();
-    const LinkHandle& GetHoveredLink() const { return m_hoveredLink; }
-    void SetHoveredLink(const LinkHandle& link) { m_hoveredLink = link; }
-    // Window pixels; empty without a hovered link.
-    Gdiplus::Rect GetHoveredLinkRect() const;
     // Of the link being drawn, and of the bend point being moved; false, empty or -1 without.
     bool IsLinkEndValid() const;
     Gdiplus::PointF GetLinkEnd() const;
@@ -363,14 +342,17 @@ public:
     IToolTip& GetToolTip() { return m_hover.GetToolTip(); }
     void SetToolTip(std::unique_ptr<IToolTip> toolTip);
 
-    // --- Value readouts (editor/ValueReadouts.cpp), run mode 0; rectangles in window pixels
-    void DrawConnectorHoverOverlay(Gdiplus::Graphics* graphics);
-    void DrawLinkHoverOverlay(Gdiplus::Graphics* graphics);
-    Gdiplus::RectF GetHoveredConnectorRect() const;
-    Gdiplus::RectF GetConnectorReadoutArea() const;
-    Gdiplus::RectF GetLinkReadoutArea() const;
-    // The hovered connector with its readout, grown by a grid unit; empty when none is hovered.
-    Gdiplus::Rect GetConnectorReadoutRepaintRect() const;
+    // --- Value readouts (editor/ValueReadouts.h): the hovered connector and link, run mode 0
+    ValueReadouts& GetReadouts() { return m_readouts; }
+    const ValueReadouts& GetReadouts() const { return m_readouts; }
+    void UpdateConnectorHover(POINT point) { m_readouts.UpdateConnectorHover(point); }
+    const CConnectorBase* GetHoveredConnector() const { return m_readouts.GetHoveredConnector(); }
+    void UpdateLinkHover(POINT point) { m_readouts.UpdateLinkHover(point); }
+    const LinkHandle& GetHoveredLink() const { return m_readouts.GetHoveredLink(); }
+    void DrawConnectorHoverOverlay(Gdiplus::Graphics* graphics) { m_readouts.DrawConnectorHoverOverlay(graphics); }
+    void DrawLinkHoverOverlay(Gdiplus::Graphics* graphics) { m_readouts.DrawLinkHoverOverlay(graphics); }
+    Gdiplus::RectF GetConnectorReadoutArea() const { return m_readouts.GetConnectorReadoutArea(); }
+    Gdiplus::RectF GetLinkReadoutArea() const { return m_readouts.GetLinkReadoutArea(); }
 
     // --- Connector commands and edit notifications (editor/ConnectorCommands.cpp)
     // "*Delete" or "*Add" (with "$": grouped with the action before), "*Name", "*MoveUp",
@@ -514,10 +496,6 @@ private:
     void DropGesture();
     bool GestureModuleIsGone() const;
     std::unique_ptr<Gdiplus::Bitmap> m_panPicture;
-    bool m_linkHover = false;
-    float m_linkHoverPhase = 0;
-    bool m_connectorHover = false;
-    float m_connectorHoverPhase = 0;
     Gdiplus::RectF m_hoveredActionRect;
     int m_hoveredActionPosition = -1;
     bool m_noDirectRedraw = false;
@@ -541,7 +519,6 @@ private:
     bool m_skipNextDoubleClick = false;
     bool m_focusWasElsewhere = false;
     bool m_contextMenuShown = false;
-    bool m_captureReleasedByComponent = false;
     bool m_skippedFrameReported = false;
     RecoverySave m_recoverySave{*this};
     // Recording (editor/ActionRecording.cpp) and the gestures (editor/SchematicGestures.cpp).
@@ -560,13 +537,6 @@ private:
     std::vector<std::unique_ptr<CAction>> m_queuedActions;
     bool m_recording = false;
     CWnd* m_mainWindow = nullptr;
-    const CConnectorBase* m_hoveredConnector = nullptr;
-    // Compared by address only: the hover ends when it or the connector is gone.
-    CInst* m_hoveredConnectorOwner = nullptr;
-    bool HoveredConnectorIsLive() const;
-    bool m_hoveredConnectorUsable = false;
-    // Window pixels of the hovered connector's mark; empty when none.
-    Gdiplus::Rect m_connectorMark{};
     // Front-panel layout gestures.
     IGuiSelection* m_panelSelection = nullptr;
     InstHandle m_panelModule{nullptr};
@@ -578,10 +548,7 @@ private:
     ITriggerLimitDialog* m_triggerLimitDialog = nullptr;
     bool m_panelOverlayHidden = false;
     static void ForgetActiveSchematicWindow(const CSchematicWnd* window);
-    // The hovered link.
-    LinkHandle m_hoveredLink;
-    Gdiplus::PointF m_hoverNearest{};
-    Gdiplus::PointF m_hoverNormal{};
+    ValueReadouts m_readouts{*this};
     NameRenaming m_renaming{*this};
     // Edit notifications.
     BOOL OnEditEnd(EditEndNotification& record);

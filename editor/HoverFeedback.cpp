@@ -143,7 +143,7 @@ void HoverFeedback::Update(POINT point) {
             cursor = ProgramCursor(5006);
             return;
         }
-        if (m_window.IsLinkHovered() && !m_window.GetHoveredLink().IsNull()) {
+        if (m_window.GetReadouts().IsLinkHovered() && !m_window.GetHoveredLink().IsNull()) {
             body = "Click and drag to bend the link; CTRL + click to delete; SHIFT + click to straighten";
             if (m_window.GetHoveredLink().HitLimit()) {
                 toolTip = kFrozenLinkText;
@@ -242,7 +242,7 @@ void HoverFeedback::Update(POINT point) {
             return;
         }
         if (!IsEditingEnvironment()) cursor = IDC_ARROW;
-        else if (m_window.IsConnectorHovered()) cursor = ProgramCursor(m_window.IsHoveredConnectorUsable() ? 5010 : 5009);
+        else if (m_window.GetReadouts().IsConnectorHovered()) cursor = ProgramCursor(m_window.GetReadouts().IsHoveredConnectorUsable() ? 5010 : 5009);
         else if (m_window.IsLeftButtonDown()) cursor = ProgramCursor(5012);
         else {
             cursor = ProgramCursor(5014);

@@ -1,6 +1,6 @@
 // Links in the editor: starting the link drag and bend gestures (editor/gestures/) and their
 // operations as forwards, recording a drawn link (and the component a link dropped with Ctrl on
-// empty space makes), a press on a link that deletes or straightens it, and the hovered link.
+// empty space makes), and a press on a link that deletes or straightens it.
 #include <algorithm>
 #include <cmath>
 
@@ -12,7 +12,6 @@
 #include "editor/IToolTip.h"
 #include "editor/SchematicWindowEngine.h"
 #include "editor/gestures/BendGesture.h"
-#include "editor/gestures/GestureGeometry.h"
 #include "editor/gestures/LinkDragGesture.h"
 #include "modules/CInstCustom.h"
 #include "platform/RunMode.h"
@@ -20,20 +19,12 @@
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/ImageAttributes.h"
 #include "platform/win32/MessageQueue.h"
-#include "window/KeyState.h"
 
 using Gdiplus::Bitmap;
 using Gdiplus::Graphics;
 using Gdiplus::PointF;
 using Gdiplus::Rect;
 using Gdiplus::RectF;
-
-namespace {
-
-
-bool IsDown(int key) { return GetKeyState(key) < 0; }
-
-}  // namespace
 
 // --- Drawing a link (editor/gestures/LinkDragGesture.cpp)
 
@@ -131,7 +122,7 @@ void CSchematicWnd::CommitLinkDrag(PointF pressPoint, PointF point, bool ctrl, b
 LinkHandle CSchematicWnd::LinkAt(POINT point) const {
     const float z = m_modifier->GetZoom();
     const PointF p = SchematicPointOf(point);
-    if (!m_hoveredLink.IsNull() && m_hoveredLink.HitTest(p, z)) return m_hoveredLink;
+    if (const LinkHandle& hovered = m_readouts.GetHoveredLink(); !hovered.IsNull() && hovered.HitTest(p, z)) return hovered;
     for (const LinkHandle& link : m_modifier->GetShownModuleLinks())
         if (link.HitTest(p, z)) return link;
     return LinkHandle();
@@ -142,10 +133,10 @@ bool CSchematicWnd::PressOnLink(POINT point, UINT flags) {
     if (link.IsNull()) return false;
     const bool ctrl = (flags & MK_CONTROL) != 0, shift = (flags & MK_SHIFT) != 0;
     if (ctrl && !shift) {
-        m_hoveredLink = link;
+        m_readouts.SetHoveredLink(link);
         DeleteHoveredLink();
     } else if (shift && !ctrl) {
-        m_hoveredLink = link;
+        m_readouts.SetHoveredLink(link);
         OnLinkRemoveAllBendPoints();
     } else {
         StartBendLink(link, point);
@@ -154,8 +145,8 @@ bool CSchematicWnd::PressOnLink(POINT point, UINT flags) {
 }
 
 void CSchematicWnd::DeleteHoveredLink() {
-    const LinkHandle link = m_hoveredLink;
-    ClearLinkHover();
+    const LinkHandle link = m_readouts.GetHoveredLink();
+    m_readouts.ClearLinkHover();
     if (link.IsNull()) return;
     PerformAction(m_actionFactory->DeleteLink(m_modifier.get(), link.GetSourceInst(), link.GetSourceConnectorNumber(),
                                               link.GetTargetInst(), link.GetTargetConnectorIndex()));
@@ -184,54 +175,4 @@ int CSchematicWnd::GetBendIndex() const {
 
 void CSchematicWnd::DrawBendOverlay(Graphics* graphics) {
     if (GetInteractionState() == kBendDrag) m_gesture->PaintOverlay(graphics, SchematicGesture::Layer::kOverSelection);
-}
-
-// --- The hovered link
-
-Rect CSchematicWnd::GetHoveredLinkRect() const {
-    if (m_hoveredLink.IsNull()) return Rect();
-    const float z = m_modifier->GetZoom();
-    return Covering(Grown(United(m_modifier->SchematicToWindow(m_hoveredLink.GetBounds(z)), GetLinkReadoutArea()), z));
-}
-
-void CSchematicWnd::ClearLinkHover() {
-    if (m_hoveredLink.IsNull() && !m_linkHover) return;
-    const Rect old = GetHoveredLinkRect();
-    m_hoveredLink = LinkHandle();
-    m_linkHover = false;
-    RedrawRect(old);
-}
-
-void CSchematicWnd::UpdateLinkHover(POINT point) {
-    if (!IsEditingEnvironment() || GetInteractionState() != kIdle || IsDown(VK_LMENU) || m_hoveredActionPosition >= 0 || m_connectorHover)
-        return;
-    const float z = m_modifier->GetZoom();
-    const PointF p = SchematicPointOf(point);
-    for (const InstHandle& selected : m_modifier->GetSelection()) {
-        const RectF body = selected.GetBodyRectScaled(z);
-        if (body.Contains(p) || selected.HitResizeCorner(p, z)) return;
-    }
-    const LinkHandle found = LinkAt(point);
-    if (found.IsNull()) {
-        ClearLinkHover();
-        return;
-    }
-    if (m_captureReleasedByComponent) {
-        RebuildBackBuffer();
-        m_captureReleasedByComponent = false;
-    }
-    if (!(found == m_hoveredLink)) {
-        ClearLinkHover();
-        m_hoveredLink = found;
-    }
-    // The link menu clears only the flag; the link under the pointer is hovered again.
-    m_linkHover = true;
-    PointF nearest, normal;
-    found.FindNearestPoint(p, z, nearest, normal);
-    if (nearest.X != m_hoverNearest.X || nearest.Y != m_hoverNearest.Y || normal.X != m_hoverNormal.X ||
-        normal.Y != m_hoverNormal.Y) {
-        m_hoverNearest = nearest;
-        m_hoverNormal = normal;
-        RedrawRect(GetHoveredLinkRect());
-    }
 }

@@ -85,7 +85,7 @@ void NameRenaming::UpdateHover(POINT point) {
     const PointF p = m_window.GetModifier().WindowToSchematic(PointF(float(point.x), float(point.y)));
     InstHandle hit(nullptr);
     int name = kNoName;
-    if (m_window.GetHoveredActionPosition() < 0 && !m_window.IsConnectorHovered() && m_window.GetModifier().HitTestComponent(p, hit))
+    if (m_window.GetHoveredActionPosition() < 0 && !m_window.GetReadouts().IsConnectorHovered() && m_window.GetModifier().HitTestComponent(p, hit))
         name = NameAt(hit, p, CtrlHeld());
     if (name == kNoName) {
         if (!m_marked) return;

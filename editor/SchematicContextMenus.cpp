@@ -40,14 +40,14 @@ void CSchematicWnd::OpenComponentMenu(POINT point, UINT flags, const InstHandle&
 }
 
 void CSchematicWnd::OpenEmptySpaceMenu(POINT point) {
-    if (m_linkHover && !m_hoveredLink.IsNull()) {
+    if (m_readouts.IsLinkHovered() && !m_readouts.GetHoveredLink().IsNull()) {
         // The link stays the hovered one for the command the menu sends; only its mark goes.
-        m_linkHover = false;
+        m_readouts.SetLinkHover(false, m_readouts.GetLinkHoverPhase());
         RedrawNow();
         const PointF p = SchematicPointOf(point);
         const float zoom = m_modifier->GetZoom();
         TrackMenuResource(editing_menus::kLinkMenu, point, this,
-                          [&](CMenu& menu) { editing_menus::PrepareLinkMenu(menu, m_hoveredLink, p, zoom); });
+                          [&](CMenu& menu) { editing_menus::PrepareLinkMenu(menu, m_readouts.GetHoveredLink(), p, zoom); });
         return;
     }
     if (GetPreferences().m_rightClickOutOfModule) {

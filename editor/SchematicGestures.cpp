@@ -9,13 +9,11 @@
 #include "editor/CSchematicWnd.h"
 #include "editor/IToolboxModel.h"
 #include "editor/SchematicWindowEngine.h"
-#include "editor/gestures/GestureGeometry.h"
 #include "editor/gestures/PanGesture.h"
 #include "editor/gestures/ResizeGesture.h"
 #include "editor/gestures/RubberBandGesture.h"
 #include "editor/gestures/SelectionMoveGesture.h"
 #include "platform/gdiplus/Gdiplus.h"
-#include "window/KeyState.h"
 #include "window/WindowBackend.h"
 
 using Gdiplus::Bitmap;
@@ -117,47 +115,6 @@ void CSchematicWnd::DragResize(POINT previous, POINT point) {
 
 void CSchematicWnd::EndResize() {
     if (GetInteractionState() == kResizingSelection) ReleaseGesture(m_currentPoint, 0);
-}
-
-// --- Connector hover
-
-void CSchematicWnd::UpdateConnectorHover(POINT point) {
-    if (GetKeyState(VK_LMENU) < 0 || m_hoveredActionPosition >= 0) return;
-    const PointF p = SchematicPointOf(point);
-    const float zoom = m_modifier->GetZoom();
-    InstHandle hit(nullptr);
-    int number = -1;
-    // A selected panel in panel edit mode takes the pointer for its items.
-    if (m_modifier->HitTestComponent(p, hit) && !hit.HitResizeCorner(p, zoom) &&
-        !(m_modifier->IsSelected(hit) && !hit.IsPanelEditModeOff()))
-        number = hit.HitTestConnector(p, zoom);
-    const CConnectorBase* connector = number >= 0 ? hit.ConnectorAt(number) : nullptr;
-    if (connector == GetHoveredConnector()) return;
-    const Rect old = m_connectorMark;
-    m_hoveredConnector = connector;
-    m_hoveredConnectorOwner = connector ? hit.Get() : nullptr;
-    m_connectorHover = connector != nullptr;
-    m_connectorHoverPhase = 0;
-    m_hoveredConnectorUsable = false;
-    m_connectorMark = Rect();
-    if (connector) {
-        m_hoveredConnectorUsable = GetInteractionState() == kIdle
-                                       ? hit.IsOutputNumber(number) || hit.ConnectorHasLinks(number)
-                                       : GetInteractionState() == kLinkDrag && hit.IsInputNumber(number);
-        RectF mark = m_modifier->SchematicToWindow(hit.GetConnectorRect(number, zoom));
-        mark.Inflate(zoom, zoom);
-        // The value readout beside it is repainted with the mark.
-        const Rect readout = GetConnectorReadoutRepaintRect();
-        const RectF readoutArea(float(readout.X), float(readout.Y), float(readout.Width), float(readout.Height));
-        m_connectorMark = CoveringRect(mark, readout.Width > 0 && readout.Height > 0 ? readoutArea : mark);
-    }
-    if (old.Width > 0 && m_connectorMark.Width > 0) {
-        const INT x0 = std::min(old.X, m_connectorMark.X), y0 = std::min(old.Y, m_connectorMark.Y);
-        RedrawRect(Rect(x0, y0, std::max(old.GetRight(), m_connectorMark.GetRight()) - x0,
-                        std::max(old.GetBottom(), m_connectorMark.GetBottom()) - y0));
-    } else {
-        RedrawRect(old.Width > 0 ? old : m_connectorMark);
-    }
 }
 
 // --- Presses and the release

@@ -182,9 +182,7 @@ void CSchematicWnd::OnKillFocus(CWnd* newWindow) {
     }
     EndPan();
     if (m_hoveredActionPosition < 0) DropAutoLinkProposals();
-    m_hoveredLink = LinkHandle();
-    m_linkHover = m_connectorHover = false;
-    m_linkHoverPhase = m_connectorHoverPhase = 0;
+    m_readouts.Reset();
     m_leftButtonDown = false;
     m_focusWasElsewhere = true;
 }
@@ -478,8 +476,7 @@ bool CSchematicWnd::MoveIntoSelectedModule() {
 
 void CSchematicWnd::DeleteSelection() {
     PerformAction(m_actionFactory->DeleteSelected(m_modifier.get()));
-    m_linkHover = m_connectorHover = false;
-    m_hoveredLink = LinkHandle();
+    m_readouts.EndHovers(true);
     RedrawNow();
     m_modifier->RefreshNavStrip(false);
     RepaintToolbox();
@@ -564,18 +561,20 @@ void CSchematicWnd::AfterLinkCommand() {
 }
 
 void CSchematicWnd::OnLinkAddBendPoint() {
-    if (m_hoveredLink.IsNull()) return;
+    LinkHandle link = m_readouts.GetHoveredLink();
+    if (link.IsNull()) return;
     const float z = m_modifier->GetZoom();
-    const std::vector<PointF> before = m_hoveredLink.GetBendPoints(z);
+    const std::vector<PointF> before = link.GetBendPoints(z);
     const PointF p = m_modifier->WindowToSchematic(SnapToGrid(PointF(float(m_currentPoint.x), float(m_currentPoint.y)), false));
-    if (m_hoveredLink.InsertBendPoint(p, z) < 0) return;
-    PerformAction(m_actionFactory->ChangeLinkPoints(m_modifier.get(), m_hoveredLink, before, m_hoveredLink.GetBendPoints(z), z));
+    if (link.InsertBendPoint(p, z) < 0) return;
+    PerformAction(m_actionFactory->ChangeLinkPoints(m_modifier.get(), link, before, link.GetBendPoints(z), z));
     AfterLinkCommand();
 }
 
 void CSchematicWnd::OnLinkToggleStraight() {
-    if (m_hoveredLink.IsNull() || !m_hoveredLink.HasBendPoints()) return;
-    m_hoveredLink.ToggleStraight();
+    LinkHandle link = m_readouts.GetHoveredLink();
+    if (link.IsNull() || !link.HasBendPoints()) return;
+    link.ToggleStraight();
     AfterLinkCommand();
 }
 
@@ -585,20 +584,22 @@ void CSchematicWnd::OnLinkDelete() {
 }
 
 void CSchematicWnd::OnLinkRemoveBendPoint() {
-    if (m_hoveredLink.IsNull()) return;
+    LinkHandle link = m_readouts.GetHoveredLink();
+    if (link.IsNull()) return;
     const float z = m_modifier->GetZoom();
     PointF found;
-    const int index = m_hoveredLink.HitTestBendPoint(SchematicPointOf(m_currentPoint), z / 2, z, found);
+    const int index = link.HitTestBendPoint(SchematicPointOf(m_currentPoint), z / 2, z, found);
     if (index < 0) return;
-    const std::vector<PointF> before = m_hoveredLink.GetBendPoints(z);
-    m_hoveredLink.RemoveBendPoint(index);
-    PerformAction(m_actionFactory->ChangeLinkPoints(m_modifier.get(), m_hoveredLink, before, m_hoveredLink.GetBendPoints(z), z));
+    const std::vector<PointF> before = link.GetBendPoints(z);
+    link.RemoveBendPoint(index);
+    PerformAction(m_actionFactory->ChangeLinkPoints(m_modifier.get(), link, before, link.GetBendPoints(z), z));
     AfterLinkCommand();
 }
 
 void CSchematicWnd::OnLinkRemoveAllBendPoints() {
-    if (m_hoveredLink.IsNull() || !m_hoveredLink.HasBendPoints()) return;
+    LinkHandle link = m_readouts.GetHoveredLink();
+    if (link.IsNull() || !link.HasBendPoints()) return;
     const float z = m_modifier->GetZoom();
-    PerformAction(m_actionFactory->ChangeLinkPoints(m_modifier.get(), m_hoveredLink, m_hoveredLink.GetBendPoints(z), {}, z));
+    PerformAction(m_actionFactory->ChangeLinkPoints(m_modifier.get(), link, link.GetBendPoints(z), {}, z));
     AfterLinkCommand();
 }

@@ -1,6 +1,6 @@
-// The value readouts of the editor: the ring round a hovered connector, the marks on a hovered
-// link, and the floating box that shows the connector's value (text, colour, bitmap, stream plot)
-// with an arrow to it.
+// The value readouts of the editor: the hovered connector and link, the ring round a hovered
+// connector, the marks on a hovered link, and the floating box that shows the connector's value
+// (text, colour, bitmap, stream plot) with an arrow to it.
 #include "editor/ValueReadouts.h"
 
 #include <algorithm>
@@ -18,6 +18,8 @@
 #include "core/GdiplusHelpers.h"
 #include "core/StandardFonts.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/gestures/GestureGeometry.h"
+#include "modules/CInstCustom.h"
 #include "platform/Codepage.h"
 #include "platform/RunMode.h"
 #include "window/KeyState.h"
@@ -25,6 +27,7 @@
 using Gdiplus::ARGB;
 using Gdiplus::Color;
 using Gdiplus::Graphics;
+using Gdiplus::INT;
 using Gdiplus::PointF;
 using Gdiplus::Rect;
 using Gdiplus::RectF;
@@ -47,9 +50,8 @@ constexpr int kSamples = 256;
 
 bool IsDown(int key) { return GetKeyState(key) < 0; }
 
-RectF Grown(const RectF& r, float by) { return RectF(r.X - by, r.Y - by, r.Width + 2 * by, r.Height + 2 * by); }
-
-RectF United(const RectF& a, const RectF& b) {
+// Unlike United, a rectangle empty either way adds nothing.
+RectF UnitedFilled(const RectF& a, const RectF& b) {
     if (!(a.Width > 0) || !(a.Height > 0)) return b;
     if (!(b.Width > 0) || !(b.Height > 0)) return a;
     const float x0 = std::min(a.X, b.X), y0 = std::min(a.Y, b.Y);
@@ -443,97 +445,222 @@ SizeF FitReadoutPicture(int width, int height, float z) {
     return SizeF(w * scale, h * scale);
 }
 
-// --- The window's hover overlays
+// --- The hovered connector
 
-RectF CSchematicWnd::GetConnectorReadoutArea() const {
-    if (!m_connectorHover || !m_hoveredConnector) return RectF();
-    const float z = m_modifier->GetZoom();
-    const PointF position = m_hoveredConnector->GetPosition();
-    const PointF origin(position.X + (m_hoveredConnector->IsOutput() ? 4.0f : -24.0f), position.Y - 6);
-    return m_modifier->SchematicToWindow(RectF(origin.X * z, origin.Y * z, 20 * z, 12 * z));
+void ValueReadouts::UpdateConnectorHover(POINT point) {
+    if (GetKeyState(VK_LMENU) < 0 || m_window.GetHoveredActionPosition() >= 0) return;
+    const CSchematicModifier& modifier = m_window.GetModifier();
+    const PointF p = modifier.WindowToSchematic(PointF(float(point.x), float(point.y)));
+    const float zoom = modifier.GetZoom();
+    InstHandle hit(nullptr);
+    int number = -1;
+    // A selected panel in panel edit mode takes the pointer for its items.
+    if (modifier.HitTestComponent(p, hit) && !hit.HitResizeCorner(p, zoom) && !(modifier.IsSelected(hit) && !hit.IsPanelEditModeOff()))
+        number = hit.HitTestConnector(p, zoom);
+    const CConnectorBase* connector = number >= 0 ? hit.ConnectorAt(number) : nullptr;
+    if (connector == GetHoveredConnector()) return;
+    const Rect old = m_connectorMark;
+    m_connector = connector;
+    m_connectorOwner = connector ? hit.Get() : nullptr;
+    m_connectorHover = connector != nullptr;
+    m_connectorPhase = 0;
+    m_connectorUsable = false;
+    m_connectorMark = Rect();
+    if (connector) {
+        const auto state = m_window.GetInteractionState();
+        m_connectorUsable = state == CSchematicWnd::kIdle ? hit.IsOutputNumber(number) || hit.ConnectorHasLinks(number)
+                                                          : state == CSchematicWnd::kLinkDrag && hit.IsInputNumber(number);
+        RectF mark = modifier.SchematicToWindow(hit.GetConnectorRect(number, zoom));
+        mark.Inflate(zoom, zoom);
+        // The value readout beside it is repainted with the mark.
+        const Rect readout = GetConnectorReadoutRepaintRect();
+        const RectF readoutArea(float(readout.X), float(readout.Y), float(readout.Width), float(readout.Height));
+        m_connectorMark = CoveringRect(mark, readout.Width > 0 && readout.Height > 0 ? readoutArea : mark);
+    }
+    if (old.Width > 0 && m_connectorMark.Width > 0) {
+        const INT x0 = std::min(old.X, m_connectorMark.X), y0 = std::min(old.Y, m_connectorMark.Y);
+        m_window.RedrawRect(Rect(x0, y0, std::max(old.GetRight(), m_connectorMark.GetRight()) - x0,
+                                 std::max(old.GetBottom(), m_connectorMark.GetBottom()) - y0));
+    } else {
+        m_window.RedrawRect(old.Width > 0 ? old : m_connectorMark);
+    }
 }
 
-RectF CSchematicWnd::GetLinkReadoutArea() const {
-    const float z = m_modifier->GetZoom();
-    PointF offset(m_hoverNormal.X < 0 ? -22.0f : 2.0f, -6);
-    offset.X += 2 * m_hoverNormal.X;
-    offset.Y += 2 * m_hoverNormal.Y;
-    return m_modifier->SchematicToWindow(RectF(m_hoverNearest.X + offset.X * z, m_hoverNearest.Y + offset.Y * z, 20 * z, 12 * z));
-}
-
-RectF CSchematicWnd::GetHoveredConnectorRect() const {
-    if (!m_connectorHover || !m_hoveredConnector) return RectF();
-    const float z = m_modifier->GetZoom();
-    const RectF r = m_hoveredConnector->GetRect();
-    return m_modifier->SchematicToWindow(RectF(r.X * z, r.Y * z, r.Width * z, r.Height * z));
-}
-
-Rect CSchematicWnd::GetConnectorReadoutRepaintRect() const {
-    if (!m_connectorHover || !m_hoveredConnector) return Rect();
-    const RectF united = United(GetHoveredConnectorRect(), GetConnectorReadoutArea());
-    if (!(united.Width > 0) || !(united.Height > 0)) return Rect();
-    const RectF grown = Grown(united, m_modifier->GetZoom());
-    return Rect(int(grown.X), int(grown.Y), int(grown.Width), int(grown.Height));
-}
-
-bool CSchematicWnd::HoveredConnectorIsLive() const {
-    if (!m_hoveredConnector || !IsInShownModule(m_hoveredConnectorOwner)) return false;
-    const InstHandle owner(m_hoveredConnectorOwner);
+bool ValueReadouts::HoveredConnectorIsLive() const {
+    if (!m_connector || !m_window.IsInShownModule(m_connectorOwner)) return false;
+    const InstHandle owner(m_connectorOwner);
     for (int n = 0; n < owner.GetConnectorCount(); ++n)
-        if (owner.ConnectorAt(n) == m_hoveredConnector) return true;
+        if (owner.ConnectorAt(n) == m_connector) return true;
     return false;
 }
 
-void CSchematicWnd::DrawConnectorHoverOverlay(Graphics* g) {
+// --- The hovered link
+
+Rect ValueReadouts::GetHoveredLinkRect() const {
+    if (m_link.IsNull()) return Rect();
+    const CSchematicModifier& modifier = m_window.GetModifier();
+    const float z = modifier.GetZoom();
+    return Covering(Grown(United(modifier.SchematicToWindow(m_link.GetBounds(z)), GetLinkReadoutArea()), z));
+}
+
+void ValueReadouts::ClearLinkHover() {
+    if (m_link.IsNull() && !m_linkHover) return;
+    const Rect old = GetHoveredLinkRect();
+    m_link = LinkHandle();
+    m_linkHover = false;
+    m_window.RedrawRect(old);
+}
+
+void ValueReadouts::UpdateLinkHover(POINT point) {
+    if (!IsEditingEnvironment() || m_window.GetInteractionState() != CSchematicWnd::kIdle || IsDown(VK_LMENU) ||
+        m_window.GetHoveredActionPosition() >= 0 || m_connectorHover)
+        return;
+    const CSchematicModifier& modifier = m_window.GetModifier();
+    const float z = modifier.GetZoom();
+    const PointF p = modifier.WindowToSchematic(PointF(float(point.x), float(point.y)));
+    for (const InstHandle& selected : modifier.GetSelection()) {
+        const RectF body = selected.GetBodyRectScaled(z);
+        if (body.Contains(p) || selected.HitResizeCorner(p, z)) return;
+    }
+    const LinkHandle found = m_window.LinkAt(point);
+    if (found.IsNull()) {
+        ClearLinkHover();
+        return;
+    }
+    if (m_rebuildOnLinkHover) {
+        m_window.RebuildBackBuffer();
+        m_rebuildOnLinkHover = false;
+    }
+    if (!(found == m_link)) {
+        ClearLinkHover();
+        m_link = found;
+    }
+    // The link menu clears only the flag; the link under the pointer is hovered again.
+    m_linkHover = true;
+    PointF nearest, normal;
+    found.FindNearestPoint(p, z, nearest, normal);
+    if (nearest.X != m_nearest.X || nearest.Y != m_nearest.Y || normal.X != m_normal.X || normal.Y != m_normal.Y) {
+        m_nearest = nearest;
+        m_normal = normal;
+        m_window.RedrawRect(GetHoveredLinkRect());
+    }
+}
+
+void ValueReadouts::EndHovers(bool forgetLink) {
+    if (forgetLink) m_link = LinkHandle();
+    m_linkHover = m_connectorHover = false;
+}
+
+void ValueReadouts::Reset() {
+    EndHovers(true);
+    m_linkPhase = m_connectorPhase = 0;
+}
+
+void ValueReadouts::Animate() {
+    const auto advance = [](float& phase) {
+        phase += kPhaseStep;
+        if (phase > kPhaseLimit) phase -= kPhaseLimit / 2;
+    };
+    Rect area = m_linkHover ? GetHoveredLinkRect() : Rect();
+    if (m_connectorHover) {
+        const Rect readout = GetConnectorReadoutRepaintRect();
+        if (area.Width <= 0 || area.Height <= 0) area = readout;
+        else if (readout.Width > 0 && readout.Height > 0) {
+            const INT x0 = std::min(area.X, readout.X), y0 = std::min(area.Y, readout.Y);
+            area = Rect(x0, y0, std::max(area.GetRight(), readout.GetRight()) - x0, std::max(area.GetBottom(), readout.GetBottom()) - y0);
+        }
+    }
+    if (m_linkHover) advance(m_linkPhase);
+    if (m_connectorHover) advance(m_connectorPhase);
+    if (area.Width > 0 && area.Height > 0) m_window.RedrawRect(area);
+}
+
+// --- The overlays
+
+RectF ValueReadouts::GetConnectorReadoutArea() const {
+    if (!m_connectorHover || !m_connector) return RectF();
+    const CSchematicModifier& modifier = m_window.GetModifier();
+    const float z = modifier.GetZoom();
+    const PointF position = m_connector->GetPosition();
+    const PointF origin(position.X + (m_connector->IsOutput() ? 4.0f : -24.0f), position.Y - 6);
+    return modifier.SchematicToWindow(RectF(origin.X * z, origin.Y * z, 20 * z, 12 * z));
+}
+
+RectF ValueReadouts::GetLinkReadoutArea() const {
+    const CSchematicModifier& modifier = m_window.GetModifier();
+    const float z = modifier.GetZoom();
+    PointF offset(m_normal.X < 0 ? -22.0f : 2.0f, -6);
+    offset.X += 2 * m_normal.X;
+    offset.Y += 2 * m_normal.Y;
+    return modifier.SchematicToWindow(RectF(m_nearest.X + offset.X * z, m_nearest.Y + offset.Y * z, 20 * z, 12 * z));
+}
+
+RectF ValueReadouts::GetHoveredConnectorRect() const {
+    if (!m_connectorHover || !m_connector) return RectF();
+    const CSchematicModifier& modifier = m_window.GetModifier();
+    const float z = modifier.GetZoom();
+    const RectF r = m_connector->GetRect();
+    return modifier.SchematicToWindow(RectF(r.X * z, r.Y * z, r.Width * z, r.Height * z));
+}
+
+Rect ValueReadouts::GetConnectorReadoutRepaintRect() const {
+    if (!m_connectorHover || !m_connector) return Rect();
+    const RectF united = UnitedFilled(GetHoveredConnectorRect(), GetConnectorReadoutArea());
+    if (!(united.Width > 0) || !(united.Height > 0)) return Rect();
+    const RectF grown = Grown(united, m_window.GetModifier().GetZoom());
+    return Rect(int(grown.X), int(grown.Y), int(grown.Width), int(grown.Height));
+}
+
+void ValueReadouts::DrawConnectorHoverOverlay(Graphics* g) {
     if (!g || !m_connectorHover || !IsEditingEnvironment()) return;
     if (!HoveredConnectorIsLive()) {
         // Its component or the connector itself went while it was hovered.
         m_connectorHover = false;
-        m_hoveredConnector = nullptr;
-        m_hoveredConnectorOwner = nullptr;
+        m_connector = nullptr;
+        m_connectorOwner = nullptr;
         return;
     }
     const RectF r = GetHoveredConnectorRect();
     if (!(r.Width > kFloatEpsilon) || !(r.Height > kFloatEpsilon)) return;
-    const float z = m_modifier->GetZoom();
+    const float z = m_window.GetModifier().GetZoom();
     auto quality = CRenderQualityScope::BeginSmooth(g, false);
-    if (m_hoveredConnectorUsable) {
+    if (m_connectorUsable) {
         const float w = z / 4;
-        Gdiplus::Pen ring{Color(ReadoutRingColour(m_connectorHoverPhase)), w};
+        Gdiplus::Pen ring{Color(ReadoutRingColour(m_connectorPhase)), w};
         g->DrawEllipse(&ring, Grown(r, w));
     }
-    if (GetInteractionState() == kIdle && m_connectorHoverPhase > kReadoutDelay) {
-        const ReadoutFrame frame{g, const_cast<CConnectorBase*>(m_hoveredConnector), PointF(r.X + r.Width / 2, r.Y + r.Height / 2),
-                                 GetConnectorReadoutArea(), z, ReadoutFadeAlpha(m_connectorHoverPhase)};
+    if (m_window.GetInteractionState() == CSchematicWnd::kIdle && m_connectorPhase > kReadoutDelay) {
+        const ReadoutFrame frame{g, const_cast<CConnectorBase*>(m_connector), PointF(r.X + r.Width / 2, r.Y + r.Height / 2),
+                                 GetConnectorReadoutArea(), z, ReadoutFadeAlpha(m_connectorPhase)};
         DrawValueReadout(frame, false);
     }
 }
 
-void CSchematicWnd::DrawLinkHoverOverlay(Graphics* g) {
-    if (!g || !m_linkHover || m_hoveredLink.IsNull() || !IsEditingEnvironment()) return;
-    CLink* link = m_hoveredLink.Get();
+void ValueReadouts::DrawLinkHoverOverlay(Graphics* g) {
+    if (!g || !m_linkHover || m_link.IsNull() || !IsEditingEnvironment()) return;
+    CLink* link = m_link.Get();
     CConnectorOut* source = link ? link->GetSource() : nullptr;
     if (!source) return;
-    const float z = m_modifier->GetZoom();
-    const float q = std::fmod(m_linkHoverPhase, 2.0f);
+    const CSchematicModifier& modifier = m_window.GetModifier();
+    const float z = modifier.GetZoom();
+    const float q = std::fmod(m_linkPhase, 2.0f);
     const float pulse = 1 - std::fabs(1 - q);
     auto quality = CRenderQualityScope::BeginSmooth(g, false);
-    const PointF scroll = m_modifier->GetScrollOffset();
+    const PointF scroll = modifier.GetScrollOffset();
     g->TranslateTransform(-scroll.X, -scroll.Y);
     link->Draw(g, z, false, nullptr, pulse);
     g->TranslateTransform(scroll.X, scroll.Y);
     const ARGB colour = source->GetDrawColor(pulse);
     const ARGB contrast = ColorLuminance(colour) > 0.5f ? 0xff606060 : 0xffffffff;
     const bool shift = IsDown(VK_SHIFT), ctrl = IsDown(VK_CONTROL);
-    if (shift && !ctrl && m_hoveredLink.HasBendPoints()) {
+    if (shift && !ctrl && m_link.HasBendPoints()) {
         Gdiplus::Pen dashed{Color((colour & 0x00ffffff) | 0x40000000), z / 4};
         dashed.SetDashStyle(Gdiplus::DashStyleDash);
-        const PointF from = source->GetPosition(), to = m_hoveredLink.GetTargetPosition();
-        g->DrawLine(&dashed, m_modifier->SchematicToWindow(PointF(from.X * z, from.Y * z)),
-                    m_modifier->SchematicToWindow(PointF(to.X * z, to.Y * z)));
+        const PointF from = source->GetPosition(), to = m_link.GetTargetPosition();
+        g->DrawLine(&dashed, modifier.SchematicToWindow(PointF(from.X * z, from.Y * z)), modifier.SchematicToWindow(PointF(to.X * z, to.Y * z)));
         return;
     }
-    const PointF point = m_modifier->SchematicToWindow(m_hoverNearest);
+    const PointF point = modifier.SchematicToWindow(m_nearest);
     if (ctrl && !shift) {
         const float half = 0.625f * z;
         const RectF mark(point.X - half, point.Y - half, 2 * half + 1, 2 * half + 1);
@@ -550,12 +677,12 @@ void CSchematicWnd::DrawLinkHoverOverlay(Graphics* g) {
     }
     Gdiplus::SolidBrush bendFill{Color(contrast)};
     const float side = 0.375f * z;
-    for (const PointF& bend : m_hoveredLink.GetBendPoints(z)) {
-        const PointF b = m_modifier->SchematicToWindow(bend);
+    for (const PointF& bend : m_link.GetBendPoints(z)) {
+        const PointF b = modifier.SchematicToWindow(bend);
         g->FillRectangle(&bendFill, RectF(b.X - side / 2, b.Y - side / 2, side, side));
     }
-    if (m_linkHoverPhase > kReadoutDelay) {
-        const ReadoutFrame frame{g, source, point, GetLinkReadoutArea(), z, ReadoutFadeAlpha(m_linkHoverPhase)};
+    if (m_linkPhase > kReadoutDelay) {
+        const ReadoutFrame frame{g, source, point, GetLinkReadoutArea(), z, ReadoutFadeAlpha(m_linkPhase)};
         DrawValueReadout(frame, true);
     }
 }

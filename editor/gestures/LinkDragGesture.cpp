@@ -196,7 +196,7 @@ void LinkDragGesture::Release(POINT point, UINT flags) {
     window.EndGesture();
     m_previewShown = false;
     m_preview.reset();
-    window.SetConnectorHover(false, window.GetConnectorHoverPhase());
+    window.GetReadouts().SetConnectorHover(false, window.GetReadouts().GetConnectorHoverPhase());
     window.RedrawNow();
     if (!m_endValid) return;
     m_endValid = false;
@@ -240,7 +240,7 @@ LPCSTR LinkDragGesture::Cursor(POINT point, CString& helpBody) const {
     if (PanReady()) return ProgramCursor(5006);
     const CSchematicWnd& window = Window();
     if (!m_endValid) return ProgramCursor(5009);
-    if (window.IsConnectorHovered()) return ProgramCursor(window.IsHoveredConnectorUsable() ? 5010 : 5009);
+    if (window.GetReadouts().IsConnectorHovered()) return ProgramCursor(window.GetReadouts().IsHoveredConnectorUsable() ? 5010 : 5009);
     return ProgramCursor(m_previewShown ? 5025 : 5008);
 }
 

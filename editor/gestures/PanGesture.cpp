@@ -36,7 +36,7 @@ void PanGesture::Move(POINT previous, POINT point, UINT flags) {
     if (float(client.bottom) > extent) delta.Y = 0;
     modifier.ScrollBy(delta);
     m_lastPoint = point;
-    window.SetConnectorHover(false, window.GetConnectorHoverPhase());
+    window.GetReadouts().SetConnectorHover(false, window.GetReadouts().GetConnectorHoverPhase());
     window.RedrawNow();
     modifier.RefreshNavStrip(true);
 }

@@ -622,14 +622,14 @@ TEST_F(SchematicRedrawTest, TheRedrawQueueDropsWhatCannotOrMustNotBeDrawn) {
 // --- Timers
 
 TEST_F(SchematicRedrawTest, HoverPhasesAdvanceEveryAnimationTickAndStayBelowTheLimit) {
-    window.SetLinkHover(true, 3599.99f);
-    window.SetConnectorHover(true, 10);
+    window.GetReadouts().SetLinkHover(true, 3599.99f);
+    window.GetReadouts().SetConnectorHover(true, 10);
     window.SendMessage(WM_TIMER, CSchematicWnd::kAnimationTimer);
-    EXPECT_NEAR(window.GetLinkHoverPhase(), 1800.01f, 1e-3);
-    EXPECT_NEAR(window.GetConnectorHoverPhase(), 10.02f, 1e-4);
-    window.SetConnectorHover(false, 5);
+    EXPECT_NEAR(window.GetReadouts().GetLinkHoverPhase(), 1800.01f, 1e-3);
+    EXPECT_NEAR(window.GetReadouts().GetConnectorHoverPhase(), 10.02f, 1e-4);
+    window.GetReadouts().SetConnectorHover(false, 5);
     window.SendMessage(WM_TIMER, CSchematicWnd::kAnimationTimer);
-    EXPECT_EQ(window.GetConnectorHoverPhase(), 5.0f) << "only an active hover moves";
+    EXPECT_EQ(window.GetReadouts().GetConnectorHoverPhase(), 5.0f) << "only an active hover moves";
 }
 
 TEST_F(SchematicRedrawTest, TheCodeCheckReportsARecordedFaultAndRunsOn) {

@@ -191,7 +191,7 @@ TEST_F(SchematicContextMenusTest, TheLinkMenuOpensForTheHoveredLinkAndLeavesItHo
     target->AddInput(2);
     CLink* link = ConnectComponents(Root(), source->Out(0), target->In(0));
     link->MakePoints().Add(20, 10);
-    window.SetHoveredLink(LinkHandle(link));
+    window.GetReadouts().SetHoveredLink(LinkHandle(link));
     struct Case {
         const char* what;
         POINT at;
@@ -206,7 +206,7 @@ TEST_F(SchematicContextMenusTest, TheLinkMenuOpensForTheHoveredLinkAndLeavesItHo
         {"remove all, with bend points", {100, 150}, 17017, true},
     };
     for (const Case& c : cases) {
-        window.SetLinkHover(true, 0);
+        window.GetReadouts().SetLinkHover(true, 0);
         screen.ScriptMenuAnswer(c.answer);
         window.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MakePointParam(c.at.x, c.at.y));
         ASSERT_FALSE(screen.GetShownMenus().empty()) << c.what;
@@ -224,7 +224,7 @@ TEST_F(SchematicContextMenusTest, TheLinkMenuOpensForTheHoveredLinkAndLeavesItHo
     EXPECT_TRUE(main.commands.empty());
 
     const std::size_t shown = screen.GetShownMenus().size();
-    window.SetHoveredLink(LinkHandle());
+    window.GetReadouts().SetHoveredLink(LinkHandle());
     RightPress(POINT{100, 150});
     ASSERT_EQ(screen.GetShownMenus().size(), shown + 1);
     EXPECT_EQ(screen.GetShownMenus().back().texts.front(), CString("Insert")) << "no hovered link: the schematic menu";

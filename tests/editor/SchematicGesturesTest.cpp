@@ -298,7 +298,7 @@ TEST_F(SchematicGesturesTest, TheHoveredConnectorIsUsableWhereALinkCanStart) {
         Send(WM_MOUSEMOVE, c.point);
         SetModifierKeys(false, false, false);
         EXPECT_EQ(window.GetHoveredConnector(), c.hovered) << c.what;
-        EXPECT_EQ(window.IsHoveredConnectorUsable(), c.usable) << c.what;
+        EXPECT_EQ(window.GetReadouts().IsHoveredConnectorUsable(), c.usable) << c.what;
     }
 }
 

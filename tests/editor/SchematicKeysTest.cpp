@@ -309,7 +309,7 @@ TEST_F(SchematicKeysTest, LinkCommandsWithoutBendPointsDoNothingAndWithThemEditT
     ScriptedComponent* source = Add(10, 10);
     ScriptedComponent* target = Add(60, 30);
     CLink* link = ConnectComponents(Root(), source->Out(0), target->In(0));
-    window.SetHoveredLink(LinkHandle(link));
+    window.GetReadouts().SetHoveredLink(LinkHandle(link));
     const auto command = [&](UINT id) { window.SendMessage(WM_COMMAND, id, 0); };
     for (UINT id : {CSchematicWnd::kLinkToggleStraightCommand, CSchematicWnd::kLinkRemoveBendPointCommand,
                     CSchematicWnd::kLinkRemoveAllBendPointsCommand})
@@ -322,7 +322,7 @@ TEST_F(SchematicKeysTest, LinkCommandsWithoutBendPointsDoNothingAndWithThemEditT
     const PointF b = InstHandle(target).GetConnectorPoint(0, kZoom);
     const POINT at{LONG((a.X + b.X) / 2) + 2, LONG((a.Y + b.Y) / 2)};
     window.SendMessage(WM_MOUSEMOVE, 0, MakePointParam(at.x, at.y));
-    window.SetHoveredLink(LinkHandle(link));
+    window.GetReadouts().SetHoveredLink(LinkHandle(link));
     command(CSchematicWnd::kLinkAddBendPointCommand);
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].name, "ChangeLinkPoints");
@@ -336,7 +336,7 @@ TEST_F(SchematicKeysTest, LinkCommandsWithoutBendPointsDoNothingAndWithThemEditT
     EXPECT_EQ(recorded.size(), 1u) << "straightening records nothing";
 
     window.SendMessage(WM_MOUSEMOVE, 0, MakePointParam(LONG(bend.X), LONG(bend.Y)));
-    window.SetHoveredLink(LinkHandle(link));
+    window.GetReadouts().SetHoveredLink(LinkHandle(link));
     command(CSchematicWnd::kLinkRemoveAllBendPointsCommand);
     ASSERT_EQ(recorded.size(), 2u);
     EXPECT_TRUE(recorded[1].newPoints.empty());

@@ -149,29 +149,29 @@ TEST_F(ValueReadoutWindowTest, AHoveredOutputShowsItsReadoutToTheRightAfterTheDe
     Send(WM_MOUSEMOVE, OnOutput(c));
     ASSERT_NE(window.GetHoveredConnector(), nullptr);
     const Gdiplus::RectF area = window.GetConnectorReadoutArea();
-    const Gdiplus::RectF connector = window.GetHoveredConnectorRect();
+    const Gdiplus::RectF connector = window.GetReadouts().GetHoveredConnectorRect();
     EXPECT_GT(area.X, connector.GetRight()) << "an output's readout lies to its right";
     const Gdiplus::PointF position = window.GetHoveredConnector()->GetPosition();
     EXPECT_FLOAT_EQ(area.X, (position.X + 4) * kZoom);
     EXPECT_FLOAT_EQ(area.Y, (position.Y - 6) * kZoom);
     EXPECT_FLOAT_EQ(area.Width, 20 * kZoom);
     EXPECT_FLOAT_EQ(area.Height, 12 * kZoom);
-    const Gdiplus::Rect repaint = window.GetConnectorReadoutRepaintRect();
+    const Gdiplus::Rect repaint = window.GetReadouts().GetConnectorReadoutRepaintRect();
     EXPECT_LE(float(repaint.X), connector.X - kZoom + 1);
     EXPECT_GE(float(repaint.GetRight()), area.GetRight() + kZoom - 1);
 
-    window.SetConnectorHover(true, 0.1f);
+    window.GetReadouts().SetConnectorHover(true, 0.1f);
     const auto early = Picture();
-    window.SetConnectorHover(true, 0.29f);
+    window.GetReadouts().SetConnectorHover(true, 0.29f);
     const auto justBefore = Picture();
     EXPECT_EQ(DifferingPixels(*early, *justBefore, area), 0) << "nothing before 300 ms";
-    window.SetConnectorHover(true, 1.1f);
+    window.GetReadouts().SetConnectorHover(true, 1.1f);
     const auto shown = Picture();
     EXPECT_GT(DifferingPixels(*early, *shown, area), 50) << "the box is there";
 
     Send(WM_MOUSEMOVE, OnInput(c));
     ASSERT_NE(window.GetHoveredConnector(), nullptr);
-    EXPECT_LT(window.GetConnectorReadoutArea().GetRight(), window.GetHoveredConnectorRect().X) << "an input's lies to its left";
+    EXPECT_LT(window.GetConnectorReadoutArea().GetRight(), window.GetReadouts().GetHoveredConnectorRect().X) << "an input's lies to its left";
     EXPECT_FLOAT_EQ(window.GetConnectorReadoutArea().X, (window.GetHoveredConnector()->GetPosition().X - 24) * kZoom);
 }
 
@@ -180,11 +180,11 @@ TEST_F(ValueReadoutWindowTest, DeletingTheHoveredComponentEndsTheHover) {
     c->SetOutputType(0, ct::kFloat);
     Send(WM_MOUSEMOVE, OnOutput(c));
     ASSERT_NE(window.GetHoveredConnector(), nullptr);
-    window.SetConnectorHover(true, 1.0f);
+    window.GetReadouts().SetConnectorHover(true, 1.0f);
     Root().GetContents().RemoveComponent(c).reset();
     Picture();
     EXPECT_EQ(window.GetHoveredConnector(), nullptr);
-    EXPECT_TRUE(window.GetConnectorReadoutRepaintRect().IsEmptyArea());
+    EXPECT_TRUE(window.GetReadouts().GetConnectorReadoutRepaintRect().IsEmptyArea());
 }
 
 TEST_F(ValueReadoutWindowTest, ShiftOrCtrlOverABentLinkShowNoReadout) {
@@ -201,15 +201,15 @@ TEST_F(ValueReadoutWindowTest, ShiftOrCtrlOverABentLinkShowNoReadout) {
     ASSERT_FALSE(window.GetHoveredLink().IsNull());
     const Gdiplus::RectF area = window.GetLinkReadoutArea();
 
-    window.SetLinkHover(true, 0.1f);
+    window.GetReadouts().SetLinkHover(true, 0.1f);
     const auto before = Picture();
-    window.SetLinkHover(true, 1.9f);
+    window.GetReadouts().SetLinkHover(true, 1.9f);
     EXPECT_GT(DifferingPixels(*before, *Picture(), area), 50) << "plain hover: the readout";
     for (int key : {VK_SHIFT, VK_CONTROL}) {
         Hold(key, true);
-        window.SetLinkHover(true, 0.1f);
+        window.GetReadouts().SetLinkHover(true, 0.1f);
         const auto early = Picture();
-        window.SetLinkHover(true, 1.9f);
+        window.GetReadouts().SetLinkHover(true, 1.9f);
         EXPECT_EQ(DifferingPixels(*early, *Picture(), area), 0) << "key " << key;
         Hold(key, false);
     }
