@@ -57,7 +57,7 @@ void BM_PerformSyncedMove(benchmark::State& state) {
         dx = -dx;
     }
     benchmark::DoNotOptimize(schematic.modules.back()->GetContents().GetComponents().front()->GetX());
-    state.counters["actions"] = double(window.GetUndoStack().GetDoneCount());
+    state.counters["actions"] = double(window.GetRecording().GetUndoStack().GetDoneCount());
 }
 BENCHMARK(BM_PerformSyncedMove)->Arg(2)->Arg(20)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
 

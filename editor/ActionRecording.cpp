@@ -1,17 +1,21 @@
-// The schematic window's recording of editing actions: the one entry every edit passes through,
-// its replication into synchronised module copies, and the action list's operations.
+#include "editor/ActionRecording.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
 
 #include "core/CPreferences.h"
-#include "core/CSynth.h"
+#include "core/CRenderQualityScope.h"
 #include "core/CStateData.h"
+#include "core/CSynth.h"
+#include "core/GdiplusHelpers.h"
 #include "core/ProcessGlobals.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/IGuiSelectionView.h"
 #include "editor/IToolboxModel.h"
 #include "modules/CInstCustom.h"
+#include "platform/RunMode.h"
+#include "platform/gdiplus/Gdiplus.h"
 #include "platform/win32/MessageSink.h"
 #include "window/KeyState.h"
 
@@ -20,6 +24,9 @@ using Gdiplus::Rect;
 using Gdiplus::RectF;
 
 namespace {
+
+constexpr Gdiplus::ARGB kButtonFill = 0x32404040;
+constexpr Gdiplus::ARGB kButtonPen = 0xffbebebe;
 
 Rect GrownWindowRect(const RectF& r, int by) {
     if (r.Width <= 0 || r.Height <= 0) return Rect();
@@ -37,37 +44,42 @@ Rect UnionOf(const Rect& a, const Rect& b) {
 
 }  // namespace
 
-void CSchematicWnd::PerformAction(std::unique_ptr<CAction> action) {
-    m_hoveredComponent = nullptr;
+ActionRecording::ActionRecording(CSchematicWnd& window) : m_window(window), m_factory(MakeEditActionFactory()) {}
+
+ActionRecording::~ActionRecording() = default;
+
+void ActionRecording::Perform(std::unique_ptr<CAction> action) {
+    m_window.m_hoveredComponent = nullptr;
     // An open rename box keeps its target, unless the edit takes the target away.
-    if (!IsRenaming()) {
-        SetRenameTarget(InstHandle(nullptr), -1);
-        m_renaming.SetMarked(false);
+    if (!m_window.IsRenaming()) {
+        m_window.SetRenameTarget(InstHandle(nullptr), -1);
+        m_window.m_renaming.SetMarked(false);
     }
     // The recovery save is writing the schematic: the edit waits for it rather than being lost.
-    if (m_recoverySave.IsSaving()) {
-        if (action) m_queuedActions.push_back(std::move(action));
+    if (m_window.m_recoverySave.IsSaving()) {
+        if (action) m_queued.push_back(std::move(action));
         return;
     }
     if (!action) return;
     m_recording = true;
-    CSynth* synth = m_modifier->GetSynth();
+    CSchematicModifier& modifier = m_window.GetModifier();
+    CSynth* synth = modifier.GetSynth();
     std::vector<std::unique_ptr<CAction>> clones;
     if (action->Replicates()) {
-        const std::vector<InstHandle>& selection = m_modifier->GetSelection();
+        const std::vector<InstHandle>& selection = modifier.GetSelection();
         InstHandle source(nullptr);
         if (action->TogglesPanel() && selection.size() == 1) {
             source = selection.front();
         } else {
-            CInst* actedIn = m_modifier->GetShownModule();
-            const IGuiSelectionView* panel = m_modifier->GetGuiSelectionView();
+            CInst* actedIn = modifier.GetShownModule();
+            const IGuiSelectionView* panel = modifier.GetGuiSelectionView();
             if (action->IsPanelItemAction() && panel && panel->GetModule()) actedIn = panel->GetModule();
             source = InstHandle(actedIn).FindSyncedAncestor();
         }
-        clones = m_modifier->ReplicateForSyncedCopies(*action, source);
+        clones = modifier.ReplicateForSyncedCopies(*action, source);
     }
     // An edit the copies may not follow ends the stepping through them.
-    if (!action->KeepsSyncMode()) m_modifier->EndSyncCycle();
+    if (!action->KeepsSyncMode()) modifier.EndSyncCycle();
     CAction* original = action.get();
     std::vector<CAction*> pushed;
     try {
@@ -85,160 +97,164 @@ void CSchematicWnd::PerformAction(std::unique_ptr<CAction> action) {
             return;
         }
     }
-    m_modifier->SetModified(m_undoStack.IsModified());
-    if (IsRenaming() && !IsInShownModule(m_renaming.GetTarget().Get())) m_renaming.Cancel();
+    modifier.SetModified(m_undoStack.IsModified());
+    if (m_window.IsRenaming() && !m_window.IsInShownModule(m_window.m_renaming.GetTarget().Get())) m_window.m_renaming.Cancel();
     for (CAction* done : pushed) done->RestoreWirelessTypes(true, false, false);
     for (CAction* done : pushed) done->RefreshAfter(true, false, false);
     if (synth) synth->RefreshEngine(original->AffectsStreamCode(), false, true);
-    if (m_paintSuppress) {
+    if (m_window.m_paintSuppress) {
         // A code edit is recorded under the audio mutex, inside which the redraw mutex is never waited for.
-        if (AudioMutex.IsHeldByCurrentThread()) RedrawWithoutWaiting();
-        else RedrawNow();
+        if (AudioMutex.IsHeldByCurrentThread()) m_window.RedrawWithoutWaiting();
+        else m_window.RedrawNow();
     }
     m_recording = false;
-    RestartRecoverySave();
+    m_window.RestartRecoverySave();
 }
 
-void CSchematicWnd::PerformQueuedActions() {
-    std::vector<std::unique_ptr<CAction>> queued = std::move(m_queuedActions);
-    m_queuedActions.clear();
-    for (std::unique_ptr<CAction>& action : queued) PerformAction(std::move(action));
+void ActionRecording::PerformQueued() {
+    std::vector<std::unique_ptr<CAction>> queued = std::move(m_queued);
+    m_queued.clear();
+    for (std::unique_ptr<CAction>& action : queued) Perform(std::move(action));
 }
 
-void CSchematicWnd::RecordStateChange(CInst& component, CStateData* before) {
-    std::unique_ptr<CStateData> old(before);
-    std::unique_ptr<CStateData> now(component.GetStateData());
-    PerformAction(m_actionFactory->StateChange(m_modifier.get(), InstHandle(&component), std::move(old), std::move(now)));
-    RedrawNow();
-    m_modifier->RefreshNavStrip(false);
-}
-
-bool CSchematicWnd::GoUpOneModule() {
-    if (!m_modifier->GetSynth() || !m_modifier->LeaveModule()) return false;
-    RedrawNow();
-    RedispatchMouseMove();
-    RepaintToolbox();
-    return true;
-}
-
-void CSchematicWnd::RepaintToolbox() {
-    if (m_toolboxModel) m_toolboxModel->RedrawNow();
-}
-
-void CSchematicWnd::UpdateActionListHover(POINT point) {
-    if (!IsEditingEnvironment() || GetInteractionState() != kIdle || GetKeyState(VK_LMENU) < 0) return;
-    const float zoom = m_modifier->GetZoom();
+void ActionRecording::UpdateHover(POINT point) {
+    if (!IsEditingEnvironment() || m_window.GetInteractionState() != CSchematicWnd::kIdle || GetKeyState(VK_LMENU) < 0) return;
+    CSchematicModifier& modifier = m_window.GetModifier();
+    const float zoom = modifier.GetZoom();
     const int grow = int(zoom * 0.125f + 0.5f) + 1;
-    const int index = m_modifier->HitTestActionButtons(SchematicPointOf(point));
-    const Rect old = GrownWindowRect(m_hoveredActionRect, grow);
+    const int index = modifier.HitTestActionButtons(m_window.SchematicPointOf(point));
+    const Rect old = GrownWindowRect(m_hoveredRect, grow);
     if (index < 0) {
-        if (m_hoveredActionPosition < 0) return;
-        SetHoveredActionButton(RectF(), -1);
-        EraseAutoLinkProposals();
-        m_autoLink.SetProposals({});
-        RebuildBackBuffer();
-        RedrawSelection();
-        RedrawRect(old);
+        if (m_hoveredPosition < 0) return;
+        SetHoveredButton(RectF(), -1);
+        m_window.EraseAutoLinkProposals();
+        m_window.m_autoLink.SetProposals({});
+        m_window.RebuildBackBuffer();
+        m_window.RedrawSelection();
+        m_window.RedrawRect(old);
         return;
     }
-    if (index == m_hoveredActionPosition) return;
-    SetHoveredActionButton(m_modifier->SchematicToWindow(m_modifier->GetActionButtonRect(index)), index);
-    const int code = m_modifier->GetActionCode(index);
-    const std::size_t shown = m_autoLink.GetProposals().size();
-    EraseAutoLinkProposals();
-    m_autoLink.SetProposals(code == 4 ? m_modifier->LinkSelected() : std::vector<ConnectorPair>{});
-    if (m_autoLink.GetProposals().size() != shown || code == 5) {
-        RedrawSelection();
+    if (index == m_hoveredPosition) return;
+    SetHoveredButton(modifier.SchematicToWindow(modifier.GetActionButtonRect(index)), index);
+    const int code = modifier.GetActionCode(index);
+    const std::size_t shown = m_window.m_autoLink.GetProposals().size();
+    m_window.EraseAutoLinkProposals();
+    m_window.m_autoLink.SetProposals(code == 4 ? modifier.LinkSelected() : std::vector<ConnectorPair>{});
+    if (m_window.m_autoLink.GetProposals().size() != shown || code == 5) {
+        m_window.RedrawSelection();
     } else {
-        RedrawRect(UnionOf(old, GrownWindowRect(m_hoveredActionRect, grow)));
+        m_window.RedrawRect(UnionOf(old, GrownWindowRect(m_hoveredRect, grow)));
     }
 }
 
-bool CSchematicWnd::RunActionListEntry(int index) {
+bool ActionRecording::RunEntry(int index) {
     if (!IsEditingEnvironment()) return false;
-    const int code = m_modifier->GetActionCode(index);
+    CSchematicModifier& modifier = m_window.GetModifier();
+    const int code = modifier.GetActionCode(index);
     if (code < 0) return false;
-    if (m_autoLink.GetProposals().empty() && code != 9 && code != 10) SetHoveredActionButton(RectF(), -1);
-    const std::vector<InstHandle> selection = m_modifier->GetSelection();
+    if (m_window.m_autoLink.GetProposals().empty() && code != 9 && code != 10) SetHoveredButton(RectF(), -1);
+    const std::vector<InstHandle> selection = modifier.GetSelection();
     const bool one = selection.size() == 1;
-    CSchematicModifier* context = m_modifier.get();
+    CSchematicModifier* context = &modifier;
     switch (code) {
         case 0:
-            DeleteSelection();
+            m_window.DeleteSelection();
             return true;
         case 1:
             if (selection.empty()) return false;
-            RedrawNow();
-            SetRenameTarget(selection.front(), -1);
-            StartRename();
+            m_window.RedrawNow();
+            m_window.SetRenameTarget(selection.front(), -1);
+            m_window.StartRename();
             return true;
         case 2:
-            return MoveIntoSelectedModule();
+            return m_window.MoveIntoSelectedModule();
         case 3:
             if (selection.empty()) return false;
-            PerformAction(m_actionFactory->MakeModule(context));
-            RedrawNow();
+            Perform(m_factory->MakeModule(context));
+            m_window.RedrawNow();
             return true;
         case 4:
             if (selection.size() < 2) return false;
-            LinkSelectedByAction();
+            m_window.LinkSelectedByAction();
             return true;
         case 5: {
-            if (!m_toolboxModel) return false;
+            if (!m_window.m_toolboxModel) return false;
             std::vector<CInst*> modules;
             for (const InstHandle& component : selection)
                 if (component.IsEnterableModule()) modules.push_back(component.Get());
-            m_toolboxModel->AddModules(modules);
+            m_window.m_toolboxModel->AddModules(modules);
             return true;
         }
         case 6: {
             if (!one) return false;
             if (CInstCustom* module = EnterableModule(selection.front().Get())) {
                 const bool on = module->EnabledAutoPropertiesPanel() != nullptr;
-                PerformAction(m_actionFactory->ToggleAutoPGUI(context, selection.front(), on, !on));
+                Perform(m_factory->ToggleAutoPGUI(context, selection.front(), on, !on));
             } else {
-                PerformAction(m_actionFactory->MakeProperty(context, selection.front()));
+                Perform(m_factory->MakeProperty(context, selection.front()));
             }
-            RedrawNow();
-            m_modifier->RefreshNavStrip(false);
+            m_window.RedrawNow();
+            modifier.RefreshNavStrip(false);
             return true;
         }
         case 7: {
             CInstCustom* module = one ? EnterableModule(selection.front().Get()) : nullptr;
             if (!module) return false;
             const bool on = module->EnabledAutoFrontPanel() != nullptr;
-            PerformAction(m_actionFactory->ToggleAutoMGUI(context, selection.front(), on, !on));
-            RedrawNow();
-            m_modifier->RefreshNavStrip(false);
+            Perform(m_factory->ToggleAutoMGUI(context, selection.front(), on, !on));
+            m_window.RedrawNow();
+            modifier.RefreshNavStrip(false);
             return true;
         }
         case 8: {
             CInstCustom* module = selection.empty() ? nullptr : EnterableModule(selection.front().Get());
             if (!module || !module->HasFrontPanelGui() || (one && selection.front().IsShowingProperties())) return false;
             module->ToggleFrontPanel();
-            RedrawNow();
+            m_window.RedrawNow();
             return true;
         }
         case 9:
-            m_modifier->ToggleSelectedShowInParent();
-            RedrawSelection();
+            modifier.ToggleSelectedShowInParent();
+            m_window.RedrawSelection();
             return true;
         case 10:
-            m_modifier->ToggleSelectedPanelEditMode();
-            RedrawSelection();
+            modifier.ToggleSelectedPanelEditMode();
+            m_window.RedrawSelection();
             return true;
         case 11:
-            m_modifier->ExportSelectedModule();
+            modifier.ExportSelectedModule();
             return true;
         case 12:
             if (!one || !selection.front().IsEnterableModule()) return false;
             selection.front().RunExportExecutable();
             return true;
         case 13:
-            if (!m_mainWindow) return false;
-            m_mainWindow->SendMessage(WM_COMMAND, kFocusModeCommand, 0);
+            if (!m_window.m_mainWindow) return false;
+            m_window.m_mainWindow->SendMessage(WM_COMMAND, CSchematicWnd::kFocusModeCommand, 0);
             return true;
         default:
             return false;
     }
+}
+
+void ActionRecording::SetHoveredButton(const RectF& rectangle, int position) {
+    m_hoveredRect = rectangle;
+    m_hoveredPosition = position;
+}
+
+bool ActionRecording::ReleaseButton(bool& ran) {
+    if (!m_pressPending) return false;
+    m_pressPending = false;
+    ran = m_hoveredPosition >= 0 && RunEntry(m_hoveredPosition);
+    return true;
+}
+
+void ActionRecording::DrawHoveredButton(Gdiplus::Graphics* graphics) {
+    if (m_hoveredRect.Width <= 0 || m_hoveredRect.Height <= 0) return;
+    const float zoom = m_window.GetModifier().GetZoom();
+    auto quality = CRenderQualityScope::BeginSmooth(graphics, false);
+    Gdiplus::SolidBrush fill{Gdiplus::Color(kButtonFill)};
+    Gdiplus::Pen outline(Gdiplus::Color(kButtonPen), zoom / 8);
+    FillRoundRect(graphics, &fill, m_hoveredRect, zoom / 4);
+    DrawRoundRect(graphics, &outline, m_hoveredRect, zoom / 4);
 }

@@ -40,8 +40,6 @@ using namespace Gdiplus;
 namespace {
 
 constexpr ARGB kPanFill = 0xffd8d8d8;
-constexpr ARGB kActionButtonFill = 0x32404040;
-constexpr ARGB kActionButtonPen = 0xffbebebe;
 constexpr REAL kFloatEpsilon = 1.1920929e-7f;
 
 // Where the leave notification tells the hovered component the pointer went (schematic pixels).
@@ -85,9 +83,7 @@ RECT RoundedWindowRect(const RectF& r) {
 }  // namespace
 
 CSchematicWnd::CSchematicWnd()
-    : m_modifier(std::make_unique<CSchematicModifier>(this)),
-      m_dropTarget(MakeDropTargetRegistration(*this)),
-      m_actionFactory(MakeEditActionFactory()) {
+    : m_modifier(std::make_unique<CSchematicModifier>(this)), m_dropTarget(MakeDropTargetRegistration(*this)) {
     m_hover.SetToolTip(MakeToolTip(*this));
 }
 
@@ -99,7 +95,7 @@ CSchematicWnd::~CSchematicWnd() {
         {
             // PENDING(editing actions): the engine's busy byte raised for the call.
             LockAudioMutex();
-            m_undoStack.Clear();
+            m_recording.GetUndoStack().Clear();
             UnlockAudioMutex();
         }
         if (m_toolboxModel) m_toolboxModel->SetSchematicWindow(nullptr);
@@ -221,7 +217,7 @@ void CSchematicWnd::PaintTo(Graphics* target, const Rect* area) {
     const bool movingSelection = GetInteractionState() == kMovingSelection;
     if (movingSelection) schematic_engine::SetPanelPictureRefresh(synth, false);
     if (SchematicGesture* gesture = GetGesture()) gesture->PaintOverlay(target, SchematicGesture::Layer::kUnderSelection);
-    const bool shade = !IsEmptyRect(m_hoveredActionRect) && m_hoveredActionPosition == 3 && !m_modifier->AllSelectedAreModules();
+    const bool shade = !IsEmptyRect(m_recording.GetHoveredRect()) && m_recording.GetHoveredPosition() == 3 && !m_modifier->AllSelectedAreModules();
     m_modifier->DrawSelectionOverlay(target, whole, GetInteractionState() != kRubberBand, shade, !movingSelection);
     if (movingSelection) schematic_engine::SetPanelPictureRefresh(synth, true);
     DrawOverlays(target);
@@ -243,14 +239,7 @@ void CSchematicWnd::DrawPanPicture(Graphics* target, const RectF& area) {
 
 void CSchematicWnd::DrawOverlays(Graphics* target) {
     if (!IsEditingEnvironment()) return;
-    const float zoom = m_modifier->GetZoom();
-    if (!IsEmptyRect(m_hoveredActionRect)) {
-        auto quality = CRenderQualityScope::BeginSmooth(target, false);
-        SolidBrush fill{Color(kActionButtonFill)};
-        Pen outline(Color(kActionButtonPen), zoom / 8);
-        FillRoundRect(target, &fill, m_hoveredActionRect, zoom / 4);
-        DrawRoundRect(target, &outline, m_hoveredActionRect, zoom / 4);
-    }
+    m_recording.DrawHoveredButton(target);
     if (SchematicGesture* gesture = GetGesture()) gesture->PaintOverlay(target, SchematicGesture::Layer::kOverSelection);
     DrawAutoLinkOverlay(target);
     DrawLinkHoverOverlay(target);
@@ -430,7 +419,7 @@ void CSchematicWnd::OnTimer(UINT_PTR id) {
         case kRecoverySaveTimer:
             m_recoverySave.Run();
             // Edits made while the save ran were held back; they now count as unsaved.
-            PerformQueuedActions();
+            m_recording.PerformQueued();
             break;
         default:
             m_autoLink.OnTimer(id);
@@ -606,7 +595,7 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
 }
 
 void CSchematicWnd::SendMoveToInnerArea(PointF point) {
-    if (GetInteractionState() != kIdle || m_hoveredActionPosition >= 0 || m_readouts.IsConnectorHovered()) return;
+    if (GetInteractionState() != kIdle || m_recording.IsButtonHovered() || m_readouts.IsConnectorHovered()) return;
     if (IsEditingEnvironment() && GetKeyState(VK_LMENU) < 0) return;
     if (CInst* inner = InnerAreaHit(point)) {
         InstHandle(inner).SendMove(point, m_modifier->GetZoom());
@@ -628,8 +617,8 @@ void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
     m_pressPoint = m_currentPoint = point;
     if (IsEditingEnvironment() && GetInteractionState() == kIdle && GetKeyState(VK_LMENU) < 0) {
         StartPan(point);
-    } else if (m_hoveredActionPosition >= 0) {
-        m_actionPressPending = true;
+    } else if (m_recording.IsButtonHovered()) {
+        m_recording.PressButton();
     } else if (GetInteractionState() == kIdle) {
         ForgetRemovedComponents();
         const PointF p = SchematicPointOf(point);
@@ -674,9 +663,7 @@ void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
         m_capturedComponent = nullptr;
         m_readouts.NoteCaptureReleasedByComponent();
         if (synth) SynthWindow(*synth).ReleaseMouseCaptures();
-    } else if (m_actionPressPending) {
-        m_actionPressPending = false;
-        ranActionEntry = m_hoveredActionPosition >= 0 && RunActionListEntry(m_hoveredActionPosition);
+    } else if (m_recording.ReleaseButton(ranActionEntry)) {
         if (ranActionEntry) m_skipNextDoubleClick = true;
     } else if (IsEditingEnvironment() && (EndPanelGesture(point, flags) || ReleaseGesture(point, flags))) {
     } else if (GetInteractionState() == kIdle) {
@@ -698,7 +685,7 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
         m_skipNextDoubleClick = false;
         return;
     }
-    if (m_hoveredActionPosition >= 0 || m_readouts.IsLinkHovered()) return;
+    if (m_recording.IsButtonHovered() || m_readouts.IsLinkHovered()) return;
     ForgetRemovedComponents();
     const PointF p = SchematicPointOf(point);
     const float zoom = m_modifier->GetZoom();
@@ -818,7 +805,7 @@ void CSchematicWnd::OnMButtonDown(UINT flags, POINT point) {
     m_hover.DismissToolTip();
     if (IsEditingEnvironment()) {
         m_modifier->ResetZoom();
-        m_hoveredActionPosition = -1;
+        m_recording.ForgetHoveredPosition();
         RedrawNow();
         RedispatchMouseMove();
     }
@@ -950,12 +937,29 @@ std::vector<CString> CSchematicWnd::GetDroppedFileNames(const IDropData& data) {
 
 // --- State set by the editor's gestures
 
-void CSchematicWnd::SetHoveredActionButton(const RectF& rectangle, int position) {
-    m_hoveredActionRect = rectangle;
-    m_hoveredActionPosition = position;
+void CSchematicWnd::SetPanPicture(std::unique_ptr<Bitmap> picture) { m_panPicture = std::move(picture); }
+
+// --- Recorded changes and module steps
+
+void CSchematicWnd::RecordStateChange(CInst& component, CStateData* before) {
+    std::unique_ptr<CStateData> old(before);
+    std::unique_ptr<CStateData> now(component.GetStateData());
+    PerformAction(GetActionFactory().StateChange(m_modifier.get(), InstHandle(&component), std::move(old), std::move(now)));
+    RedrawNow();
+    m_modifier->RefreshNavStrip(false);
 }
 
-void CSchematicWnd::SetPanPicture(std::unique_ptr<Bitmap> picture) { m_panPicture = std::move(picture); }
+bool CSchematicWnd::GoUpOneModule() {
+    if (!m_modifier->GetSynth() || !m_modifier->LeaveModule()) return false;
+    RedrawNow();
+    RedispatchMouseMove();
+    RepaintToolbox();
+    return true;
+}
+
+void CSchematicWnd::RepaintToolbox() {
+    if (m_toolboxModel) m_toolboxModel->RedrawNow();
+}
 
 std::unique_ptr<IEditorWindow> MakeSchematicEditorWindow() { return std::make_unique<CSchematicWnd>(); }
 

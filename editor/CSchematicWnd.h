@@ -17,12 +17,11 @@
 #include "core/COffscreenBuffer.h"
 #include "core/IEditorWindow.h"
 #include "core/ISchematicControlParent.h"
+#include "editor/ActionRecording.h"
 #include "editor/AutoLinking.h"
 #include "editor/CSchematicModifier.h"
-#include "editor/CUndoStack.h"
 #include "editor/ConnectorPair.h"
 #include "editor/HoverFeedback.h"
-#include "editor/IEditActionFactory.h"
 #include "editor/IInPlaceEditor.h"
 #include "editor/InstHandle.h"
 #include "editor/LinkHandle.h"
@@ -118,8 +117,6 @@ public:
     CInst* GetCapturedComponent() const { return m_capturedComponent; }
     bool IsLeftButtonDown() const { return m_leftButtonDown; }
     void SetLeftButtonDown(bool down) { m_leftButtonDown = down; }
-    // An empty rectangle: no action button is hovered.
-    void SetHoveredActionButton(const Gdiplus::RectF& rectangle, int position);
     void SetPanPicture(std::unique_ptr<Gdiplus::Bitmap> picture);
     COffscreenBuffer& GetBackBuffer() { return m_backBuffer; }
     COffscreenBuffer& GetModuleBuffer() { return m_moduleBuffer; }
@@ -138,21 +135,14 @@ public:
 
     void SetNoDirectRedraw(bool on) { m_noDirectRedraw = on; }
 
-    // --- Recording of editing actions (editor/ActionRecording.cpp)
-    // Takes the action: applies it, then its clones into every synchronised copy, tells the engine
-    // that the schematic changed, refreshes it and arms the recovery save. Null does nothing; an
-    // action arriving during a recovery save waits for its end.
-    void PerformAction(std::unique_ptr<CAction> action);
-    IEditActionFactory& GetActionFactory() { return *m_actionFactory; }
-    void SetActionFactory(std::unique_ptr<IEditActionFactory> factory) { m_actionFactory = std::move(factory); }
-    const CUndoStack& GetUndoStack() const { return m_undoStack; }
-    bool IsRecording() const { return m_recording; }
-    // The action-list entry at index; true when something ran.
-    bool RunActionListEntry(int index);
-    void UpdateActionListHover(POINT point);
-    int GetHoveredActionPosition() const { return m_hoveredActionPosition; }
-    // Window pixels; empty when no action button is hovered.
-    const Gdiplus::RectF& GetHoveredActionRect() const { return m_hoveredActionRect; }
+    // --- Recording of editing actions and the action list (editor/ActionRecording.h)
+    ActionRecording& GetRecording() { return m_recording; }
+    const ActionRecording& GetRecording() const { return m_recording; }
+    void PerformAction(std::unique_ptr<CAction> action) { m_recording.Perform(std::move(action)); }
+    IEditActionFactory& GetActionFactory() { return m_recording.GetFactory(); }
+    bool RunActionListEntry(int index) { return m_recording.RunEntry(index); }
+    void UpdateActionListHover(POINT point) { m_recording.UpdateHover(point); }
+    int GetHoveredActionPosition() const { return m_recording.GetHoveredPosition(); }
     bool GoUpOneModule();
     void RepaintToolbox();
     // The application's main window: owner of the component and schematic menus and receiver of
@@ -496,11 +486,8 @@ private:
     void DropGesture();
     bool GestureModuleIsGone() const;
     std::unique_ptr<Gdiplus::Bitmap> m_panPicture;
-    Gdiplus::RectF m_hoveredActionRect;
-    int m_hoveredActionPosition = -1;
     bool m_noDirectRedraw = false;
     bool m_paintSuppress = false;
-    CUndoStack m_undoStack;
     HWND m_focusReturnWindow = nullptr;
     bool m_forcePaint = false;
     // The mouse handling's state that painting and the context menu look at.
@@ -515,7 +502,6 @@ private:
     // A move message at this point again is the system repeating itself, not the pointer moving.
     std::optional<POINT> m_lastDispatchedPoint;
     bool m_leaveTracking = false;
-    bool m_actionPressPending = false;
     bool m_skipNextDoubleClick = false;
     bool m_focusWasElsewhere = false;
     bool m_contextMenuShown = false;
@@ -532,10 +518,8 @@ private:
     bool ReleaseGesture(POINT point, UINT flags);
     // A selection's move that is not back over the toolbox.
     bool MovingSelectionOffToolbox() const;
-    void PerformQueuedActions();
-    std::unique_ptr<IEditActionFactory> m_actionFactory;
-    std::vector<std::unique_ptr<CAction>> m_queuedActions;
-    bool m_recording = false;
+    ActionRecording m_recording{*this};
+    friend class ActionRecording;
     CWnd* m_mainWindow = nullptr;
     // Front-panel layout gestures.
     IGuiSelection* m_panelSelection = nullptr;

@@ -78,7 +78,7 @@ void CSchematicWnd::RecordInsertedItems(const std::vector<InstHandle>& items) {
     if (items.empty()) return;
     // The drop puts them back in when it applies.
     RemovedComponents dropped = m_modifier->RemoveComponents(items);
-    PerformAction(m_actionFactory->DropItems(m_modifier.get(), PointF(0, 0), std::move(dropped)));
+    PerformAction(GetActionFactory().DropItems(m_modifier.get(), PointF(0, 0), std::move(dropped)));
     m_modifier->ClearSelection(true);
     for (const InstHandle& item : items) m_modifier->SetSelected(item, true);
     if (m_toolboxModel)

@@ -23,9 +23,9 @@ void CSchematicWnd::ApplyConnectorCommand(CInst& component, int connector, const
     std::unique_ptr<CAction> action;
     // Tested in this order: "*Delete$" and "*Add$" are the second halves of connector pairs.
     if (command.Find("*Delete") >= 0) {
-        action = m_actionFactory->DeleteConnector(context, handle, connector);
+        action = GetActionFactory().DeleteConnector(context, handle, connector);
     } else if (command.Find("*Add") >= 0) {
-        action = m_actionFactory->AddConnector(context, handle, connector);
+        action = GetActionFactory().AddConnector(context, handle, connector);
     } else if (command == "*Name") {
         SetRenameTarget(handle, connector);
         StartRename();
@@ -33,7 +33,7 @@ void CSchematicWnd::ApplyConnectorCommand(CInst& component, int connector, const
     } else if (command == "*MoveUp" || command == "*MoveDn") {
         const bool up = command == "*MoveUp";
         if (!handle.CanMoveConnector(connector, up)) return;
-        action = m_actionFactory->MoveConnector(context, handle, connector, up);
+        action = GetActionFactory().MoveConnector(context, handle, connector, up);
     } else {
         return;
     }
@@ -44,7 +44,7 @@ void CSchematicWnd::ApplyConnectorCommand(CInst& component, int connector, const
 void CSchematicWnd::ChangeConnectorType(CInst& component, int connector, ConnectorTypeId type) {
     const InstHandle handle(&component);
     if (connector < 0 || connector >= handle.GetConnectorCount() || !m_modifier->IsComponentInSchematic(&component)) return;
-    PerformAction(m_actionFactory->ChangeConnectorType(m_modifier.get(), handle, connector, type));
+    PerformAction(GetActionFactory().ChangeConnectorType(m_modifier.get(), handle, connector, type));
 }
 
 void CSchematicWnd::NotifyEditEnd(EditEndNotification& record) {
@@ -85,7 +85,7 @@ BOOL CSchematicWnd::OnEditEnd(EditEndNotification& record) {
     if (record.code != 0 || !m_modifier->IsComponentInSchematic(record.component)) return FALSE;
     const InstHandle component(record.component);
     if (record.oldText != record.newText)
-        PerformAction(m_actionFactory->ChangeEdit(m_modifier.get(), component, record.oldText, record.newText));
+        PerformAction(GetActionFactory().ChangeEdit(m_modifier.get(), component, record.oldText, record.newText));
     CSynth* synth = m_modifier->GetSynth();
     const bool componentHoldsMouse = synth && SynthWindow(*synth).GetMouseCaptureHolder();
     if (record.tab) {
@@ -112,7 +112,7 @@ BOOL CSchematicWnd::OnEmbeddedEditEnd(EmbeddedEditNotification& record) {
     }
     const bool recorded = RecordEmbeddedEdit(record, [this](CInst& component, std::unique_ptr<CMultiLineStateData> before,
                                                             std::unique_ptr<CMultiLineStateData> after) {
-        PerformAction(m_actionFactory->ChangeCode(m_modifier.get(), InstHandle(&component), std::move(before), std::move(after)));
+        PerformAction(GetActionFactory().ChangeCode(m_modifier.get(), InstHandle(&component), std::move(before), std::move(after)));
         RedrawWithoutWaiting();
     });
     // Also for an edit that changed nothing: the editor's own picture goes from the window.

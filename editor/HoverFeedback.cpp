@@ -159,7 +159,7 @@ void HoverFeedback::Update(POINT point) {
             const int code = modifier.GetActionCode(m_window.GetHoveredActionPosition());
             SplitPrompt(GetActionListPrompt(code), body, title);
             toolTip = GetActionListName(code);
-            toolTipRect = m_window.GetHoveredActionRect();
+            toolTipRect = m_window.GetRecording().GetHoveredRect();
             cursor = IDC_ARROW;
             return;
         }

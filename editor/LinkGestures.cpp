@@ -99,11 +99,11 @@ void CSchematicWnd::CommitLinkDrag(PointF pressPoint, PointF point, bool ctrl, b
             m = 0;
         }
         if (target.IsEmpty()) {
-            PerformAction(m_actionFactory->DeleteTopLink(context, pressed, n));
+            PerformAction(GetActionFactory().DeleteTopLink(context, pressed, n));
         } else if (target == pressed && m == n) {
-            PerformAction(m_actionFactory->MoveLinkPos(context, pressed, n, -1, 0));
+            PerformAction(GetActionFactory().MoveLinkPos(context, pressed, n, -1, 0));
         } else if (target.IsInputNumber(m)) {
-            PerformAction(m_actionFactory->MoveLink(context, pressed, n, target, m));
+            PerformAction(GetActionFactory().MoveLink(context, pressed, n, target, m));
         }
     } else {
         if (target.IsEmpty() && ctrl) {
@@ -111,7 +111,7 @@ void CSchematicWnd::CommitLinkDrag(PointF pressPoint, PointF point, bool ctrl, b
             m = 0;
         }
         if (target.IsEmpty() || !target.IsInputNumber(m)) return;
-        PerformAction(m_actionFactory->CreateNewLink(context, pressed, n, target, m, false, false));
+        PerformAction(GetActionFactory().CreateNewLink(context, pressed, n, target, m, false, false));
     }
     RedrawNow();
     m_modifier->RefreshNavStrip(false);
@@ -148,7 +148,7 @@ void CSchematicWnd::DeleteHoveredLink() {
     const LinkHandle link = m_readouts.GetHoveredLink();
     m_readouts.ClearLinkHover();
     if (link.IsNull()) return;
-    PerformAction(m_actionFactory->DeleteLink(m_modifier.get(), link.GetSourceInst(), link.GetSourceConnectorNumber(),
+    PerformAction(GetActionFactory().DeleteLink(m_modifier.get(), link.GetSourceInst(), link.GetSourceConnectorNumber(),
                                               link.GetTargetInst(), link.GetTargetConnectorIndex()));
     RedrawNow();
     m_modifier->RefreshNavStrip(false);

@@ -181,7 +181,7 @@ void CSchematicWnd::OnKillFocus(CWnd* newWindow) {
         m_capturedComponent = nullptr;
     }
     EndPan();
-    if (m_hoveredActionPosition < 0) DropAutoLinkProposals();
+    if (!m_recording.IsButtonHovered()) DropAutoLinkProposals();
     m_readouts.Reset();
     m_leftButtonDown = false;
     m_focusWasElsewhere = true;
@@ -400,7 +400,7 @@ void CSchematicWnd::NudgeSelection(UINT key) {
         m_pressPoint.y -= LONG(std::lround(next.Y - scroll.Y));
         m_modifier->SetScrollOffset(next);
     }
-    if (dx != 0 || dy != 0) PerformAction(m_actionFactory->OffsetSelected(m_modifier.get(), dx, dy));
+    if (dx != 0 || dy != 0) PerformAction(GetActionFactory().OffsetSelected(m_modifier.get(), dx, dy));
     if (scrolled || dx != 0 || dy != 0) {
         m_modifier->RefreshNavStrip(true);
         RedrawNow();
@@ -429,7 +429,7 @@ void CSchematicWnd::NudgePanelItems(UINT key) {
     if (dx == 0 && dy == 0) return;
     const PointF scroll = m_modifier->GetScrollOffset();
     const RectF before = panel->GetClippedBounds(scroll, z);
-    PerformAction(m_actionFactory->OffsetGuiSelection(m_modifier.get(), panel->GetSelectedItems(), PointF(dx, dy)));
+    PerformAction(GetActionFactory().OffsetGuiSelection(m_modifier.get(), panel->GetSelectedItems(), PointF(dx, dy)));
     const RectF after = panel->GetClippedBounds(scroll, z);
     const float x0 = std::min(before.X, after.X), y0 = std::min(before.Y, after.Y);
     const float x1 = std::max(before.GetRight(), after.GetRight()), y1 = std::max(before.GetBottom(), after.GetBottom());
@@ -475,7 +475,7 @@ bool CSchematicWnd::MoveIntoSelectedModule() {
 }
 
 void CSchematicWnd::DeleteSelection() {
-    PerformAction(m_actionFactory->DeleteSelected(m_modifier.get()));
+    PerformAction(GetActionFactory().DeleteSelected(m_modifier.get()));
     m_readouts.EndHovers(true);
     RedrawNow();
     m_modifier->RefreshNavStrip(false);
@@ -492,7 +492,7 @@ void CSchematicWnd::EnterOrStepForward() {
 
 void CSchematicWnd::ResetViewByKey() {
     m_modifier->ResetZoom();
-    SetHoveredActionButton(RectF(), -1);
+    m_recording.SetHoveredButton(RectF(), -1);
     RedrawNow();
     RedispatchMouseMove();
 }
@@ -567,7 +567,7 @@ void CSchematicWnd::OnLinkAddBendPoint() {
     const std::vector<PointF> before = link.GetBendPoints(z);
     const PointF p = m_modifier->WindowToSchematic(SnapToGrid(PointF(float(m_currentPoint.x), float(m_currentPoint.y)), false));
     if (link.InsertBendPoint(p, z) < 0) return;
-    PerformAction(m_actionFactory->ChangeLinkPoints(m_modifier.get(), link, before, link.GetBendPoints(z), z));
+    PerformAction(GetActionFactory().ChangeLinkPoints(m_modifier.get(), link, before, link.GetBendPoints(z), z));
     AfterLinkCommand();
 }
 
@@ -592,7 +592,7 @@ void CSchematicWnd::OnLinkRemoveBendPoint() {
     if (index < 0) return;
     const std::vector<PointF> before = link.GetBendPoints(z);
     link.RemoveBendPoint(index);
-    PerformAction(m_actionFactory->ChangeLinkPoints(m_modifier.get(), link, before, link.GetBendPoints(z), z));
+    PerformAction(GetActionFactory().ChangeLinkPoints(m_modifier.get(), link, before, link.GetBendPoints(z), z));
     AfterLinkCommand();
 }
 
@@ -600,6 +600,6 @@ void CSchematicWnd::OnLinkRemoveAllBendPoints() {
     LinkHandle link = m_readouts.GetHoveredLink();
     if (link.IsNull() || !link.HasBendPoints()) return;
     const float z = m_modifier->GetZoom();
-    PerformAction(m_actionFactory->ChangeLinkPoints(m_modifier.get(), link, link.GetBendPoints(z), {}, z));
+    PerformAction(GetActionFactory().ChangeLinkPoints(m_modifier.get(), link, link.GetBendPoints(z), {}, z));
     AfterLinkCommand();
 }

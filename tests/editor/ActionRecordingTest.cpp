@@ -114,7 +114,7 @@ protected:
         window.AttachSynth(&synth);
         window.CreateChild(host, 200, 150);
         synth.SwitchToModule(modules[0]);
-        window.SetActionFactory(std::make_unique<RecordingActionFactory>(recorded));
+        window.GetRecording().SetFactory(std::make_unique<RecordingActionFactory>(recorded));
     }
     void TearDown() override {
         window.AttachSynth(nullptr);
@@ -141,12 +141,12 @@ TEST_F(ActionRecordingTest, AnActionInASynchronisedModuleIsClonedIntoEachOtherCo
     EXPECT_EQ(log, (std::vector<std::string>{"apply A", "apply B", "apply C", "wireless A 100", "wireless B 100",
                                              "wireless C 100", "refresh A 100", "refresh B 100", "refresh C 100"}))
         << "the module under another id and the copy that refuses get no clone";
-    const auto& done = window.GetUndoStack().GetDone();
+    const auto& done = window.GetRecording().GetUndoStack().GetDone();
     ASSERT_EQ(done.size(), 3u);
     EXPECT_FALSE(done.front()->IsGrouped());
     EXPECT_TRUE(done.back()->IsGrouped());
     EXPECT_TRUE(synth.IsModified());
-    EXPECT_FALSE(window.IsRecording());
+    EXPECT_FALSE(window.GetRecording().IsRecording());
     EXPECT_TRUE(window.IsRecoverySaveTimerRunning());
 }
 
@@ -184,7 +184,7 @@ TEST_F(ActionRecordingTest, APanelItemActionReplicatesFromThePanelSelectionsModu
     const std::vector<std::string> applied(log.begin(), log.begin() + 3);
     EXPECT_EQ(applied, (std::vector<std::string>{"apply B", "apply A", "apply C"}));
     EXPECT_EQ(log[9], "apply root") << "the shown root has no synchronised module: no clone";
-    EXPECT_EQ(window.GetUndoStack().GetDoneCount(), 4u);
+    EXPECT_EQ(window.GetRecording().GetUndoStack().GetDoneCount(), 4u);
 }
 
 TEST_F(ActionRecordingTest, AnActionThatDoesNotKeepSyncModeEndsTheSteppingThroughCopies) {
@@ -206,12 +206,12 @@ TEST_F(ActionRecordingTest, AMoveOfTheSelectionMovesTheSameComponentInEveryCopyT
     for (int i : {0, 1, 3}) EXPECT_EQ(inner[std::size_t(i)]->GetX(), 12) << modules[std::size_t(i)]->GetLabel();
     for (int i : {0, 1, 3}) EXPECT_EQ(inner[std::size_t(i)]->GetY(), 9);
     EXPECT_EQ(inner[2]->GetX(), 10) << "another sync id";
-    EXPECT_EQ(window.GetUndoStack().GetDoneCount(), 4u) << "the unlabelled copy maps its component too";
+    EXPECT_EQ(window.GetRecording().GetUndoStack().GetDoneCount(), 4u) << "the unlabelled copy maps its component too";
 
     // A copy whose component is gone cannot map it.
     modules[1]->GetContents().RemoveComponent(inner[1]);
     window.PerformAction(window.GetActionFactory().OffsetSelected(&window.GetModifier(), 8, 0));
-    EXPECT_EQ(window.GetUndoStack().GetDoneCount(), 7u);
+    EXPECT_EQ(window.GetRecording().GetUndoStack().GetDoneCount(), 7u);
     EXPECT_EQ(inner[3]->GetX(), 13);
 }
 
@@ -220,7 +220,7 @@ TEST_F(ActionRecordingTest, NullAndRefusedActionsLeaveTheRecordAsItWas) {
     std::vector<std::string> log;
     window.PerformAction(nullptr);
     window.PerformAction(std::make_unique<LoggingAction>(&window.GetModifier(), log, "A", true));
-    EXPECT_EQ(window.GetUndoStack().GetCount(), 0u);
+    EXPECT_EQ(window.GetRecording().GetUndoStack().GetCount(), 0u);
     EXPECT_TRUE(log.empty()) << "no step runs after a refused apply";
     EXPECT_EQ(messages.MessageBoxes().size(), 1u);
     EXPECT_FALSE(synth.IsModified());
@@ -254,7 +254,7 @@ TEST_F(ActionRecordingTest, AnEditDuringTheRecoverySaveIsPerformedWhenTheSaveEnd
     ASSERT_EQ(log.size(), 7u);
     EXPECT_EQ(log[3], "saved");
     EXPECT_EQ(log[4], "apply queued") << "applied after the save, not lost";
-    EXPECT_EQ(window.GetUndoStack().GetDoneCount(), 2u);
+    EXPECT_EQ(window.GetRecording().GetUndoStack().GetDoneCount(), 2u);
     window.SetRecoverySaveHandler(nullptr);
 }
 

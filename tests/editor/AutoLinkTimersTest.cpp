@@ -41,7 +41,7 @@ protected:
         Root().SetViewOffset(PointF(0, 0));
         window.AttachSynth(&synth);
         window.CreateChild(host, 400, 300);
-        window.SetActionFactory(std::make_unique<RecordingActionFactory>(recorded));
+        window.GetRecording().SetFactory(std::make_unique<RecordingActionFactory>(recorded));
         source = Add(4, 10);
         source->AddOutput(2);
         target = Add(0, 10);
@@ -99,7 +99,7 @@ TEST_F(AutoLinkTimersTest, TheLinkProposedDuringAMoveIsRecordedAfterTheMoveOnlyW
     };
     for (const Case& c : cases) {
         ScopedPreference<bool> complete(&CPreferences::m_autoComplete, c.autoComplete);
-        const std::size_t done = window.GetUndoStack().GetDoneCount();
+        const std::size_t done = window.GetRecording().GetUndoStack().GetDoneCount();
         const POINT from = Centre(target);
         const POINT to{from.x - LONG(6 * kZoom), from.y};
         Send(WM_LBUTTONDOWN, from, MK_LBUTTON);
@@ -113,11 +113,11 @@ TEST_F(AutoLinkTimersTest, TheLinkProposedDuringAMoveIsRecordedAfterTheMoveOnlyW
         if (c.timers) RunTimers();
         if (c.rightPress) Send(WM_RBUTTONDOWN, to, MK_LBUTTON | MK_RBUTTON);
         EXPECT_EQ(window.GetPendingLinkCount(), c.timers || c.rightPress ? 1u : 0u) << c.what;
-        EXPECT_EQ(window.GetUndoStack().GetDoneCount(), done) << c.what << ": nothing is recorded before the move ends";
+        EXPECT_EQ(window.GetRecording().GetUndoStack().GetDoneCount(), done) << c.what << ": nothing is recorded before the move ends";
         Send(WM_LBUTTONUP, to);
         // The move's own action first, then the link.
         std::vector<std::string> kinds;
-        const auto& stack = window.GetUndoStack().GetDone();
+        const auto& stack = window.GetRecording().GetUndoStack().GetDone();
         for (auto it = std::next(stack.begin(), std::ptrdiff_t(done)); it != stack.end(); ++it)
             kinds.push_back(dynamic_cast<const CActionOffsetSelected*>(it->get()) ? "OffsetSelected" : "CreateNewLink");
         EXPECT_EQ(kinds, c.recorded) << c.what;

@@ -248,7 +248,7 @@ TEST_F(SchematicWndTest, APanPictureIsAllThatIsPainted) {
         g.Clear(Gdiplus::Color(0xffc02020));
     }
     window.SetPanPicture(std::move(pan));
-    window.SetHoveredActionButton(Gdiplus::RectF(10, 10, 30, 20), 0);
+    window.GetRecording().SetHoveredButton(Gdiplus::RectF(10, 10, 30, 20), 0);
     Picture picture(window);
     EXPECT_EQ(picture.At(20, 20), 0xffc02020u) << "no overlay over it";
     EXPECT_EQ(picture.At(49, 39), 0xffc02020u);
@@ -265,7 +265,7 @@ TEST_F(SchematicWndTest, TheHoveredActionButtonIsShadedAndOutlinedOverTheModuleA
     window.AttachSynth(&synth);
     Create(window);
     // Zoom 8: corner radius 2, a pen one pixel wide (pixel centres lie on whole coordinates).
-    window.SetHoveredActionButton(Gdiplus::RectF(20, 20, 40, 20), 0);
+    window.GetRecording().SetHoveredButton(Gdiplus::RectF(20, 20, 40, 20), 0);
     Picture picture(window);
     // 0x32404040 over 0xd7: 0xd7 - (0xd7 - 0x40) * 0x32 / 0xff.
     EXPECT_NEAR(Channel(picture.At(35, 30)), 0xd7 - (0xd7 - 0x40) * 0x32 / 0xff, 2);

@@ -26,7 +26,7 @@ using qm::test::RecordingActionFactory;
 class ConnectorCommandsTest : public EditingWindowRig {
 protected:
     const CAction* LastDone() const {
-        const auto& done = window.GetUndoStack().GetDone();
+        const auto& done = window.GetRecording().GetUndoStack().GetDone();
         return done.empty() ? nullptr : done.back().get();
     }
 };
@@ -61,11 +61,11 @@ TEST_F(ConnectorCommandsTest, EachCommandWordRecordsItsActionOrNothing) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.command << " on " << k.connector);
         recorded.clear();
-        const std::size_t before = window.GetUndoStack().GetDoneCount();
+        const std::size_t before = window.GetRecording().GetUndoStack().GetDoneCount();
         window.ApplyConnectorCommand(*c, k.connector, k.command);
         if (!k.action) {
             EXPECT_TRUE(recorded.empty());
-            EXPECT_EQ(window.GetUndoStack().GetDoneCount(), before);
+            EXPECT_EQ(window.GetRecording().GetUndoStack().GetDoneCount(), before);
             continue;
         }
         ASSERT_EQ(Names(), std::vector<std::string>{k.action});
@@ -74,7 +74,7 @@ TEST_F(ConnectorCommandsTest, EachCommandWordRecordsItsActionOrNothing) {
         if (recorded[0].name == "MoveConnector") {
             EXPECT_EQ(recorded[0].newFlag, k.up);
         }
-        ASSERT_EQ(window.GetUndoStack().GetDoneCount(), before + 1);
+        ASSERT_EQ(window.GetRecording().GetUndoStack().GetDoneCount(), before + 1);
         EXPECT_EQ(LastDone()->IsGrouped(), k.grouped);
     }
     EXPECT_FALSE(window.IsRenaming());
@@ -132,7 +132,7 @@ public:
 };
 
 TEST_F(ConnectorCommandsTest, TheExternalLibrarysGripAddsAndRemovesPairsAsOneUndoStepEach) {
-    window.SetActionFactory(std::make_unique<ConnectorEditingFactory>(recorded));
+    window.GetRecording().SetFactory(std::make_unique<ConnectorEditingFactory>(recorded));
     constexpr float x = 10, y = 20;
     auto* dll = static_cast<CInstExternalDll*>(
         Root().GetContents().AddComponent(CreateComponent(CInstExternalDll::kTypeId, &synth, &Root(), int(x), int(y))));
@@ -142,7 +142,7 @@ TEST_F(ConnectorCommandsTest, TheExternalLibrarysGripAddsAndRemovesPairsAsOneUnd
     };
     const float grip = y + 2.0f * float(dll->GetInputCount()) + 2.5f;
     const auto pairDone = [&](std::size_t count) {
-        const auto& done = window.GetUndoStack().GetDone();
+        const auto& done = window.GetRecording().GetUndoStack().GetDone();
         ASSERT_EQ(done.size(), count);
         EXPECT_FALSE((*std::prev(done.end(), 2))->IsGrouped());
         EXPECT_TRUE(done.back()->IsGrouped());
@@ -182,7 +182,7 @@ protected:
     }
     LRESULT Notify(WPARAM id, void* record) { return window.SendMessage(WM_NOTIFY, id, LPARAM(record)); }
     const CAction* LastDone() const {
-        const auto& done = window.GetUndoStack().GetDone();
+        const auto& done = window.GetRecording().GetUndoStack().GetDone();
         return done.empty() ? nullptr : done.back().get();
     }
 };

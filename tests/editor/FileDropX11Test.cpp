@@ -67,7 +67,7 @@ TEST_F(FileDropX11Test, TwoModuleFilesDroppedOnTheEditorBecomeTwoRecordedModules
     const qm::test::ScopedRunMode editor{0};
     std::vector<qm::test::RecordedAction> recorded;
     Open();
-    window.SetActionFactory(std::make_unique<qm::test::RecordingActionFactory>(recorded));
+    window.GetRecording().SetFactory(std::make_unique<qm::test::RecordingActionFactory>(recorded));
     const std::string list = qm::test::FileUriList({WriteModuleFile("First one.hom"), WriteModuleFile("Second.hom")});
     X11DndSource source;
     ASSERT_TRUE(DragAndDrop(source, list, 80, 64));

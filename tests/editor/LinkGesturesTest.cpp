@@ -40,7 +40,7 @@ protected:
         Show(Root());
         window.AttachSynth(&synth);
         window.CreateChild(host, 400, 300);
-        window.SetActionFactory(std::make_unique<RecordingActionFactory>(recorded));
+        window.GetRecording().SetFactory(std::make_unique<RecordingActionFactory>(recorded));
     }
     void TearDown() override {
         window.AttachSynth(nullptr);
@@ -80,7 +80,7 @@ protected:
     std::vector<std::string> Names() const { return qm::test::ActionNames(recorded); }
     std::vector<std::string> DoneNames() const {
         std::vector<std::string> names;
-        for (const auto& action : window.GetUndoStack().GetDone()) {
+        for (const auto& action : window.GetRecording().GetUndoStack().GetDone()) {
             const auto* inert = dynamic_cast<const InertAction*>(action.get());
             names.push_back(inert ? inert->name : "engine's own");
         }
@@ -306,7 +306,7 @@ TEST_F(AutoLinkTest, WithoutAutoCompleteProposalsShowAndOnlyARightPressMakesThem
     EXPECT_EQ(DoneNames(), (std::vector<std::string>{"engine's own", "engine's own", "CreateNewLink", "CreateNewLink"}))
         << "each move's own action, then the links";
     EXPECT_EQ(window.GetPendingLinkCount(), 0u);
-    for (const auto& action : window.GetUndoStack().GetDone())
+    for (const auto& action : window.GetRecording().GetUndoStack().GetDone())
         if (const auto* link = dynamic_cast<const InertAction*>(action.get())) {
             EXPECT_EQ(link->reverted, 1) << "taken back before it was recorded";
             EXPECT_EQ(link->applied, 2);

@@ -211,7 +211,7 @@ TEST(MakeModule, AnEmptySelectionRecordsNothingAndTooDeepANestingIsRefusedWithNo
     CInst* component = rig.Add(30, 10, deepest);
     rig.View().SetSelection({InstHandle(component)});
     rig.window.PerformAction(rig.window.GetActionFactory().MakeModule(&rig.View()));
-    EXPECT_EQ(rig.window.GetUndoStack().GetCount(), 0u);
+    EXPECT_EQ(rig.window.GetRecording().GetUndoStack().GetCount(), 0u);
     EXPECT_EQ(deepest->GetContents().GetComponentCount(), 1);
     ASSERT_FALSE(sink.MessageBoxes().empty());
     EXPECT_NE(std::string(sink.MessageBoxes().back().text).find("nested deeper than 1000 levels"), std::string::npos);
@@ -259,7 +259,7 @@ TEST(MakeModule, MadeInOneSynchronisedCopyItIsMadeInTheOtherCopiesToo) {
     const auto& inFirst = copies[0]->GetContents().GetComponents();
     rig.View().SetSelection({InstHandle(inFirst[1].get())});
     rig.window.PerformAction(rig.window.GetActionFactory().MakeModule(&rig.View()));
-    EXPECT_EQ(rig.window.GetUndoStack().GetDoneCount(), 2u) << "the edit and its clone for the other copy";
+    EXPECT_EQ(rig.window.GetRecording().GetUndoStack().GetDoneCount(), 2u) << "the edit and its clone for the other copy";
     for (CInstCustom* copy : copies) {
         const std::vector<CInst*> made = MakeModuleRig::OfType(*copy, 1);
         ASSERT_EQ(made.size(), 1u);

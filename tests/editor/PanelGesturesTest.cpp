@@ -60,7 +60,7 @@ protected:
         window.CreateChild(host, 400, 300);
         main.CreateEx(0, nullptr, "Main", WS_CHILD, 0, 0, 10, 10, host);
         window.SetMainWindow(&main);
-        window.SetActionFactory(std::make_unique<RecordingActionFactory>(recorded));
+        window.GetRecording().SetFactory(std::make_unique<RecordingActionFactory>(recorded));
         window.SetGuiSelection(&panel);
         window.GetModifier().SetSelection({InstHandle(module)});
     }

@@ -91,7 +91,7 @@ private:
 TEST_F(CodeEditWhilePaintingTest, TheRecordFinishesAndTheRepaintComesOnTheNextTick) {
     std::atomic<bool> recording{false};
     std::atomic<bool> painting{false};
-    window.SetActionFactory(std::make_unique<SignallingFactory>(recorded, recording));
+    window.GetRecording().SetFactory(std::make_unique<SignallingFactory>(recorded, recording));
     CInst* code = Add(10, 10);
     std::thread painter([&] {
         CSingleLock redraw(&synth.Window().PaintingLock(), true);

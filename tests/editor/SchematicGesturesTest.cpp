@@ -56,7 +56,7 @@ protected:
         Root().SetViewOffset(PointF(0, 0));
         window.AttachSynth(&synth);
         window.CreateChild(host, 400, 300);
-        window.SetActionFactory(std::make_unique<RecordingActionFactory>(recorded));
+        window.GetRecording().SetFactory(std::make_unique<RecordingActionFactory>(recorded));
     }
     void TearDown() override {
         window.SetToolboxModel(nullptr);

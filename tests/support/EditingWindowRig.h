@@ -60,7 +60,7 @@ protected:
         ShowAtZoom(kZoom);
         window.AttachSynth(&synth);
         window.CreateChild(host, 400, 300);
-        window.SetActionFactory(std::make_unique<RecordingActionFactory>(recorded));
+        window.GetRecording().SetFactory(std::make_unique<RecordingActionFactory>(recorded));
         auto box = std::make_unique<FakeInPlaceEditor>();
         editor = box.get();
         window.SetLabelEditor(std::move(box));

@@ -1,0 +1,63 @@
+#pragma once
+// The schematic window's recording of editing actions: the one entry every edit passes through
+// (applied, replicated into synchronised module copies, put on the undo stack), the edits that
+// wait for a recovery save's end, and the action list's buttons under the selection (the hovered
+// one and what each runs). Editor run mode for the action list; GUI thread.
+#include <memory>
+#include <vector>
+
+#include "editor/CUndoStack.h"
+#include "editor/IEditActionFactory.h"
+#include "platform/gdiplus/GdiplusTypes.h"
+#include "platform/win32/WindowTypes.h"
+
+class CSchematicWnd;
+namespace Gdiplus {
+class Graphics;
+}
+
+class ActionRecording {
+public:
+    explicit ActionRecording(CSchematicWnd& window);
+    ~ActionRecording();
+
+    // Applies the action, then its clones into every synchronised copy, tells the engine that the
+    // schematic changed, refreshes it and arms the recovery save. Null does nothing; an action
+    // arriving during a recovery save waits for its end.
+    void Perform(std::unique_ptr<CAction> action);
+    // The actions that waited for the recovery save.
+    void PerformQueued();
+    IEditActionFactory& GetFactory() { return *m_factory; }
+    void SetFactory(std::unique_ptr<IEditActionFactory> factory) { m_factory = std::move(factory); }
+    CUndoStack& GetUndoStack() { return m_undoStack; }
+    const CUndoStack& GetUndoStack() const { return m_undoStack; }
+    bool IsRecording() const { return m_recording; }
+
+    // --- The action list; points in client pixels, rectangles in window pixels
+    void UpdateHover(POINT point);
+    // The entry at index; true when something ran.
+    bool RunEntry(int index);
+    // An empty rectangle: no button is hovered.
+    void SetHoveredButton(const Gdiplus::RectF& rectangle, int position);
+    int GetHoveredPosition() const { return m_hoveredPosition; }
+    // Empty when no button is hovered.
+    const Gdiplus::RectF& GetHoveredRect() const { return m_hoveredRect; }
+    bool IsButtonHovered() const { return m_hoveredPosition >= 0; }
+    // The button stays drawn, but counts as hovered no more.
+    void ForgetHoveredPosition() { m_hoveredPosition = -1; }
+    // A press on the hovered button runs its entry at the release.
+    void PressButton() { m_pressPending = true; }
+    // The release of such a press: false without one; ran tells whether an entry ran.
+    bool ReleaseButton(bool& ran);
+    void DrawHoveredButton(Gdiplus::Graphics* graphics);
+
+private:
+    CSchematicWnd& m_window;
+    std::unique_ptr<IEditActionFactory> m_factory;
+    CUndoStack m_undoStack;
+    std::vector<std::unique_ptr<CAction>> m_queued;
+    bool m_recording = false;
+    Gdiplus::RectF m_hoveredRect;
+    int m_hoveredPosition = -1;
+    bool m_pressPending = false;
+};
