@@ -194,6 +194,7 @@ private:
     int m_lightUpdateDepth = 0;
     int m_fanOutDepth = 0;
     CBitmapPool m_bitmapPool;
-    TriggerId m_triggerCounter = 0;
+    // Atomic: the GUI thread, a host thread and the audio thread each take ids.
+    std::atomic<TriggerId> m_triggerCounter{0};
     bool m_codeBuilt = false;
 };

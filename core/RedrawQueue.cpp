@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "core/CPreferences.h"
@@ -150,6 +151,11 @@ void SynthWindowLink::RedrawQueuedArea(CInst* component, const Gdiplus::RectF& a
 void SynthWindowLink::InvalidateComponent(CInst* component, bool rectangleGiven, const RECT* rectangle, bool refreshNavigator,
                                  bool refreshWholeNavigator) {
     if (!m_window || m_synth.GetUpdateDepth() > 0) return;
+    // Only the window's thread paints: a change made on another thread is painted at the next tick.
+    if (std::this_thread::get_id() != m_windowThread) {
+        QueueRedraw(component, Gdiplus::RectF(), false);
+        return;
+    }
     // Code inside an audio block may get here holding the audio mutex, while a central ticker holds
     // the painting mutex and waits for the audio mutex. So this never waits for the painting
     // mutex: when it is busy, the repaint goes to the queue for the next tick instead.

@@ -1,5 +1,7 @@
 #include "core/SynthWindowLink.h"
 
+#include <thread>
+
 #include "core/CConnectorIn.h"
 #include "core/CInst.h"
 #include "core/CSynth.h"
@@ -27,6 +29,11 @@ void SynthWindowLink::ReleaseMouseCaptures() {
 
 void SynthWindowLink::RedrawWindowNow() {
     if (!m_window) return;
+    // A host thread that changed the engine (a chunk, a program) must not paint under its lock.
+    if (std::this_thread::get_id() != m_windowThread) {
+        QueueRedraw(nullptr, Gdiplus::RectF(), false);
+        return;
+    }
     CSingleLock painting(&m_paintingMutex, true);
     if (!m_window->IsVisible()) return;
     m_window->RedrawNow();

@@ -8,6 +8,7 @@
 // set and the run-time object's rectangles) is guarded by the run-time object's redraw-queue
 // mutex, a leaf.
 #include <set>
+#include <thread>
 
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/win32/Sync.h"
@@ -46,7 +47,11 @@ public:
     SynthWindowLink(const SynthWindowLink&) = delete;
     SynthWindowLink& operator=(const SynthWindowLink&) = delete;
 
-    void SetSchematicWindow(ISchematicWindow* window) { m_window = window; }
+    // Set on the window's own thread, the only one that paints it.
+    void SetSchematicWindow(ISchematicWindow* window) {
+        m_window = window;
+        m_windowThread = std::this_thread::get_id();
+    }
     ISchematicWindow* GetSchematicWindow() const { return m_window; }
     // Held while painting; the lock object for callers that paint outside the engine.
     CSyncObject& PaintingLock() { return m_paintingMutex; }
@@ -76,12 +81,15 @@ public:
     void FlushRedrawQueue();
     // Dropped without a visible window or inside an update bracket; null repaints the window.
     void RedrawQueuedArea(CInst* component, const Gdiplus::RectF& area);
-    // Repaints at once; the rectangle is in window pixels before the view origin is taken off.
+    // Repaints at once on the window's thread; from another thread the component (or, for null, the
+    // window) is queued for the next tick instead. The rectangle is in window pixels before the view
+    // origin is taken off.
     void InvalidateComponent(CInst* component, bool rectangleGiven, const RECT* rectangle, bool refreshNavigator,
                              bool refreshWholeNavigator);
     // GUI thread only; no lock and no visibility test.
     void RedrawComponentNow(CInst* component, bool flag, bool refreshNavigator);
     // The whole window under the painting mutex, when it is visible; the end of an update bracket.
+    // From another thread than the window's, the window is queued for the next tick instead.
     void RedrawWindowNow();
     // Navigator thumbnails after a repaint, as "Navigator Updates" says: 0 all, 1 the current, 2 none.
     void RefreshNavigatorAfterRepaint();
@@ -90,6 +98,7 @@ public:
 private:
     CSynth& m_synth;
     ISchematicWindow* m_window = nullptr;
+    std::thread::id m_windowThread;
     CMutex m_paintingMutex;
     CInst* m_mouseCaptureHolder = nullptr;
     CInst* m_mouseTarget = nullptr;

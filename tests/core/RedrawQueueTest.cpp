@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "core/CPreferences.h"
@@ -230,6 +231,24 @@ TEST_F(RedrawFlush, InvalidationNeverWaitsForAPaintInProgressAndQueuesInstead) {
     EXPECT_FALSE(paintedMeanwhile);
     synth.FlushRedrawQueue();
     EXPECT_EQ(window.componentRedraws, std::vector<CInst*>{component});
+}
+
+// Only the window's thread paints: a host thread's change (a chunk, a program) or an audio block
+// queues its repaint for the window's next tick, whole component or whole window.
+TEST_F(RedrawFlush, AnotherThreadsInvalidationIsQueuedForTheWindowsThread) {
+    const RECT rectangle{1, 2, 3, 4};
+    std::thread host([&] {
+        synth.Window().InvalidateComponent(component, true, &rectangle, false, false);
+        synth.Window().InvalidateComponent(other, false, nullptr, false, false);
+        synth.Window().RedrawWindowNow();
+    });
+    host.join();
+    EXPECT_EQ(window.redraws, 0);
+    EXPECT_TRUE(window.componentRedraws.empty());
+    EXPECT_TRUE(window.rectangleRedraws.empty());
+    EXPECT_EQ(synth.Window().GetWholeComponentRedraws(), (std::set<CInst*>{nullptr, component, other}));
+    synth.FlushRedrawQueue();
+    EXPECT_EQ(window.redraws, 1);
 }
 
 TEST_F(RedrawFlush, DirectPaintsPassTheFlagWithoutAnyTest) {
