@@ -1,13 +1,17 @@
 #pragma once
 // The grammar of the DSP code language, DspGrammer, on the parsing library's ordered choice with
-// backtracking. The action class supplies the semantic steps; each fires as soon as its element
-// has matched and is not undone when an enclosing element fails later.
+// backtracking, written once for every user of the language: the translator's action class emits
+// code, the code editor's formatter records colour spans, and both read exactly the same texts.
+// Each step fires as soon as its element has matched and is not undone when an enclosing element
+// fails later.
 //
 // Action class requirements: the name tables ScalarNames() and ArrayNames() (DspNameTable&, kept
-// at one address, emptied in place), the predicate NotCompatibilityMode(), the operand stack's
-// GetStackSize() and DiscardOperandsAbove(size), and the steps named in
-// the definition below: text steps take (first, one past last), lane steps take the digit, the
-// others take nothing.
+// at one address, emptied in place), the predicate IsNotCompatibilityMode(), the operand stack's
+// GetStackSize() and DiscardOperandsAbove(size), and the steps named in the definition below, all
+// taking either the matched text (first, one past last) or nothing. Besides the translator's own
+// steps there are points for what only a formatter marks: Token (every single token of operators
+// and punctuation), Keyword (the names of built-in functions, "rand", "hop", "loop", "stage") and
+// InitialValue (the value of a declarator's initialiser, braces included).
 #include <cstdint>
 #include <type_traits>
 
@@ -44,22 +48,17 @@ private:
     template <auto Method>
     struct Step {
         CDspBase* self;
-        void operator()(const char* first, const char* last) const { (self->*Method)(first, last); }
+        void operator()(const char* first, const char* last) const { (static_cast<Actions*>(self)->*Method)(first, last); }
     };
     template <auto Method>
     struct Step0 {
         CDspBase* self;
-        void operator()(const char*, const char*) const { (self->*Method)(); }
-        void operator()(char) const { (self->*Method)(); }
-    };
-    template <auto Method>
-    struct LaneStep {
-        CDspBase* self;
-        void operator()(char digit) const { (self->*Method)(digit); }
+        void operator()(const char*, const char*) const { (static_cast<Actions*>(self)->*Method)(); }
+        void operator()(char) const { (static_cast<Actions*>(self)->*Method)(); }
     };
     struct Predicate {
         CDspBase* self;
-        bool operator()() const { return self->NotCompatibilityMode(); }
+        bool operator()() const { return self->IsNotCompatibilityMode(); }
     };
     // A declared name joins its table before the declarator step sees it.
     struct InsertName {
@@ -135,7 +134,7 @@ private:
             boost::spirit::classic::chset<char> digit{"0-9"};
             DspNameTable hopSizes;
 
-            R IdentifierChars, ReservedWord, Identifier, ScalarRef, ArrayRef;
+            R IdentifierChars, ReservedWord, Identifier, ScalarRef, ArrayRef, LaneDigit;
             R FloatLiteral, DoubleLiteral, IntLiteral, BoolLiteral, PositiveInt, LoopCount, StageNumber, HopSize;
             R Program, PragmaLine, Declaration, InputKeyword, ArrayInputKeyword, OutputKeyword, IoName, ArrayInput;
             R ScalarDeclName, ArrayDeclName, ArraySize, FloatDeclarator, DoubleDeclarator, IntDeclarator,
@@ -186,6 +185,11 @@ CDspBase<Actions>::DspGrammer::template definition<ScannerT>::definition(const D
     const uint_parser<std::uint32_t, 16, 1, 4> hex4;
     const uint_parser<std::uint32_t, 10> decimal;
     const int_parser<std::int32_t> signedDecimal;
+    // Every single token of operators and punctuation is its own step; a step of the translator's
+    // on a token (a block's braces) comes after it.
+    const Step<&A::Token> token{s};
+    auto tok = [token](const char* text) { return str_p(text)[token]; };
+    const Step<&A::Keyword> keyword{s};
     const auto sign = ch_p('+') | '-';
     // Optional sign, digits with an optional fraction ("1", "1.", ".5"), optional exponent.
     const auto real = !sign >> ((+digit >> !('.' >> *digit)) | ('.' >> +digit)) >>
@@ -213,113 +217,128 @@ CDspBase<Actions>::DspGrammer::template definition<ScannerT>::definition(const D
     LoopCount = lexeme_d[(str_p("0x") >> inRange(hex4, 1, 32768)) | inRange(decimal, 1, 32768)];
     StageNumber = lexeme_d[!str_p("0x") >> lane];
     HopSize = lexeme_d[hopSizes >> ~eps_p(tail)];
+    // A rule, so that its steps see where the digit stands.
+    LaneDigit = lane;
 
     // Program structure.
     PragmaLine = (ch_p('#') >> kw("COMPATIBILITY_3_0_8"))[Step<&A::CopyPragmaLine>{s}];
-    Program = *PragmaLine >> eps_p[Step0<&A::AddPredefinedNames>{s}] >> *Declaration >>
+    Program = *PragmaLine >> eps_p[Step0<&A::LoadPredefinedDspNames>{s}] >> *Declaration >>
               *(StageBlock | Assignment | HopBlock | LoopBlock);
 
     // Declarations.
+    const Step<&A::SetConnectorDeclType> connectorType{s};
     const Step<&A::SetDeclType> declType{s};
     InputKeyword = (kw("streamin") | kw("polyin") | kw("monoin") | kw("streamdoublein") | kw("polydoublein") |
-                    kw("monodoublein") | kw("streamboolin") | kw("polyboolin") | kw("polyintin"))[declType];
-    ArrayInputKeyword = (kw("memin") | kw("floatarrayin"))[declType];
+                    kw("monodoublein") | kw("streamboolin") | kw("polyboolin") | kw("polyintin"))[connectorType];
+    ArrayInputKeyword = (kw("memin") | kw("floatarrayin"))[connectorType];
     OutputKeyword = (kw("streamout") | kw("polyout") | kw("monoout") | kw("streamdoubleout") | kw("polydoubleout") |
-                     kw("monodoubleout") | kw("streamboolout") | kw("polyboolout") | kw("polyintout"))[declType];
+                     kw("monodoubleout") | kw("streamboolout") | kw("polyboolout") | kw("polyintout"))[connectorType];
     ScalarDeclName = (Identifier >> ~eps_p('['))[InsertName{s, &scalars}];
     ArrayDeclName = (Identifier >> eps_p('['))[InsertName{s, &arrays}];
-    ArraySize = '[' >> PositiveInt[Step<&A::SetDeclArraySize>{s}] >> ']';
+    ArraySize = tok("[") >> PositiveInt[Step<&A::SetDeclArraySize>{s}] >> tok("]");
     const Step0<&A::NextScalarDeclarator> nextScalar{s};
     const Step0<&A::NextArrayDeclarator> nextArray{s};
     const Step<&A::SetDeclInitialiser> initialiser{s};
+    const Step<&A::InitialValue> initialValue{s};
     IoName = ScalarDeclName[nextScalar];
     ArrayInput = (ArrayDeclName >> ArraySize)[nextArray];
-    FloatValue = FloatLiteral | ('{' >> FloatLiteral >> ',' >> FloatLiteral >> ',' >> FloatLiteral >> ',' >>
-                                 FloatLiteral >> '}');
-    DoubleValue = DoubleLiteral | ('{' >> DoubleLiteral >> ',' >> DoubleLiteral >> ',' >> DoubleLiteral >> ',' >>
-                                   DoubleLiteral >> '}');
-    IntValue = IntLiteral | ('{' >> IntLiteral >> ',' >> IntLiteral >> ',' >> IntLiteral >> ',' >> IntLiteral >> '}');
-    BoolValue =
-        BoolLiteral | ('{' >> BoolLiteral >> ',' >> BoolLiteral >> ',' >> BoolLiteral >> ',' >> BoolLiteral >> '}');
-    FloatRand = kw("rand") >> '(' >> !(FloatLiteral >> !(',' >> FloatLiteral)) >> ')';
-    DoubleRand = kw("rand") >> '(' >> !(DoubleLiteral >> !(',' >> DoubleLiteral)) >> ')';
-    IntRand = kw("rand") >> '(' >> !(IntLiteral >> !(',' >> IntLiteral)) >> ')';
+    auto value = [&](const R& literal) {
+        return (literal | (tok("{") >> literal >> tok(",") >> literal >> tok(",") >> literal >> tok(",") >> literal >>
+                           tok("}")))[initialValue];
+    };
+    FloatValue = value(FloatLiteral);
+    DoubleValue = value(DoubleLiteral);
+    IntValue = value(IntLiteral);
+    BoolValue = value(BoolLiteral);
+    auto random = [&](const R& literal) {
+        return kw("rand")[keyword] >> tok("(") >> !(literal >> !(tok(",") >> literal)) >> tok(")");
+    };
+    FloatRand = random(FloatLiteral);
+    DoubleRand = random(DoubleLiteral);
+    IntRand = random(IntLiteral);
+    const auto assign = tok("=");
     FloatDeclarator =
-        (ArrayDeclName >> ArraySize >> !(('=' >> (FloatRand | FloatValue))[initialiser]))[nextArray] |
-        (ScalarDeclName >> !(('=' >> FloatValue)[initialiser]))[nextScalar];
+        (ArrayDeclName >> ArraySize >> !((assign >> (FloatRand | FloatValue))[initialiser]))[nextArray] |
+        (ScalarDeclName >> !((assign >> FloatValue)[initialiser]))[nextScalar];
     DoubleDeclarator =
-        (ArrayDeclName >> ArraySize >> !(('=' >> (DoubleRand | DoubleValue))[initialiser]))[nextArray] |
-        (ScalarDeclName >> !(('=' >> DoubleValue)[initialiser]))[nextScalar];
-    IntDeclarator = (ArrayDeclName >> ArraySize >> !(('=' >> (IntRand | IntValue))[initialiser]))[nextArray] |
-                    (ScalarDeclName >> !(('=' >> IntValue)[initialiser]))[nextScalar];
-    BoolDeclarator = (ArrayDeclName >> ArraySize >> !(('=' >> BoolValue)[initialiser]))[nextArray] |
-                     (ScalarDeclName >> !(('=' >> BoolValue)[initialiser]))[nextScalar];
-    Declaration = (OutputKeyword >> IoName >> *(',' >> IoName) >> ';') |
-                  (InputKeyword >> IoName >> *(',' >> IoName) >> ';') |
-                  (ArrayInputKeyword >> ArrayInput >> *(',' >> ArrayInput) >> ';') |
-                  (kw("float")[declType] >> FloatDeclarator >> *(',' >> FloatDeclarator) >> ';') |
-                  (kw("double")[declType] >> DoubleDeclarator >> *(',' >> DoubleDeclarator) >> ';') |
-                  (kw("int")[declType] >> IntDeclarator >> *(',' >> IntDeclarator) >> ';') |
-                  (kw("bool")[declType] >> BoolDeclarator >> *(',' >> BoolDeclarator) >> ';');
+        (ArrayDeclName >> ArraySize >> !((assign >> (DoubleRand | DoubleValue))[initialiser]))[nextArray] |
+        (ScalarDeclName >> !((assign >> DoubleValue)[initialiser]))[nextScalar];
+    IntDeclarator = (ArrayDeclName >> ArraySize >> !((assign >> (IntRand | IntValue))[initialiser]))[nextArray] |
+                    (ScalarDeclName >> !((assign >> IntValue)[initialiser]))[nextScalar];
+    BoolDeclarator = (ArrayDeclName >> ArraySize >> !((assign >> BoolValue)[initialiser]))[nextArray] |
+                     (ScalarDeclName >> !((assign >> BoolValue)[initialiser]))[nextScalar];
+    const auto comma = tok(",");
+    const auto end = tok(";");
+    Declaration = (OutputKeyword >> IoName >> *(comma >> IoName) >> end) |
+                  (InputKeyword >> IoName >> *(comma >> IoName) >> end) |
+                  (ArrayInputKeyword >> ArrayInput >> *(comma >> ArrayInput) >> end) |
+                  (kw("float")[declType] >> FloatDeclarator >> *(comma >> FloatDeclarator) >> end) |
+                  (kw("double")[declType] >> DoubleDeclarator >> *(comma >> DoubleDeclarator) >> end) |
+                  (kw("int")[declType] >> IntDeclarator >> *(comma >> IntDeclarator) >> end) |
+                  (kw("bool")[declType] >> BoolDeclarator >> *(comma >> BoolDeclarator) >> end);
 
     // Statements and blocks.
-    TargetLanes = '{' >> lane[LaneStep<&A::SelectTargetLane>{s}] >>
-                  *(',' >> lane[LaneStep<&A::SelectTargetLane>{s}]) >> '}';
-    TargetLane = '(' >> lane[LaneStep<&A::SetTargetLane>{s}] >> ')';
-    AssignOperator = (ch_p('=') | ((ch_p('+') | '-' | '*' | '/' | '&' | '|' | '~' | '%' | '^') >> '='))
-        [Step<&A::SetAssignOperator>{s}];
+    TargetLanes = tok("{") >> LaneDigit[Step<&A::SelectTargetLane>{s}] >>
+                  *(comma >> LaneDigit[Step<&A::SelectTargetLane>{s}]) >> tok("}");
+    TargetLane = tok("(") >> LaneDigit[Step<&A::SetTargetLane>{s}] >> tok(")");
+    AssignOperator = (tok("=") | ((tok("+") | tok("-") | tok("*") | tok("/") | tok("&") | tok("|") | tok("~") |
+                                   tok("%") | tok("^")) >>
+                                  tok("=")))[Step<&A::SetAssignOperator>{s}];
     const Step<&A::SetTargetName> targetName{s};
-    Assignment = (ScalarRef[targetName] >> !TargetLanes >> !TargetLane >> AssignOperator >> Expression >> ';')
+    Assignment = (ScalarRef[targetName] >> !TargetLanes >> !TargetLane >> AssignOperator >> Expression >> end)
                      [Step0<&A::AssignVariable>{s}] |
-                 (ArrayRef[targetName] >> '[' >> Expression >> ']' >> !TargetLanes >> !TargetLane >>
-                  AssignOperator >> Expression >> ';')[Step0<&A::AssignArrayElement>{s}];
+                 (ArrayRef[targetName] >> tok("[") >> Expression >> tok("]") >> !TargetLanes >> !TargetLane >>
+                  AssignOperator >> Expression >> end)[Step0<&A::AssignArrayElement>{s}];
     BlockBody = *(Assignment | nested(HopBlock) | nested(LoopBlock));
-    HopBlock = kw("hop") >> '(' >> HopSize[Step<&A::BeginHop>{s}] >> ')' >> '{' >> BlockBody >>
-               ch_p('}')[Step0<&A::EndHop>{s}];
-    LoopBlock = kw("loop")[Step0<&A::BeginLoopHeader>{s}] >> '(' >>
-                ((LoopCount[Step<&A::SetLoopCount>{s}] >> ')') | (Expression[Step0<&A::ClearLoopCount>{s}] >> ')')) >>
-                str_p("{")[Step<&A::BeginLoop>{s}] >> BlockBody >> ch_p('}')[Step0<&A::EndLoop>{s}];
-    StageBlock = kw("stage") >> '(' >> StageNumber[Step<&A::BeginStage>{s}] >> ')' >> '{' >> BlockBody >>
-                 ch_p('}')[Step0<&A::EndStage>{s}];
+    HopBlock = kw("hop")[keyword] >> tok("(") >> HopSize[Step<&A::BeginHop>{s}] >> tok(")") >> tok("{") >>
+               BlockBody >> tok("}")[Step0<&A::EndHop>{s}];
+    LoopBlock = kw("loop")[keyword][Step0<&A::BeginLoopHeader>{s}] >> tok("(") >>
+                ((LoopCount[Step<&A::SetLoopCount>{s}] >> tok(")")) |
+                 (Expression[Step0<&A::ClearLoopCount>{s}] >> tok(")"))) >>
+                tok("{")[Step<&A::BeginLoop>{s}] >> BlockBody >> tok("}")[Step0<&A::EndLoop>{s}];
+    StageBlock = kw("stage")[keyword] >> tok("(") >> StageNumber[Step<&A::BeginStage>{s}] >> tok(")") >>
+                 tok("{") >> BlockBody >> tok("}")[Step0<&A::EndStage>{s}];
 
     // Expressions, loosest level first; every binary level is left-associative.
     Expression = nested(ExpressionBody);
-    ExpressionBody = ShiftExpr >> *(('?' >> ShiftExpr >> ':' >> ShiftExpr)[Step0<&A::Conditional>{s}]);
-    ShiftExpr = AdditiveExpr >> *((str_p("<<") >> AdditiveExpr)[Step0<&A::OpShl>{s}] |
-                                  (str_p(">>") >> AdditiveExpr)[Step0<&A::OpShr>{s}] |
-                                  (str_p(">>>") >> AdditiveExpr)[Step0<&A::OpSar>{s}]);
-    AdditiveExpr = RelationExpr >> *(('+' >> RelationExpr)[Step0<&A::OpAdd>{s}] |
-                                     ('-' >> RelationExpr)[Step0<&A::OpSub>{s}]);
-    RelationExpr = MultiplicativeExpr >> *(('<' >> MultiplicativeExpr)[Step0<&A::OpLess>{s}] |
-                                           (str_p("<=") >> MultiplicativeExpr)[Step0<&A::OpLessEqual>{s}] |
-                                           ('>' >> MultiplicativeExpr)[Step0<&A::OpGreater>{s}] |
-                                           (str_p(">=") >> MultiplicativeExpr)[Step0<&A::OpGreaterEqual>{s}] |
-                                           (str_p("==") >> MultiplicativeExpr)[Step0<&A::OpEqual>{s}] |
-                                           (str_p("!=") >> MultiplicativeExpr)[Step0<&A::OpNotEqual>{s}] |
-                                           ('&' >> MultiplicativeExpr)[Step0<&A::OpAnd>{s}] |
-                                           ('|' >> MultiplicativeExpr)[Step0<&A::OpOr>{s}] |
-                                           ('~' >> MultiplicativeExpr)[Step0<&A::OpXor>{s}]);
-    MultiplicativeExpr = PowerExpr >> *(('%' >> PowerExpr)[Step0<&A::OpMod>{s}] |
-                                        ('*' >> PowerExpr)[Step0<&A::OpMul>{s}] |
-                                        ('/' >> PowerExpr)[Step0<&A::OpDiv>{s}]);
-    PowerExpr = UnaryExpr >> *(('^' >> UnaryExpr)[Step0<&A::FuncPow>{s}]);
+    ExpressionBody = ShiftExpr >> *((tok("?") >> ShiftExpr >> tok(":") >> ShiftExpr)[Step0<&A::Conditional>{s}]);
+    ShiftExpr = AdditiveExpr >> *((tok("<<") >> AdditiveExpr)[Step0<&A::OpShl>{s}] |
+                                  (tok(">>") >> AdditiveExpr)[Step0<&A::OpShr>{s}] |
+                                  (tok(">>>") >> AdditiveExpr)[Step0<&A::OpSar>{s}]);
+    AdditiveExpr = RelationExpr >> *((tok("+") >> RelationExpr)[Step0<&A::OpAdd>{s}] |
+                                     (tok("-") >> RelationExpr)[Step0<&A::OpSub>{s}]);
+    RelationExpr = MultiplicativeExpr >> *((tok("<") >> MultiplicativeExpr)[Step0<&A::OpLess>{s}] |
+                                           (tok("<=") >> MultiplicativeExpr)[Step0<&A::OpLessEqual>{s}] |
+                                           (tok(">") >> MultiplicativeExpr)[Step0<&A::OpGreater>{s}] |
+                                           (tok(">=") >> MultiplicativeExpr)[Step0<&A::OpGreaterEqual>{s}] |
+                                           (tok("==") >> MultiplicativeExpr)[Step0<&A::OpEqual>{s}] |
+                                           (tok("!=") >> MultiplicativeExpr)[Step0<&A::OpNotEqual>{s}] |
+                                           (tok("&") >> MultiplicativeExpr)[Step0<&A::OpAnd>{s}] |
+                                           (tok("|") >> MultiplicativeExpr)[Step0<&A::OpOr>{s}] |
+                                           (tok("~") >> MultiplicativeExpr)[Step0<&A::OpXor>{s}]);
+    MultiplicativeExpr = PowerExpr >> *((tok("%") >> PowerExpr)[Step0<&A::OpMod>{s}] |
+                                        (tok("*") >> PowerExpr)[Step0<&A::OpMul>{s}] |
+                                        (tok("/") >> PowerExpr)[Step0<&A::OpDiv>{s}]);
+    PowerExpr = UnaryExpr >> *((tok("^") >> UnaryExpr)[Step0<&A::FuncPow>{s}]);
     // A sign before a digit or "." belongs to the literal.
-    UnaryExpr = ('+' >> ~eps_p(digit | '.') >> nested(UnaryExpr)) |
-                ('-' >> ~eps_p(digit | '.') >> nested(UnaryExpr))[Step0<&A::OpNegate>{s}] |
-                ((ch_p('!') | '~') >> ~eps_p('=') >> nested(UnaryExpr))[Step0<&A::OpNot>{s}] | Primary;
-    OperandLanes = '{' >> lane[LaneStep<&A::SelectOperandLane>{s}] >>
-                   *(',' >> lane[LaneStep<&A::SelectOperandLane>{s}]) >> '}';
-    OperandLane = '(' >> lane[LaneStep<&A::SetOperandLane>{s}] >> ')';
+    UnaryExpr = (tok("+") >> ~eps_p(digit | '.') >> nested(UnaryExpr)) |
+                (tok("-") >> ~eps_p(digit | '.') >> nested(UnaryExpr))[Step0<&A::OpNegate>{s}] |
+                ((ch_p('!') | '~')[token] >> ~eps_p('=') >> nested(UnaryExpr))[Step0<&A::OpNot>{s}] | Primary;
+    OperandLanes = tok("{") >> LaneDigit[Step<&A::SelectOperandLane>{s}] >>
+                   *(comma >> LaneDigit[Step<&A::SelectOperandLane>{s}]) >> tok("}");
+    OperandLane = tok("(") >> LaneDigit[Step<&A::SetOperandLane>{s}] >> tok(")");
     // A call is tried before a scalar of the same name.
     Primary = FunctionCall | (FloatLiteral >> ~eps_p(digit))[Step<&A::PushFloatLiteral>{s}] |
               DoubleLiteral[Step<&A::PushDoubleLiteral>{s}] |
               (ScalarRef[Step<&A::SetOperandName>{s}] >> !OperandLanes >> !OperandLane)[Step0<&A::ReadOperand>{s}] |
-              (ArrayRef[Step<&A::PushArrayVariable>{s}] >> '[' >> Expression >> ']' >> !OperandLanes >> !OperandLane)
-                  [Step0<&A::ReadArrayElement>{s}] |
-              ('(' >> Expression >> ')');
-    auto call1 = [&](const char* name, auto step) { return (kw(name) >> '(' >> Expression >> ')')[step]; };
+              (ArrayRef[Step<&A::PushArrayVariable>{s}] >> tok("[") >> Expression >> tok("]") >> !OperandLanes >>
+               !OperandLane)[Step0<&A::ReadArrayElement>{s}] |
+              (tok("(") >> Expression >> tok(")"));
+    auto call1 = [&](const char* name, auto step) {
+        return (kw(name)[keyword] >> tok("(") >> Expression >> tok(")"))[step];
+    };
     auto call2 = [&](const char* name, auto step) {
-        const auto call = (kw(name) >> '(' >> Expression >> ',' >> Expression >> ')')[step];
+        const auto call = (kw(name)[keyword] >> tok("(") >> Expression >> comma >> Expression >> tok(")"))[step];
         return Attempt<std::decay_t<decltype(call)>>(call, s);
     };
     FunctionCall = call2("min", Step0<&A::FuncMin>{s}) | call2("max", Step0<&A::FuncMax>{s}) |

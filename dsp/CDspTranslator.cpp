@@ -105,7 +105,7 @@ void CDspTranslator::CopyPragmaLine(const char* first, const char* last) {
     m_prefix += "\r\n";
 }
 
-void CDspTranslator::AddPredefinedNames() {
+void CDspTranslator::LoadPredefinedDspNames() {
     if (m_compatibilityMode == Compatibility_3_0_8) return;
     for (const char* name : PredefinedCodeNames) m_scalarNames.add(name);
 }

@@ -40,7 +40,7 @@ public:
     // The grammar's name tables and its condition on the compatibility mode.
     DspNameTable& ScalarNames() { return m_scalarNames; }
     DspNameTable& ArrayNames() { return m_arrayNames; }
-    bool NotCompatibilityMode() const { return m_compatibilityMode != Compatibility_3_0_8; }
+    bool IsNotCompatibilityMode() const { return m_compatibilityMode != Compatibility_3_0_8; }
 
     // Declarations.
     const std::vector<std::unique_ptr<DeclarationRecord>>& GetDeclarations() const { return m_declarations; }
@@ -52,8 +52,9 @@ public:
 
     // Semantic steps of the pragma line, the declarations and the declarators.
     void CopyPragmaLine(const char* first, const char* last);
-    void AddPredefinedNames();
+    void LoadPredefinedDspNames();
     void SetDeclType(const char* first, const char* last);
+    void SetConnectorDeclType(const char* first, const char* last) { SetDeclType(first, last); }
     void StartDeclarator(const char* first, const char* last);
     void SetDeclArraySize(const char* first, const char* last);
     void SetDeclInitialiser(const char* first, const char* last);
@@ -62,8 +63,9 @@ public:
 
     // Semantic steps of statements and blocks.
     void SetTargetName(const char* first, const char* last);
-    void SelectTargetLane(char digit);
-    void SetTargetLane(char digit);
+    // Lane steps take the digit's text.
+    void SelectTargetLane(const char* first, const char* last);
+    void SetTargetLane(const char* first, const char* last);
     void SetAssignOperator(const char* first, const char* last);
     void AssignVariable();
     void AssignArrayElement();
@@ -122,12 +124,17 @@ public:
     void FuncExp();
     void FuncAbs();
 
+    // The points that only a formatter marks.
+    void Token(const char*, const char*) {}
+    void Keyword(const char*, const char*) {}
+    void InitialValue(const char*, const char*) {}
+
     // Semantic steps of operands.
     void PushFloatLiteral(const char* first, const char* last);
     void PushDoubleLiteral(const char* first, const char* last);
     void SetOperandName(const char* first, const char* last);
-    void SelectOperandLane(char digit);
-    void SetOperandLane(char digit);
+    void SelectOperandLane(const char* first, const char* last);
+    void SetOperandLane(const char* first, const char* last);
     void ReadOperand();
     void PushArrayVariable(const char* first, const char* last);
     void ReadArrayElement();

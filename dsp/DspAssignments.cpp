@@ -11,12 +11,12 @@ void CDspTranslator::SetTargetName(const char* first, const char* last) {
     m_target.name.assign(first, last);
 }
 
-void CDspTranslator::SelectTargetLane(char digit) {
-    m_target.lanes[digit - '0'] = true;
+void CDspTranslator::SelectTargetLane(const char* first, const char*) {
+    m_target.lanes[*first - '0'] = true;
     m_target.selective = !(m_target.lanes[0] && m_target.lanes[1] && m_target.lanes[2] && m_target.lanes[3]);
 }
 
-void CDspTranslator::SetTargetLane(char digit) { m_target.laneIndex = digit - '0'; }
+void CDspTranslator::SetTargetLane(const char* first, const char*) { m_target.laneIndex = *first - '0'; }
 
 void CDspTranslator::SetAssignOperator(const char* first, const char* last) { m_assignOperator.assign(first, last); }
 

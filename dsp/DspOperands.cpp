@@ -29,12 +29,12 @@ void CDspTranslator::SetOperandName(const char* first, const char* last) {
     m_operand.name.assign(first, last);
 }
 
-void CDspTranslator::SelectOperandLane(char digit) {
-    m_operand.lanes[digit - '0'] = true;
+void CDspTranslator::SelectOperandLane(const char* first, const char*) {
+    m_operand.lanes[*first - '0'] = true;
     m_operand.selective = !(m_operand.lanes[0] && m_operand.lanes[1] && m_operand.lanes[2] && m_operand.lanes[3]);
 }
 
-void CDspTranslator::SetOperandLane(char digit) { m_operand.laneIndex = digit - '0'; }
+void CDspTranslator::SetOperandLane(const char* first, const char*) { m_operand.laneIndex = *first - '0'; }
 
 void CDspTranslator::ReadSelectedLanes(const std::string& name, std::int32_t type, int firstScalar) {
     const LaneSelection& sel = m_operand;

@@ -26,8 +26,7 @@ public:
     // The formatters of DSP code and of assembler text.
     void SetFormatters(CodeFormatter dsp, CodeFormatter assembler);
 
-    // Until the colouring grammars come: no spans, and where the translator or the assembler stops.
-    static int ReadingStopOfDspCode(std::string text, ColourSpanList& spans);
+    // Until the assembler's colouring grammar comes: no spans, and where the assembler stops.
     static int ReadingStopOfAsmText(std::string text, ColourSpanList& spans);
 
 private:

@@ -18,8 +18,8 @@ public:
     std::string trace;
 
     void SetTargetName(const char* f, const char* l) { Add("target:" + std::string(f, l)); }
-    void SelectTargetLane(char d) { Add(std::string("tl{") + d + "}"); }
-    void SetTargetLane(char d) { Add(std::string("tl(") + d + ")"); }
+    void SelectTargetLane(const char* d, const char*) { Add(std::string("tl{") + *d + "}"); }
+    void SetTargetLane(const char* d, const char*) { Add(std::string("tl(") + *d + ")"); }
     void SetAssignOperator(const char* f, const char* l) { Add("op[" + std::string(f, l) + "]"); }
     void AssignVariable() { Add("store"); }
     void AssignArrayElement() { Add("store[]"); }
@@ -75,8 +75,8 @@ public:
     void PushFloatLiteral(const char* f, const char* l) { Add("#" + std::string(f, l)); }
     void PushDoubleLiteral(const char* f, const char* l) { Add("##" + std::string(f, l)); }
     void SetOperandName(const char* f, const char* l) { m_operand.assign(f, l); }
-    void SelectOperandLane(char d) { m_lanes += std::string("{") + d + "}"; }
-    void SetOperandLane(char d) { m_lanes += std::string("(") + d + ")"; }
+    void SelectOperandLane(const char* d, const char*) { m_lanes += std::string("{") + *d + "}"; }
+    void SetOperandLane(const char* d, const char*) { m_lanes += std::string("(") + *d + ")"; }
     void ReadOperand() { Add(m_operand + TakeLanes()); }
     void PushArrayVariable(const char* f, const char* l) { Add("array:" + std::string(f, l)); }
     void ReadArrayElement() { Add("[]" + TakeLanes()); }

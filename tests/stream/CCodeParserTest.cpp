@@ -130,11 +130,42 @@ TEST(CodeColouring, AssemblerTextGoesToItsOwnFormatterAndTheEditorKeepsTheLists)
     EXPECT_TRUE(c.Editor().GetColouredLines().empty());
 }
 
-TEST(CodeColouring, UntilTheColouringGrammarsTheTranslatorsStopIsMarked) {
+TEST(CodeColouring, UntilItsColouringGrammarTheAssemblersStopIsMarked) {
     ColourSpanList spans;
-    EXPECT_EQ(CCodeParser::ReadingStopOfDspCode("streamin a; streamout y; y = a*0.5;", spans), -1);
-    const int stop = CCodeParser::ReadingStopOfDspCode("streamin a;\r\nstreamout y;\r\ny = a*;", spans);
-    EXPECT_EQ(stop, 27);
     EXPECT_EQ(CCodeParser::ReadingStopOfAsmText("streamout y;\r\nmovaps xmm0,;", spans), 14);
     EXPECT_TRUE(spans.IsEmpty());
+}
+
+// The component's own parser, with the DSP code formatter it starts with.
+TEST(CodeColouring, DspCodeIsColouredByItsGrammarAndTheStopLineMarked) {
+    qm::test::StreamSection section;
+    std::unique_ptr<CInst> made = CreateComponent(154, &section.synth, section.Root(), 40, 10);
+    auto* code = static_cast<CInstStreamCode*>(section.Root()->GetContents().AddComponent(std::move(made)));
+    CMultiLineEditor& editor = code->GetDrawingEditor();
+    const auto colour = [&](const char* text) {
+        CMultiLineStateData state;
+        state.text = text;
+        editor.RestoreState(state);
+        std::vector<ColourSpanList> lines;
+        static_cast<CCodeParser*>(code->GetParser())->ParseAs(CInstStreamCode::DspCode, editor, lines);
+        return lines;
+    };
+    constexpr COLORREF kGreen = RGB(0, 128, 0), kMagenta = RGB(255, 0, 255);
+    // The stop is the statement's start, not the start of its line.
+    std::vector<ColourSpanList> lines = colour("float y;\r\n  y = ;\r\n");
+    EXPECT_EQ(editor.GetState().lineFlags, (std::map<std::int32_t, std::int32_t>{{1, 1}}));
+    EXPECT_TRUE(code->HasError());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], ListOf({{0, 4, kGreen}, {5, 5, kBlack}, {6, 6, kBlue}, {7, 7, kMagenta}}));
+
+    // An unterminated block comment stops the reading at it: its line is marked, the rest black.
+    lines = colour("float y;\r\ny = 1; /* open\r\ny = 2;");
+    EXPECT_EQ(editor.GetState().lineFlags, (std::map<std::int32_t, std::int32_t>{{1, 1}}));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].Spans().back(), ColourSpan(6, 13, kBlack));
+    EXPECT_EQ(lines[2], ListOf({{0, 5, kBlack}}));
+
+    colour("float y;\r\ny = 1; /* closed */");
+    EXPECT_TRUE(editor.GetState().lineFlags.empty());
+    EXPECT_FALSE(code->HasError());
 }
