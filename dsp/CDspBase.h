@@ -48,7 +48,9 @@ private:
     template <auto Method>
     struct Step {
         CDspBase* self;
-        void operator()(const char* first, const char* last) const { (static_cast<Actions*>(self)->*Method)(first, last); }
+        void operator()(const char* first, const char* last) const {
+            (static_cast<Actions*>(self)->*Method)(first, last);
+        }
     };
     template <auto Method>
     struct Step0 {

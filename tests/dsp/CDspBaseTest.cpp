@@ -10,6 +10,7 @@
 
 #include "dsp/CDspTranslator.h"
 #include "dsp/DspTranslate.h"
+#include "support/DspGrammarTexts.h"
 
 namespace {
 
@@ -107,193 +108,22 @@ std::string Trace(const std::string& text) {
     return whole ? parser.trace : "syntax error";
 }
 
-struct ParseCase {
-    const char* text;
-    bool parses;
-};
-
-void ExpectParses(const ParseCase* cases, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(ParseDspCode(cases[i].text), cases[i].parses) << cases[i].text;
+template <std::size_t N>
+void ExpectParses(const qm::test::DspGrammarText (&cases)[N]) {
+    for (const qm::test::DspGrammarText& c : cases) EXPECT_EQ(ParseDspCode(c.text), c.parses) << c.text;
 }
 
 }  // namespace
 
-TEST(DspGrammar, SkipperAndPragma) {
-    const ParseCase cases[] = {
-        {"", true},
-        {" \t\r\n\v\f", true},
-        {"// only a comment", true},
-        {"/* block */ // line\r\n", true},
-        {"/* open", false},
-        {"float y; y = 1; /* open", false},
-        {"float y; y = 1; // last line without line end", true},
-        {"float y; /* a */ y /* b */ = /* c */ 1 /* d */ ;", true},
-        {"#COMPATIBILITY_3_0_8", true},
-        {"#COMPATIBILITY_3_0_8 #  COMPATIBILITY_3_0_8 float y;", true},
-        {"float y; #COMPATIBILITY_3_0_8", false},
-        {"#COMPATIBILITY_3_0_8x", false},
-        {"#compatibility_3_0_8", false},
-    };
-    ExpectParses(cases, std::size(cases));
-}
+TEST(DspGrammar, SkipperAndPragma) { ExpectParses(qm::test::kDspSkipperAndPragmaTexts); }
 
-TEST(DspGrammar, DeclaredAndReservedNames) {
-    const ParseCase cases[] = {
-        {"float sine;", false},
-        {"float dtriangle;", false},
-        {"float sinewave, sine_, sine1;", true},
-        {"#COMPATIBILITY_3_0_8\r\nfloat sine, cosine, dsawtooth;", true},
-        {"int rax;", false},
-        {"#COMPATIBILITY_3_0_8 int rax;", false},
-        {"float eax;", false},
-        {"float raxx, eax1, rsp, esp;", true},
-        {"float a, a;", false},
-        {"float a; int a;", false},
-        {"float a[2]; float a;", false},
-        {"float a, ab;", true},
-        {"float ra, rax;", true},
-        {"float _PI;", false},
-        {"float _SAMPLE_POS_OFFSET;", false},
-        {"#COMPATIBILITY_3_0_8 float _PI;", true},
-        {"float y; y = _PI + _SAMPLE_POS_OFFSET;", true},
-        {"#COMPATIBILITY_3_0_8 float y; y = _PI;", false},
-        {"float Float, float, stage, hop, loop, abs, min;", true},
-        {"float 1a;", false},
-        {"float _1, __f_st1;", true},
-        {"float y; z = 1;", false},
-    };
-    ExpectParses(cases, std::size(cases));
-}
+TEST(DspGrammar, DeclaredAndReservedNames) { ExpectParses(qm::test::kDspNameTexts); }
 
-TEST(DspGrammar, DeclarationForms) {
-    const ParseCase cases[] = {
-        {"float b[0];", false},
-        {"float b[x];", false},
-        {"float b[2147483648];", false},
-        {"float b[0x80000000];", false},
-        {"float b[2147483647];", true},
-        {"float b[0x10];", true},
-        {"float b [ 4 ] ;", true},
-        {"float b[4] = 1.5, c[2] = {1, 2, 3, 4};", true},
-        {"float a = rand(0,1);", false},
-        {"float b[8] = rand(-1,1);", true},
-        {"float b[8] = rand();", true},
-        {"float b[8] = rand(2);", true},
-        {"double d[8] = rand(-1.5, 0x3ff0000000000000);", true},
-        {"int i[8] = rand(-3, 3);", true},
-        {"bool b[4] = rand();", false},
-        {"bool b[4] = true, c = {true, false, false, true};", true},
-        {"float a = {1,2,3};", false},
-        {"float a = {1,2,3,4};", true},
-        {"float a = {1,2,3,4,5};", false},
-        {"float a = 1e3, b = -.5, c = 1., d = 0x3f800000, e = +2E-2;", true},
-        {"float a = 0x123456789;", false},
-        {"double a = 0x123456789ABCDEF0;", true},
-        {"int i = 1.5;", false},
-        {"int i = 0xffffffff, j = -2147483648, k = 2147483647;", true},
-        {"int i = 2147483648;", false},
-        {"bool b = 1;", false},
-        {"bool b = false;", true},
-        {"streamin a = 1;", false},
-        {"streamin a[4];", false},
-        {"streamin a, b; polyin c; monoin d; streamdoublein e; polydoublein f; monodoublein g;", true},
-        {"streamboolin h; polyboolin i; polyintin j;", true},
-        {"streamout a; polyout b; monoout c; streamdoubleout d; polydoubleout e; monodoubleout f;", true},
-        {"streamboolout g; polyboolout h; polyintout i;", true},
-        {"memin m;", false},
-        {"memin m[4]; floatarrayin f[8], g[2];", true},
-        {"intarrayin i[4];", false},
-        {"streaminx a;", false},
-        {"float;", false},
-        {"float a b;", false},
-        {"float a; a = 1; float b;", false},
-    };
-    ExpectParses(cases, std::size(cases));
-}
+TEST(DspGrammar, DeclarationForms) { ExpectParses(qm::test::kDspDeclarationTexts); }
 
-TEST(DspGrammar, StatementsAndBlocks) {
-    const ParseCase cases[] = {
-        {"float y; hop(16) { }", true},
-        {"float y; hop(8192) { y = 1; } hop(2) { }", true},
-        {"float y; hop(10) { }", false},
-        {"float y; hop(0x10) { }", false},
-        {"float y; hop(16x) { }", false},
-        {"float y; hop(160) { }", false},
-        {"float y; hop(16384) { }", false},
-        {"float y; hop(1) { }", false},
-        {"loop(0x8000) { }", true},
-        {"loop(0) { }", true},
-        {"loop(40000) { }", true},
-        {"float n; loop(n) { }", true},
-        {"loop(n) { }", false},
-        {"stage(0x2) { }", true},
-        {"stage(0) { } stage(1) { } stage(3) { }", true},
-        {"stage(4) { }", false},
-        {"stage(0) { stage(1) { } }", false},
-        {"hop(2) { stage(1) { } }", false},
-        {"loop(2) { stage(1) { } }", false},
-        {"float y; stage(0) { hop(4) { loop(3) { hop(2) { y = 1; } } } }", true},
-        {"float y; hop(2) { y = 1; }} ", false},
-        {"float y; hop(2) { y = 1;", false},
-        {"float a; a + = 1;", true},
-        {"float a; a -= 1; a*=2; a/=2; a&=a; a|=a; a~=a; a%=2; a^=2;", true},
-        {"float a; a != 1;", false},
-        {"float a; a =+1;", true},
-        {"float a; a =+ 1;", false},
-        {"float a; a = + 1;", false},
-        {"float a; a = 1", false},
-        {"float y{0};", false},
-        {"float y; y{0,2} = 1; y(3) = 1; y{1}(0) = 1; y { 3 , 1 } ( 2 ) = 1;", true},
-        {"float y; y{4} = 1;", false},
-        {"float y; y(0)(1) = 1;", false},
-        {"float y; y{} = 1;", false},
-        {"float a[4], y; a[1] = y; a[y] = 1; a [ 2 ] {0} (1) += 1;", true},
-        {"float a[4]; a = 1;", false},
-        {"float a; a[1] = 1;", false},
-    };
-    ExpectParses(cases, std::size(cases));
-}
+TEST(DspGrammar, StatementsAndBlocks) { ExpectParses(qm::test::kDspStatementTexts); }
 
-TEST(DspGrammar, ExpressionsAndOperands) {
-    const ParseCase cases[] = {
-        {"float x; x = - 5;", false},
-        {"float x; x = -5;", true},
-        {"float x, y; x = - y;", true},
-        {"float x; x = -(5);", true},
-        {"float x; x = - .5;", false},
-        {"float x; x = -.5 + +1 - -2;", true},
-        {"float x, y; x = !y + ~y + !!y + - - y;", true},
-        {"float x, y; x = y != y;", true},
-        {"float x, y; x = ! = y;", false},
-        {"float y; y = 0x400921FB54442D18;", true},
-        {"float y; y = 0x12345678A;", false},
-        {"float y; y = 0x12345678;", true},
-        {"float y; y = 0x1234567890ABCDEF1;", false},
-        {"float y; y = 1 2;", false},
-        {"float y, abs; y = abs(2) + abs;", true},
-        {"float y; y = abs;", false},
-        {"float y, a, b; y = min(a, b) + max(1, 2) + pow(2, 3) + sin1(0.5) + rndint(a) + log10(b);", true},
-        {"float y, a; y = min(a);", false},
-        {"float y, a, b; y = sin1(a, b);", false},
-        {"float y; y = sin1 (0.5);", true},
-        {"float y; y = 1 ? 2 : 3;", true},
-        {"float y, a, b, c, d, e; y = a ? b : c ? d : e;", true},
-        {"float y, a, b, c, d, e; y = a ? b ? c : d : e;", false},
-        {"float y, a, b, c, d, e; y = a ? (b ? c : d) : e;", true},
-        {"float y; y = 2^3^2;", true},
-        {"float y, a, b, c, d; y = a<<b>>c>>>d;", true},
-        {"float y, a, b; y = a < < b;", false},
-        {"float y, a, b; y = a <= b >= a == b < a > b & a | b ~ a % b * a / b;", true},
-        {"float y, a; y = a{0,1}(2) + a(3);", true},
-        {"float y, a; y = a{5};", false},
-        {"float y, a[4]; y = a[1]{0}(1) + a[a[2]];", true},
-        {"float y, a; y = a[1];", false},
-        {"float y; y = true;", false},
-        {"float y; y = ();", false},
-        {"float y; y = (((1)));", true},
-    };
-    ExpectParses(cases, std::size(cases));
-}
+TEST(DspGrammar, ExpressionsAndOperands) { ExpectParses(qm::test::kDspExpressionTexts); }
 
 TEST(DspGrammar, PrecedenceAndAssociativity) {
     struct Case {

@@ -11,6 +11,7 @@
 #include "dsp/CDspBase.h"
 #include "dsp/CDspTranslator.h"
 #include "dsp/DspValueType.h"
+#include "support/DspGrammarTexts.h"
 
 namespace {
 
@@ -19,31 +20,8 @@ std::string Translate(const char* text) { return TranslateDspCode(text).GetStrin
 }  // namespace
 
 TEST(DspTranslate, DeclarationLines) {
-    struct Case {
-        const char* source;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"", ""},
-        {" // nothing \r\n /* at all */ ", ""},
-        {"float a,b,c,d,e,f;", "float a, b, c, d, e;\r\nfloat f;\r\n"},
-        {"float a, b[4]= rand(-1,1), c=0.5, d, e, f, g;",
-         "float a, b[4]= rand(-1,1), c=0.5, d, e;\r\nfloat f, g;\r\n"},
-        {"streamin x; float y; streamin z;", "streamin x;\r\nfloat y;\r\nstreamin z;\r\n"},
-        {"streamin x; streamin z;", "streamin x, z;\r\n"},
-        {"float a = 1.5, b;", "float a= 1.5, b;\r\n"},
-        {"float a ={ 1,2 , 3,4 } ;", "float a={ 1,2 , 3,4 };\r\n"},
-        {"float b[0x10] = rand( );", "float b[16]= rand( );\r\n"},
-        {"floatarrayin f[8]; polyintin n; memin m[2];", "floatarrayin f[8];\r\npolyintin n;\r\nmemin m[2];\r\n"},
-        {"int i = -2147483648; bool t = {true,false,true,false};",
-         "int i= -2147483648;\r\nbool t= {true,false,true,false};\r\n"},
-        {"#COMPATIBILITY_3_0_8", "#COMPATIBILITY_3_0_8\r\n"},
-        {"#COMPATIBILITY_3_0_8 float x; x = ;", "#COMPATIBILITY_3_0_8\r\n"},
-        {"# \t COMPATIBILITY_3_0_8\r\n#COMPATIBILITY_3_0_8 float sine;",
-         "# \t COMPATIBILITY_3_0_8\r\n#COMPATIBILITY_3_0_8\r\nfloat sine;\r\n"},
-        {"float a; float b; x", ""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(Translate(c.source), c.text) << c.source;
+    for (const qm::test::DspTranslationCase& c : qm::test::kDspDeclarationLineCases)
+        EXPECT_EQ(Translate(c.source), c.text) << c.source;
 }
 
 TEST(DspTranslate, TheTextEndsAtItsFirstNulCharacter) {
