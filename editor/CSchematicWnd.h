@@ -27,6 +27,7 @@
 #include "editor/LinkHandle.h"
 #include "editor/NameRenaming.h"
 #include "editor/RecoverySave.h"
+#include "editor/SchematicKeys.h"
 #include "editor/ValueReadouts.h"
 #include "editor/WindowTimers.h"
 #include "modules/GuiViewTransformChain.h"
@@ -42,7 +43,6 @@ class IToolTip;
 class IToolboxModel;
 class SchematicGesture;
 class SelectionMoveGesture;
-class ITriggerLimitDialog;
 
 class CSchematicWnd : public CWnd, public ISchematicControlParent, public IEditorWindow {
 public:
@@ -213,11 +213,8 @@ public:
     // The action list's "Delete" and "Move Into Module".
     void DeleteSelection();
     bool MoveIntoSelectedModule();
-    // Not owned; without one Ctrl+Shift+Alt+T does nothing.
-    void SetTriggerLimitDialog(ITriggerLimitDialog* dialog) { m_triggerLimitDialog = dialog; }
-    static constexpr UINT kClearSyncQuestionText = 19244;
-    // X inverts it: the front-panel selection's handles and frames are not drawn while it is set.
-    bool IsPanelOverlayHidden() const { return m_panelOverlayHidden; }
+    // The key table and what only the keys own (editor/SchematicKeys.h).
+    SchematicKeys& GetKeys() { return m_keys; }
 
     // --- The link commands 17013 to 17017, on the hovered link
     static constexpr UINT kLinkAddBendPointCommand = 17013;
@@ -526,11 +523,9 @@ private:
     InstHandle m_panelModule{nullptr};
     AutoLinking m_autoLink{*this};
     // Keys.
-    bool RunKeyCommand(UINT key, UINT flags);
-    void ClearSelectionByKey();
     void AfterLinkCommand();
-    ITriggerLimitDialog* m_triggerLimitDialog = nullptr;
-    bool m_panelOverlayHidden = false;
+    SchematicKeys m_keys{*this};
+    friend class SchematicKeys;
     static void ForgetActiveSchematicWindow(const CSchematicWnd* window);
     ValueReadouts m_readouts{*this};
     NameRenaming m_renaming{*this};

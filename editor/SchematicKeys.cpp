@@ -1,6 +1,8 @@
-// The schematic window's keyboard: the editor's key table, the letter shortcuts, nudging with the
-// arrow keys, the focus handlers (the plug-in hands the focus straight back to its host) and the
-// commands of the link menu.
+// The schematic window's keyboard: the editor's key table (editor/SchematicKeys.h), the letter
+// shortcuts, nudging with the arrow keys, the focus handlers (the plug-in hands the focus straight
+// back to its host) and the commands of the link menu.
+#include "editor/SchematicKeys.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,8 +42,6 @@ constexpr int kMaxPaintsPumped = 64;
 constexpr float kNudgeScrollUnits = 1.5f;
 
 bool IsDown(int key) { return GetKeyState(key) < 0; }
-
-bool IsArrowKey(UINT key) { return key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN; }
 
 // Found by pointer: a component freed since it was listed is never read.
 bool IsInModuleTree(CInstCustom* module, const CInst* component, int depth = 0) {
@@ -210,133 +210,12 @@ void CSchematicWnd::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
                 const std::int16_t type = GetTypeIdForShortcutKey(key & 0xff);
                 if (type > 0 && InsertShortcutComponent(type)) return;
             }
-            if (RunKeyCommand(key, flags)) return;
+            if (m_keys.Run(key)) return;
         }
     }
     m_modifier->OnKeyDown(key, repeatCount, flags);
     if (!(flags & kKeyWasDown)) RedispatchMouseMove();
     Default();
-}
-
-bool CSchematicWnd::RunKeyCommand(UINT key, UINT flags) {
-    (void)flags;
-    const bool shift = IsDown(VK_SHIFT), ctrl = IsDown(VK_CONTROL), alt = IsDown(VK_MENU);
-    const bool pgupLeaves = GetPreferences().m_pgupOutOfModule == 0;
-    switch (key) {
-        case VK_TAB:
-            if (shift) {
-                FocusPrevByKey();
-            } else {
-                FocusNextByKey();
-            }
-            return false;
-        case VK_RETURN:
-            m_modifier->TogglePcKeyboardMidi();
-            RedrawNow();
-            m_modifier->RefreshNavStrip(false);
-            return false;
-        case VK_ESCAPE:
-            if (shift) {
-                RedrawNow();
-                m_modifier->RefreshNavStrip(false);
-            } else if (!m_modifier->GetSelection().empty()) {
-                ClearSelectionByKey();
-                RedrawNow();
-            }
-            return false;
-        case VK_PRIOR:
-            if (pgupLeaves) {
-                GoUpOneModule();
-            } else {
-                EnterOrStepForward();
-            }
-            return false;
-        case VK_NEXT:
-            if (pgupLeaves) {
-                EnterOrStepForward();
-            } else {
-                GoUpOneModule();
-            }
-            return false;
-        case VK_HOME:
-            ResetViewByKey();
-            return false;
-        case VK_DELETE:
-            DeleteSelection();
-            return false;
-        case VK_ADD:
-        case VK_OEM_PLUS:
-            ZoomInByKey();
-            return false;
-        case VK_SUBTRACT:
-        case VK_OEM_MINUS:
-            ZoomOutByKey();
-            return false;
-        case 'C':
-        case 'D':
-        case 'F':
-            if (shift) CopySelectionPicture();
-            return false;
-        case 'X':
-            if (shift) {
-                CopySelectionPicture();
-            } else {
-                m_panelOverlayHidden = !m_panelOverlayHidden;
-                const RectF r = GetSelectionWindowRect(true);
-                const int x0 = int(std::round(r.X)), y0 = int(std::round(r.Y));
-                RedrawRect(Rect(x0, y0, int(std::round(r.GetRight())) - x0, int(std::round(r.GetBottom())) - y0));
-                RedrawAutoLinkProposals();
-            }
-            return false;
-        case 'S':
-            if (ctrl && shift) {
-                CString question;
-                question.LoadString(kClearSyncQuestionText);
-                if (question.IsEmpty()) question = "Clear the synchronisation of all modules?";
-                CSynth* synth = m_modifier->GetSynth();
-                if (synth && AfxMessageBox(question, MB_YESNO) == IDYES) {
-                    synth->ClearAllModuleSyncIds();
-                    RedrawNow();
-                    m_modifier->RefreshNavStrip(false);
-                }
-            }
-            return false;
-        case 'T':
-            if (ctrl && shift && alt) {
-                if (m_triggerLimitDialog && m_modifier->GetSynth()) m_triggerLimitDialog->RunModal(*m_modifier->GetSynth(), this);
-                return true;
-            }
-            if (ctrl && shift) ToggleSelectionToolboxItems();
-            return false;
-        default:
-            break;
-    }
-    if (IsArrowKey(key)) {
-        IGuiSelectionView* panel = m_modifier->GetGuiSelectionView();
-        const InstHandle panelModule(panel ? panel->GetModule() : nullptr);
-        if (!panelModule.IsEmpty() && m_modifier->IsSelected(panelModule) && panelModule.IsEnterableModule() &&
-            !panelModule.IsPanelEditModeOff() && !panel->GetSelectedItems().empty()) {
-            NudgePanelItems(key);
-        } else if (!m_modifier->GetSelection().empty()) {
-            NudgeSelection(key);
-        } else {
-            Default();
-            return true;
-        }
-        return false;
-    }
-    if (key >= '1' && key <= '9') {
-        if (!m_modifier->IsPcKeyboardMidiActive()) m_modifier->GoToNavItem(int(key - '1'));
-        return false;
-    }
-    if (key >= UINT(VK_F1) && key <= UINT(VK_F24)) {
-        if (shift) {
-            m_modifier->SetBookmark(int(key));
-        } else {
-            m_modifier->JumpToBookmark(int(key));
-        }
-    }
-    return false;
 }
 
 void CSchematicWnd::OnKeyUp(UINT key, UINT repeatCount, UINT flags) {
@@ -348,9 +227,127 @@ void CSchematicWnd::OnKeyUp(UINT key, UINT repeatCount, UINT flags) {
     Default();
 }
 
-void CSchematicWnd::ClearSelectionByKey() {
-    m_modifier->ClearSelection(true);
-    m_modifier->ResetCycles();
+// --- The key table
+
+namespace {
+
+enum class Held { kAny, kShift, kNoShift, kCtrlShift, kCtrlShiftAlt };
+
+struct KeyRow {
+    UINT first, last;
+    Held held;
+    bool (*run)(SchematicKeys& keys, CSchematicWnd& window, UINT key);
+};
+
+bool HeldMatches(Held held, bool shift, bool ctrl, bool alt) {
+    switch (held) {
+        case Held::kAny: return true;
+        case Held::kShift: return shift;
+        case Held::kNoShift: return !shift;
+        case Held::kCtrlShift: return ctrl && shift;
+        case Held::kCtrlShiftAlt: return ctrl && shift && alt;
+    }
+    return false;
+}
+
+bool PgUpLeaves() { return GetPreferences().m_pgupOutOfModule == 0; }
+
+void RedrawAll(CSchematicWnd& window) {
+    window.RedrawNow();
+    window.GetModifier().RefreshNavStrip(false);
+}
+
+// Each row's answer: true ends the key's handling.
+constexpr KeyRow kKeyTable[] = {
+    {VK_TAB, VK_TAB, Held::kShift, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.FocusPrevByKey(), false; }},
+    {VK_TAB, VK_TAB, Held::kAny, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.FocusNextByKey(), false; }},
+    {VK_RETURN, VK_RETURN, Held::kAny,
+     [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.GetModifier().TogglePcKeyboardMidi(), RedrawAll(w), false; }},
+    {VK_ESCAPE, VK_ESCAPE, Held::kShift, [](SchematicKeys&, CSchematicWnd& w, UINT) { return RedrawAll(w), false; }},
+    {VK_ESCAPE, VK_ESCAPE, Held::kAny,
+     [](SchematicKeys& k, CSchematicWnd& w, UINT) {
+         if (!w.GetModifier().GetSelection().empty()) k.ClearSelection(), w.RedrawNow();
+         return false;
+     }},
+    {VK_PRIOR, VK_PRIOR, Held::kAny,
+     [](SchematicKeys&, CSchematicWnd& w, UINT) { return PgUpLeaves() ? (void)w.GoUpOneModule() : w.EnterOrStepForward(), false; }},
+    {VK_NEXT, VK_NEXT, Held::kAny,
+     [](SchematicKeys&, CSchematicWnd& w, UINT) { return PgUpLeaves() ? w.EnterOrStepForward() : (void)w.GoUpOneModule(), false; }},
+    {VK_HOME, VK_HOME, Held::kAny, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.ResetViewByKey(), false; }},
+    {VK_LEFT, VK_DOWN, Held::kAny, [](SchematicKeys& k, CSchematicWnd&, UINT key) { return k.Nudge(key); }},
+    {VK_DELETE, VK_DELETE, Held::kAny, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.DeleteSelection(), false; }},
+    {VK_ADD, VK_ADD, Held::kAny, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.ZoomInByKey(), false; }},
+    {VK_OEM_PLUS, VK_OEM_PLUS, Held::kAny, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.ZoomInByKey(), false; }},
+    {VK_SUBTRACT, VK_SUBTRACT, Held::kAny, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.ZoomOutByKey(), false; }},
+    {VK_OEM_MINUS, VK_OEM_MINUS, Held::kAny, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.ZoomOutByKey(), false; }},
+    {'C', 'D', Held::kShift, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.CopySelectionPicture(), false; }},
+    {'F', 'F', Held::kShift, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.CopySelectionPicture(), false; }},
+    {'X', 'X', Held::kShift, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.CopySelectionPicture(), false; }},
+    {'X', 'X', Held::kAny, [](SchematicKeys& k, CSchematicWnd&, UINT) { return k.TogglePanelOverlay(), false; }},
+    {'S', 'S', Held::kCtrlShift, [](SchematicKeys& k, CSchematicWnd&, UINT) { return k.AskToClearSync(), false; }},
+    {'T', 'T', Held::kCtrlShiftAlt, [](SchematicKeys& k, CSchematicWnd&, UINT) { return k.RunTriggerLimitDialog(), true; }},
+    {'T', 'T', Held::kCtrlShift, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.ToggleSelectionToolboxItems(), false; }},
+    {'1', '9', Held::kAny,
+     [](SchematicKeys&, CSchematicWnd& w, UINT key) {
+         if (!w.GetModifier().IsPcKeyboardMidiActive()) w.GetModifier().GoToNavItem(int(key - '1'));
+         return false;
+     }},
+    {VK_F1, VK_F24, Held::kShift, [](SchematicKeys&, CSchematicWnd& w, UINT key) { return w.GetModifier().SetBookmark(int(key)), false; }},
+    {VK_F1, VK_F24, Held::kAny, [](SchematicKeys&, CSchematicWnd& w, UINT key) { return w.GetModifier().JumpToBookmark(int(key)), false; }},
+};
+
+}  // namespace
+
+bool SchematicKeys::Run(UINT key) {
+    const bool shift = IsDown(VK_SHIFT), ctrl = IsDown(VK_CONTROL), alt = IsDown(VK_MENU);
+    for (const KeyRow& row : kKeyTable)
+        if (key >= row.first && key <= row.last && HeldMatches(row.held, shift, ctrl, alt)) return row.run(*this, m_window, key);
+    return false;
+}
+
+void SchematicKeys::ClearSelection() {
+    m_window.GetModifier().ClearSelection(true);
+    m_window.GetModifier().ResetCycles();
+}
+
+void SchematicKeys::TogglePanelOverlay() {
+    m_panelOverlayHidden = !m_panelOverlayHidden;
+    const RectF r = m_window.GetSelectionWindowRect(true);
+    const int x0 = int(std::round(r.X)), y0 = int(std::round(r.Y));
+    m_window.RedrawRect(Rect(x0, y0, int(std::round(r.GetRight())) - x0, int(std::round(r.GetBottom())) - y0));
+    m_window.RedrawAutoLinkProposals();
+}
+
+void SchematicKeys::AskToClearSync() {
+    CString question;
+    question.LoadString(kClearSyncQuestionText);
+    if (question.IsEmpty()) question = "Clear the synchronisation of all modules?";
+    CSynth* synth = m_window.GetModifier().GetSynth();
+    if (synth && AfxMessageBox(question, MB_YESNO) == IDYES) {
+        synth->ClearAllModuleSyncIds();
+        RedrawAll(m_window);
+    }
+}
+
+void SchematicKeys::RunTriggerLimitDialog() {
+    CSynth* synth = m_window.GetModifier().GetSynth();
+    if (m_triggerLimitDialog && synth) m_triggerLimitDialog->RunModal(*synth, &m_window);
+}
+
+bool SchematicKeys::Nudge(UINT key) {
+    CSchematicModifier& modifier = m_window.GetModifier();
+    IGuiSelectionView* panel = modifier.GetGuiSelectionView();
+    const InstHandle panelModule(panel ? panel->GetModule() : nullptr);
+    if (!panelModule.IsEmpty() && modifier.IsSelected(panelModule) && panelModule.IsEnterableModule() && !panelModule.IsPanelEditModeOff() &&
+        !panel->GetSelectedItems().empty()) {
+        m_window.NudgePanelItems(key);
+    } else if (!modifier.GetSelection().empty()) {
+        m_window.NudgeSelection(key);
+    } else {
+        m_window.Default();
+        return true;
+    }
+    return false;
 }
 
 // --- The key commands

@@ -95,7 +95,7 @@ void CSchematicWnd::CopySelectionPicture() {
                                                              : m_modifier->GetSelectedComponentsBounds(withLinks, true, withLinks));
     if (tight) {
         // The picture is taken from the back buffer: it must show no selection marks.
-        ClearSelectionByKey();
+        m_keys.ClearSelection();
         RedrawNow();
     }
     const int grow = 4 * int(z);
