@@ -54,10 +54,14 @@ public:
 
     // The colours of a part of the window, row by row, 0xFFRRGGBB; empty when it cannot be read.
     std::vector<std::uint32_t> PixelsOf(int x, int y, int width, int height) {
+        return PixelsOf(m_window, x, y, width, height);
+    }
+    // The same of another window of the screen that is shown.
+    std::vector<std::uint32_t> PixelsOf(unsigned long window, int x, int y, int width, int height) {
         std::vector<std::uint32_t> pixels;
         if (!IsOpen()) return pixels;
         XSync(m_display, False);
-        XImage* image = XGetImage(m_display, m_window, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        XImage* image = XGetImage(m_display, window, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
         if (!image) return pixels;
         pixels.reserve(std::size_t(width) * std::size_t(height));
         for (int row = 0; row < height; ++row)

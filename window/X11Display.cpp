@@ -694,8 +694,12 @@ void X11Display::HandleEvent(XEvent& event) {
             break;
         }
         case FocusOut:
-            // Focus moving to a window inside ours, or a grab's bookkeeping, is no loss.
-            if (event.xfocus.detail != NotifyInferior && event.xfocus.mode != NotifyGrab) window->OnNativeFocusLost();
+            // Focus moving to a window inside ours, or a grab's bookkeeping, is no loss; nor is the
+            // pointer's (the window under the pointer hears of focus moving among its ancestors,
+            // also when it takes the focus itself).
+            if (event.xfocus.detail != NotifyInferior && event.xfocus.detail != NotifyPointer &&
+                event.xfocus.mode != NotifyGrab)
+                window->OnNativeFocusLost();
             break;
         case ConfigureNotify: {
             if (event.xconfigure.window != event.xany.window) break;

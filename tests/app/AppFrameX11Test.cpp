@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "app/SchematicDocument.h"
+#include "codeedit/CMultiLineEditor.h"
 #include "core/CSynth.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
 #include "modules/CInstCustom.h"
+#include "stream/CInstStreamCode.h"
 #include "platform/win32/MessageSink.h"
 #include "support/CapturingMessageSink.h"
 #include "support/MissingTool.h"
@@ -25,6 +27,7 @@
 #include "support/X11WindowRig.h"
 #include "support/Xdotool.h"
 #include "window/KeyState.h"
+#include "window/X11Display.h"
 #include "TestPaths.h"
 
 namespace {
@@ -201,6 +204,48 @@ TEST_F(AppFrameX11Test, ClosingAModifiedSchematicAsksAndCancelKeepsIt) {
     X11WindowRig::Settle();
     EXPECT_TRUE(frame->HasQuit());
     EXPECT_FALSE(frame->IsWindow());
+}
+
+// The voice's DSP code lies inside the Voice module: opened with a double click, the code's text
+// clicked, everything selected and a declaration typed; its words show in their colours.
+TEST_F(AppFrameX11Test, TypedDspCodeShowsInItsColours) {
+    CInst* module = FindByLabel(Top(), "Voice");
+    ASSERT_NE(module, nullptr);
+    ASSERT_TRUE(MoveTo(CentreOf(module)));
+    ASSERT_EQ(RunXdotool({"click", "--repeat", "2", "--delay", "80", "1"}), 0);
+    CSchematicModifier& modifier = frame->GetView().GetModifier();
+    ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return modifier.GetShownModule() == module; }));
+    auto* code = static_cast<CInstStreamCode*>(FindByLabel(*static_cast<CInstCustom*>(module), "voice"));
+    ASSERT_NE(code, nullptr);
+    ASSERT_TRUE(MoveTo(CentreOf(code)));
+    ASSERT_EQ(RunXdotool({"click", "1"}), 0);
+    CMultiLineEditor& editor = code->GetEditingEditor();
+    ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return editor.HasWindow(); }));
+    X11WindowRig::Settle();
+    const unsigned long window = GetX11Display().NativeWindowOf(editor.GetWindow()->GetSafeHwnd());
+    // Without the pragma a wave name is reserved and would stay black.
+    ASSERT_EQ(RunXdotool({"key", "ctrl+Home", "ctrl+shift+End"}), 0);
+    ASSERT_EQ(RunXdotool({"type", "--delay", "10", "#COMPATIBILITY_3_0_8"}), 0);
+    ASSERT_EQ(RunXdotool({"key", "Return"}), 0);
+    ASSERT_EQ(RunXdotool({"type", "--delay", "10", "float sine;"}), 0);
+    ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return editor.GetText() == "#COMPATIBILITY_3_0_8\r\nfloat sine;"; }))
+        << editor.GetText().GetString();
+    X11WindowRig::Settle();
+
+    // The second line's pixels: the leftmost of each colour, found where the glyphs are solid.
+    const Gdiplus::Rect& area = editor.GetWindowRect();
+    std::map<std::uint32_t, int> leftmost;
+    ASSERT_TRUE(X11WindowRig::PumpUntil([&] {
+        const std::vector<std::uint32_t> pixels = rig.Host().PixelsOf(window, 0, 0, area.Width, area.Height);
+        leftmost.clear();
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const int x = int(i % std::size_t(area.Width));
+            if (!leftmost.count(pixels[i]) || x < leftmost[pixels[i]]) leftmost[pixels[i]] = x;
+        }
+        return leftmost.count(0xFF008000u) && leftmost.count(0xFF0000FFu) && leftmost.count(0xFF808080u);
+    })) << "no solid green, blue and grey in the editor";
+    EXPECT_LT(leftmost[0xFF008000u], leftmost[0xFF0000FFu]) << "\"float\" stands before \"sine\"";
+    EXPECT_FALSE(code->HasError());
 }
 
 }  // namespace
