@@ -12,7 +12,9 @@
 #include "core/LabelBadge.h"
 #include "core/CPreferences.h"
 #include "core/ComponentCatalogue.h"
+#include "core/CSynth.h"
 #include "core/ComponentEnvironment.h"
+#include "core/IModule.h"
 #include "core/ComponentProtocol.h"
 #include "core/ConnectorTypeRecord.h"
 #include "core/PrimitiveSymbolData.h"
@@ -129,7 +131,10 @@ void CInst::RefreshConnectors() {
     OnLoaded();
 }
 
-CSynth* CInst::GetSynth() { return m_parent ? ModuleAsComponent(*m_parent).GetSynth() : nullptr; }
+CSynth* CInst::GetSynth() { return m_parent ? AsModule(*m_parent).GetSynth() : nullptr; }
+
+IComponentEngine* CInst::GetEngine() { return GetSynth(); }
+IModule* CInst::GetParentModule() { return m_parent ? &AsModule(*m_parent) : nullptr; }
 
 // --- Geometry and kind queries
 

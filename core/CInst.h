@@ -39,6 +39,8 @@ class CMonoSoundProcess;
 class CStateData;
 class CSynth;
 class CTimedEventBase;
+class IComponentEngine;
+class IModule;
 class PrimitiveSymbolData;
 class CSchematicControlArea;
 class IPolyStreamEndPoint;
@@ -88,6 +90,10 @@ public:
     static bool UpdateIfChanged(std::int32_t value, std::int32_t& stored);
 
     // --- Engine and module membership
+    // What the component may ask of its engine (core/IComponentEngine.h); null outside an engine.
+    IComponentEngine* GetEngine();
+    // The module the component is in; null for a root module or a component not yet placed.
+    IModule* GetParentModule();
     bool IsSynthBeingDestroyed();
     void AddToAfterLoadList();
     void RegisterWithModule();

@@ -13,6 +13,7 @@
 #include "core/ExportSettingsStore.h"
 #include "core/FamilyServices.h"
 #include "core/IAudioOutputSection.h"
+#include "core/IModule.h"
 #include "core/ILoadProgress.h"
 #include "core/ISchematicWindow.h"
 #include "core/IStandaloneAudio.h"
@@ -306,7 +307,7 @@ std::uint16_t CSynth::NextModuleSyncId() {
     m_syncIdsWrapped = true;
     // One walk of the tree collects the ids in use, so a search over the whole range stays linear.
     std::bitset<kSyncIdLimit> used;
-    GetFamilyServices().module.collectSyncIds(*m_rootModule, used);
+    AsModule(*m_rootModule).CollectSyncIds(used);
     int found = 0;
     for (int id = m_nextSyncId; id < kSyncIdLimit && !found; ++id)
         if (!used[static_cast<std::size_t>(id)]) found = id;
@@ -316,7 +317,7 @@ std::uint16_t CSynth::NextModuleSyncId() {
     return static_cast<std::uint16_t>(found);
 }
 
-void CSynth::ClearAllModuleSyncIds() { GetFamilyServices().module.clearSyncIdsRecursive(*m_rootModule); }
+void CSynth::ClearAllModuleSyncIds() { AsModule(*m_rootModule).ClearSyncIdsRecursive(); }
 
 ModuleStatistics CSynth::CollectStatistics(bool modules, bool primitives, bool links, bool wireless,
                                            bool syncedModules) {

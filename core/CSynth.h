@@ -15,6 +15,7 @@
 #include "core/CCpuLoadMeter.h"
 #include "core/CInst.h"
 #include "core/CModuleContents.h"
+#include "core/IComponentEngine.h"
 #include "core/ITimedEventQueueHost.h"
 #include "platform/win32/Sync.h"
 
@@ -35,7 +36,7 @@ class SynthSampleClock;
 class SynthTeachingGoals;
 class SynthWindowLink;
 
-class CSynth : public ITimedEventQueueHost {
+class CSynth final : public ITimedEventQueueHost, public IComponentEngine {
 public:
     // How long closing waits for listeners that stay busy.
     static constexpr DWORD kAboutToCloseWaitMs = 5000;
@@ -54,11 +55,11 @@ public:
     bool IsModified() const { return m_modified; }
 
     // --- Timed events: the queue takes the event
-    void PostTimedEvent(std::unique_ptr<CTimedEventBase> event);
-    void PostGuiTimedEvent(std::unique_ptr<CTimedEventBase> event);
-    void CancelTimedEvents(const CInst* component, bool force);
+    void PostTimedEvent(std::unique_ptr<CTimedEventBase> event) override;
+    void PostGuiTimedEvent(std::unique_ptr<CTimedEventBase> event) override;
+    void CancelTimedEvents(const CInst* component, bool force) override;
     // The event clock, seconds; new events are stamped with it.
-    double GetEventTime() const;
+    double GetEventTime() const override;
     CTimedEventQueue& GetTimedEventQueue() { return *m_eventQueue; }
 
     // --- Update bracket: audio may be silenced, recompiles and refreshes wait until the
@@ -66,12 +67,12 @@ public:
     void BeginUpdate(bool full, bool stopAudio, bool resetVoices);
     void EndUpdate(bool full, bool stopAudio, bool redraw, bool recompile);
     // Bulk operations raise the depth too (UpdateDepthScope); while above 0 nothing is redrawn.
-    int GetUpdateDepth() const { return m_updateDepth; }
+    int GetUpdateDepth() const override { return m_updateDepth; }
     // For a bracket whose ends lie in different calls (the plug-in shell's load and start-up).
     void RaiseUpdateDepth() { ++m_updateDepth; }
     void LowerUpdateDepth() { --m_updateDepth; }
     int GetLightUpdateDepth() const { return m_lightUpdateDepth; }
-    bool IsRecompileSuspended() const { return m_recompileSuspended; }
+    bool IsRecompileSuspended() const override { return m_recompileSuspended; }
     bool IsRefreshSuspended() const { return m_refreshSuspended; }
     void SetRecompileSuspended(bool suspended) { m_recompileSuspended = suspended; }
 
@@ -79,13 +80,13 @@ public:
     void RebuildStreamCode();
     // False, doing nothing, while the latch of an earlier reset is set.
     bool AllSoundOff();
-    void RearmAllSoundOff();
-    void Recompile();
+    void RearmAllSoundOff() override;
+    void Recompile() override;
     // Nothing while refreshes are suspended; under the audio mutex, each part when asked: the
     // wireless re-match, the recompile, the components' and the preset managers' refresh.
-    void RefreshEngine(bool recompile, bool rematchWireless, bool refreshComponents);
+    void RefreshEngine(bool recompile, bool rematchWireless, bool refreshComponents) override;
     // The active audio output receives L2R_StreamReLink(pass id, 0) once code has been built.
-    void RelinkAudioOutput(TriggerId passId);
+    void RelinkAudioOutput(TriggerId passId) override;
     // Takes the audio mutex itself.
     void ClearAllVoices();
     // With the audio mutex held.
@@ -96,57 +97,58 @@ public:
     IAudioOutputSection* GetActiveOutputProcessing();
     bool IsCodeBuilt() const { return m_codeBuilt; }
     // A device runs (ASIO or DirectSound), or the run mode is one in which the host drives audio.
-    bool IsAudioActive() const;
+    bool IsAudioActive() const override;
     // The active audio output's sound process; null without an output or before its first build.
-    CMonoSoundProcess* GetMainSoundProcess();
+    CMonoSoundProcess* GetMainSoundProcess() override;
     // The active output's running sample counter; 0 without an output.
-    std::uint32_t GetSampleCounter();
+    std::uint32_t GetSampleCounter() override;
 
     // The host's audio thread: frames offset .. offset + frames - 1 of every host output channel.
     void RenderBlock(float** inputs, float** outputs, std::int32_t offset, std::int32_t frames, bool replace);
 
     // --- Modules
-    CInstCustom* GetRootModule() const { return m_rootModule; }
-    CInstCustom* GetCurrentModule() const { return m_currentModule; }
+    CInstCustom* GetRootModule() const override { return m_rootModule; }
+    CInstCustom* GetCurrentModule() const override { return m_currentModule; }
     void SwitchToModule(CInstCustom* module);
     void SetCurrentModule(CInstCustom* module);
     // The module the window showed before; a stopping module clears it when it names it.
-    CInstCustom* GetPreviousModule() const { return m_previousModule; }
-    void SetPreviousModule(CInstCustom* module) { m_previousModule = module; }
+    CInstCustom* GetPreviousModule() const override { return m_previousModule; }
+    void SetPreviousModule(CInstCustom* module) override { m_previousModule = module; }
     // 1, 2, 3 ...; after 0x7fff the lowest id no module uses; 0 when 1 to 0x7ffe are all taken.
     std::uint16_t NextModuleSyncId();
     void ClearAllModuleSyncIds();
-    ModuleStatistics CollectStatistics(bool modules, bool primitives, bool links, bool wireless, bool syncedModules);
+    ModuleStatistics CollectStatistics(bool modules, bool primitives, bool links, bool wireless,
+                                       bool syncedModules) override;
 
     // With the update counter raised, every registered manager sends its program count and
     // current program to its presets again; a preset's order or editing flag changed.
     void RefreshPresetManagers();
 
     // --- State the components share
-    CSynthRuntime& GetRuntime() { return *m_runtime; }
-    CBitmapPool& GetBitmapPool() { return m_bitmapPool; }
+    CSynthRuntime& GetRuntime() override { return *m_runtime; }
+    CBitmapPool& GetBitmapPool() override { return m_bitmapPool; }
     CCpuLoadMeter& GetCpuLoadMeter() { return m_cpuLoadMeter; }
-    CMutex& StateMutex() { return m_stateMutex; }
-    CMutex& ArrayMutex() { return m_arrayMutex; }
-    SynthTeachingGoals& TeachingGoals() { return *m_teachingGoals; }
-    ExportSettingsStore& ExportSettings() { return *m_exportSettings; }
-    SynthMidiSlots& Midi() { return *m_midi; }
+    CMutex& StateMutex() override { return m_stateMutex; }
+    CMutex& ArrayMutex() override { return m_arrayMutex; }
+    SynthTeachingGoals& TeachingGoals() override { return *m_teachingGoals; }
+    ExportSettingsStore& ExportSettings() override { return *m_exportSettings; }
+    SynthMidiSlots& Midi() override { return *m_midi; }
     const SynthMidiSlots& Midi() const { return *m_midi; }
-    SynthListenerRegistries& Listeners() { return *m_listeners; }
+    SynthListenerRegistries& Listeners() override { return *m_listeners; }
     SynthHostAudio& HostAudio() { return *m_hostAudio; }
-    SynthSessionState& Session() { return *m_session; }
-    SynthWindowLink& Window() { return *m_window; }
-    SynthSampleClock& Clock() { return *m_clock; }
+    SynthSessionState& Session() override { return *m_session; }
+    SynthWindowLink& Window() override { return *m_window; }
+    SynthSampleClock& Clock() override { return *m_clock; }
     SynthCrashReport& CrashReport() { return *m_crashReport; }
-    SynthHostWrapper& HostWrapper() { return *m_hostWrapper; }
+    SynthHostWrapper& HostWrapper() override { return *m_hostWrapper; }
     IStandaloneAudio& AudioDevices() { return *m_audioDevices; }
     // A fresh trigger id or stream-code pass id: the counter, raised first.
-    TriggerId NextTriggerId() { return ++m_triggerCounter; }
-    TriggerId GetTriggerCounter() const { return m_triggerCounter; }
+    TriggerId NextTriggerId() override { return ++m_triggerCounter; }
+    TriggerId GetTriggerCounter() const override { return m_triggerCounter; }
     void SetTriggerCounter(TriggerId counter) { m_triggerCounter = counter; }
     // Raised by FanOutScope while an output sends to more than one link.
-    int GetFanOutDepth() const { return m_fanOutDepth; }
-    bool IsDestroying() const { return m_destroying; }
+    int GetFanOutDepth() const override { return m_fanOutDepth; }
+    bool IsDestroying() const override { return m_destroying; }
 
     // --- What the timed-event queue asks of its engine (the block calls with the audio mutex held)
     float GetSampleRate() override;

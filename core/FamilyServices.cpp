@@ -3,7 +3,9 @@
 #include <stdexcept>
 
 #include "core/CTimedEventBase.h"
+#include "core/CInst.h"
 #include "core/ComponentEnvironment.h"
+#include "core/IModule.h"
 
 namespace {
 
@@ -21,25 +23,7 @@ constexpr Function Refuse(Function) {
 constexpr FamilyServices Unassembled() {
     ModuleServices module{};
     module.makeRoot = Refuse(module.makeRoot);
-    module.asComponent = Refuse(module.asComponent);
     module.asModule = Refuse(module.asModule);
-    module.contents = Refuse(module.contents);
-    module.contains = Refuse(module.contains);
-    module.addStopStartChild = Refuse(module.addStopStartChild);
-    module.removeStopStartChild = Refuse(module.removeStopStartChild);
-    module.addLink = Refuse(module.addLink);
-    module.removeLink = Refuse(module.removeLink);
-    module.markErrorInside = Refuse(module.markErrorInside);
-    module.clearErrorInside = Refuse(module.clearErrorInside);
-    module.isExcludedFromExport = Refuse(module.isExcludedFromExport);
-    module.isSynced = Refuse(module.isSynced);
-    module.panelHasFrame = Refuse(module.panelHasFrame);
-    module.zoom = Refuse(module.zoom);
-    module.viewOffset = Refuse(module.viewOffset);
-    module.arrangeConnectors = Refuse(module.arrangeConnectors);
-    module.linkPins = Refuse(module.linkPins);
-    module.clearSyncIdsRecursive = Refuse(module.clearSyncIdsRecursive);
-    module.collectSyncIds = Refuse(module.collectSyncIds);
     module.wndAreaComponent = Refuse(module.wndAreaComponent);
     return {
         module,
@@ -62,26 +46,35 @@ const ModuleServices& Module() { return g_services.module; }
 void InstallFamilyServices(const FamilyServices& services) { g_services = services; }
 const FamilyServices& GetFamilyServices() { return g_services; }
 
-CInst& ModuleAsComponent(CInstCustom& module) { return Module().asComponent(module); }
-bool ModuleContains(CInstCustom& module, const CInst& component) { return Module().contains(module, component); }
-void ModuleAddStopStartChild(CInstCustom& module, CInst& component) { Module().addStopStartChild(module, component); }
+IModule& AsModule(CInstCustom& module) { return Module().asModule(module); }
+IModule* AsModule(CInst& component) { return dynamic_cast<IModule*>(&component); }
+
+CInst& ModuleAsComponent(CInstCustom& module) { return AsModule(module).AsComponent(); }
+bool ModuleContains(CInstCustom& module, const CInst& component) { return AsModule(module).Contains(component); }
+void ModuleAddStopStartChild(CInstCustom& module, CInst& component) { AsModule(module).AddStopStartChild(component); }
 void ModuleRemoveStopStartChild(CInstCustom& module, CInst& component) {
-    Module().removeStopStartChild(module, component);
+    AsModule(module).RemoveStopStartChild(component);
 }
-void ModuleAddLink(CInstCustom& module, CLink& link) { Module().addLink(module, link); }
-void ModuleRemoveLink(CInstCustom& module, CLink& link) { Module().removeLink(module, link); }
-void ModuleMarkErrorInside(CInstCustom& module) { Module().markErrorInside(module); }
-void ModuleClearErrorInside(CInstCustom& module) { Module().clearErrorInside(module); }
-bool IsModuleExcludedFromExport(CInst& component) { return Module().isExcludedFromExport(component); }
-CModuleContents& ModuleContents(CInstCustom& module) { return Module().contents(module); }
-CInstCustom* ComponentAsModule(CInst& component) { return Module().asModule(component); }
-bool ModuleIsSynced(CInstCustom& module) { return Module().isSynced(module); }
-bool ModulePanelHasFrame(CInstCustom& module) { return Module().panelHasFrame(module); }
-float ModuleZoom(CInstCustom& module) { return Module().zoom(module); }
-Gdiplus::PointF ModuleViewOffset(CInstCustom& module) { return Module().viewOffset(module); }
-void ModuleArrangeConnectors(CInstCustom& module) { Module().arrangeConnectors(module); }
+void ModuleAddLink(CInstCustom& module, CLink& link) { AsModule(module).AddToLinkList(link); }
+void ModuleRemoveLink(CInstCustom& module, CLink& link) { AsModule(module).RemoveFromLinkList(link); }
+void ModuleMarkErrorInside(CInstCustom& module) { AsModule(module).MarkErrorInside(); }
+void ModuleClearErrorInside(CInstCustom& module) { AsModule(module).ClearErrorInside(); }
+bool IsModuleExcludedFromExport(CInst& component) {
+    IModule* module = AsModule(component);
+    return module && module->IsExcludedFromExport();
+}
+CModuleContents& ModuleContents(CInstCustom& module) { return AsModule(module).GetContents(); }
+CInstCustom* ComponentAsModule(CInst& component) {
+    IModule* module = AsModule(component);
+    return module ? &module->AsCustom() : nullptr;
+}
+bool ModuleIsSynced(CInstCustom& module) { return AsModule(module).IsSynced(); }
+bool ModulePanelHasFrame(CInstCustom& module) { return AsModule(module).PanelHasFrame(); }
+float ModuleZoom(CInstCustom& module) { return AsModule(module).GetZoom(); }
+Gdiplus::PointF ModuleViewOffset(CInstCustom& module) { return AsModule(module).GetViewOffset(); }
+void ModuleArrangeConnectors(CInstCustom& module) { AsModule(module).ArrangeConnectors(); }
 void ModuleLinkPins(CInstCustom& module, CInst* source, CInst* target, int outputIndex, int inputIndex) {
-    Module().linkPins(module, source, target, outputIndex, inputIndex);
+    AsModule(module).LinkPins(source, target, outputIndex, inputIndex);
 }
 CInst* WndAreaComponent(CSchematicControlArea& area) { return Module().wndAreaComponent(area); }
 CInstCustom* PropertiesLinkPanelModule(CModulePropertiesLink& link) { return g_services.propertiesLinkPanelModule(link); }

@@ -4,7 +4,6 @@
 // functions once per process, before the first engine; the functions of ComponentEnvironment.h
 // that name these owners reach them here. Until then the Ruby bridge's are neutral and the
 // module's refuse with a logic error, as no engine can exist without modules.
-#include <bitset>
 #include <cstdint>
 #include <memory>
 
@@ -12,38 +11,17 @@
 
 class CInst;
 class CInstCustom;
-class CLink;
-class CModuleContents;
+class IModule;
 class CModulePropertiesLink;
 class CSchematicControlArea;
 class CSynth;
 class CTimedEventBase;
 
-using ModuleSyncIdSet = std::bitset<0x7fff>;
-
 struct ModuleServices {
     // A top-level module of the engine (module type 0 at 10, 10), not in any list.
     std::unique_ptr<CInst> (*makeRoot)(CSynth& synth);
-    CInst& (*asComponent)(CInstCustom& module);
-    // Null for every component that is not a module.
-    CInstCustom* (*asModule)(CInst& component);
-    CModuleContents& (*contents)(CInstCustom& module);
-    bool (*contains)(CInstCustom& module, const CInst& component);
-    void (*addStopStartChild)(CInstCustom& module, CInst& component);
-    void (*removeStopStartChild)(CInstCustom& module, CInst& component);
-    void (*addLink)(CInstCustom& module, CLink& link);
-    void (*removeLink)(CInstCustom& module, CLink& link);
-    void (*markErrorInside)(CInstCustom& module);
-    void (*clearErrorInside)(CInstCustom& module);
-    bool (*isExcludedFromExport)(CInst& component);
-    bool (*isSynced)(CInstCustom& module);
-    bool (*panelHasFrame)(CInstCustom& module);
-    float (*zoom)(CInstCustom& module);
-    Gdiplus::PointF (*viewOffset)(CInstCustom& module);
-    void (*arrangeConnectors)(CInstCustom& module);
-    void (*linkPins)(CInstCustom& module, CInst* source, CInst* target, int outputIndex, int inputIndex);
-    void (*clearSyncIdsRecursive)(CInstCustom& module);
-    void (*collectSyncIds)(CInstCustom& module, ModuleSyncIdSet& used);
+    // What core asks of a module is core/IModule.h; this is the way to it from a module pointer.
+    IModule& (*asModule)(CInstCustom& module);
     CInst* (*wndAreaComponent)(CSchematicControlArea& area);
 };
 

@@ -13,13 +13,7 @@
 TriggerId SynthNextTriggerId(CSynth& synth) { return synth.NextTriggerId(); }
 int SynthTriggerLimitMode(CSynth& synth) { return synth.GetRuntime().GetTriggerLimitMode(); }
 
-bool StepSynthLoadProgress(CSynth& synth) {
-    ILoadProgress* progress = synth.Session().GetLoadProgress();
-    if (!progress) return true;
-    if (progress->IsCancelled()) return false;
-    progress->Step(false);
-    return true;
-}
+bool StepSynthLoadProgress(CSynth& synth) { return synth.Session().StepLoadProgress(); }
 
 int SynthFanOutDepth(CSynth& synth) { return synth.GetFanOutDepth(); }
 CInstCustom* SynthCurrentModule(CSynth& synth) { return synth.GetCurrentModule(); }
@@ -79,30 +73,21 @@ ISchematicWindow* SynthSchematicWindow(CSynth& synth) { return synth.Window().Ge
 bool SynthGuiLayoutTriggersOn(CSynth& synth) { return synth.Session().AreGuiLayoutTriggersOn(); }
 bool SynthIsPartialRender(CSynth& synth) { return synth.Session().IsPartialRender(); }
 void SynthInvalidateComponent(CSynth& synth, CInst* component, const RECT* rectangle) {
-    synth.Window().InvalidateComponent(component, rectangle != nullptr, rectangle, false, false);
+    synth.Window().InvalidateComponent(component, rectangle);
 }
 void SynthQueueRedraw(CSynth& synth, CInst& component, const Gdiplus::RectF& area, bool merge) {
     synth.Window().QueueRedraw(&component, area, merge);
 }
 
 void SynthRecordStateChange(CSynth& synth, CInst& component, CStateData* before) {
-    if (ISchematicWindow* window = synth.Window().GetSchematicWindow()) window->RecordStateChange(component, before);
+    synth.Window().RecordStateChange(component, before);
 }
 
-void SynthPostGuiMidi(CSynth& synth, CInst& target, const MidiMessage& message) {
-    auto event = std::make_unique<CTimedEventMIDI>(&target);
-    event->index = 99;
-    event->time = synth.GetEventTime();
-    event->message = message;
-    synth.PostGuiTimedEvent(std::move(event));
-}
+void SynthPostGuiMidi(CSynth& synth, CInst& target, const MidiMessage& message) { synth.PostGuiMidi(target, message); }
 
 CInst* SynthMouseTarget(CSynth& synth) { return synth.Window().GetMouseTarget(); }
 CInst* SynthMouseCaptureHolder(CSynth& synth) { return synth.Window().GetMouseCaptureHolder(); }
 void SynthSetMouseCaptureHolder(CSynth& synth, CInst* holder) { synth.Window().SetMouseCaptureHolder(holder); }
 bool SynthExportInProgress(CSynth& synth) { return synth.Session().IsExportSaving(); }
 
-bool SynthLoadCancelled(CSynth& synth) {
-    ILoadProgress* progress = synth.Session().GetLoadProgress();
-    return progress && progress->IsCancelled();
-}
+bool SynthLoadCancelled(CSynth& synth) { return synth.Session().IsLoadCancelled(); }

@@ -21,6 +21,11 @@ public:
     void SetExportPass(bool exportPass) { m_exportPass = exportPass; }
     void SetLoadProgress(ILoadProgress* progress) { m_loadProgress = progress; }
     ILoadProgress* GetLoadProgress() const { return m_loadProgress; }
+    // False when a load progress is attached and was cancelled; otherwise steps it (if attached)
+    // and answers true.
+    bool StepLoadProgress();
+    // True when a load progress is attached and was cancelled; steps nothing.
+    bool IsLoadCancelled() const;
     bool AreGuiLayoutTriggersOn() const { return m_guiLayoutTriggers; }
     void SetGuiLayoutTriggers(bool on) { m_guiLayoutTriggers = on; }
     bool GetGuiCacheFlag() const { return m_guiCacheFlag; }

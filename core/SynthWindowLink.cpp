@@ -9,6 +9,10 @@
 #include "core/IVstPlugin.h"
 #include "core/SynthListenerRegistries.h"
 
+void SynthWindowLink::RecordStateChange(CInst& component, CStateData* before) {
+    if (m_window) m_window->RecordStateChange(component, before);
+}
+
 void SynthWindowLink::CaptureMouse() {
     if (m_window) m_window->CaptureMouse();
 }

@@ -15,6 +15,7 @@
 #include "platform/win32/WindowTypes.h"
 
 class CInst;
+class CStateData;
 class CSynth;
 class ISchematicWindow;
 
@@ -86,6 +87,13 @@ public:
     // origin is taken off.
     void InvalidateComponent(CInst* component, bool rectangleGiven, const RECT* rectangle, bool refreshNavigator,
                              bool refreshWholeNavigator);
+    // The component (the whole window for null), or the rectangle; the navigator is left alone.
+    void InvalidateComponent(CInst* component, const RECT* rectangle = nullptr) {
+        InvalidateComponent(component, rectangle != nullptr, rectangle, false, false);
+    }
+    // With a window, it records an undoable change holding the component, its current state
+    // (GetStateData) and the state before; otherwise nothing.
+    void RecordStateChange(CInst& component, CStateData* before);
     // GUI thread only; no lock and no visibility test.
     void RedrawComponentNow(CInst* component, bool flag, bool refreshNavigator);
     // The whole window under the painting mutex, when it is visible; the end of an update bracket.

@@ -398,6 +398,12 @@ void CInstCustom::NotifyContents() {
 
 CSynth* CInstCustom::GetSynth() { return m_synth; }
 
+bool CInstCustom::Contains(const CInst& component) { return m_contents->Contains(&component); }
+void CInstCustom::AddToLinkList(CLink& link) { m_contents->AddLink(&link); }
+void CInstCustom::RemoveFromLinkList(CLink& link) { m_contents->RemoveLink(&link); }
+void CInstCustom::AddStopStartChild(CInst& component) { m_startStopList.push_back(&component); }
+void CInstCustom::RemoveStopStartChild(CInst& component) { RemoveFirst(m_startStopList, &component); }
+
 void CInstCustom::RelinkFixedPolyMonoInputs() {
     for (std::size_t i = 0; i < GetInputCount(); ++i) {
         const WORD index = static_cast<WORD>(i);

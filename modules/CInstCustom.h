@@ -16,6 +16,7 @@
 #include "core/CModuleContents.h"
 #include "core/ComponentProtocol.h"
 #include "core/HitRecord.h"
+#include "core/IModule.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
 class CInstAllIn;
@@ -29,7 +30,7 @@ class ISchematicWindow;
 class CModuleFrontPanel;
 class CModulePropertiesPanel;
 
-class CInstCustom : public CInst {
+class CInstCustom : public CInst, public IModule {
 public:
     // What the panel mode byte of the record says.
     enum PanelMode : BYTE {
@@ -113,8 +114,7 @@ public:
     // the contents; null for a negative pixel, a zoom that is not positive, a point off the grid's
     // range or a type the factory does not make.
     CInst* AddComponentAt(int pixelX, int pixelY, std::int16_t typeId, float zoom);
-    // No panel shown, or the shown panel keeps the module frame.
-    bool PanelHasFrame();
+    bool PanelHasFrame() final;
     // Without an engine, or outside a redraw of single components; panels are then drawn through
     // their cached bitmaps, and editing decorations are drawn.
     bool IsFullDraw();
@@ -155,7 +155,7 @@ public:
     CConnectorOut* FindOutputForPort(const CInst* port) const;
     // Orders the module's connectors by the positions of their ports (top, then left; ties keep
     // their order), renumbers and places them, and grows the module to fit them.
-    virtual void ArrangeConnectors();
+    void ArrangeConnectors() override;
 
     // --- Ports (the port classes call these)
     // Appends a module connector at the next index, typed as the port's own connector.
@@ -187,10 +187,17 @@ public:
 #include "core/ComponentOperations.def"
 
     // --- Contents and links made by code
-    CModuleContents& GetContents() { return *m_contents; }
+    CModuleContents& GetContents() final { return *m_contents; }
     CLink* AddLink(CConnectorOut* from, CConnectorIn* to);
+    bool Contains(const CInst& component) final;
+    void AddToLinkList(CLink& link) final;
+    void RemoveFromLinkList(CLink& link) final;
+    void AddStopStartChild(CInst& component) final;
+    void RemoveStopStartChild(CInst& component) final;
+    CInst& AsComponent() final { return *this; }
+    CInstCustom& AsCustom() final { return *this; }
     // Nothing when an index is beyond the connector lists.
-    void LinkPins(CInst* source, CInst* target, int outputIndex, int inputIndex);
+    void LinkPins(CInst* source, CInst* target, int outputIndex, int inputIndex) final;
     // A new link at those places of the output's and the input's link lists (appended where a
     // position is negative or past the list's end); notify: both ends hear of it afterwards.
     CLink* AddLinkAt(CConnectorOut* from, CConnectorIn* to, int sourcePosition, int targetPosition, bool notify);
@@ -246,9 +253,9 @@ public:
     void RematchPropertiesWireless();
 
     // --- Error inside: rises through every enclosing module to the root
-    virtual void MarkErrorInside();
+    void MarkErrorInside() override;
     // Clears the mark when no link inside is at its limit and no component inside has an error.
-    virtual void ClearErrorInside();
+    void ClearErrorInside() override;
     bool IsErrorInside() const { return m_errorInside != 0; }
 
     // --- Queries over the module tree (modules/ModuleQueries.cpp). A component's type id here is
@@ -312,16 +319,16 @@ public:
     // inside it; 0 without an id.
     int CountSyncedCopies();
     bool IsSyncedWith(CInst* tree);
-    bool IsSynced();
-    void ClearSyncIdsRecursive();
+    bool IsSynced() final;
+    void ClearSyncIdsRecursive() final;
     // Marks the positive ids of this module and every module below it.
-    void CollectSyncIds(std::bitset<0x7fff>& used);
+    void CollectSyncIds(ModuleSyncIdSet& used) final;
 
-    float GetZoom() const { return m_zoom; }
+    float GetZoom() const final { return m_zoom; }
     void SetZoom(float zoom) { m_zoom = zoom; }
-    Gdiplus::PointF GetViewOffset() const { return m_viewOffset; }
+    Gdiplus::PointF GetViewOffset() const final { return m_viewOffset; }
     void SetViewOffset(Gdiplus::PointF offset) { m_viewOffset = offset; }
-    bool IsExcludedFromExport() const { return m_excluded != 0; }
+    bool IsExcludedFromExport() const final { return m_excluded != 0; }
     void SetExcludedFromExport(bool excluded) { m_excluded = excluded ? 1 : 0; }
     bool IsPropertiesPinned() const { return m_propertiesPinned != 0; }
     // A pinned properties panel is not closed when the editor's selection is cleared.

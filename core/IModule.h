@@ -1,0 +1,60 @@
+#pragma once
+// What core and the component families ask of a module: its contents, its link list, the children
+// that receive its Stop and Start, its view, the links it makes between pins and its panel. The
+// module component (modules/CInstCustom.h) implements it; everything else of a module is the
+// module family's own.
+#include <bitset>
+
+#include "platform/gdiplus/GdiplusTypes.h"
+
+class CInst;
+class CInstCustom;
+class CLink;
+class CModuleContents;
+class CSynth;
+
+using ModuleSyncIdSet = std::bitset<0x7fff>;
+
+class IModule {
+public:
+    virtual CInst& AsComponent() = 0;
+    virtual CInstCustom& AsCustom() = 0;
+    virtual CSynth* GetSynth() = 0;
+
+    // --- Contents
+    virtual CModuleContents& GetContents() = 0;
+    virtual bool Contains(const CInst& component) = 0;
+    // The module's link list: appends; erases the first occurrence (nothing when absent). Neither
+    // changes who owns the link.
+    virtual void AddToLinkList(CLink& link) = 0;
+    virtual void RemoveFromLinkList(CLink& link) = 0;
+    // The list of children that receive the module's Stop and Start.
+    virtual void AddStopStartChild(CInst& component) = 0;
+    virtual void RemoveStopStartChild(CInst& component) = 0;
+    // A link from the source's output to the target's input, made in the module.
+    virtual void LinkPins(CInst* source, CInst* target, int outputIndex, int inputIndex) = 0;
+    // Marks the module and every enclosing one as having a link at its depth limit, and the inverse
+    // (which keeps the mark while another link or component of the module still reports an error).
+    virtual void MarkErrorInside() = 0;
+    virtual void ClearErrorInside() = 0;
+    virtual bool IsExcludedFromExport() const = 0;
+
+    // --- Synchronised copies
+    virtual bool IsSynced() = 0;
+    virtual void ClearSyncIdsRecursive() = 0;
+    virtual void CollectSyncIds(ModuleSyncIdSet& used) = 0;
+
+    // --- View and panel
+    virtual float GetZoom() const = 0;
+    virtual Gdiplus::PointF GetViewOffset() const = 0;
+    virtual void ArrangeConnectors() = 0;
+    // No panel shown, or the shown panel keeps the module frame.
+    virtual bool PanelHasFrame() = 0;
+
+protected:
+    ~IModule() = default;
+};
+
+// The module a component is; null for every other component.
+IModule* AsModule(CInst& component);
+IModule& AsModule(CInstCustom& module);
