@@ -8,9 +8,9 @@
 #include "catalogue/CGOStdPrimitiveOutputLabel.h"
 #include "catalogue/CGOStdPrimitiveTitle.h"
 #include "core/ColourGeometry.h"
-#include "core/ComponentEnvironment.h"
-#include "core/ProcessGlobals.h"
+#include "core/IComponentEngine.h"
 #include "core/PrimitiveSymbolData.h"
+#include "core/ProcessGlobals.h"
 #include "platform/StringUtils.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
@@ -111,10 +111,10 @@ void BusComponent<Connector>::RebuildMembers() {
 
 template <typename Connector>
 void BusComponent<Connector>::RecompileEngine() {
-    CSynth* synth = GetSynth();
-    if (!synth || SynthRecompileSuspended(*synth)) return;
+    IComponentEngine* synth = GetEngine();
+    if (!synth || synth->IsRecompileSuspended()) return;
     CSingleLock audio(&AudioMutex, true);
-    SynthRecompile(*synth);
+    synth->Recompile();
 }
 
 template <typename Connector>
