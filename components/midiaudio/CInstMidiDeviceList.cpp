@@ -2,7 +2,7 @@
 
 #include "components/midiaudio/MidiEntryDirection.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ CInstMidiDeviceList<Entries>::CInstMidiDeviceList(std::int16_t typeId, CSynth* s
                                                   WORD y)
     : CInst(typeId, synth, parent, x, y) {
     // Copied from this component's engine, whose lists the device layer fills once per process.
-    if (CSynth* owner = GetSynth()) {
+    if (IComponentEngine* owner = GetEngine()) {
         Entries::Names(*owner, m_names);
         Entries::Register(*owner, this);
     }
@@ -28,7 +28,7 @@ CInstMidiDeviceList<Entries>::CInstMidiDeviceList(std::int16_t typeId, CSynth* s
 
 template <typename Entries>
 CInstMidiDeviceList<Entries>::~CInstMidiDeviceList() {
-    if (CSynth* synth = GetSynth()) Entries::Unregister(*synth, this);
+    if (IComponentEngine* synth = GetEngine()) Entries::Unregister(*synth, this);
     UnregisterFromModule();
 }
 
@@ -48,13 +48,13 @@ void CInstMidiDeviceList<Entries>::ReattachLinks() {
 
 template <typename Entries>
 void CInstMidiDeviceList<Entries>::Stop() {
-    if (CSynth* synth = GetSynth()) Entries::Unregister(*synth, this);
+    if (IComponentEngine* synth = GetEngine()) Entries::Unregister(*synth, this);
     CInst::Stop();
 }
 
 template <typename Entries>
 void CInstMidiDeviceList<Entries>::Start() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth) return;
     Entries::Register(*synth, this);
     // Entries may have been taken or freed while the component did not listen.
@@ -71,7 +71,7 @@ void CInstMidiDeviceList<Entries>::OnLoaded() {
 template <typename Entries>
 std::int32_t CInstMidiDeviceList<Entries>::R2L_GetInt(TriggerId id, WORD index) {
     if (index != kCountOutput) return CInst::R2L_GetInt(id, index);
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     return synth ? Entries::Count(*synth) : 0;
 }
 
@@ -94,7 +94,7 @@ void CInstMidiDeviceList<Entries>::OnDeviceListChanged() {
 
 template <typename Entries>
 bool CInstMidiDeviceList<Entries>::UpdateFreeFlags() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     const int count = synth ? Entries::Count(*synth) : 0;
     bool changed = false;
     if (static_cast<std::size_t>(count) != m_freeFlags.size()) {

@@ -3,7 +3,7 @@
 #include "components/midiaudio/MidiEntryDirection.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "platform/mfc/CArchive.h"
 
 namespace {
@@ -17,14 +17,14 @@ template <typename Entries>
 CInstMidiEntrySelect<Entries>::CInstMidiEntrySelect(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x,
                                                     WORD y, Pins pins)
     : CInst(typeId, synth, parent, x, y), m_pins(pins) {
-    if (CSynth* owner = GetSynth()) Entries::Register(*owner, this);
+    if (IComponentEngine* owner = GetEngine()) Entries::Register(*owner, this);
     RegisterWithModule();
     AddToAfterLoadList();
 }
 
 template <typename Entries>
 CInstMidiEntrySelect<Entries>::~CInstMidiEntrySelect() {
-    if (CSynth* synth = GetSynth()) {
+    if (IComponentEngine* synth = GetEngine()) {
         Entries::Unregister(*synth, this);
         Entries::DetachAll(*synth, this);
     }
@@ -54,7 +54,7 @@ void CInstMidiEntrySelect<Entries>::ReattachLinks() {
 
 template <typename Entries>
 void CInstMidiEntrySelect<Entries>::Stop() {
-    if (CSynth* synth = GetSynth()) {
+    if (IComponentEngine* synth = GetEngine()) {
         Entries::Unregister(*synth, this);
         // The held entry stays this component's choice for the next start.
         Entries::DetachAll(*synth, this);
@@ -65,7 +65,7 @@ void CInstMidiEntrySelect<Entries>::Stop() {
 template <typename Entries>
 void CInstMidiEntrySelect<Entries>::Start() {
     TakeDevice(m_heldEntry);
-    if (CSynth* synth = GetSynth()) Entries::Register(*synth, this);
+    if (IComponentEngine* synth = GetEngine()) Entries::Register(*synth, this);
 }
 
 template <typename Entries>
@@ -91,7 +91,7 @@ void CInstMidiEntrySelect<Entries>::TakeFromInput(TriggerId id) {
 
 template <typename Entries>
 void CInstMidiEntrySelect<Entries>::TakeDevice(int entry) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth) return;
     Entries::DetachAll(*synth, this);
     if (entry < 0 || entry >= Entries::Count(*synth)) {
@@ -106,7 +106,7 @@ void CInstMidiEntrySelect<Entries>::TakeDevice(int entry) {
 
 template <typename Entries>
 void CInstMidiEntrySelect<Entries>::ReleaseDevice(int entry) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth || !Entries::Detach(*synth, entry, this)) return;
     m_heldEntry = -1;
     SendHeld(true);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/NoteFrequencyTable.h"
 #include "platform/MidiMessage.h"
 
@@ -44,8 +44,8 @@ void CInstMidiMono::SendAll() {
 }
 
 float CInstMidiMono::RelativeFrequency() {
-    CSynth* synth = GetSynth();
-    const float halfRate = synth ? SynthSampleRate(*synth) / 2.0f : 22050.0f;
+    IComponentEngine* synth = GetEngine();
+    const float halfRate = synth ? synth->GetSampleRate() / 2.0f : 22050.0f;
     return GetNoteFrequencyTable()[static_cast<std::size_t>(m_note & 127)] / halfRate;
 }
 

@@ -2,10 +2,10 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CTimedEventMIDI.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 
 void CInstMidiNoteEqual::L2R_Midi(TriggerId, MidiMessage* message, WORD) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     CConnectorIn* note = InputAt(1);
     CConnectorOut* output = OutputAt(0);
     if (!message || !synth || !note || !output) return;

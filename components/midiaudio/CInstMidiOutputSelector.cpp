@@ -1,6 +1,6 @@
 #include "components/midiaudio/CInstMidiOutputSelector.h"
 
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/SynthMidiSlots.h"
 
 CInstMidiOutputSelector::CInstMidiOutputSelector(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x,
@@ -10,8 +10,8 @@ CInstMidiOutputSelector::CInstMidiOutputSelector(std::int16_t typeId, CSynth* sy
 }
 
 void CInstMidiOutputSelector::L2R_Midi(TriggerId, MidiMessage* message, WORD index) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!message || !synth || index != 0) return;
     for (int entry = 0; entry < static_cast<int>(m_options.size()); ++entry)
-        if (IsOptionSelected(entry)) SynthMidi(*synth).SendMidiOut(entry, *message);
+        if (IsOptionSelected(entry)) synth->Midi().SendMidiOut(entry, *message);
 }

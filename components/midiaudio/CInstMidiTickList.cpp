@@ -1,21 +1,21 @@
 #include "components/midiaudio/CInstMidiTickList.h"
 
 #include "components/midiaudio/MidiEntryDirection.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 
 template <typename Entries>
 CInstMidiTickList<Entries>::CInstMidiTickList(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInstOptionSelector(typeId, synth, parent, x, y) {
     m_singleSelection = 0;
     m_options.clear();
-    if (CSynth* owner = GetSynth()) Entries::Names(*owner, m_options);
+    if (IComponentEngine* owner = GetEngine()) Entries::Names(*owner, m_options);
     CInstMidiTickList::Start();
     RegisterWithModule();
 }
 
 template <typename Entries>
 CInstMidiTickList<Entries>::~CInstMidiTickList() {
-    if (CSynth* synth = GetSynth()) {
+    if (IComponentEngine* synth = GetEngine()) {
         Entries::Unregister(*synth, this);
         Entries::DetachAll(*synth, this);
     }
@@ -38,7 +38,7 @@ void CInstMidiTickList<Entries>::ReattachLinks() {
 
 template <typename Entries>
 void CInstMidiTickList<Entries>::Stop() {
-    if (CSynth* synth = GetSynth()) {
+    if (IComponentEngine* synth = GetEngine()) {
         Entries::Unregister(*synth, this);
         // The ticks stay: they are this component's choice for the next start.
         Entries::DetachAll(*synth, this);
@@ -55,12 +55,12 @@ void CInstMidiTickList<Entries>::Start() {
         DeselectOption(static_cast<int>(i));
         ToggleOption(static_cast<int>(i));
     }
-    if (CSynth* synth = GetSynth()) Entries::Register(*synth, this);
+    if (IComponentEngine* synth = GetEngine()) Entries::Register(*synth, this);
 }
 
 template <typename Entries>
 void CInstMidiTickList<Entries>::SelectOption(int i, bool) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (synth && Entries::Attach(*synth, i, this)) SetSelectedIndex(i);
 }
 
@@ -68,12 +68,12 @@ template <typename Entries>
 void CInstMidiTickList<Entries>::DeselectOption(int i) {
     CInstOptionSelector::DeselectOption(i);
     // The port stays open; only the entry is freed.
-    if (CSynth* synth = GetSynth()) Entries::Detach(*synth, i, this);
+    if (IComponentEngine* synth = GetEngine()) Entries::Detach(*synth, i, this);
 }
 
 template <typename Entries>
 bool CInstMidiTickList<Entries>::IsSelectionRefused(int i) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     return !synth || !Entries::IsFree(*synth, i);
 }
 

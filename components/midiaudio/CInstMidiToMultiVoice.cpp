@@ -5,7 +5,7 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/ProcessGlobals.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/win32/Sync.h"
@@ -97,7 +97,7 @@ void CInstMidiToMultiVoice::NoteOn(int note, int velocity) {
     }
     m_keys[static_cast<std::size_t>(note)] = true;
     CSingleLock lock(&AudioMutex, true);
-    if (CSynth* synth = GetSynth()) SynthRearmAllSoundOff(*synth);
+    if (IComponentEngine* synth = GetEngine()) synth->RearmAllSoundOff();
     CConnectorIn* limitInput = InputAt(1);
     CConnectorOut* output = OutputAt(0);
     std::int64_t limit = limitInput ? limitInput->R2L_GetInt(NextTriggerId()) : 0;

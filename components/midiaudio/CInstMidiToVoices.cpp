@@ -5,7 +5,7 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
 
@@ -53,7 +53,7 @@ void CInstMidiToVoices::NoteOff(int note, int velocity) {
 
 void CInstMidiToVoices::NoteOn(int note, int velocity) {
     CSingleLock lock(&AudioMutex, true);
-    if (CSynth* synth = GetSynth()) SynthRearmAllSoundOff(*synth);
+    if (IComponentEngine* synth = GetEngine()) synth->RearmAllSoundOff();
     m_keys[static_cast<std::size_t>(note)] = true;
     CConnectorIn* limitInput = InputAt(1);
     CConnectorOut* output = OutputAt(0);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/CConnectorIn.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
 #include "platform/win32/Sync.h"
@@ -41,15 +41,15 @@ CInstMidiVoiceAllocator::~CInstMidiVoiceAllocator() {
 
 void CInstMidiVoiceAllocator::DropPolyVoices() {
     CSingleLock lock(&AudioMutex, true);
-    for (IPolySectionOwner* section : SynthRegistries(*GetSynth()).GetVoicesToPoly()) section->DropVoicesOf(this);
+    for (IPolySectionOwner* section : GetEngine()->Listeners().GetVoicesToPoly()) section->DropVoicesOf(this);
 }
 
 void CInstMidiVoiceAllocator::Register() {
-    if (CSynth* synth = GetSynth()) SynthRegistries(*synth).AddPreCompileListener(this);
+    if (IComponentEngine* synth = GetEngine()) synth->Listeners().AddPreCompileListener(this);
 }
 
 void CInstMidiVoiceAllocator::Unregister() {
-    if (CSynth* synth = GetSynth()) SynthRegistries(*synth).RemovePreCompileListener(this);
+    if (IComponentEngine* synth = GetEngine()) synth->Listeners().RemovePreCompileListener(this);
 }
 
 void CInstMidiVoiceAllocator::Stop() {

@@ -3,39 +3,39 @@
 // bases of the list, tick-list and single-entry components take one of these two as a parameter.
 #include <vector>
 
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
 #include "core/SynthMidiSlots.h"
 
 struct MidiInputEntries {
     using Listener = IMidiInputListener;
-    static int Count(CSynth& synth) { return SynthMidi(synth).GetMidiInputCount(); }
-    static void Names(CSynth& synth, std::vector<CString>& names) { SynthMidi(synth).GetMidiInputNames(names); }
-    static bool IsFree(CSynth& synth, int entry) { return SynthMidi(synth).IsMidiInputFree(entry); }
-    static bool Attach(CSynth& synth, int entry, Listener* listener) {
-        return SynthMidi(synth).AttachMidiInputListener(entry, listener);
+    static int Count(IComponentEngine& synth) { return synth.Midi().GetMidiInputCount(); }
+    static void Names(IComponentEngine& synth, std::vector<CString>& names) { synth.Midi().GetMidiInputNames(names); }
+    static bool IsFree(IComponentEngine& synth, int entry) { return synth.Midi().IsMidiInputFree(entry); }
+    static bool Attach(IComponentEngine& synth, int entry, Listener* listener) {
+        return synth.Midi().AttachMidiInputListener(entry, listener);
     }
-    static bool Detach(CSynth& synth, int entry, Listener* listener) {
-        return SynthMidi(synth).DetachMidiInputListener(entry, listener);
+    static bool Detach(IComponentEngine& synth, int entry, Listener* listener) {
+        return synth.Midi().DetachMidiInputListener(entry, listener);
     }
-    static void DetachAll(CSynth& synth, Listener* listener) { SynthMidi(synth).DetachMidiInputListenerAll(listener); }
-    static void Register(CSynth& synth, Listener* listener) { SynthRegistries(synth).AddMidiInputListener(listener); }
-    static void Unregister(CSynth& synth, Listener* listener) { SynthRegistries(synth).RemoveMidiInputListener(listener); }
+    static void DetachAll(IComponentEngine& synth, Listener* listener) { synth.Midi().DetachMidiInputListenerAll(listener); }
+    static void Register(IComponentEngine& synth, Listener* listener) { synth.Listeners().AddMidiInputListener(listener); }
+    static void Unregister(IComponentEngine& synth, Listener* listener) { synth.Listeners().RemoveMidiInputListener(listener); }
 };
 
 struct MidiOutputEntries {
     using Listener = IMidiOutputListener;
-    static int Count(CSynth& synth) { return SynthMidi(synth).GetMidiOutputCount(); }
-    static void Names(CSynth& synth, std::vector<CString>& names) { SynthMidi(synth).GetMidiOutputNames(names); }
-    static bool IsFree(CSynth& synth, int entry) { return SynthMidi(synth).IsMidiOutputFree(entry); }
-    static bool Attach(CSynth& synth, int entry, Listener* listener) {
-        return SynthMidi(synth).AttachMidiOutputListener(entry, listener);
+    static int Count(IComponentEngine& synth) { return synth.Midi().GetMidiOutputCount(); }
+    static void Names(IComponentEngine& synth, std::vector<CString>& names) { synth.Midi().GetMidiOutputNames(names); }
+    static bool IsFree(IComponentEngine& synth, int entry) { return synth.Midi().IsMidiOutputFree(entry); }
+    static bool Attach(IComponentEngine& synth, int entry, Listener* listener) {
+        return synth.Midi().AttachMidiOutputListener(entry, listener);
     }
-    static bool Detach(CSynth& synth, int entry, Listener* listener) {
-        return SynthMidi(synth).DetachMidiOutputListener(entry, listener);
+    static bool Detach(IComponentEngine& synth, int entry, Listener* listener) {
+        return synth.Midi().DetachMidiOutputListener(entry, listener);
     }
-    static void DetachAll(CSynth& synth, Listener* listener) { SynthMidi(synth).DetachMidiOutputListenerAll(listener); }
-    static void Register(CSynth& synth, Listener* listener) { SynthRegistries(synth).AddMidiOutputListener(listener); }
-    static void Unregister(CSynth& synth, Listener* listener) { SynthRegistries(synth).RemoveMidiOutputListener(listener); }
+    static void DetachAll(IComponentEngine& synth, Listener* listener) { synth.Midi().DetachMidiOutputListenerAll(listener); }
+    static void Register(IComponentEngine& synth, Listener* listener) { synth.Listeners().AddMidiOutputListener(listener); }
+    static void Unregister(IComponentEngine& synth, Listener* listener) { synth.Listeners().RemoveMidiOutputListener(listener); }
 };
