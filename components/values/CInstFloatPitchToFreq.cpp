@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/SynthListenerRegistries.h"
 
 CInstFloatPitchToFreq::CInstFloatPitchToFreq(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
@@ -43,17 +43,17 @@ void CInstFloatPitchToFreq::ReattachLinks() {
 void CInstFloatPitchToFreq::OnSampleRateChanged() { SendOn(NextTriggerId()); }
 
 float CInstFloatPitchToFreq::Compute(TriggerId id) {
-    CSynth* synth = GetSynth();
-    const float rate = synth ? SynthSampleRate(*synth) : 44100.0f;
+    IComponentEngine* synth = GetEngine();
+    const float rate = synth ? synth->GetSampleRate() : 44100.0f;
     return std::pow(2.0f, (PullFloat(0, id) - 57.0f) / 12.0f) * 440.0f / rate;
 }
 
 void CInstFloatPitchToFreq::Listen(bool on) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth || on == m_listening) return;
     if (on)
-        SynthRegistries(*synth).AddSampleRateListener(this);
+        synth->Listeners().AddSampleRateListener(this);
     else
-        SynthRegistries(*synth).RemoveSampleRateListener(this);
+        synth->Listeners().RemoveSampleRateListener(this);
     m_listening = on;
 }
