@@ -4,7 +4,7 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/SynthListenerRegistries.h"
 #include "platform/win32/MessageSink.h"
 #include "platform/win32/Sync.h"
@@ -95,8 +95,8 @@ void CInstFloatSlide::OnTimer(WindowsTimerEntry*) {
         OutputDebugString("Error: Timer trigger when inactive");
         return;
     }
-    CSynth* synth = GetSynth();
-    CSingleLock lock(synth ? &SynthStateMutex(*synth) : nullptr, synth != nullptr);
+    IComponentEngine* synth = GetEngine();
+    CSingleLock lock(synth ? &synth->StateMutex() : nullptr, synth != nullptr);
     const float d = m_target >= m_current ? std::fabs(m_step) : -std::fabs(m_step);
     m_current += d;
     if ((d > 0 && m_current >= m_target) || (d < 0 && m_current <= m_target)) m_current = m_target;
@@ -119,12 +119,12 @@ void CInstFloatSlide::StopTimer() {
 }
 
 void CInstFloatSlide::Listen(bool on) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth || on == m_listening) return;
     if (on)
-        SynthRegistries(*synth).AddAboutToCloseListener(this);
+        synth->Listeners().AddAboutToCloseListener(this);
     else
-        SynthRegistries(*synth).RemoveAboutToCloseListener(this);
+        synth->Listeners().RemoveAboutToCloseListener(this);
     m_listening = on;
 }
 
