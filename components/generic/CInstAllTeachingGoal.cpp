@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "core/CSynthRuntime.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/SynthTeachingGoals.h"
 #include "platform/mfc/CArchive.h"
 
@@ -48,15 +48,15 @@ const TypeSignatureTable& CInstAllTeachingGoal::GetTypeSignatures() {
 }
 
 void CInstAllTeachingGoal::JoinGoalList() {
-    if (CSynth* synth = GetSynth()) SynthGoals(*synth).AddTeachingGoal(this);
+    if (IComponentEngine* synth = GetEngine()) synth->TeachingGoals().AddTeachingGoal(this);
 }
 
 void CInstAllTeachingGoal::LeaveGoalList() {
-    if (CSynth* synth = GetSynth()) SynthGoals(*synth).RemoveTeachingGoal(this);
+    if (IComponentEngine* synth = GetEngine()) synth->TeachingGoals().RemoveTeachingGoal(this);
 }
 
 void CInstAllTeachingGoal::RefreshProgress() {
-    if (CSynth* synth = GetSynth()) SynthGoals(*synth).RefreshGoalProgress();
+    if (IComponentEngine* synth = GetEngine()) synth->TeachingGoals().RefreshGoalProgress();
 }
 
 // --- Record
@@ -106,8 +106,8 @@ bool CInstAllTeachingGoal::CanSetInputType(WORD) { return true; }
 void CInstAllTeachingGoal::L2R_TriggerId(TriggerId, WORD) {
     if (m_reached) return;
     m_reached = true;
-    if (CSynth* synth = GetSynth())
-        m_elapsedSeconds = static_cast<std::int32_t>(std::time(nullptr) - SynthRuntime(*synth).m_startTime);
+    if (IComponentEngine* synth = GetEngine())
+        m_elapsedSeconds = static_cast<std::int32_t>(std::time(nullptr) - synth->GetRuntime().m_startTime);
     RefreshProgress();
 }
 

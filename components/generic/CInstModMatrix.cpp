@@ -6,11 +6,12 @@
 #include "asm/CompiledCodeUnit.h"
 #include "components/generic/ArrayElementTypes.h"
 #include "components/generic/SwitchBody.h"
-#include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
+#include "core/IComponentEngine.h"
 #include "core/PassStamps.h"
 #include "core/PrimitiveSymbolData.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthWindowLink.h"
 #include "core/TypeAdoption.h"
 #include "platform/StringUtils.h"
 #include "platform/mfc/CArchive.h"
@@ -52,7 +53,7 @@ CInstModMatrix::CInstModMatrix(std::int16_t typeId, CSynth* synth, CInstCustom* 
 bool CInstModMatrix::IsStreamTyped() const { return ConnectorTypeHasTrait(m_outputType, AnyStream); }
 
 void CInstModMatrix::RedrawIfShown() {
-    if (CSynth* synth = GetSynth(); synth && IsInCurrentModule()) SynthInvalidateComponent(*synth, this);
+    if (IComponentEngine* synth = GetEngine(); synth && IsInCurrentModule()) synth->Window().InvalidateComponent(this);
 }
 
 // --- Routes
@@ -93,8 +94,8 @@ void CInstModMatrix::L2R_TriggerId(TriggerId id, WORD index) {
     const CString before = m_matrixText;
     ReadMatrixText(id);
     if (m_matrixText == before) return;
-    CSynth* synth = GetSynth();
-    if (synth && m_offsetsAllocated && !SynthRecompileSuspended(*synth) && IsStreamTyped()) {
+    IComponentEngine* synth = GetEngine();
+    if (synth && m_offsetsAllocated && !synth->IsRecompileSuspended() && IsStreamTyped()) {
         // The targets rebuild their code with the new sums; the audio thread must not run it
         // meanwhile.
         for (std::size_t j = 0; j < m_outputs.size(); ++j) {

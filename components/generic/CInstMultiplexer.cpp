@@ -6,11 +6,12 @@
 #include "components/generic/ArrayElementTypes.h"
 #include "components/generic/SwitchBody.h"
 #include "core/ColourGeometry.h"
-#include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
+#include "core/IComponentEngine.h"
 #include "core/PassStamps.h"
 #include "core/PrimitiveSymbolData.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthWindowLink.h"
 #include "core/TypeAdoption.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
@@ -40,9 +41,9 @@ bool CInstMultiplexer::UpdateSelection(TriggerId id) {
     const int selected = static_cast<int>(std::max<std::int64_t>(0, std::min(asked, usable)));
     if (selected == m_selected) return false;
     m_selected = selected;
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth) return true;
-    if (IsInCurrentModule()) SynthInvalidateComponent(*synth, this);
+    if (IsInCurrentModule()) synth->Window().InvalidateComponent(this);
     // The targets re-read their input offsets, so the new selection needs no recompile.
     if (IsStreamType() && OffsetsAllocated())
         for (std::size_t k = 0; k < m_outputs.size(); ++k) m_outputs[k]->L2R_OffsetChange(id, this);
@@ -418,8 +419,8 @@ void CInstMultiplexer::L2R_TriggerId(TriggerId id, WORD index) {
     if (m_selected == before) return;
     // Only the output now selected hears of it; the one left reads neutral from now on.
     if (CConnectorOut* output = OutputAt(m_selected)) output->Send(id);
-    CSynth* synth = GetSynth();
-    if (!IsStreamType() || !OffsetsAllocated() || !synth || SynthRecompileSuspended(*synth)) return;
+    IComponentEngine* synth = GetEngine();
+    if (!IsStreamType() || !OffsetsAllocated() || !synth || synth->IsRecompileSuspended()) return;
     for (std::size_t k = 0; k < m_outputs.size(); ++k) {
         CSingleLock audio(&AudioMutex, true);
         m_outputs[k]->L2R_StreamReLink(id);

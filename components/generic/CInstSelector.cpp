@@ -6,11 +6,12 @@
 #include "components/generic/ArrayElementTypes.h"
 #include "components/generic/SwitchBody.h"
 #include "core/ColourGeometry.h"
-#include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
+#include "core/IComponentEngine.h"
 #include "core/PassStamps.h"
 #include "core/PrimitiveSymbolData.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthWindowLink.h"
 #include "core/TypeAdoption.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
@@ -39,7 +40,7 @@ bool CInstSelector::UpdateSelection(TriggerId id) {
     const int selected = static_cast<int>(std::clamp<std::int64_t>(asked, 0, last));
     if (selected == m_selected) return false;
     m_selected = selected;
-    if (CSynth* synth = GetSynth(); synth && IsInCurrentModule()) SynthInvalidateComponent(*synth, this);
+    if (IComponentEngine* synth = GetEngine(); synth && IsInCurrentModule()) synth->Window().InvalidateComponent(this);
     return true;
 }
 
@@ -385,8 +386,8 @@ void CInstSelector::L2R_TriggerId(TriggerId id, WORD index) {
     output->Send(NextTriggerId());
     if (!IsStreamType() || !OffsetsAllocated()) return;
     output->L2R_OffsetChange(id, this);
-    CSynth* synth = GetSynth();
-    if (!synth || SynthRecompileSuspended(*synth)) return;
+    IComponentEngine* synth = GetEngine();
+    if (!synth || synth->IsRecompileSuspended()) return;
     // The audio thread must not run stream code while the output relinks.
     CSingleLock audio(&AudioMutex, true);
     output->L2R_StreamReLink(NextTriggerId());
@@ -394,9 +395,9 @@ void CInstSelector::L2R_TriggerId(TriggerId id, WORD index) {
 
 void CInstSelector::L2R_StreamReLink(TriggerId passId, WORD) {
     if (!FirstVisit(m_relinkPass, passId) || !OffsetsAllocated()) return;
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     CConnectorOut* output = OutputAt(0);
-    if (!synth || SynthRecompileSuspended(*synth) || !output) return;
+    if (!synth || synth->IsRecompileSuspended() || !output) return;
     output->L2R_OffsetChange(passId, this);
     output->L2R_StreamReLink(passId);
 }
