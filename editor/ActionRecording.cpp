@@ -49,7 +49,7 @@ ActionRecording::ActionRecording(CSchematicWnd& window) : m_window(window), m_fa
 ActionRecording::~ActionRecording() = default;
 
 void ActionRecording::Perform(std::unique_ptr<CAction> action) {
-    m_window.m_hoveredComponent = nullptr;
+    m_window.m_pointer.hoveredComponent = nullptr;
     // An open rename box keeps its target, unless the edit takes the target away.
     if (!m_window.IsRenaming()) {
         m_window.SetRenameTarget(InstHandle(nullptr), -1);
@@ -102,7 +102,7 @@ void ActionRecording::Perform(std::unique_ptr<CAction> action) {
     for (CAction* done : pushed) done->RestoreWirelessTypes(true, false, false);
     for (CAction* done : pushed) done->RefreshAfter(true, false, false);
     if (synth) synth->RefreshEngine(original->AffectsStreamCode(), false, true);
-    if (m_window.m_paintSuppress) {
+    if (m_window.m_paint.suppress) {
         // A code edit is recorded under the audio mutex, inside which the redraw mutex is never waited for.
         if (AudioMutex.IsHeldByCurrentThread()) m_window.RedrawWithoutWaiting();
         else m_window.RedrawNow();

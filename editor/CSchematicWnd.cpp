@@ -154,9 +154,9 @@ RECT CSchematicWnd::GetClientRect() {
 // --- Painting
 
 bool CSchematicWnd::PaintHeldBack() const {
-    if (!IsEditingEnvironment() || m_forcePaint) return false;
+    if (!IsEditingEnvironment() || m_paint.force) return false;
     return MovingSelectionOffToolbox() ||
-           (GetInteractionState() >= 3 && GetInteractionState() <= 12) || m_capturedComponent || m_paintSuppress;
+           (GetInteractionState() >= 3 && GetInteractionState() <= 12) || m_pointer.capturedComponent || m_paint.suppress;
 }
 
 bool CSchematicWnd::RendersModuleBufferAgain() const {
@@ -165,14 +165,14 @@ bool CSchematicWnd::RendersModuleBufferAgain() const {
 }
 
 void CSchematicWnd::ReportSkippedFrame() {
-    if (m_skippedFrameReported) return;
-    m_skippedFrameReported = true;
+    if (m_paint.skippedFrameReported) return;
+    m_paint.skippedFrameReported = true;
     OutputDebugString("CSchematicWnd: a window picture could not be made; the frame was skipped\r\n");
 }
 
 void CSchematicWnd::OnPaint() {
     if (PaintHeldBack()) return;
-    m_forcePaint = false;
+    m_paint.force = false;
     if (refreshPending) {
         RebuildBackBuffer();
         refreshPending = false;
@@ -298,7 +298,7 @@ void CSchematicWnd::RebuildBackBuffer() {
 
 void CSchematicWnd::RedrawComponent(CInst* component) {
     const InstHandle handle(component);
-    if ((GetInteractionState() >= 1 && GetInteractionState() <= 6) || m_noDirectRedraw || handle.IsEmpty()) return;
+    if ((GetInteractionState() >= 1 && GetInteractionState() <= 6) || m_paint.noDirectRedraw || handle.IsEmpty()) return;
     const float zoom = m_modifier->GetZoom();
     RectF r = handle.GetBodyRectScaled(zoom);
     r.X -= zoom / 4;
@@ -312,7 +312,7 @@ void CSchematicWnd::RedrawComponent(CInst* component) {
 
 void CSchematicWnd::RedrawComponentRect(CInst* component, const RECT& rectangle) {
     const InstHandle handle(component);
-    if ((GetInteractionState() >= 1 && GetInteractionState() <= 6) || m_noDirectRedraw || handle.IsEmpty()) return;
+    if ((GetInteractionState() >= 1 && GetInteractionState() <= 6) || m_paint.noDirectRedraw || handle.IsEmpty()) return;
     if (!IsWithinRedrawRange(rectangle)) return;
     const float zoom = m_modifier->GetZoom();
     int grow = static_cast<int>(zoom / 8);
@@ -502,7 +502,7 @@ void CSchematicWnd::ReplayLeftPressAtCursor() {
     GetCursorPos(&cursor);
     ScreenToClient(&cursor);
     OnLButtonDown(0, cursor);
-    m_leftButtonDown = false;
+    m_pointer.leftButtonDown = false;
 }
 
 bool CSchematicWnd::IsInShownModule(const CInst* component) const {
@@ -513,20 +513,20 @@ bool CSchematicWnd::IsInShownModule(const CInst* component) const {
 }
 
 void CSchematicWnd::ForgetRemovedComponents() {
-    if (!m_hoveredComponent && !m_capturedComponent && !m_dragTarget) return;
+    if (!m_pointer.hoveredComponent && !m_pointer.capturedComponent && !m_fileDrag.target) return;
     bool hovered = false, captured = false, target = false;
     if (CInstCustom* module = m_modifier->GetShownModule()) {
         for (const auto& component : module->GetContents().GetComponents()) {
-            hovered |= component.get() == m_hoveredComponent;
-            captured |= component.get() == m_capturedComponent;
-            target |= component.get() == m_dragTarget;
+            hovered |= component.get() == m_pointer.hoveredComponent;
+            captured |= component.get() == m_pointer.capturedComponent;
+            target |= component.get() == m_fileDrag.target;
         }
     }
-    if (!hovered) m_hoveredComponent = nullptr;
-    if (!captured) m_capturedComponent = nullptr;
+    if (!hovered) m_pointer.hoveredComponent = nullptr;
+    if (!captured) m_pointer.capturedComponent = nullptr;
     if (!target) {
-        m_dragTarget = nullptr;
-        m_dragHandled = false;
+        m_fileDrag.target = nullptr;
+        m_fileDrag.handled = false;
     }
 }
 
@@ -538,46 +538,46 @@ CInst* CSchematicWnd::InnerAreaHit(PointF point) const {
 }
 
 void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage) {
-    if (fromMessage && m_lastDispatchedPoint && point.x == m_lastDispatchedPoint->x && point.y == m_lastDispatchedPoint->y) {
+    if (fromMessage && m_pointer.lastDispatchedPoint && point.x == m_pointer.lastDispatchedPoint->x && point.y == m_pointer.lastDispatchedPoint->y) {
         Default();
         return;
     }
-    m_lastDispatchedPoint = point;
+    m_pointer.lastDispatchedPoint = point;
     if (HasChildWindow()) return;
     const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
-    if (!m_leaveTracking) {
+    if (!m_pointer.leaveTracking) {
         TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
         TrackMouseEvent(&track);
-        m_leaveTracking = true;
+        m_pointer.leaveTracking = true;
     }
-    m_previousPoint = m_currentPoint;
-    m_currentPoint = point;
+    m_pointer.previousPoint = m_pointer.currentPoint;
+    m_pointer.currentPoint = point;
     ForgetRemovedComponents();
     const PointF p = SchematicPointOf(point);
     const float zoom = m_modifier->GetZoom();
     // Before the hit test, so the component also hears that the pointer left it.
-    if (m_hoveredComponent && !m_capturedComponent) {
-        InstHandle(m_hoveredComponent).SendMove(p, zoom);
+    if (m_pointer.hoveredComponent && !m_pointer.capturedComponent) {
+        InstHandle(m_pointer.hoveredComponent).SendMove(p, zoom);
         ForgetRemovedComponents();
     }
     InstHandle hit(nullptr);
     const bool found = m_modifier->HitTestComponent(p, hit);
-    if (GetInteractionState() == kMovingSelection || !found) m_hoveredComponent = nullptr;
-    if (found && hit.Get() != m_hoveredComponent && (IsEditingEnvironment() || hit.IsEnterableModule())) {
+    if (GetInteractionState() == kMovingSelection || !found) m_pointer.hoveredComponent = nullptr;
+    if (found && hit.Get() != m_pointer.hoveredComponent && (IsEditingEnvironment() || hit.IsEnterableModule())) {
         hit.SendMove(p, zoom);
-        m_hoveredComponent = hit.Get();
+        m_pointer.hoveredComponent = hit.Get();
         ForgetRemovedComponents();
     }
-    if (m_capturedComponent) {
+    if (m_pointer.capturedComponent) {
         GetToolTip().Hide();
-        InstHandle(m_capturedComponent).SendMoveCaptured(p, zoom);
+        InstHandle(m_pointer.capturedComponent).SendMoveCaptured(p, zoom);
         ForgetRemovedComponents();
         return;
     }
     bool gestureMove = IsEditingEnvironment() && GetGesture();
     if (gestureMove && GestureModuleIsGone()) CancelGesture();
     if (SchematicGesture* gesture = gestureMove ? GetGesture() : nullptr) {
-        gesture->Move(m_previousPoint, point, flags);
+        gesture->Move(m_pointer.previousPoint, point, flags);
         m_endedGesture.reset();
     }
     if (gestureMove) {
@@ -605,16 +605,16 @@ void CSchematicWnd::SendMoveToInnerArea(PointF point) {
 
 void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
     m_hover.DismissToolTip();
-    m_skipNextDoubleClick = false;
-    m_focusWasElsewhere = CWnd::GetFocus() != m_hWnd;
-    if (m_contextMenuShown) {
-        m_contextMenuShown = false;
+    m_pointer.skipNextDoubleClick = false;
+    m_pointer.focusWasElsewhere = CWnd::GetFocus() != m_hWnd;
+    if (m_pointer.contextMenuShown) {
+        m_pointer.contextMenuShown = false;
         RedrawNow();
     }
     SetFocus();
     SetCapture();
-    m_leftButtonDown = true;
-    m_pressPoint = m_currentPoint = point;
+    m_pointer.leftButtonDown = true;
+    m_pointer.pressPoint = m_pointer.currentPoint = point;
     if (IsEditingEnvironment() && GetInteractionState() == kIdle && GetKeyState(VK_LMENU) < 0) {
         StartPan(point);
     } else if (m_recording.IsButtonHovered()) {
@@ -628,7 +628,7 @@ void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
             PanelPress(point, flags, hit);
         } else if (found && hit.HitTest(p, m_modifier->GetZoom()) && (IsEditingEnvironment() || hit.IsEnterableModule())) {
             const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
-            if (!m_capturedComponent) m_capturedComponent = hit.Get();
+            if (!m_pointer.capturedComponent) m_pointer.capturedComponent = hit.Get();
             hit.SendLDown(p, m_modifier->GetZoom());
             ForgetRemovedComponents();
         } else if (IsEditingEnvironment() && found) {
@@ -644,27 +644,27 @@ void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
 void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
     CSynth* synth = m_modifier->GetSynth();
     const auto lock = schematic_engine::LockRedraw(synth);
-    m_releasingCapture = true;
+    m_pointer.releasingCapture = true;
     ::ReleaseCapture();
-    m_releasingCapture = false;
-    m_previousPoint = m_currentPoint;
-    m_currentPoint = point;
+    m_pointer.releasingCapture = false;
+    m_pointer.previousPoint = m_pointer.currentPoint;
+    m_pointer.currentPoint = point;
     ForgetRemovedComponents();
     const PointF p = SchematicPointOf(point);
     const float zoom = m_modifier->GetZoom();
     bool ranActionEntry = false;
-    if (m_capturedComponent) {
-        InstHandle(m_capturedComponent).SendLUpCaptured(p, zoom);
+    if (m_pointer.capturedComponent) {
+        InstHandle(m_pointer.capturedComponent).SendLUpCaptured(p, zoom);
         ForgetRemovedComponents();
-        if (m_capturedComponent) {
-            InstHandle(m_capturedComponent).SendLUp(p, zoom);
+        if (m_pointer.capturedComponent) {
+            InstHandle(m_pointer.capturedComponent).SendLUp(p, zoom);
             ForgetRemovedComponents();
         }
-        m_capturedComponent = nullptr;
+        m_pointer.capturedComponent = nullptr;
         m_readouts.NoteCaptureReleasedByComponent();
         if (synth) SynthWindow(*synth).ReleaseMouseCaptures();
     } else if (m_recording.ReleaseButton(ranActionEntry)) {
-        if (ranActionEntry) m_skipNextDoubleClick = true;
+        if (ranActionEntry) m_pointer.skipNextDoubleClick = true;
     } else if (IsEditingEnvironment() && (EndPanelGesture(point, flags) || ReleaseGesture(point, flags))) {
     } else if (GetInteractionState() == kIdle) {
         if (CInst* inner = InnerAreaHit(p)) {
@@ -673,7 +673,7 @@ void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
         }
     }
     if (!ranActionEntry) DropAutoLinkProposals();
-    m_leftButtonDown = false;
+    m_pointer.leftButtonDown = false;
     m_hover.Update(point);
     Default();
 }
@@ -681,8 +681,8 @@ void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
 void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
     m_hover.DismissToolTip();
     if (m_focusReturnWindow) ::SetFocus(m_focusReturnWindow);
-    if (m_skipNextDoubleClick) {
-        m_skipNextDoubleClick = false;
+    if (m_pointer.skipNextDoubleClick) {
+        m_pointer.skipNextDoubleClick = false;
         return;
     }
     if (m_recording.IsButtonHovered() || m_readouts.IsLinkHovered()) return;
@@ -693,7 +693,7 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
     const bool found = GetInteractionState() == kIdle && m_modifier->HitTestComponent(p, hit);
     if (found && IsEditingEnvironment() && PanelDoubleClick(point, flags, hit)) return;
     if (found && hit.HitTest(p, zoom) && (IsEditingEnvironment() || hit.IsEnterableModule())) {
-        if (!m_capturedComponent) m_capturedComponent = hit.Get();
+        if (!m_pointer.capturedComponent) m_pointer.capturedComponent = hit.Get();
         hit.SendLDown(p, zoom);
         ForgetRemovedComponents();
         if (IsInShownModule(hit.Get())) hit.SendLDouble(p, zoom);
@@ -728,7 +728,7 @@ void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
     }
     ForgetRemovedComponents();
     bool received = false;
-    if (GetInteractionState() != kLinkDrag && GetInteractionState() != 6 && !m_capturedComponent) {
+    if (GetInteractionState() != kLinkDrag && GetInteractionState() != 6 && !m_pointer.capturedComponent) {
         const PointF p = SchematicPointOf(point);
         const float zoom = m_modifier->GetZoom();
         InstHandle hit(nullptr);
@@ -738,7 +738,7 @@ void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
             // connector editor window.
             if (IsEditingEnvironment() && PanelContextMenu(point, hit)) {
             } else if (hit.HitTest(p, zoom) && (IsEditingEnvironment() || hit.IsEnterableModule())) {
-                if (!m_capturedComponent) m_capturedComponent = hit.Get();
+                if (!m_pointer.capturedComponent) m_pointer.capturedComponent = hit.Get();
                 hit.SendRDown(p, zoom);
                 ForgetRemovedComponents();
                 received = true;
@@ -751,7 +751,7 @@ void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
     }
     Default();
     if (IsStandaloneProgram() && !received) {
-        m_capturedComponent = nullptr;
+        m_pointer.capturedComponent = nullptr;
         if (CWnd* parent = GetParent()) {
             POINT inParent = point;
             ClientToScreen(&inParent);
@@ -765,11 +765,11 @@ void CSchematicWnd::OnRButtonUp(UINT flags, POINT point) {
     (void)flags;
     if (GetInteractionState() == kPanning) EndPan();
     ForgetRemovedComponents();
-    if (m_capturedComponent) {
-        InstHandle(m_capturedComponent).SendRUp(SchematicPointOf(point), m_modifier->GetZoom());
+    if (m_pointer.capturedComponent) {
+        InstHandle(m_pointer.capturedComponent).SendRUp(SchematicPointOf(point), m_modifier->GetZoom());
         ForgetRemovedComponents();
         CSynth* synth = m_modifier->GetSynth();
-        if (!synth || !SynthWindow(*synth).GetMouseCaptureHolder()) m_capturedComponent = nullptr;
+        if (!synth || !SynthWindow(*synth).GetMouseCaptureHolder()) m_pointer.capturedComponent = nullptr;
     }
     Default();
 }
@@ -783,7 +783,7 @@ void CSchematicWnd::OnRButtonDblClk(UINT flags, POINT point) {
     InstHandle hit(nullptr);
     if (GetInteractionState() == kIdle && !m_readouts.IsLinkHovered() && m_modifier->HitTestComponent(p, hit) && hit.HitTest(p, zoom) &&
         (IsEditingEnvironment() || hit.IsEnterableModule())) {
-        if (!m_capturedComponent) m_capturedComponent = hit.Get();
+        if (!m_pointer.capturedComponent) m_pointer.capturedComponent = hit.Get();
         hit.SendRDown(p, zoom);
         ForgetRemovedComponents();
         if (IsInShownModule(hit.Get())) hit.SendRDouble(p, zoom);
@@ -825,13 +825,13 @@ BOOL CSchematicWnd::OnMouseWheel(UINT flags, short delta, POINT screenPoint) {
     ForgetRemovedComponents();
     const PointF p = SchematicPointOf(point);
     const float zoom = m_modifier->GetZoom();
-    if (m_capturedComponent) {
-        InstHandle(m_capturedComponent).SendWheelCaptured(p, zoom, notches);
+    if (m_pointer.capturedComponent) {
+        InstHandle(m_pointer.capturedComponent).SendWheelCaptured(p, zoom, notches);
         ForgetRemovedComponents();
         return BOOL(Default());
     }
-    if (m_hoveredComponent) {
-        const bool handled = InstHandle(m_hoveredComponent).SendWheel(p, zoom, notches);
+    if (m_pointer.hoveredComponent) {
+        const bool handled = InstHandle(m_pointer.hoveredComponent).SendWheel(p, zoom, notches);
         ForgetRemovedComponents();
         if (handled) return BOOL(Default());
     }
@@ -884,50 +884,50 @@ void CSchematicWnd::RecentreAfterZoom(float oldZoom, float newZoom) {
 }
 
 void CSchematicWnd::OnMouseLeave() {
-    m_leaveTracking = false;
+    m_pointer.leaveTracking = false;
     m_hover.HideToolTip();
     ForgetRemovedComponents();
-    if (!m_hoveredComponent || m_capturedComponent) return;
+    if (!m_pointer.hoveredComponent || m_pointer.capturedComponent) return;
     const float zoom = m_modifier->GetZoom();
     POINT cursor{};
     GetCursorPos(&cursor);
     ScreenToClient(&cursor);
-    InstHandle(m_hoveredComponent).SendMove(SchematicPointOf(cursor), zoom);
+    InstHandle(m_pointer.hoveredComponent).SendMove(SchematicPointOf(cursor), zoom);
     ForgetRemovedComponents();
-    if (m_hoveredComponent) InstHandle(m_hoveredComponent).SendMove(PointF(kLeftWindowPixel, kLeftWindowPixel), zoom);
-    m_hoveredComponent = nullptr;
+    if (m_pointer.hoveredComponent) InstHandle(m_pointer.hoveredComponent).SendMove(PointF(kLeftWindowPixel, kLeftWindowPixel), zoom);
+    m_pointer.hoveredComponent = nullptr;
 }
 
 bool CSchematicWnd::RouteDragOver(const IDropData* data, PointF point) {
     ForgetRemovedComponents();
     const float zoom = m_modifier->GetZoom();
     if (HasChildWindow() || GetInteractionState() != kIdle || !data || !data->HasFileList()) {
-        if (m_dragTarget && m_dragHandled) InstHandle(m_dragTarget).SendDragLeave(point, zoom, {});
-        m_dragHandled = false;
-        m_dragTarget = nullptr;
+        if (m_fileDrag.target && m_fileDrag.handled) InstHandle(m_fileDrag.target).SendDragLeave(point, zoom, {});
+        m_fileDrag.handled = false;
+        m_fileDrag.target = nullptr;
         return false;
     }
     InstHandle hit(nullptr);
-    if (!m_modifier->HitTestComponent(point, hit)) return m_dragHandled;
+    if (!m_modifier->HitTestComponent(point, hit)) return m_fileDrag.handled;
     const std::vector<CString> files = GetDroppedFileNames(*data);
-    if (hit.Get() != m_dragTarget) {
-        if (m_dragTarget && m_dragHandled) InstHandle(m_dragTarget).SendDragLeave(point, zoom, files);
+    if (hit.Get() != m_fileDrag.target) {
+        if (m_fileDrag.target && m_fileDrag.handled) InstHandle(m_fileDrag.target).SendDragLeave(point, zoom, files);
         ForgetRemovedComponents();
-        m_dragTarget = hit.Get();
-        m_dragHandled = false;
+        m_fileDrag.target = hit.Get();
+        m_fileDrag.handled = false;
     }
-    if (m_dragTarget) {
-        const bool handled = InstHandle(m_dragTarget).SendDragOver(point, zoom, files);
+    if (m_fileDrag.target) {
+        const bool handled = InstHandle(m_fileDrag.target).SendDragOver(point, zoom, files);
         ForgetRemovedComponents();
-        m_dragHandled = m_dragTarget && handled;
+        m_fileDrag.handled = m_fileDrag.target && handled;
     }
-    return m_dragHandled;
+    return m_fileDrag.handled;
 }
 
 UINT_PTR CSchematicWnd::ShowContextMenu(POINT point, CMenu& menu) {
-    m_leftButtonDown = false;
-    m_capturedComponent = nullptr;
-    m_contextMenuShown = true;
+    m_pointer.leftButtonDown = false;
+    m_pointer.capturedComponent = nullptr;
+    m_pointer.contextMenuShown = true;
     ::ReleaseCapture();
     ClientToScreen(&point);
     return UINT_PTR(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, this));
@@ -1038,6 +1038,6 @@ void CSchematicWnd::CancelGesture() {
 bool CSchematicWnd::GestureModuleIsGone() const { return m_gesture && m_modifier->GetShownModule() != m_gestureModule; }
 
 void CSchematicWnd::OnCaptureChanged(CWnd* window) {
-    if (!m_releasingCapture) CancelGesture();
+    if (!m_pointer.releasingCapture) CancelGesture();
     CWnd::OnCaptureChanged(window);
 }

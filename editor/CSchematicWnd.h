@@ -26,6 +26,7 @@
 #include "editor/InstHandle.h"
 #include "editor/LinkHandle.h"
 #include "editor/NameRenaming.h"
+#include "editor/PointerState.h"
 #include "editor/RecoverySave.h"
 #include "editor/SchematicKeys.h"
 #include "editor/ValueReadouts.h"
@@ -92,11 +93,11 @@ public:
     // Files dragged over the window at a schematic point: drag-over to the component under it,
     // drag-leave to the previous target that took the last one. The drop target reads the answer.
     bool RouteDragOver(const IDropData* data, Gdiplus::PointF schematicPoint);
-    bool DragTargetHandled() const { return m_dragHandled; }
-    CInst* GetHoveredComponent() const { return m_hoveredComponent; }
-    CInst* GetDragTarget() const { return m_dragTarget; }
+    bool DragTargetHandled() const { return m_fileDrag.handled; }
+    CInst* GetHoveredComponent() const { return m_pointer.hoveredComponent; }
+    CInst* GetDragTarget() const { return m_fileDrag.target; }
     // The point this window's last move dispatch was for; none before its first move.
-    std::optional<POINT> GetLastDispatchedPoint() const { return m_lastDispatchedPoint; }
+    std::optional<POINT> GetLastDispatchedPoint() const { return m_pointer.lastDispatchedPoint; }
     // The file names a drop carries, in drop order.
     static std::vector<CString> GetDroppedFileNames(const IDropData& data);
 
@@ -111,12 +112,12 @@ public:
     void SetInteractionState(InteractionState state);
     // Of the selection's move; nothing without one.
     void SetMovedBackOverToolbox(bool on);
-    void SetPaintSuppressed(bool on) { m_paintSuppress = on; }
-    void SetForcePaint(bool on) { m_forcePaint = on; }
-    void SetCapturedComponent(CInst* component) { m_capturedComponent = component; }
-    CInst* GetCapturedComponent() const { return m_capturedComponent; }
-    bool IsLeftButtonDown() const { return m_leftButtonDown; }
-    void SetLeftButtonDown(bool down) { m_leftButtonDown = down; }
+    void SetPaintSuppressed(bool on) { m_paint.suppress = on; }
+    void SetForcePaint(bool on) { m_paint.force = on; }
+    void SetCapturedComponent(CInst* component) { m_pointer.capturedComponent = component; }
+    CInst* GetCapturedComponent() const { return m_pointer.capturedComponent; }
+    bool IsLeftButtonDown() const { return m_pointer.leftButtonDown; }
+    void SetLeftButtonDown(bool down) { m_pointer.leftButtonDown = down; }
     void SetPanPicture(std::unique_ptr<Gdiplus::Bitmap> picture);
     COffscreenBuffer& GetBackBuffer() { return m_backBuffer; }
     COffscreenBuffer& GetModuleBuffer() { return m_moduleBuffer; }
@@ -133,7 +134,7 @@ public:
     UINT_PTR GetAutoLinkTimer() const { return m_autoLink.GetTimer(); }
     int GetAutoLinkBlinkCount() const { return m_autoLink.GetBlinkCount(); }
 
-    void SetNoDirectRedraw(bool on) { m_noDirectRedraw = on; }
+    void SetNoDirectRedraw(bool on) { m_paint.noDirectRedraw = on; }
 
     // --- Recording of editing actions and the action list (editor/ActionRecording.h)
     ActionRecording& GetRecording() { return m_recording; }
@@ -258,10 +259,6 @@ public:
     bool InsertDroppedData(const IDropData& data, Gdiplus::PointF point);
     // A copy of the module the file holds; null, said once, when the file cannot be read.
     InstHandle InsertModuleFile(Gdiplus::PointF point, const CString& path, CInstCustom* target = nullptr);
-private:
-    bool InsertDroppedFile(const CString& path, Gdiplus::PointF point);
-    std::vector<CString> m_draggedFiles;
-public:
 
     // --- Link gestures (editor/LinkGestures.cpp); points in client pixels
     // A press on the connector (an output, or an input whose last link is picked up); false when
@@ -353,7 +350,7 @@ public:
     // The window's front-panel item selection, which the view also draws; not owned. Without one
     // a panel takes no presses.
     void SetGuiSelection(IGuiSelection* selection);
-    IGuiSelection* GetGuiSelection() const { return m_panelSelection; }
+    IGuiSelection* GetGuiSelection() const { return m_panelLayout.selection; }
     // A selected enterable module in panel edit mode, pressed inside its client area and not on
     // its resize corner.
     bool IsPanelPress(const InstHandle& hit, POINT point) const;
@@ -375,7 +372,7 @@ public:
     // Schematic pixels; a negative width was dragged to the left. Empty without a band.
     Gdiplus::RectF GetPanelRubberBand() const;
     // The module whose panel was pressed last.
-    const InstHandle& GetPanelModule() const { return m_panelModule; }
+    const InstHandle& GetPanelModule() const { return m_panelLayout.module; }
     // Window pixels around the panel's items before and after a change, repainted directly.
     void RedrawPanelArea(const Gdiplus::RectF& before, const Gdiplus::RectF& after);
 
@@ -466,6 +463,34 @@ private:
     void DirectRedraw(CInst* component, const RECT& windowRect, bool clipToRect);
     void ReportSkippedFrame();
 
+    bool InsertDroppedFile(const CString& path, Gdiplus::PointF point);
+    // Let go of without a repaint.
+    void DropGesture();
+    bool GestureModuleIsGone() const;
+    // The gestures (editor/SchematicGestures.cpp).
+    void PressOnComponent(POINT point, UINT flags, const InstHandle& hit);
+    void PressOnEmptySpace(POINT point, UINT flags);
+    // False when no gesture was under way.
+    bool ReleaseGesture(POINT point, UINT flags);
+    // A selection's move that is not back over the toolbox.
+    bool MovingSelectionOffToolbox() const;
+    // The right-button menus (editor/SchematicContextMenus.cpp).
+    void OpenComponentMenu(POINT point, UINT flags, const InstHandle& hit);
+    void OpenEmptySpaceMenu(POINT point);
+    void TrackMenuResource(unsigned resource, POINT point, CWnd* owner, const std::function<void(CMenu&)>& prepare);
+    void AfterLinkCommand();
+    static void ForgetActiveSchematicWindow(const CSchematicWnd* window);
+    // Edit notifications.
+    BOOL OnEditEnd(EditEndNotification& record);
+    BOOL OnEmbeddedEditEnd(EmbeddedEditNotification& record);
+    // The whole window now when the redraw mutex is free, else on the next tick: safe while the
+    // audio mutex is held.
+    void RedrawWithoutWaiting();
+
+    // The parts that reach the window's own state.
+    friend class ActionRecording;
+    friend class SchematicKeys;
+
     HoverFeedback m_hover{*this};
     IToolboxModel* m_toolboxModel = nullptr;
     COffscreenBuffer m_backBuffer;
@@ -478,63 +503,19 @@ private:
     std::unique_ptr<SchematicGesture> m_endedGesture;
     // The shown module when the gesture began: it is cancelled once another is shown.
     CInstCustom* m_gestureModule = nullptr;
-    bool m_releasingCapture = false;
-    // Let go of without a repaint.
-    void DropGesture();
-    bool GestureModuleIsGone() const;
     std::unique_ptr<Gdiplus::Bitmap> m_panPicture;
-    bool m_noDirectRedraw = false;
-    bool m_paintSuppress = false;
+    PaintFlags m_paint;
+    PointerState m_pointer;
+    FileDragState m_fileDrag;
+    PanelLayoutState m_panelLayout;
     HWND m_focusReturnWindow = nullptr;
-    bool m_forcePaint = false;
-    // The mouse handling's state that painting and the context menu look at.
-    bool m_leftButtonDown = false;
-    CInst* m_capturedComponent = nullptr;
-    CInst* m_hoveredComponent = nullptr;
-    CInst* m_dragTarget = nullptr;
-    bool m_dragHandled = false;
-    POINT m_pressPoint{};
-    POINT m_currentPoint{};
-    POINT m_previousPoint{};
-    // A move message at this point again is the system repeating itself, not the pointer moving.
-    std::optional<POINT> m_lastDispatchedPoint;
-    bool m_leaveTracking = false;
-    bool m_skipNextDoubleClick = false;
-    bool m_focusWasElsewhere = false;
-    bool m_contextMenuShown = false;
-    bool m_skippedFrameReported = false;
     RecoverySave m_recoverySave{*this};
-    // Recording (editor/ActionRecording.cpp) and the gestures (editor/SchematicGestures.cpp).
-    void PressOnComponent(POINT point, UINT flags, const InstHandle& hit);
-    void PressOnEmptySpace(POINT point, UINT flags);
-    // The right-button menus (editor/SchematicContextMenus.cpp).
-    void OpenComponentMenu(POINT point, UINT flags, const InstHandle& hit);
-    void OpenEmptySpaceMenu(POINT point);
-    void TrackMenuResource(unsigned resource, POINT point, CWnd* owner, const std::function<void(CMenu&)>& prepare);
-    // False when no gesture was under way.
-    bool ReleaseGesture(POINT point, UINT flags);
-    // A selection's move that is not back over the toolbox.
-    bool MovingSelectionOffToolbox() const;
     ActionRecording m_recording{*this};
-    friend class ActionRecording;
     CWnd* m_mainWindow = nullptr;
-    // Front-panel layout gestures.
-    IGuiSelection* m_panelSelection = nullptr;
-    InstHandle m_panelModule{nullptr};
     AutoLinking m_autoLink{*this};
-    // Keys.
-    void AfterLinkCommand();
     SchematicKeys m_keys{*this};
-    friend class SchematicKeys;
-    static void ForgetActiveSchematicWindow(const CSchematicWnd* window);
     ValueReadouts m_readouts{*this};
     NameRenaming m_renaming{*this};
-    // Edit notifications.
-    BOOL OnEditEnd(EditEndNotification& record);
-    BOOL OnEmbeddedEditEnd(EmbeddedEditNotification& record);
-    // The whole window now when the redraw mutex is free, else on the next tick: safe while the
-    // audio mutex is held.
-    void RedrawWithoutWaiting();
 };
 
 // Makes the schematic window as the plug-in's editor window.

@@ -90,11 +90,11 @@ BOOL CSchematicWnd::OnEditEnd(EditEndNotification& record) {
     const bool componentHoldsMouse = synth && SynthWindow(*synth).GetMouseCaptureHolder();
     if (record.tab) {
         RebuildBackBuffer();
-        if (!componentHoldsMouse) m_capturedComponent = nullptr;
+        if (!componentHoldsMouse) m_pointer.capturedComponent = nullptr;
         if (GetKeyState(VK_SHIFT) < 0) m_modifier->FocusPrev(component);
         else m_modifier->FocusNext(component);
     } else if (record.clickedOutside) {
-        if (!componentHoldsMouse) m_capturedComponent = nullptr;
+        if (!componentHoldsMouse) m_pointer.capturedComponent = nullptr;
         RebuildBackBuffer();
         ReplayLeftPressAtCursor();
     } else {

@@ -110,7 +110,7 @@ bool CSchematicWnd::TakesDraggedData(POINT point) const {
 }
 
 DWORD CSchematicWnd::OnDragEnter(const IDropData& data, DWORD keyState, POINT point) {
-    m_draggedFiles = GetDroppedFileNames(data);
+    m_fileDrag.files = GetDroppedFileNames(data);
     return OnDragOver(data, keyState, point);
 }
 
@@ -124,31 +124,31 @@ DWORD CSchematicWnd::OnDragOver(const IDropData& data, DWORD, POINT point) {
 void CSchematicWnd::OnDragLeave() {
     const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
     ForgetRemovedComponents();
-    if (m_dragTarget && m_dragHandled) {
+    if (m_fileDrag.target && m_fileDrag.handled) {
         POINT cursor{};
         GetCursorPos(&cursor);
         ScreenToClient(&cursor);
-        InstHandle(m_dragTarget).SendDragLeave(SchematicPointOf(cursor), m_modifier->GetZoom(), m_draggedFiles);
+        InstHandle(m_fileDrag.target).SendDragLeave(SchematicPointOf(cursor), m_modifier->GetZoom(), m_fileDrag.files);
     }
-    m_dragHandled = false;
-    m_dragTarget = nullptr;
-    m_draggedFiles.clear();
+    m_fileDrag.handled = false;
+    m_fileDrag.target = nullptr;
+    m_fileDrag.files.clear();
 }
 
 bool CSchematicWnd::OnDrop(const IDropData& data, DWORD, POINT point) {
     // A drag's files may only be readable once it is dropped.
-    m_draggedFiles = GetDroppedFileNames(data);
+    m_fileDrag.files = GetDroppedFileNames(data);
     const PointF p = SchematicPointOf(point);
     {
         const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
         if (RouteDragOver(&data, p)) {
-            const bool taken = InstHandle(m_dragTarget).SendDrop(p, m_modifier->GetZoom(), m_draggedFiles);
+            const bool taken = InstHandle(m_fileDrag.target).SendDrop(p, m_modifier->GetZoom(), m_fileDrag.files);
             // The component also hears the drag end after the drop.
             OnDragLeave();
             return taken;
         }
     }
-    m_draggedFiles.clear();
+    m_fileDrag.files.clear();
     // Unlocked from here: a module file that cannot be read is said in a message box.
     if (!IsEditingEnvironment() || !OffersInsertableData(data)) return false;
     return InsertDroppedData(data, p);

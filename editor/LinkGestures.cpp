@@ -166,7 +166,7 @@ void CSchematicWnd::DragBendPoint(POINT point) {
 }
 
 void CSchematicWnd::EndBendLink() {
-    if (GetInteractionState() == kBendDrag) ReleaseGesture(m_currentPoint, 0);
+    if (GetInteractionState() == kBendDrag) ReleaseGesture(m_pointer.currentPoint, 0);
 }
 
 int CSchematicWnd::GetBendIndex() const {

@@ -40,28 +40,28 @@ RECT RoundedRect(const RectF& r) {
 }  // namespace
 
 void CSchematicWnd::SetGuiSelection(IGuiSelection* selection) {
-    m_panelSelection = selection;
+    m_panelLayout.selection = selection;
     m_modifier->SetGuiSelectionView(selection);
 }
 
 bool CSchematicWnd::IsPanelPress(const InstHandle& hit, POINT point) const {
-    if (!m_panelSelection || !IsEditingEnvironment() || !hit.IsEnterableModule() || hit.IsPanelEditModeOff()) return false;
+    if (!m_panelLayout.selection || !IsEditingEnvironment() || !hit.IsEnterableModule() || hit.IsPanelEditModeOff()) return false;
     if (!m_modifier->IsSelected(hit)) return false;
     const PointF p = SchematicPointOf(point);
     const float zoom = m_modifier->GetZoom();
     if (hit.HitResizeCorner(p, zoom)) return false;
     // The selection answers for the panel it was made for.
-    if (m_panelSelection->GetModule() != hit.Get()) m_panelSelection->SetModule(hit.Get());
-    return m_panelSelection->HitClientArea(p, zoom);
+    if (m_panelLayout.selection->GetModule() != hit.Get()) m_panelLayout.selection->SetModule(hit.Get());
+    return m_panelLayout.selection->HitClientArea(p, zoom);
 }
 
 void CSchematicWnd::PanelPress(POINT point, UINT flags, const InstHandle& module) {
-    IGuiSelection* panel = m_panelSelection;
+    IGuiSelection* panel = m_panelLayout.selection;
     if (!panel) return;
     if (panel->GetModule() != module.Get()) panel->SetModule(module.Get());
     panel->Rebuild();
     RebuildBackBuffer();
-    m_panelModule = module;
+    m_panelLayout.module = module;
     const PointF p = SchematicPointOf(point);
     const float zoom = m_modifier->GetZoom();
     const bool shift = (flags & MK_SHIFT) != 0, ctrl = (flags & MK_CONTROL) != 0;
@@ -96,24 +96,24 @@ RectF CSchematicWnd::ComputeItemRect(POINT point) const {
 
 void CSchematicWnd::RedrawPanelArea(const RectF& before, const RectF& after) {
     const RectF area = UnionOf(before, after);
-    if (IsEmpty(area) || m_panelModule.IsEmpty()) return;
-    RedrawComponentRect(m_panelModule.Get(), RoundedRect(area));
+    if (IsEmpty(area) || m_panelLayout.module.IsEmpty()) return;
+    RedrawComponentRect(m_panelLayout.module.Get(), RoundedRect(area));
 }
 
 void CSchematicWnd::DragPanelClientArea(POINT point) {
-    if (GetInteractionState() == kPanelClientResize) m_gesture->Move(m_previousPoint, point, 0);
+    if (GetInteractionState() == kPanelClientResize) m_gesture->Move(m_pointer.previousPoint, point, 0);
 }
 
 void CSchematicWnd::DragPanelItem(POINT point) {
-    if (GetInteractionState() == kPanelItemResize) m_gesture->Move(m_previousPoint, point, 0);
+    if (GetInteractionState() == kPanelItemResize) m_gesture->Move(m_pointer.previousPoint, point, 0);
 }
 
 void CSchematicWnd::DragPanelSelection(POINT point, UINT flags) {
-    if (GetInteractionState() == kPanelSelectionMove) m_gesture->Move(m_previousPoint, point, flags);
+    if (GetInteractionState() == kPanelSelectionMove) m_gesture->Move(m_pointer.previousPoint, point, flags);
 }
 
 void CSchematicWnd::DragPanelRubberBand(POINT point, bool shift) {
-    if (GetInteractionState() == kPanelRubberBand) m_gesture->Move(m_previousPoint, point, shift ? MK_SHIFT : 0);
+    if (GetInteractionState() == kPanelRubberBand) m_gesture->Move(m_pointer.previousPoint, point, shift ? MK_SHIFT : 0);
 }
 
 bool CSchematicWnd::EndPanelGesture(POINT point, UINT flags) {
@@ -123,7 +123,7 @@ bool CSchematicWnd::EndPanelGesture(POINT point, UINT flags) {
 }
 
 bool CSchematicWnd::PanelDoubleClick(POINT point, UINT flags, const InstHandle& module) {
-    IGuiSelection* panel = m_panelSelection;
+    IGuiSelection* panel = m_panelLayout.selection;
     if (!panel || !IsEditingEnvironment() || !module.IsEnterableModule() || module.IsPanelEditModeOff() || !m_modifier->IsSelected(module))
         return false;
     const PointF p = SchematicPointOf(point);
@@ -134,7 +134,7 @@ bool CSchematicWnd::PanelDoubleClick(POINT point, UINT flags, const InstHandle& 
         return false;
     if (panel->GetModule() != component) panel->SetModule(component);
     panel->Rebuild();
-    m_panelModule = module;
+    m_panelLayout.module = module;
     Gdiplus::Bitmap measuring(1, 1, Gdiplus::PixelFormat32bppPARGB);
     Graphics graphics(&measuring);
     if (panel->HitCoordinateReadout(p, zoom, &graphics) || panel->HitItemHandle(p, zoom) != 0) {
@@ -158,7 +158,7 @@ bool CSchematicWnd::PanelDoubleClick(POINT point, UINT flags, const InstHandle& 
 }
 
 bool CSchematicWnd::PanelContextMenu(POINT point, const InstHandle& module) {
-    IGuiSelection* panel = m_panelSelection;
+    IGuiSelection* panel = m_panelLayout.selection;
     if (!IsPanelPress(module, point)) return false;
     panel->Rebuild();
     if (panel->SelectForContextMenu(SchematicPointOf(point), m_modifier->GetZoom())) RedrawSelection();

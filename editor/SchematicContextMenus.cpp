@@ -20,7 +20,7 @@ void CSchematicWnd::TrackMenuResource(unsigned resource, POINT point, CWnd* owne
         return;
     }
     if (prepare) prepare(*shown);
-    m_contextMenuShown = true;
+    m_pointer.contextMenuShown = true;
     ClientToScreen(&point);
     shown->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, owner);
 }
@@ -35,7 +35,7 @@ void CSchematicWnd::OpenComponentMenu(POINT point, UINT flags, const InstHandle&
         }
     }
     RedrawNow();
-    m_pressPoint = m_currentPoint = point;
+    m_pointer.pressPoint = m_pointer.currentPoint = point;
     TrackMenuResource(editing_menus::kComponentMenu, point, m_mainWindow ? m_mainWindow : this, nullptr);
 }
 

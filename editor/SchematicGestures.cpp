@@ -42,12 +42,12 @@ PointF CSchematicWnd::SnapToGrid(PointF windowPoint, bool snap) const {
 void CSchematicWnd::StartPan(POINT point) { BeginGesture(std::make_unique<PanGesture>(*this), point, 0); }
 
 void CSchematicWnd::PanBy(POINT point) {
-    if (GetInteractionState() == kPanning) m_gesture->Move(m_previousPoint, point, 0);
+    if (GetInteractionState() == kPanning) m_gesture->Move(m_pointer.previousPoint, point, 0);
 }
 
 void CSchematicWnd::EndPan() {
     if (GetInteractionState() == kPanning) {
-        ReleaseGesture(m_currentPoint, 0);
+        ReleaseGesture(m_pointer.currentPoint, 0);
     } else {
         m_panPicture.reset();
     }
@@ -90,7 +90,7 @@ void CSchematicWnd::StartRubberBand(POINT point, bool shift) {
 }
 
 void CSchematicWnd::DragRubberBand(POINT point, bool shift) {
-    if (GetInteractionState() == kRubberBand) m_gesture->Move(m_previousPoint, point, shift ? MK_SHIFT : 0);
+    if (GetInteractionState() == kRubberBand) m_gesture->Move(m_pointer.previousPoint, point, shift ? MK_SHIFT : 0);
 }
 
 void CSchematicWnd::EndRubberBand(POINT point, bool shift) {
@@ -107,14 +107,14 @@ void CSchematicWnd::DrawRubberBandOverlay(Graphics* graphics) {
 
 // --- Resizing (editor/gestures/ResizeGesture.cpp)
 
-void CSchematicWnd::StartResize() { BeginGesture(std::make_unique<ResizeGesture>(*this), m_currentPoint, 0); }
+void CSchematicWnd::StartResize() { BeginGesture(std::make_unique<ResizeGesture>(*this), m_pointer.currentPoint, 0); }
 
 void CSchematicWnd::DragResize(POINT previous, POINT point) {
     if (GetInteractionState() == kResizingSelection) m_gesture->Move(previous, point, 0);
 }
 
 void CSchematicWnd::EndResize() {
-    if (GetInteractionState() == kResizingSelection) ReleaseGesture(m_currentPoint, 0);
+    if (GetInteractionState() == kResizingSelection) ReleaseGesture(m_pointer.currentPoint, 0);
 }
 
 // --- Presses and the release

@@ -172,19 +172,19 @@ void CSchematicWnd::OnSetFocus(CWnd* oldWindow) {
 
 void CSchematicWnd::OnKillFocus(CWnd* newWindow) {
     CWnd::OnKillFocus(newWindow);
-    m_forcePaint = true;
-    if (m_capturedComponent) {
+    m_paint.force = true;
+    if (m_pointer.capturedComponent) {
         POINT cursor{};
         GetCursorPos(&cursor);
         ScreenToClient(&cursor);
-        InstHandle(m_capturedComponent).SendLUpCaptured(SchematicPointOf(cursor), m_modifier->GetZoom());
-        m_capturedComponent = nullptr;
+        InstHandle(m_pointer.capturedComponent).SendLUpCaptured(SchematicPointOf(cursor), m_modifier->GetZoom());
+        m_pointer.capturedComponent = nullptr;
     }
     EndPan();
     if (!m_recording.IsButtonHovered()) DropAutoLinkProposals();
     m_readouts.Reset();
-    m_leftButtonDown = false;
-    m_focusWasElsewhere = true;
+    m_pointer.leftButtonDown = false;
+    m_pointer.focusWasElsewhere = true;
 }
 
 // --- Keys
@@ -203,7 +203,7 @@ void CSchematicWnd::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
     }
     if (IsEditingEnvironment()) {
         if (GetInteractionState() == kLinkDrag) {
-            if (key == VK_SHIFT || key == VK_CONTROL) DragLinkEnd(m_previousPoint, m_currentPoint);
+            if (key == VK_SHIFT || key == VK_CONTROL) DragLinkEnd(m_pointer.previousPoint, m_pointer.currentPoint);
         } else if (GetInteractionState() == kIdle) {
             const bool modifiers = IsDown(VK_SHIFT) || IsDown(VK_CONTROL) || IsDown(VK_MENU);
             if (!modifiers && !m_modifier->IsPcKeyboardMidiActive()) {
@@ -219,9 +219,9 @@ void CSchematicWnd::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
 }
 
 void CSchematicWnd::OnKeyUp(UINT key, UINT repeatCount, UINT flags) {
-    m_paintSuppress = false;
+    m_paint.suppress = false;
     if (IsEditingEnvironment() && GetInteractionState() == kLinkDrag && (key == VK_SHIFT || key == VK_CONTROL))
-        DragLinkEnd(m_previousPoint, m_currentPoint);
+        DragLinkEnd(m_pointer.previousPoint, m_pointer.currentPoint);
     m_modifier->OnKeyUp(key, repeatCount, flags);
     RedispatchMouseMove();
     Default();
@@ -362,7 +362,7 @@ bool CSchematicWnd::InsertShortcutComponent(std::int16_t typeId) {
         const float dx = typeId == 1 ? 2 * z : (typeId == 138 || typeId == 402) ? 0 : z;
         p = PointF(body.X + dx, body.GetBottom() + z);
     } else {
-        p = SchematicPointOf(m_currentPoint);
+        p = SchematicPointOf(m_pointer.currentPoint);
     }
     const InstHandle made = InsertComponentAt(p, typeId);
     if (made.IsEmpty()) return false;
@@ -371,7 +371,7 @@ bool CSchematicWnd::InsertShortcutComponent(std::int16_t typeId) {
 }
 
 void CSchematicWnd::NudgeSelection(UINT key) {
-    m_noDirectRedraw = true;
+    m_paint.noDirectRedraw = true;
     const float z = m_modifier->GetZoom();
     float dx = key == VK_LEFT ? -z : key == VK_RIGHT ? z : 0;
     float dy = key == VK_UP ? -z : key == VK_DOWN ? z : 0;
@@ -393,8 +393,8 @@ void CSchematicWnd::NudgeSelection(UINT key) {
     axis(b.Y, b.Height, w.Y, w.Height, float(client.bottom), scroll.Y, next.Y, dy);
     const bool scrolled = next.X != scroll.X || next.Y != scroll.Y;
     if (scrolled) {
-        m_pressPoint.x -= LONG(std::lround(next.X - scroll.X));
-        m_pressPoint.y -= LONG(std::lround(next.Y - scroll.Y));
+        m_pointer.pressPoint.x -= LONG(std::lround(next.X - scroll.X));
+        m_pointer.pressPoint.y -= LONG(std::lround(next.Y - scroll.Y));
         m_modifier->SetScrollOffset(next);
     }
     if (dx != 0 || dy != 0) PerformAction(GetActionFactory().OffsetSelected(m_modifier.get(), dx, dy));
@@ -402,13 +402,13 @@ void CSchematicWnd::NudgeSelection(UINT key) {
         m_modifier->RefreshNavStrip(true);
         RedrawNow();
     }
-    m_noDirectRedraw = false;
+    m_paint.noDirectRedraw = false;
 }
 
 void CSchematicWnd::NudgePanelItems(UINT key) {
     IGuiSelectionView* panel = m_modifier->GetGuiSelectionView();
     if (!panel) return;
-    m_paintSuppress = true;
+    m_paint.suppress = true;
     GetToolTip().Hide();
     const float z = m_modifier->GetZoom();
     const bool ctrl = IsDown(VK_CONTROL);
@@ -562,7 +562,7 @@ void CSchematicWnd::OnLinkAddBendPoint() {
     if (link.IsNull()) return;
     const float z = m_modifier->GetZoom();
     const std::vector<PointF> before = link.GetBendPoints(z);
-    const PointF p = m_modifier->WindowToSchematic(SnapToGrid(PointF(float(m_currentPoint.x), float(m_currentPoint.y)), false));
+    const PointF p = m_modifier->WindowToSchematic(SnapToGrid(PointF(float(m_pointer.currentPoint.x), float(m_pointer.currentPoint.y)), false));
     if (link.InsertBendPoint(p, z) < 0) return;
     PerformAction(GetActionFactory().ChangeLinkPoints(m_modifier.get(), link, before, link.GetBendPoints(z), z));
     AfterLinkCommand();
@@ -585,7 +585,7 @@ void CSchematicWnd::OnLinkRemoveBendPoint() {
     if (link.IsNull()) return;
     const float z = m_modifier->GetZoom();
     PointF found;
-    const int index = link.HitTestBendPoint(SchematicPointOf(m_currentPoint), z / 2, z, found);
+    const int index = link.HitTestBendPoint(SchematicPointOf(m_pointer.currentPoint), z / 2, z, found);
     if (index < 0) return;
     const std::vector<PointF> before = link.GetBendPoints(z);
     link.RemoveBendPoint(index);
