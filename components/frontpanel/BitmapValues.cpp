@@ -4,16 +4,16 @@
 #include <vector>
 
 #include "core/CBitmapPool.h"
-#include "core/ComponentEnvironment.h"
 #include "core/GdiplusHelpers.h"
+#include "core/IComponentEngine.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
 
 using Gdiplus::Bitmap;
 
-CBitmapPool& BitmapPoolOf(CSynth* synth) {
+CBitmapPool& BitmapPoolOf(IComponentEngine* synth) {
     static CBitmapPool* processPool = new CBitmapPool;  // never destroyed: holders may outlive exit handlers
-    return synth ? SynthBitmapPool(*synth) : *processPool;
+    return synth ? synth->GetBitmapPool() : *processPool;
 }
 
 bool IsMakeableBitmapSize(double width, double height) {

@@ -13,14 +13,14 @@
 class CArchive;
 class CBitmapPool;
 class CInst;
-class CSynth;
+class IComponentEngine;
 
 namespace Gdiplus {
 class Bitmap;
 }
 
 // The engine's pool, or the one pool of the process for a component without an engine.
-CBitmapPool& BitmapPoolOf(CSynth* synth);
+CBitmapPool& BitmapPoolOf(IComponentEngine* synth);
 
 // A size the drawing layer can make: finite, at least one pixel and at most its limits a side
 // and in all.

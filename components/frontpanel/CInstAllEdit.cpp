@@ -10,11 +10,13 @@
 #include "components/values/MathEvaluator.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ColourGeometry.h"
 #include "core/CStateData.h"
-#include "core/ComponentEnvironment.h"
+#include "core/ColourGeometry.h"
+#include "core/IComponentEngine.h"
+#include "core/IModule.h"
 #include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
+#include "core/SynthWindowLink.h"
 #include "core/ValueConversion.h"
 #include "platform/Codepage.h"
 #include "platform/StringUtils.h"
@@ -338,7 +340,7 @@ void CInstAllEdit::OnPanelChanged(TriggerId id) {
     if (!read) return;
     ValueToText();
     if (CConnectorOut* output = OutputAt(0)) output->Send(id);
-    if (InCurrentModule()) SynthInvalidateComponent(*GetSynth(), this);
+    if (InCurrentModule()) GetEngine()->Window().InvalidateComponent(this);
 }
 
 void CInstAllEdit::L2R_Midi(TriggerId id, MidiMessage* message, WORD) {
@@ -349,7 +351,7 @@ void CInstAllEdit::L2R_Midi(TriggerId id, MidiMessage* message, WORD) {
         PullInput(id);
     }
     if (CConnectorOut* output = OutputAt(0)) output->Send(id);
-    if (InCurrentModule()) SynthInvalidateComponent(*GetSynth(), this);
+    if (InCurrentModule()) GetEngine()->Window().InvalidateComponent(this);
 }
 
 // --- Drawing and mouse
@@ -399,8 +401,8 @@ HitRecord* CInstAllEdit::HitTest(float x, float y) {
 
 void CInstAllEdit::HandleMouse(MouseMessage* message) {
     if (!message) return;
-    CSynth* synth = GetSynth();
-    ISchematicWindow* window = synth ? SynthSchematicWindow(*synth) : nullptr;
+    IComponentEngine* synth = GetEngine();
+    ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr;
     const bool number = m_valueType == kFloat || m_valueType == kInt;
     if (number && m_dragging && (message->code == MouseMessage::MoveCaptured || message->code == MouseMessage::LeftUpCaptured)) {
         // The window that held the capture is gone: the drag ends where it was, unrecorded.
@@ -408,7 +410,7 @@ void CInstAllEdit::HandleMouse(MouseMessage* message) {
             EndDrag(false);
             return;
         }
-        const float zoom = m_parent ? ModuleZoom(*m_parent) : message->step;
+        const float zoom = m_parent ? AsModule(*m_parent).GetZoom() : message->step;
         if (message->code == MouseMessage::LeftUpCaptured) {
             window->ReleaseMouse();
             DragUpdate(message->x, message->y, zoom);
@@ -431,7 +433,7 @@ void CInstAllEdit::HandleMouse(MouseMessage* message) {
         return;
     }
     if (number) {
-        if (m_dragging || (synth && SynthMouseCaptureHolder(*synth))) return;
+        if (m_dragging || (synth && synth->Window().GetMouseCaptureHolder())) return;
         const RectF handle = DragHandle(m_x, m_y);
         if (message->x >= handle.X && message->x < handle.X + handle.Width && message->y >= handle.Y &&
             message->y < handle.Y + handle.Height) {
@@ -477,20 +479,20 @@ void CInstAllEdit::DragUpdate(float qx, float qy, float zoom) {
         m_intValue = TruncateToInt(std::trunc(m_dragStartValue - std::trunc(rows * step - 0.5f)));
         m_text = FormatString("%d", m_intValue);
     }
-    CSynth* synth = GetSynth();
-    if (synth) SynthInvalidateComponent(*synth, this);
+    IComponentEngine* synth = GetEngine();
+    if (synth) synth->Window().InvalidateComponent(this);
     const TriggerId id = NextTriggerId();
     m_lastSentId = id;
     if (CConnectorOut* output = OutputAt(0)) output->Send(id);
     TriggerOpenPanel(id, 1);
-    if (ISchematicWindow* window = synth ? SynthSchematicWindow(*synth) : nullptr) window->RefreshNavStrip(false);
+    if (ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr) window->RefreshNavStrip(false);
 }
 
 void CInstAllEdit::EndDrag(bool record) {
     m_dragging = false;
     std::unique_ptr<CStateData> before = std::move(m_dragBefore);
-    CSynth* synth = GetSynth();
-    ISchematicWindow* window = synth ? SynthSchematicWindow(*synth) : nullptr;
+    IComponentEngine* synth = GetEngine();
+    ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr;
     if (!record) {
         if (window) window->ReleaseMouse();
         return;

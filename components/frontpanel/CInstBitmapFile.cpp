@@ -7,8 +7,9 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CSharedBitmap.h"
-#include "core/ComponentEnvironment.h"
 #include "core/GdiplusHelpers.h"
+#include "core/IComponentEngine.h"
+#include "core/SynthWindowLink.h"
 #include "core/UseBitmapPoolIndex.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
@@ -31,7 +32,7 @@ CInstBitmapFile::~CInstBitmapFile() {
     Release();
 }
 
-CBitmapPool& CInstBitmapFile::Pool() { return BitmapPoolOf(GetSynth()); }
+CBitmapPool& CInstBitmapFile::Pool() { return BitmapPoolOf(GetEngine()); }
 
 void CInstBitmapFile::Release() {
     if (m_holder && m_holderPool) m_holderPool->Release(m_holder);
@@ -155,8 +156,8 @@ void CInstBitmapFile::L2R_TriggerId(TriggerId, WORD index) {
 }
 
 void CInstBitmapFile::Paste() {
-    CSynth* synth = GetSynth();
-    if (!synth || !SynthSchematicWindow(*synth)) return;
+    IComponentEngine* synth = GetEngine();
+    if (!synth || !synth->Window().GetSchematicWindow()) return;
     IClipboard& clipboard = GetClipboard();
     std::vector<std::uint8_t> png;
     // Asked once: a second question to an owner that does not answer would wait again.

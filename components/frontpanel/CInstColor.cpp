@@ -8,10 +8,11 @@
 #include "components/frontpanel/ViewValues.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
 #include "core/GdiplusHelpers.h"
+#include "core/IComponentEngine.h"
 #include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
+#include "core/SynthWindowLink.h"
 #include "platform/StringUtils.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
@@ -95,15 +96,15 @@ void CInstColor::SetStateData(CStateData* state) {
 void CInstColor::ApplyAsEdit(ARGB colour, ARGB before) {
     CColorEditStateData after(colour);
     SetStateData(&after);
-    CSynth* synth = GetSynth();
-    if (synth && SynthSchematicWindow(*synth)) PushUndoState(new CColorEditStateData(before));
+    IComponentEngine* synth = GetEngine();
+    if (synth && synth->Window().GetSchematicWindow()) PushUndoState(new CColorEditStateData(before));
     Invalidate(false);
 }
 
 void CInstColor::Invalidate(bool wholeView) {
-    CSynth* synth = GetSynth();
-    if (synth && m_parent && SynthCurrentModule(*synth) == m_parent)
-        SynthInvalidateComponent(*synth, wholeView ? nullptr : this);
+    IComponentEngine* synth = GetEngine();
+    if (synth && m_parent && synth->GetCurrentModule() == m_parent)
+        synth->Window().InvalidateComponent(wholeView ? nullptr : this);
 }
 
 // --- Body
@@ -122,9 +123,9 @@ HitRecord* CInstColor::HitTest(float x, float y) {
 }
 
 CInstColor::~CInstColor() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!m_dragging || !synth || IsSynthBeingDestroyed()) return;
-    if (ISchematicWindow* window = SynthSchematicWindow(*synth)) window->ReleaseMouse();
+    if (ISchematicWindow* window = synth->Window().GetSchematicWindow()) window->ReleaseMouse();
 }
 
 void CInstColor::CancelDrag() {
@@ -136,8 +137,8 @@ void CInstColor::CancelDrag() {
 void CInstColor::HandleMouse(MouseMessage* message) {
     if (!message) return;
     const float x = message->x - m_x, y = message->y - m_y;
-    CSynth* synth = GetSynth();
-    ISchematicWindow* window = synth ? SynthSchematicWindow(*synth) : nullptr;
+    IComponentEngine* synth = GetEngine();
+    ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr;
     // The window that held the capture is gone, or a press arrives as if none were held: the
     // release will never come.
     const bool captured = message->code == MouseMessage::MoveCaptured || message->code == MouseMessage::LeftUpCaptured;

@@ -1,7 +1,8 @@
 #include "components/frontpanel/CInstDrawInvalidate.h"
 
 #include "core/CConnectorIn.h"
-#include "core/ComponentEnvironment.h"
+#include "core/CSynthRuntime.h"
+#include "core/IComponentEngine.h"
 #include "platform/win32/Sync.h"
 
 void CInstDrawInvalidate::L2R_TriggerId(TriggerId, WORD index) {
@@ -14,9 +15,9 @@ void CInstDrawInvalidate::L2R_TriggerId(TriggerId, WORD index) {
 }
 
 void CInstDrawInvalidate::Redraw() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     CConnectorIn* input = InputAt(0);
     if (!synth || !input) return;
-    CSingleLock redraw(&SynthRedrawMutex(*synth), true);
+    CSingleLock redraw(&synth->GetRuntime().m_redrawMutex, true);
     input->R2L_Redraw(NextTriggerId());
 }

@@ -2,8 +2,9 @@
 
 #include "components/frontpanel/ViewValues.h"
 #include "core/CConnectorIn.h"
+#include "core/CSynthRuntime.h"
 #include "core/ColourGeometry.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
 
@@ -24,10 +25,10 @@ void CInstDrawInvalidateArea::L2R_TriggerId(TriggerId id, WORD index) {
 }
 
 void CInstDrawInvalidateArea::Redraw() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     CConnectorIn* input = InputAt(0);
     if (!synth || !input) return;
-    CSingleLock redraw(&SynthRedrawMutex(*synth), true);
+    CSingleLock redraw(&synth->GetRuntime().m_redrawMutex, true);
     const TriggerId id = NextTriggerId();
     if (const auto area = PullArea(InputAt(1), id)) m_area = m_accumulate ? UnionRectF(m_area, *area) : *area;
     m_accumulate = false;

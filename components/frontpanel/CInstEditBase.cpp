@@ -9,16 +9,18 @@
 #include "components/frontpanel/EditEndNotification.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
+#include "core/CPreferences.h"
 #include "core/CRenderQualityScope.h"
 #include "core/ColourGeometry.h"
-#include "core/CPreferences.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
+#include "core/IModule.h"
 #include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
 #include "core/StandardFonts.h"
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthWindowLink.h"
 #include "core/TextDrawing.h"
 #include "platform/Codepage.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -52,7 +54,7 @@ CInstEditBase::~CInstEditBase() {
         control->CloseEdit(false, false);
     }
     if (m_redrawQueued && !IsSynthBeingDestroyed())
-        if (CSynth* synth = GetSynth()) SynthRegistries(*synth).RemoveRedrawTimerListener(this);
+        if (IComponentEngine* synth = GetEngine()) synth->Listeners().RemoveRedrawTimerListener(this);
 }
 
 // --- Record
@@ -80,7 +82,7 @@ void CInstEditBase::SaveData(CArchive& ar) {
 
 void CInstEditBase::Stop() {
     if (m_redrawQueued) {
-        if (CSynth* synth = GetSynth()) SynthRegistries(*synth).RemoveRedrawTimerListener(this);
+        if (IComponentEngine* synth = GetEngine()) synth->Listeners().RemoveRedrawTimerListener(this);
         m_redrawQueued = false;
     }
     CInstProperty::Stop();
@@ -162,13 +164,13 @@ void CInstEditBase::HandleMouse(MouseMessage* message) {
 
 void CInstEditBase::BeginEdit() {
     const RectF* area = EditArea();
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!area || m_editControl || !synth || !m_parent) return;
-    ISchematicWindow* window = SynthSchematicWindow(*synth);
+    ISchematicWindow* window = synth->Window().GetSchematicWindow();
     HWND parentWindow = window ? window->GetWindowHandle() : nullptr;
     if (!parentWindow) return;
-    const float zoom = ModuleZoom(*m_parent);
-    const Gdiplus::PointF offset = ModuleViewOffset(*m_parent);
+    const float zoom = AsModule(*m_parent).GetZoom();
+    const Gdiplus::PointF offset = AsModule(*m_parent).GetViewOffset();
     RectF field = ScaleRectF(RectF(area->X + m_x, area->Y + m_y, m_editWidth, area->Height), zoom, true);
     field.X -= offset.X;
     field.Y -= offset.Y;
@@ -189,8 +191,8 @@ void CInstEditBase::OnEditTextChanged() {
     if (!m_editControl) return;
     m_editControl->GetWindowText(m_text);
     TextChanged();
-    CSynth* synth = GetSynth();
-    ISchematicWindow* window = synth ? SynthSchematicWindow(*synth) : nullptr;
+    IComponentEngine* synth = GetEngine();
+    ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr;
     if (window && GetPreferences().m_navigatorUpdates == 0) window->RefreshNavStrip(false);
 }
 
@@ -203,8 +205,8 @@ void CInstEditBase::EditControlClosed(CVKEdit* control) {
 }
 
 void CInstEditBase::SendEditEnd(const CString& oldText, const CString& newText, bool tab, bool clickedOutside) {
-    CSynth* synth = GetSynth();
-    ISchematicWindow* window = synth ? SynthSchematicWindow(*synth) : nullptr;
+    IComponentEngine* synth = GetEngine();
+    ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr;
     if (!window) return;
     EditEndNotification record;
     record.window = window->GetWindowHandle();
@@ -239,24 +241,24 @@ void CInstEditBase::SetStateData(CStateData* state) {
 // --- Redraws
 
 bool CInstEditBase::InCurrentModule() {
-    CSynth* synth = GetSynth();
-    return synth && m_parent && SynthCurrentModule(*synth) == m_parent;
+    IComponentEngine* synth = GetEngine();
+    return synth && m_parent && synth->GetCurrentModule() == m_parent;
 }
 
 void CInstEditBase::RequestRedraw() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth) return;
     if (!ExternalEventInProgress) {
-        SynthQueueRedraw(*synth, *this, RectF(), true);
+        synth->Window().QueueRedraw(this, RectF(), true);
         return;
     }
     if (m_redrawQueued) return;
     m_redrawQueued = true;
-    SynthRegistries(*synth).AddRedrawTimerListener(this);
+    synth->Listeners().AddRedrawTimerListener(this);
 }
 
 bool CInstEditBase::OnRedrawTimer() {
-    if (InCurrentModule()) SynthInvalidateComponent(*GetSynth(), this);
+    if (InCurrentModule()) GetEngine()->Window().InvalidateComponent(this);
     m_redrawQueued = false;
     return true;
 }

@@ -7,7 +7,7 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/IEditorWindow.h"
 #include "core/ISchematicControlParent.h"
 #include "core/SynthWindowLink.h"
@@ -135,7 +135,7 @@ void CInstGuiDropList::BuildMenu(const CDropListItems& model, const CString& opt
 }
 
 void CInstGuiDropList::ShowMenu() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth) return;
     CConnectorIn* yInput = InputAt(kY);
     CConnectorIn* xInput = InputAt(kX);
@@ -173,11 +173,11 @@ void CInstGuiDropList::Select(std::int32_t index) {
             output->Send(NextTriggerId());
         }
     }
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth) return;
     if (IsPluginRunMode()) {
-        SynthInvalidateComponent(*synth, nullptr);
-    } else if (auto* window = dynamic_cast<IEditorWindow*>(SynthWindow(*synth).GetSchematicWindow())) {
+        synth->Window().InvalidateComponent(nullptr);
+    } else if (auto* window = dynamic_cast<IEditorWindow*>(synth->Window().GetSchematicWindow())) {
         window->RebuildBackBuffer();
     }
 }

@@ -7,7 +7,8 @@
 #include "components/frontpanel/ViewValues.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
+#include "core/IModule.h"
 #include "core/ISchematicControlParent.h"
 #include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
@@ -99,7 +100,7 @@ void CInstGuiEdit::L2R_MouseEvent(TriggerId id, MouseMessage* message, WORD inde
 // --- Editing
 
 void CInstGuiEdit::BeginEdit() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth || m_edit.GetSafeHwnd()) return;
     const TriggerId id = NextTriggerId();
     auto area = PullArea(InputAt(kArea), id);
@@ -126,8 +127,8 @@ void CInstGuiEdit::BeginEdit() {
         WCHAR name[Gdiplus::LF_FACESIZE] = {};
         if (font->GetFamily(&family) == Gdiplus::Ok && family.GetFamilyName(name, Gdiplus::LANG_NEUTRAL) == Gdiplus::Ok)
             face = qm::Utf16ToCp1252(std::u16string_view(name));
-        CInstCustom* shown = SynthCurrentModule(*synth);
-        const float moduleZoom = shown ? ModuleZoom(*shown) : 1.0f;
+        CInstCustom* shown = synth->GetCurrentModule();
+        const float moduleZoom = shown ? AsModule(*shown).GetZoom() : 1.0f;
         m_edit.SetEditFont(face, font->GetStyle(), (font->GetSize() + 0.25f) * moduleZoom * windowZoom);
     } else {
         m_edit.SetEditFont("Arial", 0, 0);
@@ -151,8 +152,8 @@ void CInstGuiEdit::BeginEdit() {
 void CInstGuiEdit::OnEditTextChanged() {
     m_edit.GetWindowText(m_text);
     SendText();
-    CSynth* synth = GetSynth();
-    if (ISchematicWindow* window = synth ? SynthWindow(*synth).GetSchematicWindow() : nullptr) window->RefreshNavStrip(false);
+    IComponentEngine* synth = GetEngine();
+    if (ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr) window->RefreshNavStrip(false);
 }
 
 void CInstGuiEdit::OnEditEnd(const CString&, const CString&, bool) {
@@ -162,7 +163,7 @@ void CInstGuiEdit::OnEditEnd(const CString&, const CString&, bool) {
     }
     m_notEditing = true;
     if (CConnectorOut* output = OutputAt(kEditingOut)) output->Send(NextTriggerId());
-    if (CSynth* synth = GetSynth()) SynthInvalidateComponent(*synth, nullptr);
+    if (IComponentEngine* synth = GetEngine()) synth->Window().InvalidateComponent(nullptr);
 }
 
 // --- Drawing

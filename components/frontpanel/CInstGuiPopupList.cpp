@@ -9,7 +9,7 @@
 #include "components/frontpanel/ViewValues.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/ISchematicControlParent.h"
 #include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
@@ -120,8 +120,8 @@ void CInstGuiPopupList::L2R_MouseEvent(TriggerId id, MouseMessage* message, WORD
 // --- The list
 
 void CInstGuiPopupList::OpenList() {
-    CSynth* synth = GetSynth();
-    if (!synth || !SynthWindow(*synth).GetSchematicWindow() || m_list.GetSafeHwnd()) return;
+    IComponentEngine* synth = GetEngine();
+    if (!synth || !synth->Window().GetSchematicWindow() || m_list.GetSafeHwnd()) return;
     const TriggerId id = NextTriggerId();
     auto area = PullArea(InputAt(kArea), id);
     if (!area) return;
@@ -155,10 +155,10 @@ void CInstGuiPopupList::ItemChosen() {
     m_currentText = m_list.HoverText();
     if (CConnectorOut* output = OutputAt(kTextOut)) output->Send(NextTriggerId());
     if (CConnectorOut* output = OutputAt(kIndexOut)) output->Send(NextTriggerId());
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth) return;
-    if (ISchematicWindow* window = SynthWindow(*synth).GetSchematicWindow()) window->RefreshNavStrip(false);
-    SynthInvalidateComponent(*synth, nullptr);
+    if (ISchematicWindow* window = synth->Window().GetSchematicWindow()) window->RefreshNavStrip(false);
+    synth->Window().InvalidateComponent(nullptr);
 }
 
 // --- Drawing

@@ -5,7 +5,8 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
+#include "core/SynthWindowLink.h"
 #include "platform/StringUtils.h"
 #include "platform/mfc/CArchive.h"
 
@@ -95,8 +96,8 @@ void CInstIndexSelector::L2R_TriggerId(TriggerId id, WORD index) {
     BuildOptions();
     if (!m_changed) return;
     m_changed = false;
-    if (CSynth* synth = GetSynth()) {
-        if ((index == kSortInput || index == kNameInput) && IsInCurrentModule()) SynthInvalidateComponent(*synth, this);
+    if (IComponentEngine* synth = GetEngine()) {
+        if ((index == kSortInput || index == kNameInput) && IsInCurrentModule()) synth->Window().InvalidateComponent(this);
         if (id != m_lastSentId) {
             m_lastSentId = id;
             SendOutputs(id);

@@ -5,7 +5,8 @@
 #include "components/frontpanel/ViewValues.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
+#include "core/SynthWindowLink.h"
 #include "platform/Codepage.h"
 #include "platform/gdiplus/Bitmap.h"
 #include "platform/gdiplus/Font.h"
@@ -26,8 +27,8 @@ const Gdiplus::RectF* CInstMeasureText::R2L_GetArea(TriggerId id, WORD) {
 }
 
 void CInstMeasureText::Measure(TriggerId id) {
-    CSynth* synth = GetSynth();
-    if (!synth || !SynthSchematicWindow(*synth)) return;
+    IComponentEngine* synth = GetEngine();
+    if (!synth || !synth->Window().GetSchematicWindow()) return;
     m_box = Gdiplus::RectF();
     CConnectorIn* textInput = InputAt(0);
     const CString text = textInput ? textInput->R2L_GetString(id) : CString();

@@ -1,9 +1,10 @@
 #include "components/frontpanel/CInstMouseCapture.h"
 
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
+#include "core/SynthWindowLink.h"
 #include "window/CWnd.h"
 
 CInstMouseCapture::CInstMouseCapture(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
@@ -28,8 +29,8 @@ void CInstMouseCapture::L2R_TriggerId(TriggerId id, WORD index) {
     if (!UpdateIfChanged(static_cast<std::int32_t>(id), m_lastId)) return;
     if (index == 1) {
         m_capturing = true;
-        if (CSynth* synth = GetSynth())
-            if (ISchematicWindow* window = SynthSchematicWindow(*synth)) window->CaptureMouse();
+        if (IComponentEngine* synth = GetEngine())
+            if (ISchematicWindow* window = synth->Window().GetSchematicWindow()) window->CaptureMouse();
         m_hold.Take();
     } else if (index == 2) {
         Release();

@@ -3,15 +3,16 @@
 #include "components/generic/CInstAllMaths.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/MouseMessage.h"
+#include "core/SynthWindowLink.h"
 
 void CInstMouseDragAbs::L2R_MouseEvent(TriggerId, MouseMessage* message, WORD) {
     if (!message) return;
     switch (message->code) {
     case MouseMessage::LeftDown: {
-        CSynth* synth = GetSynth();
-        if (!m_armed && !(synth && SynthMouseCaptureHolder(*synth))) m_armed = true;
+        IComponentEngine* synth = GetEngine();
+        if (!m_armed && !(synth && synth->Window().GetMouseCaptureHolder())) m_armed = true;
         return;
     }
     case MouseMessage::MoveCaptured:

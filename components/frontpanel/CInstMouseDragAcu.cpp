@@ -5,9 +5,10 @@
 #include "components/generic/CInstAllMaths.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
+#include "core/SynthWindowLink.h"
 #include "platform/mfc/CArchive.h"
 #include "window/CWnd.h"
 
@@ -74,8 +75,8 @@ void CInstMouseDragAcu::Stop() {
 }
 
 void CInstMouseDragAcu::BeginDrag(TriggerId id, MouseMessage& message) {
-    CSynth* synth = GetSynth();
-    ISchematicWindow* window = synth ? SynthSchematicWindow(*synth) : nullptr;
+    IComponentEngine* synth = GetEngine();
+    ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr;
     m_workArea = GetMonitorWorkArea(window ? window->GetWindowHandle() : nullptr);
     m_hold.Take();
     for (int a = 0; a < AxisCount(); ++a) {

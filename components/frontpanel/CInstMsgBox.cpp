@@ -2,8 +2,9 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/ISchematicWindow.h"
+#include "core/SynthWindowLink.h"
 #include "platform/FileUtils.h"
 #include "platform/win32/MessageSink.h"
 #include "window/IDialogService.h"
@@ -30,7 +31,7 @@ void CInstMsgBox::L2R_TriggerId(TriggerId id, WORD index) {
     const int buttons = InputAt(4) ? InputAt(4)->R2L_GetInt(NextTriggerId()) : 0;
     if (caption.IsEmpty() && (!captionInput || captionInput->GetLinks().empty())) caption = GetProductName();
 
-    ISchematicWindow* window = SynthSchematicWindow(*GetSynth());
+    ISchematicWindow* window = GetEngine()->Window().GetSchematicWindow();
     m_result = window ? GetDialogService().MessageBox(window->GetWindowHandle(), text, caption,
                                                       ButtonsFlag(buttons) | IconFlag(icon))
                       : 0;

@@ -7,11 +7,13 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/ColourGeometry.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
+#include "core/IModule.h"
 #include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthWindowLink.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
 
@@ -40,7 +42,7 @@ CInstMultiLineEdit::~CInstMultiLineEdit() {
     // An edit still open closes without a record: there is no component left to change.
     m_editingEditor.reset();
     if (m_redrawQueued && !IsSynthBeingDestroyed())
-        if (CSynth* synth = GetSynth()) SynthRegistries(*synth).RemoveRedrawTimerListener(this);
+        if (IComponentEngine* synth = GetEngine()) synth->Listeners().RemoveRedrawTimerListener(this);
 }
 
 // --- Record
@@ -78,30 +80,30 @@ void CInstMultiLineEdit::DetachLinks() {
 
 void CInstMultiLineEdit::Stop() {
     if (m_redrawQueued) {
-        if (CSynth* synth = GetSynth()) SynthRegistries(*synth).RemoveRedrawTimerListener(this);
+        if (IComponentEngine* synth = GetEngine()) synth->Listeners().RemoveRedrawTimerListener(this);
         m_redrawQueued = false;
     }
     CInst::Stop();
 }
 
 bool CInstMultiLineEdit::InShownModule() {
-    CSynth* synth = GetSynth();
-    return synth && m_parent && SynthCurrentModule(*synth) == m_parent;
+    IComponentEngine* synth = GetEngine();
+    return synth && m_parent && synth->GetCurrentModule() == m_parent;
 }
 
 void CInstMultiLineEdit::RequestRedraw() {
     if (!InShownModule()) return;
     if (!ExternalEventInProgress) {
-        SynthInvalidateComponent(*GetSynth(), this);
+        GetEngine()->Window().InvalidateComponent(this);
         return;
     }
     if (m_redrawQueued) return;
     m_redrawQueued = true;
-    SynthRegistries(*GetSynth()).AddRedrawTimerListener(this);
+    GetEngine()->Listeners().AddRedrawTimerListener(this);
 }
 
 bool CInstMultiLineEdit::OnRedrawTimer() {
-    if (InShownModule()) SynthInvalidateComponent(*GetSynth(), this);
+    if (InShownModule()) GetEngine()->Window().InvalidateComponent(this);
     m_redrawQueued = false;
     return true;
 }
@@ -186,14 +188,14 @@ std::vector<CString>* CInstMultiLineEdit::R2L_GetStringArray(TriggerId, WORD) { 
 
 // --- Editing
 
-float CInstMultiLineEdit::GetFontSize() { return 2.0f * (m_parent ? ModuleZoom(*m_parent) : 1.0f); }
+float CInstMultiLineEdit::GetFontSize() { return 2.0f * (m_parent ? AsModule(*m_parent).GetZoom() : 1.0f); }
 
 void CInstMultiLineEdit::OpenEditor(Gdiplus::PointF point) {
-    CSynth* synth = GetSynth();
-    ISchematicWindow* window = synth ? SynthSchematicWindow(*synth) : nullptr;
+    IComponentEngine* synth = GetEngine();
+    ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr;
     if (m_editingEditor->HasWindow() || !window || !m_parent) return;
-    m_editingEditor->OpenOver(window, RectF(m_x + 1.0f, m_y, m_width, m_height), ModuleZoom(*m_parent),
-                              ModuleViewOffset(*m_parent), m_state, point);
+    m_editingEditor->OpenOver(window, RectF(m_x + 1.0f, m_y, m_width, m_height), AsModule(*m_parent).GetZoom(),
+                              AsModule(*m_parent).GetViewOffset(), m_state, point);
 }
 
 void CInstMultiLineEdit::HandleMouse(MouseMessage* message) {
@@ -210,8 +212,8 @@ int CInstMultiLineEdit::OnEditEnd(const CMultiLineStateData& start, const CMulti
     m_state = now;
     m_drawingEditor->RestoreState(now);
     m_drawingStale = false;
-    CSynth* synth = GetSynth();
-    return m_editingEditor->FinishEdit(*this, synth ? SynthSchematicWindow(*synth) : nullptr, start, now);
+    IComponentEngine* synth = GetEngine();
+    return m_editingEditor->FinishEdit(*this, synth ? synth->Window().GetSchematicWindow() : nullptr, start, now);
 }
 
 void CInstMultiLineEdit::SetStateData(CStateData* state) {

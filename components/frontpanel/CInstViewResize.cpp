@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "core/CConnectorIn.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
+#include "core/IModule.h"
 #include "core/SynthWindowLink.h"
 #include "modules/CInstModuleGui.h"
 
@@ -24,8 +25,8 @@ void CInstViewResize::L2R_TriggerId(TriggerId, WORD index) {
     gui->SetViewRect(false, Gdiplus::RectF(current.X, current.Y, width, height));
     // An enclosing panel repaints through the GUI's own View input.
     if (auto* guiInput = static_cast<CConnectorIn*>(gui->GetInputForLink(0))) guiInput->R2L_Redraw(id);
-    CSynth* synth = gui->GetSynth();
+    IComponentEngine* synth = gui->GetEngine();
     CInstCustom* module = gui->GetParent();
-    if (synth && module && ModuleAsComponent(*module).IsInCurrentModule())
-        SynthWindow(*synth).QueueRedraw(nullptr, Gdiplus::RectF(), false);
+    if (synth && module && AsModule(*module).AsComponent().IsInCurrentModule())
+        synth->Window().QueueRedraw(nullptr, Gdiplus::RectF(), false);
 }

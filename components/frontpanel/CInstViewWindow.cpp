@@ -8,7 +8,7 @@
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
 #include "core/CRenderQualityScope.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/MouseMessage.h"
 #include "core/MousePositionInfo.h"
 #include "core/SynthWindowLink.h"
@@ -151,12 +151,12 @@ void CInstViewWindow::Paint(Gdiplus::Graphics& target, const RECT& invalid) {
 }
 
 void CInstViewWindow::SendMouse(int code, POINT client, float wheel) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth || !m_visible) return;
     MouseMessage message(code, Gdiplus::PointF(float(client.x) / kStep, float(client.y) / kStep), kStep);
     message.wheel = wheel;
     const TriggerId id = NextTriggerId();
-    SynthWindow(*synth).SetMouseTarget(this);
+    synth->Window().SetMouseTarget(this);
     CConnectorOut* view = OutputAt(0);
     if (!view) return;
     // A link deleted since the capture is no longer the route.

@@ -7,9 +7,10 @@
 #include "core/CConnectorOut.h"
 #include "core/CParsePath.h"
 #include "core/CStateData.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/ISchematicWindow.h"
 #include "core/SynthSessionState.h"
+#include "core/SynthWindowLink.h"
 #include "platform/StringUtils.h"
 
 namespace {
@@ -72,9 +73,9 @@ bool PullLinkedString(CConnectorIn* input, TriggerId id, CString& text) {
 CString ResolveInitialFolder(CInst& component, CConnectorIn* input, TriggerId id) {
     CString text;
     const bool linked = PullLinkedString(input, id, text);
-    CSynth* synth = component.GetSynth();
+    IComponentEngine* synth = component.GetEngine();
     if (!synth) return text;
-    const CString schematicFolder = SynthSession(*synth).GetSchematicFolder();
+    const CString schematicFolder = synth->Session().GetSchematicFolder();
     CParsePath path(text, true);
     if (path.IsRelative()) path.SetPath(path.MakeAbsolute(schematicFolder), true);
     if (linked && path.GetFolder().IsEmpty()) path.SetPath(schematicFolder, true);
@@ -82,16 +83,16 @@ CString ResolveInitialFolder(CInst& component, CConnectorIn* input, TriggerId id
 }
 
 HWND DialogOwner(CInst& component) {
-    CSynth* synth = component.GetSynth();
-    ISchematicWindow* window = synth ? SynthSchematicWindow(*synth) : nullptr;
+    IComponentEngine* synth = component.GetEngine();
+    ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr;
     return window ? window->GetWindowHandle() : nullptr;
 }
 
 void ApplyDialogChoice(CInst& component, CStateData& chosen) {
     std::unique_ptr<CStateData> before(component.GetStateData());
     component.SetStateData(&chosen);
-    CSynth* synth = component.GetSynth();
-    if (synth && SynthSchematicWindow(*synth)) component.PushUndoState(before.release());
+    IComponentEngine* synth = component.GetEngine();
+    if (synth && synth->Window().GetSchematicWindow()) component.PushUndoState(before.release());
 }
 
 void FinishPathChoice(CInst& component, CStateData* chosen, CConnectorOut* done, CConnectorOut* cancelled) {
@@ -101,5 +102,5 @@ void FinishPathChoice(CInst& component, CStateData* chosen, CConnectorOut* done,
 }
 
 void RedrawSchematicWindow(CInst& component) {
-    if (CSynth* synth = component.GetSynth()) SynthInvalidateComponent(*synth, nullptr);
+    if (IComponentEngine* synth = component.GetEngine()) synth->Window().InvalidateComponent(nullptr);
 }

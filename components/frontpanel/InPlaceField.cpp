@@ -3,7 +3,7 @@
 #include "components/frontpanel/ViewValues.h"
 #include "core/CConnectorIn.h"
 #include "core/CInst.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
 #include "core/SynthWindowLink.h"
@@ -21,8 +21,8 @@ MousePositionInfo* PointerInfo(CConnectorIn* area, std::uint32_t id, const Gdipl
 
 bool PressOpens(CInst& component, CConnectorIn* area, CConnectorIn* view, std::uint32_t id, MouseMessage* message,
                 const std::function<void()>& open) {
-    CSynth* synth = component.GetSynth();
-    if (!message || message->code != MouseMessage::LeftDown || !synth || SynthWindow(*synth).GetMouseCaptureHolder())
+    IComponentEngine* synth = component.GetEngine();
+    if (!message || message->code != MouseMessage::LeftDown || !synth || synth->Window().GetMouseCaptureHolder())
         return false;
     const auto field = PullArea(area, id);
     if (!field || !field->Contains(message->x, message->y)) return false;

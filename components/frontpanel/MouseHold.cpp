@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "core/CConnectorIn.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthWindowLink.h"
 #include "window/CWnd.h"
 
 MouseHold::~MouseHold() {
-    if (CSynth* synth = m_owner.GetSynth()) {
-        if (SynthMouseCaptureHolder(*synth) == &m_owner) SynthSetMouseCaptureHolder(*synth, nullptr);
-        SynthRegistries(*synth).RemoveMouseCaptureComponent(&m_owner);
+    if (IComponentEngine* synth = m_owner.GetEngine()) {
+        if (synth->Window().GetMouseCaptureHolder() == &m_owner) synth->Window().SetMouseCaptureHolder(nullptr);
+        synth->Listeners().RemoveMouseCaptureComponent(&m_owner);
     }
     ShowHiddenCursor();
 }
@@ -18,26 +19,26 @@ MouseHold::~MouseHold() {
 CConnectorIn* MouseHold::RouteInput() const { return AsInput(m_owner.GetInputConnector(0)); }
 
 void MouseHold::Take() {
-    if (CSynth* synth = m_owner.GetSynth()) {
-        SynthSetMouseCaptureHolder(*synth, &m_owner);
-        SynthRegistries(*synth).AddMouseCaptureComponent(&m_owner);
+    if (IComponentEngine* synth = m_owner.GetEngine()) {
+        synth->Window().SetMouseCaptureHolder(&m_owner);
+        synth->Listeners().AddMouseCaptureComponent(&m_owner);
     }
     if (CConnectorIn* input = RouteInput()) input->R2L_SetMouseCapture(m_owner.NextTriggerId());
 }
 
 void MouseHold::GiveUp() {
-    if (CSynth* synth = m_owner.GetSynth()) {
-        SynthSetMouseCaptureHolder(*synth, nullptr);
-        SynthRegistries(*synth).RemoveMouseCaptureComponent(&m_owner);
+    if (IComponentEngine* synth = m_owner.GetEngine()) {
+        synth->Window().SetMouseCaptureHolder(nullptr);
+        synth->Listeners().RemoveMouseCaptureComponent(&m_owner);
     }
     if (CConnectorIn* input = RouteInput()) input->R2L_ReleaseMouseCapture(m_owner.NextTriggerId());
 }
 
 bool MouseHold::Holds() {
-    CSynth* synth = m_owner.GetSynth();
+    IComponentEngine* synth = m_owner.GetEngine();
     if (!synth) return false;
-    const auto& listed = SynthRegistries(*synth).GetMouseCaptureComponents();
-    return SynthMouseCaptureHolder(*synth) == &m_owner || std::find(listed.begin(), listed.end(), &m_owner) != listed.end();
+    const auto& listed = synth->Listeners().GetMouseCaptureComponents();
+    return synth->Window().GetMouseCaptureHolder() == &m_owner || std::find(listed.begin(), listed.end(), &m_owner) != listed.end();
 }
 
 void MouseHold::HideCursor() {

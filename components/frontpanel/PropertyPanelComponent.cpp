@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "core/ComponentEnvironment.h"
 #include "core/ConnectorTypeIds.h"
 #include "core/PrimitiveSymbolData.h"
 #include "modules/CInstCustom.h"
