@@ -5,35 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "dsp/CDspBase.h"
-#include "dsp/CDspTranslator.h"
-#include "dsp/DspCodeError.h"
 #include "dsp/DspFormat.h"
 #include "fuzz/FuzzSupport.h"
-
-namespace {
+#include "support/DspCode.h"
 
 using qm::fuzz::Require;
-
-// -1 when the translator reads the text whole, else where it stops; -2 when a code step gave up.
-int TranslatorStop(const std::string& text) {
-    static CDspBase<CDspTranslator> translator;
-    const char* first = text.c_str();
-    const char* last = first + std::strlen(first);
-    translator.BeginTranslation();
-    translator.BeginParse(first);
-    int stop = -2;
-    try {
-        const char* at = translator.Parse(first, last);
-        stop = at == last ? -1 : int(at - first);
-    } catch (const DspCodeError&) {
-    } catch (int) {
-    }
-    translator.EndTranslation();
-    return stop;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qm::fuzz::PrepareEngine();
@@ -45,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const ColourSpan& span : first)
         Require(span.start >= 0 && span.start <= length && span.end >= span.start - 1 && span.end < length);
     Require(FormatDspCode(text, second) == stop && first == second);
-    const int translator = TranslatorStop(text);
+    const int translator = qm::test::DspTranslatorStop(text);
     Require(translator == -2 || translator == stop);
     return 0;
 }

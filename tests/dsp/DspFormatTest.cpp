@@ -14,11 +14,10 @@
 #include "TestPaths.h"
 #include "dsp/CDspBase.h"
 #include "dsp/CDspFormatter.h"
-#include "dsp/CDspTranslator.h"
-#include "dsp/DspCodeError.h"
 #include "dsp/DspTranslate.h"
 #include "support/CapturingMessageSink.h"
 #include "support/ColouringTable.h"
+#include "support/DspCode.h"
 #include "support/DspGrammarTexts.h"
 
 namespace {
@@ -33,25 +32,6 @@ constexpr COLORREF kValue = CDspFormatter::kValue;
 
 const std::vector<qm::test::ColourName> kDspColourNames = {
     {kDirective, "directive"}, {kSymbol, "symbol"}, {kKeyword, "keyword"}, {kVariable, "variable"}, {kValue, "value"}};
-
-// Where the translator stops reading the text (its first zero character ends it): -1 when it
-// reads it whole; -2 when a code step gave up, which ends a translation without a stop.
-int TranslatorStop(const std::string& source) {
-    static CDspBase<CDspTranslator> translator;
-    const char* first = source.c_str();
-    const char* last = first + std::strlen(first);
-    translator.BeginTranslation();
-    translator.BeginParse(first);
-    int stop = -2;
-    try {
-        const char* at = translator.Parse(first, last);
-        stop = at == last ? -1 : int(at - first);
-    } catch (const DspCodeError&) {
-    } catch (int) {
-    }
-    translator.EndTranslation();
-    return stop;
-}
 
 int Format(const std::string& text) {
     ColourSpanList spans;
@@ -194,7 +174,7 @@ TEST(DspFormat, StopsExactlyWhereTheTranslatorStops) {
     for (const std::string& text : texts) {
         for (std::size_t length = 0; length <= text.size(); ++length) {
             const std::string prefix = text.substr(0, length);
-            const int translator = TranslatorStop(prefix);
+            const int translator = qm::test::DspTranslatorStop(prefix);
             if (translator == -2) continue;
             ++compared;
             ASSERT_EQ(Format(prefix), translator) << prefix;
@@ -261,9 +241,9 @@ TEST(DspFormat, LargeAndDeeplyNestedTextsEndWithoutExhaustingTheStack) {
         for (int i = 0; i < 10000; ++i) text += body;
         text += "1";
         EXPECT_EQ(Format(text), 9);
-        EXPECT_EQ(TranslatorStop(text), 9);
+        EXPECT_EQ(qm::test::DspTranslatorStop(text), 9);
     }
     std::string blocks = "float y; ";
     for (int i = 0; i < 10000; ++i) blocks += "hop(2){";
-    EXPECT_EQ(Format(blocks), TranslatorStop(blocks));
+    EXPECT_EQ(Format(blocks), qm::test::DspTranslatorStop(blocks));
 }
