@@ -160,7 +160,10 @@ const char* CDspBase<Actions>::Parse(const char* first, const char* last) {
     namespace sp = boost::spirit::classic;
     m_depth = 0;
     m_nestingExceeded = false;
-    const char* stop = sp::parse(first, last, m_grammar, m_skipper).stop;
+    // The skipper as the scanner's own iteration policy: it skips in place before every element.
+    const char* stop = first;
+    sp::scanner<const char*, sp::scanner_policies<code_skip_iteration_policy>> scan(stop, last);
+    m_grammar.parse(scan);
     sp::parse_info<const char*> skipped = sp::parse(stop, last, m_skipper);
     return skipped.hit ? skipped.stop : stop;
 }
