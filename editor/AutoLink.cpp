@@ -88,7 +88,7 @@ bool InBody(const InstHandle& component, PointF p, float zoom) {
 
 }  // namespace
 
-bool CSchematicModifier::HitTestConnectorAt(PointF p, InstHandle& component, int& connectorNumber) const {
+bool SchematicEditingModel::HitTestConnectorAt(PointF p, InstHandle& component, int& connectorNumber) const {
     connectorNumber = -1;
     CInstCustom* shown = GetShownModule();
     if (!m_synth || !shown) return false;
@@ -109,7 +109,7 @@ bool CSchematicModifier::HitTestConnectorAt(PointF p, InstHandle& component, int
     return false;
 }
 
-bool CSchematicModifier::CanLinkAt(PointF a, PointF b, bool ignoreExisting) const {
+bool SchematicEditingModel::CanLinkAt(PointF a, PointF b, bool ignoreExisting) const {
     InstHandle source(nullptr), target(nullptr);
     int m = -1, n = -1;
     if (!HitTestConnectorAt(a, source, m) || !HitTestConnectorAt(b, target, n)) return false;
@@ -117,7 +117,7 @@ bool CSchematicModifier::CanLinkAt(PointF a, PointF b, bool ignoreExisting) cons
     return CanAutoLink(source, m, target, n);
 }
 
-bool CSchematicModifier::CanAutoLink(const InstHandle& source, int outputNumber, const InstHandle& target,
+bool SchematicEditingModel::CanAutoLink(const InstHandle& source, int outputNumber, const InstHandle& target,
                                      int inputNumber) const {
     if (GetKeyState(VK_SHIFT) < 0) return true;
     const ConnectorTypeId output = source.GetConnectorType(outputNumber);
@@ -148,7 +148,7 @@ std::vector<CInst*> Neighbours(const InstHandle& component, bool left) {
 
 }  // namespace
 
-std::vector<ConnectorPair> CSchematicModifier::FindAutoLinkFromLeft(const InstHandle& component) const {
+std::vector<ConnectorPair> SchematicEditingModel::FindAutoLinkFromLeft(const InstHandle& component) const {
     if (component.GetInputCount() == 0) return {};
     const float zoom = GetZoom();
     for (CInst* neighbour : Neighbours(component, true)) {
@@ -165,7 +165,7 @@ std::vector<ConnectorPair> CSchematicModifier::FindAutoLinkFromLeft(const InstHa
     return {};
 }
 
-std::vector<ConnectorPair> CSchematicModifier::FindAutoLinkFromRight(const InstHandle& component) const {
+std::vector<ConnectorPair> SchematicEditingModel::FindAutoLinkFromRight(const InstHandle& component) const {
     if (component.GetOutputCount() == 0) return {};
     const float zoom = GetZoom();
     for (CInst* neighbour : Neighbours(component, false)) {
@@ -182,28 +182,28 @@ std::vector<ConnectorPair> CSchematicModifier::FindAutoLinkFromRight(const InstH
     return {};
 }
 
-std::vector<ConnectorPair> CSchematicModifier::CollectAutoLinksFromLeft(std::vector<InstHandle> components) const {
+std::vector<ConnectorPair> SchematicEditingModel::CollectAutoLinksFromLeft(std::vector<InstHandle> components) const {
     std::vector<ConnectorPair> proposals;
     for (const InstHandle& component : components)
         for (const ConnectorPair& pair : FindAutoLinkFromLeft(component)) proposals.push_back(pair);
     return proposals;
 }
 
-std::vector<ConnectorPair> CSchematicModifier::CollectAutoLinksFromRight(std::vector<InstHandle> components) const {
+std::vector<ConnectorPair> SchematicEditingModel::CollectAutoLinksFromRight(std::vector<InstHandle> components) const {
     std::vector<ConnectorPair> proposals;
     for (const InstHandle& component : components)
         for (const ConnectorPair& pair : FindAutoLinkFromRight(component)) proposals.push_back(pair);
     return proposals;
 }
 
-std::vector<ConnectorPair> CSchematicModifier::GetAutoLinkProposals(std::vector<InstHandle> components) const {
+std::vector<ConnectorPair> SchematicEditingModel::GetAutoLinkProposals(std::vector<InstHandle> components) const {
     std::vector<ConnectorPair> proposals = CollectAutoLinksFromLeft(components);
     const std::vector<ConnectorPair> right = CollectAutoLinksFromRight(std::move(components));
     proposals.insert(proposals.end(), right.begin(), right.end());
     return proposals;
 }
 
-std::vector<ConnectorPair> CSchematicModifier::LinkSelected() const {
+std::vector<ConnectorPair> SchematicEditingModel::LinkSelected() const {
     std::vector<InstHandle> order = m_selection;
     std::stable_sort(order.begin(), order.end(), InstHandleLessByPosition);
     std::vector<ConnectorPair> pairs;

@@ -45,7 +45,7 @@ CConnectorIn* InputOf(CInst* component, int index) {
 
 }  // namespace
 
-InstHandle CSchematicModifier::MakeModule(std::vector<InstHandle> set) {
+InstHandle SchematicEditingModel::MakeModule(std::vector<InstHandle> set) {
     const std::vector<InstHandle> given = std::move(set);
     CInstCustom* parent = nullptr;
     std::vector<CInst*> components;

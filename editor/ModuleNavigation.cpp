@@ -40,23 +40,11 @@ float LimitedOffset(float value, float zoom) {
 
 }  // namespace
 
-float CSchematicModifier::LimitZoom(float zoom) {
-    if (std::isnan(zoom)) return 1.0f;
-    return std::clamp(std::round(zoom), 1.0f, kMaxZoom);
-}
-
-bool CSchematicModifier::IsModuleInSchematic(const CInstCustom* module) const { return IsComponentInSchematic(module); }
-
-bool CSchematicModifier::IsComponentInSchematic(const CInst* component) const {
-    CInstCustom* root = m_synth ? m_synth->GetRootModule() : nullptr;
-    return component && (component == root || ContainsByPointer(root, component, 0));
-}
-
-InstHandle CSchematicModifier::GetRootModule() const { return InstHandle(m_synth ? m_synth->GetRootModule() : nullptr); }
+InstHandle SchematicEditingModel::GetRootModule() const { return InstHandle(m_synth ? m_synth->GetRootModule() : nullptr); }
 
 // --- Module switching
 
-bool CSchematicModifier::EnterModule(const InstHandle& module) {
+bool SchematicEditingModel::EnterModule(const InstHandle& module) {
     if (!module.IsEnterableModule() || !m_synth || !module.Enter()) return false;
     ClearSelection(false);
     LimitStoredView();
@@ -84,7 +72,7 @@ bool CSchematicModifier::EnterModule(const InstHandle& module) {
     return true;
 }
 
-bool CSchematicModifier::LeaveModule() {
+bool SchematicEditingModel::LeaveModule() {
     CInstCustom* shown = GetShownModule();
     CInstCustom* parent = shown ? shown->GetParent() : nullptr;
     if (!parent) return false;
@@ -100,7 +88,7 @@ bool CSchematicModifier::LeaveModule() {
     return true;
 }
 
-void CSchematicModifier::ShowModule(const InstHandle& module) {
+void SchematicEditingModel::ShowModule(const InstHandle& module) {
     if (!module.IsEnterableModule() || !m_synth || module.Get() == GetShownModule()) return;
     CInstCustom* target = static_cast<CInstCustom*>(module.Get());
     m_synth->SwitchToModule(target);
@@ -117,7 +105,7 @@ void CSchematicModifier::ShowModule(const InstHandle& module) {
     if (m_window) m_window->RedrawNow();
 }
 
-bool CSchematicModifier::GoToNavItem(int index) {
+bool SchematicEditingModel::GoToNavItem(int index) {
     if (!m_synth || index < 0 || index >= static_cast<int>(m_navItems.size())) return false;
     CInstCustom* target = m_navItems[static_cast<std::size_t>(index)];
     CInstCustom* root = m_synth->GetRootModule();
@@ -159,7 +147,14 @@ bool CSchematicModifier::GoToNavItem(int index) {
     return true;
 }
 
-void CSchematicModifier::RebuildNavItems() {
+void SchematicEditingModel::ForgetEngine(bool sameEngine) {
+    if (!sameEngine) m_selection.clear();
+    m_navItems.clear();
+    m_bookmarks.clear();
+    if (m_synth) RebuildNavItems();
+}
+
+void SchematicEditingModel::RebuildNavItems() {
     m_navItems.clear();
     for (CInstCustom* module = GetShownModule(); module; module = module->GetParent())
         m_navItems.insert(m_navItems.begin(), module);
@@ -170,7 +165,7 @@ void CSchematicModifier::RebuildNavItems() {
 
 // --- View
 
-RectF CSchematicModifier::GetVisibleArea() const {
+RectF SchematicEditingModel::GetVisibleArea() const {
     RECT client{};
     if (m_window) m_window->GetClientRect(&client);
     const PointF offset = GetScrollOffset();
@@ -179,13 +174,13 @@ RectF CSchematicModifier::GetVisibleArea() const {
                  float(client.right - client.left) / zoom, float(client.bottom - client.top) / zoom);
 }
 
-void CSchematicModifier::SetScrollOffset(PointF offset) {
+void SchematicEditingModel::SetScrollOffset(PointF offset) {
     CInstCustom* module = GetShownModule();
     if (!m_synth || !module) return;
     module->SetViewOffset(PointF(std::round(offset.X), std::round(offset.Y)));
 }
 
-void CSchematicModifier::SetZoom(float zoom, bool updateStatus) {
+void SchematicEditingModel::SetZoom(float zoom, bool updateStatus) {
     CInstCustom* module = GetShownModule();
     if (!module || !module->IsEnterableModule()) return;
     const float old = GetZoom();
@@ -199,7 +194,7 @@ void CSchematicModifier::SetZoom(float zoom, bool updateStatus) {
     if (updateStatus) TellStatusWindowZoom();
 }
 
-void CSchematicModifier::LimitStoredView() {
+void SchematicEditingModel::LimitStoredView() {
     CInstCustom* module = GetShownModule();
     if (!module || !module->IsEnterableModule()) return;
     const float zoom = LimitZoom(module->GetZoom());
@@ -208,14 +203,14 @@ void CSchematicModifier::LimitStoredView() {
     module->SetViewOffset(PointF(LimitedOffset(offset.X, zoom), LimitedOffset(offset.Y, zoom)));
 }
 
-void CSchematicModifier::RedrawViews(const void* origin) {
+void SchematicEditingModel::RedrawViews(const void* origin) {
     if (m_window && origin != m_window) m_window->RedrawNow();
     RefreshNavStrip(false);
 }
 
 // --- Bookmarks
 
-void CSchematicModifier::SetBookmark(int virtualKey) {
+void SchematicEditingModel::SetBookmark(int virtualKey) {
     CInstCustom* shown = GetShownModule();
     if (!shown) return;
     m_bookmarks.erase(virtualKey);
@@ -226,7 +221,7 @@ void CSchematicModifier::SetBookmark(int virtualKey) {
     RefreshNavStrip(false);
 }
 
-void CSchematicModifier::JumpToBookmark(int virtualKey) {
+void SchematicEditingModel::JumpToBookmark(int virtualKey) {
     const auto entry = m_bookmarks.find(virtualKey);
     if (!m_synth || entry == m_bookmarks.end()) return;
     CInstCustom* root = m_synth->GetRootModule();
@@ -245,7 +240,7 @@ void CSchematicModifier::JumpToBookmark(int virtualKey) {
     ShowModule(InstHandle(target));
 }
 
-CString CSchematicModifier::GetBookmarkLabel(const InstHandle& module) const {
+CString SchematicEditingModel::GetBookmarkLabel(const InstHandle& module) const {
     CString label;
     for (const auto& [key, bookmarked] : m_bookmarks) {
         if (bookmarked != module.Get() || module.IsEmpty()) continue;
@@ -255,7 +250,7 @@ CString CSchematicModifier::GetBookmarkLabel(const InstHandle& module) const {
     return label;
 }
 
-void CSchematicModifier::DropBookmarksInside(const InstHandle& module) {
+void SchematicEditingModel::DropBookmarksInside(const InstHandle& module) {
     CInstCustom* removed = EnterableModule(module.Get());
     if (!removed) return;
     std::map<int, CInstCustom*> kept;
@@ -264,7 +259,7 @@ void CSchematicModifier::DropBookmarksInside(const InstHandle& module) {
     m_bookmarks = std::move(kept);
 }
 
-void CSchematicModifier::ForgetModule(const InstHandle& module) {
+void SchematicEditingModel::ForgetModule(const InstHandle& module) {
     CInstCustom* removed = EnterableModule(module.Get());
     if (!removed) return;
     DropBookmarksInside(module);
@@ -282,7 +277,7 @@ void CSchematicModifier::ForgetModule(const InstHandle& module) {
 
 namespace {
 
-void StepWireless(CSchematicModifier& view, NavigationCycles* cycles, const InstHandle& from, bool forward) {
+void StepWireless(SchematicEditingModel& view, NavigationCycles* cycles, const InstHandle& from, bool forward) {
     if (!cycles) return;
     if (from.IsWireless()) cycles->wirelessOrigin = cycles->wirelessCurrent = from.Get();
     if (!cycles->IsWirelessActive()) return;
@@ -306,42 +301,42 @@ void StepWireless(CSchematicModifier& view, NavigationCycles* cycles, const Inst
 
 }  // namespace
 
-void CSchematicModifier::NextWirelessPartner(const InstHandle& from) {
+void SchematicEditingModel::NextWirelessPartner(const InstHandle& from) {
     if (m_synth) StepWireless(*this, Cycles(), from, true);
 }
 
-void CSchematicModifier::PrevWirelessPartner(const InstHandle& from) {
+void SchematicEditingModel::PrevWirelessPartner(const InstHandle& from) {
     if (m_synth) StepWireless(*this, Cycles(), from, false);
 }
 
-bool CSchematicModifier::IsWirelessCycleActive() const {
+bool SchematicEditingModel::IsWirelessCycleActive() const {
     const NavigationCycles* cycles = Cycles();
     return cycles && cycles->IsWirelessActive();
 }
 
-int CSchematicModifier::GetWirelessCycleInfo(int* count, bool* isInput) const {
+int SchematicEditingModel::GetWirelessCycleInfo(int* count, bool* isInput) const {
     const NavigationCycles* cycles = Cycles();
     if (!cycles || !cycles->IsWirelessActive()) return -1;
     return InstHandle(cycles->wirelessOrigin).GetWirelessPartnerIndex(InstHandle(cycles->wirelessCurrent), count, isInput);
 }
 
-void CSchematicModifier::ResetCycles() {
+void SchematicEditingModel::ResetCycles() {
     if (NavigationCycles* cycles = Cycles()) {
         cycles->wirelessOrigin = cycles->wirelessCurrent = nullptr;
         cycles->syncOrigin = cycles->syncCurrent = nullptr;
     }
 }
 
-bool CSchematicModifier::IsSyncCycleActive() const {
+bool SchematicEditingModel::IsSyncCycleActive() const {
     const NavigationCycles* cycles = Cycles();
     return cycles && cycles->IsSyncActive();
 }
 
-void CSchematicModifier::EndSyncCycle() {
+void SchematicEditingModel::EndSyncCycle() {
     if (NavigationCycles* cycles = Cycles()) cycles->syncOrigin = cycles->syncCurrent = nullptr;
 }
 
-void CSchematicModifier::FindSyncedModules(const InstHandle& module, const InstHandle& reference,
+void SchematicEditingModel::FindSyncedModules(const InstHandle& module, const InstHandle& reference,
                                            std::vector<InstHandle>& out, bool includeReference) const {
     struct Walk {
         const InstHandle& reference;
@@ -367,7 +362,7 @@ namespace {
 
 // Steps the synchronised-copy cycle from the single selected module; false when the selection
 // does not start one.
-bool StepSyncCopies(CSchematicModifier& view, NavigationCycles* cycles, bool forward) {
+bool StepSyncCopies(SchematicEditingModel& view, NavigationCycles* cycles, bool forward) {
     const std::vector<InstHandle>& selection = view.GetSelection();
     if (!cycles || selection.size() != 1) return false;
     const InstHandle selected = selection.front();
@@ -400,10 +395,10 @@ bool StepSyncCopies(CSchematicModifier& view, NavigationCycles* cycles, bool for
 
 }  // namespace
 
-void CSchematicModifier::FocusNext(const InstHandle& from) { StepFocus(from, true); }
-void CSchematicModifier::FocusPrev(const InstHandle& from) { StepFocus(from, false); }
+void SchematicEditingModel::FocusNext(const InstHandle& from) { StepFocus(from, true); }
+void SchematicEditingModel::FocusPrev(const InstHandle& from) { StepFocus(from, false); }
 
-void CSchematicModifier::StepFocus(const InstHandle& from, bool forward) {
+void SchematicEditingModel::StepFocus(const InstHandle& from, bool forward) {
     CInstCustom* shown = GetShownModule();
     if (!m_synth || !shown) return;
     if (from.IsEmpty() && StepSyncCopies(*this, Cycles(), forward)) return;
@@ -431,22 +426,22 @@ void CSchematicModifier::StepFocus(const InstHandle& from, bool forward) {
     target.NotifySelected();
 }
 
-InstHandle CSchematicModifier::NextInTabOrder(const InstHandle& from) const {
+InstHandle SchematicEditingModel::NextInTabOrder(const InstHandle& from) const {
     CInstCustom* shown = GetShownModule();
     if (!m_synth || !shown) return InstHandle(nullptr);
     CInst* next = shown->GetContents().NextInTabOrder(from.Get(), false);
     return InstHandle(next == from.Get() ? nullptr : next);
 }
 
-InstHandle CSchematicModifier::PrevInTabOrder(const InstHandle& from) const {
+InstHandle SchematicEditingModel::PrevInTabOrder(const InstHandle& from) const {
     CInstCustom* shown = GetShownModule();
     if (!m_synth || !shown) return InstHandle(nullptr);
     CInst* previous = shown->GetContents().PrevInTabOrder(from.Get(), false);
     return InstHandle(previous == from.Get() ? nullptr : previous);
 }
 
-bool CSchematicModifier::IsPcKeyboardMidiActive() const { return m_synth && m_synth->Midi().IsPcKeyboardMidiActive(); }
+bool SchematicEditingModel::IsPcKeyboardMidiActive() const { return m_synth && m_synth->Midi().IsPcKeyboardMidiActive(); }
 
-void CSchematicModifier::TogglePcKeyboardMidi() {
+void SchematicEditingModel::TogglePcKeyboardMidi() {
     if (m_synth) m_synth->Midi().TogglePcKeyboardMidi();
 }

@@ -1,6 +1,6 @@
-// The editing model of the schematic view (CSchematicModifier): the selection, moving, resizing,
-// removing and restoring components, placing new ones from the toolbox and the toggles of the
-// selected modules. Rectangles and points are schematic pixels of the shown module.
+// The editing model (SchematicEditingModel): hit tests, the selection, moving, resizing, removing
+// and restoring components, placing new ones from the toolbox and the toggles of the selected
+// modules. Rectangles and points are schematic pixels of the shown module.
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -25,6 +25,7 @@
 #include "platform/win32/Sync.h"
 #include "platform/win32/Time.h"
 #include "stream/StandaloneAudio.h"
+#include "window/KeyState.h"
 
 using Gdiplus::PointF;
 using Gdiplus::RectF;
@@ -79,7 +80,7 @@ private:
 
 // --- Selection
 
-void CSchematicModifier::ClearSelection(bool autoCloseProperties) {
+void SchematicEditingModel::ClearSelection(bool autoCloseProperties) {
     {
         const DepthScope<BYTE> clearing(&m_clearingSelection);
         if (autoCloseProperties && GetPreferences().m_autoCloseProperties) {
@@ -91,7 +92,7 @@ void CSchematicModifier::ClearSelection(bool autoCloseProperties) {
     if (m_guiSelection) m_guiSelection->SetModule(nullptr);
 }
 
-void CSchematicModifier::SetSelected(const InstHandle& component, bool add) {
+void SchematicEditingModel::SetSelected(const InstHandle& component, bool add) {
     if (component.IsEmpty()) return;
     const auto it = std::find(m_selection.begin(), m_selection.end(), component);
     if (add) {
@@ -101,11 +102,11 @@ void CSchematicModifier::SetSelected(const InstHandle& component, bool add) {
     }
 }
 
-bool CSchematicModifier::IsSelected(const InstHandle& component) const {
+bool SchematicEditingModel::IsSelected(const InstHandle& component) const {
     return !component.IsEmpty() && std::find(m_selection.begin(), m_selection.end(), component) != m_selection.end();
 }
 
-void CSchematicModifier::SelectAt(int x, int y, bool toggle) {
+void SchematicEditingModel::SelectAt(int x, int y, bool toggle) {
     InstHandle hit(nullptr);
     if (!HitTestComponent(PointF(static_cast<float>(x), static_cast<float>(y)), hit)) return;
     if (toggle) {
@@ -116,7 +117,7 @@ void CSchematicModifier::SelectAt(int x, int y, bool toggle) {
     SetSelected(hit, true);
 }
 
-std::vector<InstHandle> CSchematicModifier::FindComponentsInRect(RectF area, bool enclosed) const {
+std::vector<InstHandle> SchematicEditingModel::FindComponentsInRect(RectF area, bool enclosed) const {
     std::vector<InstHandle> found;
     CInstCustom* shown = GetShownModule();
     if (!m_synth || !shown) return found;
@@ -131,7 +132,7 @@ std::vector<InstHandle> CSchematicModifier::FindComponentsInRect(RectF area, boo
     return found;
 }
 
-void CSchematicModifier::SelectInRect(RectF area, bool keep, bool enclosed) {
+void SchematicEditingModel::SelectInRect(RectF area, bool keep, bool enclosed) {
     const std::vector<InstHandle> found = FindComponentsInRect(area, enclosed);
     if (!keep) ClearSelection(true);
     // One hash look-up per found component, so a large area costs linear time.
@@ -150,19 +151,19 @@ void CSchematicModifier::SelectInRect(RectF area, bool keep, bool enclosed) {
         std::erase_if(m_selection, [&](const InstHandle& handle) { return leaving.count(handle.Get()) != 0; });
 }
 
-void CSchematicModifier::SelectEnclosed(RectF area, bool keep) { SelectInRect(area, keep, true); }
+void SchematicEditingModel::SelectEnclosed(RectF area, bool keep) { SelectInRect(area, keep, true); }
 
-void CSchematicModifier::SelectTouched(RectF area, bool keep) { SelectInRect(area, keep, false); }
+void SchematicEditingModel::SelectTouched(RectF area, bool keep) { SelectInRect(area, keep, false); }
 
-bool CSchematicModifier::SelectionHasModule() const {
+bool SchematicEditingModel::SelectionHasModule() const {
     return std::any_of(m_selection.begin(), m_selection.end(), [](const InstHandle& h) { return h.IsEnterableModule(); });
 }
 
-bool CSchematicModifier::IsSingleModuleShowingProperties() const {
+bool SchematicEditingModel::IsSingleModuleShowingProperties() const {
     return m_selection.size() == 1 && m_selection.front().IsShowingProperties();
 }
 
-std::vector<InstHandle> CSchematicModifier::GetTabOrder(bool focusableOnly) const {
+std::vector<InstHandle> SchematicEditingModel::GetTabOrder(bool focusableOnly) const {
     std::vector<InstHandle> order;
     CInstCustom* shown = GetShownModule();
     if (!m_synth || !shown) return order;
@@ -175,7 +176,7 @@ std::vector<InstHandle> CSchematicModifier::GetTabOrder(bool focusableOnly) cons
 
 // --- Moving and resizing
 
-void CSchematicModifier::MoveComponents(const std::vector<InstHandle>& components, float dx, float dy) {
+void SchematicEditingModel::MoveComponents(const std::vector<InstHandle>& components, float dx, float dy) {
     if (components.empty()) return;
     const float zoom = GetZoom();
     // Truncated toward zero, so a drag shorter than a unit moves nothing either way.
@@ -197,14 +198,14 @@ void CSchematicModifier::MoveComponents(const std::vector<InstHandle>& component
     components.front().RebuildParentConnectors();
 }
 
-void CSchematicModifier::MoveSelection(float dx, float dy, bool refreshNavigator) {
+void SchematicEditingModel::MoveSelection(float dx, float dy, bool refreshNavigator) {
     if (m_selection.empty()) return;
     const std::vector<InstHandle> selection = m_selection;
     MoveComponents(selection, dx, dy);
     if (refreshNavigator) RefreshNavStrip(true);
 }
 
-void CSchematicModifier::DuplicateSelection(float dx, float dy) {
+void SchematicEditingModel::DuplicateSelection(float dx, float dy) {
     if (m_selection.empty()) return;
     std::vector<InstHandle> copies;
     copies.reserve(m_selection.size());
@@ -218,7 +219,7 @@ void CSchematicModifier::DuplicateSelection(float dx, float dy) {
     RefreshNavStrip(true);
 }
 
-void CSchematicModifier::FlashSelection() {
+void SchematicEditingModel::FlashSelection() {
     if (m_selection.empty()) return;
     if (m_window) m_window->RebuildBackBuffer();
     m_selection.front().SetFlag(1);
@@ -228,7 +229,7 @@ void CSchematicModifier::FlashSelection() {
     if (m_window) m_window->RedrawNow();
 }
 
-void CSchematicModifier::ResizeComponents(const std::vector<InstHandle>& components, float dw, float dh) {
+void SchematicEditingModel::ResizeComponents(const std::vector<InstHandle>& components, float dw, float dh) {
     if (components.empty() || components.front().IsEmpty()) return;
     const float zoom = GetZoom();
     const InstHandle& first = components.front();
@@ -238,7 +239,7 @@ void CSchematicModifier::ResizeComponents(const std::vector<InstHandle>& compone
     first.Get()->Resize(static_cast<float>(width), static_cast<float>(height));
 }
 
-void CSchematicModifier::ResizeSelection(float dw, float dh) {
+void SchematicEditingModel::ResizeSelection(float dw, float dh) {
     if (m_selection.empty()) return;
     const std::vector<InstHandle> selection = m_selection;
     ResizeComponents(selection, dw, dh);
@@ -246,7 +247,7 @@ void CSchematicModifier::ResizeSelection(float dw, float dh) {
 
 // --- Removing and restoring
 
-RemovedComponents CSchematicModifier::RemoveComponents(std::vector<InstHandle> components) {
+RemovedComponents SchematicEditingModel::RemoveComponents(std::vector<InstHandle> components) {
     const std::vector<InstHandle> taken = std::move(components);
     RemovedComponents removed;
     for (const InstHandle& component : taken) {
@@ -270,7 +271,7 @@ RemovedComponents CSchematicModifier::RemoveComponents(std::vector<InstHandle> c
     return removed;
 }
 
-bool CSchematicModifier::RestoreComponents(RemovedComponents& removed) {
+bool SchematicEditingModel::RestoreComponents(RemovedComponents& removed) {
     if (removed.IsEmpty()) return false;
     if (!removed.ParentsAreAlive()) {
         AfxMessageBox("CSchematicModifier::RestoreComponents> module of the removed components deleted");
@@ -295,7 +296,7 @@ bool CSchematicModifier::RestoreComponents(RemovedComponents& removed) {
 
 // --- Placing from the toolbox
 
-int CSchematicModifier::GetPlacementRule(std::int16_t typeId) const {
+int SchematicEditingModel::GetPlacementRule(std::int16_t typeId) const {
     if (!m_synth) return 0;
     CInstCustom* shown = GetShownModule();
     const bool inModule = shown && shown != m_synth->GetRootModule();
@@ -333,11 +334,11 @@ int CSchematicModifier::GetPlacementRule(std::int16_t typeId) const {
     }
 }
 
-int CSchematicModifier::GetPlacementRuleForItem(const CGOToolboxItem* item) const {
+int SchematicEditingModel::GetPlacementRuleForItem(const CGOToolboxItem* item) const {
     return item ? GetPlacementRule(static_cast<std::int16_t>(item->GetTypeId())) : 0;
 }
 
-bool CSchematicModifier::CanPlace(std::int16_t typeId) const { return GetPlacementRule(typeId) != 0; }
+bool SchematicEditingModel::CanPlace(std::int16_t typeId) const { return GetPlacementRule(typeId) != 0; }
 
 namespace {
 
@@ -348,7 +349,7 @@ PointF ClampPlacement(PointF point, float extent, float left) {
 
 }  // namespace
 
-InstHandle CSchematicModifier::FinishPlacement(CInst* component) {
+InstHandle SchematicEditingModel::FinishPlacement(CInst* component) {
     const InstHandle handle(component);
     if (handle.IsEmpty()) return handle;
     const RectF body = component->GetBodyRect(1.0f);
@@ -358,14 +359,14 @@ InstHandle CSchematicModifier::FinishPlacement(CInst* component) {
     return handle;
 }
 
-CInst* CSchematicModifier::PlaceComponent(PointF point, std::int16_t typeId, CInstCustom* target) {
+CInst* SchematicEditingModel::PlaceComponent(PointF point, std::int16_t typeId, CInstCustom* target) {
     if (!target) return nullptr;
     const float c = target->GetZoom();
     const PointF at = ClampPlacement(point, kSchematicExtent * GetZoom(), c);
     return target->AddComponentAt(static_cast<int>(std::lround(at.X)), static_cast<int>(std::lround(at.Y)), typeId, c);
 }
 
-InstHandle CSchematicModifier::AddPrimitive(PointF point, std::int16_t typeId, CInstCustom* module) {
+InstHandle SchematicEditingModel::AddPrimitive(PointF point, std::int16_t typeId, CInstCustom* module) {
     CInst* component = PlaceComponent(point, typeId, module ? module : GetShownModule());
     if (!component) return InstHandle(nullptr);
     if (IsWirelessType(component->GetTypeId())) {
@@ -380,7 +381,7 @@ InstHandle CSchematicModifier::AddPrimitive(PointF point, std::int16_t typeId, C
     return FinishPlacement(component);
 }
 
-InstHandle CSchematicModifier::AddModuleFromToolbox(PointF point, IToolboxModuleEntry* entry, CInstCustom* module) {
+InstHandle SchematicEditingModel::AddModuleFromToolbox(PointF point, IToolboxModuleEntry* entry, CInstCustom* module) {
     CInstCustom* target = module ? module : GetShownModule();
     if (!target || !entry) return InstHandle(nullptr);
     const float c = target->GetZoom();
@@ -391,51 +392,122 @@ InstHandle CSchematicModifier::AddModuleFromToolbox(PointF point, IToolboxModule
     return FinishPlacement(copy);
 }
 
-InstHandle CSchematicModifier::AddToolboxItem(PointF point, const CGOToolboxItem* item, CInstCustom* module) {
+InstHandle SchematicEditingModel::AddToolboxItem(PointF point, const CGOToolboxItem* item, CInstCustom* module) {
     if (!item) return InstHandle(nullptr);
     if (IToolboxModuleEntry* entry = item->GetModuleEntry()) return AddModuleFromToolbox(point, entry, module);
     return AddPrimitive(point, static_cast<std::int16_t>(item->GetTypeId()), module);
 }
 
-void CSchematicModifier::SetInsertionPoint(PointF windowPoint) {
+void SchematicEditingModel::SetInsertionPoint(PointF windowPoint) {
     const PointF offset = GetScrollOffset();
     const float zoom = GetZoom();
     m_insertionPoint = PointF((windowPoint.X + offset.X) / zoom, (windowPoint.Y + offset.Y) / zoom);
 }
 
-void CSchematicModifier::SetModified(bool modified) {
+void SchematicEditingModel::SetModified(bool modified) {
     if (m_synth) m_synth->SetModified(modified);
 }
 
-void CSchematicModifier::SetLastWireless(const CString& label, ConnectorTypeId type) {
+void SchematicEditingModel::SetLastWireless(const CString& label, ConnectorTypeId type) {
     m_lastWirelessLabel = label;
     m_lastWirelessType = type;
 }
 
 // --- The selected modules
 
-void CSchematicModifier::SetSelectedPropertiesPinned(bool pinned) {
+void SchematicEditingModel::SetSelectedPropertiesPinned(bool pinned) {
     for (const InstHandle& component : m_selection)
         if (component.HasPropertiesGui()) component.SetPropertiesPinned(pinned);
 }
 
-void CSchematicModifier::ToggleSelectedProperties() {
+void SchematicEditingModel::ToggleSelectedProperties() {
     for (const InstHandle& component : m_selection)
         if (component.HasPropertiesGui()) component.ToggleProperties();
 }
 
-void CSchematicModifier::ToggleSelectedPanelEditMode() {
+void SchematicEditingModel::ToggleSelectedPanelEditMode() {
     const bool anyOff = AnySelectedPanelEditOff();
     for (const InstHandle& component : m_selection)
         if (component.CanToggleEditPanel() && component.IsPanelEditModeOff() == anyOff) component.TogglePanelEditMode();
 }
 
-void CSchematicModifier::ToggleSelectedShowInParent() {
+void SchematicEditingModel::ToggleSelectedShowInParent() {
     const bool anyShown = AnySelectedShownInParent();
     for (const InstHandle& component : m_selection)
         if (component.HasFrontPanelGui() && component.IsShownInParent() == anyShown) component.SetShownInParent(!anyShown);
 }
 
-void CSchematicModifier::ExportSelectedModule() {
+void SchematicEditingModel::ExportSelectedModule() {
     if (m_selection.size() == 1 && m_selection.front().IsEnterableModule()) m_selection.front().RunExportVst();
+}
+
+// --- Hit tests, zoom and the selected components
+
+namespace {
+
+float RoundHalfAway(float value) { return std::round(value); }
+
+bool BodyContains(const RectF& body, PointF p) {
+    return p.X >= body.X && p.Y >= body.Y && p.X < body.X + body.Width && p.Y < body.Y + body.Height;
+}
+
+// Body, then label, as the hit test tries them for one component.
+bool Hits(const InstHandle& handle, PointF point, float zoom, bool ctrl) {
+    if (handle.IsEmpty()) return false;
+    if ((IsEditingEnvironment() || handle.IsEnterableModule()) && BodyContains(handle.GetBodyRectScaled(zoom), point)) return true;
+    return (ctrl || !handle.Get()->GetLabel().IsEmpty()) && handle.HitLabel(point, zoom);
+}
+
+}  // namespace
+
+int SchematicEditingModel::HitTestConnectorName(const InstHandle& component, PointF point, bool ctrl) const {
+    if (!IsEditingEnvironment() || !component.HasUserConnectors() || !IsSelected(component)) return -1;
+    for (int n = 0; n < component.GetConnectorCount(); ++n) {
+        if (!ctrl && component.GetConnectorName(n).IsEmpty()) continue;
+        if (BodyContains(GetConnectorLabelRect(component, n), point)) return n;
+    }
+    return -1;
+}
+
+bool SchematicEditingModel::HitTestComponent(PointF point, InstHandle& hit) const {
+    CInstCustom* module = GetShownModule();
+    if (!m_synth || !module) return false;
+    const float zoom = GetZoom();
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    // Only selected components show their connector names, so only they are hit on them.
+    for (auto it = m_selection.rbegin(); it != m_selection.rend(); ++it) {
+        if (Hits(*it, point, zoom, ctrl) || HitTestConnectorName(*it, point, ctrl) >= 0) {
+            hit = *it;
+            return true;
+        }
+    }
+    const auto& components = module->GetContents().GetComponents();
+    for (auto it = components.rbegin(); it != components.rend(); ++it) {
+        const InstHandle handle(it->get());
+        if (Hits(handle, point, zoom, ctrl)) {
+            hit = handle;
+            return true;
+        }
+    }
+    return false;
+}
+
+void SchematicEditingModel::ZoomTo(float zoom, PointF offset) {
+    CInstCustom* module = GetShownModule();
+    if (!module) return;
+    module->SetZoom(LimitZoom(zoom));
+    module->SetViewOffset(PointF(RoundHalfAway(offset.X), RoundHalfAway(offset.Y)));
+    TellStatusWindowZoom();
+    RefreshNavStrip(true);
+}
+
+void SchematicEditingModel::ResetZoom() { ZoomTo(std::max(1.0f, GetPreferences().m_defaultZoom), PointF(0, 0)); }
+
+void SchematicEditingModel::CollectSelectedComponents(std::vector<CInst*>& components) const {
+    for (const InstHandle& handle : m_selection) components.push_back(handle.Get());
+}
+
+bool SchematicEditingModel::AllSelectedAreModules() const {
+    return std::all_of(m_selection.begin(), m_selection.end(),
+                       [](const InstHandle& handle) { return handle.Get() && handle.Get()->IsEnterableModule(); });
 }

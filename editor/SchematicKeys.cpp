@@ -109,15 +109,15 @@ void CSchematicWnd::SetToolboxModel(IToolboxModel* model) {
 
 // --- Engine side of the keys
 
-void CSchematicModifier::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
+void SchematicEditingModel::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
     if (m_synth) m_synth->Midi().OnKeyDown(key, repeatCount, flags);
 }
 
-void CSchematicModifier::OnKeyUp(UINT key, UINT repeatCount, UINT flags) {
+void SchematicEditingModel::OnKeyUp(UINT key, UINT repeatCount, UINT flags) {
     if (m_synth) m_synth->Midi().OnKeyUp(key, repeatCount, flags);
 }
 
-std::vector<InstHandle> CSchematicModifier::CollectDistinctComponents(std::vector<InstHandle> components) {
+std::vector<InstHandle> SchematicEditingModel::CollectDistinctComponents(std::vector<InstHandle> components) {
     std::vector<CInst*>* engineList = m_synth ? &m_synth->GetRuntime().m_toolboxComponents : nullptr;
     if (engineList) engineList->clear();
     if (components.size() == 1 && components.front().IsEnterableModule()) {

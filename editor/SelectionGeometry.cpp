@@ -1,5 +1,5 @@
 // The selection's geometry: bounds of components, links and connector tags, the action list and
-// its buttons (CSchematicModifier, schematic pixels).
+// its buttons (SchematicEditingModel, schematic pixels).
 #include <algorithm>
 #include <unordered_set>
 
@@ -51,35 +51,7 @@ CInst* TargetOwner(const CLink* link) { return link->GetTarget() ? link->GetTarg
 
 }  // namespace
 
-NavigationCycles* CSchematicModifier::Cycles() const { return schematic_engine::Cycles(m_synth); }
-
-CInst* CSchematicModifier::ShownCycleMember(CInst* member) const {
-    CInstCustom* shown = GetShownModule();
-    if (!member || !shown) return nullptr;
-    const CModuleContents& contents = shown->GetContents();
-    if (contents.Contains(member)) return member;
-    for (const auto& component : contents.GetComponents()) {
-        CInst* module = component.get();
-        if (!module || !module->IsEnterableModule()) continue;
-        if (static_cast<CInstCustom*>(module)->GetContents().Contains(member))
-            return InstHandle(member).IsWirelessOut419() ? module : nullptr;
-    }
-    return nullptr;
-}
-
-RectF CSchematicModifier::WindowRectOf(const InstHandle& component) const {
-    return SchematicToWindow(component.GetBodyRectScaled(GetZoom()));
-}
-
-Graphics* CSchematicModifier::MeasuringGraphics() const {
-    if (!m_measureGraphics) {
-        m_measureBitmap = std::make_unique<Bitmap>(1, 1, PixelFormat32bppPARGB);
-        m_measureGraphics = std::make_unique<Graphics>(m_measureBitmap.get());
-    }
-    return m_measureGraphics.get();
-}
-
-std::vector<LinkHandle> CSchematicModifier::GetSelectionLinks() const {
+std::vector<LinkHandle> SchematicEditingModel::GetSelectionLinks() const {
     std::vector<LinkHandle> links;
     CInstCustom* shown = GetShownModule();
     if (!shown || m_selection.empty()) return links;
@@ -91,16 +63,7 @@ std::vector<LinkHandle> CSchematicModifier::GetSelectionLinks() const {
     return links;
 }
 
-std::vector<LinkHandle> CSchematicModifier::GetShownModuleLinks() const {
-    std::vector<LinkHandle> links;
-    CInstCustom* shown = m_synth ? GetShownModule() : nullptr;
-    if (!shown) return links;
-    links.reserve(shown->GetContents().GetLinks().size());
-    for (CLink* link : shown->GetContents().GetLinks()) links.emplace_back(link);
-    return links;
-}
-
-RectF CSchematicModifier::GetComponentsBounds(const std::vector<InstHandle>& components, bool innerLinks, bool labels,
+RectF SchematicEditingModel::GetComponentsBounds(const std::vector<InstHandle>& components, bool innerLinks, bool labels,
                                               bool selectionLinks) {
     if (components.empty()) return RectF();
     const float zoom = GetZoom();
@@ -123,11 +86,11 @@ RectF CSchematicModifier::GetComponentsBounds(const std::vector<InstHandle>& com
     return bounds;
 }
 
-RectF CSchematicModifier::GetSelectedComponentsBounds(bool innerLinks, bool labels, bool selectionLinks) {
+RectF SchematicEditingModel::GetSelectedComponentsBounds(bool innerLinks, bool labels, bool selectionLinks) {
     return GetComponentsBounds(m_selection, innerLinks, labels, selectionLinks);
 }
 
-RectF CSchematicModifier::GetSelectionBounds(bool withLinks) {
+RectF SchematicEditingModel::GetSelectionBounds(bool withLinks) {
     if (m_selection.empty()) return RectF();
     const float z = GetZoom();
     RectF r = GetSelectedComponentsBounds(true, true, false);
@@ -162,32 +125,6 @@ RectF CSchematicModifier::GetSelectionBounds(bool withLinks) {
     return RectF(r.X - q, r.Y - q, r.Width + 2 * q + z / 2, r.Height + 3 * q);
 }
 
-CString CSchematicModifier::GetTagText(const CString& name) {
-    const int marker = name.Find(kNameMarker);
-    return marker >= 0 ? name.Mid(marker + 2) : name;
-}
-
-RectF CSchematicModifier::GetLabelRect(const InstHandle& component) const {
-    return component.GetLabelRect(MeasuringGraphics(), GetZoom());
-}
-
-RectF CSchematicModifier::GetConnectorLabelRect(const InstHandle& component, int connector) const {
-    const float z = GetZoom();
-    CString text = GetTagText(component.GetConnectorName(connector));
-    if (text.IsEmpty()) text = "New Name";
-    const PointF point = component.GetConnectorPoint(connector, z);
-    const SizeF size = MeasureTextInPixels(MeasuringGraphics(), text, kArialRegular, 1.1f * z);
-    RectF rect(0, point.Y - z, size.Width, size.Height + z / 2);
-    if (component.IsInputNumber(connector)) {
-        rect.X = point.X - size.Width - 2 * z;
-        rect.Width += 0.86f * z;
-    } else {
-        rect.X = point.X + 1.14f * z;
-        rect.Width += z;
-    }
-    return rect;
-}
-
 namespace {
 
 template <typename Label>
@@ -204,19 +141,19 @@ RectF UniteLabels(const InstHandle& component, int first, int end, Label label) 
 
 }  // namespace
 
-RectF CSchematicModifier::GetInputLabelsBounds(const InstHandle& component) {
+RectF SchematicEditingModel::GetInputLabelsBounds(const InstHandle& component) {
     return UniteLabels(component, 0, component.GetInputCount(),
                        [&](int n) { return GetConnectorLabelRect(component, n); });
 }
 
-RectF CSchematicModifier::GetOutputLabelsBounds(const InstHandle& component) {
+RectF SchematicEditingModel::GetOutputLabelsBounds(const InstHandle& component) {
     return UniteLabels(component, component.GetInputCount(), component.GetConnectorCount(),
                        [&](int n) { return GetConnectorLabelRect(component, n); });
 }
 
 // --- Action list
 
-std::vector<int> CSchematicModifier::GetActionList() const {
+std::vector<int> SchematicEditingModel::GetActionList() const {
     std::vector<int> codes;
     if (m_selection.empty()) return codes;
     const bool single = m_selection.size() == 1;
@@ -243,18 +180,18 @@ std::vector<int> CSchematicModifier::GetActionList() const {
     return codes;
 }
 
-int CSchematicModifier::GetActionCode(int index) const {
+int SchematicEditingModel::GetActionCode(int index) const {
     const std::vector<int> codes = GetActionList();
     return index >= 0 && static_cast<std::size_t>(index) < codes.size() ? codes[static_cast<std::size_t>(index)] : -1;
 }
 
-RectF CSchematicModifier::GetActionButtonRect(int index) {
+RectF SchematicEditingModel::GetActionButtonRect(int index) {
     const float z = GetZoom();
     const RectF box = GetSelectedComponentsBounds(true, false, false);
     return RectF(box.X + z / 2 + 2 * z * static_cast<float>(index), box.Y + box.Height + 1, 2 * z, 2 * z);
 }
 
-int CSchematicModifier::HitTestActionButtons(PointF point) {
+int SchematicEditingModel::HitTestActionButtons(PointF point) {
     const RectF box = GetSelectedComponentsBounds(true, false, false);
     if (IsEmptyRect(box)) return -1;
     const int count = static_cast<int>(GetActionList().size());
@@ -267,11 +204,11 @@ int CSchematicModifier::HitTestActionButtons(PointF point) {
     return -1;
 }
 
-bool CSchematicModifier::AnySelectedShownInParent() const {
+bool SchematicEditingModel::AnySelectedShownInParent() const {
     return std::any_of(m_selection.begin(), m_selection.end(), [](const InstHandle& h) { return h.IsShownInParent(); });
 }
 
-bool CSchematicModifier::AnySelectedPanelEditOff() const {
+bool SchematicEditingModel::AnySelectedPanelEditOff() const {
     return std::any_of(m_selection.begin(), m_selection.end(),
                        [](const InstHandle& h) { return h.CanToggleEditPanel() && h.IsPanelEditModeOff(); });
 }

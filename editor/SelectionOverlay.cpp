@@ -1,6 +1,6 @@
 // What the editor draws over the rendered module area about the selection and the navigation
 // cycles: partner and copy rings, highlights and outlines, copy counts, connector name tags and
-// the strip of action buttons (CSchematicModifier, window pixels).
+// the strip of action buttons (SchematicRenderer, window pixels).
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -148,26 +148,27 @@ std::vector<CInst*> Components(const std::vector<InstHandle>& handles) {
 
 // --- The whole overlay
 
-void CSchematicModifier::DrawSelectionOverlay(Graphics* graphics, const RectF& area, bool showActions, bool shade,
+void SchematicRenderer::DrawSelectionOverlay(Graphics* graphics, const RectF& area, bool showActions, bool shade,
                                               bool showConnectorTags) {
     CInstCustom* shown = GetShownModule();
     // Only the editor selects components or starts cycles.
     if (!IsEditingEnvironment() || !m_synth || !graphics || !shown || !HasDrawableZoom()) return;
-    if (NavigationCycles* cycles = Cycles(); cycles && m_selection.empty()) {
+    if (NavigationCycles* cycles = Cycles(); cycles && m_model.GetSelection().empty()) {
         const CModuleContents& contents = shown->GetContents();
+        // The cycle's member stands for the selection it started from.
         if (contents.Contains(cycles->wirelessCurrent))
-            m_selection.emplace_back(cycles->wirelessCurrent);
+            m_model.SetSelection({InstHandle(cycles->wirelessCurrent)});
         else if (contents.Contains(cycles->wirelessOrigin))
-            m_selection.emplace_back(cycles->wirelessOrigin);
+            m_model.SetSelection({InstHandle(cycles->wirelessOrigin)});
     }
     DrawWirelessMarker(graphics);
-    if (m_selection.empty()) return;
+    if (m_model.GetSelection().empty()) return;
     DrawSyncMarker(graphics);
     DrawSelectionMarks(graphics, area, showActions, shade, showConnectorTags);
 
-    if (m_clearingSelection || !m_guiSelection) return;
+    if (m_model.IsClearingSelection() || !m_guiSelection) return;
     CInst* panelModule = m_guiSelection->GetModule();
-    const bool selected = std::any_of(m_selection.begin(), m_selection.end(),
+    const bool selected = std::any_of(m_model.GetSelection().begin(), m_model.GetSelection().end(),
                                       [&](const InstHandle& h) { return panelModule && h.Get() == panelModule; });
     if (selected && !InstHandle(panelModule).IsPanelEditModeOff()) {
         m_guiSelection->Rebuild();
@@ -175,7 +176,7 @@ void CSchematicModifier::DrawSelectionOverlay(Graphics* graphics, const RectF& a
     }
 }
 
-void CSchematicModifier::DrawWirelessMarker(Graphics* graphics) {
+void SchematicRenderer::DrawWirelessMarker(Graphics* graphics) {
     const NavigationCycles* cycles = Cycles();
     if (!cycles || !cycles->wirelessCurrent) return;
     bool currentEnd = true;
@@ -198,7 +199,7 @@ void CSchematicModifier::DrawWirelessMarker(Graphics* graphics) {
     DrawRingLabel(graphics, label, 1.1f * z, circle, z, &outline);
 }
 
-void CSchematicModifier::DrawSyncMarker(Graphics* graphics) {
+void SchematicRenderer::DrawSyncMarker(Graphics* graphics) {
     const NavigationCycles* cycles = Cycles();
     CInstCustom* shown = GetShownModule();
     if (!cycles || !cycles->syncCurrent || !shown || !shown->GetContents().Contains(cycles->syncCurrent)) return;
@@ -214,23 +215,23 @@ void CSchematicModifier::DrawSyncMarker(Graphics* graphics) {
              RectF(circle.X, circle.Y + 2 * z, circle.Width, 1000), StringAlignmentCenter, StringAlignmentNear);
 }
 
-void CSchematicModifier::DrawSelectionMarks(Graphics* graphics, const RectF& area, bool showActions, bool shade,
+void SchematicRenderer::DrawSelectionMarks(Graphics* graphics, const RectF& area, bool showActions, bool shade,
                                             bool showConnectorTags) {
     CInstCustom* shown = GetShownModule();
     const float z = GetZoom();
     const RectF clip = WindowToSchematic(area);
-    const RectF bounds = GetSelectionBounds(true);
+    const RectF bounds = m_model.GetSelectionBounds(true);
     if (bounds.X > clip.GetRight() || bounds.GetRight() < clip.X || bounds.Y > clip.GetBottom() ||
         bounds.GetBottom() < clip.Y)
         return;
     auto quality = CRenderQualityScope::BeginSmooth(graphics, false);
-    const RectF groupBox = GetSelectedComponentsBounds(true, false, false);
-    const bool clearing = m_clearingSelection != 0;
-    const bool single = m_selection.size() == 1;
-    const bool flashed = m_selection.front().GetFlag() != 0;
+    const RectF groupBox = m_model.GetSelectedComponentsBounds(true, false, false);
+    const bool clearing = m_model.IsClearingSelection();
+    const bool single = m_model.GetSelection().size() == 1;
+    const bool flashed = m_model.GetSelection().front().GetFlag() != 0;
     SolidBrush highlight{Color(single && flashed ? kFlashHighlight : kHighlight)};
     Pen outline(Color(single && flashed ? kFlashOutline : kWhite), z / 4);
-    const std::vector<CInst*> selected = Components(m_selection);
+    const std::vector<CInst*> selected = Components(m_model.GetSelection());
     const bool linksOnTop = false;
     const auto drawSelected = [&](bool noLinks) {
         shown->DrawContents(graphics, selected, {}, true, &clip, false, linksOnTop, noLinks);
@@ -248,18 +249,18 @@ void CSchematicModifier::DrawSelectionMarks(Graphics* graphics, const RectF& are
         graphics->Restore(state);
         if (component.IsEnterableModule()) ClearModuleInside(graphics, component, window);
     };
-    const std::vector<LinkHandle> links = GetSelectionLinks();
-    const bool selfLink = single && HasSelfLink(m_selection.front(), links);
+    const std::vector<LinkHandle> links = m_model.GetSelectionLinks();
+    const bool selfLink = single && HasSelfLink(m_model.GetSelection().front(), links);
 
     drawSelected(false);
     if (!single) {
         if (!clearing) {
-            for (const InstHandle& component : m_selection)
+            for (const InstHandle& component : m_model.GetSelection())
                 if (!shade || component.IsEnterableModule()) drawHighlight(component, false);
         }
         drawSelected(true);
         if (clearing) return;
-        for (const InstHandle& component : m_selection) {
+        for (const InstHandle& component : m_model.GetSelection()) {
             const RectF window = WindowRectOf(component);
             DrawBox(graphics, &outline, window, 2 * z, false);
             DrawCopyText(graphics, component, window);
@@ -267,11 +268,11 @@ void CSchematicModifier::DrawSelectionMarks(Graphics* graphics, const RectF& are
         }
         if (shade && showActions) {
             SolidBrush shadeFill{Color(kShade)};
-            for (const InstHandle& component : m_selection)
+            for (const InstHandle& component : m_model.GetSelection())
                 if (!component.IsEnterableModule()) FillBox(graphics, &shadeFill, WindowRectOf(component), 2 * z, false);
         }
     } else {
-        const InstHandle& component = m_selection.front();
+        const InstHandle& component = m_model.GetSelection().front();
         if (clearing) return;
         const RectF window = WindowRectOf(component);
         drawHighlight(component, showActions && !selfLink);
@@ -292,7 +293,7 @@ void CSchematicModifier::DrawSelectionMarks(Graphics* graphics, const RectF& are
     DrawActionList(graphics, box);
 }
 
-void CSchematicModifier::ClearModuleInside(Graphics* graphics, const InstHandle& module, const RectF& window) {
+void SchematicRenderer::ClearModuleInside(Graphics* graphics, const InstHandle& module, const RectF& window) {
     const float z = GetZoom();
     GraphicsPath inner;
     if (module.PanelHasFrame()) {
@@ -313,7 +314,7 @@ void CSchematicModifier::ClearModuleInside(Graphics* graphics, const InstHandle&
     graphics->Restore(state);
 }
 
-CSchematicModifier::CopyText CSchematicModifier::GetCopyText(const InstHandle& component, const RectF& window) const {
+SchematicRenderer::CopyText SchematicRenderer::GetCopyText(const InstHandle& component, const RectF& window) const {
     const int copies = component.GetSyncCopyCount();
     const bool statistics = GetPreferences().m_showModuleStatistics;
     if (copies <= 1 && !statistics) return {};
@@ -333,14 +334,14 @@ CSchematicModifier::CopyText CSchematicModifier::GetCopyText(const InstHandle& c
     return {text, RectF(window.X + margin * z, window.Y, width, window.Height)};
 }
 
-void CSchematicModifier::DrawCopyText(Graphics* graphics, const InstHandle& component, const RectF& window) {
+void SchematicRenderer::DrawCopyText(Graphics* graphics, const InstHandle& component, const RectF& window) {
     const CopyText copy = GetCopyText(component, window);
     if (copy.text.IsEmpty()) return;
     DrawText(graphics, copy.text, kArialRegular, GetZoom(), kCopyText, copy.box, StringAlignmentNear,
              StringAlignmentFar);
 }
 
-void CSchematicModifier::DrawResizeGrip(Graphics* graphics, const RectF& window, const Pen* pen) {
+void SchematicRenderer::DrawResizeGrip(Graphics* graphics, const RectF& window, const Pen* pen) {
     const float z = GetZoom();
     const float side = 4 * z / 3;
     const RectF box(window.GetRight() - 5 * z / 3, window.GetBottom() - 5 * z / 3, side, side);
@@ -349,13 +350,13 @@ void CSchematicModifier::DrawResizeGrip(Graphics* graphics, const RectF& window,
     graphics->DrawArc(pen, box, 0, 90);
 }
 
-void CSchematicModifier::DrawModuleGuiSelection(Graphics* graphics, const InstHandle& component) {
+void SchematicRenderer::DrawModuleGuiSelection(Graphics* graphics, const InstHandle& component) {
     if (!m_guiSelection || !component.IsEnterableModule() || component.IsPanelEditModeOff()) return;
     if (component.Get() == m_guiSelection->GetModule()) return;
     m_guiSelection->DrawForModule(graphics, component.Get(), GetZoom(), GetScrollOffset());
 }
 
-void CSchematicModifier::DrawComponentsOnTop(Graphics* graphics, const std::vector<InstHandle>& components) {
+void SchematicRenderer::DrawComponentsOnTop(Graphics* graphics, const std::vector<InstHandle>& components) {
     CInstCustom* shown = GetShownModule();
     if (!graphics || components.empty() || !m_synth || !shown) return;
     auto quality = CRenderQualityScope::BeginSmooth(graphics, false);
@@ -365,9 +366,9 @@ void CSchematicModifier::DrawComponentsOnTop(Graphics* graphics, const std::vect
 
 // --- Connector tags
 
-void CSchematicModifier::DrawConnectorTags(Graphics* graphics) {
-    if (!graphics || m_selection.size() != 1) return;
-    const InstHandle& component = m_selection.front();
+void SchematicRenderer::DrawConnectorTags(Graphics* graphics) {
+    if (!graphics || m_model.GetSelection().size() != 1) return;
+    const InstHandle& component = m_model.GetSelection().front();
     const float z = GetZoom();
     auto quality = CRenderQualityScope::BeginSmooth(graphics, false);
     Pen outline(Color(kTagOutline), z / 10);
@@ -407,9 +408,9 @@ void CSchematicModifier::DrawConnectorTags(Graphics* graphics) {
 
 // --- The action strip
 
-void CSchematicModifier::DrawActionList(Graphics* graphics, const RectF& e) {
+void SchematicRenderer::DrawActionList(Graphics* graphics, const RectF& e) {
     if (!graphics) return;
-    const std::vector<int> codes = GetActionList();
+    const std::vector<int> codes = m_model.GetActionList();
     const int n = static_cast<int>(codes.size());
     const float z = GetZoom();
     const float length = (2.0f * float(n) + 1.5f) * z;
@@ -431,7 +432,7 @@ void CSchematicModifier::DrawActionList(Graphics* graphics, const RectF& e) {
     }
     strip.AddArc(e.X, y1 - d, d, d, 90, 90);
     strip.AddLine(e.X, y1 - d / 2, e.X, y0);
-    const bool flashed = !m_selection.empty() && m_selection.front().GetFlag() != 0;
+    const bool flashed = !m_model.GetSelection().empty() && m_model.GetSelection().front().GetFlag() != 0;
     Pen outline(Color(flashed ? kFlashOutline : kWhite), z / 4);
     graphics->DrawPath(&outline, &strip);
     SolidBrush fill{Color(kStripFill)};
@@ -442,11 +443,11 @@ void CSchematicModifier::DrawActionList(Graphics* graphics, const RectF& e) {
                        RectF(e.X + z / 2 + 2 * z * float(i), y0 + 1, 2 * z, 2 * z), &ink);
 }
 
-void CSchematicModifier::DrawActionIcon(Graphics* graphics, int code, const RectF& cell, const Pen* pen) {
+void SchematicRenderer::DrawActionIcon(Graphics* graphics, int code, const RectF& cell, const Pen* pen) {
     if (!graphics || !pen) return;
     const float z = GetZoom();
     const float w = cell.Width;
-    const InstHandle single = m_selection.size() == 1 ? m_selection.front() : InstHandle(nullptr);
+    const InstHandle single = m_model.GetSelection().size() == 1 ? m_model.GetSelection().front() : InstHandle(nullptr);
     std::unique_ptr<Pen> rounded(pen->Clone());
     rounded->SetLineCap(LineCapRound, LineCapRound, DashCapRound);
     const auto onBox = [&] {
@@ -559,7 +560,7 @@ void CSchematicModifier::DrawActionIcon(Graphics* graphics, int code, const Rect
         const float side = outer.Height * 0.6f;
         graphics->DrawEllipse(&inner, outer.X + outer.Width / 2 - side / 2, outer.Y + outer.Height / 2 - side / 2, side,
                               side);
-        if (!AnySelectedShownInParent()) {
+        if (!m_model.AnySelectedShownInParent()) {
             Pen stroke(Color(kIconStroke), z / 8);
             const RectF r = Shrunk(cell, 4, 4);
             graphics->DrawLine(&stroke, r.X, r.GetBottom(), r.GetRight(), r.Y);
@@ -572,7 +573,7 @@ void CSchematicModifier::DrawActionIcon(Graphics* graphics, int code, const Rect
         graphics->DrawRectangle(pen, body);
         const float shackle = r.Width * 0.6f;
         const RectF arc(r.X + (r.Width - shackle) / 2, r.Y, shackle, r.Height * 0.9f);
-        if (AnySelectedPanelEditOff())
+        if (m_model.AnySelectedPanelEditOff())
             graphics->DrawArc(pen, arc, 180, 180);
         else
             graphics->DrawArc(pen, RectF(arc.X + r.Width * 0.3f, arc.Y - r.Height * 0.1f, arc.Width, arc.Height), 180, 140);
@@ -594,4 +595,8 @@ void CSchematicModifier::DrawActionIcon(Graphics* graphics, int code, const Rect
     default:
         break;
     }
+}
+
+RectF SchematicRenderer::WindowRectOf(const InstHandle& component) const {
+    return SchematicToWindow(component.GetBodyRectScaled(GetZoom()));
 }

@@ -27,7 +27,7 @@ void CollectClones(const CAction& action, const InstHandle& source, CInst* node,
 
 }  // namespace
 
-std::vector<std::unique_ptr<CAction>> CSchematicModifier::ReplicateForSyncedCopies(const CAction& action,
+std::vector<std::unique_ptr<CAction>> SchematicEditingModel::ReplicateForSyncedCopies(const CAction& action,
                                                                                    const InstHandle& module) const {
     std::vector<std::unique_ptr<CAction>> clones;
     if (module.IsEnterableModule() && m_synth && m_synth->GetRootModule())
