@@ -60,7 +60,7 @@ public:
     void CancelTimedEvents(const CInst* component, bool force) override;
     // The event clock, seconds; new events are stamped with it.
     double GetEventTime() const override;
-    CTimedEventQueue& GetTimedEventQueue() { return *m_eventQueue; }
+    CTimedEventQueue& GetTimedEventQueue() override { return *m_eventQueue; }
 
     // --- Update bracket: audio may be silenced, recompiles and refreshes wait until the
     // outermost EndUpdate, and one repaint follows. Both ends get the same full and stopAudio.
@@ -77,7 +77,7 @@ public:
     void SetRecompileSuspended(bool suspended) { m_recompileSuspended = suspended; }
 
     // --- Stream code
-    void RebuildStreamCode();
+    void RebuildStreamCode() override;
     // False, doing nothing, while the latch of an earlier reset is set.
     bool AllSoundOff();
     void RearmAllSoundOff() override;
@@ -127,7 +127,7 @@ public:
     // --- State the components share
     CSynthRuntime& GetRuntime() override { return *m_runtime; }
     CBitmapPool& GetBitmapPool() override { return m_bitmapPool; }
-    CCpuLoadMeter& GetCpuLoadMeter() { return m_cpuLoadMeter; }
+    CCpuLoadMeter& GetCpuLoadMeter() override { return m_cpuLoadMeter; }
     CMutex& StateMutex() override { return m_stateMutex; }
     CMutex& ArrayMutex() override { return m_arrayMutex; }
     SynthTeachingGoals& TeachingGoals() override { return *m_teachingGoals; }
@@ -135,13 +135,13 @@ public:
     SynthMidiSlots& Midi() override { return *m_midi; }
     const SynthMidiSlots& Midi() const { return *m_midi; }
     SynthListenerRegistries& Listeners() override { return *m_listeners; }
-    SynthHostAudio& HostAudio() { return *m_hostAudio; }
+    SynthHostAudio& HostAudio() override { return *m_hostAudio; }
     SynthSessionState& Session() override { return *m_session; }
     SynthWindowLink& Window() override { return *m_window; }
     SynthSampleClock& Clock() override { return *m_clock; }
-    SynthCrashReport& CrashReport() { return *m_crashReport; }
+    SynthCrashReport& CrashReport() override { return *m_crashReport; }
     SynthHostWrapper& HostWrapper() override { return *m_hostWrapper; }
-    IStandaloneAudio& AudioDevices() { return *m_audioDevices; }
+    IStandaloneAudio& AudioDevices() override { return *m_audioDevices; }
     // A fresh trigger id or stream-code pass id: the counter, raised first.
     TriggerId NextTriggerId() override { return ++m_triggerCounter; }
     TriggerId GetTriggerCounter() const override { return m_triggerCounter; }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/CSynth.h"
 #include "core/CTimedEventMIDI.h"
 
 void IComponentEngine::PostGuiMidi(CInst& target, const MidiMessage& message) {
@@ -11,3 +12,5 @@ void IComponentEngine::PostGuiMidi(CInst& target, const MidiMessage& message) {
     event->message = message;
     PostGuiTimedEvent(std::move(event));
 }
+
+IComponentEngine* AsEngine(CSynth* synth) { return synth; }

@@ -8,9 +8,14 @@
 #include "core/CInst.h"
 
 class CBitmapPool;
+class CCpuLoadMeter;
 class CMutex;
 class CSynthRuntime;
+class CTimedEventQueue;
 class ExportSettingsStore;
+class IStandaloneAudio;
+class SynthCrashReport;
+class SynthHostAudio;
 class SynthHostWrapper;
 class SynthListenerRegistries;
 class SynthMidiSlots;
@@ -29,6 +34,12 @@ public:
     virtual SynthSessionState& Session() = 0;
     virtual SynthSampleClock& Clock() = 0;
     virtual SynthHostWrapper& HostWrapper() = 0;
+    virtual SynthHostAudio& HostAudio() = 0;
+    virtual SynthCrashReport& CrashReport() = 0;
+    // The stand-alone audio devices (ASIO and DirectSound).
+    virtual IStandaloneAudio& AudioDevices() = 0;
+    virtual CCpuLoadMeter& GetCpuLoadMeter() = 0;
+    virtual CTimedEventQueue& GetTimedEventQueue() = 0;
     virtual CSynthRuntime& GetRuntime() = 0;
     virtual ExportSettingsStore& ExportSettings() = 0;
     virtual CBitmapPool& GetBitmapPool() = 0;
@@ -65,6 +76,8 @@ public:
     // Above 0 while an output sends to more than one link.
     virtual int GetFanOutDepth() const = 0;
     virtual float GetSampleRate() = 0;
+    // While above 0 every audio block is silent.
+    virtual std::int32_t GetAudioStopCount() = 0;
     // The active output's running sample counter; 0 without an output.
     virtual std::uint32_t GetSampleCounter() = 0;
     // The active audio output's sound process; null when none.
@@ -80,6 +93,7 @@ public:
                                                bool syncedModules) = 0;
 
     // --- Stream code
+    virtual void RebuildStreamCode() = 0;
     virtual void Recompile() = 0;
     virtual void RefreshEngine(bool recompile, bool rematchWireless, bool refreshComponents) = 0;
     virtual void RelinkAudioOutput(TriggerId passId) = 0;
@@ -88,3 +102,7 @@ public:
 protected:
     ~IComponentEngine() = default;
 };
+
+// The engine object as a component sees it; null for null. For the engine handed to a constructor,
+// before the component has a parent to find it through.
+IComponentEngine* AsEngine(CSynth* synth);

@@ -31,7 +31,7 @@ StandaloneAudioFactory InstalledFactory = nullptr;
 
 void InstallStandaloneAudio(StandaloneAudioFactory factory) { InstalledFactory = factory; }
 
-std::unique_ptr<IStandaloneAudio> MakeStandaloneAudio(CSynth& synth) {
+std::unique_ptr<IStandaloneAudio> MakeStandaloneAudio(IComponentEngine& synth) {
     if (InstalledFactory) return InstalledFactory(synth);
     return std::make_unique<NoStandaloneAudio>();
 }

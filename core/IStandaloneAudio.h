@@ -7,7 +7,7 @@
 #include <memory>
 
 class CInst;
-class CSynth;
+class IComponentEngine;
 class IAudioOutputSection;
 
 class IStandaloneAudio {
@@ -46,7 +46,7 @@ public:
     virtual void ReleaseEngine() = 0;
 };
 
-using StandaloneAudioFactory = std::unique_ptr<IStandaloneAudio> (*)(CSynth& synth);
+using StandaloneAudioFactory = std::unique_ptr<IStandaloneAudio> (*)(IComponentEngine& synth);
 // Set by the engine assembly before the first engine; without it an engine has no devices.
 void InstallStandaloneAudio(StandaloneAudioFactory factory);
-std::unique_ptr<IStandaloneAudio> MakeStandaloneAudio(CSynth& synth);
+std::unique_ptr<IStandaloneAudio> MakeStandaloneAudio(IComponentEngine& synth);

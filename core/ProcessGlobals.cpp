@@ -21,7 +21,7 @@ const std::map<int, char> PrimitiveShortcutKeys = {
 std::int32_t AudioState = 0;
 CInstStreamAsioIn* ActiveAsioInput = nullptr;
 CInstStreamAsioOut* ActiveAsioOutput = nullptr;
-CSynth* AsioOwnerEngine = nullptr;
+IComponentEngine* AsioOwnerEngine = nullptr;
 bool ExternalEventInProgress = false;
 bool SchematicWindowTakesFocus = true;
 std::atomic<int> DetachSuppressionDepth{0};

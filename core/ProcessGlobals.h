@@ -10,7 +10,7 @@
 
 class CInstStreamAsioIn;
 class CInstStreamAsioOut;
-class CSynth;
+class IComponentEngine;
 
 // Written into every header and archive, and used to read in-memory copies back.
 constexpr std::int16_t SchematicFormatVersion() { return 160; }
@@ -36,7 +36,7 @@ extern const std::map<int, char> PrimitiveShortcutKeys;
 extern std::int32_t AudioState;
 extern CInstStreamAsioIn* ActiveAsioInput;
 extern CInstStreamAsioOut* ActiveAsioOutput;
-extern CSynth* AsioOwnerEngine;
+extern IComponentEngine* AsioOwnerEngine;
 // While above 0, CInst::DetachLinks does nothing and a destroyed module neither stops nor leaves its
 // parent's stop/start list; raised with DepthScope.
 extern std::atomic<int> DetachSuppressionDepth;

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
+#include "core/IStandaloneAudio.h"
 #include "core/ProcessGlobals.h"
 #include "platform/asio/AsioDriverCatalog.h"
 #include "platform/win32/AudioThread.h"
@@ -242,14 +243,14 @@ void ResumeAsio() {
 
 int GetAsioSuspendCount() { return State().suspendCount; }
 
-void SetAsioOwnerSynth(CSynth* synth) {
+void SetAsioOwnerSynth(IComponentEngine* synth) {
     if (!synth || synth == AsioOwnerEngine) return;
     if (AsioOwnerEngine) AsioOwnerEngine->AudioDevices().StopAsio(false);
     synth->AudioDevices().StartAsio(true);
     AsioOwnerEngine = synth;
 }
 
-void ReleaseAsioForSynth(CSynth* synth) {
+void ReleaseAsioForSynth(IComponentEngine* synth) {
     if (!synth || synth != AsioOwnerEngine) return;
     CloseAsioDriver();
     AsioOwnerEngine = nullptr;

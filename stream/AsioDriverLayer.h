@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "platform/asio/AsioDriver.h"
-#include "stream/AudioDeviceSuspension.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/Types.h"
 #include "platform/win32/WindowTypes.h"
+#include "stream/AudioDeviceSuspension.h"
 
-class CSynth;
+class IComponentEngine;
 
 constexpr int kAsioMaxChannels = 32;
 // Longest block the components' channel buffers hold.
@@ -40,9 +40,9 @@ bool OpenAsioDriver(int index, HWND window);
 bool StartAsioDriver();
 void CloseAsioDriver();
 // The device follows the focused window's engine; the previous one stops, selectors untouched.
-void SetAsioOwnerSynth(CSynth* synth);
+void SetAsioOwnerSynth(IComponentEngine* synth);
 // From the engine's destructor: the driver closes when that engine owns it.
-void ReleaseAsioForSynth(CSynth* synth);
+void ReleaseAsioForSynth(IComponentEngine* synth);
 void ShowAsioControlPanel();
 
 float GetAsioSampleRate();

@@ -8,12 +8,13 @@
 #include "catalogue/CPrimitiveSymbol.h"
 #include "core/CConnectorOut.h"
 #include "core/ColourGeometry.h"
-#include "core/ComponentEnvironment.h"
 #include "core/GdiplusHelpers.h"
+#include "core/IComponentEngine.h"
+#include "core/IModule.h"
 #include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
+#include "core/SynthWindowLink.h"
 #include "core/TextDrawing.h"
-#include "modules/CInstCustom.h"
 #include "platform/Codepage.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
@@ -164,20 +165,20 @@ void CInstOptionSelector::ToggleOption(int i) {
 }
 
 bool CInstOptionSelector::IsRedrawable() {
-    CSynth* synth = GetSynth();
-    return synth && !IsStandaloneProgram() && m_parent && SynthCurrentModule(*synth) == m_parent;
+    IComponentEngine* synth = GetEngine();
+    return synth && !IsStandaloneProgram() && m_parent && synth->GetCurrentModule() == m_parent;
 }
 
 void CInstOptionSelector::ClearSelection() {
     if (m_selectedIndex == -1) return;
     m_selectedIndex = -1;
-    if (IsRedrawable()) SynthInvalidateComponent(*GetSynth(), this);
+    if (IsRedrawable()) GetEngine()->Window().InvalidateComponent(this);
 }
 
 void CInstOptionSelector::InvalidateOptions() {
-    CSynth* synth = GetSynth();
-    if (!synth || !m_parent || SynthCurrentModule(*synth) != m_parent) return;
-    const float zoom = m_parent->GetZoom();
+    IComponentEngine* synth = GetEngine();
+    if (!synth || !m_parent || synth->GetCurrentModule() != m_parent) return;
+    const float zoom = AsModule(*m_parent).GetZoom();
     const RectF body = GetBodyRect(zoom);
     const float s = m_rowsOnLeft ? -1.0f : 1.0f;
     const float rows = std::max(2.0f * static_cast<float>(m_options.size()) + 3.0f, 5.0f);
@@ -186,7 +187,7 @@ void CInstOptionSelector::InvalidateOptions() {
     area.top = static_cast<LONG>(body.Y);
     area.right = static_cast<LONG>(body.X + body.Width - (2 - s) * zoom);
     area.bottom = static_cast<LONG>(body.Y + (rows - 1) * zoom);
-    SynthInvalidateComponent(*synth, this, &area);
+    synth->Window().InvalidateComponent(this, &area);
 }
 
 // --- Mouse
@@ -209,7 +210,7 @@ void CInstOptionSelector::HandleMouse(MouseMessage* message) {
             message->y < top + kRowHeight)
             ToggleOption(i);
     }
-    if (CSynth* synth = GetSynth()) SynthInvalidateComponent(*synth, nullptr);
+    if (IComponentEngine* synth = GetEngine()) synth->Window().InvalidateComponent(nullptr);
 }
 
 // --- Drawing

@@ -12,7 +12,9 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CModuleContents.h"
-#include "core/ComponentEnvironment.h"
+#include "core/CSynthRuntime.h"
+#include "core/IComponentEngine.h"
+#include "core/IModule.h"
 #include "core/ProcessGlobals.h"
 #include "platform/win32/MessageSink.h"
 #include "platform/win32/Sync.h"
@@ -32,13 +34,13 @@ const char* const kTooLarge = "CInstSignalAnalyser::PolyStreamEndPointCompileAnd
 // Value outputs report their offsets inside the voice data while the flag is raised.
 class PolyPassScope {
 public:
-    explicit PolyPassScope(CSynth& synth) : m_synth(synth), m_saved(SynthIsPolyPass(synth)) { SynthSetPolyPass(synth, true); }
-    ~PolyPassScope() { SynthSetPolyPass(m_synth, m_saved); }
+    explicit PolyPassScope(IComponentEngine& synth) : m_synth(synth), m_saved(synth.GetRuntime().IsPolyPass()) { synth.GetRuntime().SetPolyPass(true); }
+    ~PolyPassScope() { m_synth.GetRuntime().SetPolyPass(m_saved); }
     PolyPassScope(const PolyPassScope&) = delete;
     PolyPassScope& operator=(const PolyPassScope&) = delete;
 
 private:
-    CSynth& m_synth;
+    IComponentEngine& m_synth;
     bool m_saved;
 };
 
@@ -87,7 +89,7 @@ std::vector<float>* CInstSignalAnalyser::R2L_GetFloatArray(TriggerId, WORD index
 }
 
 void CInstSignalAnalyser::L2R_TriggerId(TriggerId, WORD index) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (index != 2 || !synth) return;
     CSingleLock audio(&AudioMutex, true);
     PolyPassScope polyPass(*synth);
@@ -100,7 +102,7 @@ void CInstSignalAnalyser::L2R_ReLink(TriggerId id, WORD) {
     if (id == m_relinkPass) return;
     m_relinkPass = id;
     // Only while it is in its module: type-adaptive sources upstream take the poly type.
-    if (!m_parent || ModuleContents(*m_parent).GetComponent(GetIndex()) != this) return;
+    if (!m_parent || AsModule(*m_parent).GetContents().GetComponent(GetIndex()) != this) return;
     if (CConnectorIn* input = InputAt(0)) input->R2L_SetInOutType(NextTriggerId(), kPolyType);
 }
 
@@ -137,7 +139,7 @@ bool CInstSignalAnalyser::LinkBuffer(TriggerId passId, BYTE* buffer, std::int32_
 }
 
 void CInstSignalAnalyser::CompileAndInit(TriggerId passId) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     CConnectorIn* input = InputAt(0);
     if (!synth || !input || !m_sampleCode || !m_initCode) return;
     int offset = kDataFirstSlot;
@@ -147,7 +149,7 @@ void CInstSignalAnalyser::CompileAndInit(TriggerId passId) {
     m_ready = true;
     if (CConnectorOut* listing = OutputAt(1)) listing->Send(passId);
 
-    CPolySoundProcessList voices(synth);
+    CPolySoundProcessList voices(GetSynth());
     PolySectionContext context;
     context.collect = true;
     context.passId = passId;

@@ -8,15 +8,15 @@
 #include "asm/CVar.h"
 #include "asm/CompiledCodeUnit.h"
 #include "core/CConnectorOut.h"
-#include "core/CSynth.h"
 #include "core/ConnectorTypeIds.h"
+#include "core/IComponentEngine.h"
+#include "core/IStandaloneAudio.h"
 #include "core/MouseMessage.h"
 #include "core/PassStamps.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthSampleClock.h"
 #include "core/SynthWindowLink.h"
-#include "modules/CInstCustom.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
 #include "platform/win32/Sync.h"
@@ -59,7 +59,7 @@ CInstStreamAsioIn::CInstStreamAsioIn(std::int16_t typeId, CSynth* synth, CInstCu
         m_code->BindSymbol("p_buffer", reinterpret_cast<std::uintptr_t>(m_buffers.get()));
         m_code->BindSymbol("p_outputsByteSize", reinterpret_cast<std::uintptr_t>(&m_outputsByteSize));
     }
-    if (CSynth* owner = GetSynth()) {
+    if (IComponentEngine* owner = GetEngine()) {
         {
             CSingleLock audio(&AudioMutex, true);
             StandaloneAudioOf(*owner).SetAsioInputSelector(this);
@@ -77,7 +77,7 @@ CInstStreamAsioIn::CInstStreamAsioIn(std::int16_t typeId, CSynth* synth, CInstCu
 CInstStreamAsioIn::~CInstStreamAsioIn() {
     // The module's start/stop list must not keep a component that is gone.
     UnregisterFromModule();
-    if (CSynth* synth = GetSynth()) {
+    if (IComponentEngine* synth = GetEngine()) {
         CSingleLock audio(&AudioMutex, true);
         StandaloneAudio& devices = StandaloneAudioOf(*synth);
         if (devices.GetAsioInputSelector() == this) devices.SetAsioInputSelector(nullptr);
@@ -110,7 +110,7 @@ void CInstStreamAsioIn::SaveData(CArchive& ar) {
 // --- Membership
 
 void CInstStreamAsioIn::Start() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth) return;
     {
         CSingleLock audio(&AudioMutex, true);
@@ -122,7 +122,7 @@ void CInstStreamAsioIn::Start() {
 }
 
 void CInstStreamAsioIn::Stop() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth || StandaloneAudioOf(*synth).GetAsioInputSelector() != this) return;
     CInstStreamAsioOut* output = StandaloneAudioOf(*synth).GetAsioOutputSelector();
     if (!output || synth->AudioDevices().GetAsioOutputSelectedIndex() < 0) synth->AudioDevices().StopAsio(false);
@@ -148,7 +148,7 @@ void CInstStreamAsioIn::OnOutputLinksChanged(WORD index) {
 // --- Selection
 
 void CInstStreamAsioIn::SelectOption(int i, bool) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (i < 0 || i >= static_cast<int>(m_options.size()) || !synth) return;
     SetSelectedIndex(i);
     synth->AudioDevices().StartAsio(true);
@@ -159,7 +159,7 @@ void CInstStreamAsioIn::SelectOption(int i, bool) {
 
 void CInstStreamAsioIn::DeselectOption(int i) {
     if (i < 0 || i >= static_cast<int>(m_options.size())) return;
-    if (CSynth* synth = GetSynth(); synth && i == GetSelectedIndex()) {
+    if (IComponentEngine* synth = GetEngine(); synth && i == GetSelectedIndex()) {
         synth->AudioDevices().StopAsio(true);
         synth->Clock().UpdateSampleRateFromDevice(false);
     }
@@ -169,7 +169,7 @@ void CInstStreamAsioIn::DeselectOption(int i) {
 void CInstStreamAsioIn::SelectDevice(int driver) {
     SetSelectedIndex(driver);
     RebuildOutputs();
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (synth && m_parent && synth->GetCurrentModule() == m_parent) InvalidateOptions();
 }
 
@@ -177,7 +177,7 @@ void CInstStreamAsioIn::ClearSelection() {
     if (m_selectedIndex == -1) return;
     m_selectedIndex = -1;
     std::fill_n(m_buffers.get(), static_cast<std::size_t>(kChannels) * kFramesPerChannel, 0.0f);
-    if (IsRedrawable()) GetSynth()->Window().InvalidateComponent(this, false, nullptr, false, false);
+    if (IsRedrawable()) GetEngine()->Window().InvalidateComponent(this, false, nullptr, false, false);
 }
 
 void CInstStreamAsioIn::RebuildOutputs() {
@@ -265,7 +265,7 @@ void CInstStreamAsioIn::HandleMouse(MouseMessage* message) {
     if (GetSelectedIndex() >= 0 &&
         IsInAsioPanelButton(message->x, message->y, m_width, GetBodyHeight(), m_rowsOnLeft != 0)) {
         ShowAsioControlPanel();
-        if (CSynth* synth = GetSynth()) synth->Clock().UpdateSampleRateFromDevice(false);
+        if (IComponentEngine* synth = GetEngine()) synth->Clock().UpdateSampleRateFromDevice(false);
         return;
     }
     CInstOptionSelector::HandleMouse(message);

@@ -5,15 +5,16 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
+#include "core/CCpuLoadMeter.h"
 #include "core/CPreferences.h"
-#include "core/CSynth.h"
 #include "core/ConnectorTypeIds.h"
+#include "core/IComponentEngine.h"
+#include "core/IStandaloneAudio.h"
 #include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthSampleClock.h"
 #include "core/SynthSessionState.h"
-#include "modules/CInstCustom.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
 #include "platform/win32/Sync.h"
@@ -31,7 +32,7 @@ CInstStreamAsioOut::CInstStreamAsioOut(std::int16_t typeId, CSynth* synth, CInst
       m_buffers(std::make_unique<float[]>(static_cast<std::size_t>(kChannels) * kFramesPerChannel)) {
     GetAsioDriverNames(m_options);
     RebuildInputs();
-    if (CSynth* owner = GetSynth()) {
+    if (IComponentEngine* owner = GetEngine()) {
         {
             CSingleLock audio(&AudioMutex, true);
             StandaloneAudioOf(*owner).SetAsioOutputSelector(this);
@@ -51,7 +52,7 @@ CInstStreamAsioOut::CInstStreamAsioOut(std::int16_t typeId, CSynth* synth, CInst
 CInstStreamAsioOut::~CInstStreamAsioOut() {
     // The module's start/stop list must not keep a component that is gone.
     UnregisterFromModule();
-    if (CSynth* synth = GetSynth()) {
+    if (IComponentEngine* synth = GetEngine()) {
         CSingleLock audio(&AudioMutex, true);
         StandaloneAudio& devices = StandaloneAudioOf(*synth);
         if (devices.GetAsioOutputSelector() == this) devices.SetAsioOutputSelector(nullptr);
@@ -85,7 +86,7 @@ void CInstStreamAsioOut::SaveData(CArchive& ar) {
 // --- Membership
 
 void CInstStreamAsioOut::Start() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth) return;
     {
         CSingleLock audio(&AudioMutex, true);
@@ -100,7 +101,7 @@ void CInstStreamAsioOut::Start() {
 }
 
 void CInstStreamAsioOut::Stop() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth || StandaloneAudioOf(*synth).GetAsioOutputSelector() != this) return;
     StandaloneAudio& devices = StandaloneAudioOf(*synth);
     if (!devices.GetAsioInputSelector() || devices.GetAsioInputSelectedIndex() < 0) devices.StopAsio(false);
@@ -127,7 +128,7 @@ void CInstStreamAsioOut::OnInputLinksChanged(WORD) {
 // --- Selection
 
 void CInstStreamAsioOut::SelectOption(int i, bool) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (synth && synth->Session().IsLoading() && !GetPreferences().m_allowStartAudio) return;
     if (i >= 0 && i < static_cast<int>(m_options.size())) {
         SetSelectedIndex(i);
@@ -143,7 +144,7 @@ void CInstStreamAsioOut::SelectOption(int i, bool) {
 
 void CInstStreamAsioOut::DeselectOption(int i) {
     if (i >= 0 && i < static_cast<int>(m_options.size())) {
-        if (CSynth* synth = GetSynth()) {
+        if (IComponentEngine* synth = GetEngine()) {
             synth->AudioDevices().StopAsio(true);
             synth->GetCpuLoadMeter().Reset();
             synth->Clock().UpdateSampleRateFromDevice(false);
@@ -156,7 +157,7 @@ void CInstStreamAsioOut::DeselectOption(int i) {
 void CInstStreamAsioOut::SelectDevice(int driver) {
     SetSelectedIndex(driver);
     RebuildInputs();
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (synth && m_parent && synth->GetCurrentModule() == m_parent) InvalidateOptions();
 }
 
@@ -248,7 +249,7 @@ void CInstStreamAsioOut::HandleMouse(MouseMessage* message) {
     if (GetSelectedIndex() >= 0 &&
         IsInAsioPanelButton(message->x, message->y, m_width, GetBodyHeight(), m_rowsOnLeft != 0)) {
         ShowAsioControlPanel();
-        if (CSynth* synth = GetSynth()) {
+        if (IComponentEngine* synth = GetEngine()) {
             synth->Clock().UpdateSampleRateFromDevice(false);
             // New buffer settings take effect only with a restart.
             synth->AudioDevices().StopAsio(false);

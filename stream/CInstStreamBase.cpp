@@ -8,16 +8,16 @@
 #include "catalogue/ConnectorTypes.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IModule.h"
 #include "core/PassStamps.h"
 #include "core/ProcessGlobals.h"
+#include "core/StreamTypeAdaptation.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/Sync.h"
 #include "streamcode/CMonoSoundProcess.h"
 #include "streamcode/CodeBuffer.h"
 #include "streamcode/GlueSnippets.h"
 #include "streamcode/PolySectionContext.h"
-#include "core/StreamTypeAdaptation.h"
 
 namespace {
 
@@ -69,14 +69,14 @@ void CInstStreamBase::ReattachLinks() {
 }
 
 void CInstStreamBase::Stop() {
-    if (HasError() && m_parent) ModuleClearErrorInside(*m_parent);
+    if (HasError() && m_parent) AsModule(*m_parent).ClearErrorInside();
     if (m_code) m_code->UnregisterAllUsers();
     CInst::Stop();
 }
 
 void CInstStreamBase::Start() {
     CInst::Start();
-    if (HasError() && m_parent) ModuleMarkErrorInside(*m_parent);
+    if (HasError() && m_parent) AsModule(*m_parent).MarkErrorInside();
 }
 
 bool CInstStreamBase::HasError() { return m_codeError; }
@@ -84,13 +84,13 @@ bool CInstStreamBase::HasError() { return m_codeError; }
 void CInstStreamBase::SetCodeError() {
     if (m_codeError) return;
     m_codeError = true;
-    if (m_parent && !ModuleAsComponent(*m_parent).HasError()) ModuleMarkErrorInside(*m_parent);
+    if (m_parent && !AsModule(*m_parent).AsComponent().HasError()) AsModule(*m_parent).MarkErrorInside();
 }
 
 void CInstStreamBase::ClearCodeError() {
     if (!m_codeError) return;
     m_codeError = false;
-    if (m_parent && ModuleAsComponent(*m_parent).HasError()) ModuleClearErrorInside(*m_parent);
+    if (m_parent && AsModule(*m_parent).AsComponent().HasError()) AsModule(*m_parent).ClearErrorInside();
 }
 
 // --- Code

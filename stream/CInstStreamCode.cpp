@@ -7,14 +7,14 @@
 #include "asm/Assembler.h"
 #include "asm/CVar.h"
 #include "asm/CompiledCodeUnit.h"
-#include "stream/CCodeParser.h"
 #include "codeedit/CMultiLineEditor.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CPreferences.h"
 #include "core/ColourGeometry.h"
-#include "core/ComponentEnvironment.h"
 #include "core/ConnectorTypeIds.h"
+#include "core/IComponentEngine.h"
+#include "core/IModule.h"
 #include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
@@ -22,13 +22,13 @@
 #include "core/SynthSessionState.h"
 #include "core/SynthWindowLink.h"
 #include "dsp/DspTranslate.h"
-#include "modules/CInstCustom.h"
 #include "platform/StringUtils.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
 #include "platform/mfc/CFile.h"
 #include "platform/win32/Sync.h"
+#include "stream/CCodeParser.h"
 
 using Gdiplus::RectF;
 
@@ -199,9 +199,9 @@ void CInstStreamCode::BindInputVariables() {
 }
 
 void CInstStreamCode::PaintNewConnector() {
-    CSynth* synth = GetSynth();
-    if (!synth || !SynthWindow(*synth).GetSchematicWindow() || m_parent != SynthCurrentModule(*synth)) return;
-    SynthWindow(*synth).GetSchematicWindow()->PaintComponentDirect(this, false);
+    IComponentEngine* synth = GetEngine();
+    if (!synth || !synth->Window().GetSchematicWindow() || m_parent != synth->GetCurrentModule()) return;
+    synth->Window().GetSchematicWindow()->PaintComponentDirect(this, false);
 }
 
 // A reused spare also takes the place of its new index, so that it lines up with the others.
@@ -414,8 +414,8 @@ void LoadUnitRecord(CompiledCodeUnit& unit, CArchive& ar, std::int16_t version) 
 }  // namespace
 
 void CInstStreamCode::LoadData(CArchive& ar, std::int16_t version) {
-    CSynth* synth = GetSynth();
-    const bool exportPass = synth && SynthSession(*synth).IsExportPass();
+    IComponentEngine* synth = GetEngine();
+    const bool exportPass = synth && synth->Session().IsExportPass();
     // Everything is read before anything changes, so a refused record leaves the component as it was.
     float width = 0, height = 0;
     BYTE inputCount = 0, outputCount = 0;
@@ -484,8 +484,8 @@ void CInstStreamCode::SaveData(CArchive& ar) {
     if (m_inputs.size() > 255 || m_outputs.size() > 256)
         throw CArchiveException(CArchiveException::badSchema, CString(),
                                 "Schematic Save: a code component has more connectors than its record can hold");
-    CSynth* synth = GetSynth();
-    const bool exportPass = synth && SynthSession(*synth).IsExportPass();
+    IComponentEngine* synth = GetEngine();
+    const bool exportPass = synth && synth->Session().IsExportPass();
     ar << m_width << m_height;
     ar << static_cast<BYTE>(m_inputs.size()) << static_cast<BYTE>(m_outputs.size() - 1);
     ar << (exportPass ? CString() : m_state.text);
@@ -505,7 +505,7 @@ void CInstStreamCode::SaveData(CArchive& ar) {
 
 CMultiLineEditorParser* CInstStreamCode::GetParser() { return m_parser.get(); }
 
-float CInstStreamCode::GetFontSize() { return 2.0f * (m_parent ? m_parent->GetZoom() : 1.0f); }
+float CInstStreamCode::GetFontSize() { return 2.0f * (m_parent ? AsModule(*m_parent).GetZoom() : 1.0f); }
 
 void CInstStreamCode::OnCodeChanged() {
     m_editingEditor->SaveState(m_state);
@@ -513,12 +513,12 @@ void CInstStreamCode::OnCodeChanged() {
     const bool compileAsYouType = GetPreferences().m_compileAsYouType;
     if (compileAsYouType) Recompile();
     m_editingEditor->Reparse();
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth) return;
     SendTextChanged();
     if (!compileAsYouType) return;
-    SynthRefreshEngine(*synth, true, false, true);
-    if (ISchematicWindow* window = SynthWindow(*synth).GetSchematicWindow()) {
+    synth->RefreshEngine(true, false, true);
+    if (ISchematicWindow* window = synth->Window().GetSchematicWindow()) {
         window->SetFullRedraw();
         window->RedrawNow();
     }
@@ -530,8 +530,8 @@ int CInstStreamCode::OnEditEnd(const CMultiLineStateData& start, const CMultiLin
         Recompile();
     }
     m_drawingEditor->RestoreState(now);
-    CSynth* synth = GetSynth();
-    return m_editingEditor->FinishEdit(*this, synth ? SynthWindow(*synth).GetSchematicWindow() : nullptr, start, now);
+    IComponentEngine* synth = GetEngine();
+    return m_editingEditor->FinishEdit(*this, synth ? synth->Window().GetSchematicWindow() : nullptr, start, now);
 }
 
 void CInstStreamCode::SetStateData(CStateData* state) {
@@ -548,11 +548,11 @@ void CInstStreamCode::SetStateData(CStateData* state) {
 }
 
 void CInstStreamCode::OpenEditor(Gdiplus::PointF point) {
-    CSynth* synth = GetSynth();
-    ISchematicWindow* window = synth ? SynthWindow(*synth).GetSchematicWindow() : nullptr;
+    IComponentEngine* synth = GetEngine();
+    ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr;
     if (m_editingEditor->HasWindow() || !window || !m_parent) return;
-    m_editingEditor->OpenOver(window, Gdiplus::RectF(m_x + 1.0f, m_y, m_width, m_height), m_parent->GetZoom(),
-                              m_parent->GetViewOffset(), m_state, point);
+    m_editingEditor->OpenOver(window, Gdiplus::RectF(m_x + 1.0f, m_y, m_width, m_height), AsModule(*m_parent).GetZoom(),
+                              AsModule(*m_parent).GetViewOffset(), m_state, point);
 }
 
 void CInstStreamCode::HandleMouse(MouseMessage* message) {

@@ -2,7 +2,7 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/ProcessGlobals.h"
 #include "platform/win32/Sync.h"
 #include "stream/DeviceOutputListing.h"
@@ -36,15 +36,15 @@ CString CInstStreamDeviceOut::R2L_GetString(TriggerId id, WORD) {
 }
 
 void CInstStreamDeviceOut::L2R_StreamReLink(TriggerId passId, WORD) {
-    CSynth* synth = GetSynth();
-    if (!synth || GetSelectedIndex() < 0 || SynthUpdateDepth(*synth) > 0 || passId == m_relinkPass) return;
+    IComponentEngine* synth = GetEngine();
+    if (!synth || GetSelectedIndex() < 0 || synth->GetUpdateDepth() > 0 || passId == m_relinkPass) return;
     m_relinkPass = passId;
     {
         CSingleLock audio(&AudioMutex, true);
         BuildCode(passId);
         RunInitCode();
     }
-    SendTrigger(SynthTriggerCounter(*synth));
+    SendTrigger(synth->GetTriggerCounter());
 }
 
 void CInstStreamDeviceOut::L2R_ReLink(TriggerId id, WORD) {

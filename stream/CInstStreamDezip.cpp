@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/CConnectorIn.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/IEditableText.h"
 #include "core/SynthListenerRegistries.h"
 #include "platform/StringUtils.h"
@@ -38,10 +38,10 @@ CInstStreamDezip::CInstStreamDezip(std::int16_t, CSynth* synth, CInstCustom* par
 CInstStreamDezip::~CInstStreamDezip() { Listen(false); }
 
 void CInstStreamDezip::Listen(bool on) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth || on == m_listening) return;
-    if (on) SynthRegistries(*synth).AddSampleRateListener(this);
-    else SynthRegistries(*synth).RemoveSampleRateListener(this);
+    if (on) synth->Listeners().AddSampleRateListener(this);
+    else synth->Listeners().RemoveSampleRateListener(this);
     m_listening = on;
 }
 
@@ -80,9 +80,9 @@ void CInstStreamDezip::L2R_TriggerId(TriggerId, WORD index) {
 void CInstStreamDezip::OnSampleRateChanged() { UpdateGlideLength(); }
 
 void CInstStreamDezip::UpdateGlideLength() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth) return;
-    const float rate = SynthSampleRate(*synth);
+    const float rate = synth->GetSampleRate();
     CConnectorIn* time = InputAt(1);
     float milliseconds = time ? time->R2L_GetFloat(NextTriggerId()) : 0.0f;
     if (milliseconds == 0) milliseconds = kDefaultMilliseconds;

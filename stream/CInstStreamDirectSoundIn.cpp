@@ -7,7 +7,9 @@
 #include "asm/CVar.h"
 #include "asm/CompiledCodeUnit.h"
 #include "core/CConnectorOut.h"
-#include "core/CSynth.h"
+#include "core/CCpuLoadMeter.h"
+#include "core/IComponentEngine.h"
+#include "core/IStandaloneAudio.h"
 #include "core/PassStamps.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
@@ -44,7 +46,7 @@ CInstStreamDirectSoundIn::CInstStreamDirectSoundIn(std::int16_t typeId, CSynth* 
         m_code->BindSymbol("p_counter", reinterpret_cast<std::uintptr_t>(&m_readPosition));
         m_code->BindSymbol("p_buffer", reinterpret_cast<std::uintptr_t>(m_buffer.get()));
     }
-    if (CSynth* owner = GetSynth()) {
+    if (IComponentEngine* owner = GetEngine()) {
         {
             CSingleLock audio(&AudioMutex, true);
             StandaloneAudioOf(*owner).SetDirectSoundInputSelector(this);
@@ -57,7 +59,7 @@ CInstStreamDirectSoundIn::CInstStreamDirectSoundIn(std::int16_t typeId, CSynth* 
 CInstStreamDirectSoundIn::~CInstStreamDirectSoundIn() {
     // The module's start/stop list must not keep a component that is gone.
     UnregisterFromModule();
-    if (CSynth* synth = GetSynth()) {
+    if (IComponentEngine* synth = GetEngine()) {
         CSingleLock audio(&AudioMutex, true);
         StandaloneAudio& devices = StandaloneAudioOf(*synth);
         if (devices.GetDirectSoundInputSelector() == this) devices.SetDirectSoundInputSelector(nullptr);
@@ -65,7 +67,7 @@ CInstStreamDirectSoundIn::~CInstStreamDirectSoundIn() {
 }
 
 void CInstStreamDirectSoundIn::Start() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth) return;
     {
         CSingleLock audio(&AudioMutex, true);
@@ -77,7 +79,7 @@ void CInstStreamDirectSoundIn::Start() {
 }
 
 void CInstStreamDirectSoundIn::Stop() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth || StandaloneAudioOf(*synth).GetDirectSoundInputSelector() != this) return;
     {
         CSingleLock audio(&AudioMutex, true);
@@ -93,7 +95,7 @@ void CInstStreamDirectSoundIn::Stop() {
 // --- Selection
 
 void CInstStreamDirectSoundIn::SelectOption(int i, bool) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (i < 0 || i >= static_cast<int>(m_options.size()) || !synth) return;
     SetSelectedIndex(i);
     synth->AudioDevices().StartDirectSound();
@@ -104,7 +106,7 @@ void CInstStreamDirectSoundIn::SelectOption(int i, bool) {
 void CInstStreamDirectSoundIn::DeselectOption(int i) {
     if (i < 0 || i >= static_cast<int>(m_options.size())) return;
     CInstOptionSelector::DeselectOption(i);
-    if (CSynth* synth = GetSynth()) {
+    if (IComponentEngine* synth = GetEngine()) {
         synth->AudioDevices().StopDirectSound(false);
         synth->Clock().UpdateSampleRateFromDevice(false);
     }
@@ -119,7 +121,7 @@ void CInstStreamDirectSoundIn::ClearSelection() {
     if (m_selectedIndex == -1) return;
     m_selectedIndex = -1;
     std::fill_n(m_buffer.get(), kBufferFloats, 0.0f);
-    if (IsRedrawable()) GetSynth()->Window().InvalidateComponent(this, false, nullptr, false, false);
+    if (IsRedrawable()) GetEngine()->Window().InvalidateComponent(this, false, nullptr, false, false);
 }
 
 float CInstStreamDirectSoundIn::GetBodyHeight() {

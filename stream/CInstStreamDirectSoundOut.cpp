@@ -5,8 +5,10 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
+#include "core/CCpuLoadMeter.h"
 #include "core/CPreferences.h"
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
+#include "core/IStandaloneAudio.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthSampleClock.h"
@@ -32,7 +34,7 @@ CInstStreamDirectSoundOut::CInstStreamDirectSoundOut(std::int16_t typeId, CSynth
     : CInstStreamDeviceOut(typeId, synth, parent, x, y), m_buffer(std::make_unique<float[]>(kBufferFloats)) {
     m_options.clear();
     GetDirectSoundOutputDevices(m_options, m_deviceIds);
-    if (CSynth* owner = GetSynth()) {
+    if (IComponentEngine* owner = GetEngine()) {
         {
             CSingleLock audio(&AudioMutex, true);
             StandaloneAudioOf(*owner).SetDirectSoundOutputSelector(this);
@@ -46,7 +48,7 @@ CInstStreamDirectSoundOut::CInstStreamDirectSoundOut(std::int16_t typeId, CSynth
 CInstStreamDirectSoundOut::~CInstStreamDirectSoundOut() {
     // The module's start/stop list must not keep a component that is gone.
     UnregisterFromModule();
-    if (CSynth* synth = GetSynth()) {
+    if (IComponentEngine* synth = GetEngine()) {
         CSingleLock audio(&AudioMutex, true);
         StandaloneAudio& devices = StandaloneAudioOf(*synth);
         if (devices.GetDirectSoundOutputSelector() == this) devices.SetDirectSoundOutputSelector(nullptr);
@@ -55,7 +57,7 @@ CInstStreamDirectSoundOut::~CInstStreamDirectSoundOut() {
 }
 
 void CInstStreamDirectSoundOut::Start() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth) return;
     {
         CSingleLock audio(&AudioMutex, true);
@@ -68,7 +70,7 @@ void CInstStreamDirectSoundOut::Start() {
 }
 
 void CInstStreamDirectSoundOut::Stop() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth || StandaloneAudioOf(*synth).GetDirectSoundOutputSelector() != this) return;
     {
         CSingleLock audio(&AudioMutex, true);
@@ -89,7 +91,7 @@ void CInstStreamDirectSoundOut::OnLoaded() {
 // --- Selection
 
 void CInstStreamDirectSoundOut::SelectOption(int i, bool) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (synth && synth->Session().IsLoading() && !GetPreferences().m_allowStartAudio) return;
     if (i >= 0 && i < static_cast<int>(m_options.size())) {
         SetSelectedIndex(i);
@@ -105,7 +107,7 @@ void CInstStreamDirectSoundOut::SelectOption(int i, bool) {
 void CInstStreamDirectSoundOut::DeselectOption(int i) {
     if (i >= 0 && i < static_cast<int>(m_options.size())) {
         CInstOptionSelector::DeselectOption(i);
-        if (CSynth* synth = GetSynth()) {
+        if (IComponentEngine* synth = GetEngine()) {
             synth->AudioDevices().StopDirectSound(false);
             synth->GetCpuLoadMeter().Reset();
             synth->Clock().UpdateSampleRateFromDevice(false);

@@ -1,6 +1,6 @@
 #include "stream/CInstStreamFramePosition.h"
 
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/SynthListenerRegistries.h"
 #include "streamcode/CMonoSoundProcess.h"
 #include "streamcode/IAudioOutputProcessing.h"
@@ -35,19 +35,19 @@ void CInstStreamFramePosition::Stop() {
 void CInstStreamFramePosition::OnMainSoundProcessChanged() { Aim(); }
 
 void CInstStreamFramePosition::Listen(bool on) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth || on == m_listening) return;
     if (on) {
-        SynthRegistries(*synth).AddMainSoundProcessListener(this);
+        synth->Listeners().AddMainSoundProcessListener(this);
     } else {
-        SynthRegistries(*synth).RemoveMainSoundProcessListener(this);
+        synth->Listeners().RemoveMainSoundProcessListener(this);
     }
     m_listening = on;
 }
 
 void CInstStreamFramePosition::Aim() {
-    CSynth* synth = GetSynth();
-    CMonoSoundProcess* process = synth ? SynthMainSoundProcess(*synth) : nullptr;
+    IComponentEngine* synth = GetEngine();
+    CMonoSoundProcess* process = synth ? synth->GetMainSoundProcess() : nullptr;
     m_framePosition = process ? reinterpret_cast<const float*>(process->GetDataArea() + kDataFramePosition)
                               : &kNoFramePosition;
 }

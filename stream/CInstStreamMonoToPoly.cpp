@@ -6,7 +6,7 @@
 #include "asm/CompiledCodeUnit.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/PassStamps.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
@@ -51,11 +51,11 @@ CInstStreamMonoToPoly::~CInstStreamMonoToPoly() {
 }
 
 void CInstStreamMonoToPoly::RegisterEndPoint() {
-    if (CSynth* synth = GetSynth()) SynthRegistries(*synth).AddStreamEndPoint(this);
+    if (IComponentEngine* synth = GetEngine()) synth->Listeners().AddStreamEndPoint(this);
 }
 
 void CInstStreamMonoToPoly::UnregisterEndPoint() {
-    if (CSynth* synth = GetSynth()) SynthRegistries(*synth).RemoveStreamEndPoint(this);
+    if (IComponentEngine* synth = GetEngine()) synth->Listeners().RemoveStreamEndPoint(this);
 }
 
 void CInstStreamMonoToPoly::DetachLinks() {
@@ -133,7 +133,7 @@ void CInstStreamMonoToPoly::L2R_OffsetChange(TriggerId passId, CInst*, WORD) {
 }
 
 void CInstStreamMonoToPoly::L2R_StreamReLink(TriggerId passId, WORD) {
-    if (CSynth* synth = GetSynth()) SynthRelinkAudioOutput(*synth, passId);
+    if (IComponentEngine* synth = GetEngine()) synth->RelinkAudioOutput(passId);
 }
 
 bool CInstStreamMonoToPoly::L2R_StreamIsActive(TriggerId, WORD) { return true; }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/SynthListenerRegistries.h"
 
 namespace {
@@ -132,18 +132,18 @@ void CInstStreamPitchToFreq::ReattachLinks() {
 void CInstStreamPitchToFreq::OnSampleRateChanged() { FillBuffer(); }
 
 void CInstStreamPitchToFreq::Listen(bool on) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth || on == m_listening) return;
-    if (on) SynthRegistries(*synth).AddSampleRateListener(this);
-    else SynthRegistries(*synth).RemoveSampleRateListener(this);
+    if (on) synth->Listeners().AddSampleRateListener(this);
+    else synth->Listeners().RemoveSampleRateListener(this);
     m_listening = on;
 }
 
 void CInstStreamPitchToFreq::FillBuffer() {
     NoteFrequencyBuffer* buffer = Shared(m_isDouble).buffer.get();
     if (!buffer) return;
-    CSynth* synth = GetSynth();
-    const float rate = synth ? SynthSampleRate(*synth) : 44100.0f;
+    IComponentEngine* synth = GetEngine();
+    const float rate = synth ? synth->GetSampleRate() : 44100.0f;
     if (m_isDouble) {
         const double value = 440.0 / static_cast<double>(rate);
         for (int i = 0; i < 2; ++i) std::memcpy(buffer->bytes.data() + 8 * i, &value, 8);

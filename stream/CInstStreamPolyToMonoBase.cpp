@@ -6,7 +6,6 @@
 #include "asm/CompiledCodeUnit.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
 #include "core/PassStamps.h"
 #include "platform/win32/Sync.h"
 #include "stream/CInstVoicesToPoly.h"

@@ -1,21 +1,21 @@
 #include "stream/CInstStreamValueEndPoint.h"
 
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/SynthListenerRegistries.h"
 
 CInstStreamValueEndPoint::~CInstStreamValueEndPoint() { UnregisterEndPoint(); }
 
 void CInstStreamValueEndPoint::RegisterEndPoint() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth || m_registered) return;
-    SynthRegistries(*synth).AddStreamEndPoint(this);
+    synth->Listeners().AddStreamEndPoint(this);
     m_registered = true;
 }
 
 void CInstStreamValueEndPoint::UnregisterEndPoint() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth || !m_registered) return;
-    SynthRegistries(*synth).RemoveStreamEndPoint(this);
+    synth->Listeners().RemoveStreamEndPoint(this);
     m_registered = false;
 }
 
@@ -32,7 +32,7 @@ void CInstStreamValueEndPoint::Stop() {
 bool CInstStreamValueEndPoint::L2R_StreamIsActive(TriggerId, WORD) { return true; }
 
 void CInstStreamValueEndPoint::L2R_StreamReLink(TriggerId passId, WORD) {
-    if (CSynth* synth = GetSynth()) SynthRelinkAudioOutput(*synth, passId);
+    if (IComponentEngine* synth = GetEngine()) synth->RelinkAudioOutput(passId);
 }
 
 void CInstStreamValueEndPoint::Compile(TriggerId passId, int stage, char* code, int* writePosition) {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/CConnectorOut.h"
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
 #include "core/SynthHostAudio.h"
 
 namespace {
@@ -30,11 +30,11 @@ CInstStreamVstInput::CInstStreamVstInput(std::int16_t typeId, CSynth* synth, CIn
         BindConstant("p_buffers", &m_buffers);
         BindConstant("p_outOffsetArray", m_outputOffsets.data());
     }
-    if (synth) synth->HostAudio().SetVstInputStream(this);
+    if (IComponentEngine* engine = AsEngine(synth)) engine->HostAudio().SetVstInputStream(this);
 }
 
 CInstStreamVstInput::~CInstStreamVstInput() {
-    if (CSynth* synth = GetSynth()) synth->HostAudio().ClearVstInputStream(this);
+    if (IComponentEngine* synth = GetEngine()) synth->HostAudio().ClearVstInputStream(this);
 }
 
 void CInstStreamVstInput::ReattachLinks() {
@@ -43,12 +43,12 @@ void CInstStreamVstInput::ReattachLinks() {
 }
 
 void CInstStreamVstInput::Stop() {
-    if (CSynth* synth = GetSynth()) synth->HostAudio().ClearVstInputStream(this);
+    if (IComponentEngine* synth = GetEngine()) synth->HostAudio().ClearVstInputStream(this);
     CInstStreamBase::Stop();
 }
 
 void CInstStreamVstInput::Start() {
-    if (CSynth* synth = GetSynth()) synth->HostAudio().SetVstInputStream(this);
+    if (IComponentEngine* synth = GetEngine()) synth->HostAudio().SetVstInputStream(this);
     CInstStreamBase::Start();
 }
 

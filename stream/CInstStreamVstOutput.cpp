@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/CConnectorIn.h"
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthHostAudio.h"
 #include "core/SynthSessionState.h"
@@ -19,11 +19,11 @@ constexpr float kSilence = 0.0f;
 
 CInstStreamVstOutput::CInstStreamVstOutput(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInst(typeId, synth, parent, x, y) {
-    if (synth) synth->HostAudio().SetVstOutputStream(this);
+    if (IComponentEngine* engine = AsEngine(synth)) engine->HostAudio().SetVstOutputStream(this);
 }
 
 CInstStreamVstOutput::~CInstStreamVstOutput() {
-    if (CSynth* synth = GetSynth()) {
+    if (IComponentEngine* synth = GetEngine()) {
         CSingleLock audio(&AudioMutex, true);
         synth->HostAudio().ClearVstOutputStream(this);
         FreeCode();
@@ -32,16 +32,16 @@ CInstStreamVstOutput::~CInstStreamVstOutput() {
 
 void CInstStreamVstOutput::DetachLinks() {
     CInst::DetachLinks();
-    if (CSynth* synth = GetSynth()) synth->HostAudio().ClearVstOutputStream(this);
+    if (IComponentEngine* synth = GetEngine()) synth->HostAudio().ClearVstOutputStream(this);
 }
 
 void CInstStreamVstOutput::ReattachLinks() {
-    if (CSynth* synth = GetSynth()) synth->HostAudio().SetVstOutputStream(this);
+    if (IComponentEngine* synth = GetEngine()) synth->HostAudio().SetVstOutputStream(this);
     CInst::ReattachLinks();
 }
 
 void CInstStreamVstOutput::L2R_StreamReLink(TriggerId passId, WORD) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth || synth->Session().IsLoading() || synth->IsDestroying() || passId == m_relinkPass) return;
     m_relinkPass = passId;
     CSingleLock audio(&AudioMutex, true);

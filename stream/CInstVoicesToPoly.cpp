@@ -8,7 +8,7 @@
 #include "asm/CodeListing.h"
 #include "core/CConnectorOut.h"
 #include "core/CSynthRuntime.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthSessionState.h"
@@ -54,7 +54,7 @@ CInstVoicesToPoly::CInstVoicesToPoly(std::int16_t typeId, CSynth* synth, CInstCu
     m_context.variables.reserve(1024);
     ResizeExecutableBuffer(&m_initCode, &m_initCodeSize, kEmptyBufferSize);
     ResizeExecutableBuffer(&m_sampleCode, &m_sampleCodeSize, kEmptyBufferSize);
-    if (synth) SynthRegistries(*synth).AddVoicesToPoly(this);
+    if (IComponentEngine* engine = AsEngine(synth)) engine->Listeners().AddVoicesToPoly(this);
     RegisterWithModule();
 }
 
@@ -78,11 +78,11 @@ void CInstVoicesToPoly::ReattachLinks() {
 }
 
 void CInstVoicesToPoly::Stop() {
-    if (CSynth* synth = GetSynth()) {
+    if (IComponentEngine* synth = GetEngine()) {
         CSingleLock audio(&AudioMutex, true);
         m_voices.Clear();
-        SynthRegistries(*synth).RemoveVoicesToPoly(this);
-        if (!SynthIsDestroying(*synth))
+        synth->Listeners().RemoveVoicesToPoly(this);
+        if (!synth->IsDestroying())
             for (IPolyStreamEndPoint* endPoint : m_endPoints) endPoint->DetachVoices(this);
     }
     m_endPoints.clear();
@@ -91,7 +91,7 @@ void CInstVoicesToPoly::Stop() {
 
 void CInstVoicesToPoly::Start() {
     CInst::Start();
-    if (CSynth* synth = GetSynth()) SynthRegistries(*synth).AddVoicesToPoly(this);
+    if (IComponentEngine* synth = GetEngine()) synth->Listeners().AddVoicesToPoly(this);
 }
 
 int CInstVoicesToPoly::R2L_GetOffset(TriggerId, WORD index) {
@@ -177,11 +177,11 @@ void CInstVoicesToPoly::InitSoundRounds() {
 }
 
 void CInstVoicesToPoly::RebuildPolySection(TriggerId passId) {
-    CSynth* synth = GetSynth();
-    if (!synth || !SynthIsAudioActive(*synth) || passId == m_buildPass) return;
+    IComponentEngine* synth = GetEngine();
+    if (!synth || !synth->IsAudioActive() || passId == m_buildPass) return;
     m_buildPass = passId;
     CSingleLock audio(&AudioMutex, true);
-    SynthRuntime(*synth).SetPolyPass(true);
+    synth->GetRuntime().SetPolyPass(true);
     CollectEndPoints(passId);
     int offset = kDataFirstSlot;
     for (IPolyStreamEndPoint* endPoint : m_endPoints) {
@@ -192,23 +192,23 @@ void CInstVoicesToPoly::RebuildPolySection(TriggerId passId) {
     LinkPolySection(passId);
     InitSoundRounds();
     m_voices.Setup(4, m_context, m_polyDataSize);
-    SynthRuntime(*synth).SetPolyPass(false);
+    synth->GetRuntime().SetPolyPass(false);
 }
 
 void CInstVoicesToPoly::RecompilePolySection(TriggerId passId) {
-    CSynth* synth = GetSynth();
-    if (!synth || !SynthMainSoundProcess(*synth) || SynthSession(*synth).IsLoading() || SynthIsDestroying(*synth) ||
-        !SynthIsAudioActive(*synth) || passId == m_buildPass)
+    IComponentEngine* synth = GetEngine();
+    if (!synth || !synth->GetMainSoundProcess() || synth->Session().IsLoading() || synth->IsDestroying() ||
+        !synth->IsAudioActive() || passId == m_buildPass)
         return;
     m_buildPass = passId;
     CSingleLock audio(&AudioMutex, true);
-    SynthRuntime(*synth).SetPolyPass(true);
+    synth->GetRuntime().SetPolyPass(true);
     CollectEndPoints(passId);
     for (IPolyStreamEndPoint* endPoint : m_endPoints) endPoint->AttachVoices(this);
     LinkPolySection(passId);
     InitSoundRounds();
     m_voices.Setup(0, m_context, 0);
-    SynthRuntime(*synth).SetPolyPass(false);
+    synth->GetRuntime().SetPolyPass(false);
     for (IPolyStreamEndPoint* endPoint : m_endPoints) {
         endPoint->Relink(passId);
         endPoint->CodeLinked(passId);

@@ -2,7 +2,7 @@
 
 #include "asm/CodeListing.h"
 #include "core/CConnectorIn.h"
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
 #include "core/SynthCrashReport.h"
 #include "streamcode/IAudioOutputProcessing.h"
 
@@ -11,7 +11,7 @@ constexpr std::int32_t kListedLines = 400;
 }  // namespace
 
 CString DeviceOutputListing(CInst& owner, IAudioOutputProcessing& processing, bool deviceSelected, TriggerId id) {
-    if (CSynth* synth = owner.GetSynth(); synth && !synth->CrashReport().GetCrashText().IsEmpty()) return synth->CrashReport().GetCrashText();
+    if (IComponentEngine* synth = owner.GetEngine(); synth && !synth->CrashReport().GetCrashText().IsEmpty()) return synth->CrashReport().GetCrashText();
     if (!deviceSelected) return "No audio code compiled";
     CString text;
     for (std::size_t k = 0; k < owner.GetInputCount(); ++k) {

@@ -5,7 +5,8 @@
 
 #include <portaudio.h>
 
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
+#include "core/IStandaloneAudio.h"
 #include "core/ProcessGlobals.h"
 #include "platform/portaudio/PortAudioSession.h"
 #include "platform/win32/AudioThread.h"
@@ -22,7 +23,7 @@ struct DirectSoundStreamState {
     std::atomic<bool> open{false};
     PaStream* stream = nullptr;
     std::atomic<int> suspendCount{0};
-    std::atomic<CSynth*> owner{nullptr};
+    std::atomic<IComponentEngine*> owner{nullptr};
     double sampleRate = 0;
     // Set while the stream closes: its callback may wait for the audio mutex meanwhile.
     std::atomic<bool> closing{false};
@@ -121,9 +122,9 @@ void SuspendDirectSound() { ++State().suspendCount; }
 void ResumeDirectSound() { --State().suspendCount; }
 int GetDirectSoundSuspendCount() { return State().suspendCount; }
 
-void SetDirectSoundOwnerSynth(CSynth* synth) {
+void SetDirectSoundOwnerSynth(IComponentEngine* synth) {
     DirectSoundStreamState& s = State();
-    CSynth* owner = s.owner;
+    IComponentEngine* owner = s.owner;
     if (synth == owner) return;
     if (owner && !synth) {
         CloseDirectSoundStream();
@@ -139,7 +140,7 @@ void SetDirectSoundOwnerSynth(CSynth* synth) {
     s.owner = synth;
 }
 
-void ReleaseDirectSoundForSynth(CSynth* synth) {
+void ReleaseDirectSoundForSynth(IComponentEngine* synth) {
     DirectSoundStreamState& s = State();
     if (!synth || synth != s.owner) return;
     CloseDirectSoundStream();
@@ -147,12 +148,12 @@ void ReleaseDirectSoundForSynth(CSynth* synth) {
     if (AudioState == 1) AudioState = 0;
 }
 
-CSynth* GetDirectSoundOwnerSynth() { return State().owner; }
+IComponentEngine* GetDirectSoundOwnerSynth() { return State().owner; }
 
 int DirectSoundStreamCallback(const std::int16_t* input, std::int16_t* output, std::int32_t frames) {
     AudioThreadScope audioThread;
     DirectSoundStreamState& s = State();
-    CSynth* owner = s.owner;
+    IComponentEngine* owner = s.owner;
     if (s.suspendCount <= 0 && s.open && owner) {
         CSingleLock audio(&AudioMutex);
         if (LockAudioMutexUnlessClosing(audio, s.closing)) {

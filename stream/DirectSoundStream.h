@@ -11,7 +11,7 @@
 #include "platform/mfc/CString.h"
 #include "stream/AudioDeviceSuspension.h"
 
-class CSynth;
+class IComponentEngine;
 
 constexpr int kDirectSoundFramesPerBuffer = 256;
 
@@ -24,8 +24,8 @@ void CloseDirectSoundStream();
 bool IsDirectSoundStreamOpen();
 // The rate the open stream was opened with; 0 without one.
 double GetDirectSoundSampleRate();
-void SetDirectSoundOwnerSynth(CSynth* synth);
-void ReleaseDirectSoundForSynth(CSynth* synth);
-CSynth* GetDirectSoundOwnerSynth();
+void SetDirectSoundOwnerSynth(IComponentEngine* synth);
+void ReleaseDirectSoundForSynth(IComponentEngine* synth);
+IComponentEngine* GetDirectSoundOwnerSynth();
 // The stream's callback: interleaved stereo, either side may be missing; always continues.
 int DirectSoundStreamCallback(const std::int16_t* input, std::int16_t* output, std::int32_t frames);

@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "asm/CodeFaultRecord.h"
-#include "core/CSynth.h"
+#include "core/CCpuLoadMeter.h"
 #include "core/CTimedEventQueue.h"
+#include "core/IComponentEngine.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthCrashReport.h"
 #include "core/SynthListenerRegistries.h"
@@ -46,9 +47,9 @@ double Seconds(const LARGE_INTEGER& start) {
 
 }  // namespace
 
-StandaloneAudio& StandaloneAudioOf(CSynth& synth) { return static_cast<StandaloneAudio&>(synth.AudioDevices()); }
+StandaloneAudio& StandaloneAudioOf(IComponentEngine& synth) { return static_cast<StandaloneAudio&>(synth.AudioDevices()); }
 
-std::unique_ptr<IStandaloneAudio> MakeStreamStandaloneAudio(CSynth& synth) {
+std::unique_ptr<IStandaloneAudio> MakeStreamStandaloneAudio(IComponentEngine& synth) {
     return std::make_unique<StandaloneAudio>(synth);
 }
 
@@ -229,7 +230,7 @@ void ProcessAsioBlock(float** inputs, float** outputs, std::int32_t frames, std:
                       std::int32_t outputChannels) {
     CSingleLock audio(&AudioMutex, true);
     CInstStreamAsioOut* output = ActiveAsioOutput;
-    CSynth* synth = output ? output->GetSynth() : nullptr;
+    IComponentEngine* synth = output ? output->GetEngine() : nullptr;
     if (!synth) {
         ZeroChannels(outputs, outputChannels, frames);
         return;

@@ -14,7 +14,7 @@ class CInstStreamDirectSoundOut;
 
 class StandaloneAudio final : public IStandaloneAudio {
 public:
-    explicit StandaloneAudio(CSynth& synth) : m_synth(synth) {}
+    explicit StandaloneAudio(IComponentEngine& synth) : m_synth(synth) {}
     StandaloneAudio(const StandaloneAudio&) = delete;
     StandaloneAudio& operator=(const StandaloneAudio&) = delete;
 
@@ -56,7 +56,7 @@ private:
     // The output selectors are where a stream-code crash is published.
     void PublishCrashReportSelectors();
 
-    CSynth& m_synth;
+    IComponentEngine& m_synth;
     CInstStreamAsioIn* m_asioInput = nullptr;
     CInstStreamAsioOut* m_asioOutput = nullptr;
     CInstStreamDirectSoundIn* m_directSoundInput = nullptr;
@@ -64,8 +64,8 @@ private:
 };
 
 // The engine's part; every engine made after the engine assembly has this one.
-StandaloneAudio& StandaloneAudioOf(CSynth& synth);
-std::unique_ptr<IStandaloneAudio> MakeStreamStandaloneAudio(CSynth& synth);
+StandaloneAudio& StandaloneAudioOf(IComponentEngine& synth);
+std::unique_ptr<IStandaloneAudio> MakeStreamStandaloneAudio(IComponentEngine& synth);
 
 // The ASIO driver's buffer switch renders through this: the engine of the active ASIO output.
 void ProcessAsioBlock(float** inputs, float** outputs, std::int32_t frames, std::int32_t inputChannels,
