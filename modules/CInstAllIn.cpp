@@ -4,9 +4,10 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
 #include "core/ConnectorTypeIds.h"
+#include "core/IComponentEngine.h"
+#include "core/SynthSessionState.h"
 #include "core/TypeAdoption.h"
 #include "modules/CInstCustom.h"
 #include "modules/ModuleBorderTyping.h"
@@ -55,7 +56,7 @@ std::unique_ptr<CInstAllIn> CreateModuleInputPort(int typeId, CSynth* synth, CIn
     if (!parent) return port;
     parent->RegisterInputPort(*port);
     // A whole schematic being read is re-typed module by module once its contents are in.
-    if (port->GetPortFlags() && parent->GetParent() && !(synth && SynthIsLoading(*synth))) RebuildModuleInputs(*parent);
+    if (port->GetPortFlags() && parent->GetParent() && !(synth && AsEngine(synth)->Session().IsLoading())) RebuildModuleInputs(*parent);
     return port;
 }
 

@@ -4,9 +4,10 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
 #include "core/ConnectorTypeIds.h"
+#include "core/IComponentEngine.h"
+#include "core/SynthSessionState.h"
 #include "core/TypeAdoption.h"
 #include "modules/CInstCustom.h"
 #include "modules/ModuleBorderTyping.h"
@@ -43,7 +44,7 @@ std::unique_ptr<CInstAllOut> CreateModuleOutputPort(int typeId, CSynth* synth, C
     if (!parent) return port;
     parent->RegisterOutputPort(*port);
     // A whole schematic being read is re-typed module by module once its contents are in.
-    if (port->GetPortFlags() && parent->GetParent() && !(synth && SynthIsLoading(*synth))) RebuildModuleOutputs(*parent);
+    if (port->GetPortFlags() && parent->GetParent() && !(synth && AsEngine(synth)->Session().IsLoading())) RebuildModuleOutputs(*parent);
     return port;
 }
 

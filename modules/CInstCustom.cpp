@@ -7,25 +7,24 @@
 #include <optional>
 
 #include "catalogue/ComponentTypeRegistry.h"
-#include "core/MousePositionInfo.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
 #include "core/CPreferences.h"
 #include "core/CSynthRuntime.h"
 #include "core/ColourGeometry.h"
-#include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
 #include "core/ExportSettingsStore.h"
+#include "core/IComponentEngine.h"
 #include "core/ILoadProgress.h"
 #include "core/ListenerRegistry.h"
 #include "core/ModuleNesting.h"
+#include "core/MousePositionInfo.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
 #include "core/SynthSessionState.h"
 #include "core/SynthWindowLink.h"
 #include "core/TypeAdoption.h"
-#include "platform/StringUtils.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
 #include "modules/CInstModuleGui.h"
@@ -35,6 +34,7 @@
 #include "modules/CModulePropertiesPanel.h"
 #include "modules/ModuleBorderTyping.h"
 #include "platform/ResourceTable.h"
+#include "platform/StringUtils.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
 #include "platform/mfc/CFile.h"
@@ -89,8 +89,8 @@ private:
 
 // What a module's stop does for the module itself: the engine forgets it as the previous module
 // and drops it from the redraw queues, where it would be painted after it is gone.
-void LeaveEngine(CInstCustom& module, CSynth* synth) {
-    if (synth && SynthPreviousModule(*synth) == &module) SynthSetPreviousModule(*synth, nullptr);
+void LeaveEngine(CInstCustom& module, IComponentEngine* synth) {
+    if (synth && synth->GetPreviousModule() == &module) synth->SetPreviousModule(nullptr);
     module.CInst::Stop();
 }
 
@@ -121,16 +121,16 @@ CInstCustom::CInstCustom(std::int16_t typeId, CSynth* synth, CInstCustom* parent
 }
 
 CInstCustom::~CInstCustom() {
-    if (CSynth* synth = GetSynth()) {
-        SynthExportSettings(*synth).ForgetExeExportSettings(this);
-        SynthExportSettings(*synth).ForgetVstExportSettings(this);
+    if (IComponentEngine* synth = GetEngine()) {
+        synth->ExportSettings().ForgetExeExportSettings(this);
+        synth->ExportSettings().ForgetVstExportSettings(this);
     }
     const bool stoppedByEnclosingTeardown = m_stoppedInTeardown != 0 && m_stoppedInTeardown == t_currentTeardown;
     std::optional<TeardownScope> teardown;
     if (!stoppedByEnclosingTeardown) teardown.emplace();
     if (!IsSynthBeingDestroyed() && DetachSuppressionDepth == 0) {
         if (stoppedByEnclosingTeardown) {
-            LeaveEngine(*this, GetSynth());
+            LeaveEngine(*this, GetEngine());
         } else {
             StopModule();
         }
@@ -149,10 +149,10 @@ CString CInstCustom::GetCaption() { return ResourceString(GetComponentTextIds(kM
 CString CInstCustom::GetDescription() { return ResourceString(GetComponentTextIds(kModuleTypeId).descriptionId); }
 
 void CInstCustom::Save(CArchive& ar) {
-    CSynth* synth = GetSynth();
-    if (synth && SynthSession(*synth).GetLoadProgress()) {
-        if (SynthSession(*synth).GetLoadProgress()->IsCancelled()) return;
-        SynthSession(*synth).GetLoadProgress()->Step(true);
+    IComponentEngine* synth = GetEngine();
+    if (synth && synth->Session().GetLoadProgress()) {
+        if (synth->Session().GetLoadProgress()->IsCancelled()) return;
+        synth->Session().GetLoadProgress()->Step(true);
     }
     ar << kModuleTypeId << m_zoom << m_viewOffset.X << m_viewOffset.Y << m_label;
     if (GetPreferences().m_savePositionsAsBytes)
@@ -180,8 +180,8 @@ void CInstCustom::Save(CArchive& ar) {
 }
 
 void CInstCustom::Load(CArchive& ar, std::int16_t version) {
-    CSynth* synth = GetSynth();
-    ILoadProgress* progress = synth ? SynthSession(*synth).GetLoadProgress() : nullptr;
+    IComponentEngine* synth = GetEngine();
+    ILoadProgress* progress = synth ? synth->Session().GetLoadProgress() : nullptr;
     if (progress) {
         if (progress->IsCancelled()) return;
         progress->Step(true);
@@ -257,7 +257,7 @@ void CInstCustom::Load(CArchive& ar, std::int16_t version) {
 }
 
 void CInstCustom::LoadAutomaticPanels(CArchive& ar, std::int16_t version) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     BYTE frontOn = 0;
     ar >> frontOn;
     if (frontOn) {
@@ -271,7 +271,7 @@ void CInstCustom::LoadAutomaticPanels(CArchive& ar, std::int16_t version) {
         m_autoFrontPanel->Load(ar, version);
         if (userGui) m_autoFrontPanel->SwitchOffForUserGui();
         // A pasted module's panel goes after the panels already there.
-        if (synth && !SynthSession(*synth).IsLoading()) {
+        if (synth && !synth->Session().IsLoading()) {
             CInstWirelessIn* input = m_autoFrontPanel->GetWirelessIn();
             input->SetOrder(static_cast<std::int16_t>(input->GetOrder() + 10000));
         }
@@ -339,7 +339,7 @@ void CInstCustom::Start() { StartModule(); }
 void CInstCustom::OnLoaded() { OnLoadedModule(); }
 
 void CInstCustom::StopModule() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     LeaveEngine(*this, synth);
     const ModuleNestingScope level(t_stopStartDepth);
     // A module past the bound did not stop its contents: its own destruction must still do it.
@@ -361,10 +361,10 @@ void CInstCustom::StartModule() {
 }
 
 void CInstCustom::OnLoadedModule() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     // While a schematic loads, the engine's after-load list reaches the components that need it.
     const ModuleNestingScope level(t_onLoadedDepth);
-    if ((!synth || !SynthSession(*synth).IsLoading()) && !level.TooDeep()) {
+    if ((!synth || !synth->Session().IsLoading()) && !level.TooDeep()) {
         for (const auto& component : m_contents->GetComponents())
             if (component) component->OnLoaded();
     }
@@ -871,8 +871,8 @@ bool CInstCustom::CanTogglePropertiesPanel() const { return EnabledAutoPropertie
 void CInstCustom::CreatePropertyPanels() {
     const ModuleNestingScope level(t_propertyPanelDepth);
     if (level.TooDeep()) return;
-    CSynth* synth = GetSynth();
-    FlagScope building(synth ? &SynthRuntime(*synth).m_propertyPanelFlag : nullptr, true);
+    IComponentEngine* synth = GetEngine();
+    FlagScope building(synth ? &synth->GetRuntime().m_propertyPanelFlag : nullptr, true);
     for (const auto& component : m_contents->GetComponents()) {
         if (!component) continue;
         if (component->HasPropertiesPanel()) {
@@ -918,7 +918,7 @@ void CInstCustom::MarkErrorInside() {
     if (m_errorInside || level.TooDeep()) return;
     m_errorInside = 1;
     if (m_parent) m_parent->MarkErrorInside();
-    if (IsInCurrentModule()) SynthWindow(*GetSynth()).QueueRedraw(this, Gdiplus::RectF(), true);
+    if (IsInCurrentModule()) GetEngine()->Window().QueueRedraw(this, Gdiplus::RectF(), true);
 }
 
 void CInstCustom::ClearErrorInside() {
@@ -930,14 +930,14 @@ void CInstCustom::ClearErrorInside() {
         if (component && component->HasError()) return;
     m_errorInside = 0;
     if (m_parent) m_parent->ClearErrorInside();
-    if (IsInCurrentModule()) SynthWindow(*GetSynth()).QueueRedraw(this, Gdiplus::RectF(), true);
+    if (IsInCurrentModule()) GetEngine()->Window().QueueRedraw(this, Gdiplus::RectF(), true);
 }
 
 // --- Sync ids
 
 bool CInstCustom::IsSynced() {
-    CSynth* synth = GetSynth();
-    return synth && m_syncId > 0 && HasOtherModuleWithSyncId(m_syncId, SynthRootModule(*synth), this);
+    IComponentEngine* synth = GetEngine();
+    return synth && m_syncId > 0 && HasOtherModuleWithSyncId(m_syncId, synth->GetRootModule(), this);
 }
 
 void CInstCustom::ClearSyncIdsRecursive() {

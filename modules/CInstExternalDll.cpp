@@ -7,13 +7,13 @@
 #include "core/CConnectorOut.h"
 #include "core/CSynthRuntime.h"
 #include "core/CTimedEventBase.h"
-#include "core/ComponentEnvironment.h"
 #include "core/ExternalLibraries.h"
+#include "core/FrameValueBridge.h"
+#include "core/IComponentEngine.h"
 #include "core/SynthSessionState.h"
 #include "platform/gdiplus/Bitmap.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFile.h"
-#include "core/FrameValueBridge.h"
 
 using namespace connector_types;
 
@@ -481,7 +481,7 @@ std::vector<CString>* CInstExternalDll::R2L_GetStringArray(TriggerId, WORD index
 void CInstExternalDll::CallDll(bool frameMode) {
     bool loaded = false;
     bool found = false;
-    if (CSynth* synth = GetSynth()) {
+    if (IComponentEngine* synth = GetEngine()) {
         CSingleLock lock(&m_mutex, true);
         FoundFunction function;
         if (m_embedded) {
@@ -492,10 +492,10 @@ void CInstExternalDll::CallDll(bool frameMode) {
             }
         } else if (!m_functionName.IsEmpty()) {
             ExternalLibraryHandle::Kind kind = ExternalLibraryHandle::Kind::DiskLibrary;
-            function.address = SynthRuntime(*synth).GetExternalDllFunction(m_dllPath, m_functionName, loaded, &kind);
+            function.address = synth->GetRuntime().GetExternalDllFunction(m_dllPath, m_functionName, loaded, &kind);
             function.windowsConvention = kind == ExternalLibraryHandle::Kind::MappedImage;
         } else {
-            SynthRuntime(*synth).GetExternalDllFunction(m_dllPath, m_functionName, loaded);
+            synth->GetRuntime().GetExternalDllFunction(m_dllPath, m_functionName, loaded);
         }
         found = function.address != nullptr;
         if (found) {
@@ -524,7 +524,7 @@ void CInstExternalDll::SendOutputs(bool frameMode) {
             if (OutputAt(kFixedPins + k)->GetType() != kValue) SendOutput(kFixedPins + k, id);
         return;
     }
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     IFrameValueBridge* bridge = GetFrameValueBridge();
     if (!synth || !bridge) return;
     CSingleLock lock(&m_mutex, true);
@@ -532,8 +532,8 @@ void CInstExternalDll::SendOutputs(bool frameMode) {
         CConnectorOut* output = OutputAt(kFixedPins + k);
         if (output->GetType() != kValue || !m_rows[static_cast<std::size_t>(k)].frame) continue;
         IFrameHolder* holder = m_rows[static_cast<std::size_t>(k)].frame->GetHolder();
-        if (auto event = bridge->MakeFrameEvent(*this, *holder, *output, SynthEventTime(*synth)))
-            SynthPostTimedEvent(*synth, std::move(event));
+        if (auto event = bridge->MakeFrameEvent(*this, *holder, *output, synth->GetEventTime()))
+            synth->PostTimedEvent(std::move(event));
     }
 }
 
@@ -544,9 +544,9 @@ void CInstExternalDll::UnloadDll() {
         CSingleLock lock(&m_mutex, true);
         if (m_module) {
             FreeImage();
-        } else if (CSynth* synth = GetSynth()) {
+        } else if (IComponentEngine* synth = GetEngine()) {
             ClearOutputs();
-            SynthRuntime(*synth).UnloadExternalDll(m_dllPath, synth);
+            synth->GetRuntime().UnloadExternalDll(m_dllPath, GetSynth());
         }
         ClearOutputs();
     }
@@ -630,8 +630,8 @@ bool CInstExternalDll::ReadDllFile(std::vector<std::uint8_t>& bytes) {
 }
 
 CString CInstExternalDll::SchematicFolder() {
-    CSynth* synth = GetSynth();
-    return synth ? SynthSession(*synth).GetSchematicFolder() : CString();
+    IComponentEngine* synth = GetEngine();
+    return synth ? synth->Session().GetSchematicFolder() : CString();
 }
 
 // --- Slots

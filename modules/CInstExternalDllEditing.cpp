@@ -7,8 +7,8 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/ColourGeometry.h"
-#include "core/ComponentEnvironment.h"
 #include "core/GdiplusHelpers.h"
+#include "core/IComponentEngine.h"
 #include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
 #include "core/SynthListenerRegistries.h"
@@ -124,7 +124,7 @@ void CInstExternalDll::Draw(Gdiplus::Graphics* graphics, float x, float y, float
 // --- The grip
 
 void CInstExternalDll::HandleMouse(MouseMessage* message) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!message || !synth) return;
     const float x0 = m_x, y0 = m_y;
     const int n = static_cast<int>(m_inputs.size());
@@ -134,13 +134,13 @@ void CInstExternalDll::HandleMouse(MouseMessage* message) {
         if (message->x < grip.X || message->x >= grip.X + grip.Width || message->y < grip.Y ||
             message->y >= grip.Y + grip.Height)
             return;
-        SynthWindow(*synth).CaptureMouse();
-        SynthWindow(*synth).SetMouseCaptureHolder(this);
-        SynthRegistries(*synth).AddMouseCaptureComponent(this);
+        synth->Window().CaptureMouse();
+        synth->Window().SetMouseCaptureHolder(this);
+        synth->Listeners().AddMouseCaptureComponent(this);
         m_dragging = true;
         m_dragRemainder = 0;
         m_dragAnchor = message->y - y0 - 2.0f * n;
-        SynthWindow(*synth).RedrawComponentNow(this, false, false);
+        synth->Window().RedrawComponentNow(this, false, false);
         return;
     }
     case MouseMessage::MoveCaptured: {
@@ -149,7 +149,7 @@ void CInstExternalDll::HandleMouse(MouseMessage* message) {
         float d = std::max(message->y - y0 - m_dragAnchor, 12.0f) - 2.0f * n;
         if (std::fabs(d) < 0.5f) d = 0;
         if (std::fabs(d) > 1.5f) d = d > 0 ? 2.0f : -2.0f;
-        ISchematicWindow* window = SynthWindow(*synth).GetSchematicWindow();
+        ISchematicWindow* window = synth->Window().GetSchematicWindow();
         const int outputs = static_cast<int>(m_outputs.size());
         bool removedLinked = false;
         if (d >= 2 && window) {
@@ -165,17 +165,17 @@ void CInstExternalDll::HandleMouse(MouseMessage* message) {
         }
         ResizeSlots();
         m_dragRemainder = d;
-        SynthWindow(*synth).InvalidateComponent(removedLinked ? nullptr : this, false, nullptr, false, false);
+        synth->Window().InvalidateComponent(removedLinked ? nullptr : this, false, nullptr, false, false);
         return;
     }
     case MouseMessage::LeftUpCaptured:
-        if (SynthWindow(*synth).GetMouseCaptureHolder() != this) return;
-        SynthWindow(*synth).ReleaseMouse();
-        SynthWindow(*synth).SetMouseCaptureHolder(nullptr);
-        SynthRegistries(*synth).RemoveMouseCaptureComponent(this);
+        if (synth->Window().GetMouseCaptureHolder() != this) return;
+        synth->Window().ReleaseMouse();
+        synth->Window().SetMouseCaptureHolder(nullptr);
+        synth->Listeners().RemoveMouseCaptureComponent(this);
         m_dragging = false;
         m_dragRemainder = 0;
-        SynthWindow(*synth).InvalidateComponent(nullptr, false, nullptr, false, false);
+        synth->Window().InvalidateComponent(nullptr, false, nullptr, false, false);
         return;
     default: return;
     }

@@ -3,23 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/MousePositionInfo.h"
 #include "core/CClipScope.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
 #include "core/CRenderQualityScope.h"
 #include "core/ColourGeometry.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
+#include "core/MousePositionInfo.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthHostWrapper.h"
 #include "core/SynthSessionState.h"
 #include "core/SynthWindowLink.h"
-#include "modules/GuiViewTransformChain.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstWirelessOut.h"
+#include "modules/GuiViewTransformChain.h"
 #include "platform/StringUtils.h"
 #include "platform/gdiplus/Bitmap.h"
 #include "platform/gdiplus/Graphics.h"
@@ -226,8 +226,8 @@ void CInstModuleGui::SetViewRect(bool userChange, const Gdiplus::RectF& rect) {
     UpdateMarginFlags();
     if (userChange) {
         CaptureAnchor();
-    } else if (CSynth* synth = GetSynth()) {
-        SynthModuleGuiResized(*synth, this);
+    } else if (IComponentEngine* synth = GetEngine()) {
+        synth->HostWrapper().OnModuleGuiResized(this);
     }
 }
 
@@ -279,8 +279,8 @@ void CInstModuleGui::UpdateMarginFlags() {
 }
 
 void CInstModuleGui::SendViewAreaChanged() {
-    CSynth* synth = GetSynth();
-    if (!synth || !SynthSession(*synth).AreGuiLayoutTriggersOn()) return;
+    IComponentEngine* synth = GetEngine();
+    if (!synth || !synth->Session().AreGuiLayoutTriggersOn()) return;
     if (CConnectorOut* output = ViewOutput()) output->L2R_ViewAreaChanged(NextTriggerId());
 }
 
@@ -327,16 +327,16 @@ void CInstModuleGui::DrawPanel(float x, float y, Gdiplus::Graphics* graphics, fl
         RenderCachedBitmap(zoom, clip);
         if (m_cachedBitmap) {
             graphics->DrawImage(m_cachedBitmap.get(), left, top);
-            CSynth* synth = GetSynth();
+            IComponentEngine* synth = GetEngine();
             // The exported programs keep bitmaps only for the panels the window shows directly.
             if (synth && IsPluginRunMode() &&
-                !(m_parent && m_parent->GetParent() == SynthCurrentModule(*synth)))
+                !(m_parent && m_parent->GetParent() == synth->GetCurrentModule()))
                 m_cachedBitmap.reset();
             return;
         }
-        CSynth* synth = GetSynth();
+        IComponentEngine* synth = GetEngine();
         // Re-rendering is off: the panel is drawn from no bitmap at all.
-        if (synth && !SynthSession(*synth).GetGuiCacheFlag()) return;
+        if (synth && !synth->Session().GetGuiCacheFlag()) return;
     }
     CConnectorOut* output = ViewOutput();
     if (!output) return;
@@ -349,8 +349,8 @@ void CInstModuleGui::DrawPanel(float x, float y, Gdiplus::Graphics* graphics, fl
 }
 
 void CInstModuleGui::RenderCachedBitmap(float zoom, const Gdiplus::RectF* clip) {
-    CSynth* synth = GetSynth();
-    if (synth && !SynthSession(*synth).GetGuiCacheFlag()) return;
+    IComponentEngine* synth = GetEngine();
+    if (synth && !synth->Session().GetGuiCacheFlag()) return;
     m_cachedBitmap.reset();
     const float width = zoom * m_placement.Width, height = zoom * m_placement.Height;
     if (!std::isfinite(width) || !std::isfinite(height) || width < 0 || height < 0) return;
@@ -394,7 +394,7 @@ void CInstModuleGui::L2R_Draw(TriggerId id, Gdiplus::Graphics* graphics, float z
 
 void CInstModuleGui::HandleMouse(MouseMessage* message) {
     if (!message) return;
-    if (CSynth* synth = GetSynth()) SynthWindow(*synth).SetMouseTarget(this);
+    if (IComponentEngine* synth = GetEngine()) synth->Window().SetMouseTarget(this);
     if (message->code == MouseMessage::Move && !AcceptsMouseMoves()) return;
     CConnectorOut* output = ViewOutput();
     if (!output) return;
@@ -483,7 +483,7 @@ void CInstModuleGui::R2L_Redraw(TriggerId id, WORD index) {
 }
 
 void CInstModuleGui::R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area, WORD) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth || !area || ThinRect(*area)) return;
     if (m_shownInParent) {
         if (CConnectorIn* input = ViewInput()) {
@@ -491,9 +491,9 @@ void CInstModuleGui::R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area, WORD) {
             input->R2L_RedrawArea(id, &outer);
         }
     }
-    if (SynthWindow(*synth).GetSchematicWindow() && m_parent && m_parent->GetParent() &&
-        m_parent->GetParent() == SynthCurrentModule(*synth) && SynthUpdateDepth(*synth) <= 0 && IsDisplayedPanel())
-        SynthWindow(*synth).QueueRedraw(m_parent,
+    if (synth->Window().GetSchematicWindow() && m_parent && m_parent->GetParent() &&
+        m_parent->GetParent() == synth->GetCurrentModule() && synth->GetUpdateDepth() <= 0 && IsDisplayedPanel())
+        synth->Window().QueueRedraw(m_parent,
                            Gdiplus::RectF(m_placement.X + area->X, m_placement.Y + area->Y, area->Width, area->Height),
                            true);
 }
@@ -504,17 +504,17 @@ Gdiplus::RectF* CInstModuleGui::R2L_GetViewArea(TriggerId, WORD) {
 }
 
 CSchematicControlArea* CInstModuleGui::R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom, WORD) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth) return nullptr;
     const Gdiplus::RectF asked = area ? *area : Gdiplus::RectF();
-    if (SynthWindow(*synth).GetMouseTarget() != this) {
+    if (synth->Window().GetMouseTarget() != this) {
         if (CConnectorIn* input = ViewInput()) {
             Gdiplus::RectF outer(asked.X + m_viewX, asked.Y + m_viewY, asked.Width, asked.Height);
             if (CSchematicControlArea* answer = input->R2L_GetWndArea(id, &outer, zoom)) return answer;
         }
     }
-    ISchematicWindow* window = SynthWindow(*synth).GetSchematicWindow();
-    CInstCustom* shown = SynthCurrentModule(*synth);
+    ISchematicWindow* window = synth->Window().GetSchematicWindow();
+    CInstCustom* shown = synth->GetCurrentModule();
     if (!window || !m_parent || !shown || m_parent->GetParent() != shown) return nullptr;
     const float moduleZoom = shown->GetZoom();
     const Gdiplus::PointF offset = shown->GetViewOffset();

@@ -2,7 +2,8 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
+#include "core/SynthSessionState.h"
 #include "modules/CInstCustom.h"
 
 CInstModuleGuiSupersed::CInstModuleGuiSupersed(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x,
@@ -43,8 +44,8 @@ float CInstModuleGuiSupersed::R2L_GetFloat(TriggerId, WORD index) {
 }
 
 void CInstModuleGuiSupersed::SendViewSize() {
-    CSynth* synth = GetSynth();
-    if (!synth || !SynthGuiLayoutTriggersOn(*synth)) return;
+    IComponentEngine* synth = GetEngine();
+    if (!synth || !synth->Session().AreGuiLayoutTriggersOn()) return;
     if (CConnectorOut* width = OutputAt(1)) width->Send(NextTriggerId());
     if (CConnectorOut* height = OutputAt(2)) height->Send(NextTriggerId());
 }

@@ -13,14 +13,16 @@
 #include "core/ColourGeometry.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ConnectorTypeIds.h"
+#include "core/IComponentEngine.h"
 #include "core/PassStamps.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
 #include "core/SynthSessionState.h"
+#include "core/SynthWindowLink.h"
 #include "core/TypeAdoption.h"
-#include "modules/GuiViewTransformChain.h"
 #include "modules/CInstModuleGui.h"
 #include "modules/CInstWirelessOut.h"
+#include "modules/GuiViewTransformChain.h"
 #include "modules/PortRecord.h"
 #include "modules/WirelessIcon.h"
 #include "platform/mfc/CArchive.h"
@@ -76,7 +78,7 @@ std::vector<T>* CombineArrays(const std::vector<CInstWirelessOut*>& sources, std
 
 CInstWirelessIn::CInstWirelessIn(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInst(kTypeId, synth, parent, x, y), m_createdTypeId(typeId) {
-    if (synth) m_panelBuilt = SynthRuntime(*synth).m_propertyPanelFlag ? 1 : 0;
+    if (IComponentEngine* engine = AsEngine(synth)) m_panelBuilt = engine->GetRuntime().m_propertyPanelFlag ? 1 : 0;
     RegisterWithModule();
 }
 
@@ -99,8 +101,8 @@ void CInstWirelessIn::LoadData(CArchive& ar, std::int16_t version) {
     ar >> m_typeFlags;
     m_typeFlags = OldPortFlags(m_typeFlags, version);
     if (version >= 58) ar >> m_order;
-    CSynth* synth = GetSynth();
-    if (synth && !SynthSession(*synth).IsLoading()) m_order = static_cast<std::int16_t>(m_order + 10000);
+    IComponentEngine* synth = GetEngine();
+    if (synth && !synth->Session().IsLoading()) m_order = static_cast<std::int16_t>(m_order + 10000);
 }
 
 void CInstWirelessIn::SaveData(CArchive& ar) {
@@ -158,9 +160,9 @@ bool CInstWirelessIn::IsServedBy(const CInstWirelessOut& output) const {
 
 bool CInstWirelessIn::AddSource(CInstWirelessOut* output) {
     if (!output) return false;
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     // A loaded plug-in restores its stored connections without comparing keys.
-    if (!(synth && SynthSession(*synth).IsLoading()) && !IsServedBy(*output)) return false;
+    if (!(synth && synth->Session().IsLoading()) && !IsServedBy(*output)) return false;
     CSingleLock audio(&AudioMutex, true);
     m_sources.push_back(output);
     return true;
@@ -273,8 +275,8 @@ void CInstWirelessIn::RefreshConnectors() {
     if (m_sources.empty() || ConnectorTypeHasTrait(type, AnyStream) || type == kView || type == kTrigger ||
         type == kPreset)
         return;
-    CSynth* synth = GetSynth();
-    UpdateDepthScope update(synth);
+    IComponentEngine* synth = GetEngine();
+    UpdateDepthScope update(GetSynth());
     CConnectorOut* wire = GetWirelessConnector();
     if (wire && !wire->GetLinks().empty()) wire->Send(NextTriggerId());
 }
@@ -395,8 +397,8 @@ QM_WIRELESS_ARRAY_PULL(CString, R2L_BusGetStringArray, (const CString& member, T
 #undef QM_WIRELESS_ARRAY_PULL
 
 CSchematicControlArea* CInstWirelessIn::R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom, WORD) {
-    CSynth* synth = GetSynth();
-    CInst* mouseTarget = synth ? SynthMouseTarget(*synth) : nullptr;
+    IComponentEngine* synth = GetEngine();
+    CInst* mouseTarget = synth ? synth->Window().GetMouseTarget() : nullptr;
     CSchematicControlArea* first = nullptr;
     for (std::size_t i = 0; i < m_sources.size(); ++i) {
         CConnectorIn* wire = WireOf(m_sources[i]);

@@ -7,9 +7,9 @@
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
 #include "core/CSynthRuntime.h"
-#include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
 #include "core/ConnectorTypeIds.h"
+#include "core/IComponentEngine.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
 #include "core/SynthListenerRegistries.h"
@@ -55,13 +55,13 @@ BYTE PlainStreamFlag(ConnectorTypeId type) {
 
 CInstWirelessOut::CInstWirelessOut(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInst(SymbolOf(typeId), synth, parent, x, y), m_createdTypeId(typeId) {
-    if (synth) SynthRegistries(*synth).AddWirelessOut(this);
+    if (IComponentEngine* engine = AsEngine(synth)) engine->Listeners().AddWirelessOut(this);
     RegisterWithModule();
 }
 
 CInstWirelessOut::~CInstWirelessOut() {
     if (IsSynthBeingDestroyed()) return;
-    if (CSynth* synth = GetSynth()) SynthRegistries(*synth).RemoveWirelessOut(this);
+    if (IComponentEngine* synth = GetEngine()) synth->Listeners().RemoveWirelessOut(this);
     UnregisterFromModule();
     DisconnectAll();
 }
@@ -212,8 +212,8 @@ void CInstWirelessOut::RefreshConnectors() {
     if (m_servedInputs.empty() || ConnectorTypeHasTrait(type, AnyStream) || type == kView || type == kTrigger ||
         type == kPreset)
         return;
-    CSynth* synth = GetSynth();
-    UpdateDepthScope update(synth);
+    IComponentEngine* synth = GetEngine();
+    UpdateDepthScope update(GetSynth());
     SendToServed(NextTriggerId());
 }
 
@@ -222,13 +222,13 @@ void CInstWirelessOut::OnLoaded() {
 }
 
 void CInstWirelessOut::Stop() {
-    if (CSynth* synth = GetSynth()) SynthRegistries(*synth).RemoveWirelessOut(this);
+    if (IComponentEngine* synth = GetEngine()) synth->Listeners().RemoveWirelessOut(this);
     DisconnectAll();
     CInst::Stop();
 }
 
 void CInstWirelessOut::Start() {
-    if (CSynth* synth = GetSynth()) SynthRegistries(*synth).AddWirelessOut(this);
+    if (IComponentEngine* synth = GetEngine()) synth->Listeners().AddWirelessOut(this);
 }
 
 void CInstWirelessOut::Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const Gdiplus::RectF* clip) {
@@ -294,8 +294,8 @@ void CInstWirelessOut::AppendServedInputs(std::vector<CInstWirelessIn*>& list) c
 }
 
 int CInstWirelessOut::CountServedInputs() const {
-    CSynth* synth = const_cast<CInstWirelessOut*>(this)->GetSynth();
-    if (!synth || !SynthRuntime(*synth).m_propertyPanelFlag) return static_cast<int>(m_servedInputs.size());
+    IComponentEngine* synth = const_cast<CInstWirelessOut*>(this)->GetEngine();
+    if (!synth || !synth->GetRuntime().m_propertyPanelFlag) return static_cast<int>(m_servedInputs.size());
     return static_cast<int>(std::count_if(m_servedInputs.begin(), m_servedInputs.end(),
                                           [](const CInstWirelessIn* input) { return !input->IsInBuiltPanel(); }));
 }

@@ -1,7 +1,7 @@
 #include "modules/CLoadProgress.h"
 
 #include "core/CModuleContents.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/SynthSessionState.h"
 #include "modules/IProgressBar.h"
 #include "platform/win32/MessageQueue.h"
@@ -10,19 +10,19 @@ namespace {
 
 constexpr UINT kLastPumpedMessage = 0x0112;  // WM_SYSCOMMAND
 
-std::int32_t CountedTotal(CSynth* synth, std::int32_t total) {
+std::int32_t CountedTotal(IComponentEngine* synth, std::int32_t total) {
     if (total > 0 || !synth) return total > 0 ? total : 0;
-    return SynthCollectStatistics(*synth, true, true, false, false, false).modules;
+    return synth->CollectStatistics(true, true, false, false, false).modules;
 }
 
 }  // namespace
 
-CLoadProgress::CLoadProgress(CSynth* synth, std::int32_t total) : m_total(CountedTotal(synth, total)), m_synth(synth) {
-    if (m_synth) SynthSession(*m_synth).SetLoadProgress(this);
+CLoadProgress::CLoadProgress(IComponentEngine* synth, std::int32_t total) : m_total(CountedTotal(synth, total)), m_synth(synth) {
+    if (m_synth) m_synth->Session().SetLoadProgress(this);
 }
 
 CLoadProgress::~CLoadProgress() {
-    if (m_synth && SynthSession(*m_synth).GetLoadProgress() == this) SynthSession(*m_synth).SetLoadProgress(nullptr);
+    if (m_synth && m_synth->Session().GetLoadProgress() == this) m_synth->Session().SetLoadProgress(nullptr);
 }
 
 void CLoadProgress::Step(bool pumpMessages) {

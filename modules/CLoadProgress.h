@@ -7,13 +7,13 @@
 
 #include "core/ILoadProgress.h"
 
-class CSynth;
+class IComponentEngine;
 class IProgressBar;
 
 class CLoadProgress : public ILoadProgress {
 public:
     // A total of 0 or less counts the modules below the root (not those in property panels).
-    CLoadProgress(CSynth* synth, std::int32_t total);
+    CLoadProgress(IComponentEngine* synth, std::int32_t total);
     ~CLoadProgress() override;
     CLoadProgress(const CLoadProgress&) = delete;
     CLoadProgress& operator=(const CLoadProgress&) = delete;
@@ -36,6 +36,6 @@ private:
     std::int32_t m_current = 0;
     std::int32_t m_total;
     std::uint8_t m_cancelled = 0;
-    CSynth* m_synth;
+    IComponentEngine* m_synth;
     IProgressBar* m_bar = nullptr;
 };

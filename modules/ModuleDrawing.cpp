@@ -11,10 +11,11 @@
 #include "core/CClipScope.h"
 #include "core/CPreferences.h"
 #include "core/ColourGeometry.h"
-#include "core/ComponentEnvironment.h"
 #include "core/GdiplusHelpers.h"
+#include "core/IComponentEngine.h"
 #include "core/ProcessGlobals.h"
 #include "core/ResourceBitmaps.h"
+#include "core/SynthSessionState.h"
 #include "core/TextDrawing.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
@@ -148,8 +149,8 @@ void CInstCustom::Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom
 }
 
 bool CInstCustom::IsFullDraw() {
-    CSynth* synth = GetSynth();
-    return !synth || !SynthIsPartialRender(*synth);
+    IComponentEngine* synth = GetEngine();
+    return !synth || !synth->Session().IsPartialRender();
 }
 
 void CInstCustom::DrawDisplayedPanel(Gdiplus::Graphics* graphics, float x, float y, float zoom, const RectF* clip) {
@@ -363,8 +364,8 @@ void CInstCustom::DrawContentsAt(Gdiplus::Graphics* graphics, float zoom, PointF
                                  bool linksTouchingOnly, const RectF* clip, bool panelMode, bool linksOnTop,
                                  bool noLinks) {
     if (!graphics || !UsableZoom(zoom)) return;
-    CSynth* synth = GetSynth();
-    CSingleLock lock(synth ? &SynthStateMutex(*synth) : nullptr, synth != nullptr);
+    IComponentEngine* synth = GetEngine();
+    CSingleLock lock(synth ? &synth->StateMutex() : nullptr, synth != nullptr);
     graphics->TranslateTransform(-viewOffset.X, -viewOffset.Y, Gdiplus::MatrixOrderPrepend);
     m_contents->Draw(graphics, zoom, include, exclude, linksTouchingOnly, clip, panelMode, linksOnTop, noLinks);
     graphics->TranslateTransform(viewOffset.X, viewOffset.Y, Gdiplus::MatrixOrderPrepend);

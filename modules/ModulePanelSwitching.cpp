@@ -6,9 +6,10 @@
 
 #include "core/CPreferences.h"
 #include "core/ColourGeometry.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/ISchematicWindow.h"
 #include "core/ModuleNesting.h"
+#include "core/SynthWindowLink.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstModuleGui.h"
 
@@ -78,8 +79,8 @@ void CInstCustom::RefreshPropertyPanels() {
 }
 
 void CInstCustom::ChangeDisplayedPanel(CInstModuleGui* next, bool withShift) {
-    CSynth* synth = GetSynth();
-    ISchematicWindow* window = synth ? SynthSchematicWindow(*synth) : nullptr;
+    IComponentEngine* synth = GetEngine();
+    ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr;
     const CPreferences& preferences = GetPreferences();
     // The animation repaints through the window; without one the panel simply changes.
     if (!window || !preferences.m_animateModules) {

@@ -4,7 +4,8 @@
 #include "catalogue/CPrimitiveSymbol.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
+#include "core/IModule.h"
 #include "core/ModuleNesting.h"
 #include "core/SynthWindowLink.h"
 #include "modules/CInstCustom.h"
@@ -94,9 +95,9 @@ void CInstCustom::CollectExpandedComponents(std::vector<CInst*>& list) {
 }
 
 CInst* CInstCustom::FindMarkedChild(bool second) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth) return nullptr;
-    const NavigationCycles& cycles = SynthWindow(*synth).Cycles();
+    const NavigationCycles& cycles = synth->Window().Cycles();
     CInst* mark = second ? cycles.wirelessCurrent : cycles.wirelessOrigin;
     CInst* parent = mark ? mark->GetParent() : nullptr;
     if (parent == this) return mark;
@@ -183,8 +184,8 @@ bool CInstCustom::HasInstrumentPins() {
 int CInstCustom::CountSyncedCopies() {
     if (m_syncId <= 0) return 0;
     int count = 1;
-    CSynth* synth = GetSynth();
-    if (synth && !m_dragging) CountModulesWithSyncId(m_syncId, SynthRootModule(*synth), this, count);
+    IComponentEngine* synth = GetEngine();
+    if (synth && !m_dragging) CountModulesWithSyncId(m_syncId, synth->GetRootModule(), this, count);
     return count;
 }
 

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "catalogue/ComponentCreation.h"
-#include "core/CSynth.h"
 #include "core/IEditableText.h"
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
