@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/CConnectorBase.h"
+#include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
 #include "core/CLink.h"
@@ -194,12 +195,23 @@ ReadoutResult DrawTextReadout(const ReadoutFrame& f, bool trigger) {
     return {colour, area, true};
 }
 
+// Pulled through the connector: an input asks its first link's source, an output its owner.
+const ARGB* PulledColour(CConnectorBase& connector) {
+    if (auto* input = dynamic_cast<CConnectorIn*>(&connector)) return input->R2L_GetColor(connector.NextTriggerId());
+    CInst* owner = connector.GetOwner();
+    return owner ? owner->R2L_GetColor(connector.NextTriggerId(), WORD(connector.GetIndex())) : nullptr;
+}
+
+Gdiplus::Bitmap* PulledBitmap(CConnectorBase& connector) {
+    if (auto* input = dynamic_cast<CConnectorIn*>(&connector)) return input->R2L_GetBitmap(connector.NextTriggerId());
+    CInst* owner = connector.GetOwner();
+    return owner ? owner->R2L_GetBitmap(connector.NextTriggerId(), WORD(connector.GetIndex())) : nullptr;
+}
+
 ReadoutResult DrawColourReadout(const ReadoutFrame& f) {
     Graphics* g = f.g;
     const float z = f.z;
-    CInst* owner = f.connector->GetOwner();
-    const ARGB* pulled = owner && f.connector->IsOutput() ? owner->R2L_GetColor(f.connector->NextTriggerId(), WORD(f.connector->GetIndex()))
-                                                          : nullptr;
+    const ARGB* pulled = PulledColour(*f.connector);
     const ARGB value = pulled ? *pulled : 0xff000000;
     RectF content(0, 0, 14 * z, 6 * z);
     RectF area = f.area;
@@ -226,9 +238,7 @@ ReadoutResult DrawColourReadout(const ReadoutFrame& f) {
 ReadoutResult DrawBitmapReadout(const ReadoutFrame& f) {
     Graphics* g = f.g;
     const float z = f.z;
-    CInst* owner = f.connector->GetOwner();
-    Gdiplus::Bitmap* bitmap =
-        owner && f.connector->IsOutput() ? owner->R2L_GetBitmap(f.connector->NextTriggerId(), WORD(f.connector->GetIndex())) : nullptr;
+    Gdiplus::Bitmap* bitmap = PulledBitmap(*f.connector);
     const int width = bitmap ? int(bitmap->GetWidth()) : 0, height = bitmap ? int(bitmap->GetHeight()) : 0;
     const bool showable = width > 0 && height > 0 && width <= kMaxReadoutBitmapSide && height <= kMaxReadoutBitmapSide;
     const SizeF picture = showable ? FitReadoutPicture(width, height, z) : SizeF();

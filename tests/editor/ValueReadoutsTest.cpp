@@ -175,6 +175,35 @@ TEST_F(ValueReadoutWindowTest, AHoveredOutputShowsItsReadoutToTheRightAfterTheDe
     EXPECT_FLOAT_EQ(window.GetConnectorReadoutArea().X, (window.GetHoveredConnector()->GetPosition().X - 24) * kZoom);
 }
 
+// A linked Colour or Bitmap input shows what its link brings, pulled through the input.
+TEST_F(ValueReadoutWindowTest, ALinkedColourOrBitmapInputShowsTheValuePulledThroughIt) {
+    EditableComponent* source = Add(5, 5);
+    EditableComponent* target = Add(40, 25);
+    const Gdiplus::ARGB red = 0xffff0000, green = 0xff00ff00;
+    Gdiplus::Bitmap picture(12, 12, Gdiplus::PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics g(&picture);
+        g.Clear(Gdiplus::Color(0xff0000ff));
+    }
+    for (ConnectorTypeId type : {ct::kColour, ct::kBitmap}) {
+        SCOPED_TRACE(type);
+        source->SetOutputType(0, type);
+        target->SetInputType(0, type);
+        ConnectComponents(Root(), source->Out(0), target->In(0));
+        Send(WM_MOUSEMOVE, OnInput(target));
+        ASSERT_EQ(window.GetHoveredConnector(), &target->In(0));
+        window.GetReadouts().SetConnectorHover(true, 1.1f);
+        const Gdiplus::RectF area = window.GetConnectorReadoutArea();
+        source->colourValue = &red;
+        source->bitmapValue = nullptr;
+        const auto first = Picture();
+        source->colourValue = &green;
+        source->bitmapValue = &picture;
+        EXPECT_GT(DifferingPixels(*first, *Picture(), area), 10);
+        Send(WM_MOUSEMOVE, POINT{395, 295});
+    }
+}
+
 TEST_F(ValueReadoutWindowTest, DeletingTheHoveredComponentEndsTheHover) {
     EditableComponent* c = Add(12, 12);
     c->SetOutputType(0, ct::kFloat);
