@@ -10,28 +10,18 @@
 #include "core/GdiplusHelpers.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthWindowLink.h"
-#include "window/DropTarget.h"
 #include "editor/IDropTargetRegistration.h"
 #include "editor/IToolTip.h"
 #include "editor/IToolboxModel.h"
+#include "editor/PressRules.h"
 #include "editor/SchematicWindowEngine.h"
-#include "editor/gestures/BendGesture.h"
-#include "editor/gestures/LinkDragGesture.h"
-#include "editor/gestures/PanGesture.h"
-#include "editor/gestures/PanelBandGesture.h"
-#include "editor/gestures/PanelClientResizeGesture.h"
-#include "editor/gestures/PanelEdgeToggleGesture.h"
-#include "editor/gestures/PanelItemResizeGesture.h"
-#include "editor/gestures/PanelMoveGesture.h"
-#include "editor/gestures/ReadoutToggleGesture.h"
-#include "editor/gestures/ResizeGesture.h"
-#include "editor/gestures/RubberBandGesture.h"
-#include "editor/gestures/SelectionMoveGesture.h"
+#include "editor/gestures/SchematicGesture.h"
 #include "modules/CInstCustom.h"
 #include "platform/RunMode.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/win32/MessageSink.h"
 #include "window/CMenu.h"
+#include "window/DropTarget.h"
 #include "window/ForeignFocus.h"
 #include "window/KeyState.h"
 
@@ -615,8 +605,8 @@ void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
     SetCapture();
     m_pointer.leftButtonDown = true;
     m_pointer.pressPoint = m_pointer.currentPoint = point;
-    if (IsEditingEnvironment() && GetInteractionState() == kIdle && GetKeyState(VK_LMENU) < 0) {
-        StartPan(point);
+    Press press{point, flags};
+    if (IsEditingEnvironment() && GetInteractionState() == kIdle && RunPressRules(*this, PressPlace::kWindow, press)) {
     } else if (m_recording.IsButtonHovered()) {
         m_recording.PressButton();
     } else if (GetInteractionState() == kIdle) {
@@ -967,29 +957,6 @@ std::unique_ptr<IEditorWindow> MakeSchematicEditorWindow() { return std::make_un
 
 namespace {
 
-template <typename Gesture>
-std::unique_ptr<SchematicGesture> MakeGesture(CSchematicWnd& window) {
-    return std::make_unique<Gesture>(window);
-}
-
-// The gestures by the state they show.
-constexpr struct {
-    CSchematicWnd::InteractionState state;
-    std::unique_ptr<SchematicGesture> (*make)(CSchematicWnd&);
-} kGestureStates[] = {
-    {CSchematicWnd::kPanning, MakeGesture<PanGesture>},
-    {CSchematicWnd::kRubberBand, MakeGesture<RubberBandGesture>},
-    {CSchematicWnd::kMovingSelection, MakeGesture<SelectionMoveGesture>},
-    {CSchematicWnd::kResizingSelection, MakeGesture<ResizeGesture>},
-    {CSchematicWnd::kLinkDrag, MakeGesture<LinkDragGesture>},
-    {CSchematicWnd::kBendDrag, MakeGesture<BendGesture>},
-    {CSchematicWnd::kPanelRubberBand, MakeGesture<PanelBandGesture>},
-    {CSchematicWnd::kPanelClientResize, MakeGesture<PanelClientResizeGesture>},
-    {CSchematicWnd::kReadoutUnitToggle, MakeGesture<ReadoutToggleGesture>},
-    {CSchematicWnd::kPanelEdgeToggle, MakeGesture<PanelEdgeToggleGesture>},
-    {CSchematicWnd::kPanelItemResize, MakeGesture<PanelItemResizeGesture>},
-    {CSchematicWnd::kPanelSelectionMove, MakeGesture<PanelMoveGesture>},
-};
 
 }  // namespace
 
@@ -999,12 +966,10 @@ CSchematicWnd::InteractionState CSchematicWnd::GetInteractionState() const {
 
 void CSchematicWnd::SetInteractionState(InteractionState state) {
     DropGesture();
-    for (const auto& entry : kGestureStates) {
-        if (entry.state != state) continue;
-        m_gesture = entry.make(*this);
-        m_gestureShown = true;
-        m_gestureModule = m_modifier->GetShownModule();
-    }
+    m_gesture = MakeGestureOfState(*this, state);
+    if (!m_gesture) return;
+    m_gestureShown = true;
+    m_gestureModule = m_modifier->GetShownModule();
 }
 
 void CSchematicWnd::BeginGesture(std::unique_ptr<SchematicGesture> gesture, POINT point, UINT flags) {

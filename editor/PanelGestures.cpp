@@ -8,11 +8,10 @@
 #include "editor/CSchematicWnd.h"
 #include "editor/EditingMenus.h"
 #include "editor/IGuiSelection.h"
+#include "editor/PressRules.h"
 #include "editor/gestures/PanelBandGesture.h"
 #include "editor/gestures/PanelClientResizeGesture.h"
-#include "editor/gestures/PanelEdgeToggleGesture.h"
 #include "editor/gestures/PanelItemResizeGesture.h"
-#include "editor/gestures/PanelMoveGesture.h"
 #include "editor/gestures/ReadoutToggleGesture.h"
 #include "modules/CInstModuleGui.h"
 #include "platform/RunMode.h"
@@ -62,26 +61,8 @@ void CSchematicWnd::PanelPress(POINT point, UINT flags, const InstHandle& module
     panel->Rebuild();
     RebuildBackBuffer();
     m_panelLayout.module = module;
-    const PointF p = SchematicPointOf(point);
-    const float zoom = m_modifier->GetZoom();
-    const bool shift = (flags & MK_SHIFT) != 0, ctrl = (flags & MK_CONTROL) != 0;
-    const std::vector<GuiViewTransformChain> selected = panel->GetSelectedItems();
-
-    const int edge = panel->HitClientEdge(p, zoom);
-    if (edge >= 0) return BeginGesture(std::make_unique<PanelClientResizeGesture>(*this, edge), point, flags);
-    if (ctrl) {
-        Gdiplus::Bitmap measuring(1, 1, Gdiplus::PixelFormat32bppPARGB);
-        Graphics graphics(&measuring);
-        if (panel->HitCoordinateReadout(p, zoom, &graphics)) return BeginGesture(std::make_unique<ReadoutToggleGesture>(*this), point, flags);
-    }
-    if (selected.size() == 1) {
-        if (const int marker = panel->HitItemHandle(p, zoom))
-            return BeginGesture(std::make_unique<PanelEdgeToggleGesture>(*this, selected.front(), marker), point, flags);
-        if (const int corner = panel->HitCornerHandle(p, zoom))
-            return BeginGesture(std::make_unique<PanelItemResizeGesture>(*this, selected.front(), corner), point, flags);
-    }
-    if (panel->SelectAt(p, zoom, shift)) return BeginGesture(std::make_unique<PanelMoveGesture>(*this), point, flags);
-    BeginGesture(std::make_unique<PanelBandGesture>(*this), point, flags);
+    Press press{point, flags, module};
+    RunPressRules(*this, PressPlace::kPanel, press);
 }
 
 RectF CSchematicWnd::ComputeClientAreaRect(POINT point) const {

@@ -8,6 +8,7 @@
 #include "core/ProcessGlobals.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/IToolboxModel.h"
+#include "editor/PressRules.h"
 #include "editor/SchematicWindowEngine.h"
 #include "editor/gestures/PanGesture.h"
 #include "editor/gestures/ResizeGesture.h"
@@ -121,46 +122,13 @@ void CSchematicWnd::EndResize() {
 
 void CSchematicWnd::PressOnComponent(POINT point, UINT flags, const InstHandle& hit) {
     const PointF p = SchematicPointOf(point);
-    const float zoom = m_modifier->GetZoom();
-    const int name = m_renaming.NameAt(hit, p, (flags & MK_CONTROL) != 0);
-    const bool onName = name != NameRenaming::kNoName;
-    const bool onCorner = hit.HitResizeCorner(p, zoom);
-    if (!onCorner && StartLinkDrag(point)) return;
-    if (!onCorner && !m_modifier->IsSelected(hit) && PressOnLink(point, flags)) return;
-    if (!onName) {
-        if (flags & MK_SHIFT) {
-            m_modifier->SelectAt(int(p.X), int(p.Y), true);
-            RedrawNow();
-        } else if (!m_modifier->IsSelected(hit)) {
-            m_modifier->SelectAt(int(p.X), int(p.Y), false);
-            RedrawNow();
-        }
-    }
-    if (hit.HitResizeCorner(p, zoom) && m_modifier->GetSelection().size() == 1) {
-        StartResize();
-    } else if (onName) {
-        SetRenameTarget(hit, name);
-        StartRename();
-    } else if (hit.HitPropertiesButton(p, zoom)) {
-        RebuildBackBuffer();
-        if (!(flags & MK_CONTROL)) {
-            m_modifier->ToggleSelectedProperties();
-        } else if (hit.IsShowingProperties()) {
-            m_modifier->SetSelectedPropertiesPinned(!hit.ArePropertiesPinned());
-        } else {
-            m_modifier->ToggleSelectedProperties();
-            m_modifier->SetSelectedPropertiesPinned(true);
-        }
-        RedrawNow();
-    } else {
-        StartMove(point);
-        if (m_modifier->GetSelection().size() == 1) StartAutoLink();
-    }
+    Press press{point, flags, hit, m_renaming.NameAt(hit, p, (flags & MK_CONTROL) != 0), hit.HitResizeCorner(p, m_modifier->GetZoom())};
+    RunPressRules(*this, PressPlace::kComponent, press);
 }
 
 void CSchematicWnd::PressOnEmptySpace(POINT point, UINT flags) {
-    if (PressOnLink(point, flags)) return;
-    StartRubberBand(point, (flags & MK_SHIFT) != 0);
+    Press press{point, flags};
+    RunPressRules(*this, PressPlace::kEmptySpace, press);
 }
 
 bool CSchematicWnd::ReleaseGesture(POINT point, UINT flags) {
