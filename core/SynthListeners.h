@@ -3,43 +3,78 @@
 // closing, loading, devices, sample rates, recompiles, audio blocks, window timer ticks and MIDI.
 // Each operation's base does nothing or answers false, so a listener overrides only what it uses.
 // The engine never owns a listener; every listener unregisters before it goes away.
+// The engine-wide listeners remember the engine they were made for (null without one) and register
+// with it through Register and Unregister, which do nothing without an engine; registering twice or
+// unregistering an absent listener changes nothing (core/ListenerRegistry.h).
 #include "core/CInst.h"
 
+class IComponentEngine;
 class IVoices;
 class MidiMessage;
 struct PolySectionContext;
 
 class IAboutToCloseListener {
 public:
+    explicit IAboutToCloseListener(IComponentEngine* owner = nullptr) : m_owner(owner) {}
     virtual ~IAboutToCloseListener() = default;
+    void Register();
+    void Unregister();
     virtual void OnAboutToClose() {}
     // While any listener answers true the engine keeps pumping timer messages before it closes.
     virtual bool IsBusy() { return false; }
+
+private:
+    IComponentEngine* m_owner;
 };
 
 class IAfterLoadListener {
 public:
+    explicit IAfterLoadListener(IComponentEngine* owner = nullptr) : m_owner(owner) {}
     virtual ~IAfterLoadListener() = default;
+    void Register();
+    void Unregister();
     virtual void OnAfterLoad() {}
+
+private:
+    IComponentEngine* m_owner;
 };
 
 class IAudioDeviceListener {
 public:
+    explicit IAudioDeviceListener(IComponentEngine* owner = nullptr) : m_owner(owner) {}
     virtual ~IAudioDeviceListener() = default;
+    void Register();
+    void Unregister();
     virtual void OnDeviceListChanged() {}
     virtual void OnAudioStateChanged() {}
+
+private:
+    IComponentEngine* m_owner;
 };
 
 class ISampleRateListener {
 public:
+    explicit ISampleRateListener(IComponentEngine* owner = nullptr) : m_owner(owner) {}
     virtual ~ISampleRateListener() = default;
+    // Then tells itself once, so that it starts from the current rate.
+    void Register();
+    void Unregister();
     virtual void OnSampleRateChanged() {}
+
+private:
+    IComponentEngine* m_owner;
 };
 
 class IPreCompileListener {
 public:
+    explicit IPreCompileListener(IComponentEngine* owner = nullptr) : m_owner(owner) {}
     virtual ~IPreCompileListener() = default;
+    void Register();
+    void Unregister();
     virtual void OnPreCompile() {}
+
+private:
+    IComponentEngine* m_owner;
 };
 
 class IMainSoundProcessListener {
@@ -77,19 +112,31 @@ public:
 
 class IMidiInputListener {
 public:
+    explicit IMidiInputListener(IComponentEngine* owner = nullptr) : m_owner(owner) {}
     virtual ~IMidiInputListener() = default;
+    void Register();
+    void Unregister();
     virtual void OnMidiMessage(MidiMessage* message) { (void)message; }
     virtual void OnDeviceListChanged() {}
     virtual void TakeDevice(int slot) { (void)slot; }
     virtual void ReleaseDevice(int slot) { (void)slot; }
+
+private:
+    IComponentEngine* m_owner;
 };
 
 class IMidiOutputListener {
 public:
+    explicit IMidiOutputListener(IComponentEngine* owner = nullptr) : m_owner(owner) {}
     virtual ~IMidiOutputListener() = default;
+    void Register();
+    void Unregister();
     virtual void OnDeviceListChanged() {}
     virtual void TakeDevice(int slot) { (void)slot; }
     virtual void ReleaseDevice(int slot) { (void)slot; }
+
+private:
+    IComponentEngine* m_owner;
 };
 
 // What the engine asks of a voices-to-poly component: its poly section rebuilt fully or in code
