@@ -16,3 +16,4 @@ std::span<const ComponentClassFactory> RubyClasses();        // ruby/
 std::span<const ComponentClassFactory> ValueClasses();       // components/values/
 std::span<const ComponentClassFactory> LogicClasses();       // components/logic/
 std::span<const ComponentClassFactory> FileClasses();        // components/files/
+std::span<const ComponentClassFactory> SystemClasses();      // components/io/system/
