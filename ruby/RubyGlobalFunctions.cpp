@@ -1,12 +1,15 @@
 #include "ruby/RubyGlobalFunctions.h"
 
 #include <ruby.h>
+#include <ruby/thread.h>
 
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "components/midiaudio/CWaveFileReader.h"
 #include "core/ComponentEnvironment.h"
+#include "core/ISchematicWindow.h"
 #include "core/SynthSessionState.h"
 #include "modules/SchematicGoalData.h"
 #include "platform/FileUtils.h"
@@ -20,6 +23,9 @@
 #include "ruby/EvalRubyText.h"
 #include "ruby/RubyInterpreterHost.h"
 #include "ruby/RubyValueConversion.h"
+#include "window/WindowBackend.h"
+#include "window/X11AlertBox.h"
+#include "window/X11Display.h"
 
 namespace {
 
@@ -45,9 +51,32 @@ CString LibraryFolder() {
     return folder;
 }
 
+void* RunAlertBox(void* box) {
+    static_cast<X11AlertBox*>(box)->RunUntilClosed();
+    return nullptr;
+}
+
+void WakeAlertBox(void* box) { static_cast<X11AlertBox*>(box)->Wake(); }
+
+// The box shows where the running component's editor is shown; on a connection of its own, so that
+// nothing waits for the GUI thread, which may itself wait for this run. Without the interpreter's
+// lock meanwhile: a run given up is ended through the wake.
+bool ShowAlertBesideTheEditor(const CString& text) {
+    CInst* component = GetRubyInterpreterHost().GetCurrentComponent();
+    CSynth* synth = component ? component->GetSynth() : nullptr;
+    ISchematicWindow* window = synth ? SynthSchematicWindow(*synth) : nullptr;
+    if (!window || !window->IsVisible()) return false;
+    if (&GetWindowBackend() != static_cast<WindowBackend*>(&GetX11Display()) || !GetX11Display().IsConnected()) return false;
+    X11AlertBox box;
+    if (!box.Open(std::getenv("DISPLAY"), text, CString(kApplicationBoxTitle))) return false;
+    rb_thread_call_without_gvl(&RunAlertBox, &box, &WakeAlertBox, &box);
+    return true;
+}
+
 VALUE Alert(VALUE, VALUE text) {
     Check_Type(text, T_STRING);
-    AfxMessageBox(RubyStringBytes(text).GetString(), MB_OK);
+    const CString message = RubyStringBytes(text);
+    if (!ShowAlertBesideTheEditor(message)) AfxMessageBox(message.GetString(), MB_OK);
     return Qnil;
 }
 

@@ -103,7 +103,7 @@ int DefaultMessageBoxAnswer(UINT type) {
 }
 
 int AfxMessageBox(const char* text, UINT type, UINT /*helpId*/) {
-    return ShowMessageBox(text, "Quillmere", type);
+    return ShowMessageBox(text, kApplicationBoxTitle, type);
 }
 
 int MessageBox(HWND /*owner*/, const char* text, const char* caption, UINT type) {

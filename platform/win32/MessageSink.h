@@ -64,6 +64,9 @@ IMessageSink* SetMessageSink(IMessageSink* sink);
 // set, the first button when the set has fewer buttons.
 int DefaultMessageBoxAnswer(UINT type);
 
+// The title of the application's own boxes.
+inline constexpr const char* kApplicationBoxTitle = "Quillmere";
+
 int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId = 0);
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 inline int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {

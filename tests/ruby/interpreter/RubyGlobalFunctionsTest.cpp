@@ -26,6 +26,8 @@
 #include "ruby/RubyEditRemoval.h"
 #include "support/ArchiveBytes.h"
 #include "support/CapturingMessageSink.h"
+#include "support/ChildProcess.h"
+#include "support/MissingTool.h"
 #include "support/RubyEditRecord.h"
 #include "support/RubyEval.h"
 #include "support/ScopedPreference.h"
@@ -35,6 +37,8 @@
 #include "support/TestModule.h"
 #include "support/TimerHeldOff.h"
 #include "support/WaveFileBytes.h"
+#include "support/X11WindowRig.h"
+#include "support/Xdotool.h"
 
 namespace {
 
@@ -185,6 +189,21 @@ TEST_F(RubyGlobalFunctionsTest, AlertShowsItsTextAtOnceAndNeedsAString) {
     EXPECT_EQ(sink.MessageBoxes()[0].type, MB_OK);
     EXPECT_EQ(RubyEval("alert 5"), "<TypeError>");
     EXPECT_EQ(sink.MessageBoxes().size(), 1u);
+}
+
+// With the running component's editor shown, alert is a box on the editor's screen that the run
+// waits for; nothing of it goes to the message sink.
+TEST_F(RubyGlobalFunctionsTest, WithTheEditorShownAlertWaitsForItsBoxToClose) {
+    qm::test::X11WindowRig rig(100, 80, true);
+    if (!rig.SkipReason().empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(rig.SkipReason());
+    ASSERT_TRUE(rig.IsReady());
+    CWnd editor;
+    ASSERT_TRUE(editor.CreateEx(0, nullptr, "editor", WS_CHILD | WS_VISIBLE, 0, 0, 50, 40, static_cast<HWND>(rig.Host().Id())));
+    CapturingMessageSink sink;
+    const pid_t user = qm::test::StartXdotool({"search", "--sync", "--name", "^Quillmere$", "key", "--window", "%1", "Return"});
+    EXPECT_EQ(Eval("alert 'Hello'; :closed"), ":closed");
+    EXPECT_EQ(qm::test::WaitForChildProcess(user), 0);
+    EXPECT_TRUE(sink.MessageBoxes().empty());
 }
 
 TEST_F(RubyGlobalFunctionsTest, ShowCursorHidesOnlyForFalse) {
