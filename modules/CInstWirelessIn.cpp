@@ -275,7 +275,6 @@ void CInstWirelessIn::RefreshConnectors() {
     if (m_sources.empty() || ConnectorTypeHasTrait(type, AnyStream) || type == kView || type == kTrigger ||
         type == kPreset)
         return;
-    IComponentEngine* synth = GetEngine();
     UpdateDepthScope update(GetSynth());
     CConnectorOut* wire = GetWirelessConnector();
     if (wire && !wire->GetLinks().empty()) wire->Send(NextTriggerId());

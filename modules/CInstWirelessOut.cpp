@@ -212,7 +212,6 @@ void CInstWirelessOut::RefreshConnectors() {
     if (m_servedInputs.empty() || ConnectorTypeHasTrait(type, AnyStream) || type == kView || type == kTrigger ||
         type == kPreset)
         return;
-    IComponentEngine* synth = GetEngine();
     UpdateDepthScope update(GetSynth());
     SendToServed(NextTriggerId());
 }
