@@ -37,6 +37,7 @@ public:
     // (which keeps the mark while another link or component of the module still reports an error).
     virtual void MarkErrorInside() = 0;
     virtual void ClearErrorInside() = 0;
+    virtual bool IsErrorInside() const = 0;
     virtual bool IsExcludedFromExport() const = 0;
 
     // --- Synchronised copies

@@ -256,7 +256,7 @@ public:
     void MarkErrorInside() override;
     // Clears the mark when no link inside is at its limit and no component inside has an error.
     void ClearErrorInside() override;
-    bool IsErrorInside() const { return m_errorInside != 0; }
+    bool IsErrorInside() const final { return m_errorInside != 0; }
 
     // --- Queries over the module tree (modules/ModuleQueries.cpp). A component's type id here is
     // its symbol's; a component without a symbol counts as 0.

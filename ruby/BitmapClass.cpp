@@ -10,8 +10,8 @@
 
 #include "core/CBitmapPool.h"
 #include "core/CInst.h"
-#include "core/ComponentEnvironment.h"
 #include "core/GdiplusHelpers.h"
+#include "core/IComponentEngine.h"
 #include "platform/Codepage.h"
 #include "platform/StringUtils.h"
 #include "platform/gdiplus/Bitmap.h"
@@ -83,9 +83,9 @@ CString PoolReference(int index) {
 
 int PoolIndexOf(Gdiplus::Bitmap* image) {
     CInst* component = GetRubyInterpreterHost().GetCurrentComponent();
-    CSynth* synth = component ? component->GetSynth() : nullptr;
+    IComponentEngine* synth = component ? component->GetEngine() : nullptr;
     if (!synth || !image || !BitmapPoolReferencesAllowed()) return -1;
-    return SynthBitmapPool(*synth).IndexOfImage(image);
+    return synth->GetBitmapPool().IndexOfImage(image);
 }
 
 CString PngHex(Gdiplus::Bitmap* image) {

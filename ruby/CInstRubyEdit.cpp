@@ -12,27 +12,42 @@
 #include <map>
 #include <vector>
 
+#include "codeedit/CMultiLineEditor.h"
+#include "components/frontpanel/CDropListItems.h"
+#include "components/frontpanel/CInstGuiDropList.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CPreferences.h"
 #include "core/CTimedEventBase.h"
 #include "core/CTimedEventMIDI.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
+#include "core/IEditorWindow.h"
+#include "core/IModule.h"
+#include "core/ISchematicControlParent.h"
+#include "core/ISchematicWindow.h"
+#include "core/MouseMessage.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthWindowLink.h"
-#include "modules/CInstCustom.h"
+#include "modules/CSchematicControlArea.h"
+#include "platform/Codepage.h"
 #include "platform/FileUtils.h"
 #include "platform/MidiMessage.h"
 #include "platform/RunMode.h"
 #include "platform/StringUtils.h"
+#include "platform/gdiplus/Font.h"
+#include "platform/gdiplus/FontFamily.h"
+#include "platform/gdiplus/Graphics.h"
+#include "platform/gdiplus/Region.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
-#include "codeedit/CMultiLineEditor.h"
+#include "platform/win32/MessageSink.h"
+#include "ruby/BrushClasses.h"
 #include "ruby/CRubyParser.h"
 #include "ruby/CTimedEventCleanupRuby.h"
-#include "ruby/CTimedEventRunRuby.h"
 #include "ruby/CTimedEventCreateDropList.h"
 #include "ruby/CTimedEventCreateEdit.h"
+#include "ruby/CTimedEventRubyRedraw.h"
+#include "ruby/CTimedEventRunRuby.h"
 #include "ruby/CTimedEventRunRubyCode.h"
 #include "ruby/CTimedEventRunRubyDraw.h"
 #include "ruby/CTimedEventRunRubyEventMethod.h"
@@ -40,7 +55,6 @@
 #include "ruby/CTimedEventRunRubyMethod.h"
 #include "ruby/CTimedEventRunRubySetOutValue.h"
 #include "ruby/CTimedEventRunRubyToS.h"
-#include "ruby/CTimedEventRubyRedraw.h"
 #include "ruby/CTimedEventSetupGlobalAndInputVars.h"
 #include "ruby/CTimedEventValue.h"
 #include "ruby/CVKGuiEditRuby.h"
@@ -51,20 +65,6 @@
 #include "ruby/RubyErrorText.h"
 #include "ruby/RubyInterpreterHost.h"
 #include "ruby/RubyValueConversion.h"
-#include "ruby/BrushClasses.h"
-#include "components/frontpanel/CDropListItems.h"
-#include "components/frontpanel/CInstGuiDropList.h"
-#include "core/IEditorWindow.h"
-#include "core/ISchematicControlParent.h"
-#include "core/ISchematicWindow.h"
-#include "core/MouseMessage.h"
-#include "modules/CSchematicControlArea.h"
-#include "platform/Codepage.h"
-#include "platform/gdiplus/Font.h"
-#include "platform/gdiplus/FontFamily.h"
-#include "platform/gdiplus/Graphics.h"
-#include "platform/gdiplus/Region.h"
-#include "platform/win32/MessageSink.h"
 #include "window/CMenu.h"
 #include "window/CWnd.h"
 #include "window/IDialogService.h"
@@ -154,11 +154,11 @@ void CInstRubyEdit::CleanupForDelete() {
     m_inputs.clear();
     m_outputs.clear();
     m_engineGoing = IsSynthBeingDestroyed();
-    if (CSynth* synth = GetSynth(); synth && !m_engineGoing) {
-        SynthCancelTimedEvents(*synth, *this, false);
+    if (IComponentEngine* synth = GetEngine(); synth && !m_engineGoing) {
+        synth->CancelTimedEvents(this, false);
         // Ruby code may have left it holding the mouse.
-        SynthRegistries(*synth).RemoveMouseCaptureComponent(this);
-        if (SynthMouseCaptureHolder(*synth) == this) SynthSetMouseCaptureHolder(*synth, nullptr);
+        synth->Listeners().RemoveMouseCaptureComponent(this);
+        if (synth->Window().GetMouseCaptureHolder() == this) synth->Window().SetMouseCaptureHolder(nullptr);
     }
     // Straight to the host, flagged: the values go even while the component's interpreter is
     // off, and a refused or dropped cleanup still releases them on the interpreter thread.
@@ -170,7 +170,7 @@ void CInstRubyEdit::CleanupForDelete() {
     if (host.GetThreadId() == 0) GetRubyEditRemoval().OnFreeOfRuby(*this, m_freeOfRuby);
     m_deleted = true;
     // A dropped post switched it off, which queued a redraw.
-    if (CSynth* synth = GetSynth(); synth && !m_engineGoing) SynthWindow(*synth).DropFromRedrawQueues(this);
+    if (IComponentEngine* synth = GetEngine(); synth && !m_engineGoing) synth->Window().DropFromRedrawQueues(this);
     // Out of its module for good: what deletes it later may outlive the module.
     UnregisterFromModule();
     m_parent = nullptr;
@@ -226,15 +226,15 @@ void CInstRubyEdit::ReattachLinks() {
 }
 
 void CInstRubyEdit::Stop() {
-    if (CSynth* synth = GetSynth()) {
-        SynthCancelTimedEvents(*synth, *this);
-        SynthWindow(*synth).DropFromRedrawQueues(this);
+    if (IComponentEngine* synth = GetEngine()) {
+        synth->CancelTimedEvents(this, false);
+        synth->Window().DropFromRedrawQueues(this);
     }
-    if (CInstCustom* parent = GetParent()) parent->ClearErrorInside();
+    if (CInstCustom* parent = GetParent()) AsModule(*parent).ClearErrorInside();
 }
 
 void CInstRubyEdit::Start() {
-    if (CInstCustom* parent = GetParent(); parent && !GetErrorText().IsEmpty()) parent->MarkErrorInside();
+    if (CInstCustom* parent = GetParent(); parent && !GetErrorText().IsEmpty()) AsModule(*parent).MarkErrorInside();
     for (auto& input : m_inputs)
         if (input->GetType() == ct::kView) input->R2L_Redraw(NextTriggerId());
 }
@@ -270,16 +270,16 @@ void CInstRubyEdit::FollowErrorMark() {
     CInstCustom* parent = GetParent();
     if (!parent || !GetSynth() || IsSynthBeingDestroyed()) return;
     if (!GetErrorText().IsEmpty()) {
-        if (!parent->IsErrorInside()) parent->MarkErrorInside();
-    } else if (parent->IsErrorInside()) {
-        parent->ClearErrorInside();
+        if (!AsModule(*parent).IsErrorInside()) AsModule(*parent).MarkErrorInside();
+    } else if (AsModule(*parent).IsErrorInside()) {
+        AsModule(*parent).ClearErrorInside();
     }
 }
 
 bool CInstRubyEdit::PostRunRuby(bool runInit) {
     auto event = std::make_unique<CTimedEventRunRuby>(this);
     event->runInit = runInit;
-    event->systemModule = GetSynth() && GetParent() && GetParent()->GetLabel() == kSystemModuleLabel;
+    event->systemModule = GetSynth() && GetParent() && AsModule(*GetParent()).AsComponent().GetLabel() == kSystemModuleLabel;
     return PostEvent(std::move(event));
 }
 
@@ -300,8 +300,8 @@ void CInstRubyEdit::SetInterpreterOff(bool off, bool showError) {
         if (showError) {
             SetErrorText(ResourceString(kSwitchedOffMessageId), -1);
             if (CInstCustom* parent = GetParent(); parent && GetSynth() && !IsSynthBeingDestroyed() &&
-                                                   !parent->IsErrorInside())
-                parent->MarkErrorInside();
+                                                   !AsModule(*parent).IsErrorInside())
+                AsModule(*parent).MarkErrorInside();
         }
     } else {
         // Evaluated anew as after an edit: init, ready, the views redrawn, the old watches gone.
@@ -313,11 +313,11 @@ void CInstRubyEdit::SetInterpreterOff(bool off, bool showError) {
         m_windowEditor->Reparse();
         RedrawPanel();
     }
-    if (CSynth* synth = GetSynth()) QueueRedrawOf(*synth, Gdiplus::RectF());
+    if (IComponentEngine* synth = GetEngine()) QueueRedrawOf(*synth, Gdiplus::RectF());
 }
 
-void CInstRubyEdit::QueueRedrawOf(CSynth& synth, const Gdiplus::RectF& area) {
-    auto queue = [this, &synth, area] { SynthWindow(synth).QueueRedraw(this, area, false); };
+void CInstRubyEdit::QueueRedrawOf(IComponentEngine& synth, const Gdiplus::RectF& area) {
+    auto queue = [this, &synth, area] { synth.Window().QueueRedraw(this, area, false); };
     if (IsOnRubyThread()) {
         RedrawFromRuby(synth, *this, queue);
     } else {
@@ -387,7 +387,7 @@ void CInstRubyEdit::ClearWatches() {
 }
 
 void CInstRubyEdit::RedrawPanel() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth || IsSynthBeingDestroyed() || m_panelHeight <= 0.5f) return;
     QueueRedrawOf(*synth, Gdiplus::RectF(1.0f, m_bodyHeight - m_panelHeight, m_bodyWidth, m_panelHeight));
 }
@@ -450,8 +450,8 @@ void CInstRubyEdit::SetInputType(int i, ConnectorTypeId type) {
 // --- Inputs
 
 double CInstRubyEdit::CurrentTime() {
-    CSynth* synth = GetSynth();
-    return synth ? SynthEventTime(*synth) : 0.0;
+    IComponentEngine* synth = GetEngine();
+    return synth ? synth->GetEventTime() : 0.0;
 }
 
 RubyEventArg CInstRubyEdit::CaptureInputValue(TriggerId id, int input) {
@@ -1631,10 +1631,10 @@ CString AnswerWord(int answer) {
 }
 
 // The whole window, after a modal request has covered part of it.
-void RepaintAfterModal(CSynth& synth) {
+void RepaintAfterModal(IComponentEngine& synth) {
     if (IsPluginRunMode()) {
-        SynthInvalidateComponent(synth, nullptr);
-    } else if (auto* window = dynamic_cast<IEditorWindow*>(SynthWindow(synth).GetSchematicWindow())) {
+        synth.Window().InvalidateComponent(nullptr);
+    } else if (auto* window = dynamic_cast<IEditorWindow*>(synth.Window().GetSchematicWindow())) {
         window->RebuildBackBuffer();
     }
 }
@@ -1642,9 +1642,9 @@ void RepaintAfterModal(CSynth& synth) {
 }  // namespace
 
 void CInstRubyEdit::ShowMessageBox(std::int32_t id, const CString& text, const CString& caption, std::uint32_t style) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth) return;
-    ISchematicWindow* window = SynthWindow(*synth).GetSchematicWindow();
+    ISchematicWindow* window = synth->Window().GetSchematicWindow();
     const int answer = GetDialogService().MessageBox(window ? window->GetWindowHandle() : nullptr, text, caption, style);
     if (!HasCallback(RubyCallback::MessageBoxFinished)) return;
     const std::array<RubyEventArg, 2> args = {RubyEventArg::Int(id), RubyEventArg::String(AnswerWord(answer))};
@@ -1652,9 +1652,9 @@ void CInstRubyEdit::ShowMessageBox(std::int32_t id, const CString& text, const C
 }
 
 void CInstRubyEdit::ShowDropList(const CTimedEventCreateDropList& request) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     CConnectorIn* view = InputAt(request.viewInput);
-    if (!synth || !SynthWindow(*synth).GetSchematicWindow() || !view) return;
+    if (!synth || !synth->Window().GetSchematicWindow() || !view) return;
     m_guiId = request.id;
     Gdiplus::RectF point(request.x, request.y, 1, 1);
     CSchematicControlArea* windowArea = view->R2L_GetWndArea(NextTriggerId(), &point, 1.0f);
@@ -1694,7 +1694,7 @@ void CInstRubyEdit::ReportDropListResult(std::int32_t index) {
 }
 
 void CInstRubyEdit::ShowInPlaceEdit(CTimedEventCreateEdit& request) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     CConnectorIn* view = InputAt(request.viewInput);
     if (!synth || !view) return;
     // A second request while an edit is open changes nothing: its callbacks keep the open edit's id.
@@ -1724,8 +1724,8 @@ void CInstRubyEdit::ShowInPlaceEdit(CTimedEventCreateEdit& request) {
         WCHAR name[Gdiplus::LF_FACESIZE] = {};
         if (request.font->GetFamily(&family) == Gdiplus::Ok && family.GetFamilyName(name, Gdiplus::LANG_NEUTRAL) == Gdiplus::Ok)
             face = qm::Utf16ToCp1252(std::u16string_view(name));
-        CInstCustom* shown = SynthCurrentModule(*synth);
-        const float step = shown ? ModuleZoom(*shown) : 8.0f;
+        CInstCustom* shown = synth->GetCurrentModule();
+        const float step = shown ? AsModule(*shown).GetZoom() : 8.0f;
         const float height = std::round((request.font->GetSize() + 0.25f) * step * windowArea->GetScale());
         m_edit->SetEditFont(face, request.font->GetStyle(), height);
     } else {
@@ -1753,5 +1753,5 @@ void CInstRubyEdit::ReportEditFinished(const CString& text) {
         const std::array<RubyEventArg, 2> args = {RubyEventArg::Int(m_guiId), RubyEventArg::String(text)};
         RunMethod(CString("editFinished"), 2, args.data());
     }
-    if (CSynth* synth = GetSynth()) SynthInvalidateComponent(*synth, nullptr);
+    if (IComponentEngine* synth = GetEngine()) synth->Window().InvalidateComponent(nullptr);
 }

@@ -35,6 +35,7 @@ class CRubyParser;
 class CTimedEventCreateDropList;
 class CTimedEventCreateEdit;
 class CVKGuiEditRuby;
+class IComponentEngine;
 struct RubyCallRecord;
 
 // The methods the engine calls when the code defines them, in scanning order.
@@ -316,7 +317,7 @@ private:
     RubyValue RunWithTimeout(const RubyCallRecord& record, int& state);
     std::shared_ptr<const PublishedValue> PublishElement(std::size_t index, bool exactFloats);
     // The component's own redraw; on the interpreter thread without waiting for the redraw mutex.
-    void QueueRedrawOf(CSynth& synth, const Gdiplus::RectF& area);
+    void QueueRedrawOf(IComponentEngine& synth, const Gdiplus::RectF& area);
     // The View input as Ruby gets it: its index and name, no name for an index that is no input's.
     RubyEventArg ViewInputReference(std::int32_t index);
     const Gdiplus::RectF* ViewAreaOf(std::int32_t index, TriggerId id);
@@ -339,9 +340,9 @@ private:
     void DrawOnOffTab(Gdiplus::Graphics* graphics, float x, float y, float zoom, Gdiplus::ARGB frame);
     void DrawSnippetButton(Gdiplus::Graphics* graphics, float x, float y, float zoom, Gdiplus::ARGB frame);
     void DrawConnectorButtons(Gdiplus::Graphics* graphics, float x, float y, float zoom, Gdiplus::ARGB frame);
-    void StartCapture(CSynth& synth);
-    void DragConnectorButton(CSynth& synth, bool inputs, float pointY);
-    void EndDrags(CSynth& synth);
+    void StartCapture(IComponentEngine& synth);
+    void DragConnectorButton(IComponentEngine& synth, bool inputs, float pointY);
+    void EndDrags(IComponentEngine& synth);
     bool InModuleShown() const;
     // Both editors take the state and are coloured again.
     void RestoreEditors();

@@ -7,20 +7,19 @@
 #include <string>
 
 #include "codeedit/CMultiLineEditor.h"
+#include "core/CClipScope.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/CSynth.h"
 #include "core/ColourGeometry.h"
-#include "core/ComponentEnvironment.h"
-#include "core/CClipScope.h"
 #include "core/GdiplusHelpers.h"
+#include "core/IComponentEngine.h"
+#include "core/IModule.h"
 #include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
 #include "core/ResourceBitmaps.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthWindowLink.h"
 #include "core/TextDrawing.h"
-#include "modules/CInstCustom.h"
 #include "platform/Codepage.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "ruby/CInstRubyEdit.h"
@@ -126,7 +125,7 @@ RectF CInstRubyEdit::GetLabelRect(float x, float y) { return RectF(x, y - 1.5f, 
 bool CInstRubyEdit::IsEditorOpen() const { return m_windowEditor->HasWindow(); }
 
 bool CInstRubyEdit::InModuleShown() const {
-    CSynth* synth = const_cast<CInstRubyEdit*>(this)->GetSynth();
+    IComponentEngine* synth = const_cast<CInstRubyEdit*>(this)->GetEngine();
     return synth && synth->GetCurrentModule() == m_parent;
 }
 
@@ -335,27 +334,27 @@ HitRecord* CInstRubyEdit::HitTest(float x, float y) {
     return &m_bodyHit;
 }
 
-void CInstRubyEdit::StartCapture(CSynth& synth) {
-    SynthWindow(synth).CaptureMouse();
-    SynthWindow(synth).SetMouseCaptureHolder(this);
-    SynthRegistries(synth).AddMouseCaptureComponent(this);
+void CInstRubyEdit::StartCapture(IComponentEngine& synth) {
+    synth.Window().CaptureMouse();
+    synth.Window().SetMouseCaptureHolder(this);
+    synth.Listeners().AddMouseCaptureComponent(this);
 }
 
-void CInstRubyEdit::EndDrags(CSynth& synth) {
-    SynthWindow(synth).ReleaseMouse();
-    if (SynthWindow(synth).GetMouseCaptureHolder() == this) SynthWindow(synth).SetMouseCaptureHolder(nullptr);
-    SynthRegistries(synth).RemoveMouseCaptureComponent(this);
+void CInstRubyEdit::EndDrags(IComponentEngine& synth) {
+    synth.Window().ReleaseMouse();
+    if (synth.Window().GetMouseCaptureHolder() == this) synth.Window().SetMouseCaptureHolder(nullptr);
+    synth.Listeners().RemoveMouseCaptureComponent(this);
     m_splitterDrag = m_inputDrag = m_outputDrag = m_thumbDrag = false;
     m_dragRemainder = 0;
 }
 
-void CInstRubyEdit::DragConnectorButton(CSynth& synth, bool inputs, float pointY) {
+void CInstRubyEdit::DragConnectorButton(IComponentEngine& synth, bool inputs, float pointY) {
     const int in = int(m_inputs.size()), out = int(m_outputs.size());
     const int count = inputs ? in : out;
     float d = std::clamp(pointY - float(m_y) - m_dragAnchor, 0.0f, std::max(m_bodyHeight - 1, 0.0f)) - 2.0f * float(count);
     if (std::fabs(d) < 0.5f) d = 0;
     if (std::fabs(d) > 1.5f) d = d > 0 ? 2.0f : -2.0f;
-    ISchematicWindow* window = SynthWindow(synth).GetSchematicWindow();
+    ISchematicWindow* window = synth.Window().GetSchematicWindow();
     // Inputs and outputs share one numbering, inputs first.
     const int last = inputs ? in - 1 : (out > 0 ? in + out - 1 : -2);
     bool deletedLinked = false;
@@ -369,20 +368,20 @@ void CInstRubyEdit::DragConnectorButton(CSynth& synth, bool inputs, float pointY
     }
     m_dragRemainder = d;
     if (deletedLinked) {
-        if (ISchematicWindow* shown = SynthWindow(synth).GetSchematicWindow()) shown->RedrawNow();
+        if (ISchematicWindow* shown = synth.Window().GetSchematicWindow()) shown->RedrawNow();
     } else {
-        SynthInvalidateComponent(synth, this);
-        SynthWindow(synth).RedrawComponentNow(this, false, false);
+        synth.Window().InvalidateComponent(this);
+        synth.Window().RedrawComponentNow(this, false, false);
     }
 }
 
 void CInstRubyEdit::HandleMouse(MouseMessage* message) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!message || !synth) return;
     const float x0 = float(m_x), y0 = float(m_y);
     const float px = message->x - x0, py = message->y - y0;
     const BodyParts parts = PartsOf(*this);
-    const float zoom = m_parent && m_parent->GetZoom() > 0 ? m_parent->GetZoom() : 8.0f;
+    const float zoom = m_parent && AsModule(*m_parent).GetZoom() > 0 ? AsModule(*m_parent).GetZoom() : 8.0f;
     switch (message->code) {
         case MouseMessage::LeftDown: {
             if (Inside(parts.tab(), px, py)) {
@@ -402,7 +401,7 @@ void CInstRubyEdit::HandleMouse(MouseMessage* message) {
             if (Inside(Widened(parts.splitter(), 2 / zoom), px, py)) {
                 StartCapture(*synth);
                 m_splitterDrag = true;
-                SynthInvalidateComponent(*synth, this);
+                synth->Window().InvalidateComponent(this);
                 return;
             }
             for (const bool inputs : {true, false}) {
@@ -411,7 +410,7 @@ void CInstRubyEdit::HandleMouse(MouseMessage* message) {
                 (inputs ? m_inputDrag : m_outputDrag) = true;
                 m_dragAnchor = py - 2.0f * float(inputs ? parts.inputs : parts.outputs);
                 m_dragRemainder = 0;
-                SynthWindow(*synth).RedrawComponentNow(this, false, false);
+                synth->Window().RedrawComponentNow(this, false, false);
                 return;
             }
             const RectF area = parts.panelText();
@@ -430,7 +429,7 @@ void CInstRubyEdit::HandleMouse(MouseMessage* message) {
             } else {
                 m_panelScroll = std::min(m_panelScroll + p, content - p);
             }
-            SynthInvalidateComponent(*synth, this);
+            synth->Window().InvalidateComponent(this);
             return;
         }
         case MouseMessage::MoveCaptured: {
@@ -439,7 +438,7 @@ void CInstRubyEdit::HandleMouse(MouseMessage* message) {
                 const float height = std::min(std::max(m_bodyHeight - py, 0.5f), most);
                 if (height != m_panelHeight) {
                     m_panelHeight = height;
-                    SynthInvalidateComponent(*synth, this);
+                    synth->Window().InvalidateComponent(this);
                 }
                 if (GetPanelHeight() >= m_panelContentHeight) m_panelScroll = 0;
             } else if (m_inputDrag || m_outputDrag) {
@@ -451,7 +450,7 @@ void CInstRubyEdit::HandleMouse(MouseMessage* message) {
                     std::clamp((message->y - m_dragAnchor) * content / p + m_dragStart, 0.0f, std::max(content - p, 0.0f));
                 if (scroll != m_panelScroll) {
                     m_panelScroll = scroll;
-                    SynthInvalidateComponent(*synth, this);
+                    synth->Window().InvalidateComponent(this);
                 }
             }
             return;
@@ -463,7 +462,7 @@ void CInstRubyEdit::HandleMouse(MouseMessage* message) {
                 if (GetPanelHeight() >= m_panelContentHeight) m_panelScroll = 0;
             }
             EndDrags(*synth);
-            SynthInvalidateComponent(*synth, nullptr);
+            synth->Window().InvalidateComponent(nullptr);
             return;
         }
         case MouseMessage::LeftDouble: {
@@ -471,7 +470,7 @@ void CInstRubyEdit::HandleMouse(MouseMessage* message) {
             if (m_panelHeight < m_panelContentHeight) m_panelHeight = m_panelContentHeight;
             else std::swap(m_panelHeight, m_altPanelHeight);
             if (m_panelContentHeight <= GetPanelHeight()) m_panelScroll = 0;
-            SynthInvalidateComponent(*synth, this);
+            synth->Window().InvalidateComponent(this);
             return;
         }
         default: return;
@@ -482,7 +481,7 @@ void CInstRubyEdit::HandleMouse(MouseMessage* message) {
 
 CMultiLineEditorParser* CInstRubyEdit::GetParser() { return m_parser.get(); }
 
-float CInstRubyEdit::GetFontSize() { return 2.0f * (m_parent ? m_parent->GetZoom() : 1.0f); }
+float CInstRubyEdit::GetFontSize() { return 2.0f * (m_parent ? AsModule(*m_parent).GetZoom() : 1.0f); }
 
 void CInstRubyEdit::RestoreEditors() {
     for (CMultiLineEditor* editor : {m_windowEditor.get(), m_drawingEditor.get()}) {
@@ -492,11 +491,11 @@ void CInstRubyEdit::RestoreEditors() {
 }
 
 void CInstRubyEdit::OpenEditor(PointF point) {
-    CSynth* synth = GetSynth();
-    ISchematicWindow* window = synth ? SynthWindow(*synth).GetSchematicWindow() : nullptr;
+    IComponentEngine* synth = GetEngine();
+    ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr;
     if (IsEditorOpen() || !window || !m_parent) return;
-    const float zoom = m_parent->GetZoom();
-    const PointF scroll = m_parent->GetViewOffset();
+    const float zoom = AsModule(*m_parent).GetZoom();
+    const PointF scroll = AsModule(*m_parent).GetViewOffset();
     const BodyParts parts = PartsOf(*this);
     const RectF area = Pixels(Moved(parts.editorArea(), float(m_x), float(m_y)), zoom);
     const auto pixel = [](float value) { return int(std::lround(value)); };
@@ -516,7 +515,7 @@ void CInstRubyEdit::OpenEditor(PointF point) {
         m_windowEditor->LeftButtonDown(
             Gdiplus::Point(pixel((point.X - float(m_x) - 1) * zoom), pixel((point.Y - float(m_y)) * zoom)));
     // The snippet button hides while the window is open.
-    SynthInvalidateComponent(*synth, this);
+    synth->Window().InvalidateComponent(this);
 }
 
 void CInstRubyEdit::OnCodeChanged() {
@@ -530,10 +529,10 @@ void CInstRubyEdit::OnCodeChanged() {
 int CInstRubyEdit::OnEditEnd(const CMultiLineStateData& start, const CMultiLineStateData& now) {
     m_code = now;
     m_drawingEditor->RestoreState(now);
-    CSynth* synth = GetSynth();
-    const int closed = m_windowEditor->FinishEdit(*this, synth ? SynthWindow(*synth).GetSchematicWindow() : nullptr, start, now);
+    IComponentEngine* synth = GetEngine();
+    const int closed = m_windowEditor->FinishEdit(*this, synth ? synth->Window().GetSchematicWindow() : nullptr, start, now);
     m_decorations = true;
-    if (synth) SynthInvalidateComponent(*synth, this);
+    if (synth) synth->Window().InvalidateComponent(this);
     return closed;
 }
 
@@ -554,16 +553,16 @@ void CInstRubyEdit::SetStateData(CStateData* state) {
     ++m_editCounter;
     RestoreEditors();
     ApplyCodeChange();
-    if (CSynth* synth = GetSynth()) SynthInvalidateComponent(*synth, this);
+    if (IComponentEngine* synth = GetEngine()) synth->Window().InvalidateComponent(this);
 }
 
 // --- The error line
 
 void CInstRubyEdit::QueueEditorRefresh() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth || IsSynthBeingDestroyed()) return;
     auto event = std::make_unique<CTimedEventRefreshRubyEditor>(this);
-    event->time = SynthEventTime(*synth);
+    event->time = synth->GetEventTime();
     if (IsOnRubyThread()) GetRubyInterpreterHost().AddGuiEvent(std::move(event));
     else synth->PostGuiTimedEvent(std::move(event));
 }
@@ -582,9 +581,9 @@ void CInstRubyEdit::RefreshEditorError() {
         editor.SetLineFlag(marked, flags | CMultiLineEditor::kErrorLineFlag);
     }
     editor.SaveState(m_code);
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!windowOpen) {
-        if (synth && InModuleShown()) SynthWindow(*synth).QueueRedraw(this, RectF(), false);
+        if (synth && InModuleShown()) synth->Window().QueueRedraw(this, RectF(), false);
         return;
     }
     m_drawingEditor->RestoreState(m_code);
@@ -592,7 +591,7 @@ void CInstRubyEdit::RefreshEditorError() {
         const float W = m_bodyWidth, H = m_bodyHeight;
         for (const RectF& strip : {RectF(0, -0.4f, W + 2, 1), RectF(0, H + 0.4f - 1, W + 2, 1), RectF(0, -0.4f, 1, H + 0.8f),
                                    RectF(W + 1, -0.4f, 1, H + 0.8f)})
-            SynthWindow(*synth).QueueRedraw(this, strip, false);
+            synth->Window().QueueRedraw(this, strip, false);
         m_errorFrame = false;
     }
 }

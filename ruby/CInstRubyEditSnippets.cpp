@@ -7,14 +7,14 @@
 #include <string>
 
 #include "codeedit/CMultiLineEditor.h"
+#include "codeedit/EmbeddedEditNotification.h"
 #include "core/CConnectorIn.h"
 #include "core/CPreferences.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
+#include "core/IModule.h"
 #include "core/ISchematicControlParent.h"
 #include "core/ISchematicWindow.h"
 #include "core/SynthWindowLink.h"
-#include "codeedit/EmbeddedEditNotification.h"
-#include "modules/CInstCustom.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/FileUtils.h"
 #include "platform/Paths.h"
@@ -119,15 +119,15 @@ void CInstRubyEdit::BuildSnippetMenu(CMenu& root) const {
 }
 
 void CInstRubyEdit::ShowSnippetMenu() {
-    CSynth* synth = GetSynth();
-    ISchematicWindow* window = synth ? SynthWindow(*synth).GetSchematicWindow() : nullptr;
+    IComponentEngine* synth = GetEngine();
+    ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr;
     ISchematicControlParent* host = window ? window->GetControlParent() : nullptr;
     if (!host) return;
     CTitleMenu root(CString("Add Code Snippets"));
     root.CreateTitledPopup();
     BuildSnippetMenu(root);
-    const float zoom = m_parent ? m_parent->GetZoom() : 1.0f;
-    const Gdiplus::PointF scroll = m_parent ? m_parent->GetViewOffset() : Gdiplus::PointF();
+    const float zoom = m_parent ? AsModule(*m_parent).GetZoom() : 1.0f;
+    const Gdiplus::PointF scroll = m_parent ? AsModule(*m_parent).GetViewOffset() : Gdiplus::PointF();
     const Gdiplus::RectF button = GetSnippetButtonRect();
     const POINT at{LONG(std::trunc(button.X * zoom + 0.5f - scroll.X)),
                    LONG(std::trunc((button.Y + button.Height) * zoom + 0.5f - scroll.Y))};
@@ -172,8 +172,8 @@ void CInstRubyEdit::OnSnippetCommand(std::int32_t index) {
     before.firstVisibleLine = 0;
     ++m_editCounter;
     RestoreEditors();
-    CSynth* synth = GetSynth();
-    if (ISchematicWindow* window = synth ? SynthWindow(*synth).GetSchematicWindow() : nullptr) {
+    IComponentEngine* synth = GetEngine();
+    if (ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr) {
         EmbeddedEditNotification record;
         record.window = window->GetWindowHandle();
         record.code = 0;
@@ -206,8 +206,8 @@ bool CInstRubyEdit::SaveSnippet() {
     CString folder = GetPreferences().m_lastSnippetFolder;
     if (folder.IsEmpty()) folder = GetSnippetFolder();
     CString path = folder + "\\New Snippet";
-    CSynth* synth = GetSynth();
-    ISchematicWindow* window = synth ? SynthWindow(*synth).GetSchematicWindow() : nullptr;
+    IComponentEngine* synth = GetEngine();
+    ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr;
     if (!GetDialogService().SaveFile(window ? window->GetWindowHandle() : nullptr, "Save Code Snippet",
                                      "Snippet Files (*.txt)|*.txt|", ".txt", path))
         return false;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/SynthListenerRegistries.h"
 #include "platform/StringUtils.h"
 #include "ruby/CTimedEventValue.h"
@@ -48,16 +49,16 @@ CString CInstStreamRubyToMono::GetCaption() { return ResourceString(GetInputCoun
 CString CInstStreamRubyToMono::GetDescription() { return ResourceString(GetInputCount() == 0 ? 25169 : 25167); }
 
 void CInstStreamRubyToMono::RegisterBufferedInput() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth || m_registered) return;
-    SynthRegistries(*synth).AddBufferedInput(this);
+    synth->Listeners().AddBufferedInput(this);
     m_registered = true;
 }
 
 void CInstStreamRubyToMono::UnregisterBufferedInput() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (!synth || !m_registered) return;
-    SynthRegistries(*synth).RemoveBufferedInput(this);
+    synth->Listeners().RemoveBufferedInput(this);
     m_registered = false;
 }
 
@@ -83,13 +84,13 @@ std::int32_t CInstStreamRubyToMono::GetReadCounter() const {
 
 void CInstStreamRubyToMono::OnBlockStart(int frames) {
     m_largestBlock = std::max(m_largestBlock, static_cast<std::int32_t>(frames));
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     CConnectorOut* output = OutputAt(0);
     if (!synth || GetInputCount() != 0 || !output) return;
     std::unique_ptr<CTimedEventBase> request = MakeIntegerValueEvent(*this, frames);
-    request->time = SynthEventTime(*synth);
+    request->time = synth->GetEventTime();
     request->output = output;
-    SynthPostTimedEvent(*synth, std::move(request));
+    synth->PostTimedEvent(std::move(request));
 }
 
 std::int32_t CInstStreamRubyToMono::PlacementFor(std::int32_t n) const {

@@ -6,8 +6,8 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
 #include "core/ConnectorTypeIds.h"
+#include "core/IComponentEngine.h"
 #include "platform/StringUtils.h"
 #include "ruby/CTimedEventValue.h"
 
@@ -70,7 +70,7 @@ void CInstStreamToRuby::L2R_ReLink(TriggerId, WORD) {
 }
 
 void CInstStreamToRuby::SendFrame(std::int64_t n) {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     CConnectorOut* output = OutputAt(0);
     if (n < 1 || !synth || !output) return;
     const auto c = static_cast<std::int32_t>(std::min<std::int64_t>(n, kRingLength));
@@ -79,10 +79,10 @@ void CInstStreamToRuby::SendFrame(std::int64_t n) {
     FrameBlockRef block = d < 0 ? m_feed->Fill(m_ring.get() + d + kRingLength, -d, m_ring.get(), w)
                                 : m_feed->Fill(m_ring.get() + d, c, nullptr, 0);
     auto event = std::make_unique<CTimedEventValue>(this);
-    event->time = SynthEventTime(*synth);
+    event->time = synth->GetEventTime();
     event->output = output;
     event->outputIndex = 0;
     event->value = m_feed->GetFrame();
     event->streamFrame = std::move(block);
-    SynthPostTimedEvent(*synth, std::move(event));
+    synth->PostTimedEvent(std::move(event));
 }

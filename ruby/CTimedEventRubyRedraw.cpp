@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "core/ComponentEnvironment.h"
+#include "core/CSynthRuntime.h"
+#include "core/IComponentEngine.h"
 #include "platform/win32/Sync.h"
 #include "ruby/RubyInterpreterHost.h"
 
@@ -12,13 +13,13 @@ void CTimedEventRubyRedraw::Execute() {
     if (m_redraw) m_redraw();
 }
 
-void RedrawFromRuby(CSynth& synth, CInst& component, std::function<void()> redraw) {
-    CSingleLock lock(&SynthRedrawMutex(synth));
+void RedrawFromRuby(IComponentEngine& synth, CInst& component, std::function<void()> redraw) {
+    CSingleLock lock(&synth.GetRuntime().m_redrawMutex);
     if (lock.Lock(0)) {
         redraw();
         return;
     }
     auto event = std::make_unique<CTimedEventRubyRedraw>(&component, std::move(redraw));
-    event->time = SynthEventTime(synth);
+    event->time = synth.GetEventTime();
     GetRubyInterpreterHost().AddGuiEvent(std::move(event));
 }

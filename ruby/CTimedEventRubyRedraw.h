@@ -7,7 +7,7 @@
 
 #include "core/CTimedEventBase.h"
 
-class CSynth;
+class IComponentEngine;
 
 class CTimedEventRubyRedraw : public CTimedEventBase {
 public:
@@ -25,4 +25,4 @@ private:
 
 // Interpreter thread, during a run of the component: runs the redraw under the engine's redraw
 // mutex when it is free (or held by this thread), else hands it to the GUI thread.
-void RedrawFromRuby(CSynth& synth, CInst& component, std::function<void()> redraw);
+void RedrawFromRuby(IComponentEngine& synth, CInst& component, std::function<void()> redraw);

@@ -1,9 +1,9 @@
 #include "ruby/CTimedEventSetViewSize.h"
 
 #include "core/CConnectorIn.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
+#include "core/IModule.h"
 #include "core/SynthWindowLink.h"
-#include "modules/CInstCustom.h"
 #include "modules/CInstModuleGui.h"
 
 CString CTimedEventSetViewSize::GetKindName() { return CString("SetViewSize"); }
@@ -14,10 +14,10 @@ CInstModuleGui* ModuleGuiBehind(CConnectorBase* connector, std::uint32_t id) {
 }
 
 void RedrawWhenShown(CInstModuleGui& gui) {
-    CSynth* synth = gui.GetSynth();
+    IComponentEngine* synth = gui.GetEngine();
     CInstCustom* owner = gui.GetParent();
-    if (!synth || !owner || owner->GetParent() != SynthCurrentModule(*synth)) return;
-    SynthWindow(*synth).QueueRedraw(nullptr, Gdiplus::RectF(), false);
+    if (!synth || !owner || AsModule(*owner).AsComponent().GetParent() != synth->GetCurrentModule()) return;
+    synth->Window().QueueRedraw(nullptr, Gdiplus::RectF(), false);
 }
 
 void CTimedEventSetViewSize::Execute() {

@@ -4,9 +4,9 @@
 
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
-#include "core/ComponentEnvironment.h"
 #include "core/ConnectorTypeIds.h"
 #include "core/FixedBlockPool.h"
+#include "core/IComponentEngine.h"
 #include "ruby/CTimedEventRunRubySetOutValue.h"
 #include "ruby/CTimedEventTrigger.h"
 #include "ruby/IRubyEditComponent.h"
@@ -88,8 +88,8 @@ void CTimedEventValue::Execute() {
     trigger->value = value;
     trigger->pendingId = pendingId;
     trigger->deleteOnRubyThread = true;
-    if (CSynth* synth = owner->GetSynth()) {
-        SynthPostGuiTimedEvent(*synth, std::move(trigger));
+    if (IComponentEngine* synth = owner->GetEngine()) {
+        synth->PostGuiTimedEvent(std::move(trigger));
     } else {
         GetRubyInterpreterHost().ReleaseEvent(std::move(trigger), false);
     }

@@ -9,9 +9,11 @@
 #include "core/CConnectorOut.h"
 #include "core/CPreferences.h"
 #include "core/CTimedEventMIDI.h"
-#include "core/ComponentEnvironment.h"
 #include "core/ConnectorTypeIds.h"
+#include "core/IComponentEngine.h"
+#include "core/IModule.h"
 #include "core/SynthListenerRegistries.h"
+#include "core/SynthWindowLink.h"
 #include "platform/MidiMessage.h"
 #include "platform/StringUtils.h"
 #include "platform/gdiplus/Font.h"
@@ -26,8 +28,8 @@
 #include "ruby/CTimedEventTrigger.h"
 #include "ruby/CTimedEventValue.h"
 #include "ruby/ColorClass.h"
-#include "ruby/FontClass.h"
 #include "ruby/EvalRubyText.h"
+#include "ruby/FontClass.h"
 #include "ruby/Frame.h"
 #include "ruby/MidiClass.h"
 #include "ruby/RubyCallRecord.h"
@@ -207,7 +209,7 @@ VALUE CustomModuleCaption(VALUE self) {
     CInstRubyEdit* component = CInstRubyEdit::FromRubyObject(data->owner);
     if (!component || !data->module || component->GetParent() != data->module)
         return RubyStringFromText(CString());
-    return RubyStringFromText(ModuleAsComponent(*data->module).GetLabel());
+    return RubyStringFromText(AsModule(*data->module).AsComponent().GetLabel());
 }
 
 }  // namespace
@@ -273,9 +275,9 @@ struct RubyEditNatives {
         if (argc == 0 || !component) return Qnil;
         const SendArguments send = ReadSendArguments(argc, argv);
         const std::int32_t index = ResolveOutputIndex(*component, send.selector);
-        CSynth* synth = component->GetSynth();
+        IComponentEngine* synth = component->GetEngine();
         if (!synth || index < 0 || static_cast<std::size_t>(index) >= component->GetOutputCount()) return Qnil;
-        const double now = SynthEventTime(*synth);
+        const double now = synth->GetEventTime();
         const double time = send.timed ? send.time : now;
         CConnectorOut* output = component->OutputAt(index);
         if (output->GetType() == ct::kMidi && RubyArgIsClass(send.value, "Midi")) {
@@ -320,10 +322,10 @@ struct RubyEditNatives {
         if (argc == 0 || !component) return Qnil;
         const SendArguments send = ReadSendArguments(argc, argv);
         const std::int32_t index = ResolveInputIndex(*component, send.selector);
-        CSynth* synth = component->GetSynth();
+        IComponentEngine* synth = component->GetEngine();
         if (!synth || index < 0) return Qnil;
         // Not checked against the inputs: @ins grows to take it.
-        auto event = ValueEvent(*component, send.value, send.timed ? send.time : SynthEventTime(*synth));
+        auto event = ValueEvent(*component, send.value, send.timed ? send.time : synth->GetEventTime());
         event->index = index;
         FlagAndAddEngineEvent(std::move(event));
         return Qnil;
@@ -346,8 +348,8 @@ struct RubyEditNatives {
 
     static VALUE Time(VALUE self) {
         CInstRubyEdit* component = Component(self);
-        CSynth* synth = component ? component->GetSynth() : nullptr;
-        return synth ? rb_float_new(SynthEventTime(*synth)) : Qnil;
+        IComponentEngine* synth = component ? component->GetEngine() : nullptr;
+        return synth ? rb_float_new(synth->GetEventTime()) : Qnil;
     }
 
     static VALUE Watch(int argc, VALUE* argv, VALUE self) {
@@ -361,9 +363,9 @@ struct RubyEditNatives {
         if (name != Qfalse && !WatchText(name, nameText)) nameText = CString();
         if (NIL_P(name)) nameText = CString();
         component->SetWatch(nameText, text);
-        if (CSynth* synth = component->GetSynth(); synth && SynthCurrentModule(*synth) == component->GetParent())
+        if (IComponentEngine* synth = component->GetEngine(); synth && synth->GetCurrentModule() == component->GetParent())
             RedrawFromRuby(*synth, *component,
-                           [synth, component] { SynthQueueRedraw(*synth, *component, Gdiplus::RectF(), false); });
+                           [synth, component] { synth->Window().QueueRedraw(component, Gdiplus::RectF(), false); });
         return Qnil;
     }
 
@@ -383,7 +385,7 @@ struct RubyEditNatives {
                 view->R2L_Redraw(component->NextTriggerId());
             }
         };
-        if (CSynth* synth = component->GetSynth()) {
+        if (IComponentEngine* synth = component->GetEngine()) {
             RedrawFromRuby(*synth, *component, std::move(redraw));
         } else {
             redraw();
@@ -395,9 +397,9 @@ struct RubyEditNatives {
         CInstRubyEdit* component = Component(self);
         if (!component) return Qnil;
         CConnectorIn* input = SelectedInput(*component, OptionalSelector(argc, argv));
-        if (CSynth* synth = component->GetSynth()) {
-            SynthSetMouseCaptureHolder(*synth, component);
-            SynthRegistries(*synth).AddMouseCaptureComponent(component);
+        if (IComponentEngine* synth = component->GetEngine()) {
+            synth->Window().SetMouseCaptureHolder(component);
+            synth->Listeners().AddMouseCaptureComponent(component);
         }
         if (input) input->R2L_SetMouseCapture(component->NextTriggerId());
         return Qnil;
@@ -407,9 +409,9 @@ struct RubyEditNatives {
         CInstRubyEdit* component = Component(self);
         if (!component) return Qnil;
         CConnectorIn* input = SelectedInput(*component, OptionalSelector(argc, argv));
-        if (CSynth* synth = component->GetSynth()) {
-            SynthSetMouseCaptureHolder(*synth, nullptr);
-            SynthRegistries(*synth).RemoveMouseCaptureComponent(component);
+        if (IComponentEngine* synth = component->GetEngine()) {
+            synth->Window().SetMouseCaptureHolder(nullptr);
+            synth->Listeners().RemoveMouseCaptureComponent(component);
         }
         if (input) input->R2L_ReleaseMouseCapture(component->NextTriggerId());
         return Qnil;
@@ -440,10 +442,10 @@ struct RubyEditNatives {
 
     static VALUE ClearEvents(int, VALUE*, VALUE self) {
         CInstRubyEdit* component = Component(self);
-        CSynth* synth = component ? component->GetSynth() : nullptr;
+        IComponentEngine* synth = component ? component->GetEngine() : nullptr;
         if (!synth) return Qnil;
         // With force: this is the thread that may delete events holding Ruby values.
-        SynthCancelTimedEvents(*synth, *component, true);
+        synth->CancelTimedEvents(component, true);
         GetRubyInterpreterHost().DiscardProducedEvents();
         return Qnil;
     }
@@ -453,11 +455,11 @@ struct RubyEditNatives {
         if (argc == 0 || !component) return Qnil;
         const VALUE size = argc == 1 ? argv[0] : argv[1];
         CConnectorIn* input = SelectedInput(*component, argc == 1 ? INT2FIX(0) : OptionalSelector(argc, argv));
-        CSynth* synth = component->GetSynth();
+        IComponentEngine* synth = component->GetEngine();
         if (!input || !synth || !RB_TYPE_P(size, T_ARRAY) || RARRAY_LEN(size) < 2) return Qnil;
         const long first = RARRAY_LEN(size) >= 4 ? 2 : 0;
         auto event = std::make_unique<CTimedEventSetViewSize>(component);
-        event->time = SynthEventTime(*synth);
+        event->time = synth->GetEventTime();
         event->viewInput = input;
         event->triggerId = component->NextTriggerId();
         event->width = RubyArgToFloat(rb_ary_entry(size, first));
@@ -472,10 +474,10 @@ struct RubyEditNatives {
         const VALUE flag = argc == 1 ? argv[0] : argv[1];
         if (flag != Qtrue && flag != Qfalse) return Qnil;
         CConnectorIn* input = SelectedInput(*component, argc == 1 ? INT2FIX(0) : OptionalSelector(argc, argv));
-        CSynth* synth = component->GetSynth();
+        IComponentEngine* synth = component->GetEngine();
         if (!input || !synth) return Qnil;
         auto event = std::make_unique<CTimedEventSetShowInParent>(component);
-        event->time = SynthEventTime(*synth);
+        event->time = synth->GetEventTime();
         event->viewInput = input;
         event->triggerId = component->NextTriggerId();
         event->show = flag == Qtrue;
@@ -515,12 +517,12 @@ struct RubyEditNatives {
         CInstRubyEdit* component = Component(self);
         if (argc < 3 || !component) return Qfalse;
         const std::int32_t view = ViewIndex(*component, argv[0]);
-        CSynth* synth = component->GetSynth();
+        IComponentEngine* synth = component->GetEngine();
         Gdiplus::RectF area;
         // One edit at a time: its callbacks keep reporting its own id.
         if (!synth || view < 0 || component->IsEditOpen() || !RubyArgToRect(argv[2], 1.0f, area)) return Qfalse;
         auto event = std::make_unique<CTimedEventCreateEdit>(component);
-        event->time = SynthEventTime(*synth);
+        event->time = synth->GetEventTime();
         event->viewInput = view;
         event->id = RubyArgToInt(argv[1]);
         event->area = area;
@@ -542,12 +544,12 @@ struct RubyEditNatives {
         CInstRubyEdit* component = Component(self);
         if (argc < 4 || !component) return Qfalse;
         const std::int32_t view = ViewIndex(*component, argv[0]);
-        CSynth* synth = component->GetSynth();
+        IComponentEngine* synth = component->GetEngine();
         float x = 0.0f;
         float y = 0.0f;
         if (!synth || view < 0 || !RubyArgToPoint(argv[2], 1.0f, x, y)) return Qfalse;
         auto event = std::make_unique<CTimedEventCreateDropList>(component);
-        event->time = SynthEventTime(*synth);
+        event->time = synth->GetEventTime();
         event->viewInput = view;
         event->id = RubyArgToInt(argv[1]);
         event->x = x;

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "components/midiaudio/CWaveFileReader.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/ISchematicWindow.h"
 #include "core/SynthSessionState.h"
+#include "core/SynthWindowLink.h"
 #include "modules/SchematicGoalData.h"
 #include "platform/FileUtils.h"
 #include "platform/Paths.h"
@@ -34,14 +35,14 @@ constexpr const char* kStartupScript = "def invertedColours;\treturn false;end;m
 // Folders nested deeper below the given one are left out of the goal data.
 constexpr std::int32_t kMaxGoalFolderDepth = 1000;
 
-CSynth* SynthOf(VALUE self) {
+IComponentEngine* SynthOf(VALUE self) {
     CInstRubyEdit* component = CInstRubyEdit::FromRubyObject(self);
-    return component ? component->GetSynth() : nullptr;
+    return component ? component->GetEngine() : nullptr;
 }
 
 CString SchematicPath(VALUE self) {
-    CSynth* synth = SynthOf(self);
-    return synth ? SynthSession(*synth).GetSchematicPath() : CString();
+    IComponentEngine* synth = SynthOf(self);
+    return synth ? synth->Session().GetSchematicPath() : CString();
 }
 
 // The library's folder: the one the plug-in entry recorded, else the loaded engine's own.
@@ -63,8 +64,8 @@ void WakeAlertBox(void* box) { static_cast<X11AlertBox*>(box)->Wake(); }
 // lock meanwhile: a run given up is ended through the wake.
 bool ShowAlertBesideTheEditor(const CString& text) {
     CInst* component = GetRubyInterpreterHost().GetCurrentComponent();
-    CSynth* synth = component ? component->GetSynth() : nullptr;
-    ISchematicWindow* window = synth ? SynthSchematicWindow(*synth) : nullptr;
+    IComponentEngine* engine = component ? component->GetEngine() : nullptr;
+    ISchematicWindow* window = engine ? engine->Window().GetSchematicWindow() : nullptr;
     if (!window || !window->IsVisible()) return false;
     if (&GetWindowBackend() != static_cast<WindowBackend*>(&GetX11Display()) || !GetX11Display().IsConnected()) return false;
     X11AlertBox box;
@@ -82,10 +83,10 @@ VALUE Alert(VALUE, VALUE text) {
 
 VALUE ShowCursor(VALUE self, VALUE flag) {
     CInstRubyEdit* component = CInstRubyEdit::FromRubyObject(self);
-    CSynth* synth = component ? component->GetSynth() : nullptr;
+    IComponentEngine* synth = component ? component->GetEngine() : nullptr;
     if (!synth) return Qnil;
     auto event = std::make_unique<CTimedEventShowCursor>(component);
-    event->time = SynthEventTime(*synth);
+    event->time = synth->GetEventTime();
     event->show = flag != Qfalse;
     GetRubyInterpreterHost().AddGuiEvent(std::move(event));
     return Qnil;
@@ -93,13 +94,13 @@ VALUE ShowCursor(VALUE self, VALUE flag) {
 
 VALUE MessageBoxRequest(int argc, VALUE* argv, VALUE self) {
     CInstRubyEdit* component = CInstRubyEdit::FromRubyObject(self);
-    CSynth* synth = component ? component->GetSynth() : nullptr;
-    if (!synth || argc == 0 || !SynthSchematicWindow(*synth)) return Qnil;
+    IComponentEngine* synth = component ? component->GetEngine() : nullptr;
+    if (!synth || argc == 0 || !synth->Window().GetSchematicWindow()) return Qnil;
     const VALUE text = argc == 1 ? argv[0] : argv[1];
     Check_Type(text, T_STRING);
     if (argc > 2) Check_Type(argv[2], T_STRING);
     auto event = std::make_unique<CTimedEventMessageBox>(component);
-    event->time = SynthEventTime(*synth);
+    event->time = synth->GetEventTime();
     event->id = argc == 1 ? 0 : RubyArgToInt(argv[0]);
     event->text = RubyStringBytes(text);
     event->caption = argc > 2 ? RubyStringBytes(argv[2]) : CString("Alert");

@@ -12,7 +12,7 @@
 #include "core/CInst.h"
 #include "core/CPreferences.h"
 #include "core/CTimedEventBase.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/RubyEditCleanup.h"
 #include "platform/RunMode.h"
 #include "platform/win32/AudioThread.h"
@@ -206,8 +206,8 @@ void RubyInterpreterHost::DiscardProducedEvents() {
 CBitmapPool& RubyInterpreterHost::GetCurrentBitmapPool() {
     AssertOnRubyThread();
     static CBitmapPool* const withoutEngine = new CBitmapPool();
-    CSynth* synth = m_currentComponent ? m_currentComponent->GetSynth() : nullptr;
-    return synth ? SynthBitmapPool(*synth) : *withoutEngine;
+    IComponentEngine* synth = m_currentComponent ? m_currentComponent->GetEngine() : nullptr;
+    return synth ? synth->GetBitmapPool() : *withoutEngine;
 }
 
 CInst* RubyInterpreterHost::GetCurrentComponent() const {
@@ -358,10 +358,10 @@ bool RubyInterpreterHost::PostEvent(std::unique_ptr<CTimedEventBase> event) {
 }
 
 void RubyInterpreterHost::PassOn(CInst* target, Run& run) {
-    CSynth* const synth = target ? target->GetSynth() : nullptr;
+    IComponentEngine* const synth = target ? target->GetEngine() : nullptr;
     if (synth) {
-        for (std::unique_ptr<CTimedEventBase>& event : run.engineEvents) SynthPostTimedEvent(*synth, std::move(event));
-        for (std::unique_ptr<CTimedEventBase>& event : run.guiEvents) SynthPostGuiTimedEvent(*synth, std::move(event));
+        for (std::unique_ptr<CTimedEventBase>& event : run.engineEvents) synth->PostTimedEvent(std::move(event));
+        for (std::unique_ptr<CTimedEventBase>& event : run.guiEvents) synth->PostGuiTimedEvent(std::move(event));
         return;
     }
     // They hold Ruby values; nothing wants them without an engine.
