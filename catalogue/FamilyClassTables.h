@@ -17,3 +17,4 @@ std::span<const ComponentClassFactory> ValueClasses();       // components/value
 std::span<const ComponentClassFactory> LogicClasses();       // components/logic/
 std::span<const ComponentClassFactory> FileClasses();        // components/files/
 std::span<const ComponentClassFactory> SystemClasses();      // components/io/system/
+std::span<const ComponentClassFactory> NetworkClasses();     // components/io/network/

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 #include "platform/mfc/CString.h"
 
@@ -98,4 +99,16 @@ public:
 
 private:
     CString m_value;
+};
+
+// A record the event owns and frees with itself, for a value wider than the five kinds (a status
+// with the object that reported it). It answers none of the five accessors.
+template <typename Record>
+class SyncEventRecord : public SyncEvent {
+public:
+    SyncEventRecord(Record record, std::int32_t tag) : SyncEvent(tag), m_record(std::move(record)) {}
+    Record* GetRecord() { return &m_record; }
+
+private:
+    Record m_record;
 };

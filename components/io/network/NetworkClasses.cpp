@@ -1,0 +1,16 @@
+#include "catalogue/FamilyClassTables.h"
+#include "components/io/network/CInstNetworkClient.h"
+#include "components/io/network/CInstNetworkServer.h"
+#include "core/MakeComponent.h"
+
+namespace {
+
+// TCP and UDP client and server.
+constexpr ComponentClassFactory kClasses[] = {
+    {"CInstNetworkServer", &MakeComponent<CInstNetworkServer>, 25213},
+    {"CInstNetworkClient", &MakeComponent<CInstNetworkClient>, 20828},
+};
+
+}  // namespace
+
+std::span<const ComponentClassFactory> NetworkClasses() { return kClasses; }
