@@ -34,7 +34,10 @@ CInstNetworkClient::CInstNetworkClient(std::int16_t, CSynth* synth, CInstCustom*
 }
 
 // The workers post to this component: they end before it goes.
-CInstNetworkClient::~CInstNetworkClient() { m_socket.Close(); }
+CInstNetworkClient::~CInstNetworkClient() {
+    m_socket.Close();
+    UnregisterFromModule();
+}
 
 void CInstNetworkClient::Fire(WORD output) {
     if (CConnectorOut* out = OutputAt(output)) out->Send(NextTriggerId());

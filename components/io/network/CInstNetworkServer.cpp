@@ -46,6 +46,7 @@ CInstNetworkServer::CInstNetworkServer(std::int16_t, CSynth* synth, CInstCustom*
 // The workers post to this component: they end before it goes.
 CInstNetworkServer::~CInstNetworkServer() {
     for (CSyncInstSocket& socket : m_sockets) socket.Close();
+    UnregisterFromModule();
 }
 
 void CInstNetworkServer::Fire(WORD output) {

@@ -7,8 +7,8 @@ namespace {
 
 // TCP and UDP client and server.
 constexpr ComponentClassFactory kClasses[] = {
-    {"CInstNetworkServer", &MakeComponent<CInstNetworkServer>, 25213},
-    {"CInstNetworkClient", &MakeComponent<CInstNetworkClient>, 20828},
+    {"CInstNetworkServer", &MakeComponent<CInstNetworkServer>, 25213, 29161},
+    {"CInstNetworkClient", &MakeComponent<CInstNetworkClient>, 20828, 29162},
 };
 
 }  // namespace
