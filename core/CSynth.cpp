@@ -125,14 +125,11 @@ void CSynth::ReleaseTimedEvent(std::unique_ptr<CTimedEventBase> event, bool forc
 // --- Lifecycle
 
 void CSynth::NotifyAboutToClose(DWORD maxWaitMs) {
-    const std::vector<IAboutToCloseListener*>& listeners = m_listeners->GetAboutToCloseListeners();
-    if (listeners.empty()) return;
-    for (IAboutToCloseListener* listener : listeners) listener->OnAboutToClose();
+    if (m_listeners->GetAboutToCloseListeners().empty()) return;
+    m_listeners->NotifyAboutToClose();
     const ULONGLONG started = GetTickCount64();
     for (;;) {
-        const bool busy = std::any_of(listeners.begin(), listeners.end(),
-                                      [](IAboutToCloseListener* listener) { return listener->IsBusy(); });
-        if (!busy) return;
+        if (!m_listeners->IsAnyAboutToCloseListenerBusy()) return;
         // A listener that never finishes must not hang the host's GUI thread.
         if (GetTickCount64() - started >= maxWaitMs) {
             OutputDebugString("CSynth::NotifyAboutToClose> a listener stayed busy; closing without it\n");
@@ -231,7 +228,7 @@ void CSynth::RebuildStreamCode() {
 }
 
 void CSynth::Recompile() {
-    for (IPreCompileListener* listener : m_listeners->GetPreCompileListeners()) listener->OnPreCompile();
+    m_listeners->NotifyPreCompile();
     RebuildStreamCode();
 }
 

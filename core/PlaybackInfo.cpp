@@ -29,13 +29,13 @@ struct PlaybackState {
     std::array<std::atomic<double>, kPlaybackInfoKindCount> values;
     std::array<std::atomic<float>, kPlaybackInfoKindCount> floats;
     std::array<std::atomic<bool>, kPlaybackInfoKindCount> changed{};
-    std::array<std::vector<IPlaybackInfoListener*>, kPlaybackInfoKindCount> listeners;
+    // A listener may leave a list, or make another leave, while it is told.
+    std::array<ListenerList<IPlaybackInfoListener>, kPlaybackInfoKindCount> listeners;
     // The lists change on the GUI thread while an audio thread may notify.
     CMutex listenerMutex;
-    // What a notification works with, kept between blocks so that it allocates nothing once
-    // grown; only the outermost call uses them (notifications take the audio mutex, so there is
-    // one at a time).
-    std::vector<IPlaybackInfoListener*> told;
+    // The ids of a notification, kept between blocks so that it allocates nothing once grown;
+    // only the outermost call uses them (notifications take the audio mutex, so there is one at a
+    // time).
     std::vector<std::pair<CSynth*, TriggerId>> ids;
     int notifying = 0;
 
@@ -72,18 +72,15 @@ void SetMask(int kind, bool on) {
 // One id per engine for the whole call, drawn from that engine's own counter, so the ids of one
 // plug-in instance never depend on another. Listeners without an engine share the first id drawn
 // and wait until there is one.
-void TellListeners(PlaybackState& state, std::vector<IPlaybackInfoListener*>& told,
-                   std::vector<std::pair<CSynth*, TriggerId>>& ids) {
+void TellListeners(PlaybackState& state, std::vector<std::pair<CSynth*, TriggerId>>& ids) {
     ids.clear();
     for (int kind = 0; kind < kPlaybackInfoKindCount; ++kind) {
         if (!state.changed[kind].exchange(false, kRelaxed)) continue;
-        // A listener may leave its list while it is told.
-        told.assign(state.listeners[kind].begin(), state.listeners[kind].end());
-        for (IPlaybackInfoListener* listener : told) {
+        state.listeners[kind].ForEach([&](IPlaybackInfoListener* listener) {
             CSynth* synth = listener->m_playbackSynth;
             TriggerId id;
             if (!synth) {
-                if (ids.empty()) continue;
+                if (ids.empty()) return;
                 id = ids.front().second;
             } else {
                 auto drawn = std::find_if(ids.begin(), ids.end(), [synth](const auto& e) { return e.first == synth; });
@@ -91,7 +88,7 @@ void TellListeners(PlaybackState& state, std::vector<IPlaybackInfoListener*>& to
                 id = drawn->second;
             }
             listener->OnPlaybackInfoChanged(kind, id);
-        }
+        });
     }
 }
 
@@ -100,13 +97,13 @@ void TellListeners(PlaybackState& state, std::vector<IPlaybackInfoListener*>& to
 void AddPlaybackInfoListener(int kind, IPlaybackInfoListener* listener) {
     if (!IsKind(kind)) return;
     CSingleLock lock(&State().listenerMutex, true);
-    AddOnce(State().listeners[kind], listener);
+    State().listeners[kind].Add(listener);
 }
 
 void RemovePlaybackInfoListener(int kind, IPlaybackInfoListener* listener) {
     if (!IsKind(kind)) return;
     CSingleLock lock(&State().listenerMutex, true);
-    RemoveFirst(State().listeners[kind], listener);
+    State().listeners[kind].Remove(listener);
 }
 
 void SetPlaybackTempo(double value) { SetValue(kPlaybackTempo, value); }
@@ -136,11 +133,10 @@ void NotifyPlaybackInfoListeners() {
     CSingleLock lock(&state.listenerMutex, true);
     const DepthScope<int> depth(&state.notifying);
     if (state.notifying == 1) {
-        TellListeners(state, state.told, state.ids);
+        TellListeners(state, state.ids);
     } else {
-        std::vector<IPlaybackInfoListener*> told;
         std::vector<std::pair<CSynth*, TriggerId>> ids;
-        TellListeners(state, told, ids);
+        TellListeners(state, ids);
     }
 }
 

@@ -9,33 +9,33 @@
 #include "core/SynthListeners.h"
 
 void SynthListenerRegistries::AddAboutToCloseListener(IAboutToCloseListener* listener) {
-    AddOnce(m_aboutToCloseListeners, listener);
+    m_aboutToCloseListeners.Add(listener);
 }
 void SynthListenerRegistries::RemoveAboutToCloseListener(IAboutToCloseListener* listener) {
-    RemoveFirst(m_aboutToCloseListeners, listener);
+    m_aboutToCloseListeners.Remove(listener);
 }
 void SynthListenerRegistries::AddAfterLoadListener(IAfterLoadListener* listener) {
-    AddOnce(m_afterLoadListeners, listener);
+    m_afterLoadListeners.Add(listener);
 }
 void SynthListenerRegistries::RemoveAfterLoadListener(IAfterLoadListener* listener) {
-    RemoveFirst(m_afterLoadListeners, listener);
+    m_afterLoadListeners.Remove(listener);
 }
 
 void SynthListenerRegistries::NotifyAfterLoad() {
-    for (IAfterLoadListener* listener : m_afterLoadListeners) listener->OnAfterLoad();
+    m_afterLoadListeners.ForEach([](IAfterLoadListener* listener) { listener->OnAfterLoad(); });
 }
 
 void SynthListenerRegistries::AddAudioDeviceListener(IAudioDeviceListener* listener) {
-    AddOnce(m_audioDeviceListeners, listener);
+    m_audioDeviceListeners.Add(listener);
 }
 void SynthListenerRegistries::RemoveAudioDeviceListener(IAudioDeviceListener* listener) {
-    RemoveFirst(m_audioDeviceListeners, listener);
+    m_audioDeviceListeners.Remove(listener);
 }
 void SynthListenerRegistries::AddSampleRateListener(ISampleRateListener* listener) {
-    AddOnce(m_sampleRateListeners, listener);
+    m_sampleRateListeners.Add(listener);
 }
 void SynthListenerRegistries::RemoveSampleRateListener(ISampleRateListener* listener) {
-    RemoveFirst(m_sampleRateListeners, listener);
+    m_sampleRateListeners.Remove(listener);
 }
 void SynthListenerRegistries::AddMainSoundProcessListener(IMainSoundProcessListener* listener) {
     AddOnce(m_mainSoundProcessListeners, listener);
@@ -69,10 +69,10 @@ void SynthListenerRegistries::RemoveBufferedInput(IBufferedInput* input) {
 }
 
 void SynthListenerRegistries::AddPreCompileListener(IPreCompileListener* listener) {
-    AddOnce(m_preCompileListeners, listener);
+    m_preCompileListeners.Add(listener);
 }
 void SynthListenerRegistries::RemovePreCompileListener(IPreCompileListener* listener) {
-    RemoveFirst(m_preCompileListeners, listener);
+    m_preCompileListeners.Remove(listener);
 }
 
 void SynthListenerRegistries::AddRedrawTimerListener(IRedrawTimerListener* listener) {
@@ -96,16 +96,16 @@ void SynthListenerRegistries::TickRedrawTimerListeners() {
 }
 
 void SynthListenerRegistries::AddMidiInputListener(IMidiInputListener* listener) {
-    AddOnce(m_midiInputListeners, listener);
+    m_midiInputListeners.Add(listener);
 }
 void SynthListenerRegistries::RemoveMidiInputListener(IMidiInputListener* listener) {
-    RemoveFirst(m_midiInputListeners, listener);
+    m_midiInputListeners.Remove(listener);
 }
 void SynthListenerRegistries::AddMidiOutputListener(IMidiOutputListener* listener) {
-    AddOnce(m_midiOutputListeners, listener);
+    m_midiOutputListeners.Add(listener);
 }
 void SynthListenerRegistries::RemoveMidiOutputListener(IMidiOutputListener* listener) {
-    RemoveFirst(m_midiOutputListeners, listener);
+    m_midiOutputListeners.Remove(listener);
 }
 
 bool SynthListenerRegistries::AddPresetManager(IPresetProgramBroadcaster* manager) {
@@ -158,7 +158,35 @@ void SynthListenerRegistries::RemoveEditorOpenComponent(CInstVSTEditorOpen* comp
 // --- Walks
 
 void SynthListenerRegistries::NotifyAudioDeviceListChanged() {
-    for (IAudioDeviceListener* listener : m_audioDeviceListeners) listener->OnDeviceListChanged();
+    m_audioDeviceListeners.ForEach([](IAudioDeviceListener* listener) { listener->OnDeviceListChanged(); });
+}
+
+void SynthListenerRegistries::NotifyAboutToClose() {
+    m_aboutToCloseListeners.ForEach([](IAboutToCloseListener* listener) { listener->OnAboutToClose(); });
+}
+
+bool SynthListenerRegistries::IsAnyAboutToCloseListenerBusy() {
+    return m_aboutToCloseListeners.AnyOf([](IAboutToCloseListener* listener) { return listener->IsBusy(); });
+}
+
+void SynthListenerRegistries::NotifyAudioStateChanged() {
+    m_audioDeviceListeners.ForEach([](IAudioDeviceListener* listener) { listener->OnAudioStateChanged(); });
+}
+
+void SynthListenerRegistries::NotifySampleRateChanged() {
+    m_sampleRateListeners.ForEach([](ISampleRateListener* listener) { listener->OnSampleRateChanged(); });
+}
+
+void SynthListenerRegistries::NotifyPreCompile() {
+    m_preCompileListeners.ForEach([](IPreCompileListener* listener) { listener->OnPreCompile(); });
+}
+
+void SynthListenerRegistries::NotifyMidiInputDevicesChanged() {
+    m_midiInputListeners.ForEach([](IMidiInputListener* listener) { listener->OnDeviceListChanged(); });
+}
+
+void SynthListenerRegistries::NotifyMidiOutputDevicesChanged() {
+    m_midiOutputListeners.ForEach([](IMidiOutputListener* listener) { listener->OnDeviceListChanged(); });
 }
 
 void SynthListenerRegistries::ResolveWirelessLinks() {

@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "core/ListenerRegistry.h"
 #include "platform/win32/Sync.h"
 
 class CInst;
@@ -98,25 +99,34 @@ public:
     void NotifyStreamEndPointsBlockEnd(int frames);
     void TickBufferedInputs(int frames);
     void NotifyAudioDeviceListChanged();
+    // The listener walks below tolerate changes of their own list (ListenerList).
+    void NotifyAboutToClose();
+    // Whether any about-to-close listener is still busy, asked in list order up to the first.
+    bool IsAnyAboutToCloseListenerBusy();
+    void NotifyAudioStateChanged();
+    void NotifySampleRateChanged();
+    void NotifyPreCompile();
+    void NotifyMidiInputDevicesChanged();
+    void NotifyMidiOutputDevicesChanged();
     // After a plug-in schematic was read, with the loading flag still set: every registered
     // output connects the inputs its record names, in registration order.
     void ResolveWirelessLinks();
     // Every registered output matches again; takes the audio mutex.
     void RematchAllWirelessOuts();
 
-    const std::vector<IAboutToCloseListener*>& GetAboutToCloseListeners() const { return m_aboutToCloseListeners; }
-    const std::vector<IAfterLoadListener*>& GetAfterLoadListeners() const { return m_afterLoadListeners; }
-    const std::vector<IAudioDeviceListener*>& GetAudioDeviceListeners() const { return m_audioDeviceListeners; }
-    const std::vector<ISampleRateListener*>& GetSampleRateListeners() const { return m_sampleRateListeners; }
+    const std::vector<IAboutToCloseListener*>& GetAboutToCloseListeners() const { return m_aboutToCloseListeners.Items(); }
+    const std::vector<IAfterLoadListener*>& GetAfterLoadListeners() const { return m_afterLoadListeners.Items(); }
+    const std::vector<IAudioDeviceListener*>& GetAudioDeviceListeners() const { return m_audioDeviceListeners.Items(); }
+    const std::vector<ISampleRateListener*>& GetSampleRateListeners() const { return m_sampleRateListeners.Items(); }
     const std::vector<IMainSoundProcessListener*>& GetMainSoundProcessListeners() const {
         return m_mainSoundProcessListeners;
     }
     const std::vector<IStreamEndPoint*>& GetStreamEndPoints() const { return m_streamEndPoints; }
     const std::vector<IBufferedInput*>& GetBufferedInputs() const { return m_bufferedInputs; }
-    const std::list<IPreCompileListener*>& GetPreCompileListeners() const { return m_preCompileListeners; }
+    const std::vector<IPreCompileListener*>& GetPreCompileListeners() const { return m_preCompileListeners.Items(); }
     const std::vector<IRedrawTimerListener*>& GetRedrawTimerListeners() const { return m_redrawTimerListeners; }
-    const std::vector<IMidiInputListener*>& GetMidiInputListeners() const { return m_midiInputListeners; }
-    const std::vector<IMidiOutputListener*>& GetMidiOutputListeners() const { return m_midiOutputListeners; }
+    const std::vector<IMidiInputListener*>& GetMidiInputListeners() const { return m_midiInputListeners.Items(); }
+    const std::vector<IMidiOutputListener*>& GetMidiOutputListeners() const { return m_midiOutputListeners.Items(); }
     const std::list<IPresetProgramBroadcaster*>& GetPresetManagers() const { return m_presetManagers; }
     const std::list<IWirelessOutput*>& GetWirelessOuts() const { return m_wirelessOuts; }
     const std::set<IPolySectionOwner*>& GetVoicesToPoly() const { return m_voicesToPoly; }
@@ -125,18 +135,18 @@ public:
     const std::vector<CInstVSTEditorOpen*>& GetEditorOpenComponents() const { return m_editorOpenComponents; }
 
 private:
-    std::vector<IAboutToCloseListener*> m_aboutToCloseListeners;
-    std::vector<IAfterLoadListener*> m_afterLoadListeners;
-    std::vector<IAudioDeviceListener*> m_audioDeviceListeners;
-    std::vector<ISampleRateListener*> m_sampleRateListeners;
+    ListenerList<IAboutToCloseListener> m_aboutToCloseListeners;
+    ListenerList<IAfterLoadListener> m_afterLoadListeners;
+    ListenerList<IAudioDeviceListener> m_audioDeviceListeners;
+    ListenerList<ISampleRateListener> m_sampleRateListeners;
     std::vector<IMainSoundProcessListener*> m_mainSoundProcessListeners;
     std::vector<IStreamEndPoint*> m_streamEndPoints;
     std::vector<IBufferedInput*> m_bufferedInputs;
-    std::list<IPreCompileListener*> m_preCompileListeners;
+    ListenerList<IPreCompileListener> m_preCompileListeners;
     CMutex m_redrawTimerMutex;
     std::vector<IRedrawTimerListener*> m_redrawTimerListeners;
-    std::vector<IMidiInputListener*> m_midiInputListeners;
-    std::vector<IMidiOutputListener*> m_midiOutputListeners;
+    ListenerList<IMidiInputListener> m_midiInputListeners;
+    ListenerList<IMidiOutputListener> m_midiOutputListeners;
     std::list<IPresetProgramBroadcaster*> m_presetManagers;
     std::list<IWirelessOutput*> m_wirelessOuts;
     std::set<IPolySectionOwner*> m_voicesToPoly;

@@ -180,11 +180,11 @@ bool SynthMidiSlots::DetachMidiOutputListenerAll(IMidiOutputListener* listener) 
 }
 
 void SynthMidiSlots::NotifyMidiInputListeners() {
-    for (IMidiInputListener* listener : m_synth.Listeners().GetMidiInputListeners()) listener->OnDeviceListChanged();
+    m_synth.Listeners().NotifyMidiInputDevicesChanged();
 }
 
 void SynthMidiSlots::NotifyMidiOutputListeners() {
-    for (IMidiOutputListener* listener : m_synth.Listeners().GetMidiOutputListeners()) listener->OnDeviceListChanged();
+    m_synth.Listeners().NotifyMidiOutputDevicesChanged();
 }
 
 void SynthMidiSlots::OpenAttachedMidiDevices() {

@@ -24,7 +24,7 @@ bool SynthSampleClock::SetSampleRate(float rate, bool force) {
         devices.StopDirectSound(false);
         devices.StartDirectSound();
     }
-    for (ISampleRateListener* listener : m_synth.Listeners().GetSampleRateListeners()) listener->OnSampleRateChanged();
+    m_synth.Listeners().NotifySampleRateChanged();
     return result;
 }
 

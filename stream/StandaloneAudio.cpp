@@ -167,7 +167,7 @@ void StandaloneAudio::StartAsio(bool fromInput) {
             } else if (m_asioInput) {
                 m_asioInput->SelectDevice(driver);
             }
-            for (IAudioDeviceListener* listener : m_synth.Listeners().GetAudioDeviceListeners()) listener->OnAudioStateChanged();
+            m_synth.Listeners().NotifyAudioStateChanged();
         }
     }
     if (AudioState == kAsioRunning && m_asioOutput) m_synth.GetTimedEventQueue().SetAudioRunning(true);
@@ -185,7 +185,7 @@ void StandaloneAudio::StopAsio(bool tellSelectors) {
         if (m_asioInput) m_asioInput->ClearSelection();
         if (m_asioOutput) m_asioOutput->ClearSelection();
     }
-    for (IAudioDeviceListener* listener : m_synth.Listeners().GetAudioDeviceListeners()) listener->OnAudioStateChanged();
+    m_synth.Listeners().NotifyAudioStateChanged();
     m_synth.GetTimedEventQueue().SetAudioRunning(false);
 }
 
@@ -204,7 +204,7 @@ void StandaloneAudio::StartDirectSound() {
     const auto rate = static_cast<std::int32_t>(m_synth.GetSampleRate());
     if ((input >= 0 || output >= 0) && OpenDirectSoundStream(input, output, rate))
         AudioState = kDirectSoundRunning;
-    for (IAudioDeviceListener* listener : m_synth.Listeners().GetAudioDeviceListeners()) listener->OnAudioStateChanged();
+    m_synth.Listeners().NotifyAudioStateChanged();
     if (AudioState == kDirectSoundRunning && GetDirectSoundOutputDeviceIndex() >= 0)
         m_synth.GetTimedEventQueue().SetAudioRunning(true);
 }
@@ -221,7 +221,7 @@ void StandaloneAudio::StopDirectSound(bool tellSelectors) {
     } else {
         StartDirectSound();
     }
-    for (IAudioDeviceListener* listener : m_synth.Listeners().GetAudioDeviceListeners()) listener->OnAudioStateChanged();
+    m_synth.Listeners().NotifyAudioStateChanged();
 }
 
 // --- Blocks

@@ -93,6 +93,42 @@ TEST_F(PlaybackInfoTest, TwoKindsInOneBlockShareOneIdKindZeroFirst) {
     EXPECT_EQ(calls[0].id, synth.GetTriggerCounter()) << "the id comes from the listener's engine";
 }
 
+TEST_F(PlaybackInfoTest, TempoAndPlayStateInOneBlockGetTheNextIdAndAnUnchangedTempoNobody) {
+    AddPlaybackInfoListener(kPlaybackPlaying, &b);
+    AddPlaybackInfoListener(kPlaybackTempo, &a);
+    AddPlaybackInfoListener(kPlaybackReserved, &a);
+    const TriggerId before = synth.GetTriggerCounter();
+    SetPlaybackTempo(*PlaybackValueAddress(kPlaybackTempo) + 1.0);
+    SetPlaybackPlaying(true);
+    NotifyPlaybackInfoListeners();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].kind, kPlaybackTempo);
+    EXPECT_EQ(calls[1].kind, kPlaybackPlaying);
+    EXPECT_EQ(calls[0].id, before + 1) << "drawn once, at the first listener called";
+    EXPECT_EQ(calls[1].id, before + 1);
+    calls.clear();
+    SetPlaybackTempo(*PlaybackValueAddress(kPlaybackTempo));
+    SetPlaybackPlaying(true);
+    NotifyPlaybackInfoListeners();
+    EXPECT_TRUE(calls.empty()) << "unchanged values tell nobody, and kind 1 is never marked";
+}
+
+TEST_F(PlaybackInfoTest, AListenerStartedTwiceIsListedOncePerKind) {
+    for (int start = 0; start < 2; ++start)
+        for (int kind : {kPlaybackTimeSigNumerator, kPlaybackTimeSigDenominator}) AddPlaybackInfoListener(kind, &a);
+    SetPlaybackTimeSigNumerator(*PlaybackValueAddress(kPlaybackTimeSigNumerator) + 1.0);
+    SetPlaybackTimeSigDenominator(*PlaybackValueAddress(kPlaybackTimeSigDenominator) * 2.0);
+    NotifyPlaybackInfoListeners();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].kind, kPlaybackTimeSigNumerator);
+    EXPECT_EQ(calls[1].kind, kPlaybackTimeSigDenominator);
+    SetPlaybackTimeSigNumerator(4.0);
+    SetPlaybackTimeSigDenominator(4.0);
+    for (int kind : {kPlaybackTimeSigNumerator, kPlaybackTimeSigDenominator}) RemovePlaybackInfoListener(kind, &a);
+    NotifyPlaybackInfoListeners();
+    EXPECT_EQ(calls.size(), 2u) << "one removal per kind takes it out";
+}
+
 TEST_F(PlaybackInfoTest, AListenerWithoutEngineWaitsForAnId) {
     AddPlaybackInfoListener(kPlaybackTempo, &loose);
     AddPlaybackInfoListener(kPlaybackTempo, &a);
@@ -134,6 +170,33 @@ TEST_F(PlaybackInfoTest, ListsKeepOneEntryAndAdvancingMarksNonZeroDeltas) {
     AdvancePlaybackPpqPosition(0.25);
     NotifyPlaybackInfoListeners();
     EXPECT_EQ(calls.size(), 1u);
+}
+
+// The audio thread's walk while a listener takes itself and another out of the list.
+TEST_F(PlaybackInfoTest, AListenerThatRemovesItselfAndTheNextSkipsNoneAndTellsNoneAfterward) {
+    struct Leaving : RecordingListener {
+        using RecordingListener::RecordingListener;
+        void OnPlaybackInfoChanged(int kind, TriggerId id) override {
+            RecordingListener::OnPlaybackInfoChanged(kind, id);
+            RemovePlaybackInfoListener(kind, this);
+            RemovePlaybackInfoListener(kind, next);
+        }
+        RecordingListener* next = nullptr;
+    } leaving(calls, &synth);
+    leaving.next = &b;
+    for (RecordingListener* listener : {&a, static_cast<RecordingListener*>(&leaving), &b, &loose})
+        AddPlaybackInfoListener(kPlaybackTempo, listener);
+    SetPlaybackTempo(*PlaybackValueAddress(kPlaybackTempo) + 1.0);
+    NotifyPlaybackInfoListeners();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].listener, &a);
+    EXPECT_EQ(calls[1].listener, &leaving);
+    EXPECT_EQ(calls[2].listener, &loose);
+    calls.clear();
+    SetPlaybackTempo(*PlaybackValueAddress(kPlaybackTempo) + 1.0);
+    NotifyPlaybackInfoListeners();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].listener, &loose);
 }
 
 TEST(PlaybackInfoSlots, KindOneHasNoFloatAndOutOfRangeHasNothing) {

@@ -116,4 +116,31 @@ TEST(SynthAudioDevices, AnUnsupportedRateIsReported) {
     EXPECT_EQ(boxes.back().text, CString("DirectSound Error: The specified sample rate is not supported"));
 }
 
+// A running driver that refuses the new rate is restarted at the old one, and the listeners are
+// told all the same.
+TEST(SynthAudioDevices, ARefusedRateRestartsTheDriverAndStillTellsTheListeners) {
+    AudioDeviceRig rig;
+    qm::test::FakeAsioSettings settings;
+    settings.failing = "setSampleRate";
+    const int driver = rig.drivers.Add("Stubborn", settings);
+    auto* output = rig.Add<CInstStreamAsioOut>(160);
+    output->SelectOption(driver, true);
+    ASSERT_EQ(AudioState, 2);
+    struct Told : ISampleRateListener {
+        void OnSampleRateChanged() override { rates.push_back(synth->GetSampleRate()); }
+        CSynth* synth = nullptr;
+        std::vector<float> rates;
+    } told;
+    told.synth = rig.synth.get();
+    rig.synth->Listeners().AddSampleRateListener(&told);
+    const float old = rig.synth->GetSampleRate();
+    const int starts = rig.drivers.log.Count("start");
+    EXPECT_FALSE(rig.synth->Clock().SetSampleRate(old * 2.0f, false));
+    EXPECT_EQ(rig.synth->GetSampleRate(), old);
+    EXPECT_EQ(AudioState, 2);
+    EXPECT_EQ(rig.drivers.log.Count("start"), starts + 1);
+    EXPECT_EQ(told.rates, std::vector<float>{old});
+    rig.synth->Listeners().RemoveSampleRateListener(&told);
+}
+
 }  // namespace
