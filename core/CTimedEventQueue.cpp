@@ -76,6 +76,12 @@ void CTimedEventQueue::PostGui(std::unique_ptr<CTimedEventBase> event) {
     Push(m_guiHeap, std::move(event));
 }
 
+void CTimedEventQueue::PostGuiInOrder(std::unique_ptr<CTimedEventBase> event) {
+    if (!event) return;
+    CSingleLock lock(&m_lock, true);
+    m_guiInOrder.push_back(std::move(event));
+}
+
 std::unique_ptr<CTimedEventBase> CTimedEventQueue::PopDue(double t) {
     CSingleLock lock(&m_lock, true);
     if (m_engineHeap.empty() || !(m_engineHeap.front()->time <= t)) return nullptr;
@@ -100,6 +106,8 @@ void CTimedEventQueue::Clear() {
         for (Heap* heap : {&m_engineHeap, &m_guiHeap}) {
             while (!heap->empty()) taken.push_back(PopFirst(*heap));
         }
+        for (std::unique_ptr<CTimedEventBase>& event : m_guiInOrder) taken.push_back(std::move(event));
+        m_guiInOrder.clear();
     }
     Release(taken, false);
 }
@@ -129,6 +137,10 @@ void CTimedEventQueue::CancelEventsFor(const CInst* component, bool force) {
             // Taken out in order, so the kept events already form a heap.
             *heap = std::move(kept);
         }
+        const auto kept = std::stable_partition(m_guiInOrder.begin(), m_guiInOrder.end(),
+                                                [&](const auto& event) { return !forComponent(*event); });
+        for (auto it = kept; it != m_guiInOrder.end(); ++it) cancelled.push_back(std::move(*it));
+        m_guiInOrder.erase(kept, m_guiInOrder.end());
     }
     Release(cancelled, force);
 }
@@ -221,7 +233,20 @@ void CTimedEventQueue::DispatchGuiEvents() {
     AssertOnGuiThread();
     if (!m_stopping) {
         DispatchCount count;
-        while (std::unique_ptr<CTimedEventBase> event = PopDueGui(GetClock())) {
+        // A local batch: a handler that pumps messages may dispatch again inside this one.
+        Heap batch;
+        for (;;) {
+            {
+                CSingleLock lock(&m_lock, true);
+                batch.swap(m_guiInOrder);
+            }
+            if (!batch.empty()) {
+                for (std::unique_ptr<CTimedEventBase>& event : batch) ExecuteEvent(std::move(event), count, false);
+                batch.clear();
+                continue;
+            }
+            std::unique_ptr<CTimedEventBase> event = PopDueGui(GetClock());
+            if (!event) break;
             ExecuteEvent(std::move(event), count, false);
         }
     }

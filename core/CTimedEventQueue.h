@@ -43,6 +43,9 @@ public:
     // The queue takes the event; any thread may post.
     void Post(std::unique_ptr<CTimedEventBase> event);
     void PostGui(std::unique_ptr<CTimedEventBase> event);
+    // Due at once on the GUI thread, strictly in posting order, ahead of the GUI heap: the
+    // hand-over of worker and device values. No heap: the dispatcher swaps the whole list out.
+    void PostGuiInOrder(std::unique_ptr<CTimedEventBase> event);
     // The first event of the engine heap when its time is at or before t; null otherwise.
     std::unique_ptr<CTimedEventBase> PopDue(double t);
     // The first event of the GUI heap when its time is strictly before t.
@@ -63,7 +66,9 @@ public:
     void DispatchDeviceBlock(IAudioOutputSection& output, std::int32_t frames, int channels, bool silent);
     // A tick of the timer thread; takes the audio mutex itself.
     void OnTimer();
-    // GUI thread: the GUI events before the clock, then the redraw flush.
+    // GUI thread: the in-order GUI events and the GUI heap's events before the clock, until none is
+    // left (those posted meanwhile included), then the redraw flush. Each in-order batch is taken
+    // out under the lock and run outside it, so a poster never waits for a handler.
     void DispatchGuiEvents();
 
 private:
@@ -94,9 +99,10 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<double> m_clock{0.0};
 
-    CCriticalSection m_lock;  // guards both heaps
+    CCriticalSection m_lock;  // guards both heaps and the in-order list
     Heap m_engineHeap;
     Heap m_guiHeap;
+    Heap m_guiInOrder;  // oldest first; not a heap
 
     std::mutex m_timerMutex;
     std::condition_variable m_timerWake;

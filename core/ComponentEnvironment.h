@@ -100,6 +100,8 @@ void SynthRefreshEngine(CSynth& synth, bool recompile, bool rematchWireless, boo
 bool SynthRecompileSuspended(CSynth& synth);
 void SynthRecompile(CSynth& synth);
 void SynthPostGuiTimedEvent(CSynth& synth, std::unique_ptr<CTimedEventBase> event);
+// Any thread: due at once on the GUI thread, in posting order (the hand-over of worker values).
+void SynthPostGuiEventInOrder(CSynth& synth, std::unique_ptr<CTimedEventBase> event);
 ISchematicWindow* SynthSchematicWindow(CSynth& synth);
 bool SynthGuiLayoutTriggersOn(CSynth& synth);
 bool SynthIsPartialRender(CSynth& synth);

@@ -2,6 +2,7 @@
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
 #include "core/CTimedEventMIDI.h"
+#include "core/CTimedEventQueue.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ILoadProgress.h"
 #include "core/ISchematicWindow.h"
@@ -68,6 +69,9 @@ bool SynthRecompileSuspended(CSynth& synth) { return synth.IsRecompileSuspended(
 void SynthRecompile(CSynth& synth) { synth.Recompile(); }
 void SynthPostGuiTimedEvent(CSynth& synth, std::unique_ptr<CTimedEventBase> event) {
     synth.PostGuiTimedEvent(std::move(event));
+}
+void SynthPostGuiEventInOrder(CSynth& synth, std::unique_ptr<CTimedEventBase> event) {
+    synth.GetTimedEventQueue().PostGuiInOrder(std::move(event));
 }
 ISchematicWindow* SynthSchematicWindow(CSynth& synth) { return synth.Window().GetSchematicWindow(); }
 bool SynthGuiLayoutTriggersOn(CSynth& synth) { return synth.Session().AreGuiLayoutTriggersOn(); }

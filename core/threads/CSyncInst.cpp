@@ -14,7 +14,7 @@ CSyncInst::~CSyncInst() {
 void CSyncInst::PostSyncEvent(std::unique_ptr<SyncEvent> event) {
     if (!event || !m_synth) return;
     event->link = m_link->AddRef();
-    SynthPostGuiTimedEvent(*m_synth, std::make_unique<CTimedEventSync>(std::move(event)));
+    SynthPostGuiEventInOrder(*m_synth, std::make_unique<CTimedEventSync>(std::move(event)));
 }
 
 void CSyncInst::HandleSyncEvent(SyncEvent*) {}

@@ -1,8 +1,8 @@
 #pragma once
 // The base of components whose worker threads and device callbacks hand values to the main
 // thread. Other threads never touch the component's connectors or state: they wrap a result in a
-// SyncEvent and post it; the engine's timed-event queue delivers it on the GUI thread, at the next
-// run of its GUI heap (every 10 ms, the schematic window's timer), to HandleSyncEvent, where the
+// SyncEvent and post it; the engine's timed-event queue delivers it on the GUI thread, at its next
+// GUI dispatch (every 10 ms, the schematic window's timer), to HandleSyncEvent, where the
 // component updates itself and pushes its outputs as on a trigger.
 //
 // Events are delivered in posting order across all components of an engine, every one (no

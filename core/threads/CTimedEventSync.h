@@ -1,6 +1,6 @@
 #pragma once
-// A SyncEvent on its way through the engine's GUI heap: due at once, so events run in posting
-// order (their sequence) ahead of the timed GUI events, each at the next run of the heap.
+// A SyncEvent on its way through the engine's in-order GUI list: due at once, run in posting order
+// ahead of the timed GUI events at the next GUI dispatch.
 #include <memory>
 
 #include "core/CTimedEventBase.h"

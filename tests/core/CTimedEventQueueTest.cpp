@@ -239,6 +239,53 @@ TEST_F(TimedEventQueue, CancellingForAComponentWithoutEventsAllocatesNothing) {
     EXPECT_EQ(host.Events(), (std::vector<std::string>{"b1", "gb"}));
 }
 
+// Posts an in-order event when it runs, as a GUI event whose handler hands a value on.
+class PostingTimedEvent : public RecordingTimedEvent {
+public:
+    PostingTimedEvent(FakeTimedEventQueueHost& host, CTimedEventQueue& queue, std::string label, std::string posts)
+        : RecordingTimedEvent(host, std::move(label), -1.0), m_queue(queue), m_posts(std::move(posts)) {}
+    void Execute() override {
+        RecordingTimedEvent::Execute();
+        m_queue.PostGuiInOrder(std::make_unique<RecordingTimedEvent>(m_host, m_posts, 0.0));
+    }
+
+private:
+    CTimedEventQueue& m_queue;
+    std::string m_posts;
+};
+
+TEST_F(TimedEventQueue, InOrderGuiEventsRunInPostingOrderAheadOfTheGuiHeapAndTheirPostsInTheSamePass) {
+    PostGui("heap", -1.0);
+    // Stamped late: the in-order list ignores times.
+    queue.PostGuiInOrder(std::make_unique<RecordingTimedEvent>(host, "s1", 1e9));
+    queue.PostGuiInOrder(std::make_unique<PostingTimedEvent>(host, queue, "s2", "s2-posted"));
+    queue.PostGui(std::make_unique<PostingTimedEvent>(host, queue, "heap-posting", "heap-posted"));
+    queue.PostGuiInOrder(std::make_unique<RecordingTimedEvent>(host, "s3", 0.0));
+    queue.DispatchGuiEvents();
+    EXPECT_EQ(host.Events(), (std::vector<std::string>{"s1", "s2", "s3", "s2-posted", "heap", "heap-posting",
+                                                        "heap-posted"}));
+    EXPECT_EQ(host.releases.size(), 7u) << "every event ran is handed back";
+    EXPECT_EQ(host.redrawFlushes, 1);
+}
+
+TEST_F(TimedEventQueue, InOrderGuiEventsAreCancelledForTheirComponentAndReleasedByClear) {
+    RecordingComponent a(7, nullptr, nullptr);
+    RecordingComponent b(34, nullptr, nullptr);
+    for (const char* label : {"a1", "b1", "a2", "b2"})
+        queue.PostGuiInOrder(std::make_unique<RecordingTimedEvent>(host, label, 0.0, label[0] == 'a' ? &a : &b));
+    queue.CancelEventsFor(&a, true);
+    EXPECT_EQ(host.releases.size(), 2u);
+    queue.PostGuiInOrder(std::make_unique<RecordingTimedEvent>(host, "b3", 0.0, &b));
+    queue.DispatchGuiEvents();
+    EXPECT_EQ(host.Events(), (std::vector<std::string>{"b1", "b2", "b3"}));
+
+    queue.PostGuiInOrder(std::make_unique<RecordingTimedEvent>(host, "late", 0.0));
+    queue.Clear();
+    queue.DispatchGuiEvents();
+    EXPECT_EQ(host.Events().size(), 3u);
+    EXPECT_EQ(host.releases.size(), 6u);
+}
+
 TEST_F(TimedEventQueue, GuiEventStampedWithTheClockWaitsForTheClockToMove) {
     Block();
     const double clock = queue.GetClock();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -109,6 +110,38 @@ TEST_F(SyncHandOver, AHandlerThatPostsToItsOwnComponentReceivesItInTheSameRun) {
     device->PostSyncEvent(std::make_unique<SyncEventInt>(1, 0));
     Dispatch();
     EXPECT_EQ(log, (std::vector<std::string>{"a:1", "a:99"}));
+}
+
+// The queue's lock is not held while a handler runs: a worker posts while the GUI thread is inside
+// a handler that waits for it, and that event still arrives in the same run.
+TEST_F(SyncHandOver, AWorkerPostsWhileAHandlerRunsAndItsEventArrivesInTheSameRun) {
+    class WaitingComponent : public CSyncInst {
+    public:
+        WaitingComponent(CSynth* synth, CInstCustom* parent) : CSyncInst(14, synth, parent, 0, 0) {}
+        void HandleSyncEvent(SyncEvent* event) override {
+            values.push_back(*event->GetInt());
+            if (values.size() > 1) return;
+            handling = true;
+            for (int i = 0; i < 5000 && !posted; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            postedWhileHandling = posted.load();
+        }
+        std::atomic<bool> handling{false};
+        std::atomic<bool> posted{false};
+        bool postedWhileHandling = false;
+        std::vector<int> values;
+    };
+    auto* device = static_cast<WaitingComponent*>(
+        root()->GetContents().AddComponent(std::make_unique<WaitingComponent>(&synth, root())));
+    device->PostSyncEvent(std::make_unique<SyncEventInt>(1, 0));
+    std::thread worker([&] {
+        for (int i = 0; i < 5000 && !device->handling; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        device->PostSyncEvent(std::make_unique<SyncEventInt>(2, 0));
+        device->posted = true;
+    });
+    Dispatch();
+    worker.join();
+    EXPECT_TRUE(device->postedWhileHandling) << "the worker's post waited for the handler";
+    EXPECT_EQ(device->values, (std::vector<int>{1, 2}));
 }
 
 TEST_F(SyncHandOver, AHandlerRunOnAnotherThreadThanTheGuiIsReported) {
