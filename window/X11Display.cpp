@@ -746,7 +746,14 @@ void X11Display::HandleEvent(XEvent& event) {
             // With Ctrl held Alt makes no system key (Ctrl+Alt is AltGr on many layouts).
             const bool system = (altDown && !(k.state & ControlMask) && key.vk != VK_CONTROL) || key.vk == VK_F10;
             ::PostMessage(hwnd, press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP), WPARAM(key.vk), data);
-            if (!press || (k.state & ControlMask)) break;
+            if (!press) break;
+            if (k.state & ControlMask) {
+                // Ctrl with a letter types its control character (Ctrl+A is 1, Ctrl+Z 26), as on the
+                // system the engine's windows were written for; with Alt too it is AltGr's, none.
+                if (!(k.state & Mod1Mask) && key.vk >= 'A' && key.vk <= 'Z')
+                    ::PostMessage(hwnd, WM_CHAR, WPARAM(key.vk - 'A' + 1), data);
+                break;
+            }
             const unsigned codePoint = CodePointOf(keysym, latin1, length);
             if (!codePoint || codePoint == 0x7F) break;
             const CString typed = qm::Utf8ToCp1252(Utf8Of(codePoint));

@@ -272,6 +272,19 @@ TEST_F(X11XdotoolTest, TheNumericPadFunctionKeysAndCtrlAltKeysArriveAsTheirVirtu
     EXPECT_EQ(window.keysDown, expected) << "Ctrl+Alt+T comes as key messages, not system keys";
 }
 
+// Ctrl with a letter types its control character, which the edit controls take as their
+// shortcuts; with Alt as well it types nothing.
+TEST_F(X11XdotoolTest, CtrlWithALetterTypesItsControlCharacter) {
+    InputWindow window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "Window name", WS_CHILD | WS_VISIBLE, 10, 20, 100, 80, static_cast<HWND>(host->Id())));
+    ASSERT_TRUE(PumpUntil([&] { return window.paints > 0; }));
+    window.SetFocus();
+    PumpWindowMessages();
+    ASSERT_EQ(Xdotool({"key", "--delay", "20", "ctrl+a", "ctrl+shift+v", "ctrl+z", "ctrl+alt+t", "ctrl+1", "b"}), 0);
+    ASSERT_TRUE(PumpUntil([&] { return window.typed.find('b') != std::string::npos; })) << window.typed.size();
+    EXPECT_EQ(window.typed, std::string("\x01\x16\x1a") + "b");
+}
+
 TEST_F(X11XdotoolTest, TextTypedIntoAnEditControlCanBeReadBack) {
     PaintedWindow panel;
     ASSERT_TRUE(panel.CreateEx(0, nullptr, "Window name", WS_CHILD | WS_VISIBLE, 0, 0, 200, 150, static_cast<HWND>(host->Id())));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "codeedit/CMultiLineEditor.h"
 #include "components/frontpanel/CInstMultiLineEdit.h"
@@ -16,6 +18,7 @@
 #include "support/X11WindowRig.h"
 #include "support/Xdotool.h"
 #include "window/CEdit.h"
+#include "window/IClipboard.h"
 #include "window/KeyState.h"
 
 namespace {
@@ -62,6 +65,60 @@ TEST(MultiLineEditX11Test, XdotoolTypesIntoTheEditorWindow) {
         EXPECT_EQ(records, 1);
         EXPECT_EQ(before, "x");
         EXPECT_EQ(after, "ab\r\nx");
+        edit->synth.Window().SetSchematicWindow(nullptr);
+        edit.reset();
+        schematic.DestroyWindow();
+    }
+    ResetKeyState();
+}
+
+// The editor's shortcuts come from the keyboard as Ctrl with a letter: select all, cut, paste,
+// undo and redo, the clipboard between them.
+TEST(MultiLineEditX11Test, CtrlShortcutsEditThroughTheClipboardAndUndo) {
+    qm::test::X11WindowRig rig(240, 180, true);
+    if (!rig.SkipReason().empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(rig.SkipReason());
+    ASSERT_TRUE(rig.IsReady());
+    ResetKeyState();
+    {
+        CWnd schematic;
+        ASSERT_TRUE(schematic.CreateEx(0, nullptr, "schematic", WS_CHILD | WS_VISIBLE, 0, 0, 240, 180,
+                                       static_cast<HWND>(rig.Host().Id())));
+        FakeSchematicWindow window;
+        window.windowHandle = schematic.GetSafeHwnd();
+        auto edit = std::make_unique<qm::test::WiredComponent<CInstMultiLineEdit>>(236);
+        edit->synth.Window().SetSchematicWindow(&window);
+        edit->synth.GetRootModule()->SetZoom(8);
+        CInstMultiLineEdit& box = *edit->component;
+        box.SetText("one", box.NextTriggerId());
+        qm::test::X11WindowRig::Settle();
+        MouseMessage press(MouseMessage::LeftDown, Gdiplus::PointF(5, 1), 8);
+        box.HandleMouse(&press);
+        ASSERT_TRUE(box.GetEditingEditor().HasWindow());
+        qm::test::X11WindowRig::Settle();
+        GetClipboard().Empty();
+
+        const auto keys = [](std::vector<std::string> names) {
+            names.insert(names.begin(), {"key", "--delay", "20"});
+            return qm::test::RunXdotool(std::move(names));
+        };
+        const auto textBecomes = [&](const char* text) {
+            return qm::test::X11WindowRig::PumpUntil([&] { return box.GetState().text == text; });
+        };
+        ASSERT_EQ(keys({"ctrl+a", "ctrl+x"}), 0);
+        EXPECT_TRUE(textBecomes("")) << box.GetState().text.GetString();
+        CString clipped;
+        EXPECT_TRUE(GetClipboard().GetText(clipped));
+        EXPECT_EQ(clipped, "one");
+        ASSERT_EQ(keys({"ctrl+v", "ctrl+v"}), 0);
+        EXPECT_TRUE(textBecomes("oneone")) << box.GetState().text.GetString();
+        ASSERT_EQ(keys({"ctrl+z"}), 0);
+        EXPECT_TRUE(textBecomes("one")) << box.GetState().text.GetString();
+        ASSERT_EQ(keys({"ctrl+y"}), 0);
+        EXPECT_TRUE(textBecomes("oneone")) << box.GetState().text.GetString();
+        ASSERT_EQ(keys({"ctrl+a", "ctrl+c", "End", "ctrl+v"}), 0);
+        EXPECT_TRUE(textBecomes("oneoneoneone")) << box.GetState().text.GetString();
+
+        schematic.SetFocus();
         edit->synth.Window().SetSchematicWindow(nullptr);
         edit.reset();
         schematic.DestroyWindow();
