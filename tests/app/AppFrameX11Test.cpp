@@ -1,6 +1,7 @@
 // The editing application's frame under the test's own Xvfb, driven with xdotool: damaged files
 // refused with the schematic kept, save and reopen byte for byte, a component dragged, the help
-// pane following the pointer, and a modified schematic asking before it closes.
+// pane following the pointer, a modified schematic asking before it closes, and DSP code typed
+// into its component's editor, coloured, saved and undone.
 #include "app/AppFrame.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,61 @@ TEST_F(AppFrameX11Test, TypedDspCodeShowsInItsColours) {
     })) << "no solid green, blue and grey in the editor";
     EXPECT_LT(leftmost[0xFF008000u], leftmost[0xFF0000FFu]) << "\"float\" stands before \"sine\"";
     EXPECT_FALSE(code->HasError());
+}
+
+// End to end: the voice's DSP code opened with a double click, a declaration typed, a click
+// outside; the component holds the text, the saved schematic too, and the edit is one record
+// that undoes to the text before.
+TEST_F(AppFrameX11Test, ADspCodeEditIsSavedWithTheSchematicAndIsOneUndoableEdit) {
+    CInst* module = FindByLabel(Top(), "Voice");
+    ASSERT_NE(module, nullptr);
+    ASSERT_TRUE(MoveTo(CentreOf(module)));
+    ASSERT_EQ(RunXdotool({"click", "--repeat", "2", "--delay", "80", "1"}), 0);
+    CSchematicModifier& modifier = frame->GetView().GetModifier();
+    ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return modifier.GetShownModule() == module; }));
+    X11WindowRig::Settle();
+    auto* code = static_cast<CInstStreamCode*>(FindByLabel(*static_cast<CInstCustom*>(module), "voice"));
+    ASSERT_NE(code, nullptr);
+    const CString before = code->GetState().text;
+    const CUndoStack& record = frame->GetView().GetRecording().GetUndoStack();
+    const std::size_t done = record.GetDoneCount();
+
+    ASSERT_TRUE(MoveTo(CentreOf(code)));
+    ASSERT_EQ(RunXdotool({"click", "--repeat", "2", "--delay", "80", "1"}), 0);
+    CMultiLineEditor& editor = code->GetEditingEditor();
+    ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return editor.HasWindow() && editor.HasFocus(); }));
+    X11WindowRig::Settle();
+    ASSERT_EQ(RunXdotool({"key", "ctrl+Home"}), 0);
+    ASSERT_EQ(RunXdotool({"type", "--delay", "10", "float x;"}), 0);
+    const CString typed = CString("float x;") + before;
+    ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return editor.GetText() == typed; })) << editor.GetText().GetString();
+    EXPECT_EQ(record.GetDoneCount(), done) << "typing records nothing until the edit ends";
+
+    // Outside: the view's empty lower right corner.
+    RECT client{};
+    frame->GetView().GetClientRect(&client);
+    ASSERT_TRUE(MoveTo(POINT{client.right - 10, client.bottom - 10}));
+    ASSERT_EQ(RunXdotool({"click", "1"}), 0);
+    ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return !editor.HasWindow(); }));
+    X11WindowRig::Settle();
+    EXPECT_EQ(code->GetState().text, typed);
+    EXPECT_EQ(record.GetDoneCount(), done + 1) << "one edit recorded";
+    EXPECT_TRUE(frame->GetDocument().IsModified());
+
+    const std::string saved = folder.Path() + "/edited.qms";
+    ASSERT_TRUE(frame->SaveTo(saved.c_str()));
+    ASSERT_TRUE(frame->GetView().GetRecording().GetUndoStack().Undo());
+    EXPECT_EQ(code->GetState().text, before) << "the edit undoes whole";
+    EXPECT_EQ(code->GetDrawingEditor().GetText(), before) << "the face shows the text before";
+    EXPECT_EQ(record.GetDoneCount(), done);
+
+    ASSERT_TRUE(OpenFrame(saved));
+    CInst* reopened = FindByLabel(Top(), "Voice");
+    ASSERT_NE(reopened, nullptr);
+    auto* reopenedCode = static_cast<CInstStreamCode*>(FindByLabel(*static_cast<CInstCustom*>(reopened), "voice"));
+    ASSERT_NE(reopenedCode, nullptr);
+    EXPECT_EQ(reopenedCode->GetState().text, typed);
+    EXPECT_TRUE(sink.MessageBoxes().empty()) << sink.MessageBoxes().front().text.GetString();
 }
 
 }  // namespace
