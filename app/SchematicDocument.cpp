@@ -120,7 +120,7 @@ void SchematicDocument::ReadArchive(CArchive& ar) {
     synth.Listeners().ResolveWirelessLinks();
 }
 
-void SchematicDocument::Start() { StartLoadedEngine(*m_synth, *m_top); }
+void SchematicDocument::Start() { StartLoadedEngine(*m_synth, *m_top, false); }
 
 void SchematicDocument::WriteArchive(CInstCustom& top, CArchive& ar) {
     const BitmapPoolIndexOffScope ownPictures;

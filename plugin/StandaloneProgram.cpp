@@ -55,7 +55,7 @@ void RunUntilClosed() {
 
 }  // namespace
 
-void StartLoadedEngine(CSynth& synth, CInstCustom& top) {
+void StartLoadedEngine(CSynth& synth, CInstCustom& top, bool tellAfterLoadListeners) {
     synth.Listeners().RunOnLoaded();
     synth.Listeners().ClearLoadedComponents();
     synth.Session().SetLoading(false);
@@ -64,7 +64,7 @@ void StartLoadedEngine(CSynth& synth, CInstCustom& top) {
     CInstPresetManager* manager = top.PresetManager();
     synth.SetRecompileSuspended(false);
     synth.RebuildStreamCode();
-    synth.Listeners().NotifyAfterLoad();
+    if (tellAfterLoadListeners) synth.Listeners().NotifyAfterLoad();
     if (manager && manager->GetProgramCount() > 0) manager->SelectProgram(0, true, false);
     synth.LowerUpdateDepth();
     synth.Midi().OpenAttachedMidiDevices();
@@ -82,7 +82,7 @@ StandaloneProgram::StandaloneProgram(const CString& programPath) {
     try {
         SchematicStreamArchive archive(*contents.schematicStreams.front());
         m_header = ReadExecutableHeader(*m_synth, archive.GetArchive(), images);
-        StartLoadedEngine(*m_synth, *m_header.topModule);
+        StartLoadedEngine(*m_synth, *m_header.topModule, true);
     } catch (...) {
         // Components made by a failed read are gone; their entries must not be run.
         m_synth->Listeners().ClearLoadedComponents();

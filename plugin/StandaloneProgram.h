@@ -15,8 +15,9 @@ class CSynth;
 
 // The engine's start-up after its module was read into the root, in the order the plug-in runs it:
 // the loaded components told, the loading flag lowered, the stream code built, the first program
-// selected, the MIDI devices the schematic names opened.
-void StartLoadedEngine(CSynth& synth, CInstCustom& top);
+// selected, the MIDI devices the schematic names opened. The after-load listeners hear it only
+// where a program starts; the editing application's opening of a schematic tells them nothing.
+void StartLoadedEngine(CSynth& synth, CInstCustom& top, bool tellAfterLoadListeners);
 
 class StandaloneProgram : public SynthOwnerInterface {
 public:

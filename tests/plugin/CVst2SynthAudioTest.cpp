@@ -3,10 +3,12 @@
 // what the host gets back shows what reached the engine.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
+#include "core/IPlaybackInfoListener.h"
 #include "core/PlaybackInfo.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
@@ -159,6 +161,62 @@ TEST_F(PluginAudio, TheHostsTimeInfoReachesTheEngine) {
     rig.host.ProcessReplacing(effect, 64);
     EXPECT_TRUE(plugin->GetSynth()->GetRuntime().m_playing);
     EXPECT_EQ(recorder.slices.size(), 3u);
+}
+
+// Hears every kind of playback information but the position, which a playing transport moves in
+// every block, with the engine's counter at the time of each call.
+struct PlaybackRecorder : IPlaybackInfoListener {
+    static constexpr int kKinds[] = {kPlaybackTempo, kPlaybackReserved, kPlaybackBarStart, kPlaybackTimeSigNumerator,
+                                     kPlaybackTimeSigDenominator, kPlaybackOffline, kPlaybackPlaying};
+    struct Call {
+        int kind;
+        TriggerId id, counter;
+    };
+    explicit PlaybackRecorder(CSynth* synth) {
+        m_playbackSynth = synth;
+        for (int kind : kKinds) AddPlaybackInfoListener(kind, this);
+    }
+    ~PlaybackRecorder() override {
+        for (int kind : kKinds) RemovePlaybackInfoListener(kind, this);
+    }
+    void OnPlaybackInfoChanged(int kind, TriggerId id) override {
+        calls.push_back({kind, id, m_playbackSynth->GetTriggerCounter()});
+    }
+    std::vector<int> Kinds() const {
+        std::vector<int> kinds;
+        for (const Call& call : calls) kinds.push_back(call.kind);
+        return kinds;
+    }
+    std::vector<Call> calls;
+};
+
+TEST_F(PluginAudio, ABlockChangingTempoAndTransportTellsKindsZeroAndSevenWithOneFreshId) {
+    rig.host.timeInfo.flags &= ~(kVstPpqPosValid | kVstBarsValid);
+    rig.host.ProcessReplacing(effect, 64);
+    PlaybackRecorder recorder(plugin->GetSynth());
+    rig.host.timeInfo.tempo = 96.0;
+    rig.host.timeInfo.flags |= kVstTransportChanged | kVstTransportPlaying;
+    rig.host.ProcessReplacing(effect, 64);
+    ASSERT_EQ(recorder.Kinds(), (std::vector<int>{kPlaybackTempo, kPlaybackPlaying}));
+    EXPECT_EQ(recorder.calls[0].id, recorder.calls[0].counter) << "drawn from the engine at the first call";
+    EXPECT_EQ(recorder.calls[1].id, recorder.calls[0].id) << "one id for the pass";
+    EXPECT_EQ(PlaybackValue(kPlaybackTempo), 96.0);
+
+    recorder.calls.clear();
+    rig.host.ProcessReplacing(effect, 64);
+    EXPECT_TRUE(recorder.calls.empty()) << "an unchanged tempo and transport tell nobody";
+
+    // Only the offline level counts as offline; kind 1 is never told.
+    for (const auto& [level, offline] : {std::pair{kVstProcessLevelOffline, true}, std::pair{kVstProcessLevelPrefetch, false},
+                                         std::pair{kVstProcessLevelOffline, true}, std::pair{kVstProcessLevelRealtime, false}}) {
+        recorder.calls.clear();
+        rig.host.processLevel = level;
+        rig.host.ProcessReplacing(effect, 64);
+        EXPECT_EQ(recorder.Kinds(), std::vector<int>{kPlaybackOffline}) << level;
+        EXPECT_EQ(PlaybackValue(kPlaybackOffline) != 0.0, offline) << level;
+    }
+    rig.host.timeInfo.flags &= ~kVstTransportPlaying;
+    rig.host.ProcessReplacing(effect, 64);
 }
 
 TEST_F(PluginAudio, AfterResumeAStoppedTransportSendsOneAllSoundOff) {
