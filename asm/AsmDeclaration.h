@@ -3,6 +3,7 @@
 // declaring hook at the end of each name. The assembler holds one per assembly.
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/mfc/CString.h"
 
@@ -19,3 +20,8 @@ struct AsmDeclaration {
     CString randHigh;
     std::int32_t initMode;  // 0 none, 1 values, 2 rand
 };
+
+// Whether an array declared with this keyword and size text can be laid out (a size the grammar
+// read, whose bytes fit an int32). The assembler and the code editor's formatter refuse the same
+// declarations through it.
+bool IsDeclarableArray(std::string_view keyword, std::string_view sizeText);

@@ -11,7 +11,7 @@ void AsmSymbols::Reset() {
     for (const char* name : WaveTableNames) constNames.add(name);
 }
 
-void AsmSymbols::AddBuiltInNames() {
+void AsmSymbols::LoadPredefinedAsmNames() {
     if (compatibility == Compatibility_3_0_8) return;
     for (const char* name : PredefinedCodeNames) variableNames.add(name);
 }

@@ -21,7 +21,7 @@ struct AsmSymbols {
     // Section mode 3, flag 0, both tables emptied, then the wave-table names into constNames.
     void Reset();
     // The thirteen built-in names into variableNames, unless in compatibility mode.
-    void AddBuiltInNames();
+    void LoadPredefinedAsmNames();
 
     // Wave-table names and every "__const" name.
     AsmNameTable constNames;

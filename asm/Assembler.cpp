@@ -101,15 +101,6 @@ bool ParseAsmText(const CString& text) {
     return ParseWholeText(assembler.Get(), text);
 }
 
-std::ptrdiff_t FindAsmTextStop(const CString& text) {
-    CompiledCodeUnit scratch;
-    AssemblyScope assembler(&scratch);
-    const char* first = text.GetString();
-    const char* last = first + std::strlen(first);
-    const char* stop = assembler.Get().Parse(first, last);
-    return stop == last ? -1 : stop - first;
-}
-
 namespace {
 std::atomic<std::int32_t> s_asmTargetMode{AsmTargetX86_64};
 }  // namespace

@@ -18,10 +18,6 @@ std::unique_ptr<CompiledCodeUnit> Assemble(const CString& text, std::int32_t tar
 // unit of target mode 2.
 bool ParseAsmText(const CString& text);
 
-// Where the grammar stops reading the text (a byte offset), or -1 when it reads the whole text.
-// Writes nothing to the debug output.
-std::ptrdiff_t FindAsmTextStop(const CString& text);
-
 // The process-wide target mode records are saved for: 2 (x86-64, every assembly at run time), or 1
 // while an export for a 32-bit target writes its schematic.
 std::int32_t GetAsmTargetMode();

@@ -68,18 +68,31 @@ private:
     using ScanPolicies = boost::spirit::classic::scanner_policies<code_skip_iteration_policy>;
     using Scanner = boost::spirit::classic::scanner<const char*, ScanPolicies>;
 
+    // The object a member function is called on, as its own class: the call through a pointer to
+    // a member of the policy on the derived class is taken for type punning by g++.
+    template <class Member>
+    struct ClassOf;
+    template <class C, class F>
+    struct ClassOf<F C::*> {
+        using type = C;
+    };
+    template <auto Method>
+    static auto* Target(CAsmBase* self) {
+        return static_cast<typename ClassOf<decltype(Method)>::type*>(self);
+    }
+
     template <auto Method>
     struct Hook {
         CAsmBase* self;
         void operator()(const char* first, const char* last) const {
-            if (self->m_hooksOn) (self->*Method)(first, last);
+            if (self->m_hooksOn) (Target<Method>(self)->*Method)(first, last);
         }
     };
     template <auto Method>
     struct CharHook {
         CAsmBase* self;
         void operator()(char ch) const {
-            if (self->m_hooksOn) (self->*Method)(ch);
+            if (self->m_hooksOn) (Target<Method>(self)->*Method)(ch);
         }
     };
     struct LaneHook {
@@ -92,7 +105,7 @@ private:
     template <auto Method>
     struct Predicate {
         CAsmBase* self;
-        bool operator()() const { return (self->*Method)(); }
+        bool operator()() const { return (Target<Method>(self)->*Method)(); }
     };
 
     // Grammar-level actions: they run whatever the hooks do.
@@ -105,9 +118,9 @@ private:
         CAsmBase* self;
         void operator()(const char*, const char*) const { self->m_symbols.compatibility = Compatibility_3_0_8; }
     };
-    struct AddBuiltInNames {
+    struct LoadPredefinedNames {
         CAsmBase* self;
-        void operator()(const char*, const char*) const { self->m_symbols.AddBuiltInNames(); }
+        void operator()(const char*, const char*) const { self->m_symbols.LoadPredefinedAsmNames(); }
     };
     // A declared name enters its table before the declaration's own hook sees it.
     struct InsertName {
@@ -619,7 +632,7 @@ CAsmBase<Policy>::AsmGrammer::AsmGrammer(CAsmBase& self) {
     ByteConstant = lexeme_d[str_p("0x") >> hex2] | dec8;
 
     // Program structure.
-    Program = *CompatibilityPragma >> eps_p[AddBuiltInNames{s}] >>
+    Program = *CompatibilityPragma >> eps_p[LoadPredefinedNames{s}] >>
               *(ModeDirective | Declaration |
                 if_p(Predicate<&CAsmBase::SectionIsForTarget>{s})[Statement]
                     .else_p[Quiet<R>(Statement, &s->m_hooksOn)[Hook<&P::OnInactiveStatement>{s}]]);

@@ -394,8 +394,7 @@ void ConfigureArray(CVarArray<T>& array, const AsmDeclaration& d, bool isBool) {
 }  // namespace
 
 bool CAsmCompiler::DeclaredArrayFits() const {
-    const std::int32_t elementSize = m_declaration.keyword == "double" ? 8 : 4;
-    return IsAcceptedArrayLength(DeclaredLength(m_declaration), elementSize);
+    return IsDeclarableArray(m_declaration.keyword.View(), m_declaration.arraySize.View());
 }
 
 void CAsmCompiler::DeclareScalar(int kind) {

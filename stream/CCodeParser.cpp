@@ -1,10 +1,9 @@
 #include "stream/CCodeParser.h"
 
-#include <exception>
 #include <string_view>
 #include <utility>
 
-#include "asm/Assembler.h"
+#include "asm/AsmFormat.h"
 #include "codeedit/CMultiLineEditor.h"
 #include "dsp/DspFormat.h"
 #include "stream/CInstStreamCode.h"
@@ -25,20 +24,11 @@ int LineOfOffset(std::string_view text, int offset) {
 }  // namespace
 
 CCodeParser::CCodeParser(CInstStreamCode& owner)
-    : m_owner(owner), m_dsp(&FormatDspCode), m_assembler(&CCodeParser::ReadingStopOfAsmText) {}
+    : m_owner(owner), m_dsp(&FormatDspCode), m_assembler(&FormatAsmCode) {}
 
 void CCodeParser::SetFormatters(CodeFormatter dsp, CodeFormatter assembler) {
     m_dsp = std::move(dsp);
     m_assembler = std::move(assembler);
-}
-
-int CCodeParser::ReadingStopOfAsmText(std::string text, ColourSpanList&) {
-    try {
-        const std::ptrdiff_t stop = FindAsmTextStop(CString(std::string_view(text)));
-        return stop < 0 ? -1 : int(stop);
-    } catch (const std::exception&) {
-        return 0;
-    }
 }
 
 void CCodeParser::Parse(CMultiLineEditor& editor, std::vector<ColourSpanList>& lines) {

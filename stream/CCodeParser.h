@@ -26,9 +26,6 @@ public:
     // The formatters of DSP code and of assembler text.
     void SetFormatters(CodeFormatter dsp, CodeFormatter assembler);
 
-    // Until the assembler's colouring grammar comes: no spans, and where the assembler stops.
-    static int ReadingStopOfAsmText(std::string text, ColourSpanList& spans);
-
 private:
     CInstStreamCode& m_owner;
     CodeFormatter m_dsp;

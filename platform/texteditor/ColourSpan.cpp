@@ -1,6 +1,7 @@
 #include "platform/texteditor/ColourSpan.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 namespace {
@@ -83,4 +84,15 @@ std::vector<ColourSpanList> SplitColourSpans(std::string_view text, const Colour
         }
     }
     return lines;
+}
+
+void ColourSpanList::CutAt(int from, int offset) {
+    auto kept = m_spans.begin() + std::min<std::ptrdiff_t>(std::max(from, 0), std::ptrdiff_t(m_spans.size()));
+    for (auto at = kept; at != m_spans.end(); ++at) {
+        if (at->start >= offset) continue;
+        *kept = *at;
+        kept->end = std::min(kept->end, offset - 1);
+        ++kept;
+    }
+    m_spans.erase(kept, m_spans.end());
 }

@@ -31,6 +31,9 @@ public:
     void FillGaps(int length);
 
     void Add(const ColourSpan& span) { m_spans.push_back(span); }
+    // The spans from index `from` on end before `offset`: cut there, or gone when they start at
+    // or past it.
+    void CutAt(int from, int offset);
     void Clear() { m_spans.clear(); }
     bool IsEmpty() const { return m_spans.empty(); }
     int GetSize() const { return int(m_spans.size()); }

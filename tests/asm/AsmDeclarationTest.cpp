@@ -18,6 +18,7 @@
 #include "asm/CVarMemArrayRef.h"
 #include "asm/CVarMemRef.h"
 #include "asm/CompiledCodeUnit.h"
+#include "support/AsmGrammarTexts.h"
 #include "support/CapturingMessageSink.h"
 #include "support/MissingTool.h"
 
@@ -149,19 +150,7 @@ TEST(AsmDeclaration, VariableListFollowsTheTextAndConstAddsNothing) {
 }
 
 TEST(AsmDeclaration, MalformedDeclarationsFailTheText) {
-    const char* texts[] = {
-        "float v; int v;",                    // declared twice
-        "float _PI;",                         // a built-in name
-        "bool b[4] = rand(0, 1);",            // no rand for bool
-        "float c = {1, 2};",                  // not four lane values
-        "float a[0];",                        // sizes start at 1
-        "float big[536870912];",              // 4 lanes x 4 bytes x n exceeds int32
-        "float edge[134217728];",             // exactly 2^31 bytes
-        "double big[268435456];",
-        "intarrayin k[536870912];",
-        "int big[2147483647];",
-    };
-    for (const char* text : texts) {
+    for (const char* text : qm::test::kAsmMalformedDeclarationTexts) {
         CapturingMessageSink sink;
         std::unique_ptr<CompiledCodeUnit> unit = Assemble(text, AsmTargetX86_64);
         EXPECT_TRUE(unit->IsFailed()) << text;

@@ -10,6 +10,7 @@
 #include "codeedit/CMultiLineEditor.h"
 #include "core/CModuleContents.h"
 #include "stream/CInstStreamCode.h"
+#include "support/CapturingMessageSink.h"
 #include "support/StreamSection.h"
 
 namespace {
@@ -130,12 +131,6 @@ TEST(CodeColouring, AssemblerTextGoesToItsOwnFormatterAndTheEditorKeepsTheLists)
     EXPECT_TRUE(c.Editor().GetColouredLines().empty());
 }
 
-TEST(CodeColouring, UntilItsColouringGrammarTheAssemblersStopIsMarked) {
-    ColourSpanList spans;
-    EXPECT_EQ(CCodeParser::ReadingStopOfAsmText("streamout y;\r\nmovaps xmm0,;", spans), 14);
-    EXPECT_TRUE(spans.IsEmpty());
-}
-
 // The component's own parser, with the DSP code formatter it starts with.
 TEST(CodeColouring, DspCodeIsColouredByItsGrammarAndTheStopLineMarked) {
     qm::test::StreamSection section;
@@ -168,4 +163,38 @@ TEST(CodeColouring, DspCodeIsColouredByItsGrammarAndTheStopLineMarked) {
     colour("float y;\r\ny = 1; /* closed */");
     EXPECT_TRUE(editor.GetState().lineFlags.empty());
     EXPECT_FALSE(code->HasError());
+}
+
+// The component's parser with both formatters it starts with: one declaration, the name in each
+// language's own colour; the assembler's stop line marked as the DSP code's is.
+TEST(CodeColouring, AVariableNameIsBlueInDspCodeAndGreenInAssemblerText) {
+    qm::test::StreamSection section;
+    std::unique_ptr<CInst> made = CreateComponent(154, &section.synth, section.Root(), 40, 10);
+    auto* code = static_cast<CInstStreamCode*>(section.Root()->GetContents().AddComponent(std::move(made)));
+    CMultiLineEditor& editor = code->GetDrawingEditor();
+    const auto colour = [&](int kind, const char* text) {
+        CMultiLineStateData state;
+        state.text = text;
+        editor.RestoreState(state);
+        std::vector<ColourSpanList> lines;
+        static_cast<CCodeParser*>(code->GetParser())->ParseAs(kind, editor, lines);
+        return lines;
+    };
+    constexpr COLORREF kMagenta = RGB(255, 0, 255);
+    std::vector<ColourSpanList> lines = colour(CInstStreamCode::DspCode, "float y;");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0][2], ColourSpan(6, 6, COLORREF(0xFF0000)));
+    lines = colour(CInstStreamCode::AssemblerCode, "float y;");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], ListOf({{0, 4, kMagenta}, {5, 5, kBlack}, {6, 6, COLORREF(0x008000)}, {7, 7, kBlack}}));
+    EXPECT_FALSE(code->HasError());
+
+    CapturingMessageSink sink;  // the assembler's stop line
+    lines = colour(CInstStreamCode::AssemblerCode, "streamout y;\r\nmovaps xmm0,;");
+    EXPECT_EQ(editor.GetState().lineFlags, (std::map<std::int32_t, std::int32_t>{{1, 1}}));
+    EXPECT_TRUE(code->HasError());
+    ASSERT_EQ(lines.size(), 2u);
+    // What the failed statement tried is cut at the stop: its line is black.
+    EXPECT_EQ(lines[0], ListOf({{0, 8, kMagenta}, {9, 9, kBlack}, {10, 10, COLORREF(0x008000)}, {11, 11, kBlack}}));
+    EXPECT_EQ(lines[1], ListOf({{0, 12, kBlack}}));
 }

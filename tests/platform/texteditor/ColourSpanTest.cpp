@@ -52,6 +52,18 @@ TEST(ColourSpan, FillGapsSortsAndCoversTheLineInBlack) {
     }
 }
 
+TEST(ColourSpan, CuttingAtAnOffsetKeepsWhatEndsBeforeItAndTheSpansBeforeTheIndex) {
+    ColourSpanList list = ListOf({{8, 9, kRed}, {0, 4, kRed}, {3, 7, kBlue}, {5, 6, kBlue}, {0, 0, kRed}});
+    list.CutAt(1, 5);
+    // The first span is older than the cut; a span across the offset ends before it.
+    EXPECT_EQ(list, ListOf({{8, 9, kRed}, {0, 4, kRed}, {3, 4, kBlue}, {0, 0, kRed}}));
+    list.CutAt(0, 0);
+    EXPECT_TRUE(list.IsEmpty());
+    list = ListOf({{0, 1, kRed}});
+    list.CutAt(5, 0);
+    EXPECT_EQ(list, ListOf({{0, 1, kRed}}));
+}
+
 TEST(ColourSpan, TheRecorderStoresPositionsOfTheParsedBufferInclusive) {
     const char text[] = "float x;";
     ColourSpanList spans;
