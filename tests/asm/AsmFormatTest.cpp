@@ -167,6 +167,32 @@ TEST(AsmFormat, StopsExactlyWhereTheAssemblerStops) {
         for (const qm::test::AsmParseText& c : table) texts.emplace_back(c.text);
     for (const qm::test::AsmAssemblyText& c : qm::test::kAsmFormEdgeTexts) texts.emplace_back(c.text);
     for (const char* text : qm::test::kAsmMalformedDeclarationTexts) texts.emplace_back(text);
+    // The other texts those two tests assemble.
+    for (const char* kind : {"stream", "mono", "poly", "streamdouble", "monodouble", "polydouble", "streambool",
+                             "polybool", "polyint"})
+        texts.push_back(std::string(kind) + "in a; " + kind + "out b;");
+    for (const char* text : {
+             "polyintin p;",
+             "streamin s; floatarrayin f[16]; memrefin m; intarrayin k[4]; memin x[100]; memarrayrefin r;",
+             "float a = 1.5, b = {1, 2, 3, 4}, c, h = 0x3f800000; double d = {0.25, -1, 1e3, true}; int i = {0x10, "
+             "-5, 7, false}; bool t = {1, 0, true, false}, u = 5;",
+             "int ia[8] = rand(10); float fa[4] = rand(); double da[2] = rand(2, 5); float z[3]; float v[3] = 2; bool "
+             "ba[2] = {1, 0, true, false}; int ib[2] = {1, 2, 3, 4};",
+             "streamin s; __const k, q; float t; streamout u;",
+             "x86_32; float a = 2; streamin s; ret; x86;",
+             "float a = 1.5; double d = {0.25, 1e-3, -2.5, 3};",
+             "__const k; push k+4;",
+             "__const k; mov eax, [k+ecx*4];",
+             "add\teax ,ebx;add [ esi ] , eax\r\n;mov ecx,[esi + ecx * 4 +16]  ;",
+             "// start\nadd eax, /* first */ ebx ;\n\n add [esi], eax; /* x */ mov ecx,\n[esi+ecx*4+16]; // end",
+             "x86_32; mov eax, 5; x86; ret;",
+             "x86_64; ret; x86_32; cdq;",
+             "x86_32; mov eax, ; x86;",
+             "jmp l; x86_32; l: x86;",
+             "x86_32; __const e; mov eax, e;",
+             "x86_32; __const cl; push cl;",
+         })
+        texts.emplace_back(text);
     int compared = 0;
     for (const std::string& text : texts) {
         for (std::size_t length = 0; length <= text.size(); ++length) {
