@@ -614,21 +614,28 @@ void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
         const PointF p = SchematicPointOf(point);
         InstHandle hit(nullptr);
         const bool found = m_modifier->HitTestComponent(p, hit);
-        if (IsEditingEnvironment() && found && IsPanelPress(hit, point)) {
-            PanelPress(point, flags, hit);
-        } else if (found && hit.HitTest(p, m_modifier->GetZoom()) && (IsEditingEnvironment() || hit.IsEnterableModule())) {
-            const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
-            if (!m_pointer.capturedComponent) m_pointer.capturedComponent = hit.Get();
-            hit.SendLDown(p, m_modifier->GetZoom());
-            ForgetRemovedComponents();
-        } else if (IsEditingEnvironment() && found) {
+        // The editor's press rules give a component's inner area its turn after the link and
+        // panel gestures.
+        if (!IsEditingEnvironment()) {
+            if (found) PressInnerArea(hit, point);
+        } else if (found) {
             PressOnComponent(point, flags, hit);
-        } else if (IsEditingEnvironment()) {
+        } else {
             PressOnEmptySpace(point, flags);
         }
     }
     m_hover.Update(point);
     Default();
+}
+
+bool CSchematicWnd::PressInnerArea(const InstHandle& hit, POINT point) {
+    const PointF p = SchematicPointOf(point);
+    if (!hit.HitTest(p, m_modifier->GetZoom()) || !(IsEditingEnvironment() || hit.IsEnterableModule())) return false;
+    const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
+    if (!m_pointer.capturedComponent) m_pointer.capturedComponent = hit.Get();
+    hit.SendLDown(p, m_modifier->GetZoom());
+    ForgetRemovedComponents();
+    return true;
 }
 
 void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {

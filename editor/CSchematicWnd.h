@@ -355,6 +355,10 @@ public:
     // its resize corner.
     bool IsPanelPress(const InstHandle& hit, POINT point) const;
     void PanelPress(POINT point, UINT flags, const InstHandle& module);
+    // A left press given to the hit component (code 0, the component captured unless one is) when
+    // its inner area lies under the point; outside the editor only a module takes one. False when
+    // it did not take the press.
+    bool PressInnerArea(const InstHandle& hit, POINT point);
     // The client area (state 8) and the resized item (state 11) for the pointer: schematic pixels
     // and grid units.
     Gdiplus::RectF ComputeClientAreaRect(POINT point) const;

@@ -93,12 +93,19 @@ constexpr PressRule kPressRules[] = {
     // A connector that starts a link (an output, or an input whose last link is picked up).
     {PressPlace::kComponent, State::kLinkDrag, [](CSchematicWnd& w, Press& press) { return !press.onCorner && w.StartLinkDrag(press.point); },
      Make<LinkDragGesture>},
-    // A link: Ctrl deletes it, Shift straightens it, else its bend is dragged.
+    // A link over an unselected component: Ctrl deletes it, Shift straightens it, else its bend
+    // is dragged.
     {PressPlace::kComponent, State::kBendDrag,
      [](CSchematicWnd& w, Press& press) {
          return !press.onCorner && !w.GetModifier().IsSelected(press.hit) && w.PressOnLink(press.point, press.flags);
      },
      Make<BendGesture>},
+    // A selected module's front panel being laid out (its own rows, kPanel).
+    {PressPlace::kComponent, State::kIdle,
+     [](CSchematicWnd& w, Press& press) { return w.IsPanelPress(press.hit, press.point) && (w.PanelPress(press.point, press.flags, press.hit), true); },
+     nullptr},
+    // The component's inner area takes the press before any selecting.
+    {PressPlace::kComponent, State::kIdle, [](CSchematicWnd& w, Press& press) { return w.PressInnerArea(press.hit, press.point); }, nullptr},
     // Off a name the press selects: Shift flips the component's membership, else an unselected
     // component becomes the only selected one.
     {PressPlace::kComponent, State::kIdle,
