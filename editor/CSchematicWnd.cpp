@@ -230,13 +230,18 @@ void CSchematicWnd::DrawPanPicture(Graphics* target, const RectF& area) {
 void CSchematicWnd::DrawOverlays(Graphics* target) {
     if (!IsEditingEnvironment()) return;
     m_recording.DrawHoveredButton(target);
-    if (SchematicGesture* gesture = GetGesture()) gesture->PaintOverlay(target, SchematicGesture::Layer::kOverSelection);
+    // One overlay: the gesture's own, else the first hover mark that applies.
+    SchematicGesture* gesture = GetGesture();
+    if (gesture && gesture->HasOverlay()) {
+        gesture->PaintOverlay(target, SchematicGesture::Layer::kOverSelection);
+    } else if (m_readouts.IsConnectorHovered()) {
+        DrawConnectorHoverOverlay(target);
+    } else if (m_readouts.IsLinkHovered()) {
+        DrawLinkHoverOverlay(target);
+    } else if (m_renaming.IsMarked()) {
+        DrawNameMark(target, false);
+    }
     DrawAutoLinkOverlay(target);
-    DrawLinkHoverOverlay(target);
-    DrawConnectorHoverOverlay(target);
-    const bool gestureOverlay = GetInteractionState() == kLinkDrag || GetInteractionState() == kBendDrag ||
-                                GetInteractionState() == kRubberBand || GetInteractionState() == kPanelRubberBand;
-    if (m_renaming.IsMarked() && !gestureOverlay && !m_readouts.IsConnectorHovered() && !m_readouts.IsLinkHovered()) DrawNameMark(target, false);
 }
 
 void CSchematicWnd::RedrawNow() {

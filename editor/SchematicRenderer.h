@@ -74,6 +74,8 @@ private:
     void DrawCopyText(Gdiplus::Graphics* graphics, const InstHandle& component, const Gdiplus::RectF& windowRect);
     void DrawResizeGrip(Gdiplus::Graphics* graphics, const Gdiplus::RectF& windowRect, const Gdiplus::Pen* pen);
     void DrawModuleGuiSelection(Gdiplus::Graphics* graphics, const InstHandle& component);
+    // The window's X key hides the front-panel item selection's handles and frames.
+    bool IsPanelOverlayHidden() const;
 
     SchematicEditingModel& m_model;
     Gdiplus::ARGB m_exeBackground = 0xff000000;

@@ -15,6 +15,7 @@
 #include "core/StandardFonts.h"
 #include "core/SynthWindowLink.h"
 #include "editor/CSchematicModifier.h"
+#include "editor/CSchematicWnd.h"
 #include "editor/IGuiSelectionView.h"
 #include "editor/LinkHandle.h"
 #include "modules/CInstCustom.h"
@@ -166,7 +167,7 @@ void SchematicRenderer::DrawSelectionOverlay(Graphics* graphics, const RectF& ar
     DrawSyncMarker(graphics);
     DrawSelectionMarks(graphics, area, showActions, shade, showConnectorTags);
 
-    if (m_model.IsClearingSelection() || !m_guiSelection) return;
+    if (m_model.IsClearingSelection() || !m_guiSelection || IsPanelOverlayHidden()) return;
     CInst* panelModule = m_guiSelection->GetModule();
     const bool selected = std::any_of(m_model.GetSelection().begin(), m_model.GetSelection().end(),
                                       [&](const InstHandle& h) { return panelModule && h.Get() == panelModule; });
@@ -350,8 +351,10 @@ void SchematicRenderer::DrawResizeGrip(Graphics* graphics, const RectF& window, 
     graphics->DrawArc(pen, box, 0, 90);
 }
 
+bool SchematicRenderer::IsPanelOverlayHidden() const { return m_window && m_window->GetKeys().IsPanelOverlayHidden(); }
+
 void SchematicRenderer::DrawModuleGuiSelection(Graphics* graphics, const InstHandle& component) {
-    if (!m_guiSelection || !component.IsEnterableModule() || component.IsPanelEditModeOff()) return;
+    if (!m_guiSelection || IsPanelOverlayHidden() || !component.IsEnterableModule() || component.IsPanelEditModeOff()) return;
     if (component.Get() == m_guiSelection->GetModule()) return;
     m_guiSelection->DrawForModule(graphics, component.Get(), GetZoom(), GetScrollOffset());
 }

@@ -22,6 +22,7 @@ public:
     void Release(POINT point, UINT flags) override;
     // Over the selection: the link drawn again with a mark on each bend point.
     void PaintOverlay(Gdiplus::Graphics* graphics, Layer layer) override;
+    bool HasOverlay() const override { return true; }
     LPCSTR Cursor(POINT point, CString& helpBody) const override;
     // The link gets its points back.
     void Cancel() override;

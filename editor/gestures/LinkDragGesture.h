@@ -28,6 +28,7 @@ public:
     void Release(POINT point, UINT flags) override;
     // Over the selection: the dashed new link, or the picked-up link to the pointer, and the preview.
     void PaintOverlay(Gdiplus::Graphics* graphics, Layer layer) override;
+    bool HasOverlay() const override { return true; }
     LPCSTR Cursor(POINT point, CString& helpBody) const override;
     void Cancel() override;
 

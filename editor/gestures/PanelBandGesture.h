@@ -17,6 +17,7 @@ public:
     void Move(POINT previous, POINT point, UINT flags) override;
     void Release(POINT point, UINT flags) override;
     void PaintOverlay(Gdiplus::Graphics* graphics, Layer layer) override;
+    bool HasOverlay() const override { return true; }
     LPCSTR Cursor(POINT point, CString& helpBody) const override;
     void Cancel() override {}
 

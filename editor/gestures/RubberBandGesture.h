@@ -19,6 +19,7 @@ public:
     void Release(POINT point, UINT flags) override;
     // Under the selection: the components selected before the press, drawn again on top.
     void PaintOverlay(Gdiplus::Graphics* graphics, Layer layer) override;
+    bool HasOverlay() const override { return true; }
     LPCSTR Cursor(POINT point, CString& helpBody) const override;
     void Cancel() override;
 

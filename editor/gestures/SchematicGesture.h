@@ -27,6 +27,9 @@ public:
     virtual void Move(POINT previous, POINT point, UINT flags) = 0;
     virtual void Release(POINT point, UINT flags) = 0;
     virtual void PaintOverlay(Gdiplus::Graphics* graphics, Layer layer) { (void)graphics, (void)layer; }
+    // True when its overlay over the selection stands in for the window's hover marks while it
+    // runs.
+    virtual bool HasOverlay() const { return false; }
     // The cursor at the point, and the help text that goes with it (left empty for the
     // selection's); null leaves both to the window's hover rules.
     virtual LPCSTR Cursor(POINT point, CString& helpBody) const = 0;

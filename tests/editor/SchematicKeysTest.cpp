@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "catalogue/ComponentCreation.h"
@@ -17,6 +18,7 @@
 #include "editor/IToolboxModel.h"
 #include "editor/ShortcutLetters.h"
 #include "modules/CInstCustom.h"
+#include "modules/CInstModuleGui.h"
 #include "support/HeadlessWindowTest.h"
 #include "support/MouseRecorder.h"
 #include "support/RecordingActionFactory.h"
@@ -58,14 +60,17 @@ public:
 
 class FakePanelSelection : public IGuiSelectionView {
 public:
-    CInst* GetModule() const override { return nullptr; }
+    CInst* GetModule() const override { return module; }
     void SetModule(CInst*) override {}
     void Rebuild() override {}
-    void Draw(Gdiplus::Graphics*, float, PointF) override {}
-    void DrawForModule(Gdiplus::Graphics*, CInst*, float, PointF) override {}
+    void Draw(Gdiplus::Graphics*, float, PointF) override { ++draws; }
+    void DrawForModule(Gdiplus::Graphics*, CInst*, float, PointF) override { ++drawsForOthers; }
     std::vector<GuiViewTransformChain> GetSelectedItems() const override { return {GuiViewTransformChain(nullptr)}; }
     RectF GetWindowBounds(float) const override { return bounds; }
     RectF bounds;
+    CInst* module = nullptr;
+    int draws = 0;
+    int drawsForOthers = 0;
 };
 
 class SchematicKeysTest : public HeadlessWindowTest {
@@ -303,6 +308,34 @@ TEST_F(SchematicKeysTest, ShiftArrowsSnapPanelItemsToTheGridAndPlainArrowsStepAU
         EXPECT_FLOAT_EQ(recorded[0].dx, c.dx) << c.left << " " << c.shift;
         EXPECT_FLOAT_EQ(recorded[0].dy, 0);
     }
+}
+
+TEST_F(SchematicKeysTest, XHidesTheFrontPanelItemSelectionAndShowsItAgain) {
+    FakePanelSelection& panel = panelSelection;
+    window.GetModifier().SetGuiSelectionView(&panel);
+    CInstCustom* laidOut = AddModule(5, 5);
+    CInstCustom* other = AddModule(40, 5);
+    for (CInstCustom* module : {laidOut, other}) {
+        auto* front = static_cast<CInstModuleGui*>(
+            module->GetContents().AddComponent(CreateComponent(CInstModuleGui::kFrontPanelTypeId, &synth, module, 0, 0)));
+        front->SetViewRect(false, RectF(0, 0, 20, 12));
+        module->SetPanelEditMode(true);
+    }
+    panel.module = laidOut;
+    Select({laidOut, other});
+    const auto paint = [&] {
+        panel.draws = panel.drawsForOthers = 0;
+        Gdiplus::Bitmap picture(400, 300, Gdiplus::PixelFormat32bppPARGB);
+        Gdiplus::Graphics graphics(&picture);
+        window.PaintTo(&graphics);
+        return std::pair(panel.draws, panel.drawsForOthers);
+    };
+    ASSERT_EQ(paint(), std::pair(1, 1)) << "the module being laid out, and the other one in panel edit mode";
+    Key('X');
+    EXPECT_TRUE(window.GetKeys().IsPanelOverlayHidden());
+    EXPECT_EQ(paint(), std::pair(0, 0));
+    Key('X');
+    EXPECT_EQ(paint(), std::pair(1, 1));
 }
 
 TEST_F(SchematicKeysTest, LinkCommandsWithoutBendPointsDoNothingAndWithThemEditTheLink) {
