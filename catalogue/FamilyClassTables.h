@@ -18,3 +18,4 @@ std::span<const ComponentClassFactory> LogicClasses();       // components/logic
 std::span<const ComponentClassFactory> FileClasses();        // components/files/
 std::span<const ComponentClassFactory> SystemClasses();      // components/io/system/
 std::span<const ComponentClassFactory> NetworkClasses();     // components/io/network/
+std::span<const ComponentClassFactory> AudioClasses();       // components/io/audio/

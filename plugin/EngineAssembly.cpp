@@ -24,7 +24,7 @@ void AssembleEngine() {
     std::call_once(assembled, [] {
         for (auto table : {ModuleClasses(), MidiClasses(), FrontPanelClasses(), StreamClasses(), PresetClasses(),
                            HostInfoClasses(), GenericClasses(), RubyClasses(), ValueClasses(),
-                           LogicClasses(), FileClasses(), SystemClasses(), NetworkClasses()})
+                           LogicClasses(), FileClasses(), SystemClasses(), NetworkClasses(), AudioClasses()})
             AddComponentClassTable(table);
         InstallStandaloneAudio(MakeStreamStandaloneAudio);
         InstallFamilyServices({ModuleEnvironmentServices(), RubyBridge(), PropertiesLinkPanel});

@@ -36,9 +36,12 @@ DirectSoundStreamState& State() {
 
 bool DevicesAvailable() { return !IsPluginRunMode(); }
 
+std::atomic<const std::vector<PortAudioDevice>*> InstalledDeviceList{nullptr};
+
 void ListDevices(std::vector<CString>& names, std::vector<std::int32_t>& ids, bool input) {
     if (!DevicesAvailable()) return;
-    for (const PortAudioDevice& device : ListPortAudioDevices(kPortAudioHostAlsa)) {
+    const std::vector<PortAudioDevice>* installed = InstalledDeviceList.load();
+    for (const PortAudioDevice& device : installed ? *installed : ListPortAudioDevices(kPortAudioHostAlsa)) {
         if ((input ? device.maxInputChannels : device.maxOutputChannels) <= 0) continue;
         names.push_back(device.name);
         ids.push_back(device.index);
@@ -62,6 +65,8 @@ void GetDirectSoundInputDevices(std::vector<CString>& names, std::vector<std::in
 void GetDirectSoundOutputDevices(std::vector<CString>& names, std::vector<std::int32_t>& ids) {
     ListDevices(names, ids, false);
 }
+
+void SetDirectSoundDeviceList(const std::vector<PortAudioDevice>* devices) { InstalledDeviceList = devices; }
 
 bool OpenDirectSoundStream(std::int32_t inputId, std::int32_t outputId, std::int32_t sampleRate) {
     DirectSoundStreamState& s = State();

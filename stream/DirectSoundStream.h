@@ -12,12 +12,16 @@
 #include "stream/AudioDeviceSuspension.h"
 
 class IComponentEngine;
+struct PortAudioDevice;
 
 constexpr int kDirectSoundFramesPerBuffer = 256;
 
 // Devices with input (output) channels, in PortAudio's order; the lists are not cleared first.
 void GetDirectSoundInputDevices(std::vector<CString>& names, std::vector<std::int32_t>& ids);
 void GetDirectSoundOutputDevices(std::vector<CString>& names, std::vector<std::int32_t>& ids);
+// The lists then come from these devices in place of PortAudio's (null: PortAudio's again); the
+// stream still opens through PortAudio. For tests, before the components that list them are made.
+void SetDirectSoundDeviceList(const std::vector<PortAudioDevice>* devices);
 // An open stream stays as it is (true): a new device or rate needs a close first.
 bool OpenDirectSoundStream(std::int32_t inputId, std::int32_t outputId, std::int32_t sampleRate);
 void CloseDirectSoundStream();
