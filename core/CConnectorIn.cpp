@@ -5,9 +5,11 @@
 #include "asm/CodeInputPulls.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
-#include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
+#include "core/FamilyServices.h"
+#include "core/IComponentEngine.h"
 #include "core/PrimitiveSymbolData.h"
+#include "core/SynthWindowLink.h"
 #include "core/TypeWalkTracker.h"
 #include "platform/StackHeadroom.h"
 
@@ -200,8 +202,8 @@ std::vector<CString>* CConnectorIn::R2L_GetStringArray(TriggerId id) {
 }
 
 CSchematicControlArea* CConnectorIn::R2L_GetWndArea(TriggerId id, Gdiplus::RectF* area, float zoom) {
-    CSynth* synth = m_owner ? m_owner->GetSynth() : nullptr;
-    CInst* mouseTarget = synth ? SynthMouseTarget(*synth) : nullptr;
+    IComponentEngine* synth = m_owner ? m_owner->GetEngine() : nullptr;
+    CInst* mouseTarget = synth ? synth->Window().GetMouseTarget() : nullptr;
     CSchematicControlArea* first = nullptr;
     for (std::size_t i = 0; i < m_links.size(); ++i) {
         CSchematicControlArea* answer = m_links[i]->R2L_GetWndArea(id, area, zoom);

@@ -4,12 +4,14 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CLink.h"
-#include "core/ComponentEnvironment.h"
+#include "core/CSynthRuntime.h"
 #include "core/ConnectorCalls.h"
 #include "core/ConnectorTypeIds.h"
+#include "core/IComponentEngine.h"
 #include "core/MouseMessage.h"
 #include "core/PrimitiveSymbolData.h"
 #include "core/ScopeGuards.h"
+#include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
 #include "core/TypeWalkTracker.h"
 #include "platform/StackHeadroom.h"
@@ -368,8 +370,8 @@ void CConnectorOut::DropStreamBinding() {
 }
 
 bool CConnectorOut::IsPolyPass() const {
-    CSynth* synth = m_owner ? m_owner->GetSynth() : nullptr;
-    return synth && SynthIsPolyPass(*synth);
+    IComponentEngine* synth = m_owner ? m_owner->GetEngine() : nullptr;
+    return synth && synth->GetRuntime().IsPolyPass();
 }
 
 void CConnectorOut::OnRemove(CMonoSoundProcess* process) {
@@ -394,15 +396,15 @@ int CConnectorOut::R2L_GetOffset(TriggerId passId) {
 
 void CConnectorOut::WriteValueToStreamData(TriggerId id) {
     if (!m_streamBinding || !m_owner) return;
-    CSynth* synth = m_owner->GetSynth();
+    IComponentEngine* synth = m_owner->GetEngine();
     if (!synth) return;
     StreamValueBinding& binding = *m_streamBinding;
     binding.value = R2L_GetFloat(id);
     // From whichever thread sends the value: the voice areas and the poly sections it writes into
     // change on the audio thread, so the whole write holds the audio mutex.
-    CSingleLock audio(&SynthAudioMutex(*synth), true);
+    CSingleLock audio(&synth->GetAudioMutex(), true);
     if (binding.processCalls) binding.processCalls->WriteValueLanes(binding.monoOffset, binding.value);
-    if (binding.polyOffset >= 1 && binding.polyOwner && SynthIsVoicesToPolyRegistered(*synth, binding.polyOwner))
+    if (binding.polyOffset >= 1 && binding.polyOwner && synth->Listeners().IsVoicesToPolyRegistered(binding.polyOwner))
         binding.polyOwner->WritePolyValue(binding.polyOffset, binding.value);
 }
 

@@ -6,14 +6,16 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
+#include "core/CSynthRuntime.h"
+#include "core/CTimedEventMIDI.h"
 #include "core/ColourGeometry.h"
 #include "core/GdiplusHelpers.h"
+#include "core/IComponentEngine.h"
 #include "core/ResourceBitmaps.h"
 #include "core/LabelBadge.h"
 #include "core/CPreferences.h"
 #include "core/ComponentCatalogue.h"
 #include "core/CSynth.h"
-#include "core/ComponentEnvironment.h"
 #include "core/IModule.h"
 #include "core/ComponentProtocol.h"
 #include "core/ConnectorTypeRecord.h"
@@ -21,6 +23,10 @@
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
 #include "core/SymbolConnectors.h"
+#include "core/SynthListenerRegistries.h"
+#include "core/SynthSessionState.h"
+#include "core/SynthWindowLink.h"
+#include "platform/MidiMessage.h"
 #include "platform/StringUtils.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/CArchive.h"
@@ -65,9 +71,9 @@ CInst::CInst(std::int16_t typeId, CSynth*, CInstCustom* parent, WORD x, WORD y)
 CInst::~CInst() {
     // The queue holds raw pointers to its events' targets and outputs. An engine being destroyed
     // has stopped its queue and releases what is left itself.
-    if (CSynth* synth = GetSynth(); synth && !SynthIsDestroying(*synth)) {
-        SynthCancelTimedEvents(*synth, *this);
-        SynthForgetCycleMember(*synth, *this);
+    if (CSynth* synth = GetSynth(); synth && !synth->IsDestroying()) {
+        synth->CancelTimedEvents(this, false);
+        synth->Window().ForgetCycleMember(this);
     }
     m_inputs.clear();
     m_outputs.clear();
@@ -78,7 +84,7 @@ CString CInst::GetCaption() { return ResourceString(GetComponentCatalogue().text
 CString CInst::GetDescription() { return ResourceString(GetComponentCatalogue().textIds(m_constructedTypeId).descriptionId); }
 
 void CInst::Load(CArchive& ar, std::int16_t version) {
-    if (CSynth* synth = GetSynth(); synth && !StepSynthLoadProgress(*synth)) return;
+    if (CSynth* synth = GetSynth(); synth && !synth->Session().StepLoadProgress()) return;
     WORD x, y;
     if (version < 121) {
         BYTE bx, by;
@@ -95,7 +101,7 @@ void CInst::Load(CArchive& ar, std::int16_t version) {
 }
 
 void CInst::Save(CArchive& ar) {
-    if (CSynth* synth = GetSynth(); synth && !StepSynthLoadProgress(*synth)) return;
+    if (CSynth* synth = GetSynth(); synth && !synth->Session().StepLoadProgress()) return;
     // Written even without a symbol, so that the record reads back.
     ar << GetTypeId();
     if (GetPreferences().m_savePositionsAsBytes) {
@@ -122,7 +128,7 @@ void CInst::ReattachLinks() {
 }
 
 void CInst::Stop() {
-    if (CSynth* synth = GetSynth()) SynthDropFromRedrawQueues(*synth, *this);
+    if (CSynth* synth = GetSynth()) synth->Window().DropFromRedrawQueues(this);
 }
 
 void CInst::RefreshConnectors() {
@@ -154,10 +160,10 @@ RectF CInst::GetLabelRect(float x, float y) {
 
 bool CInst::IsInCurrentModule() {
     CSynth* synth = GetSynth();
-    return synth && m_parent == SynthCurrentModule(*synth);
+    return synth && m_parent == synth->GetCurrentModule();
 }
 
-bool CInst::IsInParentModule() { return GetSynth() && m_parent && ModuleContains(*m_parent, *this); }
+bool CInst::IsInParentModule() { return GetSynth() && m_parent && AsModule(*m_parent).Contains(*this); }
 
 bool CInst::HasFramedBody() { return m_symbol && (m_symbol->m_flags & FramedBody); }
 
@@ -275,7 +281,7 @@ void CInst::ReceiveMidi(MidiMessage* message, WORD index) {
     if (!message) return;
     if (WantsMidiOnGuiThread(message, index)) {
         // Without an engine there is no GUI heap to defer to.
-        if (CSynth* synth = GetSynth()) SynthPostGuiMidi(*synth, *this, *message);
+        if (CSynth* synth = GetSynth()) synth->PostGuiMidi(*this, *message);
         return;
     }
     L2R_Midi(NextTriggerId(), message, index);
@@ -315,24 +321,24 @@ void CInst::T_Event(CTimedEventBase* event, WORD index) {
 // --- Trigger ids and limits
 
 TriggerId CInst::NextTriggerId() {
-    if (CSynth* synth = GetSynth()) return SynthNextTriggerId(*synth);
+    if (CSynth* synth = GetSynth()) return synth->NextTriggerId();
     return s_triggerCounterWithoutEngine.fetch_add(1, std::memory_order_relaxed);
 }
 
 TriggerId CInst::RefreshTriggerId(TriggerId& stored) {
     CSynth* synth = GetSynth();
-    if (synth && SynthTriggerLimitMode(*synth) != 1) stored = NextTriggerId();
+    if (synth && synth->GetRuntime().GetTriggerLimitMode() != 1) stored = NextTriggerId();
     return stored;
 }
 
 bool CInst::UsesLowTriggerLimit() {
-    if (CSynth* synth = GetSynth()) return SynthTriggerLimitMode(*synth) != 1;
+    if (CSynth* synth = GetSynth()) return synth->GetRuntime().GetTriggerLimitMode() != 1;
     return GetPreferences().m_triggerLimit != 1;
 }
 
 bool CInst::IsFanOutActive() {
     CSynth* synth = GetSynth();
-    return !synth || SynthFanOutDepth(*synth) > 0;
+    return !synth || synth->GetFanOutDepth() > 0;
 }
 
 bool CInst::UpdateIfChanged(std::int32_t value, std::int32_t& stored) {
@@ -345,24 +351,24 @@ bool CInst::UpdateIfChanged(std::int32_t value, std::int32_t& stored) {
 
 bool CInst::IsSynthBeingDestroyed() {
     CSynth* synth = GetSynth();
-    return synth && SynthIsDestroying(*synth);
+    return synth && synth->IsDestroying();
 }
 
 void CInst::AddToAfterLoadList() {
     CSynth* synth = GetSynth();
-    if (synth && SynthIsLoading(*synth)) SynthAddLoadedComponent(*synth, *this);
+    if (synth && synth->Session().IsLoading()) synth->Listeners().AddLoadedComponent(this);
 }
 
 void CInst::RegisterWithModule() {
-    if (IsEditingEnvironment() && m_parent && GetSynth()) ModuleAddStopStartChild(*m_parent, *this);
+    if (IsEditingEnvironment() && m_parent && GetSynth()) AsModule(*m_parent).AddStopStartChild(*this);
 }
 
 void CInst::UnregisterFromModule() {
-    if (IsEditingEnvironment() && m_parent && GetSynth()) ModuleRemoveStopStartChild(*m_parent, *this);
+    if (IsEditingEnvironment() && m_parent && GetSynth()) AsModule(*m_parent).RemoveStopStartChild(*this);
 }
 
 bool CInst::IsDescendantOf(const CInstCustom* module) {
-    for (CInstCustom* ancestor = m_parent; ancestor; ancestor = ModuleAsComponent(*ancestor).GetParent()) {
+    for (CInstCustom* ancestor = m_parent; ancestor; ancestor = AsModule(*ancestor).AsComponent().GetParent()) {
         if (ancestor == module) return true;
     }
     return false;
@@ -378,15 +384,15 @@ bool CInst::SymbolHasConnectorType(ConnectorTypeId type) const {
 // --- Editing and locking
 
 void CInst::PushUndoState(CStateData* before) {
-    if (CSynth* synth = GetSynth()) SynthRecordStateChange(*synth, *this, before);
+    if (CSynth* synth = GetSynth()) synth->Window().RecordStateChange(*this, before);
 }
 
 void CInst::LockArrayMutex() {
-    if (CSynth* synth = GetSynth()) SynthArrayMutex(*synth).Lock(INFINITE);
+    if (CSynth* synth = GetSynth()) synth->ArrayMutex().Lock(INFINITE);
 }
 
 void CInst::UnlockArrayMutex() {
-    if (CSynth* synth = GetSynth()) SynthArrayMutex(*synth).Unlock();
+    if (CSynth* synth = GetSynth()) synth->ArrayMutex().Unlock();
 }
 
 // --- Fields

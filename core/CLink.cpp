@@ -7,8 +7,8 @@
 #include "core/CModuleContents.h"
 #include "core/CPreferences.h"
 #include "core/ColourGeometry.h"
-#include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
+#include "core/IModule.h"
 #include "core/LinkDrawing.h"
 #include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
@@ -52,7 +52,7 @@ CLink::~CLink() = default;
 void CLink::Destroy() {
     if (m_source && !(m_flags & DetachedAtSource)) m_source->RemoveLink(this);
     if (m_target && !(m_flags & DetachedAtTarget)) m_target->RemoveLink(this);
-    if (m_parent) ModuleRemoveLink(*m_parent, *this);
+    if (m_parent) AsModule(*m_parent).RemoveFromLinkList(*this);
     delete this;
 }
 
@@ -89,9 +89,9 @@ void CLink::ChangeLimitFlag(std::uint8_t flags, bool set) {
     m_flags = flags;
     if (!m_parent) return;
     if (set) {
-        ModuleMarkErrorInside(*m_parent);
+        AsModule(*m_parent).MarkErrorInside();
     } else {
-        ModuleClearErrorInside(*m_parent);
+        AsModule(*m_parent).ClearErrorInside();
     }
 }
 
@@ -118,7 +118,8 @@ Gdiplus::ARGB CLink::GetColor(float blend) const { return m_source ? m_source->G
 bool CLink::TouchesExcludedModule() const {
     const auto excluded = [](CConnectorBase* end) {
         CInst* owner = end ? end->GetOwner() : nullptr;
-        return owner && owner->IsModule() && IsModuleExcludedFromExport(*owner);
+        IModule* module = owner && owner->IsModule() ? AsModule(*owner) : nullptr;
+        return module && module->IsExcludedFromExport();
     };
     return excluded(m_target) || excluded(m_source);
 }
@@ -183,29 +184,29 @@ void CLink::NotifyEnds() {
 void CLink::Disconnect(bool notify) {
     if (m_source) m_source->RemoveLink(this);
     if (m_target) m_target->RemoveLink(this);
-    if (m_parent) ModuleRemoveLink(*m_parent, *this);
+    if (m_parent) AsModule(*m_parent).RemoveFromLinkList(*this);
     m_flags |= DetachedAtTarget | DetachedAtSource;
     if (!notify) return;
     NotifyEnds();
     if (HasLimitFlag() && m_parent) {
         // The loop is broken: let its components settle on fresh values.
-        const TriggerId id = ModuleAsComponent(*m_parent).NextTriggerId();
+        const TriggerId id = AsModule(*m_parent).AsComponent().NextTriggerId();
         if (m_target) m_target->L2R_TriggerId(id);
         if (m_source) (void)m_source->R2L_GetString(id);
-        ModuleClearErrorInside(*m_parent);
+        AsModule(*m_parent).ClearErrorInside();
     }
 }
 
 void CLink::DetachFromTarget() {
     if (m_target) m_target->RemoveLink(this);
-    if (m_parent) ModuleRemoveLink(*m_parent, *this);
+    if (m_parent) AsModule(*m_parent).RemoveFromLinkList(*this);
     m_flags |= DetachedAtTarget;
     NotifyEnds();
 }
 
 void CLink::DetachFromSource() {
     if (m_source) m_source->RemoveLink(this);
-    if (m_parent) ModuleRemoveLink(*m_parent, *this);
+    if (m_parent) AsModule(*m_parent).RemoveFromLinkList(*this);
     m_flags |= DetachedAtSource;
     NotifyEnds();
 }
@@ -213,22 +214,22 @@ void CLink::DetachFromSource() {
 void CLink::Reattach() {
     if (m_source) m_source->InsertLinkAtPosition(this);
     if (m_target) m_target->InsertLinkAtPosition(this);
-    if (m_parent) ModuleAddLink(*m_parent, *this);
+    if (m_parent) AsModule(*m_parent).AddToLinkList(*this);
     m_flags &= ~(DetachedAtTarget | DetachedAtSource);
     NotifyEnds();
-    if (HasLimitFlag() && m_parent) ModuleMarkErrorInside(*m_parent);
+    if (HasLimitFlag() && m_parent) AsModule(*m_parent).MarkErrorInside();
 }
 
 void CLink::ReattachTarget() {
     if (m_target) m_target->InsertLinkAtPosition(this);
-    if (m_parent && (m_flags & (DetachedAtTarget | DetachedAtSource))) ModuleAddLink(*m_parent, *this);
+    if (m_parent && (m_flags & (DetachedAtTarget | DetachedAtSource))) AsModule(*m_parent).AddToLinkList(*this);
     m_flags &= ~(DetachedAtTarget | DetachedAtSource);
     NotifyEnds();
 }
 
 void CLink::ReattachSource() {
     if (m_source) m_source->InsertLinkAtPosition(this);
-    if (m_parent && (m_flags & (DetachedAtTarget | DetachedAtSource))) ModuleAddLink(*m_parent, *this);
+    if (m_parent && (m_flags & (DetachedAtTarget | DetachedAtSource))) AsModule(*m_parent).AddToLinkList(*this);
     m_flags &= ~(DetachedAtTarget | DetachedAtSource);
     NotifyEnds();
 }
@@ -264,9 +265,9 @@ void CLink::Load(CArchive& ar, std::int16_t version) {
     BYTE sourcePosition = 0, targetPosition = 0;
     if (positioned) ar >> sourcePosition >> targetPosition;
 
-    CModuleContents& contents = ModuleContents(*m_parent);
+    CModuleContents& contents = AsModule(*m_parent).GetContents();
     const int count = contents.GetComponentCount();
-    const CString& moduleLabel = ModuleAsComponent(*m_parent).GetLabel();
+    const CString& moduleLabel = AsModule(*m_parent).AsComponent().GetLabel();
     if (sourceIndex < 0 || sourceIndex >= count || targetIndex < 0 || targetIndex >= count) {
         throw ResourceString(kComponentOutsideModule, moduleLabel.GetString());
     }

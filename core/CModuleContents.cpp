@@ -8,13 +8,19 @@
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
 #include "core/CLink.h"
+#include "core/CSynth.h"
 #include "core/ComponentCatalogue.h"
-#include "core/ComponentEnvironment.h"
+#include "core/FamilyServices.h"
+#include "core/IMidiInputSelectors.h"
+#include "core/IModule.h"
 #include "core/ModuleNesting.h"
 #include "core/ObjectBlock.h"
 #include "core/PrimitiveSymbolData.h"
 #include "core/ProcessGlobals.h"
+#include "core/RubyEditCleanup.h"
 #include "core/SymbolConnectors.h"
+#include "core/SynthSessionState.h"
+#include "core/SynthWindowLink.h"
 #include "platform/StackHeadroom.h"
 #include "platform/StringUtils.h"
 #include "platform/mfc/CArchive.h"
@@ -37,7 +43,7 @@ constexpr int kMaxStoredLinks = 65535;
 constexpr ULONGLONG kMinComponentRecord = 2;
 constexpr ULONGLONG kMinLinkRecord = 7;
 
-CSynth* OwnerSynth(CInstCustom* owner) { return owner ? ModuleAsComponent(*owner).GetSynth() : nullptr; }
+CSynth* OwnerSynth(CInstCustom* owner) { return owner ? AsModule(*owner).GetSynth() : nullptr; }
 
 // A component without a symbol counts as type 0.
 std::int16_t SymbolTypeId(const CInst& component) {
@@ -47,8 +53,8 @@ std::int16_t SymbolTypeId(const CInst& component) {
 
 CModuleContents* InnerContents(CInst& component) {
     if (!component.IsModule()) return nullptr;
-    CInstCustom* module = ComponentAsModule(component);
-    return module ? &ModuleContents(*module) : nullptr;
+    IModule* module = AsModule(component);
+    return module ? &module->GetContents() : nullptr;
 }
 
 bool HasBothEnds(const CLink& link) { return link.GetSource() && link.GetTarget(); }
@@ -114,8 +120,8 @@ std::unique_ptr<CInst> CModuleContents::RemoveComponent(CInst* component) {
     m_components.erase(it);
     removed->DetachLinks();
     if (CSynth* synth = OwnerSynth(m_owner)) {
-        SynthDropFromRedrawQueues(*synth, *removed);
-        SynthForgetCycleMember(*synth, *removed);
+        synth->Window().DropFromRedrawQueues(removed.get());
+        synth->Window().ForgetCycleMember(removed.get());
     }
     Renumber();
     return removed;
@@ -208,8 +214,8 @@ void CModuleContents::Draw(Gdiplus::Graphics* graphics, float zoom, const std::v
 
     // In panel mode a module whose panel keeps the module frame shows only its connectors.
     const auto drawComponent = [&](CInst* component) {
-        CInstCustom* module = panelMode && component->IsModule() ? ComponentAsModule(*component) : nullptr;
-        if (module && ModulePanelHasFrame(*module))
+        IModule* module = panelMode && component->IsModule() ? AsModule(*component) : nullptr;
+        if (module && module->PanelHasFrame())
             component->DrawConnectorsAt(graphics, zoom);
         else
             component->DrawAt(graphics, zoom, clip);
@@ -392,12 +398,12 @@ void CModuleContents::CollectStatistics(ModuleStatistics& statistics, bool count
         if (!component) continue;
         const bool panel = statistics.panelDepth > 0;
         if (component->IsModule()) {
-            CInstCustom* module = ComponentAsModule(*component);
-            if (countSyncedModules && module && ModuleIsSynced(*module)) ++statistics.syncedModules;
+            IModule* module = AsModule(*component);
+            if (countSyncedModules && module && module->IsSynced()) ++statistics.syncedModules;
             if (countModules) ++(panel ? statistics.modulesInPanels : statistics.modules);
             if (module) {
-                ModuleContents(*module).CollectStatistics(statistics, countModules, countPrimitives, countLinks,
-                                                          countSyncedModules);
+                module->GetContents().CollectStatistics(statistics, countModules, countPrimitives, countLinks,
+                                                        countSyncedModules);
             }
         } else if (countPrimitives) {
             ++(panel ? statistics.primitivesInPanels : statistics.primitives);
@@ -406,8 +412,8 @@ void CModuleContents::CollectStatistics(ModuleStatistics& statistics, bool count
             CModulePropertiesLink* link = component->GetPropertiesLink();
             if (CInstCustom* panelModule = link ? PropertiesLinkPanelModule(*link) : nullptr) {
                 ++statistics.panelDepth;
-                ModuleContents(*panelModule).CollectStatistics(statistics, countModules, countPrimitives, countLinks,
-                                                               countSyncedModules);
+                AsModule(*panelModule).GetContents().CollectStatistics(statistics, countModules, countPrimitives,
+                                                                       countLinks, countSyncedModules);
                 --statistics.panelDepth;
             }
         }
@@ -428,9 +434,10 @@ void SaveModuleContents(CModuleContents& contents, CArchive& ar) {
                            kMaxStoredComponents);
     }
     CSynth* synth = OwnerSynth(contents.GetOwner());
-    const bool exporting = synth && SynthExportInProgress(*synth);
+    const bool exporting = synth && synth->Session().IsExportSaving();
     const auto excluded = [exporting](CInst& component) {
-        return exporting && component.IsModule() && IsModuleExcludedFromExport(component);
+        IModule* module = exporting && component.IsModule() ? AsModule(component) : nullptr;
+        return module && module->IsExcludedFromExport();
     };
     bool placeholders = false;
     for (const auto& component : contents.GetComponents()) placeholders = placeholders || (component && excluded(*component));
@@ -505,7 +512,7 @@ void LoadModuleContents(CModuleContents& contents, CArchive& ar, std::int16_t ve
             component->Load(ar, version);
             component->SetIndex(static_cast<std::int16_t>(i));
             components.push_back(std::move(component));
-            if (synth && SynthLoadCancelled(*synth)) {
+            if (synth && synth->Session().IsLoadCancelled()) {
                 removePlaceholders();
                 return;
             }

@@ -9,7 +9,6 @@
 #include "core/CSynthRuntime.h"
 #include "core/CTimedEventBase.h"
 #include "core/CTimedEventQueue.h"
-#include "core/ComponentEnvironment.h"
 #include "core/ExportSettingsStore.h"
 #include "core/FamilyServices.h"
 #include "core/IAudioOutputSection.h"
@@ -73,7 +72,8 @@ CSynth::CSynth(SynthOwnerInterface* owner) : m_owner(owner) {
     m_crashReport = std::make_unique<SynthCrashReport>(*this);
     m_hostWrapper = std::make_unique<SynthHostWrapper>(*this);
     m_root = GetFamilyServices().module.makeRoot(*this);
-    m_rootModule = ComponentAsModule(*m_root);
+    IModule* root = AsModule(*m_root);
+    m_rootModule = root ? &root->AsCustom() : nullptr;
     m_currentModule = m_rootModule;
     RebuildStreamCode();
 }
@@ -240,7 +240,7 @@ void CSynth::RefreshEngine(bool recompile, bool rematchWireless, bool refreshCom
     if (!refreshComponents) return;
     if (m_currentModule) {
         // By index, so that a component added while the values are pushed leaves the walk valid.
-        const auto& components = ModuleContents(*m_currentModule).GetComponents();
+        const auto& components = AsModule(*m_currentModule).GetContents().GetComponents();
         for (std::size_t i = 0; i < components.size(); ++i)
             if (CInst* component = components[i].get(); component && !component->IsModule()) component->Refresh();
     }
@@ -284,7 +284,7 @@ CMonoSoundProcess* CSynth::GetMainSoundProcess() {
 // --- Modules
 
 void CSynth::SwitchToModule(CInstCustom* module) {
-    if (m_currentModule) ModuleArrangeConnectors(*m_currentModule);
+    if (m_currentModule) AsModule(*m_currentModule).ArrangeConnectors();
     SetCurrentModule(module);
 }
 
@@ -320,7 +320,7 @@ ModuleStatistics CSynth::CollectStatistics(bool modules, bool primitives, bool l
                                            bool syncedModules) {
     ModuleStatistics statistics;
     if (modules || primitives || links || syncedModules)
-        ModuleContents(*m_rootModule).CollectStatistics(statistics, modules, primitives, links, syncedModules);
+        AsModule(*m_rootModule).GetContents().CollectStatistics(statistics, modules, primitives, links, syncedModules);
     if (wireless) {
         // Connections into property panels being built are not counted.
         m_runtime->m_propertyPanelFlag = true;

@@ -6,8 +6,8 @@
 #include "core/CModuleContents.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
-#include "core/ComponentEnvironment.h"
 #include "core/IExternalLibraryCaller.h"
+#include "core/IModule.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthSessionState.h"
 
@@ -47,7 +47,7 @@ void CSynthRuntime::UnloadExternalDll(const CString& path, CSynth* synth) {
     // The components first: their held outputs may wrap memory of the library.
     std::vector<CInst*> components;
     if (synth && synth->GetRootModule())
-        ModuleContents(*synth->GetRootModule()).FindComponentsByType(components, IExternalLibraryCaller::kTypeId);
+        AsModule(*synth->GetRootModule()).GetContents().FindComponentsByType(components, IExternalLibraryCaller::kTypeId);
     for (CInst* component : components) {
         auto* caller = dynamic_cast<IExternalLibraryCaller*>(component);
         if (caller && caller->GetDllName() == path) caller->ResetOutputs();

@@ -4,7 +4,6 @@
 
 #include "core/CSynth.h"
 #include "core/CTimedEventQueue.h"
-#include "core/ComponentEnvironment.h"
 #include "core/FixedBlockPool.h"
 
 namespace {

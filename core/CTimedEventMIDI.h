@@ -30,3 +30,8 @@ public:
 // A copy of the message, SysEx bytes included, due at the engine's event time and delivered
 // through the source's output; nothing without an engine or an output.
 void PostMidiFromOutput(CInst& source, CConnectorOut* output, const MidiMessage& message);
+
+enum class TimedEventMidiKind { None, MidiEvent, RubyMidiValue };
+// The message a timed event carries: that of a MIDI event, or the one wrapped by a Ruby value of
+// class "Midi"; null (kind None) for every other event.
+MidiMessage* GetTimedEventMidi(CTimedEventBase& event, TimedEventMidiKind& kind);

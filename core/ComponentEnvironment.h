@@ -6,6 +6,10 @@
 #include <memory>
 
 #include "core/CInst.h"
+#include "core/CTimedEventMIDI.h"
+#include "core/FamilyServices.h"
+#include "core/IMidiInputSelectors.h"
+#include "core/RubyEditCleanup.h"
 
 class CBitmapPool;
 class CMutex;
@@ -132,25 +136,6 @@ void ModuleArrangeConnectors(CInstCustom& module);
 // A link from the source's output to the target's input, made in the module.
 void ModuleLinkPins(CInstCustom& module, CInst* source, CInst* target, int outputIndex, int inputIndex);
 
-// Front panel: the component whose window area this is.
-CInst* WndAreaComponent(CSchematicControlArea& area);
-
-// Timed events and MIDI messages.
-enum class TimedEventMidiKind { None, MidiEvent, RubyMidiValue };
-// The message a timed event carries: that of a MIDI event, or the one wrapped by a Ruby value of
-// class "Midi"; null (kind None) for every other event.
-MidiMessage* GetTimedEventMidi(CTimedEventBase& event, TimedEventMidiKind& kind);
-// An independent copy, SysEx bytes included.
-std::shared_ptr<MidiMessage> CopyMidiMessage(const MidiMessage& message);
-// The Ruby bridge's value event for the component, carrying the Integer value and not flagged for
-// the interpreter thread; the caller sets its time and connector.
-std::unique_ptr<CTimedEventBase> MakeIntegerValueEvent(CInst& target, std::int32_t value);
-// The end of a delivered or cancelled event: deleted at once, or, when only the Ruby interpreter
-// thread may delete it and force is false, handed to that thread.
-void ReleaseTimedEventToRuby(std::unique_ptr<CTimedEventBase> event, bool force);
-// A Ruby code component's interpreter is switched off with its error shown; others are left alone.
-void SwitchOffRubyEdit(CInst& component);
-
 // Module contents: what the contents of a module reach of the module, the engine and the
 // component kinds they treat apart.
 class CModuleContents;
@@ -161,13 +146,7 @@ CInstCustom* ComponentAsModule(CInst& component);
 bool ModuleIsSynced(CInstCustom& module);
 // No panel shown, or the shown panel keeps the module frame.
 bool ModulePanelHasFrame(CInstCustom& module);
-// The module a properties link holds as its panel; null when none.
-CInstCustom* PropertiesLinkPanelModule(CModulePropertiesLink& link);
 // Set by the export writers while they write the root module and the index paths.
 bool SynthExportInProgress(CSynth& synth);
 // True when a load progress is attached and was cancelled; steps nothing.
 bool SynthLoadCancelled(CSynth& synth);
-// A Ruby code component leaves through its own cleanup, which decides when it is deleted.
-void RubyEditCleanupForDelete(std::unique_ptr<CInst> component);
-// A MIDI input selector takes MIDI input device 0 (the PC keyboard).
-void MidiInputSelectorTakeDevice0(CInst& selector);

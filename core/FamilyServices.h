@@ -1,9 +1,9 @@
 #pragma once
 // What the engine core calls in the component families above it: the module component, the
 // front panel's properties link and the Ruby bridge. The engine's assembly installs the families'
-// functions once per process, before the first engine; the functions of ComponentEnvironment.h
-// that name these owners reach them here. Until then the Ruby bridge's are neutral and the
-// module's refuse with a logic error, as no engine can exist without modules.
+// functions once per process, before the first engine; the free functions at the end call them.
+// Until then the Ruby bridge's are neutral and the module's refuse with a logic error, as no
+// engine can exist without modules.
 #include <cstdint>
 #include <memory>
 
@@ -42,3 +42,17 @@ struct FamilyServices {
 
 void InstallFamilyServices(const FamilyServices& services);
 const FamilyServices& GetFamilyServices();
+
+// The installed functions, as core and the families call them.
+// The component whose window area this is.
+CInst* WndAreaComponent(CSchematicControlArea& area);
+// The module a properties link holds as its panel; null when none.
+CInstCustom* PropertiesLinkPanelModule(CModulePropertiesLink& link);
+// The Ruby bridge's value event for the component, carrying the Integer value and not flagged for
+// the interpreter thread; the caller sets its time and connector.
+std::unique_ptr<CTimedEventBase> MakeIntegerValueEvent(CInst& target, std::int32_t value);
+// The end of a delivered or cancelled event: deleted at once, or, when only the Ruby interpreter
+// thread may delete it and force is false, handed to that thread.
+void ReleaseTimedEventToRuby(std::unique_ptr<CTimedEventBase> event, bool force);
+// A Ruby code component's interpreter is switched off with its error shown; others are left alone.
+void SwitchOffRubyEdit(CInst& component);

@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "core/ComponentEnvironment.h"
 
 namespace {
 

@@ -13,3 +13,6 @@ public:
 // Not owned.
 void SetMidiInputSelectors(IMidiInputSelectors* selectors);
 IMidiInputSelectors* GetMidiInputSelectors();
+
+// The selector takes MIDI input device 0 (the PC keyboard); nothing without installed selectors.
+void MidiInputSelectorTakeDevice0(CInst& selector);

@@ -12,7 +12,7 @@
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IModule.h"
 #include "core/ISchematicWindow.h"
 #include "core/SynthWindowLink.h"
 
@@ -138,8 +138,8 @@ void SynthWindowLink::RedrawQueuedArea(CInst* component, const Gdiplus::RectF& a
         if (IsEmptyRedrawArea(area) || !parent) {
             m_window->RedrawComponent(component);
         } else {
-            const RECT window = RedrawAreaToWindowRect(area, component->GetX(), component->GetY(), ModuleZoom(*parent),
-                                                       ModuleViewOffset(*parent));
+            const RECT window = RedrawAreaToWindowRect(area, component->GetX(), component->GetY(), AsModule(*parent).GetZoom(),
+                                                       AsModule(*parent).GetViewOffset());
             for (LONG edge : {window.left, window.top, window.right, window.bottom})
                 if (edge == std::numeric_limits<LONG>::min() || edge == std::numeric_limits<LONG>::max()) return;
             m_window->RedrawComponentRect(component, window);
@@ -167,7 +167,7 @@ void SynthWindowLink::InvalidateComponent(CInst* component, bool rectangleGiven,
     if (m_window->IsVisible()) {
         if (rectangleGiven && rectangle) {
             CInstCustom* current = m_synth.GetCurrentModule();
-            const Gdiplus::PointF origin = current ? ModuleViewOffset(*current) : Gdiplus::PointF();
+            const Gdiplus::PointF origin = current ? AsModule(*current).GetViewOffset() : Gdiplus::PointF();
             const double dx = TruncateToPixel(origin.X + 0.5);
             const double dy = TruncateToPixel(origin.Y + 0.5);
             RECT moved;

@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include "core/CInst.h"
-#include "core/ComponentEnvironment.h"
 
 namespace {
 

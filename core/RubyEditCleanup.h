@@ -15,3 +15,6 @@ public:
 // Not owned; null removes the cleanup.
 void SetRubyEditCleanup(IRubyEditCleanup* cleanup);
 IRubyEditCleanup* GetRubyEditCleanup();
+
+// A Ruby code component leaves through the installed cleanup, which decides when it is deleted.
+void RubyEditCleanupForDelete(std::unique_ptr<CInst> component);

@@ -7,7 +7,6 @@
 #include "core/CSynth.h"
 #include "core/CTimedEventQueue.h"
 #include "core/ComponentCatalogue.h"
-#include "core/ComponentEnvironment.h"
 #include "core/HostAudioStreams.h"
 #include "core/IAudioOutputSection.h"
 #include "core/IStandaloneAudio.h"

@@ -4,8 +4,8 @@
 #include "core/CModuleContents.h"
 #include "core/CSynth.h"
 #include "core/ComponentCatalogue.h"
-#include "core/ComponentEnvironment.h"
 #include "core/HostAudioStreams.h"
+#include "core/IModule.h"
 #include "core/ProcessGlobals.h"
 
 namespace {
@@ -31,7 +31,7 @@ void SynthHostAudio::MakeHostAudioComponent(std::int16_t type, int x) {
     CInstCustom* root = m_synth.GetRootModule();
     // The component registers its stream with this part when it is constructed.
     std::unique_ptr<CInst> made = GetComponentCatalogue().create(type, &m_synth, root, x, kHostAudioY);
-    if (made) ModuleContents(*root).AddComponent(std::move(made));
+    if (made) AsModule(*root).GetContents().AddComponent(std::move(made));
 }
 
 void SynthHostAudio::ConnectHostAudioInput(CConnectorBase* pin, const CString& name) {
@@ -41,7 +41,7 @@ void SynthHostAudio::ConnectHostAudioInput(CConnectorBase* pin, const CString& n
     CConnectorBase* channel = m_hostInputStream->AddChannel();
     if (!channel) return;
     channel->SetName(name);
-    if (pin) ModuleLinkPins(*root, m_hostInputStream->GetComponent(), pin->GetOwner(), channel->GetIndex(), pin->GetIndex());
+    if (pin) AsModule(*root).LinkPins(m_hostInputStream->GetComponent(), pin->GetOwner(), channel->GetIndex(), pin->GetIndex());
 }
 
 void SynthHostAudio::ConnectHostAudioOutput(CConnectorBase* pin, const CString& name) {
@@ -51,7 +51,7 @@ void SynthHostAudio::ConnectHostAudioOutput(CConnectorBase* pin, const CString& 
     CConnectorBase* channel = m_hostOutputStream->AddChannel();
     if (!channel) return;
     channel->SetName(name);
-    if (pin) ModuleLinkPins(*root, pin->GetOwner(), m_hostOutputStream->GetComponent(), pin->GetIndex(), channel->GetIndex());
+    if (pin) AsModule(*root).LinkPins(pin->GetOwner(), m_hostOutputStream->GetComponent(), pin->GetIndex(), channel->GetIndex());
 }
 
 void SynthHostAudio::SetVstInputStream(IHostAudioInput* stream) {

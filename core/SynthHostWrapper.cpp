@@ -2,7 +2,7 @@
 
 #include "core/CInst.h"
 #include "core/CSynth.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IModule.h"
 #include "core/IVstPlugin.h"
 
 void SynthHostWrapper::HostParameterEdit(int parameter, bool begin) {
@@ -20,6 +20,6 @@ void SynthHostWrapper::NotifyLatencyChanged(int samples) {
 void SynthHostWrapper::OnModuleGuiResized(CInst* gui) {
     if (!gui || !gui->GetParent()) return;
     CInstCustom* module = gui->GetParent();
-    if (ModuleAsComponent(*module).GetParent() != m_synth.GetRootModule()) return;
+    if (AsModule(*module).AsComponent().GetParent() != m_synth.GetRootModule()) return;
     if (m_wrapper) m_wrapper->ResizeEditor(gui);
 }

@@ -8,8 +8,8 @@
 #include "core/CModuleContents.h"
 #include "core/CSynth.h"
 #include "core/ComponentCatalogue.h"
-#include "core/ComponentEnvironment.h"
 #include "core/ExternalEventScope.h"
+#include "core/IModule.h"
 #include "core/IVstPlugin.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthHostWrapper.h"
@@ -239,9 +239,9 @@ void SynthMidiSlots::ConnectHostMidiInput(CConnectorBase* pin, const CString& na
         made->SetLabel(name);
         m_hostMidiInput = made.get();
         m_hostMidiReceiver = receiver;
-        ModuleContents(*root).AddComponent(std::move(made));
+        AsModule(*root).GetContents().AddComponent(std::move(made));
     }
-    if (pin) ModuleLinkPins(*root, m_hostMidiInput, pin->GetOwner(), 0, pin->GetIndex());
+    if (pin) AsModule(*root).LinkPins(m_hostMidiInput, pin->GetOwner(), 0, pin->GetIndex());
 }
 
 void SynthMidiSlots::ConnectHostMidiOutput(CConnectorBase* pin, const CString& name) {
@@ -251,9 +251,9 @@ void SynthMidiSlots::ConnectHostMidiOutput(CConnectorBase* pin, const CString& n
         if (!made) return;
         made->SetLabel(name);
         m_hostMidiOutput = made.get();
-        ModuleContents(*root).AddComponent(std::move(made));
+        AsModule(*root).GetContents().AddComponent(std::move(made));
     }
-    if (pin) ModuleLinkPins(*root, pin->GetOwner(), m_hostMidiOutput, pin->GetIndex(), 0);
+    if (pin) AsModule(*root).LinkPins(pin->GetOwner(), m_hostMidiOutput, pin->GetIndex(), 0);
 }
 
 void SynthMidiSlots::ClearVstMidiInput(CInst* component) {

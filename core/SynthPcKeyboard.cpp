@@ -4,7 +4,7 @@
 #include "core/CModuleContents.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IModule.h"
 #include "core/ListenerRegistry.h"
 #include "core/PcKeyboard.h"
 #include "core/ProcessGlobals.h"
@@ -30,7 +30,7 @@ void SynthMidiSlots::TogglePcKeyboardMidi() {
         listener->ReleaseDevice(0);
         return;
     }
-    ModuleContents(*m_synth.GetRootModule()).SelectPcKeyboardMidiInput();
+    AsModule(*m_synth.GetRootModule()).GetContents().SelectPcKeyboardMidiInput();
 }
 
 void SynthMidiSlots::OnKeyDown(UINT virtualKey, UINT repeatCount, UINT flags) {

@@ -7,7 +7,7 @@
 #include "core/CSynth.h"
 #include "core/CSynthRuntime.h"
 #include "core/CTimedEventBase.h"
-#include "core/ComponentEnvironment.h"
+#include "core/FamilyServices.h"
 #include "core/ProcessGlobals.h"
 
 void CSynthRuntime::SetPlayState(bool playing) {

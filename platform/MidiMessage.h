@@ -44,3 +44,6 @@ public:
     std::unique_ptr<BYTE[]> sysex;
     std::uint32_t sysexLength = 0;
 };
+
+// An independent copy, SysEx bytes included.
+std::shared_ptr<MidiMessage> CopyMidiMessage(const MidiMessage& message);

@@ -1,6 +1,7 @@
 #include "core/threads/CSyncInst.h"
 
-#include "core/ComponentEnvironment.h"
+#include "core/CSynth.h"
+#include "core/CTimedEventQueue.h"
 #include "core/threads/CTimedEventSync.h"
 
 CSyncInst::CSyncInst(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
@@ -14,7 +15,7 @@ CSyncInst::~CSyncInst() {
 void CSyncInst::PostSyncEvent(std::unique_ptr<SyncEvent> event) {
     if (!event || !m_synth) return;
     event->link = m_link->AddRef();
-    SynthPostGuiEventInOrder(*m_synth, std::make_unique<CTimedEventSync>(std::move(event)));
+    m_synth->GetTimedEventQueue().PostGuiInOrder(std::make_unique<CTimedEventSync>(std::move(event)));
 }
 
 void CSyncInst::HandleSyncEvent(SyncEvent*) {}
