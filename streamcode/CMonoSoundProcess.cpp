@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "asm/CompiledCodeUnit.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 
 CMonoSoundProcess::CMonoSoundProcess(CSynth* synth, std::int32_t size) : m_synth(synth) {
     m_dataArea.Allocate(size);
@@ -29,7 +29,7 @@ void CMonoSoundProcess::Reset() {
     // Taken out first: a listener or unit may call back to withdraw itself.
     std::set<IRemoveListener<CMonoSoundProcess>*> listeners;
     listeners.swap(m_listeners);
-    if (!(m_synth && SynthIsDestroying(*m_synth)))
+    if (!(m_synth && AsEngine(m_synth)->IsDestroying()))
         for (IRemoveListener<CMonoSoundProcess>* listener : listeners) listener->OnRemove(this);
     std::set<CompiledCodeUnit*> units;
     units.swap(m_codeUnits);

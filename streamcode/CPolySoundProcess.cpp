@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/NoteFrequencyTable.h"
 #include "streamcode/CPolySoundProcessList.h"
 #include "streamcode/IVoices.h"
@@ -145,11 +145,11 @@ void CPolySoundProcess::ReleaseVoice(int lane) {
 }
 
 void CPolySoundProcess::WriteVoiceData(int lane) {
-    CSynth* synth = m_list->GetSynth();
-    const std::int32_t samplePosition = synth ? static_cast<std::int32_t>(SynthSampleCounter(*synth)) : 0;
+    IComponentEngine* synth = AsEngine(m_list->GetSynth());
+    const std::int32_t samplePosition = synth ? static_cast<std::int32_t>(synth->GetSampleCounter()) : 0;
     if (m_area.Holds(kDataSamplePosition, 16))
         for (int l = 0; l < 4; ++l) std::memcpy(m_area.GetBlock() + kDataSamplePosition + 4 * l, &samplePosition, 4);
-    const float halfRate = synth ? SynthSampleRate(*synth) * 0.5f : 22050.0f;
+    const float halfRate = synth ? synth->GetSampleRate() * 0.5f : 22050.0f;
     const VoiceLaneRecord& record = m_lanes[static_cast<std::size_t>(lane)];
     // Notes arrive as bytes; anything above the table takes its last entry.
     const int note = std::clamp<int>(record.note, 0, 127);

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/CConnectorBase.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "platform/win32/Sync.h"
 #include "streamcode/CMonoSoundProcess.h"
 #include "streamcode/GlueSnippets.h"
@@ -27,12 +27,12 @@ void WriteField(std::uint8_t* record, std::int32_t field, std::int32_t value) {
 template <typename T>
 bool ReadProbeSamples(CConnectorBase& connector, T out[4][256], T minimum[4], T maximum[4]) {
     CInst* owner = connector.GetOwner();
-    CSynth* synth = owner ? owner->GetSynth() : nullptr;
+    IComponentEngine* synth = owner ? owner->GetEngine() : nullptr;
     if (!synth) return false;
     // The audio thread writes the record while it runs the compiled code.
-    CSingleLock lock(&SynthAudioMutex(*synth), true);
+    CSingleLock lock(&synth->GetAudioMutex(), true);
     const bool isDouble = sizeof(T) == sizeof(double);
-    const std::uint8_t* record = connector.GetProbeRecord(SynthMainSoundProcess(*synth), isDouble);
+    const std::uint8_t* record = connector.GetProbeRecord(synth->GetMainSoundProcess(), isDouble);
     if (!record) return false;
     const std::int64_t writeIndex = ReadField(record, kDataProbeIndex);
     const std::uint8_t* ring = record + (kDataProbeRing - kDataProbeOffset);

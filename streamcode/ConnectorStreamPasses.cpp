@@ -6,7 +6,6 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
-#include "core/ComponentEnvironment.h"
 #include "core/ConnectorCalls.h"
 #include "core/PassStamps.h"
 #include "core/SynthListeners.h"

@@ -6,7 +6,7 @@
 #include "asm/WaveTable.h"
 #include "core/CConnectorIn.h"
 #include "core/CSynthRuntime.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/PlaybackInfo.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
@@ -55,7 +55,7 @@ CMonoSoundProcess* IAudioOutputProcessing::CreateSoundProcess(std::int32_t size)
     CSynth* synth = OwnerSynth(owner);
     if (synth) m_process = std::make_unique<CMonoSoundProcess>(synth, size);
     if (owner) owner->SetSoundProcess(m_process.get());
-    if (synth) SynthRegistries(*synth).NotifyMainSoundProcessListeners();
+    if (synth) AsEngine(synth)->Listeners().NotifyMainSoundProcessListeners();
     return m_process.get();
 }
 
@@ -67,13 +67,13 @@ void IAudioOutputProcessing::ResetChannelMask() {
 
 void IAudioOutputProcessing::Rebuild(TriggerId passId) {
     CInst* owner = GetOwner();
-    CSynth* synth = OwnerSynth(owner);
+    IComponentEngine* synth = owner ? owner->GetEngine() : nullptr;
     if (!synth) return;
     int offset = kDataFirstSlot;
     for (std::size_t i = 0; i < owner->GetInputCount(); ++i)
         if (auto* input = static_cast<CConnectorIn*>(owner->GetInputConnector(static_cast<int>(i))))
             input->R2L_AllocateOffsets(passId, &offset);
-    SynthRegistries(*synth).AllocateStreamEndPointOffsets(passId, &offset);
+    synth->Listeners().AllocateStreamEndPointOffsets(passId, &offset);
     CreateSoundProcess(offset);
     m_sampleCounter = 0;
     ResetChannelMask();
@@ -85,7 +85,7 @@ void IAudioOutputProcessing::Rebuild(TriggerId passId) {
 bool IAudioOutputProcessing::LinkBuffer(TriggerId passId, const int* stages, int stageCount, BYTE*& buffer,
                                         std::int32_t& size, UINT overflowMessage) {
     CInst* owner = GetOwner();
-    CSynth* synth = OwnerSynth(owner);
+    IComponentEngine* synth = owner ? owner->GetEngine() : nullptr;
     const std::int32_t capacity = GetCodeBufferSize();
     // A fresh mapping: the old code is not worth copying.
     FreeExecutableBuffer(&buffer, &size);
@@ -100,7 +100,7 @@ bool IAudioOutputProcessing::LinkBuffer(TriggerId passId, const int* stages, int
             for (std::size_t i = 0; i < owner->GetInputCount(); ++i)
                 if (auto* input = static_cast<CConnectorIn*>(owner->GetInputConnector(static_cast<int>(i))))
                     input->R2L_Compile(passId, stages[s], code, &length);
-            if (synth) SynthRegistries(*synth).CompileStreamEndPoints(passId, stages[s], code, &length);
+            if (synth) synth->Listeners().CompileStreamEndPoints(passId, stages[s], code, &length);
         }
         if (IsEditingEnvironment()) AppendGlue(GlueProbe, code, &length);
         AppendGlue(GlueEpilogue, code, &length);
@@ -133,7 +133,7 @@ void IAudioOutputProcessing::InitData(TriggerId passId) {
     for (std::size_t i = 0; i < owner->GetInputCount(); ++i)
         if (auto* input = static_cast<CConnectorIn*>(owner->GetInputConnector(static_cast<int>(i))))
             input->R2L_InitData(passId, m_process.get());
-    if (CSynth* synth = owner->GetSynth()) SynthRegistries(*synth).InitStreamEndPointData(passId, m_process.get());
+    if (IComponentEngine* synth = owner->GetEngine()) synth->Listeners().InitStreamEndPointData(passId, m_process.get());
 }
 
 void IAudioOutputProcessing::RunInitCode() {
@@ -142,27 +142,28 @@ void IAudioOutputProcessing::RunInitCode() {
 }
 
 void IAudioOutputProcessing::ProcessSamples(std::int32_t start, std::int32_t frames, int channels, bool) {
-    CSynth* synth = OwnerSynth(GetOwner());
+    CInst* owner = GetOwner();
+    IComponentEngine* synth = owner ? owner->GetEngine() : nullptr;
     if (!synth) return;
     CSingleLock audio(&AudioMutex, true);
-    const bool playing = SynthRuntime(*synth).m_playing;
+    const bool playing = synth->GetRuntime().m_playing;
     if (!m_codeReady || !m_process || frames <= 0) return;
     std::uint8_t* const data = m_process->GetDataArea();
     const void* const code = m_sampleCode;
     const std::int32_t codeSize = m_sampleCodeSize;
     std::int32_t counter = m_sampleCounter;
-    std::int32_t position = SynthClock(*synth).GetSamplePosition();
+    std::int32_t position = synth->Clock().GetSamplePosition();
     StoreFramePosition(data, position);
     GeneratedCodeRun run;
     if (playing) {
-        const double beatsPerSample = SynthClock(*synth).GetBeatsPerSample();
+        const double beatsPerSample = synth->Clock().GetBeatsPerSample();
         for (std::int32_t k = 0; k < frames; ++k) {
             run.Call(code, codeSize, counter++, data);
             WriteSample(start + k, channels);
             AdvancePlaybackPpqPosition(beatsPerSample);
             StoreFramePosition(data, ++position);
         }
-        SynthClock(*synth).SetSamplePosition(position);
+        synth->Clock().SetSamplePosition(position);
     } else {
         for (std::int32_t k = 0; k < frames; ++k) {
             run.Call(code, codeSize, counter++, data);
