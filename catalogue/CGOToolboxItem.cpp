@@ -8,7 +8,7 @@
 #include "catalogue/SymbolTable.h"
 #include "core/CInst.h"
 #include "core/CRenderQualityScope.h"
-#include "core/ComponentEnvironment.h"
+#include "core/RubyEditCleanup.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 using Gdiplus::ARGB;

@@ -3,7 +3,7 @@
 #include "catalogue/ComponentTypeRegistry.h"
 #include "catalogue/SymbolTable.h"
 #include "core/CInst.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IModule.h"
 #include "core/ProcessGlobals.h"
 #include "platform/StringUtils.h"
 #include "platform/mfc/CArchive.h"
@@ -53,7 +53,7 @@ std::unique_ptr<CInst> CloneComponent(CInst* component, CInstCustom* parent) {
     }
     file.SeekToBegin();
     CArchive load(&file, CArchive::load, kArchiveBufferSize);
-    CSynth* owner = parent ? ModuleAsComponent(*parent).GetSynth() : nullptr;
+    CSynth* owner = parent ? AsModule(*parent).GetSynth() : nullptr;
     std::unique_ptr<CInst> copy =
         LoadComponent(load, static_cast<std::uint16_t>(SchematicFormatVersion()), owner, parent);
     load.Close();
