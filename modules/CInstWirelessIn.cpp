@@ -9,10 +9,9 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
-#include "core/CSynthRuntime.h"
 #include "core/ColourGeometry.h"
-#include "core/ComponentEnvironment.h"
 #include "core/ConnectorTypeIds.h"
+#include "core/CSynthRuntime.h"
 #include "core/IComponentEngine.h"
 #include "core/PassStamps.h"
 #include "core/ProcessGlobals.h"
@@ -22,6 +21,7 @@
 #include "core/TypeAdoption.h"
 #include "modules/CInstModuleGui.h"
 #include "modules/CInstWirelessOut.h"
+#include "modules/CSchematicControlArea.h"
 #include "modules/GuiViewTransformChain.h"
 #include "modules/PortRecord.h"
 #include "modules/WirelessIcon.h"
@@ -403,7 +403,7 @@ CSchematicControlArea* CInstWirelessIn::R2L_GetWndArea(TriggerId id, Gdiplus::Re
         CConnectorIn* wire = WireOf(m_sources[i]);
         CSchematicControlArea* answer = wire ? wire->R2L_GetWndArea(id, area, zoom) : nullptr;
         if (!answer) continue;
-        if (mouseTarget && WndAreaComponent(*answer) == mouseTarget) return answer;
+        if (mouseTarget && answer->GetGui() == mouseTarget) return answer;
         if (!first) first = answer;
     }
     return first;

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <deque>
 
-#include "core/ComponentEnvironment.h"
+#include "core/FamilyServices.h"
+#include "core/IModule.h"
 #include "core/ModuleNesting.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstWirelessIn.h"
