@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cmath>
 
-#include "core/ComponentEnvironment.h"
+#include "core/FamilyServices.h"
 #include "core/IComponentEngine.h"
 #include "core/SynthListenerRegistries.h"
 #include "platform/StringUtils.h"
