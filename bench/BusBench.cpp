@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "catalogue/ComponentCreation.h"
-#include "core/ComponentEnvironment.h"
 #include "core/ProcessGlobals.h"
 #include "support/ScriptedComponent.h"
 #include "support/StreamSection.h"

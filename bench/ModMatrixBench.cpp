@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "catalogue/ComponentCreation.h"
-#include "core/ComponentEnvironment.h"
 #include "core/ProcessGlobals.h"
 #include "dsp/DspTranslate.h"
 #include "support/ScriptedComponent.h"

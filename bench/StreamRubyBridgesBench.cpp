@@ -12,7 +12,7 @@
 #include "catalogue/ComponentCreation.h"
 #include "core/CTimedEventBase.h"
 #include "core/CTimedEventQueue.h"
-#include "core/ComponentEnvironment.h"
+#include "core/FamilyServices.h"
 #include "core/ProcessGlobals.h"
 #include "ruby/CInstStreamToRuby.h"
 #include "support/StreamSection.h"

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/ComponentEnvironment.h"
 #include "support/SysexBlock.h"
 
 namespace {

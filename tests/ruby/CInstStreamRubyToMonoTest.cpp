@@ -10,7 +10,7 @@
 
 #include "catalogue/ComponentCreation.h"
 #include "core/CTimedEventQueue.h"
-#include "core/ComponentEnvironment.h"
+#include "core/FamilyServices.h"
 #include "core/SynthListenerRegistries.h"
 #include "ruby/CTimedEventValue.h"
 #include "support/StreamSection.h"

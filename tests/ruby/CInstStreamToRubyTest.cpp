@@ -12,7 +12,7 @@
 #include "asm/CompiledCodeUnit.h"
 #include "catalogue/ComponentCreation.h"
 #include "core/CTimedEventQueue.h"
-#include "core/ComponentEnvironment.h"
+#include "core/FamilyServices.h"
 #include "core/SynthListenerRegistries.h"
 #include "platform/StringUtils.h"
 #include "ruby/CTimedEventValue.h"

@@ -13,7 +13,6 @@
 
 #include "catalogue/ComponentCreation.h"
 #include "core/CTimedEventQueue.h"
-#include "core/ComponentEnvironment.h"
 #include "ruby/CTimedEventValue.h"
 #include "ruby/CInstStreamToRuby.h"
 #include "support/StreamSection.h"
@@ -126,8 +125,8 @@ TEST(StreamRubyBridgesThreads, BlocksRenderWhileTheTimerThreadDeliversFramesToAn
             auto request = std::make_unique<CTimedEventValue>(onRequest);
             request->value = RubyFixnum(100 + block % 500);
             request->index = 1;
-            request->time = SynthEventTime(section.synth);
-            SynthPostTimedEvent(section.synth, std::move(request));
+            request->time = section.synth.GetEventTime();
+            section.synth.PostTimedEvent(std::move(request));
             section.synth.RenderBlock(nullptr, outputs, 0, 64, true);
             // As a host that pauses between blocks: the timer thread takes over.
             section.synth.GetTimedEventQueue().SetAudioRunning(false);

@@ -11,7 +11,6 @@
 #include "catalogue/ComponentCreation.h"
 #include "components/generic/CInstBusEnd.h"
 #include "components/generic/CInstBusGroup.h"
-#include "core/ComponentEnvironment.h"
 #include "support/ArchiveBytes.h"
 #include "support/CapturingMessageSink.h"
 #include "support/FakeTextMeasurer.h"
@@ -72,7 +71,7 @@ class BusComponents : public GenericComponentTest {
 protected:
     void SetNames(ScriptedComponent* names, const char* text) {
         names->stringValue = text;
-        names->Out(0).Send(SynthNextTriggerId(synth));
+        names->Out(0).Send(synth.NextTriggerId());
     }
 };
 

@@ -9,7 +9,6 @@
 #include "catalogue/ComponentCreation.h"
 #include "components/frontpanel/CEditBaseStateData.h"
 #include "core/CStateData.h"
-#include "core/ComponentEnvironment.h"
 #include "core/MouseMessage.h"
 #include "core/SynthWindowLink.h"
 #include "core/PrimitiveSymbolData.h"
@@ -562,12 +561,12 @@ TEST(AllEditDrag, ADragCapturesSendsEachUpdateAndRecordsOneAction) {
 
 TEST(AllEditDrag, NoDragWhileAnotherComponentHoldsTheMouseOrOffTheHandle) {
     DragBox drag(11);
-    SynthSetMouseCaptureHolder(drag.wired.synth, drag.wired.sink);
+    drag.wired.synth.Window().SetMouseCaptureHolder(drag.wired.sink);
     drag.Press();
     drag.MoveBy(0, -3);
     EXPECT_EQ(drag.window.mouseCaptures, 0);
     EXPECT_EQ(drag.wired.SendsOn(0), 0);
-    SynthSetMouseCaptureHolder(drag.wired.synth, nullptr);
+    drag.wired.synth.Window().SetMouseCaptureHolder(nullptr);
     drag.Send(MouseMessage::LeftDown, 5, 1);
     drag.MoveBy(0, -3);
     EXPECT_EQ(drag.window.mouseCaptures, 0);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "components/frontpanel/CInstDrawInvalidateArea.h"
-#include "core/ComponentEnvironment.h"
+#include "core/CSynthRuntime.h"
 #include "core/ConnectorTypeIds.h"
 #include "core/ExternalEventScope.h"
 #include "platform/win32/Sync.h"
@@ -22,7 +22,7 @@ public:
     using ViewRoot::ViewRoot;
     std::vector<bool> heldRedrawMutex;
     void R2L_RedrawArea(TriggerId id, Gdiplus::RectF* area, WORD index) override {
-        heldRedrawMutex.push_back(SynthRedrawMutex(*GetSynth()).IsHeldByCurrentThread());
+        heldRedrawMutex.push_back(GetSynth()->GetRuntime().m_redrawMutex.IsHeldByCurrentThread());
         ViewRoot::R2L_RedrawArea(id, area, index);
     }
 };

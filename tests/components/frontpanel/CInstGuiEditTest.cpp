@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "core/ComponentEnvironment.h"
 #include "core/ISchematicControlParent.h"
 #include "core/MouseMessage.h"
 #include "core/SynthWindowLink.h"
@@ -142,12 +141,12 @@ TEST_F(GuiEditField, ClicksOutsideTheAreaGoOnDownTheChain) {
     EXPECT_EQ(recorder->mouseEvents.size(), 1u);
     EXPECT_EQ(field->GetEditControl().GetSafeHwnd(), nullptr);
     // Inside, while another component holds the mouse, it goes on as well.
-    SynthWindow(rig.synth).SetMouseCaptureHolder(recorder);
+    rig.synth.Window().SetMouseCaptureHolder(recorder);
     MouseMessage held(MouseMessage::LeftDown, Gdiplus::PointF(2, 3), 8);
     field->L2R_MouseEvent(field->NextTriggerId(), &held, 0);
     EXPECT_EQ(recorder->mouseEvents.size(), 2u);
     EXPECT_EQ(field->GetEditControl().GetSafeHwnd(), nullptr);
-    SynthWindow(rig.synth).SetMouseCaptureHolder(nullptr);
+    rig.synth.Window().SetMouseCaptureHolder(nullptr);
 }
 
 TEST_F(GuiEditField, InputFiveSetsTheTextSilently) {

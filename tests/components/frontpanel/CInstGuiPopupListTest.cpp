@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/ComponentEnvironment.h"
 #include "core/ISchematicControlParent.h"
 #include "core/MouseMessage.h"
 #include "core/SynthWindowLink.h"
@@ -195,13 +194,13 @@ TEST_F(PopupList, PressesOutsideTheFieldOrWhileTheMouseIsHeldGoOnDownTheChain) {
     EXPECT_FALSE(outside.handled);
     EXPECT_EQ(recorder->mouseEvents.size(), 1u);
     EXPECT_FALSE(Window().GetSafeHwnd());
-    SynthWindow(rig.synth).SetMouseCaptureHolder(recorder);
+    rig.synth.Window().SetMouseCaptureHolder(recorder);
     MouseMessage held(MouseMessage::LeftDown, Gdiplus::PointF(2, 3), 8);
     list->L2R_MouseEvent(list->NextTriggerId(), &held, 0);
     EXPECT_FALSE(held.handled);
     EXPECT_EQ(recorder->mouseEvents.size(), 2u);
     EXPECT_FALSE(Window().GetSafeHwnd());
-    SynthWindow(rig.synth).SetMouseCaptureHolder(nullptr);
+    rig.synth.Window().SetMouseCaptureHolder(nullptr);
     const std::size_t captures = rig.root->captureRequests.size();
     Press();
     EXPECT_TRUE(Window().GetSafeHwnd());

@@ -6,7 +6,6 @@
 
 #include "catalogue/CGraphicsObj.h"
 #include "components/frontpanel/CInstGuiPopupList.h"
-#include "core/ComponentEnvironment.h"
 #include "modules/CInstCustom.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "support/ArchiveBytes.h"
@@ -20,7 +19,7 @@ namespace {
 
 class IndexSelector : public GenericComponentTest {
 protected:
-    TriggerId NextId() { return SynthNextTriggerId(synth); }
+    TriggerId NextId() { return synth.NextTriggerId(); }
     void SetText(const char* text) {
         options->stringValue = text;
         options->Out(0).Send(NextId());

@@ -11,7 +11,6 @@
 #include "catalogue/ComponentCreation.h"
 #include "codeedit/CMultiLineEditor.h"
 #include "core/CConnectorOut.h"
-#include "core/ComponentEnvironment.h"
 #include "core/ExternalEventScope.h"
 #include "core/MouseMessage.h"
 #include "core/SynthListenerRegistries.h"
@@ -210,16 +209,16 @@ TEST(MultiLineEditText, ARedrawDuringAHostEventWaitsForTheWindowTick) {
         box.SetText("later still", box.NextTriggerId());
     }
     EXPECT_TRUE(box.IsRedrawQueued());
-    EXPECT_EQ(SynthRegistries(edit.synth).GetRedrawTimerListeners().size(), 1u);
-    SynthRegistries(edit.synth).TickRedrawTimerListeners();
+    EXPECT_EQ(edit.synth.Listeners().GetRedrawTimerListeners().size(), 1u);
+    edit.synth.Listeners().TickRedrawTimerListeners();
     EXPECT_FALSE(box.IsRedrawQueued());
-    EXPECT_TRUE(SynthRegistries(edit.synth).GetRedrawTimerListeners().empty());
+    EXPECT_TRUE(edit.synth.Listeners().GetRedrawTimerListeners().empty());
     {
         ExternalEventScope hostEvent(false);
         box.SetText("stopped", box.NextTriggerId());
     }
     box.Stop();
-    EXPECT_TRUE(SynthRegistries(edit.synth).GetRedrawTimerListeners().empty());
+    EXPECT_TRUE(edit.synth.Listeners().GetRedrawTimerListeners().empty());
     edit.synth.Window().SetSchematicWindow(nullptr);
 }
 

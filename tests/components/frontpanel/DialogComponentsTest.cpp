@@ -9,7 +9,6 @@
 #include "components/frontpanel/CInstMsgBox.h"
 #include "components/frontpanel/ChooserDialogs.h"
 #include "components/frontpanel/DialogStateData.h"
-#include "core/ComponentEnvironment.h"
 #include "core/SynthSessionState.h"
 #include "core/SynthWindowLink.h"
 #include "platform/FileUtils.h"
@@ -43,7 +42,7 @@ protected:
     void SetUp() override {
         GetHeadlessDialogService().Reset();
         synth.Window().SetSchematicWindow(&window);
-        SynthSession(synth).SetSchematicPath("/data/songs/tune.hom");
+        synth.Session().SetSchematicPath("/data/songs/tune.hom");
     }
     void TearDown() override {
         synth.Window().SetSchematicWindow(nullptr);

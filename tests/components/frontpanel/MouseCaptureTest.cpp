@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "core/ComponentEnvironment.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthWindowLink.h"
 #include "support/MouseRig.h"

@@ -4,7 +4,7 @@
 
 #include "components/generic/ArrayConnectorDrawing.h"
 #include "components/generic/ArrayElementTypes.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IModule.h"
 #include "support/ArchiveBytes.h"
 #include "support/FakeTextMeasurer.h"
 #include "support/GenericComponents.h"
@@ -81,7 +81,7 @@ TEST_F(ArrayBuilder, UndoneRemovalsBringBackTheSameConnectorsAtTheirOldIndices) 
     LoadFromBytes(saved, [&](CArchive& ar) { copy = LoadComponent(ar, 160, &other, nullptr); });
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(StoreToBytes([&](CArchive& ar) { copy->Save(ar); }), saved);
-    auto& contents = ComponentAsModule(*copy)->GetContents();
+    auto& contents = AsModule(*copy)->GetContents();
     auto* loaded = dynamic_cast<CInstAllArrayBuilder*>(contents.GetComponent(0));
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(loaded->GetInputCount(), 4u);

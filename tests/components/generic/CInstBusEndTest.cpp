@@ -11,7 +11,6 @@
 
 #include "catalogue/ComponentCreation.h"
 #include "components/generic/CInstBusGroup.h"
-#include "core/ComponentEnvironment.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
 #include "streamcode/PolySectionContext.h"
@@ -40,7 +39,7 @@ public:
 
 class BusThrough : public GenericComponentTest {
 protected:
-    TriggerId NextId() { return SynthNextTriggerId(synth); }
+    TriggerId NextId() { return synth.NextTriggerId(); }
     void SetNames(ScriptedComponent* names, const char* text) {
         names->stringValue = text;
         names->Out(0).Send(NextId());
@@ -274,7 +273,7 @@ protected:
     }
     void SetNames(ScriptedComponent* names, const char* text) {
         names->stringValue = text;
-        names->Out(0).Send(SynthNextTriggerId(section.synth));
+        names->Out(0).Send(section.synth.NextTriggerId());
     }
     // Per frame, whether each channel held the lanes of the source, bit for bit.
     void ExpectChannelsCarry(CInst* channel0, CInst* channel1, int frames) {

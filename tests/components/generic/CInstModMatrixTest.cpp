@@ -7,7 +7,6 @@
 
 #include "catalogue/CGraphicsObj.h"
 #include "catalogue/ComponentCreation.h"
-#include "core/ComponentEnvironment.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
@@ -56,7 +55,7 @@ ArchiveBytes Record(std::int32_t type, std::int32_t inputs, std::int32_t outputs
 
 class ModMatrix : public GenericComponentTest {
 protected:
-    TriggerId NextId() { return SynthNextTriggerId(synth); }
+    TriggerId NextId() { return synth.NextTriggerId(); }
     // A matrix read from a record: the stored data inputs and outputs with their spares.
     CInstModMatrix* Loaded(const ArchiveBytes& record) {
         auto* loaded = Make<CInstModMatrix>(541);
@@ -456,7 +455,7 @@ TEST(ModMatrixStreams, TheWrittenSumsRunAndATextChangeTakesEffectWithoutARecompi
     section.synth.Listeners().AddPreCompileListener(&counter);
     auto setText = [&](const char* routes) {
         text->stringValue = routes;
-        text->Out(0).Send(SynthNextTriggerId(section.synth));
+        text->Out(0).Send(section.synth.NextTriggerId());
     };
     setText("0,1,1,1,2,2,2,2");
     EXPECT_EQ(lanesOf(0), std::vector<qm::test::Lanes>(2, zero));

@@ -7,7 +7,6 @@
 
 #include "catalogue/CGraphicsObj.h"
 #include "catalogue/ComponentCreation.h"
-#include "core/ComponentEnvironment.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthListeners.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -22,7 +21,7 @@ namespace {
 
 class Multiplexer : public GenericComponentTest {
 protected:
-    TriggerId NextId() { return SynthNextTriggerId(synth); }
+    TriggerId NextId() { return synth.NextTriggerId(); }
     void SetIndex(std::int32_t value) {
         index->intValue = value;
         index->Out(0).Send(NextId());
@@ -226,7 +225,7 @@ TEST(MultiplexerStreams, UnselectedTargetsReadZeroAndSwitchingMovesTheTargetWith
     RecompileCounter counter;
     section.synth.Listeners().AddPreCompileListener(&counter);
     index->intValue = 1;
-    index->Out(0).Send(SynthNextTriggerId(section.synth));
+    index->Out(0).Send(section.synth.NextTriggerId());
     EXPECT_EQ(counter.count, 0);
     const auto& switched = section.RenderInto(3, true);
     EXPECT_EQ(switched[0], std::vector<float>(3, 0.0f));

@@ -6,7 +6,6 @@
 
 #include "catalogue/CGraphicsObj.h"
 #include "catalogue/ComponentCreation.h"
-#include "core/ComponentEnvironment.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "support/ArchiveBytes.h"
 #include "support/GenericComponents.h"
@@ -19,7 +18,7 @@ namespace {
 
 class Selector : public GenericComponentTest {
 protected:
-    TriggerId NextId() { return SynthNextTriggerId(synth); }
+    TriggerId NextId() { return synth.NextTriggerId(); }
     void SetIndex(std::int32_t value) {
         index->intValue = value;
         index->Out(0).Send(NextId());
@@ -181,12 +180,12 @@ TEST(SelectorStreams, TheOutputCarriesTheSelectedSourceOnlyAndFollowsTheIndex) {
     link(selector, 0, section.sink, 0);
     EXPECT_TRUE(ConnectorTypeHasTrait(selector->GetElementType(), AnyStream));
     index->intValue = 1;
-    index->Out(0).Send(SynthNextTriggerId(section.synth));
+    index->Out(0).Send(section.synth.NextTriggerId());
     section.Build();
     EXPECT_EQ(section.RenderInto(3, true)[0], std::vector<float>(3, 0.5f));
 
     index->intValue = 0;
-    index->Out(0).Send(SynthNextTriggerId(section.synth));
+    index->Out(0).Send(section.synth.NextTriggerId());
     EXPECT_EQ(section.RenderInto(3, true)[0], std::vector<float>(3, 0.25f));
 }
 

@@ -9,7 +9,6 @@
 
 #include "core/CBitmapPool.h"
 #include "core/CSynth.h"
-#include "core/ComponentEnvironment.h"
 #include "platform/gdiplus/Bitmap.h"
 #include "ruby/BitmapClass.h"
 #include "support/IndependentPngReader.h"
@@ -193,7 +192,7 @@ protected:
         for (int i = 0; i < 13; ++i) {
             auto image = std::make_unique<Gdiplus::Bitmap>(1, 1, Gdiplus::PixelFormat32bppARGB);
             image->SetPixel(0, 0, Gdiplus::Color(Gdiplus::ARGB(0xFF000000 | i)));
-            SynthBitmapPool(synth).AddImage(image);
+            synth.GetBitmapPool().AddImage(image);
         }
     }
     ~RubyBitmapPool() override { SetBitmapPoolReferencesAllowed(true); }

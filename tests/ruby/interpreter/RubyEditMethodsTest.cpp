@@ -1,6 +1,7 @@
 // The native methods of RubyEdit and the classes beside it, called from component code on the
 // process's interpreter host: what they send, queue and record.
 #include "ruby/RubyEditClass.h"
+#include "core/SynthWindowLink.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@
 #include "core/CSynth.h"
 #include "core/CTimedEventMIDI.h"
 #include "core/CTimedEventQueue.h"
-#include "core/ComponentEnvironment.h"
+#include "core/FamilyServices.h"
 #include "core/SynthListenerRegistries.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "ruby/CInstRubyEdit.h"
@@ -400,22 +401,22 @@ TEST_F(RubyEditMethodsTest, MouseCaptureSetsAndClearsTheEnginesHolderAndList) {
     ScriptedComponent source(&synth, &module);
     source.AddOutput(ct::kView);
     ConnectComponents(module, source.Out(0), *static_cast<CConnectorIn*>(component->GetInputForLink(0)));
-    const auto& listed = SynthRegistries(synth).GetMouseCaptureComponents();
+    const auto& listed = synth.Listeners().GetMouseCaptureComponents();
     Eval("captureMouse");
-    EXPECT_EQ(SynthMouseCaptureHolder(synth), component);
+    EXPECT_EQ(synth.Window().GetMouseCaptureHolder(), component);
     EXPECT_EQ(listed, std::vector<CInst*>{component});
     EXPECT_EQ(source.captureRequests.size(), 1u);
     // A selector that names no input still takes the capture.
     Eval("captureMouse('none')");
     EXPECT_EQ(source.captureRequests.size(), 1u);
     Eval("releaseMouse");
-    EXPECT_EQ(SynthMouseCaptureHolder(synth), nullptr);
+    EXPECT_EQ(synth.Window().GetMouseCaptureHolder(), nullptr);
     EXPECT_TRUE(listed.empty());
     EXPECT_EQ(source.captureReleases, 1);
     // Removed while it holds the mouse, the component leaves neither behind.
     Eval("captureMouse");
     GetRubyEditRemoval().TakeForDelete(std::move(owned));
-    EXPECT_EQ(SynthMouseCaptureHolder(synth), nullptr);
+    EXPECT_EQ(synth.Window().GetMouseCaptureHolder(), nullptr);
     EXPECT_TRUE(listed.empty());
 }
 

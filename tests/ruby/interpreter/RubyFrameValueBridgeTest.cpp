@@ -14,7 +14,7 @@
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "core/CTimedEventQueue.h"
-#include "core/ComponentEnvironment.h"
+#include "core/FamilyServices.h"
 #include "editor/InstHandle.h"
 #include "modules/CInstExternalDll.h"
 #include "ruby/RubyEditRemoval.h"

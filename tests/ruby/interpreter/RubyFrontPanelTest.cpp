@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "core/CPreferences.h"
-#include "core/ComponentEnvironment.h"
+#include "core/CSynthRuntime.h"
 #include "core/CTimedEventQueue.h"
+#include "core/FamilyServices.h"
 #include "core/ISchematicControlParent.h"
 #include "core/MouseMessage.h"
 #include "core/SynthWindowLink.h"
@@ -259,7 +260,7 @@ TEST_F(RubyFrontPanel, RedrawsAskedWhileTheGuiThreadHoldsTheRedrawMutexReachItLa
          " raise 'and the panel shows it'\nend");
     {
         // As the window holds it while it hands on a mouse action.
-        CSingleLock held(&SynthRedrawMutex(rig.synth), true);
+        CSingleLock held(&rig.synth.GetRuntime().m_redrawMutex, true);
         Send(MouseMessage::LeftDown, 1, 1);
         EXPECT_EQ(rig.root->redraws, 0);
     }

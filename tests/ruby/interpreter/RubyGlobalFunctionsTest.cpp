@@ -15,7 +15,7 @@
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "core/CTimedEventQueue.h"
-#include "core/ComponentEnvironment.h"
+#include "core/FamilyServices.h"
 #include "core/SynthSessionState.h"
 #include "core/SynthWindowLink.h"
 #include "platform/FileUtils.h"
@@ -104,11 +104,11 @@ protected:
                                           [&](CArchive& ar) { component->LoadData(ar, 160); }),
                   0u);
         component->PostRunRuby(true);
-        SynthWindow(synth).SetSchematicWindow(&window);
+        synth.Window().SetSchematicWindow(&window);
     }
     ~RubyGlobalFunctionsTest() override {
         PlaySoundA(nullptr, nullptr, 0);
-        SynthWindow(synth).SetSchematicWindow(nullptr);
+        synth.Window().SetSchematicWindow(nullptr);
         if (guiEvent) ReleaseTimedEventToRuby(std::move(guiEvent), false);
         synth.GetTimedEventQueue().Clear();
         GetRubyEditRemoval().TakeForDelete(std::move(owned));
@@ -176,7 +176,7 @@ TEST_F(RubyGlobalFunctionsTest, MessageBoxWithoutAWindowOrArgumentsPostsNothingA
     EXPECT_EQ(Eval("messageBox 1, 5"), "<TypeError>");
     EXPECT_EQ(Eval("messageBox 1, 'x', :title"), "<TypeError>");
     EXPECT_EQ(Eval("Object.new.send(:messageBox, 'x')"), "<TypeError>");
-    SynthWindow(synth).SetSchematicWindow(nullptr);
+    synth.Window().SetSchematicWindow(nullptr);
     EXPECT_EQ(Eval("messageBox 'x'"), "nil");
     EXPECT_EQ(NextGuiEvent<CTimedEventBase>(), nullptr);
 }
@@ -251,7 +251,7 @@ TEST_F(RubyGlobalFunctionsTest, PlaySoundPlaysWithTheModesFlagsAndStops) {
 
 TEST_F(RubyGlobalFunctionsTest, AMissingSoundIsLookedForInTheSchematicFolderAndANonWaveFilePlaysNothing) {
     Write("songs/beep.wav", ShortWave());
-    SynthSession(synth).SetSchematicPath(CString((folder.Path() + "/songs/song.qms").c_str()));
+    synth.Session().SetSchematicPath(CString((folder.Path() + "/songs/song.qms").c_str()));
     EXPECT_EQ(Eval("playSound 'beep.wav'"), "true");
     EXPECT_EQ(GetLastSoundRequest().sound, (folder.Path() + "/songs/beep.wav").c_str());
     EXPECT_TRUE(GetLastSoundRequest().played);
@@ -260,7 +260,7 @@ TEST_F(RubyGlobalFunctionsTest, AMissingSoundIsLookedForInTheSchematicFolderAndA
     EXPECT_EQ(GetLastSoundRequest().sound, text.c_str());
     EXPECT_FALSE(GetLastSoundRequest().played);
     // Without a schematic folder a missing file is not tried at all.
-    SynthSession(synth).SetSchematicPath(CString());
+    synth.Session().SetSchematicPath(CString());
     EXPECT_EQ(Eval("playSound 'elsewhere.wav'"), "true");
     EXPECT_EQ(GetLastSoundRequest().sound, text.c_str());
 }
@@ -298,9 +298,9 @@ TEST_F(RubyGlobalFunctionsTest, GoalDataNestsFoldersAndListsModuleFilesOnlyInFol
 }
 
 TEST_F(RubyGlobalFunctionsTest, SchematicLocationSplitsTheSchematicPath) {
-    SynthSession(synth).SetSchematicPath("C:\\songs\\demo\\tune.qms");
+    synth.Session().SetSchematicPath("C:\\songs\\demo\\tune.qms");
     EXPECT_EQ(Eval("schematicLocation"), "{:folder=>\"C:\\\\songs\\\\demo\", :filename=>\"tune.qms\"}");
-    SynthSession(synth).SetSchematicPath(CString());
+    synth.Session().SetSchematicPath(CString());
     EXPECT_EQ(Eval("schematicLocation"), "{:folder=>\"\", :filename=>\"\"}");
 }
 

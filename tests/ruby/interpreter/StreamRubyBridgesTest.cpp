@@ -17,7 +17,7 @@
 #include "catalogue/ComponentCreation.h"
 #include "core/CPreferences.h"
 #include "core/CTimedEventQueue.h"
-#include "core/ComponentEnvironment.h"
+#include "core/FamilyServices.h"
 #include "ruby/CTimedEventValue.h"
 #include "ruby/RubyEditRemoval.h"
 #include "ruby/RubyValueConversion.h"
@@ -314,8 +314,8 @@ TEST_F(RubyStreamFrameThreads, FramesArriveWholeWhileBlocksRenderAndTheTimerDeli
             auto request = std::make_unique<CTimedEventValue>(onRequest);
             request->value = RubyFixnum(50 + block);
             request->index = 1;
-            request->time = SynthEventTime(section.synth);
-            SynthPostTimedEvent(section.synth, std::move(request));
+            request->time = section.synth.GetEventTime();
+            section.synth.PostTimedEvent(std::move(request));
             // The next block would take the request itself: every 20th one waits until the timer
             // thread has taken it, which it can only do in the moment between two blocks.
             if (block % 20 == 10) {
