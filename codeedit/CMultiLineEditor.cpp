@@ -15,7 +15,7 @@
 #include "platform/gdiplus/Gdiplus.h"
 #include "window/IDialogService.h"
 
-CMultiLineEditor::CMultiLineEditor(IEmbeddedEditor* owner) : m_owner(owner) {}
+CMultiLineEditor::CMultiLineEditor(IEmbeddedEditor* owner) : m_owner(owner) { AttachToBuffer(&m_buffer); }
 
 CMultiLineEditor::~CMultiLineEditor() {
     m_owner = nullptr;
@@ -25,51 +25,48 @@ CMultiLineEditor::~CMultiLineEditor() {
 }
 
 void CMultiLineEditor::SaveState(CMultiLineStateData& state) const {
-    state = m_state;
-    if (HasWindow()) state.firstVisibleLine = GetTopLine();
+    state.text = GetText();
+    CollectLineFlags(state.lineFlags);
+    state.firstVisibleLine = GetTopLine();
+}
+
+CMultiLineStateData CMultiLineEditor::GetState() const {
+    CMultiLineStateData state;
+    SaveState(state);
+    return state;
 }
 
 void CMultiLineEditor::RestoreState(const CMultiLineStateData& state) {
-    m_state = state;
-    LoadBuffer();
-    if (CWnd* window = GetWindow()) {
-        SetCursorPos(POINT{0, 0});
-        ScrollToLine(m_state.firstVisibleLine);
-        m_state.firstVisibleLine = GetTopLine();
-        window->Invalidate();
-    }
+    SetText(state.text);
+    for (const auto& [line, flags] : state.lineFlags) m_buffer.SetLineFlag(line, LineFlags(flags), true);
+    ScrollToLine(state.firstVisibleLine);
+    if (CWnd* window = GetWindow()) window->Invalidate();
+}
+
+void CMultiLineEditor::SetText(const CString& text) {
+    m_buffer.FreeAll();
+    int endLine = 0, endChar = 0;
+    m_buffer.InsertText(nullptr, 0, 0, text.View(), endLine, endChar);
+    // A loaded text is no edit to undo.
+    m_buffer.ClearUndo();
+    SetCursorPos(POINT{0, 0});
+}
+
+CString CMultiLineEditor::GetText() const { return m_buffer.GetText(); }
+
+void CMultiLineEditor::SetLineFlag(std::int32_t line, std::int32_t flags) {
+    m_buffer.SetLineFlag(line, ~LineFlags(flags), false);
+    m_buffer.SetLineFlag(line, LineFlags(flags), true);
 }
 
 void CMultiLineEditor::Reparse() {
     if (CMultiLineEditorParser* parser = m_owner ? m_owner->GetParser() : nullptr) parser->Parse(*this, m_lines);
 }
 
-void CMultiLineEditor::ClearLineFlags(std::int32_t flags) {
-    for (auto it = m_state.lineFlags.begin(); it != m_state.lineFlags.end();) {
-        it->second &= ~flags;
-        it = it->second == 0 ? m_state.lineFlags.erase(it) : std::next(it);
-    }
-}
-
-void CMultiLineEditor::LoadBuffer() {
-    if (!m_bufferLoaded || m_bufferText != m_state.text) {
-        m_buffer.FreeAll();
-        int endLine = 0, endChar = 0;
-        m_buffer.InsertText(nullptr, 0, 0, m_state.text.View(), endLine, endChar);
-        m_buffer.ClearUndo();
-        m_bufferText = m_state.text;
-        m_bufferLoaded = true;
-    }
-    if (GetTextBuffer() != &m_buffer) AttachToBuffer(&m_buffer);
-    m_buffer.ClearLineFlagAll(~LineFlags(0));
-    for (const auto& [line, flags] : m_state.lineFlags) m_buffer.SetLineFlag(line, LineFlags(flags), true);
-}
-
 void CMultiLineEditor::DrawInto(Gdiplus::Graphics* graphics, const Gdiplus::RectF& pixels, float zoom) {
     if (HasWindow() || !graphics || !(zoom > 0)) return;
     const auto pixel = [](float value) { return LONG(std::lround(std::clamp(value, -1e9f, 1e9f))); };
     const RECT rect{pixel(pixels.X), pixel(pixels.Y), pixel(pixels.X + pixels.Width), pixel(pixels.Y + pixels.Height)};
-    LoadBuffer();
     CDC dc(*graphics);
     CClipScope clip(graphics, pixels, Gdiplus::CombineModeIntersect);
     const bool margin = float(rect.right - rect.left) > zoom * 40 && float(rect.bottom - rect.top) > zoom * 2;
@@ -78,7 +75,6 @@ void CMultiLineEditor::DrawInto(Gdiplus::Graphics* graphics, const Gdiplus::Rect
     if (std::clamp(height, kMinFontHeight, kMaxFontHeight) != GetFontHeight() || GetFontFace() != "Courier New")
         SetFont("Courier New", height);
     SetPaintRect(&rect);
-    ScrollToLine(m_state.firstVisibleLine);
     Paint(dc, rect);
     m_linesBelow = GetTopLine() + GetScreenLines() < GetLineCount();
     SetPaintRect(nullptr);
@@ -91,9 +87,6 @@ void CMultiLineEditor::CollectLineFlags(std::map<std::int32_t, std::int32_t>& fl
 }
 
 void CMultiLineEditor::TakeBufferEdit(bool invalidate) {
-    m_state.text = m_buffer.GetText();
-    m_bufferText = m_state.text;
-    CollectLineFlags(m_state.lineFlags);
     if (m_owner) m_owner->OnCodeChanged();
     if (invalidate) InvalidateLines(GetTopLine(), -1, true);
 }
@@ -201,7 +194,7 @@ void CMultiLineEditor::DrawScrollMarks(Gdiplus::Graphics* graphics, const Gdiplu
         graphics->DrawPolygon(&markPen, points, 3);
     };
     if (m_linesBelow) triangle({right - c - m, bottom - c - m}, {right - m, bottom - c - m}, {right - m - c / 2, bottom - m});
-    if (m_state.firstVisibleLine > 0) triangle({right - c - m, top + m + c}, {right - m, top + m + c}, {right - m - c / 2, top + m});
+    if (GetTopLine() > 0) triangle({right - c - m, top + m + c}, {right - m, top + m + c}, {right - m - c / 2, top + m});
 }
 
 // --- The window
@@ -214,9 +207,8 @@ bool CMultiLineEditor::Create(ISchematicWindow* parent, const Gdiplus::Rect& pix
     const RECT rect{pixels.X, pixels.Y, pixels.X + std::max(pixels.Width, 0), pixels.Y + std::max(pixels.Height, 0)};
     if (!m_window->Create(parentWindow, rect, UINT(controlId))) return false;
     m_windowRect = pixels;
-    // A fresh text: no undo of an earlier edit.
-    m_bufferLoaded = false;
-    LoadBuffer();
+    // No undo of an earlier edit.
+    m_buffer.ClearUndo();
     SetCursorPos(POINT{0, 0});
     return true;
 }
@@ -289,7 +281,7 @@ void CMultiLineEditor::ReplaceText(const CString& text) {
         if (CWnd* window = GetWindow()) window->Invalidate();
         return;
     }
-    m_state.text = text;
+    SetText(text);
     if (m_owner) m_owner->OnCodeChanged();
 }
 
@@ -299,7 +291,6 @@ int CMultiLineEditor::KillFocus() {
     const CMultiLineStateData start = m_startState;
     CMultiLineStateData now;
     SaveState(now);
-    m_state.firstVisibleLine = now.firstVisibleLine;
     return m_owner ? m_owner->OnEditEnd(start, now) : 0;
 }
 
@@ -392,7 +383,7 @@ void CMultiLineEditor::OnEditGoTo() {
 void CMultiLineEditor::OnWindowFocusGained() {
     if (m_focus) return;
     m_focus = true;
-    m_startState = m_state;
+    SaveState(m_startState);
 }
 
 void CMultiLineEditor::OnWindowFocusLost() {

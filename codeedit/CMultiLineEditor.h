@@ -4,7 +4,8 @@
 // and the edit cycle in a child window of the schematic window (focus gained, edits, focus lost)
 // that reports to the owner. The editor is the text kit's editing view over its own buffer; its
 // window paints it and hands it the keys. Without a window it paints through the text kit's view, each line in
-// the colour spans of the last colouring.
+// the colour spans of the last colouring. The buffer holds the text and the line flags; a state
+// is a snapshot of it.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -39,19 +40,26 @@ public:
     CMultiLineEditor(const CMultiLineEditor&) = delete;
     CMultiLineEditor& operator=(const CMultiLineEditor&) = delete;
 
+    // The buffer's text, its lines' flags and the first visible line.
     void SaveState(CMultiLineStateData& state) const;
-    // The window, when there is one, shows the state's text scrolled to its first visible line.
+    // The state's text, only its flags (lines past the text have none) and its first visible line.
     void RestoreState(const CMultiLineStateData& state);
     // Colours the text through the owner's parser; without one the last line lists stay.
     void Reparse();
     // One colour list per line from the last colouring; lines beyond them are drawn plain.
     const std::vector<ColourSpanList>& GetColouredLines() const { return m_lines; }
 
-    const CString& GetText() const { return m_state.text; }
-    void SetLineFlag(std::int32_t line, std::int32_t flags) { m_state.lineFlags[line] = flags; }
-    void ClearLineFlag(std::int32_t line) { m_state.lineFlags.erase(line); }
-    void ClearLineFlags(std::int32_t flags);
-    const CMultiLineStateData& GetState() const { return m_state; }
+    // The whole buffer replaced, its flags and undo record gone, the caret at the start; no edit.
+    void SetText(const CString& text);
+    // The whole buffer, lines joined by CR LF.
+    CString GetText() const;
+    // The line's whole flag word; lines past the text ignore it.
+    void SetLineFlag(std::int32_t line, std::int32_t flags);
+    void ClearLineFlag(std::int32_t line) { SetLineFlag(line, 0); }
+    // These bits off every line.
+    void ClearLineFlags(std::int32_t flags) { m_buffer.ClearLineFlagAll(LineFlags(flags)); }
+    // A snapshot of the editor now (SaveState).
+    CMultiLineStateData GetState() const;
 
     // Without a window: paints the text into a pixel rectangle (rounded to whole pixels) in
     // "Courier New" of height 2 x zoom + 0.5 truncated, the margin shown when the rectangle is wider
@@ -80,7 +88,7 @@ public:
     // The grey marks at the right edge of the box it drew into: a downward triangle at the bottom
     // when lines lie below, an upward one at the top when the first visible line is not the first.
     void DrawScrollMarks(Gdiplus::Graphics* graphics, const Gdiplus::RectF& pixels, float zoom) const;
-    std::int32_t GetFirstVisibleLine() const { return m_state.firstVisibleLine; }
+    std::int32_t GetFirstVisibleLine() const { return GetTopLine(); }
 
     // The window: a hidden child of the schematic window at pixels (its client coordinates), in
     // "Courier New" at the owner's font size; false without a window of the window layer to put it in.
@@ -119,7 +127,8 @@ public:
     int FinishEdit(CInst& owner, ISchematicWindow* window, const CMultiLineStateData& start,
                    const CMultiLineStateData& now);
 
-    // One edit command: the whole text replaced, then the owner is told.
+    // One edit command: the whole text replaced, then the owner is told (with a window, one undo
+    // group).
     void ReplaceText(const CString& text);
     // The edit ends: the owner gets the start state and the state now; 0 when no edit was under way.
     int KillFocus();
@@ -139,22 +148,17 @@ public:
     void OnWindowDestroyed();
 
 private:
-    // The kit's buffer takes the state's text and line flags when they changed.
-    void LoadBuffer();
-    // The state takes the buffer's text and flags after an edit through the kit; the owner is told.
+    // After an edit through the kit: the owner is told.
     void TakeBufferEdit(bool invalidate);
 
     IEmbeddedEditor* m_owner;
     CCrystalTextBuffer m_buffer;
-    CString m_bufferText;
-    bool m_bufferLoaded = false;
     // Inside a paste, cut, undo or redo, which tells the owner once itself.
     bool m_inClipboardEdit = false;
     bool m_modalDialogOpen = false;
     CString m_findText;
     CString m_replaceText;
     bool m_matchCase = false;
-    CMultiLineStateData m_state;
     CMultiLineStateData m_startState;
     std::vector<ColourSpanList> m_lines;
     bool m_linesBelow = false;

@@ -573,12 +573,8 @@ void CInstRubyEdit::RefreshEditorError() {
     const std::int32_t line = GetErrorLine();
     editor.ClearLineFlags(CMultiLineEditor::kErrorLineFlag);
     if (line >= 0) {
-        const std::string_view text = editor.GetText().View();
-        const auto last = static_cast<std::int32_t>(std::count(text.begin(), text.end(), '\n'));
-        const std::int32_t marked = std::min(line, last);
-        const auto found = editor.GetState().lineFlags.find(marked);
-        const std::int32_t flags = found == editor.GetState().lineFlags.end() ? 0 : found->second;
-        editor.SetLineFlag(marked, flags | CMultiLineEditor::kErrorLineFlag);
+        const std::int32_t marked = std::min(line, std::int32_t(editor.GetLineCount() - 1));
+        editor.SetLineFlag(marked, std::int32_t(editor.GetLineFlags(marked)) | CMultiLineEditor::kErrorLineFlag);
     }
     editor.SaveState(m_code);
     IComponentEngine* synth = GetEngine();

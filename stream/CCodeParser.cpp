@@ -49,9 +49,7 @@ void CCodeParser::ParseAs(int kind, CMultiLineEditor& editor, std::vector<Colour
         m_owner.ClearCodeError();
     } else if (const int line = LineOfOffset(text.View(), stop); line >= 0) {
         editor.ClearLineFlags(CMultiLineEditor::kErrorLineFlag);
-        const auto& flags = editor.GetState().lineFlags;
-        const auto found = flags.find(line);
-        editor.SetLineFlag(line, (found == flags.end() ? 0 : found->second) | CMultiLineEditor::kErrorLineFlag);
+        editor.SetLineFlag(line, std::int32_t(editor.GetLineFlags(line)) | CMultiLineEditor::kErrorLineFlag);
         m_owner.SetCodeError();
     }
     lines = SplitColourSpans(text.View(), flat);

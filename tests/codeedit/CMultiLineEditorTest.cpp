@@ -190,6 +190,52 @@ TEST(MultiLineEditorState, AnEmptyBufferSavesAnEmptyTextAndMapAndTheFirstLine) {
     EXPECT_EQ(saved, marked);
 }
 
+// The text and the flags live in the buffer: what the owner reads is what the margin paints.
+TEST(MultiLineEditorState, TheBufferHoldsTheTextAndTheFlagsTheMarginPaints) {
+    struct MarkingParser : CMultiLineEditorParser {
+        void Parse(CMultiLineEditor& editor, std::vector<ColourSpanList>&) override {
+            editor.ClearLineFlags(CMultiLineEditor::kErrorLineFlag);
+            editor.SetLineFlag(1, std::int32_t(editor.GetLineFlags(1)) | CMultiLineEditor::kErrorLineFlag);
+        }
+    };
+    // As the components do: every change reparses.
+    struct ReparsingOwner : Owner {
+        void OnCodeChanged() override {
+            ++changes;
+            editor->Reparse();
+        }
+        CMultiLineEditor* editor = nullptr;
+        int changes = 0;
+    };
+    MarkingParser parser;
+    ReparsingOwner owner;
+    owner.parser = &parser;
+    CMultiLineEditor editor(&owner);
+    owner.editor = &editor;
+
+    editor.SetText("a\nb\rc");
+    EXPECT_EQ(editor.GetText(), "a\r\nb\r\nc");
+    EXPECT_EQ(editor.GetLineCount(), 3);
+    EXPECT_FALSE(editor.Undo()) << "a text set whole is no edit";
+    EXPECT_EQ(owner.changes, 0);
+
+    editor.SetLineFlag(1, std::int32_t(kPlainBookmark) | 4);
+    EXPECT_EQ(editor.GetLineFlags(1), kPlainBookmark | 4);
+    editor.SetLineFlag(1, 4);
+    EXPECT_EQ(editor.GetLineFlags(1), LineFlags(4)) << "the whole word";
+    editor.SetLineFlag(7, 1);
+    EXPECT_EQ(editor.GetState().lineFlags, (std::map<std::int32_t, std::int32_t>{{1, 4}})) << "no line 7";
+    editor.SetText("x\r\ny");
+    EXPECT_TRUE(editor.GetState().lineFlags.empty()) << "a new text has no flags";
+
+    editor.SetCursorPos(POINT{1, 1});
+    editor.TypeText("z");
+    EXPECT_EQ(owner.changes, 1);
+    EXPECT_EQ(editor.GetLineFlags(1), LineFlags(CMultiLineEditor::kErrorLineFlag)) << "the margin's flags";
+    EXPECT_EQ(editor.GetState().lineFlags, (std::map<std::int32_t, std::int32_t>{{1, 1}}));
+    EXPECT_EQ(editor.GetState().text, "x\r\nyz");
+}
+
 namespace {
 
 // A windowless editor edited through the kit's operations, as its window's keys do.

@@ -42,7 +42,7 @@ struct ColouredCode {
         return lines;
     }
     CMultiLineEditor& Editor() { return code->GetDrawingEditor(); }
-    const std::map<std::int32_t, std::int32_t>& Flags() { return Editor().GetState().lineFlags; }
+    std::map<std::int32_t, std::int32_t> Flags() { return Editor().GetState().lineFlags; }
 
     qm::test::StreamSection section;
     CInstStreamCode* code = nullptr;

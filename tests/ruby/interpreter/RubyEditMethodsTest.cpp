@@ -140,7 +140,8 @@ TEST_F(RubyEditMethodsTest, OutputByIndexOrNameFiresAfterTheInputsRunAndAnUnknow
 
 // Switched back on, the code runs as after an edit: init, then ready, and the old watches are gone.
 TEST_F(RubyEditMethodsTest, SwitchedBackOnTheCodeRunsAnewWithInitAndReady) {
-    Make("def init\n ($switch_calls ||= []) << :init\nend\ndef ready\n ($switch_calls ||= []) << :ready\nend");
+    // Line ends as the editor keeps them, so the editor's text is the code's.
+    Make("def init\r\n ($switch_calls ||= []) << :init\r\nend\r\ndef ready\r\n ($switch_calls ||= []) << :ready\r\nend");
     component->SetInterpreterOff(true, false);
     Eval("$switch_calls = []");
     component->SetWatch(CString("n"), CString("1"));
