@@ -51,8 +51,8 @@ ActionRecording::~ActionRecording() = default;
 void ActionRecording::Perform(std::unique_ptr<CAction> action) {
     m_window.m_pointer.hoveredComponent = nullptr;
     // An open rename box keeps its target, unless the edit takes the target away.
-    if (!m_window.IsRenaming()) {
-        m_window.SetRenameTarget(InstHandle(nullptr), -1);
+    if (!m_window.GetRenaming().IsOpen()) {
+        m_window.GetRenaming().SetTarget(InstHandle(nullptr), -1);
         m_window.m_renaming.SetMarked(false);
     }
     // The recovery save is writing the schematic: the edit waits for it rather than being lost.
@@ -98,7 +98,7 @@ void ActionRecording::Perform(std::unique_ptr<CAction> action) {
         }
     }
     modifier.SetModified(m_undoStack.IsModified());
-    if (m_window.IsRenaming() && !m_window.IsInShownModule(m_window.m_renaming.GetTarget().Get())) m_window.m_renaming.Cancel();
+    if (m_window.GetRenaming().IsOpen() && !m_window.IsInShownModule(m_window.m_renaming.GetTarget().Get())) m_window.m_renaming.Cancel();
     for (CAction* done : pushed) done->RestoreWirelessTypes(true, false, false);
     for (CAction* done : pushed) done->RefreshAfter(true, false, false);
     if (synth) synth->RefreshEngine(original->AffectsStreamCode(), false, true);
@@ -108,7 +108,7 @@ void ActionRecording::Perform(std::unique_ptr<CAction> action) {
         else m_window.RedrawNow();
     }
     m_recording = false;
-    m_window.RestartRecoverySave();
+    m_window.GetRecoverySave().Restart();
 }
 
 void ActionRecording::PerformQueued() {
@@ -127,7 +127,7 @@ void ActionRecording::UpdateHover(POINT point) {
     if (index < 0) {
         if (m_hoveredPosition < 0) return;
         SetHoveredButton(RectF(), -1);
-        m_window.EraseAutoLinkProposals();
+        m_window.GetAutoLinking().EraseProposals();
         m_window.m_autoLink.SetProposals({});
         m_window.RebuildBackBuffer();
         m_window.RedrawSelection();
@@ -138,7 +138,7 @@ void ActionRecording::UpdateHover(POINT point) {
     SetHoveredButton(modifier.SchematicToWindow(modifier.GetActionButtonRect(index)), index);
     const int code = modifier.GetActionCode(index);
     const std::size_t shown = m_window.m_autoLink.GetProposals().size();
-    m_window.EraseAutoLinkProposals();
+    m_window.GetAutoLinking().EraseProposals();
     m_window.m_autoLink.SetProposals(code == 4 ? modifier.LinkSelected() : std::vector<ConnectorPair>{});
     if (m_window.m_autoLink.GetProposals().size() != shown || code == 5) {
         m_window.RedrawSelection();
@@ -163,8 +163,8 @@ bool ActionRecording::RunEntry(int index) {
         case 1:
             if (selection.empty()) return false;
             m_window.RedrawNow();
-            m_window.SetRenameTarget(selection.front(), -1);
-            m_window.StartRename();
+            m_window.GetRenaming().SetTarget(selection.front(), -1);
+            m_window.GetRenaming().Start();
             return true;
         case 2:
             return m_window.MoveIntoSelectedModule();
@@ -175,7 +175,7 @@ bool ActionRecording::RunEntry(int index) {
             return true;
         case 4:
             if (selection.size() < 2) return false;
-            m_window.LinkSelectedByAction();
+            m_window.GetAutoLinking().LinkSelectedByAction();
             return true;
         case 5: {
             if (!m_window.m_toolboxModel) return false;

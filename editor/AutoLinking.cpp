@@ -49,7 +49,7 @@ void AutoLinking::Start() {
     m_timer = 0;
     m_blinkCount = 0;
     if (preferences.m_autoComplete) StartTimer();
-    const SelectionMoveGesture* move = m_window.GetSelectionMove();
+    const SelectionMoveGesture* move = m_window.GetGestures().GetSelectionMove();
     const std::vector<InstHandle>& dragged = move && !move->GetDragged().empty() ? move->GetDragged() : m_window.GetModifier().GetSelection();
     std::vector<ConnectorPair> proposals = m_window.GetModifier().GetAutoLinkProposals(dragged);
     if (proposals != m_proposals) {

@@ -13,24 +13,24 @@ DWORD CSchematicDropTarget::OnDragEnter(const IDropData& data, DWORD keyState, P
     m_keyState = 0;
     m_point = POINT{kNoPoint, kNoPoint};
     m_effect = DROPEFFECT_NONE;
-    return m_window.OnDragEnter(data, keyState, point);
+    return m_window.GetFileDrop().OnDragEnter(data, keyState, point);
 }
 
 DWORD CSchematicDropTarget::OnDragOver(const IDropData& data, DWORD keyState, POINT point) {
     if (keyState == m_keyState && point.x == m_point.x && point.y == m_point.y) return m_effect;
-    m_effect = m_window.OnDragOver(data, keyState, point);
+    m_effect = m_window.GetFileDrop().OnDragOver(data, keyState, point);
     m_keyState = keyState;
     m_point = point;
     return m_effect;
 }
 
-void CSchematicDropTarget::OnDragLeave() { m_window.OnDragLeave(); }
+void CSchematicDropTarget::OnDragLeave() { m_window.GetFileDrop().OnDragLeave(); }
 
 bool CSchematicDropTarget::OnDrop(const IDropData& data, DWORD effect, POINT point) {
-    return m_window.OnDrop(data, effect, point);
+    return m_window.GetFileDrop().OnDrop(data, effect, point);
 }
 
-bool CSchematicDropTarget::TakesDraggedData(POINT point) const { return m_window.TakesDraggedData(point); }
+bool CSchematicDropTarget::TakesDraggedData(POINT point) const { return m_window.GetFileDrop().TakesDraggedData(point); }
 
 std::unique_ptr<IDropTargetRegistration> MakeDropTargetRegistration(CSchematicWnd& window) {
     return std::make_unique<CSchematicDropTarget>(window);

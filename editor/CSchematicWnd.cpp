@@ -73,12 +73,12 @@ RECT RoundedWindowRect(const RectF& r) {
 }  // namespace
 
 CSchematicWnd::CSchematicWnd()
-    : m_modifier(std::make_unique<CSchematicModifier>(this)), m_dropTarget(MakeDropTargetRegistration(*this)) {
+    : m_modifier(std::make_unique<CSchematicModifier>(this)) {
     m_hover.SetToolTip(MakeToolTip(*this));
 }
 
 CSchematicWnd::~CSchematicWnd() {
-    DropGesture();
+    m_gestures.Drop();
     CSynth* synth = m_modifier->GetSynth();
     if (IsEditingEnvironment()) {
         m_timers.Stop(WindowTimers::kGui);
@@ -107,7 +107,7 @@ void CSchematicWnd::CreateChild(void* parent, int width, int height) {
 
 int CSchematicWnd::OnCreate(LPCREATESTRUCT createStruct) {
     if (CWnd::OnCreate(createStruct) == -1) return -1;
-    m_dropTarget->Register();
+    m_fileDrop.Register();
     if (IsEditingEnvironment()) m_timers.Start(WindowTimers::kCodeCheck);
     m_timers.Start(WindowTimers::kGui);
     m_timers.Start(WindowTimers::kAnimation);
@@ -115,10 +115,10 @@ int CSchematicWnd::OnCreate(LPCREATESTRUCT createStruct) {
 }
 
 void CSchematicWnd::OnDestroy() {
-    DropGesture();
+    m_gestures.Drop();
     m_renaming.Close();
-    GetToolTip().DestroyWindow();
-    m_dropTarget->Revoke();
+    m_hover.GetToolTip().DestroyWindow();
+    m_fileDrop.Revoke();
     m_timers.Forget();
     CWnd::OnDestroy();
 }
@@ -145,12 +145,12 @@ RECT CSchematicWnd::GetClientRect() {
 
 bool CSchematicWnd::PaintHeldBack() const {
     if (!IsEditingEnvironment() || m_paint.force) return false;
-    return MovingSelectionOffToolbox() ||
+    return m_gestures.MovingSelectionOffToolbox() ||
            (GetInteractionState() >= 3 && GetInteractionState() <= 12) || m_pointer.capturedComponent || m_paint.suppress;
 }
 
 bool CSchematicWnd::RendersModuleBufferAgain() const {
-    return !(MovingSelectionOffToolbox() ||
+    return !(m_gestures.MovingSelectionOffToolbox() ||
              (GetInteractionState() >= 3 && GetInteractionState() <= kPanelRubberBand));
 }
 
@@ -187,8 +187,8 @@ void CSchematicWnd::PaintTo(Graphics* target, const Rect* area) {
     const RectF whole(0, 0, REAL(client.right), REAL(client.bottom));
     if (!target) return;
     // Painted anyway: no repaint is asked for.
-    if (GestureModuleIsGone()) DropGesture();
-    if (m_panPicture) {
+    if (m_gestures.ModuleIsGone()) m_gestures.Drop();
+    if (m_gestures.GetPanPicture()) {
         DrawPanPicture(target, whole);
         return;
     }
@@ -206,7 +206,7 @@ void CSchematicWnd::PaintTo(Graphics* target, const Rect* area) {
     }
     const bool movingSelection = GetInteractionState() == kMovingSelection;
     if (movingSelection) schematic_engine::SetPanelPictureRefresh(synth, false);
-    if (SchematicGesture* gesture = GetGesture()) gesture->PaintOverlay(target, SchematicGesture::Layer::kUnderSelection);
+    if (SchematicGesture* gesture = m_gestures.Get()) gesture->PaintOverlay(target, SchematicGesture::Layer::kUnderSelection);
     const bool shade = !IsEmptyRect(m_recording.GetHoveredRect()) && m_recording.GetHoveredPosition() == 3 && !m_modifier->AllSelectedAreModules();
     m_modifier->DrawSelectionOverlay(target, whole, GetInteractionState() != kRubberBand, shade, !movingSelection);
     if (movingSelection) schematic_engine::SetPanelPictureRefresh(synth, true);
@@ -219,10 +219,10 @@ void CSchematicWnd::DrawPanPicture(Graphics* target, const RectF& area) {
     const PointF offset = m_modifier->GetScrollOffset();
     const REAL x = std::max(offset.X, 0.0f);
     const REAL y = std::max(offset.Y, 0.0f);
-    const REAL width = std::min(area.Width, REAL(m_panPicture->GetWidth()) - x);
-    const REAL height = std::min(area.Height, REAL(m_panPicture->GetHeight()) - y);
+    const REAL width = std::min(area.Width, REAL(m_gestures.GetPanPicture()->GetWidth()) - x);
+    const REAL height = std::min(area.Height, REAL(m_gestures.GetPanPicture()->GetHeight()) - y);
     if (width > kFloatEpsilon && height > kFloatEpsilon) {
-        std::unique_ptr<Bitmap> part(m_panPicture->Clone(RectF(x, y, width, height), PixelFormat32bppPARGB));
+        std::unique_ptr<Bitmap> part(m_gestures.GetPanPicture()->Clone(RectF(x, y, width, height), PixelFormat32bppPARGB));
         if (part) target->DrawImage(part.get(), 0.0f, 0.0f);
     }
 }
@@ -231,17 +231,17 @@ void CSchematicWnd::DrawOverlays(Graphics* target) {
     if (!IsEditingEnvironment()) return;
     m_recording.DrawHoveredButton(target);
     // One overlay: the gesture's own, else the first hover mark that applies.
-    SchematicGesture* gesture = GetGesture();
+    SchematicGesture* gesture = m_gestures.Get();
     if (gesture && gesture->HasOverlay()) {
         gesture->PaintOverlay(target, SchematicGesture::Layer::kOverSelection);
     } else if (m_readouts.IsConnectorHovered()) {
-        DrawConnectorHoverOverlay(target);
+        m_readouts.DrawConnectorHoverOverlay(target);
     } else if (m_readouts.IsLinkHovered()) {
-        DrawLinkHoverOverlay(target);
+        m_readouts.DrawLinkHoverOverlay(target);
     } else if (m_renaming.IsMarked()) {
-        DrawNameMark(target, false);
+        m_renaming.DrawMark(target, false);
     }
-    DrawAutoLinkOverlay(target);
+    m_autoLink.Draw(target);
 }
 
 void CSchematicWnd::RedrawNow() {
@@ -250,7 +250,7 @@ void CSchematicWnd::RedrawNow() {
     const auto redrawLock = schematic_engine::LockRedraw(synth);
     RECT client{};
     CWnd::GetClientRect(&client);
-    if (m_panPicture) {
+    if (m_gestures.GetPanPicture()) {
         RedrawRect(Rect(0, 0, client.right, client.bottom));
     } else {
         CClientDC dc(this);
@@ -381,7 +381,7 @@ void CSchematicWnd::RedrawComponentEdges(CInst* component, bool limit) {
 void CSchematicWnd::RedrawSelection() {
     const RECT r = RoundedWindowRect(GetSelectionWindowRect(true));
     RedrawRect(Rect(r.left, r.top, r.right - r.left, r.bottom - r.top));
-    RedrawAutoLinkProposals();
+    m_autoLink.RedrawProposals();
 }
 
 RectF CSchematicWnd::GetSelectionWindowRect(bool withLinks) {
@@ -397,21 +397,21 @@ void CSchematicWnd::StopGuiTimer() { m_timers.Stop(WindowTimers::kGui); }
 void CSchematicWnd::OnTimer(UINT_PTR id) {
     CSynth* synth = m_modifier->GetSynth();
     switch (id) {
-        case kGuiTimer:
+        case WindowTimers::kIds[WindowTimers::kGui]:
             schematic_engine::RunGuiTimer(synth);
             break;
-        case kAnimationTimer: {
+        case WindowTimers::kIds[WindowTimers::kAnimation]: {
             m_readouts.Animate();
             m_hover.CheckToolTip();
             schematic_engine::TickRedrawTimerListeners(synth);
             break;
         }
-        case kCodeCheckTimer:
+        case WindowTimers::kIds[WindowTimers::kCodeCheck]:
             m_timers.Stop(WindowTimers::kCodeCheck);
             schematic_engine::CheckCodeFault(synth);
             m_timers.Start(WindowTimers::kCodeCheck);
             break;
-        case kRecoverySaveTimer:
+        case RecoverySave::kTimer:
             m_recoverySave.Run();
             // Edits made while the save ran were held back; they now count as unsaved.
             m_recording.PerformQueued();
@@ -472,7 +472,7 @@ BOOL CSchematicWnd::PreTranslateMessage(MSG* msg) {
             return TRUE;
         }
     }
-    GetToolTip().RelayEvent(*msg);
+    m_hover.GetToolTip().RelayEvent(*msg);
     return CWnd::PreTranslateMessage(msg);
 }
 
@@ -508,21 +508,18 @@ bool CSchematicWnd::IsInShownModule(const CInst* component) const {
 }
 
 void CSchematicWnd::ForgetRemovedComponents() {
-    if (!m_pointer.hoveredComponent && !m_pointer.capturedComponent && !m_fileDrag.target) return;
+    if (!m_pointer.hoveredComponent && !m_pointer.capturedComponent && !m_fileDrop.GetDragTarget()) return;
     bool hovered = false, captured = false, target = false;
     if (CInstCustom* module = m_modifier->GetShownModule()) {
         for (const auto& component : module->GetContents().GetComponents()) {
             hovered |= component.get() == m_pointer.hoveredComponent;
             captured |= component.get() == m_pointer.capturedComponent;
-            target |= component.get() == m_fileDrag.target;
+            target |= component.get() == m_fileDrop.GetDragTarget();
         }
     }
     if (!hovered) m_pointer.hoveredComponent = nullptr;
     if (!captured) m_pointer.capturedComponent = nullptr;
-    if (!target) {
-        m_fileDrag.target = nullptr;
-        m_fileDrag.handled = false;
-    }
+    if (!target) m_fileDrop.ForgetTarget();
 }
 
 CInst* CSchematicWnd::InnerAreaHit(PointF point) const {
@@ -564,16 +561,16 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
         ForgetRemovedComponents();
     }
     if (m_pointer.capturedComponent) {
-        GetToolTip().Hide();
+        m_hover.GetToolTip().Hide();
         InstHandle(m_pointer.capturedComponent).SendMoveCaptured(p, zoom);
         ForgetRemovedComponents();
         return;
     }
-    bool gestureMove = IsEditingEnvironment() && GetGesture();
-    if (gestureMove && GestureModuleIsGone()) CancelGesture();
-    if (SchematicGesture* gesture = gestureMove ? GetGesture() : nullptr) {
+    bool gestureMove = IsEditingEnvironment() && m_gestures.Get();
+    if (gestureMove && m_gestures.ModuleIsGone()) m_gestures.Cancel();
+    if (SchematicGesture* gesture = gestureMove ? m_gestures.Get() : nullptr) {
         gesture->Move(m_pointer.previousPoint, point, flags);
-        m_endedGesture.reset();
+        m_gestures.ForgetEnded();
     }
     if (gestureMove) {
         m_hover.Update(point);
@@ -581,10 +578,10 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
     }
     SendMoveToInnerArea(p);
     if (IsEditingEnvironment()) {
-        UpdateActionListHover(point);
-        if (GetInteractionState() == kIdle || GetInteractionState() == kLinkDrag) UpdateConnectorHover(point);
-        UpdateLinkHover(point);
-        UpdateNameHover(point);
+        m_recording.UpdateHover(point);
+        if (GetInteractionState() == kIdle || GetInteractionState() == kLinkDrag) m_readouts.UpdateConnectorHover(point);
+        m_readouts.UpdateLinkHover(point);
+        m_renaming.UpdateHover(point);
     }
     m_hover.Update(point);
 }
@@ -667,14 +664,14 @@ void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
         if (synth) SynthWindow(*synth).ReleaseMouseCaptures();
     } else if (m_recording.ReleaseButton(ranActionEntry)) {
         if (ranActionEntry) m_pointer.skipNextDoubleClick = true;
-    } else if (IsEditingEnvironment() && (EndPanelGesture(point, flags) || ReleaseGesture(point, flags))) {
+    } else if (IsEditingEnvironment() && (m_panelLayout.EndPanelGesture(point, flags) || m_gestures.Release(point, flags))) {
     } else if (GetInteractionState() == kIdle) {
         if (CInst* inner = InnerAreaHit(p)) {
             InstHandle(inner).SendLUp(p, zoom);
             ForgetRemovedComponents();
         }
     }
-    if (!ranActionEntry) DropAutoLinkProposals();
+    if (!ranActionEntry) m_autoLink.DropProposals();
     m_pointer.leftButtonDown = false;
     m_hover.Update(point);
     Default();
@@ -693,7 +690,7 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
     const float zoom = m_modifier->GetZoom();
     InstHandle hit(nullptr);
     const bool found = GetInteractionState() == kIdle && m_modifier->HitTestComponent(p, hit);
-    if (found && IsEditingEnvironment() && PanelDoubleClick(point, flags, hit)) return;
+    if (found && IsEditingEnvironment() && m_panelLayout.PanelDoubleClick(point, flags, hit)) return;
     if (found && hit.HitTest(p, zoom) && (IsEditingEnvironment() || hit.IsEnterableModule())) {
         if (!m_pointer.capturedComponent) m_pointer.capturedComponent = hit.Get();
         hit.SendLDown(p, zoom);
@@ -723,8 +720,8 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
 void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
     m_hover.DismissToolTip();
     if (m_focusReturnWindow) ::SetFocus(m_focusReturnWindow);
-    if (IsEditingEnvironment() && MovingSelectionOffToolbox()) {
-        AcceptAutoLinkProposals();
+    if (IsEditingEnvironment() && m_gestures.MovingSelectionOffToolbox()) {
+        m_autoLink.AcceptProposals();
         Default();
         return;
     }
@@ -735,10 +732,10 @@ void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
         const float zoom = m_modifier->GetZoom();
         InstHandle hit(nullptr);
         if (m_modifier->HitTestComponent(p, hit)) {
-            GetToolTip().Hide();
+            m_hover.GetToolTip().Hide();
             // PENDING(connector editor): a connector whose type the user may change opens the
             // connector editor window.
-            if (IsEditingEnvironment() && PanelContextMenu(point, hit)) {
+            if (IsEditingEnvironment() && m_panelLayout.PanelContextMenu(point, hit)) {
             } else if (hit.HitTest(p, zoom) && (IsEditingEnvironment() || hit.IsEnterableModule())) {
                 if (!m_pointer.capturedComponent) m_pointer.capturedComponent = hit.Get();
                 hit.SendRDown(p, zoom);
@@ -765,7 +762,7 @@ void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
 
 void CSchematicWnd::OnRButtonUp(UINT flags, POINT point) {
     (void)flags;
-    if (GetInteractionState() == kPanning) EndPan();
+    if (GetInteractionState() == kPanning) m_gestures.EndPan();
     ForgetRemovedComponents();
     if (m_pointer.capturedComponent) {
         InstHandle(m_pointer.capturedComponent).SendRUp(SchematicPointOf(point), m_modifier->GetZoom());
@@ -900,32 +897,6 @@ void CSchematicWnd::OnMouseLeave() {
     m_pointer.hoveredComponent = nullptr;
 }
 
-bool CSchematicWnd::RouteDragOver(const IDropData* data, PointF point) {
-    ForgetRemovedComponents();
-    const float zoom = m_modifier->GetZoom();
-    if (HasChildWindow() || GetInteractionState() != kIdle || !data || !data->HasFileList()) {
-        if (m_fileDrag.target && m_fileDrag.handled) InstHandle(m_fileDrag.target).SendDragLeave(point, zoom, {});
-        m_fileDrag.handled = false;
-        m_fileDrag.target = nullptr;
-        return false;
-    }
-    InstHandle hit(nullptr);
-    if (!m_modifier->HitTestComponent(point, hit)) return m_fileDrag.handled;
-    const std::vector<CString> files = GetDroppedFileNames(*data);
-    if (hit.Get() != m_fileDrag.target) {
-        if (m_fileDrag.target && m_fileDrag.handled) InstHandle(m_fileDrag.target).SendDragLeave(point, zoom, files);
-        ForgetRemovedComponents();
-        m_fileDrag.target = hit.Get();
-        m_fileDrag.handled = false;
-    }
-    if (m_fileDrag.target) {
-        const bool handled = InstHandle(m_fileDrag.target).SendDragOver(point, zoom, files);
-        ForgetRemovedComponents();
-        m_fileDrag.handled = m_fileDrag.target && handled;
-    }
-    return m_fileDrag.handled;
-}
-
 UINT_PTR CSchematicWnd::ShowContextMenu(POINT point, CMenu& menu) {
     m_pointer.leftButtonDown = false;
     m_pointer.capturedComponent = nullptr;
@@ -934,12 +905,6 @@ UINT_PTR CSchematicWnd::ShowContextMenu(POINT point, CMenu& menu) {
     ClientToScreen(&point);
     return UINT_PTR(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, this));
 }
-
-std::vector<CString> CSchematicWnd::GetDroppedFileNames(const IDropData& data) { return ::GetDroppedFileNames(data); }
-
-// --- State set by the editor's gestures
-
-void CSchematicWnd::SetPanPicture(std::unique_ptr<Bitmap> picture) { m_panPicture = std::move(picture); }
 
 // --- Recorded changes and module steps
 
@@ -965,56 +930,7 @@ void CSchematicWnd::RepaintToolbox() {
 
 std::unique_ptr<IEditorWindow> MakeSchematicEditorWindow() { return std::make_unique<CSchematicWnd>(); }
 
-// --- The gesture under way
-
-namespace {
-
-
-}  // namespace
-
-CSchematicWnd::InteractionState CSchematicWnd::GetInteractionState() const {
-    return m_gesture && m_gestureShown ? m_gesture->Kind() : kIdle;
-}
-
-void CSchematicWnd::SetInteractionState(InteractionState state) {
-    DropGesture();
-    m_gesture = MakeGestureOfState(*this, state);
-    if (!m_gesture) return;
-    m_gestureShown = true;
-    m_gestureModule = m_modifier->GetShownModule();
-}
-
-void CSchematicWnd::BeginGesture(std::unique_ptr<SchematicGesture> gesture, POINT point, UINT flags) {
-    DropGesture();
-    m_endedGesture.reset();
-    m_gesture = std::move(gesture);
-    m_gestureShown = false;
-    m_gestureModule = m_modifier->GetShownModule();
-    m_gesture->Press(point, flags);
-    if (m_gesture) m_gestureShown = true;
-}
-
-void CSchematicWnd::ShowGestureUnderWay() {
-    if (m_gesture) m_gestureShown = true;
-}
-
-void CSchematicWnd::EndGesture() { m_endedGesture = std::move(m_gesture); }
-
-void CSchematicWnd::DropGesture() {
-    if (!m_gesture) return;
-    const std::unique_ptr<SchematicGesture> gesture = std::move(m_gesture);
-    gesture->Cancel();
-}
-
-void CSchematicWnd::CancelGesture() {
-    if (!m_gesture) return;
-    DropGesture();
-    if (m_hWnd) InvalidateRect(nullptr, FALSE);
-}
-
-bool CSchematicWnd::GestureModuleIsGone() const { return m_gesture && m_modifier->GetShownModule() != m_gestureModule; }
-
 void CSchematicWnd::OnCaptureChanged(CWnd* window) {
-    if (!m_pointer.releasingCapture) CancelGesture();
+    if (!m_pointer.releasingCapture) m_gestures.Cancel();
     CWnd::OnCaptureChanged(window);
 }

@@ -1,6 +1,8 @@
-// Components the editor makes at a point: by type id (letter shortcuts), for a connector type (a
-// link dropped on empty space with Ctrl), and the recording of what was made as one drop.
+#include "editor/ComponentInsertion.h"
+
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 
 #include "core/CSynth.h"
 #include "editor/CSchematicWnd.h"
@@ -39,61 +41,65 @@ bool IsUnliftedEdit(int type) { return type == 11 || type == 29 || type == 88 ||
 
 }  // namespace
 
-int CSchematicWnd::ComponentTypeForConnectorType(ConnectorTypeId type) {
+int ComponentInsertion::ComponentTypeForConnectorType(ConnectorTypeId type) {
     for (const ConnectorComponent& entry : kConnectorComponents)
         if (entry.connectorType == type) return entry.code;
     return 0;
 }
 
-InstHandle CSchematicWnd::InsertComponentAt(PointF p, int code, CInstCustom* target) {
-    const float z = m_modifier->GetZoom();
+InstHandle ComponentInsertion::InsertComponentAt(PointF p, int code, CInstCustom* target) {
+    CSchematicModifier& model = m_window.GetModifier();
+    IToolboxModel* toolbox = m_window.GetToolboxModel();
+    const float z = model.GetZoom();
     if (code > 0) {
         const float lift = std::min(IsUnliftedEdit(code) ? 0.0f : 2 * z, p.Y);
-        return m_modifier->AddPrimitive(PointF(p.X, p.Y - lift), std::int16_t(code), target);
+        return model.AddPrimitive(PointF(p.X, p.Y - lift), std::int16_t(code), target);
     }
     if (code == 0) return InstHandle(nullptr);
     const int t = -code;
     if (t == 7 || t == 51) {
-        const InstHandle made = m_modifier->AddPrimitive(p, kRubyType, target);
+        const InstHandle made = model.AddPrimitive(p, kRubyType, target);
         made.SetConnectorType(0, ConnectorTypeId(t));
         return made;
     }
     if (t > kOutputPortCode) {
-        const CInstCustom* shown = m_modifier->GetShownModule();
+        const CInstCustom* shown = model.GetShownModule();
         if (!shown || !shown->GetParent()) return InstHandle(nullptr);
-        const InstHandle made = m_modifier->AddPrimitive(p, kOutputPortType, target);
+        const InstHandle made = model.AddPrimitive(p, kOutputPortType, target);
         made.SetConnectorType(0, ConnectorTypeId(t - kOutputPortCode));
         return made;
     }
-    if (!m_toolboxModel) return InstHandle(nullptr);
+    if (!toolbox) return InstHandle(nullptr);
     const auto* entry = std::find_if(std::begin(kSystemModules), std::end(kSystemModules),
                                      [t](const SystemModule& m) { return m.connectorType == t; });
     if (entry == std::end(kSystemModules)) return InstHandle(nullptr);
-    const CGOToolboxItem* item = m_toolboxModel->FindSystemModuleItem(entry->caption);
+    const CGOToolboxItem* item = toolbox->FindSystemModuleItem(entry->caption);
     if (!item) return InstHandle(nullptr);
-    return m_modifier->AddToolboxItem(PointF(p.X + z, p.Y - z), item, target);
+    return model.AddToolboxItem(PointF(p.X + z, p.Y - z), item, target);
 }
 
-void CSchematicWnd::RecordInsertedItems(const std::vector<InstHandle>& items) {
+void ComponentInsertion::RecordInsertedItems(const std::vector<InstHandle>& items) {
     if (items.empty()) return;
+    CSchematicModifier& model = m_window.GetModifier();
+    IToolboxModel* toolbox = m_window.GetToolboxModel();
     // The drop puts them back in when it applies.
-    RemovedComponents dropped = m_modifier->RemoveComponents(items);
-    PerformAction(GetActionFactory().DropItems(m_modifier.get(), PointF(0, 0), std::move(dropped)));
-    m_modifier->ClearSelection(true);
-    for (const InstHandle& item : items) m_modifier->SetSelected(item, true);
-    if (m_toolboxModel)
+    RemovedComponents dropped = model.RemoveComponents(items);
+    m_window.PerformAction(m_window.GetActionFactory().DropItems(&model, PointF(0, 0), std::move(dropped)));
+    model.ClearSelection(true);
+    for (const InstHandle& item : items) model.SetSelected(item, true);
+    if (toolbox)
         for (const InstHandle& item : items)
-            if (!item.IsEnterableModule()) m_toolboxModel->AddRecentPrimitive(item.GetTypeId());
-    RedrawNow();
-    m_modifier->RefreshNavStrip(false);
-    RepaintToolbox();
+            if (!item.IsEnterableModule()) toolbox->AddRecentPrimitive(item.GetTypeId());
+    m_window.RedrawNow();
+    model.RefreshNavStrip(false);
+    m_window.RepaintToolbox();
 }
 
-InstHandle CSchematicWnd::CreateComponentForConnector(PointF end, float zoom, ConnectorTypeId type,
+InstHandle ComponentInsertion::CreateComponentForConnector(PointF end, float zoom, ConnectorTypeId type,
                                                       const CString& description, bool shift) {
     const int code = shift ? -kOutputPortCode - type : ComponentTypeForConnectorType(type);
     if (code == 0) return InstHandle(nullptr);
-    const PointF at = m_modifier->WindowToSchematic(end);
+    const PointF at = m_window.GetModifier().WindowToSchematic(end);
     const InstHandle made = InsertComponentAt(PointF(at.X, at.Y - zoom), code);
     if (made.IsEmpty()) return made;
     if (!description.IsEmpty()) made.SetLabel(description);

@@ -27,8 +27,8 @@ void CSchematicWnd::ApplyConnectorCommand(CInst& component, int connector, const
     } else if (command.Find("*Add") >= 0) {
         action = GetActionFactory().AddConnector(context, handle, connector);
     } else if (command == "*Name") {
-        SetRenameTarget(handle, connector);
-        StartRename();
+        m_renaming.SetTarget(handle, connector);
+        m_renaming.Start();
         return;
     } else if (command == "*MoveUp" || command == "*MoveDn") {
         const bool up = command == "*MoveUp";

@@ -1,5 +1,3 @@
-// Files, text and pictures dragged onto the schematic window from other programs: handed to the
-// component under the pointer when it takes them, else (editor only) made into components.
 #include "editor/FileDrop.h"
 
 #include <cstdint>
@@ -11,6 +9,7 @@
 #include "core/CSharedBitmap.h"
 #include "editor/CModule.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/IDropTargetRegistration.h"
 #include "editor/IToolboxModel.h"
 #include "editor/SchematicWindowEngine.h"
 #include "modules/CInstCustom.h"
@@ -55,11 +54,11 @@ const DroppedExtension* FindDroppedExtension(const CString& path) {
 bool OffersInsertableData(const IDropData& data) { return data.HasFileList() || data.HasText() || data.HasBitmap(); }
 
 bool InsertTextEdit(CSchematicWnd& window, PointF point, const CString& text) {
-    const InstHandle made = window.InsertComponentAt(point, CInstMultiLineEdit::kTypeId);
+    const InstHandle made = window.GetInsertion().InsertComponentAt(point, CInstMultiLineEdit::kTypeId);
     if (made.IsEmpty()) return false;
     if (auto* edit = dynamic_cast<CInstMultiLineEdit*>(made.Get())) edit->SetText(text, edit->NextTriggerId());
     made.SetSize(kTextEditWidth, kTextEditHeight);
-    window.RecordInsertedItems({made});
+    window.GetInsertion().RecordInsertedItems({made});
     return true;
 }
 
@@ -77,7 +76,7 @@ bool InsertPictureModule(CSchematicWnd& window, const CGOToolboxItem* item, Poin
         made.RemoveFromModule();
         return false;
     }
-    window.RecordInsertedItems({made});
+    window.GetInsertion().RecordInsertedItems({made});
     return true;
 }
 
@@ -101,99 +100,133 @@ bool FitModuleToPicture(CInstCustom& module, const CSharedBitmap* holder) {
     return true;
 }
 
-bool CSchematicWnd::TakesDraggedData(POINT point) const {
+FileDrop::FileDrop(CSchematicWnd& window) : m_window(window), m_registration(MakeDropTargetRegistration(window)) {}
+
+FileDrop::~FileDrop() = default;
+
+bool FileDrop::Register() { return m_registration->Register(); }
+
+void FileDrop::Revoke() { m_registration->Revoke(); }
+
+bool FileDrop::TakesDraggedData(POINT point) const {
     // A plug-in refuses drops on empty space whatever they carry, so only a drag over a
     // component is worth reading.
     if (!IsPluginRunMode()) return true;
     InstHandle hit(nullptr);
-    return m_modifier->HitTestComponent(SchematicPointOf(point), hit);
+    return m_window.GetModifier().HitTestComponent(m_window.SchematicPointOf(point), hit);
 }
 
-DWORD CSchematicWnd::OnDragEnter(const IDropData& data, DWORD keyState, POINT point) {
-    m_fileDrag.files = GetDroppedFileNames(data);
+DWORD FileDrop::OnDragEnter(const IDropData& data, DWORD keyState, POINT point) {
+    m_files = ::GetDroppedFileNames(data);
     return OnDragOver(data, keyState, point);
 }
 
-DWORD CSchematicWnd::OnDragOver(const IDropData& data, DWORD, POINT point) {
-    const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
-    if (RouteDragOver(&data, SchematicPointOf(point))) return DROPEFFECT_COPY;
+DWORD FileDrop::OnDragOver(const IDropData& data, DWORD, POINT point) {
+    const auto lock = schematic_engine::LockRedraw(m_window.GetModifier().GetSynth());
+    if (RouteDragOver(&data, m_window.SchematicPointOf(point))) return DROPEFFECT_COPY;
     if (!IsEditingEnvironment()) return DROPEFFECT_NONE;
     return OffersInsertableData(data) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
 }
 
-void CSchematicWnd::OnDragLeave() {
-    const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
-    ForgetRemovedComponents();
-    if (m_fileDrag.target && m_fileDrag.handled) {
+void FileDrop::OnDragLeave() {
+    const auto lock = schematic_engine::LockRedraw(m_window.GetModifier().GetSynth());
+    m_window.ForgetRemovedComponents();
+    if (m_target && m_handled) {
         POINT cursor{};
         GetCursorPos(&cursor);
-        ScreenToClient(&cursor);
-        InstHandle(m_fileDrag.target).SendDragLeave(SchematicPointOf(cursor), m_modifier->GetZoom(), m_fileDrag.files);
+        m_window.ScreenToClient(&cursor);
+        InstHandle(m_target).SendDragLeave(m_window.SchematicPointOf(cursor), m_window.GetModifier().GetZoom(), m_files);
     }
-    m_fileDrag.handled = false;
-    m_fileDrag.target = nullptr;
-    m_fileDrag.files.clear();
+    m_handled = false;
+    m_target = nullptr;
+    m_files.clear();
 }
 
-bool CSchematicWnd::OnDrop(const IDropData& data, DWORD, POINT point) {
+bool FileDrop::OnDrop(const IDropData& data, DWORD, POINT point) {
     // A drag's files may only be readable once it is dropped.
-    m_fileDrag.files = GetDroppedFileNames(data);
-    const PointF p = SchematicPointOf(point);
+    m_files = ::GetDroppedFileNames(data);
+    const PointF p = m_window.SchematicPointOf(point);
     {
-        const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
+        const auto lock = schematic_engine::LockRedraw(m_window.GetModifier().GetSynth());
         if (RouteDragOver(&data, p)) {
-            const bool taken = InstHandle(m_fileDrag.target).SendDrop(p, m_modifier->GetZoom(), m_fileDrag.files);
+            const bool taken = InstHandle(m_target).SendDrop(p, m_window.GetModifier().GetZoom(), m_files);
             // The component also hears the drag end after the drop.
             OnDragLeave();
             return taken;
         }
     }
-    m_fileDrag.files.clear();
+    m_files.clear();
     // Unlocked from here: a module file that cannot be read is said in a message box.
     if (!IsEditingEnvironment() || !OffersInsertableData(data)) return false;
     return InsertDroppedData(data, p);
 }
 
-bool CSchematicWnd::InsertDroppedData(const IDropData& data, PointF point) {
+bool FileDrop::RouteDragOver(const IDropData* data, PointF point) {
+    m_window.ForgetRemovedComponents();
+    const float zoom = m_window.GetModifier().GetZoom();
+    if (m_window.HasChildWindow() || m_window.GetInteractionState() != GestureSlot::kIdle || !data || !data->HasFileList()) {
+        if (m_target && m_handled) InstHandle(m_target).SendDragLeave(point, zoom, {});
+        m_handled = false;
+        m_target = nullptr;
+        return false;
+    }
+    InstHandle hit(nullptr);
+    if (!m_window.GetModifier().HitTestComponent(point, hit)) return m_handled;
+    const std::vector<CString> files = ::GetDroppedFileNames(*data);
+    if (hit.Get() != m_target) {
+        if (m_target && m_handled) InstHandle(m_target).SendDragLeave(point, zoom, files);
+        m_window.ForgetRemovedComponents();
+        m_target = hit.Get();
+        m_handled = false;
+    }
+    if (m_target) {
+        const bool handled = InstHandle(m_target).SendDragOver(point, zoom, files);
+        m_window.ForgetRemovedComponents();
+        m_handled = m_target && handled;
+    }
+    return m_handled;
+}
+
+bool FileDrop::InsertDroppedData(const IDropData& data, PointF point) {
     if (data.HasFileList()) {
         bool inserted = false;
-        for (const CString& path : GetDroppedFileNames(data)) inserted = InsertDroppedFile(path, point) || inserted;
+        for (const CString& path : ::GetDroppedFileNames(data)) inserted = InsertDroppedFile(path, point) || inserted;
         return inserted;
     }
     if (data.HasText()) {
         const CString text = data.GetText();
-        if (!text.IsEmpty()) return InsertTextEdit(*this, point, text);
+        if (!text.IsEmpty()) return InsertTextEdit(m_window, point, text);
     }
     if (!data.HasBitmap()) return false;
     std::vector<std::uint8_t> encoded;
     data.GetBitmap(encoded);
-    const CGOToolboxItem* item = m_toolboxModel ? m_toolboxModel->FindSystemModuleItem(kBitmapModuleCaption) : nullptr;
-    return InsertPictureModule(*this, item, point, [&](CInstBitmapFile& bitmap) { return bitmap.SetFromEncodedImage(encoded); });
+    const CGOToolboxItem* item = m_window.GetToolboxModel() ? m_window.GetToolboxModel()->FindSystemModuleItem(kBitmapModuleCaption) : nullptr;
+    return InsertPictureModule(m_window, item, point, [&](CInstBitmapFile& bitmap) { return bitmap.SetFromEncodedImage(encoded); });
 }
 
-bool CSchematicWnd::InsertDroppedFile(const CString& path, PointF point) {
+bool FileDrop::InsertDroppedFile(const CString& path, PointF point) {
     const DroppedExtension* entry = FindDroppedExtension(path);
     if (!entry) return false;
     switch (entry->kind) {
         case DroppedKind::Module: {
             const InstHandle made = InsertModuleFile(point, path);
             if (made.IsEmpty()) return false;
-            RecordInsertedItems({made});
+            m_window.GetInsertion().RecordInsertedItems({made});
             return true;
         }
         case DroppedKind::Text: {
             CString text;
-            return ReadTextFile(path, text) && InsertTextEdit(*this, point, text);
+            return ReadTextFile(path, text) && InsertTextEdit(m_window, point, text);
         }
         case DroppedKind::Picture: {
-            const CGOToolboxItem* item = m_toolboxModel ? m_toolboxModel->FindSystemModuleItem(kBitmapModuleCaption) : nullptr;
-            return InsertPictureModule(*this, item, point, [&](CInstBitmapFile& bitmap) { return bitmap.LoadFromFile(path); });
+            const CGOToolboxItem* item = m_window.GetToolboxModel() ? m_window.GetToolboxModel()->FindSystemModuleItem(kBitmapModuleCaption) : nullptr;
+            return InsertPictureModule(m_window, item, point, [&](CInstBitmapFile& bitmap) { return bitmap.LoadFromFile(path); });
         }
     }
     return false;
 }
 
-InstHandle CSchematicWnd::InsertModuleFile(PointF point, const CString& path, CInstCustom* target) {
+InstHandle FileDrop::InsertModuleFile(PointF point, const CString& path, CInstCustom* target) {
     CModule entry;
     CString reason;
     if (!entry.ReadFile(path, &reason)) {
@@ -202,7 +235,7 @@ InstHandle CSchematicWnd::InsertModuleFile(PointF point, const CString& path, CI
         AfxMessageBox(text.GetString(), MB_OK);
         return InstHandle(nullptr);
     }
-    const InstHandle made = m_modifier->AddModuleFromToolbox(point, &entry, target);
+    const InstHandle made = m_window.GetModifier().AddModuleFromToolbox(point, &entry, target);
     made.RefreshConnectors();
     return made;
 }

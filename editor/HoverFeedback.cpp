@@ -133,7 +133,7 @@ void HoverFeedback::Update(POINT point) {
 
     // One pass through the rules; the first that applies leaves with its cursor.
     [&] {
-        if (SchematicGesture* gesture = m_window.GetGesture()) {
+        if (SchematicGesture* gesture = m_window.GetGestures().Get()) {
             if (LPCSTR own = gesture->Cursor(point, body)) {
                 cursor = own;
                 return;
@@ -143,20 +143,20 @@ void HoverFeedback::Update(POINT point) {
             cursor = ProgramCursor(5006);
             return;
         }
-        if (m_window.GetReadouts().IsLinkHovered() && !m_window.GetHoveredLink().IsNull()) {
+        if (m_window.GetReadouts().IsLinkHovered() && !m_window.GetReadouts().GetHoveredLink().IsNull()) {
             body = "Click and drag to bend the link; CTRL + click to delete; SHIFT + click to straighten";
-            if (m_window.GetHoveredLink().HitLimit()) {
+            if (m_window.GetReadouts().GetHoveredLink().HitLimit()) {
                 toolTip = kFrozenLinkText;
                 toolTipRect = RectF(float(point.x) - 3, float(point.y) - 3, 6, 6);
             }
             PointF found;
-            if (shift && !ctrl && !m_window.GetHoveredLink().GetBendPoints(z).empty()) cursor = ProgramCursor(5024);
+            if (shift && !ctrl && !m_window.GetReadouts().GetHoveredLink().GetBendPoints(z).empty()) cursor = ProgramCursor(5024);
             else if (ctrl && !shift) cursor = IDC_ARROW;
-            else cursor = ProgramCursor(m_window.GetHoveredLink().HitTestBendPoint(p, z / 2, z, found) >= 0 ? 5002 : 5003);
+            else cursor = ProgramCursor(m_window.GetReadouts().GetHoveredLink().HitTestBendPoint(p, z / 2, z, found) >= 0 ? 5002 : 5003);
             return;
         }
-        if (m_window.GetHoveredActionPosition() >= 0) {
-            const int code = modifier.GetActionCode(m_window.GetHoveredActionPosition());
+        if (m_window.GetRecording().GetHoveredPosition() >= 0) {
+            const int code = modifier.GetActionCode(m_window.GetRecording().GetHoveredPosition());
             SplitPrompt(GetActionListPrompt(code), body, title);
             toolTip = GetActionListName(code);
             toolTipRect = m_window.GetRecording().GetHoveredRect();
@@ -169,12 +169,12 @@ void HoverFeedback::Update(POINT point) {
             return;
         }
         const bool panelEdit = hit.IsEnterableModule() && !hit.IsPanelEditModeOff() && modifier.IsSelected(hit);
-        if (panelEdit && m_window.GetGuiSelection()) {
+        if (panelEdit && m_window.GetPanelLayout().GetGuiSelection()) {
             // The window's panel selection answers for this module only once it was made for it.
-            if (m_window.GetGuiSelection()->GetModule() != hit.Get() && !m_window.GetGuiSelection()->GetModule()) m_window.GetGuiSelection()->SetModule(hit.Get());
+            if (m_window.GetPanelLayout().GetGuiSelection()->GetModule() != hit.Get() && !m_window.GetPanelLayout().GetGuiSelection()->GetModule()) m_window.GetPanelLayout().GetGuiSelection()->SetModule(hit.Get());
         }
-        if (panelEdit && m_window.GetGuiSelection() && m_window.GetGuiSelection()->GetModule()) {
-            const int edge = m_window.GetGuiSelection()->HitClientEdge(p, z);
+        if (panelEdit && m_window.GetPanelLayout().GetGuiSelection() && m_window.GetPanelLayout().GetGuiSelection()->GetModule()) {
+            const int edge = m_window.GetPanelLayout().GetGuiSelection()->HitClientEdge(p, z);
             if (edge >= 0) {
                 cursor = panel_cursors::ForEdge(edge);
                 return;
@@ -198,8 +198,8 @@ void HoverFeedback::Update(POINT point) {
                 RectF(float(units.GetRight() - 3) * z, float(units.GetBottom() - 2) * z, 2 * z, 2 * z));
             return;
         }
-        if (panelEdit && m_window.GetGuiSelection() && m_window.GetGuiSelection()->GetModule() == hit.Get()) {
-            IGuiSelection& panel = *m_window.GetGuiSelection();
+        if (panelEdit && m_window.GetPanelLayout().GetGuiSelection() && m_window.GetPanelLayout().GetGuiSelection()->GetModule() == hit.Get()) {
+            IGuiSelection& panel = *m_window.GetPanelLayout().GetGuiSelection();
             if (ctrl && panel.HitCoordinateReadout(p, z, m_window.GetBackBuffer().GetGraphics())) {
                 cursor = ProgramCursor(5017);
                 return;
@@ -213,7 +213,7 @@ void HoverFeedback::Update(POINT point) {
                 return;
             }
         }
-        if (panelEdit && m_window.GetGuiSelection() && m_window.GetGuiSelection()->HitItem(p, z)) {
+        if (panelEdit && m_window.GetPanelLayout().GetGuiSelection() && m_window.GetPanelLayout().GetGuiSelection()->HitItem(p, z)) {
             cursor = ProgramCursor(5002);
             return;
         }
@@ -221,7 +221,7 @@ void HoverFeedback::Update(POINT point) {
             cursor = IDC_ARROW;
             return;
         }
-        if (!m_window.GetRenaming().GetTarget().IsEmpty() && m_window.IsRenaming()) {
+        if (!m_window.GetRenaming().GetTarget().IsEmpty() && m_window.GetRenaming().IsOpen()) {
             if (IsEditingEnvironment() && (!m_window.GetRenaming().GetTarget().GetLabel().IsEmpty() || ctrl) && hit.HitLabel(p, z)) {
                 cursor = ProgramCursor(5000);
                 body = "Click to set or change the name for the component. You can then tab between name fields";
@@ -243,7 +243,7 @@ void HoverFeedback::Update(POINT point) {
         }
         if (!IsEditingEnvironment()) cursor = IDC_ARROW;
         else if (m_window.GetReadouts().IsConnectorHovered()) cursor = ProgramCursor(m_window.GetReadouts().IsHoveredConnectorUsable() ? 5010 : 5009);
-        else if (m_window.IsLeftButtonDown()) cursor = ProgramCursor(5012);
+        else if (m_window.GetPointer().leftButtonDown) cursor = ProgramCursor(5012);
         else {
             cursor = ProgramCursor(5014);
             toolTip = ToolTipTextOf(hit);

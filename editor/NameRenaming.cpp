@@ -85,7 +85,7 @@ void NameRenaming::UpdateHover(POINT point) {
     const PointF p = m_window.GetModifier().WindowToSchematic(PointF(float(point.x), float(point.y)));
     InstHandle hit(nullptr);
     int name = kNoName;
-    if (m_window.GetHoveredActionPosition() < 0 && !m_window.GetReadouts().IsConnectorHovered() && m_window.GetModifier().HitTestComponent(p, hit))
+    if (m_window.GetRecording().GetHoveredPosition() < 0 && !m_window.GetReadouts().IsConnectorHovered() && m_window.GetModifier().HitTestComponent(p, hit))
         name = NameAt(hit, p, CtrlHeld());
     if (name == kNoName) {
         if (!m_marked) return;
@@ -199,7 +199,7 @@ void NameRenaming::End(const CString& text, bool tab, bool clickedOutside) {
         if (text != target.GetEditLabel()) m_window.PerformAction(m_window.GetActionFactory().RenameComponent(context, target, text));
         SetTarget(InstHandle(nullptr), -1);
         if (tab) {
-            m_window.SetCapturedComponent(nullptr);
+            m_window.GetPointer().capturedComponent = nullptr;
             const std::vector<InstHandle> order = m_window.GetModifier().GetTabOrder(false);
             const auto at = std::find(order.begin(), order.end(), target);
             InstHandle next(nullptr);
@@ -212,7 +212,7 @@ void NameRenaming::End(const CString& text, bool tab, bool clickedOutside) {
             m_window.RedrawNow();
             Start();
         } else if (clickedOutside) {
-            m_window.SetCapturedComponent(nullptr);
+            m_window.GetPointer().capturedComponent = nullptr;
             m_marked = false;
             m_window.RedrawNow();
             m_window.RedispatchMouseMove();
@@ -224,7 +224,7 @@ void NameRenaming::End(const CString& text, bool tab, bool clickedOutside) {
     }
     if (text != target.GetConnectorName(connector))
         m_window.PerformAction(m_window.GetActionFactory().RenameConnector(context, target, connector, text));
-    m_window.SetCapturedComponent(nullptr);
+    m_window.GetPointer().capturedComponent = nullptr;
     if (tab) {
         const int count = target.GetConnectorCount();
         SetTarget(target, ShiftHeld() ? (connector + count - 1) % count : (connector + 1) % count);

@@ -1,16 +1,12 @@
 #pragma once
 // The schematic window's plain state between messages: what the mouse road left for the next
-// message (and painting, the keys and the menus look at), the flags that hold painting back, a
-// drag of files over the window and the front-panel layout's presses. GUI thread.
+// message (and painting, the keys and the menus look at) and the flags that hold painting back.
+// GUI thread.
 #include <optional>
-#include <vector>
 
-#include "editor/InstHandle.h"
-#include "platform/mfc/CString.h"
 #include "platform/win32/WindowTypes.h"
 
 class CInst;
-class IGuiSelection;
 
 struct PointerState {
     bool leftButtonDown = false;
@@ -36,19 +32,3 @@ struct PaintFlags {
     bool force = false;
     bool skippedFrameReported = false;
 };
-
-// Files dragged over the window from another program.
-struct FileDragState {
-    std::vector<CString> files;
-    // The component that took the last drag-over; not owned.
-    CInst* target = nullptr;
-    bool handled = false;
-};
-
-// The front-panel layout's presses: the window's item selection, which the view also draws (not
-// owned; without one a panel takes no presses), and the module whose panel was pressed last.
-struct PanelLayoutState {
-    IGuiSelection* selection = nullptr;
-    InstHandle module{nullptr};
-};
-

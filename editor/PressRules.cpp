@@ -37,22 +37,22 @@ bool Ctrl(const Press& press) { return (press.flags & MK_CONTROL) != 0; }
 
 // A front-panel row's gesture, begun with the press's flags.
 bool BeginPanel(CSchematicWnd& window, const Press& press, std::unique_ptr<SchematicGesture> gesture) {
-    window.BeginGesture(std::move(gesture), press.point, press.flags);
+    window.GetGestures().Begin(std::move(gesture), press.point, press.flags);
     return true;
 }
 
-bool OnlyOneSelectedItem(const CSchematicWnd& window) { return window.GetGuiSelection()->GetSelectedItems().size() == 1; }
+bool OnlyOneSelectedItem(const CSchematicWnd& window) { return window.GetPanelLayout().GetGuiSelection()->GetSelectedItems().size() == 1; }
 
 using State = CSchematicWnd::InteractionState;
 
 constexpr PressRule kPressRules[] = {
     // The pan key held.
     {PressPlace::kWindow, State::kPanning,
-     [](CSchematicWnd& w, Press& press) { return GetKeyState(VK_LMENU) < 0 ? (w.StartPan(press.point), true) : false; }, Make<PanGesture>},
+     [](CSchematicWnd& w, Press& press) { return GetKeyState(VK_LMENU) < 0 ? (w.GetGestures().StartPan(press.point), true) : false; }, Make<PanGesture>},
 
     {PressPlace::kPanel, State::kPanelClientResize,
      [](CSchematicWnd& w, Press& press) {
-         const int edge = w.GetGuiSelection()->HitClientEdge(At(w, press.point), Zoom(w));
+         const int edge = w.GetPanelLayout().GetGuiSelection()->HitClientEdge(At(w, press.point), Zoom(w));
          return edge >= 0 && BeginPanel(w, press, std::make_unique<PanelClientResizeGesture>(w, edge));
      },
      Make<PanelClientResizeGesture>},
@@ -61,14 +61,14 @@ constexpr PressRule kPressRules[] = {
          if (!Ctrl(press)) return false;
          Gdiplus::Bitmap measuring(1, 1, Gdiplus::PixelFormat32bppPARGB);
          Gdiplus::Graphics graphics(&measuring);
-         return w.GetGuiSelection()->HitCoordinateReadout(At(w, press.point), Zoom(w), &graphics) &&
+         return w.GetPanelLayout().GetGuiSelection()->HitCoordinateReadout(At(w, press.point), Zoom(w), &graphics) &&
                 BeginPanel(w, press, std::make_unique<ReadoutToggleGesture>(w));
      },
      Make<ReadoutToggleGesture>},
     {PressPlace::kPanel, State::kPanelEdgeToggle,
      [](CSchematicWnd& w, Press& press) {
          if (!OnlyOneSelectedItem(w)) return false;
-         IGuiSelection* panel = w.GetGuiSelection();
+         IGuiSelection* panel = w.GetPanelLayout().GetGuiSelection();
          const int marker = panel->HitItemHandle(At(w, press.point), Zoom(w));
          return marker && BeginPanel(w, press, std::make_unique<PanelEdgeToggleGesture>(w, panel->GetSelectedItems().front(), marker));
      },
@@ -76,14 +76,14 @@ constexpr PressRule kPressRules[] = {
     {PressPlace::kPanel, State::kPanelItemResize,
      [](CSchematicWnd& w, Press& press) {
          if (!OnlyOneSelectedItem(w)) return false;
-         IGuiSelection* panel = w.GetGuiSelection();
+         IGuiSelection* panel = w.GetPanelLayout().GetGuiSelection();
          const int corner = panel->HitCornerHandle(At(w, press.point), Zoom(w));
          return corner && BeginPanel(w, press, std::make_unique<PanelItemResizeGesture>(w, panel->GetSelectedItems().front(), corner));
      },
      Make<PanelItemResizeGesture>},
     {PressPlace::kPanel, State::kPanelSelectionMove,
      [](CSchematicWnd& w, Press& press) {
-         return w.GetGuiSelection()->SelectAt(At(w, press.point), Zoom(w), Shift(press)) &&
+         return w.GetPanelLayout().GetGuiSelection()->SelectAt(At(w, press.point), Zoom(w), Shift(press)) &&
                 BeginPanel(w, press, std::make_unique<PanelMoveGesture>(w));
      },
      Make<PanelMoveGesture>},
@@ -91,18 +91,18 @@ constexpr PressRule kPressRules[] = {
      [](CSchematicWnd& w, Press& press) { return BeginPanel(w, press, std::make_unique<PanelBandGesture>(w)); }, Make<PanelBandGesture>},
 
     // A connector that starts a link (an output, or an input whose last link is picked up).
-    {PressPlace::kComponent, State::kLinkDrag, [](CSchematicWnd& w, Press& press) { return !press.onCorner && w.StartLinkDrag(press.point); },
+    {PressPlace::kComponent, State::kLinkDrag, [](CSchematicWnd& w, Press& press) { return !press.onCorner && w.GetLinks().StartLinkDrag(press.point); },
      Make<LinkDragGesture>},
     // A link over an unselected component: Ctrl deletes it, Shift straightens it, else its bend
     // is dragged.
     {PressPlace::kComponent, State::kBendDrag,
      [](CSchematicWnd& w, Press& press) {
-         return !press.onCorner && !w.GetModifier().IsSelected(press.hit) && w.PressOnLink(press.point, press.flags);
+         return !press.onCorner && !w.GetModifier().IsSelected(press.hit) && w.GetLinks().PressOnLink(press.point, press.flags);
      },
      Make<BendGesture>},
     // A selected module's front panel being laid out (its own rows, kPanel).
     {PressPlace::kComponent, State::kIdle,
-     [](CSchematicWnd& w, Press& press) { return w.IsPanelPress(press.hit, press.point) && (w.PanelPress(press.point, press.flags, press.hit), true); },
+     [](CSchematicWnd& w, Press& press) { return w.GetPanelLayout().IsPanelPress(press.hit, press.point) && (w.GetPanelLayout().PanelPress(press.point, press.flags, press.hit), true); },
      nullptr},
     // The component's inner area takes the press before any selecting.
     {PressPlace::kComponent, State::kIdle, [](CSchematicWnd& w, Press& press) { return w.PressInnerArea(press.hit, press.point); }, nullptr},
@@ -126,15 +126,15 @@ constexpr PressRule kPressRules[] = {
     {PressPlace::kComponent, State::kResizingSelection,
      [](CSchematicWnd& w, Press& press) {
          if (!press.hit.HitResizeCorner(At(w, press.point), Zoom(w)) || w.GetModifier().GetSelection().size() != 1) return false;
-         w.StartResize();
+         w.GetGestures().StartResize();
          return true;
      },
      Make<ResizeGesture>},
     {PressPlace::kComponent, State::kIdle,
      [](CSchematicWnd& w, Press& press) {
          if (press.name == NameRenaming::kNoName) return false;
-         w.SetRenameTarget(press.hit, press.name);
-         w.StartRename();
+         w.GetRenaming().SetTarget(press.hit, press.name);
+         w.GetRenaming().Start();
          return true;
      },
      nullptr},
@@ -160,16 +160,16 @@ constexpr PressRule kPressRules[] = {
     // Anywhere else on a component: the selection moves, a single component proposing links.
     {PressPlace::kComponent, State::kMovingSelection,
      [](CSchematicWnd& w, Press& press) {
-         w.StartMove(press.point);
-         if (w.GetModifier().GetSelection().size() == 1) w.StartAutoLink();
+         w.GetGestures().StartMove(press.point);
+         if (w.GetModifier().GetSelection().size() == 1) w.GetAutoLinking().Start();
          return true;
      },
      Make<SelectionMoveGesture>},
 
-    {PressPlace::kEmptySpace, State::kBendDrag, [](CSchematicWnd& w, Press& press) { return w.PressOnLink(press.point, press.flags); },
+    {PressPlace::kEmptySpace, State::kBendDrag, [](CSchematicWnd& w, Press& press) { return w.GetLinks().PressOnLink(press.point, press.flags); },
      Make<BendGesture>},
     {PressPlace::kEmptySpace, State::kRubberBand,
-     [](CSchematicWnd& w, Press& press) { return w.StartRubberBand(press.point, Shift(press)), true; }, Make<RubberBandGesture>},
+     [](CSchematicWnd& w, Press& press) { return w.GetGestures().StartRubberBand(press.point, Shift(press)), true; }, Make<RubberBandGesture>},
 };
 
 }  // namespace

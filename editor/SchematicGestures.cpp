@@ -1,6 +1,5 @@
-// The left press rules on the schematic, which start its gestures (editor/gestures/): panning,
-// moving the selection, the rubber band and resizing; the window's operations of those gestures
-// as forwards; the release that ends the running one; and the connector hover.
+// The schematic's own gestures (editor/gestures/) through the gesture slot: panning, moving the
+// selection, the rubber band and resizing; the window's presses that run the left press rules.
 #include <algorithm>
 #include <cmath>
 
@@ -40,15 +39,15 @@ PointF CSchematicWnd::SnapToGrid(PointF windowPoint, bool snap) const {
 
 // --- Panning (editor/gestures/PanGesture.cpp)
 
-void CSchematicWnd::StartPan(POINT point) { BeginGesture(std::make_unique<PanGesture>(*this), point, 0); }
+void GestureSlot::StartPan(POINT point) { Begin(std::make_unique<PanGesture>(m_window), point, 0); }
 
-void CSchematicWnd::PanBy(POINT point) {
-    if (GetInteractionState() == kPanning) m_gesture->Move(m_pointer.previousPoint, point, 0);
+void GestureSlot::PanBy(POINT point) {
+    if (State() == kPanning) m_gesture->Move(m_window.GetPointer().previousPoint, point, 0);
 }
 
-void CSchematicWnd::EndPan() {
-    if (GetInteractionState() == kPanning) {
-        ReleaseGesture(m_pointer.currentPoint, 0);
+void GestureSlot::EndPan() {
+    if (State() == kPanning) {
+        Release(m_window.GetPointer().currentPoint, 0);
     } else {
         m_panPicture.reset();
     }
@@ -56,66 +55,65 @@ void CSchematicWnd::EndPan() {
 
 // --- Moving the selection (editor/gestures/SelectionMoveGesture.cpp)
 
-void CSchematicWnd::StartMove(POINT point) { BeginGesture(std::make_unique<SelectionMoveGesture>(*this), point, 0); }
+void GestureSlot::StartMove(POINT point) { Begin(std::make_unique<SelectionMoveGesture>(m_window), point, 0); }
 
-void CSchematicWnd::DragSelection(POINT previous, POINT point) {
-    if (GetInteractionState() == kMovingSelection) m_gesture->Move(previous, point, 0);
+void GestureSlot::DragSelection(POINT previous, POINT point) {
+    if (State() == kMovingSelection) m_gesture->Move(previous, point, 0);
 }
 
-void CSchematicWnd::EndMove(POINT point) {
-    if (GetInteractionState() == kMovingSelection) ReleaseGesture(point, 0);
+void GestureSlot::EndMove(POINT point) {
+    if (State() == kMovingSelection) Release(point, 0);
 }
 
-const SelectionMoveGesture* CSchematicWnd::GetSelectionMove() const {
-    return GetInteractionState() == kMovingSelection ? static_cast<const SelectionMoveGesture*>(m_gesture.get()) : nullptr;
-}
+const SelectionMoveGesture* GestureSlot::GetSelectionMove() const { return As<const SelectionMoveGesture>(kMovingSelection); }
 
-bool CSchematicWnd::MovingSelectionOffToolbox() const {
+bool GestureSlot::MovingSelectionOffToolbox() const {
     const SelectionMoveGesture* move = GetSelectionMove();
     return move && !move->IsMovedBackOverToolbox();
 }
 
-void CSchematicWnd::SetMovedBackOverToolbox(bool on) {
-    if (GetInteractionState() == kMovingSelection) static_cast<SelectionMoveGesture&>(*m_gesture).SetMovedBackOverToolbox(on);
+void GestureSlot::SetMovedBackOverToolbox(bool on) {
+    if (SelectionMoveGesture* move = As<SelectionMoveGesture>(kMovingSelection)) move->SetMovedBackOverToolbox(on);
 }
 
-const Bitmap* CSchematicWnd::GetDragImage() const {
+const Bitmap* GestureSlot::GetDragImage() const {
     const SelectionMoveGesture* move = GetSelectionMove();
     return move ? move->GetDragImage() : nullptr;
 }
 
 // --- Rubber band (editor/gestures/RubberBandGesture.cpp)
 
-void CSchematicWnd::StartRubberBand(POINT point, bool shift) {
-    BeginGesture(std::make_unique<RubberBandGesture>(*this), point, shift ? MK_SHIFT : 0);
+void GestureSlot::StartRubberBand(POINT point, bool shift) {
+    Begin(std::make_unique<RubberBandGesture>(m_window), point, shift ? MK_SHIFT : 0);
 }
 
-void CSchematicWnd::DragRubberBand(POINT point, bool shift) {
-    if (GetInteractionState() == kRubberBand) m_gesture->Move(m_pointer.previousPoint, point, shift ? MK_SHIFT : 0);
+void GestureSlot::DragRubberBand(POINT point, bool shift) {
+    if (State() == kRubberBand) m_gesture->Move(m_window.GetPointer().previousPoint, point, shift ? MK_SHIFT : 0);
 }
 
-void CSchematicWnd::EndRubberBand(POINT point, bool shift) {
-    if (GetInteractionState() == kRubberBand) ReleaseGesture(point, shift ? MK_SHIFT : 0);
+void GestureSlot::EndRubberBand(POINT point, bool shift) {
+    if (State() == kRubberBand) Release(point, shift ? MK_SHIFT : 0);
 }
 
-RectF CSchematicWnd::GetRubberBand() const {
-    return GetInteractionState() == kRubberBand ? static_cast<const RubberBandGesture&>(*m_gesture).GetBand() : RectF();
+RectF GestureSlot::GetRubberBand() const {
+    const RubberBandGesture* band = As<const RubberBandGesture>(kRubberBand);
+    return band ? band->GetBand() : RectF();
 }
 
-void CSchematicWnd::DrawRubberBandOverlay(Graphics* graphics) {
-    if (GetInteractionState() == kRubberBand) m_gesture->PaintOverlay(graphics, SchematicGesture::Layer::kOverSelection);
+void GestureSlot::DrawRubberBandOverlay(Graphics* graphics) {
+    if (State() == kRubberBand) m_gesture->PaintOverlay(graphics, SchematicGesture::Layer::kOverSelection);
 }
 
 // --- Resizing (editor/gestures/ResizeGesture.cpp)
 
-void CSchematicWnd::StartResize() { BeginGesture(std::make_unique<ResizeGesture>(*this), m_pointer.currentPoint, 0); }
+void GestureSlot::StartResize() { Begin(std::make_unique<ResizeGesture>(m_window), m_window.GetPointer().currentPoint, 0); }
 
-void CSchematicWnd::DragResize(POINT previous, POINT point) {
-    if (GetInteractionState() == kResizingSelection) m_gesture->Move(previous, point, 0);
+void GestureSlot::DragResize(POINT previous, POINT point) {
+    if (State() == kResizingSelection) m_gesture->Move(previous, point, 0);
 }
 
-void CSchematicWnd::EndResize() {
-    if (GetInteractionState() == kResizingSelection) ReleaseGesture(m_pointer.currentPoint, 0);
+void GestureSlot::EndResize() {
+    if (State() == kResizingSelection) Release(m_window.GetPointer().currentPoint, 0);
 }
 
 // --- Presses and the release
@@ -129,17 +127,4 @@ void CSchematicWnd::PressOnComponent(POINT point, UINT flags, const InstHandle& 
 void CSchematicWnd::PressOnEmptySpace(POINT point, UINT flags) {
     Press press{point, flags};
     RunPressRules(*this, PressPlace::kEmptySpace, press);
-}
-
-bool CSchematicWnd::ReleaseGesture(POINT point, UINT flags) {
-    if (m_gesture) {
-        if (GestureModuleIsGone()) {
-            CancelGesture();
-        } else {
-            m_gesture->Release(point, flags);
-            m_endedGesture.reset();
-        }
-        return true;
-    }
-    return false;
 }

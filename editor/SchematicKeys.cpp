@@ -149,7 +149,7 @@ void CSchematicWnd::OnSetFocus(CWnd* oldWindow) {
         }
     }
     if (ActiveSchematicWindow != this) {
-        if (IsEditingEnvironment() && ActiveSchematicWindow && ActiveSchematicWindow->IsCodeCheckTimerRunning())
+        if (IsEditingEnvironment() && ActiveSchematicWindow && ActiveSchematicWindow->m_timers.IsRunning(WindowTimers::kCodeCheck))
             ActiveSchematicWindow->m_timers.Stop(WindowTimers::kCodeCheck);
         ActiveSchematicWindow = this;
         if (IsEditingEnvironment()) m_timers.Start(WindowTimers::kCodeCheck);
@@ -180,8 +180,8 @@ void CSchematicWnd::OnKillFocus(CWnd* newWindow) {
         InstHandle(m_pointer.capturedComponent).SendLUpCaptured(SchematicPointOf(cursor), m_modifier->GetZoom());
         m_pointer.capturedComponent = nullptr;
     }
-    EndPan();
-    if (!m_recording.IsButtonHovered()) DropAutoLinkProposals();
+    m_gestures.EndPan();
+    if (!m_recording.IsButtonHovered()) m_autoLink.DropProposals();
     m_readouts.Reset();
     m_pointer.leftButtonDown = false;
     m_pointer.focusWasElsewhere = true;
@@ -195,15 +195,15 @@ void CSchematicWnd::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
         Default();
         return;
     }
-    if (GetToolTip().IsShown()) {
-        GetToolTip().Hide();
+    if (m_hover.GetToolTip().IsShown()) {
+        m_hover.GetToolTip().Hide();
         MSG msg{};
         for (int i = 0; i < kMaxPaintsPumped && ::PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
             ::DispatchMessage(&msg);
     }
     if (IsEditingEnvironment()) {
         if (GetInteractionState() == kLinkDrag) {
-            if (key == VK_SHIFT || key == VK_CONTROL) DragLinkEnd(m_pointer.previousPoint, m_pointer.currentPoint);
+            if (key == VK_SHIFT || key == VK_CONTROL) m_links.DragLinkEnd(m_pointer.previousPoint, m_pointer.currentPoint);
         } else if (GetInteractionState() == kIdle) {
             const bool modifiers = IsDown(VK_SHIFT) || IsDown(VK_CONTROL) || IsDown(VK_MENU);
             if (!modifiers && !m_modifier->IsPcKeyboardMidiActive()) {
@@ -221,7 +221,7 @@ void CSchematicWnd::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
 void CSchematicWnd::OnKeyUp(UINT key, UINT repeatCount, UINT flags) {
     m_paint.suppress = false;
     if (IsEditingEnvironment() && GetInteractionState() == kLinkDrag && (key == VK_SHIFT || key == VK_CONTROL))
-        DragLinkEnd(m_pointer.previousPoint, m_pointer.currentPoint);
+        m_links.DragLinkEnd(m_pointer.previousPoint, m_pointer.currentPoint);
     m_modifier->OnKeyUp(key, repeatCount, flags);
     RedispatchMouseMove();
     Default();
@@ -315,7 +315,7 @@ void SchematicKeys::TogglePanelOverlay() {
     const RectF r = m_window.GetSelectionWindowRect(true);
     const int x0 = int(std::round(r.X)), y0 = int(std::round(r.Y));
     m_window.RedrawRect(Rect(x0, y0, int(std::round(r.GetRight())) - x0, int(std::round(r.GetBottom())) - y0));
-    m_window.RedrawAutoLinkProposals();
+    m_window.GetAutoLinking().RedrawProposals();
 }
 
 void SchematicKeys::AskToClearSync() {
@@ -364,9 +364,9 @@ bool CSchematicWnd::InsertShortcutComponent(std::int16_t typeId) {
     } else {
         p = SchematicPointOf(m_pointer.currentPoint);
     }
-    const InstHandle made = InsertComponentAt(p, typeId);
+    const InstHandle made = m_insertion.InsertComponentAt(p, typeId);
     if (made.IsEmpty()) return false;
-    RecordInsertedItems({made});
+    m_insertion.RecordInsertedItems({made});
     return true;
 }
 
@@ -409,7 +409,7 @@ void CSchematicWnd::NudgePanelItems(UINT key) {
     IGuiSelectionView* panel = m_modifier->GetGuiSelectionView();
     if (!panel) return;
     m_paint.suppress = true;
-    GetToolTip().Hide();
+    m_hover.GetToolTip().Hide();
     const float z = m_modifier->GetZoom();
     const bool ctrl = IsDown(VK_CONTROL);
     const float s = ctrl ? z / 8 : z;
@@ -537,66 +537,8 @@ void CSchematicWnd::ToggleSelectionToolboxItems() {
     if (m_toolboxModel) m_toolboxModel->ResetFilter();
 }
 
-// --- Link commands
+// --- Commands
 
 BOOL CSchematicWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-    switch (UINT(wParam & 0xffff)) {
-        case kLinkAddBendPointCommand: OnLinkAddBendPoint(); return TRUE;
-        case kLinkToggleStraightCommand: OnLinkToggleStraight(); return TRUE;
-        case kLinkDeleteCommand: OnLinkDelete(); return TRUE;
-        case kLinkRemoveBendPointCommand: OnLinkRemoveBendPoint(); return TRUE;
-        case kLinkRemoveAllBendPointsCommand: OnLinkRemoveAllBendPoints(); return TRUE;
-        default: return CWnd::OnCommand(wParam, lParam);
-    }
-}
-
-void CSchematicWnd::AfterLinkCommand() {
-    m_backBuffer.Release();
-    m_moduleBuffer.Release();
-    RedrawNow();
-    m_modifier->RefreshNavStrip(true);
-}
-
-void CSchematicWnd::OnLinkAddBendPoint() {
-    LinkHandle link = m_readouts.GetHoveredLink();
-    if (link.IsNull()) return;
-    const float z = m_modifier->GetZoom();
-    const std::vector<PointF> before = link.GetBendPoints(z);
-    const PointF p = m_modifier->WindowToSchematic(SnapToGrid(PointF(float(m_pointer.currentPoint.x), float(m_pointer.currentPoint.y)), false));
-    if (link.InsertBendPoint(p, z) < 0) return;
-    PerformAction(GetActionFactory().ChangeLinkPoints(m_modifier.get(), link, before, link.GetBendPoints(z), z));
-    AfterLinkCommand();
-}
-
-void CSchematicWnd::OnLinkToggleStraight() {
-    LinkHandle link = m_readouts.GetHoveredLink();
-    if (link.IsNull() || !link.HasBendPoints()) return;
-    link.ToggleStraight();
-    AfterLinkCommand();
-}
-
-void CSchematicWnd::OnLinkDelete() {
-    DeleteHoveredLink();
-    AfterLinkCommand();
-}
-
-void CSchematicWnd::OnLinkRemoveBendPoint() {
-    LinkHandle link = m_readouts.GetHoveredLink();
-    if (link.IsNull()) return;
-    const float z = m_modifier->GetZoom();
-    PointF found;
-    const int index = link.HitTestBendPoint(SchematicPointOf(m_pointer.currentPoint), z / 2, z, found);
-    if (index < 0) return;
-    const std::vector<PointF> before = link.GetBendPoints(z);
-    link.RemoveBendPoint(index);
-    PerformAction(GetActionFactory().ChangeLinkPoints(m_modifier.get(), link, before, link.GetBendPoints(z), z));
-    AfterLinkCommand();
-}
-
-void CSchematicWnd::OnLinkRemoveAllBendPoints() {
-    LinkHandle link = m_readouts.GetHoveredLink();
-    if (link.IsNull() || !link.HasBendPoints()) return;
-    const float z = m_modifier->GetZoom();
-    PerformAction(GetActionFactory().ChangeLinkPoints(m_modifier.get(), link, link.GetBendPoints(z), {}, z));
-    AfterLinkCommand();
+    return m_links.RunCommand(UINT(wParam & 0xffff)) ? TRUE : CWnd::OnCommand(wParam, lParam);
 }

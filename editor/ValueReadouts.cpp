@@ -458,7 +458,7 @@ SizeF FitReadoutPicture(int width, int height, float z) {
 // --- The hovered connector
 
 void ValueReadouts::UpdateConnectorHover(POINT point) {
-    if (GetKeyState(VK_LMENU) < 0 || m_window.GetHoveredActionPosition() >= 0) return;
+    if (GetKeyState(VK_LMENU) < 0 || m_window.GetRecording().GetHoveredPosition() >= 0) return;
     const CSchematicModifier& modifier = m_window.GetModifier();
     const PointF p = modifier.WindowToSchematic(PointF(float(point.x), float(point.y)));
     const float zoom = modifier.GetZoom();
@@ -523,7 +523,7 @@ void ValueReadouts::ClearLinkHover() {
 
 void ValueReadouts::UpdateLinkHover(POINT point) {
     if (!IsEditingEnvironment() || m_window.GetInteractionState() != CSchematicWnd::kIdle || IsDown(VK_LMENU) ||
-        m_window.GetHoveredActionPosition() >= 0 || m_connectorHover)
+        m_window.GetRecording().GetHoveredPosition() >= 0 || m_connectorHover)
         return;
     const CSchematicModifier& modifier = m_window.GetModifier();
     const float z = modifier.GetZoom();
@@ -532,7 +532,7 @@ void ValueReadouts::UpdateLinkHover(POINT point) {
         const RectF body = selected.GetBodyRectScaled(z);
         if (body.Contains(p) || selected.HitResizeCorner(p, z)) return;
     }
-    const LinkHandle found = m_window.LinkAt(point);
+    const LinkHandle found = m_window.GetLinks().LinkAt(point);
     if (found.IsNull()) {
         ClearLinkHover();
         return;

@@ -64,7 +64,7 @@ void BendGesture::Move(POINT previous, POINT point, UINT flags) {
 void BendGesture::Release(POINT point, UINT flags) {
     (void)point, (void)flags;
     CSchematicWnd& window = Window();
-    window.EndGesture();
+    window.GetGestures().End();
     m_index = -1;
     if (!m_link.IsNull())
         window.PerformAction(window.GetActionFactory().ChangeLinkPoints(&window.GetModifier(), m_link, std::move(m_oldPoints),

@@ -89,7 +89,7 @@ void LinkDragGesture::Press(POINT point, UINT flags) {
         window.RebuildBackBuffer();
         window.refreshPending = false;
     }
-    if (window.GetToolTip().IsShown()) window.GetToolTip().Hide();
+    if (window.GetHoverFeedback().GetToolTip().IsShown()) window.GetHoverFeedback().GetToolTip().Hide();
     PumpPaints();
     m_pressPoint = ToPoint(point);
     m_end = m_pressPoint;
@@ -169,13 +169,13 @@ void LinkDragGesture::UpdatePreview(bool ctrl, bool shift) {
     int n = -1;
     if (!Source(pressed, n)) return;
     const ConnectorTypeId type = pressed.GetConnectorType(n);
-    const int code = shift ? -kOutputPortCode - type : CSchematicWnd::ComponentTypeForConnectorType(type);
+    const int code = shift ? -kOutputPortCode - type : ComponentInsertion::ComponentTypeForConnectorType(type);
     if (code == 0) return;
     const float z = window.GetModifier().GetZoom();
     // Made where it would be made for an end at (4z, 4z), so the picture is drawn 4z before the end.
     CInstCustom scratch(0, nullptr, nullptr, 0, 0);
     scratch.SetZoom(z);
-    const InstHandle made = window.InsertComponentAt(PointF(4 * z, 3 * z), code, &scratch);
+    const InstHandle made = window.GetInsertion().InsertComponentAt(PointF(4 * z, 3 * z), code, &scratch);
     if (made.IsEmpty()) return;
     const CString description = pressed.GetConnectorDescription(n);
     if (!description.IsEmpty()) made.SetLabel(description);
@@ -193,14 +193,14 @@ void LinkDragGesture::UpdatePreview(bool ctrl, bool shift) {
 
 void LinkDragGesture::Release(POINT point, UINT flags) {
     CSchematicWnd& window = Window();
-    window.EndGesture();
+    window.GetGestures().End();
     m_previewShown = false;
     m_preview.reset();
     window.GetReadouts().SetConnectorHover(false, window.GetReadouts().GetConnectorHoverPhase());
     window.RedrawNow();
     if (!m_endValid) return;
     m_endValid = false;
-    window.CommitLinkDrag(m_pressPoint, ToPoint(point), (flags & MK_CONTROL) != 0, (flags & MK_SHIFT) != 0);
+    window.GetLinks().CommitLinkDrag(m_pressPoint, ToPoint(point), (flags & MK_CONTROL) != 0, (flags & MK_SHIFT) != 0);
 }
 
 void LinkDragGesture::PaintOverlay(Gdiplus::Graphics* graphics, Layer layer) {

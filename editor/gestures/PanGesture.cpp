@@ -13,7 +13,7 @@ void PanGesture::Press(POINT point, UINT flags) {
     m_lastPoint = point;
     CSchematicWnd& window = Window();
     const float zoom = window.GetModifier().GetZoom();
-    if (window.HasPanPicture() || !(zoom <= kPictureZoomLimit) || !(zoom > 0)) return;
+    if (window.GetGestures().HasPanPicture() || !(zoom <= kPictureZoomLimit) || !(zoom > 0)) return;
     const Gdiplus::INT side = Gdiplus::INT(std::lround((CSchematicModifier::kSchematicExtent + 2) * zoom));
     auto picture = std::make_unique<Gdiplus::Bitmap>(side, side, Gdiplus::PixelFormat32bppPARGB);
     {
@@ -21,7 +21,7 @@ void PanGesture::Press(POINT point, UINT flags) {
         graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighSpeed);
         window.GetModifier().RenderWholeArea(&graphics, false);
     }
-    window.SetPanPicture(std::move(picture));
+    window.GetGestures().SetPanPicture(std::move(picture));
 }
 
 void PanGesture::Move(POINT previous, POINT point, UINT flags) {
@@ -44,8 +44,8 @@ void PanGesture::Move(POINT previous, POINT point, UINT flags) {
 void PanGesture::Release(POINT point, UINT flags) {
     (void)point, (void)flags;
     CSchematicWnd& window = Window();
-    window.SetPanPicture(nullptr);
-    window.EndGesture();
+    window.GetGestures().SetPanPicture(nullptr);
+    window.GetGestures().End();
     // A zero scroll rounds the offset to whole pixels.
     window.GetModifier().ScrollBy(PointF(0, 0));
     window.RedrawNow();
@@ -56,4 +56,4 @@ LPCSTR PanGesture::Cursor(POINT point, CString& helpBody) const {
     return ProgramCursor(5005);
 }
 
-void PanGesture::Cancel() { Window().SetPanPicture(nullptr); }
+void PanGesture::Cancel() { Window().GetGestures().SetPanPicture(nullptr); }

@@ -31,10 +31,10 @@ Gdiplus::Rect Covering(const RectF& r) {
 
 void PanelBandGesture::Press(POINT point, UINT flags) {
     CSchematicWnd& window = Window();
-    IGuiSelection* panel = window.GetGuiSelection();
+    IGuiSelection* panel = window.GetPanelLayout().GetGuiSelection();
     if (!panel) return;
     if (!(flags & MK_SHIFT)) panel->SetSelectedItems({});
-    window.ShowGestureUnderWay();
+    window.GetGestures().ShowUnderWay();
     m_pressPoint = PointF(float(point.x), float(point.y));
     const PointF p = window.GetModifier().WindowToSchematic(m_pressPoint);
     m_band = RectF(p.X, p.Y, 0, 0);
@@ -49,7 +49,7 @@ void PanelBandGesture::Move(POINT previous, POINT point, UINT flags) {
 
 void PanelBandGesture::SelectWithBand(POINT point, bool shift) {
     CSchematicWnd& window = Window();
-    IGuiSelection* panel = window.GetGuiSelection();
+    IGuiSelection* panel = window.GetPanelLayout().GetGuiSelection();
     if (!panel) return;
     const CSchematicModifier& modifier = window.GetModifier();
     const float zoom = modifier.GetZoom();
@@ -72,7 +72,7 @@ void PanelBandGesture::SelectWithBand(POINT point, bool shift) {
 
 void PanelBandGesture::Release(POINT point, UINT flags) {
     SelectWithBand(point, (flags & MK_SHIFT) != 0);
-    Window().EndGesture();
+    Window().GetGestures().End();
 }
 
 void PanelBandGesture::PaintOverlay(Gdiplus::Graphics* graphics, Layer layer) {

@@ -11,8 +11,8 @@ using Gdiplus::RectF;
 void PanelClientResizeGesture::Press(POINT point, UINT flags) {
     (void)flags;
     CSchematicWnd& window = Window();
-    window.ShowGestureUnderWay();
-    m_module = window.GetPanelModule();
+    window.GetGestures().ShowUnderWay();
+    m_module = window.GetPanelLayout().GetPanelModule();
     m_zoom = window.GetModifier().GetZoom();
     m_pressPoint = PointF(float(point.x), float(point.y));
     m_rectAtPress = m_module.GetPanelRectScaled(m_zoom);
@@ -44,7 +44,7 @@ void PanelClientResizeGesture::Release(POINT point, UINT flags) {
     (void)flags;
     CSchematicWnd& window = Window();
     window.PerformAction(window.GetActionFactory().ResizeGuiClientArea(&window.GetModifier(), m_module, m_rectAtPress, ClientAreaFor(point)));
-    window.EndGesture();
+    window.GetGestures().End();
 }
 
 LPCSTR PanelClientResizeGesture::Cursor(POINT point, CString& helpBody) const {

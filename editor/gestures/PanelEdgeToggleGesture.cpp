@@ -6,7 +6,7 @@
 void PanelEdgeToggleGesture::Press(POINT point, UINT flags) {
     (void)point, (void)flags;
     CSchematicWnd& window = Window();
-    window.ShowGestureUnderWay();
+    window.GetGestures().ShowUnderWay();
     const bool aligned = m_item.gui && m_item.gui->TestEdgeFlags(std::uint8_t(m_marker));
     window.PerformAction(window.GetActionFactory().ToggleGuiItemEdgeAlignement(&window.GetModifier(), m_item, m_marker, !aligned));
     window.RedrawSelection();
@@ -16,7 +16,7 @@ void PanelEdgeToggleGesture::Move(POINT previous, POINT point, UINT flags) { (vo
 
 void PanelEdgeToggleGesture::Release(POINT point, UINT flags) {
     (void)point, (void)flags;
-    Window().EndGesture();
+    Window().GetGestures().End();
 }
 
 LPCSTR PanelEdgeToggleGesture::Cursor(POINT point, CString& helpBody) const {

@@ -14,10 +14,10 @@ using Gdiplus::RectF;
 void PanelItemResizeGesture::Press(POINT point, UINT flags) {
     (void)point, (void)flags;
     CSchematicWnd& window = Window();
-    window.ShowGestureUnderWay();
-    m_module = window.GetPanelModule();
+    window.GetGestures().ShowUnderWay();
+    m_module = window.GetPanelLayout().GetPanelModule();
     m_itemRectAtPress = m_item.GetRect();
-    if (IGuiSelection* panel = window.GetGuiSelection()) m_boundsAtPress = panel->GetWindowBounds(window.GetModifier().GetZoom());
+    if (IGuiSelection* panel = window.GetPanelLayout().GetGuiSelection()) m_boundsAtPress = panel->GetWindowBounds(window.GetModifier().GetZoom());
 }
 
 RectF PanelItemResizeGesture::ItemRectFor(POINT point) const {
@@ -46,19 +46,19 @@ RectF PanelItemResizeGesture::ItemRectFor(POINT point) const {
 void PanelItemResizeGesture::Move(POINT previous, POINT point, UINT flags) {
     (void)previous, (void)flags;
     CSchematicWnd& window = Window();
-    IGuiSelection* panel = window.GetGuiSelection();
+    IGuiSelection* panel = window.GetPanelLayout().GetGuiSelection();
     if (!panel) return;
     const float zoom = window.GetModifier().GetZoom();
     const PointF scroll = window.GetModifier().GetScrollOffset();
     const RectF before = panel->GetClippedBounds(scroll, zoom);
     m_item.SetRect(ItemRectFor(point));
-    window.RedrawPanelArea(before, panel->GetClippedBounds(scroll, zoom));
+    window.GetPanelLayout().RedrawPanelArea(before, panel->GetClippedBounds(scroll, zoom));
 }
 
 void PanelItemResizeGesture::Release(POINT point, UINT flags) {
     (void)flags;
     CSchematicWnd& window = Window();
-    IGuiSelection* panel = window.GetGuiSelection();
+    IGuiSelection* panel = window.GetPanelLayout().GetGuiSelection();
     const float zoom = window.GetModifier().GetZoom();
     const RectF area = ItemRectFor(point);
     const PointF scroll = window.GetModifier().GetScrollOffset();
@@ -66,8 +66,8 @@ void PanelItemResizeGesture::Release(POINT point, UINT flags) {
     // The action makes the change the drag showed.
     m_item.SetRect(m_itemRectAtPress);
     window.PerformAction(window.GetActionFactory().ChangeGuiItemArea(&window.GetModifier(), m_item, area));
-    window.RedrawPanelArea(before, panel ? panel->GetClippedBounds(scroll, zoom) : RectF());
-    window.EndGesture();
+    window.GetPanelLayout().RedrawPanelArea(before, panel ? panel->GetClippedBounds(scroll, zoom) : RectF());
+    window.GetGestures().End();
 }
 
 LPCSTR PanelItemResizeGesture::Cursor(POINT point, CString& helpBody) const {

@@ -20,11 +20,11 @@ float Stepped(float wanted, float step) { return step > 0 ? std::round(wanted / 
 void PanelMoveGesture::Press(POINT point, UINT flags) {
     (void)flags;
     CSchematicWnd& window = Window();
-    window.ShowGestureUnderWay();
-    IGuiSelection* panel = window.GetGuiSelection();
+    window.GetGestures().ShowUnderWay();
+    IGuiSelection* panel = window.GetPanelLayout().GetGuiSelection();
     if (!panel) return;
     const CSchematicModifier& modifier = window.GetModifier();
-    m_module = window.GetPanelModule();
+    m_module = window.GetPanelLayout().GetPanelModule();
     m_zoom = modifier.GetZoom();
     const PointF p = modifier.WindowToSchematic(PointF(float(point.x), float(point.y)));
     m_startBounds = panel->GetWindowBounds(m_zoom);
@@ -38,7 +38,7 @@ PointF PanelMoveGesture::Moved() const { return PointF(m_position.X - m_startBou
 void PanelMoveGesture::Move(POINT previous, POINT point, UINT flags) {
     (void)previous;
     CSchematicWnd& window = Window();
-    IGuiSelection* panel = window.GetGuiSelection();
+    IGuiSelection* panel = window.GetPanelLayout().GetGuiSelection();
     if (!panel) return;
     const CSchematicModifier& modifier = window.GetModifier();
     const float zoom = modifier.GetZoom();
@@ -56,19 +56,19 @@ void PanelMoveGesture::Move(POINT previous, POINT point, UINT flags) {
     const RectF before = panel->GetClippedBounds(scroll, zoom);
     m_position = PointF(m_position.X + d.X, m_position.Y + d.Y);
     panel->OffsetSelection(d, zoom);
-    window.RedrawPanelArea(before, panel->GetClippedBounds(scroll, zoom));
+    window.GetPanelLayout().RedrawPanelArea(before, panel->GetClippedBounds(scroll, zoom));
 }
 
 void PanelMoveGesture::Release(POINT point, UINT flags) {
     (void)point, (void)flags;
     CSchematicWnd& window = Window();
-    IGuiSelection* panel = window.GetGuiSelection();
+    IGuiSelection* panel = window.GetPanelLayout().GetGuiSelection();
     const PointF moved = Moved();
     if ((moved.X != 0 || moved.Y != 0) && panel) {
         panel->OffsetSelection(PointF(-moved.X, -moved.Y), window.GetModifier().GetZoom());
         window.PerformAction(window.GetActionFactory().OffsetGuiSelection(&window.GetModifier(), panel->GetSelectedItems(), moved));
     }
-    window.EndGesture();
+    window.GetGestures().End();
 }
 
 LPCSTR PanelMoveGesture::Cursor(POINT point, CString& helpBody) const {
@@ -77,7 +77,7 @@ LPCSTR PanelMoveGesture::Cursor(POINT point, CString& helpBody) const {
 }
 
 void PanelMoveGesture::Cancel() {
-    IGuiSelection* panel = Window().GetGuiSelection();
+    IGuiSelection* panel = Window().GetPanelLayout().GetGuiSelection();
     const PointF moved = Moved();
     if (!panel || (moved.X == 0 && moved.Y == 0)) return;
     if (m_module.IsEmpty() || !Window().GetModifier().IsComponentInSchematic(m_module.Get())) return;

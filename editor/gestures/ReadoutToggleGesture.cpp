@@ -4,7 +4,7 @@
 
 void ReadoutToggleGesture::Press(POINT point, UINT flags) {
     (void)point, (void)flags;
-    Window().ShowGestureUnderWay();
+    Window().GetGestures().ShowUnderWay();
     GetPreferences().m_showMeasurementsInPixels = !GetPreferences().m_showMeasurementsInPixels;
     Window().RedrawSelection();
 }
@@ -13,7 +13,7 @@ void ReadoutToggleGesture::Move(POINT previous, POINT point, UINT flags) { (void
 
 void ReadoutToggleGesture::Release(POINT point, UINT flags) {
     (void)point, (void)flags;
-    Window().EndGesture();
+    Window().GetGestures().End();
 }
 
 LPCSTR ReadoutToggleGesture::Cursor(POINT point, CString& helpBody) const {

@@ -39,7 +39,7 @@ void ResizeGesture::Release(POINT point, UINT flags) {
     (void)point, (void)flags;
     CSchematicWnd& window = Window();
     CSchematicModifier& modifier = window.GetModifier();
-    window.EndGesture();
+    window.GetGestures().End();
     const std::vector<InstHandle>& selection = modifier.GetSelection();
     if (selection.empty()) return;
     window.PerformAction(window.GetActionFactory().ResizeSelected(&modifier, m_start, selection.front().GetBodyRect()));

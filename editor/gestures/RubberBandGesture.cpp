@@ -18,7 +18,7 @@ void RubberBandGesture::Press(POINT point, UINT flags) {
     }
     window.RebuildBackBuffer();
     m_initialSelection = modifier.GetSelection();
-    window.SetCapturedComponent(nullptr);
+    window.GetPointer().capturedComponent = nullptr;
     const PointF p = modifier.WindowToSchematic(PointF(float(point.x), float(point.y)));
     m_band = RectF(p.X, p.Y, 0, 0);
 }
@@ -52,7 +52,7 @@ void RubberBandGesture::Release(POINT point, UINT flags) {
     SelectWithBand(point, (flags & MK_SHIFT) != 0);
     for (const InstHandle& component : Window().GetModifier().GetSelection()) component.ResumeSync();
     m_suspended.clear();
-    Window().EndGesture();
+    Window().GetGestures().End();
     Window().RedrawNow();
 }
 

@@ -73,13 +73,13 @@ void SelectionMoveGesture::Move(POINT previous, POINT point, UINT flags) {
     if (next.X == m_displacement.X && next.Y == m_displacement.Y) return;
     const RectF before = window.GetSelectionWindowRect(true);
     // The lines follow the component; where they were is painted again without them.
-    const std::vector<Rect> linesBefore = window.GetAutoLinkProposalAreas();
+    const std::vector<Rect> linesBefore = window.GetAutoLinking().ProposalAreas();
     modifier.MoveSelection(-m_displacement.X, -m_displacement.Y, false);
     modifier.MoveSelection(next.X, next.Y, false);
     m_displacement = next;
     for (const Rect& line : linesBefore) window.RedrawRect(line);
-    window.RedrawAutoLinkProposals();
-    if (m_dragged.size() == 1) window.StartAutoLink();
+    window.GetAutoLinking().RedrawProposals();
+    if (m_dragged.size() == 1) window.GetAutoLinking().Start();
     window.RedrawRect(CoveringRect(before, window.GetSelectionWindowRect(true)));
 }
 
@@ -139,12 +139,12 @@ void SelectionMoveGesture::Release(POINT point, UINT flags) {
         if (moved.X != 0 || moved.Y != 0)
             window.PerformAction(window.GetActionFactory().OffsetSelected(&modifier, moved.X, moved.Y));
     }
-    window.RecordPendingLinks();
+    window.GetAutoLinking().RecordPendingLinks();
     HideDragImage();
     m_dragImage.reset();
     for (const InstHandle& component : m_dragged) component.ResumeSync();
     m_dragged.clear();
-    window.EndGesture();
+    window.GetGestures().End();
     modifier.ResumeNavStrip();
 }
 
@@ -156,7 +156,7 @@ LPCSTR SelectionMoveGesture::Cursor(POINT point, CString& helpBody) const {
     const bool inside = point.x >= client.left && point.x < client.right && point.y >= client.top && point.y < client.bottom;
     if (!m_movedBackOverToolbox && GetPreferences().m_enableAutoLink)
         helpBody = "Auto link by holding connectors opposite each other. Right-click to create the link immediately";
-    if (inside) return window.IsLeftButtonDown() ? ProgramCursor(5012) : IDC_ARROW;
+    if (inside) return window.GetPointer().leftButtonDown ? ProgramCursor(5012) : IDC_ARROW;
     return ProgramCursor(IsPointerOverToolbox(point) ? 5018 : 5004);
 }
 
@@ -165,13 +165,13 @@ void SelectionMoveGesture::Cancel() {
     CSchematicModifier& modifier = window.GetModifier();
     HideDragImage();
     m_dragImage.reset();
-    window.DropAutoLinkProposals();
+    window.GetAutoLinking().DropProposals();
     // The module may have gone: only components still in the schematic are reached again.
     std::vector<InstHandle> alive;
     for (const InstHandle& component : m_dragged)
         if (modifier.IsComponentInSchematic(component.Get())) alive.push_back(component);
     const bool whole = alive.size() == m_dragged.size();
-    window.DropPendingLinks(whole);
+    window.GetAutoLinking().DropPendingLinks(whole);
     // In grid units of the module it was made in: the view may show another module by now.
     const float zoom = modifier.GetZoom();
     const float gridX = m_zoomAtPress > 0 ? std::trunc(m_displacement.X / m_zoomAtPress) : 0;

@@ -147,7 +147,7 @@ TEST_F(ActionRecordingTest, AnActionInASynchronisedModuleIsClonedIntoEachOtherCo
     EXPECT_TRUE(done.back()->IsGrouped());
     EXPECT_TRUE(synth.IsModified());
     EXPECT_FALSE(window.GetRecording().IsRecording());
-    EXPECT_TRUE(window.IsRecoverySaveTimerRunning());
+    EXPECT_TRUE(window.GetRecoverySave().IsTimerRunning());
 }
 
 // A panel-item action, or one that keeps the stepping through synchronised copies.
@@ -224,7 +224,7 @@ TEST_F(ActionRecordingTest, NullAndRefusedActionsLeaveTheRecordAsItWas) {
     EXPECT_TRUE(log.empty()) << "no step runs after a refused apply";
     EXPECT_EQ(messages.MessageBoxes().size(), 1u);
     EXPECT_FALSE(synth.IsModified());
-    EXPECT_FALSE(window.IsRecoverySaveTimerRunning());
+    EXPECT_FALSE(window.GetRecoverySave().IsTimerRunning());
 }
 
 // Performs an action from inside the recovery save.
@@ -247,15 +247,15 @@ TEST_F(ActionRecordingTest, AnEditDuringTheRecoverySaveIsPerformedWhenTheSaveEnd
     qm::test::ScopedPreference<bool> recovery(&CPreferences::m_enableAutoRecovery, true);
     std::vector<std::string> log;
     SaveThatEdits handler(window, log);
-    window.SetRecoverySaveHandler(&handler);
+    window.GetRecoverySave().SetHandler(&handler);
     synth.SwitchToModule(synth.GetRootModule());
     window.PerformAction(std::make_unique<LoggingAction>(nullptr, log, "first"));
-    window.SendMessage(WM_TIMER, CSchematicWnd::kRecoverySaveTimer, 0);
+    window.SendMessage(WM_TIMER, RecoverySave::kTimer, 0);
     ASSERT_EQ(log.size(), 7u);
     EXPECT_EQ(log[3], "saved");
     EXPECT_EQ(log[4], "apply queued") << "applied after the save, not lost";
     EXPECT_EQ(window.GetRecording().GetUndoStack().GetDoneCount(), 2u);
-    window.SetRecoverySaveHandler(nullptr);
+    window.GetRecoverySave().SetHandler(nullptr);
 }
 
 TEST_F(ActionRecordingTest, ActionListEntriesRecordTheirActionsAndPassFocusModeOn) {
@@ -273,7 +273,7 @@ TEST_F(ActionRecordingTest, ActionListEntriesRecordTheirActionsAndPassFocusModeO
     CSchematicModifier& view = window.GetModifier();
 
     view.SetSelection({InstHandle(modules[2])});
-    ASSERT_TRUE(window.RunActionListEntry(IndexOfCode(6)));
+    ASSERT_TRUE(window.GetRecording().RunEntry(IndexOfCode(6)));
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].name, "ToggleAutoPGUI");
     EXPECT_EQ(recorded[0].component, modules[2]);
@@ -282,7 +282,7 @@ TEST_F(ActionRecordingTest, ActionListEntriesRecordTheirActionsAndPassFocusModeO
     modules[2]->EnsureFrontPanel();
     const int focus = IndexOfCode(13);
     ASSERT_GE(focus, 0);
-    EXPECT_TRUE(window.RunActionListEntry(focus));
+    EXPECT_TRUE(window.GetRecording().RunEntry(focus));
     EXPECT_EQ(main.commands, std::vector<WPARAM>{CSchematicWnd::kFocusModeCommand});
 
     // Toggle Minimize switches between the front panel and the plain body.
@@ -290,18 +290,18 @@ TEST_F(ActionRecordingTest, ActionListEntriesRecordTheirActionsAndPassFocusModeO
     const int minimize = IndexOfCode(8);
     ASSERT_GE(minimize, 0);
     for (const bool shown : {!panelShown, panelShown}) {
-        EXPECT_TRUE(window.RunActionListEntry(minimize));
+        EXPECT_TRUE(window.GetRecording().RunEntry(minimize));
         EXPECT_EQ(modules[2]->GetDisplayedPanel() != nullptr, shown);
     }
     view.SetSelection({InstHandle(modules[3])});
     EXPECT_LT(IndexOfCode(8), 0) << "a module without a front panel is offered no Toggle Minimize";
     view.SetSelection({InstHandle(modules[2])});
 
-    ASSERT_TRUE(window.RunActionListEntry(IndexOfCode(0)));
+    ASSERT_TRUE(window.GetRecording().RunEntry(IndexOfCode(0)));
     EXPECT_EQ(recorded.back().name, "DeleteSelected");
     EXPECT_FALSE(synth.GetRootModule()->GetContents().Contains(modules[2]));
     EXPECT_TRUE(view.GetSelection().empty());
-    EXPECT_FALSE(window.RunActionListEntry(0)) << "an index without a code";
+    EXPECT_FALSE(window.GetRecording().RunEntry(0)) << "an index without a code";
     window.SetMainWindow(nullptr);
 }
 

@@ -69,7 +69,7 @@ protected:
     void Send(UINT message, POINT p, WPARAM flags = 0) { window.SendMessage(message, flags, MakePointParam(p.x, p.y)); }
     // Each timer the window runs, as if it had come due, until none runs.
     void RunTimers() {
-        for (int i = 0; i < 20 && window.GetAutoLinkTimer(); ++i) window.SendMessage(WM_TIMER, window.GetAutoLinkTimer());
+        for (int i = 0; i < 20 && window.GetAutoLinking().GetTimer(); ++i) window.SendMessage(WM_TIMER, window.GetAutoLinking().GetTimer());
     }
     std::vector<std::string> Names() const { return qm::test::ActionNames(recorded); }
 
@@ -103,16 +103,16 @@ TEST_F(AutoLinkTimersTest, TheLinkProposedDuringAMoveIsRecordedAfterTheMoveOnlyW
         const POINT from = Centre(target);
         const POINT to{from.x - LONG(6 * kZoom), from.y};
         Send(WM_LBUTTONDOWN, from, MK_LBUTTON);
-        EXPECT_TRUE(window.GetAutoLinkProposals().empty()) << c.what << ": too far at the press";
+        EXPECT_TRUE(window.GetAutoLinking().GetProposals().empty()) << c.what << ": too far at the press";
         // A move to where the last one ended is not dispatched again.
         Send(WM_MOUSEMOVE, POINT{from.x - 1, from.y}, MK_LBUTTON);
         Send(WM_MOUSEMOVE, to, MK_LBUTTON);
-        ASSERT_EQ(window.GetAutoLinkProposals().size(), 1u) << c.what;
-        EXPECT_EQ(window.GetAutoLinkProposals()[0].source.Get(), source);
-        EXPECT_EQ(window.GetAutoLinkTimer() != 0, c.autoComplete) << c.what;
+        ASSERT_EQ(window.GetAutoLinking().GetProposals().size(), 1u) << c.what;
+        EXPECT_EQ(window.GetAutoLinking().GetProposals()[0].source.Get(), source);
+        EXPECT_EQ(window.GetAutoLinking().GetTimer() != 0, c.autoComplete) << c.what;
         if (c.timers) RunTimers();
         if (c.rightPress) Send(WM_RBUTTONDOWN, to, MK_LBUTTON | MK_RBUTTON);
-        EXPECT_EQ(window.GetPendingLinkCount(), c.timers || c.rightPress ? 1u : 0u) << c.what;
+        EXPECT_EQ(window.GetAutoLinking().GetPendingLinkCount(), c.timers || c.rightPress ? 1u : 0u) << c.what;
         EXPECT_EQ(window.GetRecording().GetUndoStack().GetDoneCount(), done) << c.what << ": nothing is recorded before the move ends";
         Send(WM_LBUTTONUP, to);
         // The move's own action first, then the link.
@@ -129,9 +129,9 @@ TEST_F(AutoLinkTimersTest, TheLinkProposedDuringAMoveIsRecordedAfterTheMoveOnlyW
             EXPECT_TRUE(link.newFlag);
         }
         recorded.clear();
-        EXPECT_TRUE(window.GetAutoLinkProposals().empty()) << c.what;
-        EXPECT_EQ(window.GetAutoLinkTimer(), 0u) << c.what;
-        EXPECT_EQ(window.GetPendingLinkCount(), 0u);
+        EXPECT_TRUE(window.GetAutoLinking().GetProposals().empty()) << c.what;
+        EXPECT_EQ(window.GetAutoLinking().GetTimer(), 0u) << c.what;
+        EXPECT_EQ(window.GetAutoLinking().GetPendingLinkCount(), 0u);
         target->MoveBy(6, 0);
     }
 }
@@ -146,23 +146,23 @@ TEST_F(AutoLinkTimersTest, LinkSelectedBlinksThenRecordsItsLinksAtOnce) {
     const RectF button = window.GetModifier().SchematicToWindow(window.GetModifier().GetActionButtonRect(index));
     const POINT on{LONG(button.X + button.Width / 2), LONG(button.Y + button.Height / 2)};
     Send(WM_MOUSEMOVE, on);
-    ASSERT_EQ(window.GetAutoLinkProposals().size(), 1u) << "hovering the entry shows its proposals";
+    ASSERT_EQ(window.GetAutoLinking().GetProposals().size(), 1u) << "hovering the entry shows its proposals";
     Send(WM_LBUTTONDOWN, on, MK_LBUTTON);
     Send(WM_LBUTTONUP, on);
-    EXPECT_EQ(window.GetAutoLinkTimer(), CSchematicWnd::kAutoLinkBlinkTimer) << "the release ran the entry";
-    EXPECT_EQ(window.GetAutoLinkBlinkCount(), 2);
+    EXPECT_EQ(window.GetAutoLinking().GetTimer(), AutoLinking::kBlinkTimer) << "the release ran the entry";
+    EXPECT_EQ(window.GetAutoLinking().GetBlinkCount(), 2);
     EXPECT_TRUE(recorded.empty());
     RunTimers();
     EXPECT_EQ(Names(), std::vector<std::string>{"CreateNewLink"});
-    EXPECT_EQ(window.GetPendingLinkCount(), 0u) << "recorded, not held";
-    EXPECT_TRUE(window.GetAutoLinkProposals().empty());
+    EXPECT_EQ(window.GetAutoLinking().GetPendingLinkCount(), 0u) << "recorded, not held";
+    EXPECT_TRUE(window.GetAutoLinking().GetProposals().empty());
 
     const POINT away{on.x, on.y + 60};
     Send(WM_MOUSEMOVE, away);
     Send(WM_MOUSEMOVE, on);
-    ASSERT_EQ(window.GetAutoLinkProposals().size(), 1u);
+    ASSERT_EQ(window.GetAutoLinking().GetProposals().size(), 1u);
     Send(WM_MOUSEMOVE, away);
-    EXPECT_TRUE(window.GetAutoLinkProposals().empty()) << "leaving the entry takes its proposals away";
+    EXPECT_TRUE(window.GetAutoLinking().GetProposals().empty()) << "leaving the entry takes its proposals away";
 }
 
 }  // namespace

@@ -95,17 +95,17 @@ TEST_F(SchematicWndTest, CreationStartsTheTimersOfTheRunMode) {
         ScopedRunMode runMode{mode};
         CSchematicWnd window;
         Create(window);
-        EXPECT_TRUE(window.IsGuiTimerRunning());
-        EXPECT_TRUE(window.IsAnimationTimerRunning());
-        EXPECT_EQ(window.IsCodeCheckTimerRunning(), mode == 0) << mode;
+        EXPECT_TRUE(window.GetTimers().IsRunning(WindowTimers::kGui));
+        EXPECT_TRUE(window.GetTimers().IsRunning(WindowTimers::kAnimation));
+        EXPECT_EQ(window.GetTimers().IsRunning(WindowTimers::kCodeCheck), mode == 0) << mode;
         window.StopGuiTimer();
-        EXPECT_FALSE(window.IsGuiTimerRunning());
+        EXPECT_FALSE(window.GetTimers().IsRunning(WindowTimers::kGui));
         window.StartGuiTimer();
         window.StartGuiTimer();
-        EXPECT_TRUE(window.IsGuiTimerRunning());
+        EXPECT_TRUE(window.GetTimers().IsRunning(WindowTimers::kGui));
         window.DestroyWindow();
-        EXPECT_FALSE(window.IsGuiTimerRunning());
-        EXPECT_FALSE(window.IsAnimationTimerRunning());
+        EXPECT_FALSE(window.GetTimers().IsRunning(WindowTimers::kGui));
+        EXPECT_FALSE(window.GetTimers().IsRunning(WindowTimers::kAnimation));
     }
 }
 
@@ -122,9 +122,9 @@ TEST_F(SchematicWndTest, AFailedDefaultCreationFailsTheWindowBeforeAnyTimerStart
     RefusedSchematicWnd window;
     window.CreateChild(host, 120, 80);
     EXPECT_FALSE(window.HasWindow());
-    EXPECT_FALSE(window.IsGuiTimerRunning());
-    EXPECT_FALSE(window.IsAnimationTimerRunning());
-    EXPECT_FALSE(window.IsCodeCheckTimerRunning());
+    EXPECT_FALSE(window.GetTimers().IsRunning(WindowTimers::kGui));
+    EXPECT_FALSE(window.GetTimers().IsRunning(WindowTimers::kAnimation));
+    EXPECT_FALSE(window.GetTimers().IsRunning(WindowTimers::kCodeCheck));
     EXPECT_FALSE(HasAnyWindow());
 }
 
@@ -132,7 +132,7 @@ TEST_F(SchematicWndTest, AParentThatDoesNotExistLeavesNoWindow) {
     CSchematicWnd window;
     window.CreateChild(reinterpret_cast<void*>(0x7777), 120, 80);
     EXPECT_FALSE(window.HasWindow());
-    EXPECT_FALSE(window.IsGuiTimerRunning());
+    EXPECT_FALSE(window.GetTimers().IsRunning(WindowTimers::kGui));
     EXPECT_NE(sink.DebugText().find("does not exist"), std::string::npos);
 }
 
@@ -187,10 +187,10 @@ TEST_F(SchematicWndTest, TheEditorHoldsPaintsBackDuringGestures) {
         CSchematicWnd window;
         Create(window);
         Paint();
-        window.SetInteractionState(c.state);
-        window.SetMovedBackOverToolbox(c.overToolbox);
-        window.SetCapturedComponent(c.captured ? &anyComponent : nullptr);
-        window.SetPaintSuppressed(c.suppressed);
+        window.GetGestures().SetState(c.state);
+        window.GetGestures().SetMovedBackOverToolbox(c.overToolbox);
+        window.GetPointer().capturedComponent = c.captured ? &anyComponent : nullptr;
+        window.GetPaintFlags().suppress = c.suppressed;
         window.InvalidateRect(nullptr, FALSE);
         Paint();
         RECT update{};
@@ -247,7 +247,7 @@ TEST_F(SchematicWndTest, APanPictureIsAllThatIsPainted) {
         Gdiplus::Graphics g(pan.get());
         g.Clear(Gdiplus::Color(0xffc02020));
     }
-    window.SetPanPicture(std::move(pan));
+    window.GetGestures().SetPanPicture(std::move(pan));
     window.GetRecording().SetHoveredButton(Gdiplus::RectF(10, 10, 30, 20), 0);
     Picture picture(window);
     EXPECT_EQ(picture.At(20, 20), 0xffc02020u) << "no overlay over it";
@@ -335,15 +335,15 @@ TEST_F(SchematicWndTest, ADismissedContextMenuAnswersZeroAndEndsTheMousePress) {
     CSchematicWnd window;
     Create(window);
     CInstCustom anyComponent(1, nullptr, nullptr, 0, 0);
-    window.SetLeftButtonDown(true);
-    window.SetCapturedComponent(&anyComponent);
+    window.GetPointer().leftButtonDown = true;
+    window.GetPointer().capturedComponent = &anyComponent;
     window.SetCapture();
     CMenu menu;
     menu.CreatePopupMenu();
     menu.AppendMenu(MF_STRING, 40, "Item");
     EXPECT_EQ(window.ShowContextMenu(POINT{5, 6}, menu), 0u);
-    EXPECT_FALSE(window.IsLeftButtonDown());
-    EXPECT_EQ(window.GetCapturedComponent(), nullptr);
+    EXPECT_FALSE(window.GetPointer().leftButtonDown);
+    EXPECT_EQ(window.GetPointer().capturedComponent, nullptr);
     EXPECT_EQ(GetCapture(), nullptr);
     ASSERT_EQ(screen.GetShownMenus().size(), 1u);
     EXPECT_EQ(screen.GetShownMenus()[0].owner, window.m_hWnd);
@@ -366,8 +366,8 @@ private:
 
 TEST_F(SchematicWndTest, DroppedFileNamesComeInDropOrderWithoutTheUnreadableOnes) {
     const FileListDrop drop({CString("/a/one.png"), std::nullopt, CString("/b/t\xe9te.txt")});
-    EXPECT_EQ(CSchematicWnd::GetDroppedFileNames(drop), (std::vector<CString>{"/a/one.png", "/b/t\xe9te.txt"}));
-    EXPECT_TRUE(CSchematicWnd::GetDroppedFileNames(FileListDrop({CString("x")}, false)).empty());
+    EXPECT_EQ(::GetDroppedFileNames(drop), (std::vector<CString>{"/a/one.png", "/b/t\xe9te.txt"}));
+    EXPECT_TRUE(::GetDroppedFileNames(FileListDrop({CString("x")}, false)).empty());
 }
 
 }  // namespace
@@ -419,7 +419,7 @@ TEST_F(SchematicEditorTest, OpenMakesTheNamedChildAtThePanelsSizeAndCloseTakesIt
         window->GetClientRect(&client);
         EXPECT_EQ(client.right, 450);
         EXPECT_EQ(client.bottom, 300);
-        EXPECT_TRUE(window->IsGuiTimerRunning());
+        EXPECT_TRUE(window->GetTimers().IsRunning(WindowTimers::kGui));
         EXPECT_TRUE(synth.Session().IsEditorOpen());
         PumpPendingMessages();
         EXPECT_FALSE(window->refreshPending) << "the first paint rebuilt the picture";
@@ -563,17 +563,17 @@ TEST_F(SchematicRedrawTest, DirectRedrawsWaitForGesturesAndTheNextPaintRebuildsT
     EXPECT_FALSE(window.refreshPending);
     const RECT part{40, 30, 50, 40};
     for (int state = 1; state <= 6; ++state) {
-        window.SetInteractionState(CSchematicWnd::InteractionState(state));
+        window.GetGestures().SetState(CSchematicWnd::InteractionState(state));
         window.RedrawComponent(plain);
         window.RedrawComponentRect(plain, part);
         ExpectRect(Drawn(), RECT{}, "state " + std::to_string(state));
     }
-    window.SetInteractionState(CSchematicWnd::kIdle);
-    window.SetNoDirectRedraw(true);
+    window.GetGestures().SetState(CSchematicWnd::kIdle);
+    window.GetPaintFlags().noDirectRedraw = true;
     window.RedrawComponent(plain);
     ExpectRect(Drawn(), RECT{}, "no direct redraw");
     EXPECT_FALSE(window.refreshPending);
-    window.SetNoDirectRedraw(false);
+    window.GetPaintFlags().noDirectRedraw = false;
 
     window.RedrawComponentRect(plain, part);
     EXPECT_TRUE(window.refreshPending);
@@ -624,23 +624,23 @@ TEST_F(SchematicRedrawTest, TheRedrawQueueDropsWhatCannotOrMustNotBeDrawn) {
 TEST_F(SchematicRedrawTest, HoverPhasesAdvanceEveryAnimationTickAndStayBelowTheLimit) {
     window.GetReadouts().SetLinkHover(true, 3599.99f);
     window.GetReadouts().SetConnectorHover(true, 10);
-    window.SendMessage(WM_TIMER, CSchematicWnd::kAnimationTimer);
+    window.SendMessage(WM_TIMER, WindowTimers::kIds[WindowTimers::kAnimation]);
     EXPECT_NEAR(window.GetReadouts().GetLinkHoverPhase(), 1800.01f, 1e-3);
     EXPECT_NEAR(window.GetReadouts().GetConnectorHoverPhase(), 10.02f, 1e-4);
     window.GetReadouts().SetConnectorHover(false, 5);
-    window.SendMessage(WM_TIMER, CSchematicWnd::kAnimationTimer);
+    window.SendMessage(WM_TIMER, WindowTimers::kIds[WindowTimers::kAnimation]);
     EXPECT_EQ(window.GetReadouts().GetConnectorHoverPhase(), 5.0f) << "only an active hover moves";
 }
 
 TEST_F(SchematicRedrawTest, TheCodeCheckReportsARecordedFaultAndRunsOn) {
     std::array<std::uint8_t, 16> code{};
     ClearCodeFault();
-    window.SendMessage(WM_TIMER, CSchematicWnd::kCodeCheckTimer);
+    window.SendMessage(WM_TIMER, WindowTimers::kIds[WindowTimers::kCodeCheck]);
     EXPECT_TRUE(synth.CrashReport().GetCrashText().IsEmpty());
     RecordCodeFault(code.data(), std::int32_t(code.size()), code.data() + 4);
-    window.SendMessage(WM_TIMER, CSchematicWnd::kCodeCheckTimer);
+    window.SendMessage(WM_TIMER, WindowTimers::kIds[WindowTimers::kCodeCheck]);
     EXPECT_FALSE(synth.CrashReport().GetCrashText().IsEmpty());
-    EXPECT_TRUE(window.IsCodeCheckTimerRunning());
+    EXPECT_TRUE(window.GetTimers().IsRunning(WindowTimers::kCodeCheck));
     ClearCodeFault();
 }
 
@@ -655,16 +655,16 @@ struct CountingRecoverySave : IRecoverySaveHandler {
 TEST_F(SchematicRedrawTest, WithoutAHandlerTheFirstRecoverySaveFailsAndSwitchesRecoveryOffOnce) {
     qm::test::ScopedPreference<bool> recovery(&CPreferences::m_enableAutoRecovery, true);
     window.SetFocus();
-    window.RestartRecoverySave();
-    ASSERT_TRUE(window.IsRecoverySaveTimerRunning());
-    window.SendMessage(WM_TIMER, CSchematicWnd::kRecoverySaveTimer);
+    window.GetRecoverySave().Restart();
+    ASSERT_TRUE(window.GetRecoverySave().IsTimerRunning());
+    window.SendMessage(WM_TIMER, RecoverySave::kTimer);
     EXPECT_FALSE(GetPreferences().m_enableAutoRecovery);
-    EXPECT_FALSE(window.IsRecoverySaveTimerRunning());
+    EXPECT_FALSE(window.GetRecoverySave().IsTimerRunning());
     CString text;
-    ASSERT_TRUE(text.LoadString(CSchematicWnd::kRecoverySaveFailedText));
+    ASSERT_TRUE(text.LoadString(RecoverySave::kFailedText));
     ASSERT_EQ(sink.MessageBoxes().size(), 1u);
     EXPECT_EQ(sink.MessageBoxes()[0].text, text);
-    window.SendMessage(WM_TIMER, CSchematicWnd::kRecoverySaveTimer);
+    window.SendMessage(WM_TIMER, RecoverySave::kTimer);
     EXPECT_EQ(sink.MessageBoxes().size(), 1u) << "said once";
 }
 
@@ -673,59 +673,59 @@ TEST_F(SchematicRedrawTest, WithoutAHandlerTheFirstRecoverySaveFailsAndSwitchesR
 TEST_F(SchematicRedrawTest, TheRecoverySaveRunsAgainOnlyWhileFocusedAndAfterAChange) {
     qm::test::ScopedPreference<bool> recovery(&CPreferences::m_enableAutoRecovery, true);
     CountingRecoverySave handler;
-    window.SetRecoverySaveHandler(&handler);
+    window.GetRecoverySave().SetHandler(&handler);
     window.SetFocus();
-    window.RestartRecoverySave();
-    window.SendMessage(WM_TIMER, CSchematicWnd::kRecoverySaveTimer);
+    window.GetRecoverySave().Restart();
+    window.SendMessage(WM_TIMER, RecoverySave::kTimer);
     EXPECT_EQ(handler.saves, 1);
-    EXPECT_TRUE(window.IsRecoverySaveTimerRunning()) << "focused";
-    window.SendMessage(WM_TIMER, CSchematicWnd::kRecoverySaveTimer);
+    EXPECT_TRUE(window.GetRecoverySave().IsTimerRunning()) << "focused";
+    window.SendMessage(WM_TIMER, RecoverySave::kTimer);
     EXPECT_EQ(handler.saves, 1) << "nothing changed since";
 
-    window.RestartRecoverySave();
+    window.GetRecoverySave().Restart();
     window.OnNativeFocusLost();
-    window.SendMessage(WM_TIMER, CSchematicWnd::kRecoverySaveTimer);
+    window.SendMessage(WM_TIMER, RecoverySave::kTimer);
     EXPECT_EQ(handler.saves, 2);
-    EXPECT_FALSE(window.IsRecoverySaveTimerRunning()) << "not while unfocused";
-    window.RestartRecoverySave();
-    EXPECT_TRUE(window.IsRecoverySaveTimerRunning()) << "the next change starts it";
+    EXPECT_FALSE(window.GetRecoverySave().IsTimerRunning()) << "not while unfocused";
+    window.GetRecoverySave().Restart();
+    EXPECT_TRUE(window.GetRecoverySave().IsTimerRunning()) << "the next change starts it";
 
     handler.succeeds = false;
-    window.SendMessage(WM_TIMER, CSchematicWnd::kRecoverySaveTimer);
+    window.SendMessage(WM_TIMER, RecoverySave::kTimer);
     EXPECT_EQ(handler.stops, 1);
     EXPECT_FALSE(GetPreferences().m_enableAutoRecovery);
-    window.SetRecoverySaveHandler(nullptr);
+    window.GetRecoverySave().SetHandler(nullptr);
 }
 
 TEST_F(SchematicRedrawTest, TheRecoverySaveFallsDueTheSetNumberOfSecondsAfterAChange) {
     qm::test::ScopedPreference<bool> recovery(&CPreferences::m_enableAutoRecovery, true);
     qm::test::ScopedPreference<std::int32_t> frequency(&CPreferences::m_recoverySaveFrequency, 1);
     CountingRecoverySave handler;
-    window.SetRecoverySaveHandler(&handler);
+    window.GetRecoverySave().SetHandler(&handler);
     window.SetFocus();
-    window.RestartRecoverySave();
+    window.GetRecoverySave().Restart();
     PumpMessagesFor(std::chrono::milliseconds(700));
     EXPECT_EQ(handler.saves, 0);
     EXPECT_TRUE(PumpMessagesUntil([&] { return handler.saves == 1; }, std::chrono::seconds(3)));
-    window.SetRecoverySaveHandler(nullptr);
+    window.GetRecoverySave().SetHandler(nullptr);
 }
 
 // Timer 1 after "Complete Delay", then timer 2 at 100 ms, blinking every 50 ms to the count of 5,
 // then timer 3; the three share one id. Any other id acts as timer 1.
 TEST_F(SchematicRedrawTest, TheAutoLinkTimersFollowOneAnotherUnderOneId) {
     qm::test::ScopedPreference<std::int32_t> delay(&CPreferences::m_completeDelay, 20);
-    window.StartAutoLinkTimer();
-    EXPECT_EQ(window.GetAutoLinkTimer(), CSchematicWnd::kAutoLinkDelayTimer);
-    std::vector<UINT_PTR> seen{window.GetAutoLinkTimer()};
+    window.GetAutoLinking().StartTimer();
+    EXPECT_EQ(window.GetAutoLinking().GetTimer(), AutoLinking::kDelayTimer);
+    std::vector<UINT_PTR> seen{window.GetAutoLinking().GetTimer()};
     ASSERT_TRUE(PumpMessagesUntil([&] {
-        if (window.GetAutoLinkTimer() != seen.back()) seen.push_back(window.GetAutoLinkTimer());
-        return window.GetAutoLinkTimer() == 0;
+        if (window.GetAutoLinking().GetTimer() != seen.back()) seen.push_back(window.GetAutoLinking().GetTimer());
+        return window.GetAutoLinking().GetTimer() == 0;
     }));
     EXPECT_EQ(seen, (std::vector<UINT_PTR>{1, 2, 3, 0}));
-    EXPECT_EQ(window.GetAutoLinkBlinkCount(), 0) << "making the links resets the blinks";
+    EXPECT_EQ(window.GetAutoLinking().GetBlinkCount(), 0) << "making the links resets the blinks";
 
     window.SendMessage(WM_TIMER, 77);
-    EXPECT_EQ(window.GetAutoLinkTimer(), CSchematicWnd::kAutoLinkBlinkTimer);
+    EXPECT_EQ(window.GetAutoLinking().GetTimer(), AutoLinking::kBlinkTimer);
 }
 
 }  // namespace

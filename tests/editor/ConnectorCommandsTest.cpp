@@ -77,7 +77,7 @@ TEST_F(ConnectorCommandsTest, EachCommandWordRecordsItsActionOrNothing) {
         ASSERT_EQ(window.GetRecording().GetUndoStack().GetDoneCount(), before + 1);
         EXPECT_EQ(LastDone()->IsGrouped(), k.grouped);
     }
-    EXPECT_FALSE(window.IsRenaming());
+    EXPECT_FALSE(window.GetRenaming().IsOpen());
 }
 
 TEST_F(ConnectorCommandsTest, NameStartsRenamingTheConnectorAndATypeChangeIsRecorded) {
@@ -85,7 +85,7 @@ TEST_F(ConnectorCommandsTest, NameStartsRenamingTheConnectorAndATypeChangeIsReco
     c->userConnectors = true;
     c->In(2).SetName("Right");
     window.ApplyConnectorCommand(*c, 2, "*Name");
-    ASSERT_TRUE(window.IsRenaming());
+    ASSERT_TRUE(window.GetRenaming().IsOpen());
     EXPECT_EQ(editor->startText, CString("Right"));
     EXPECT_TRUE(window.GetModifier().IsSelected(InstHandle(c)));
     editor->PressEscape();
@@ -236,7 +236,7 @@ TEST_F(EditNotificationsTest, AnEditBoxClosedByAClickElsewhereLetsThatClickAct) 
     EXPECT_EQ(Notify(EditEndNotification::kNotifyId, &record), 1);
     ASSERT_EQ(window.GetModifier().GetSelection().size(), 1u);
     EXPECT_EQ(window.GetModifier().GetSelection()[0].Get(), other);
-    EXPECT_FALSE(window.IsLeftButtonDown());
+    EXPECT_FALSE(window.GetPointer().leftButtonDown);
     window.SendMessage(WM_LBUTTONUP, 0, MakePointParam(cursor.x, cursor.y));
 
     const int redraws = window.redraws;

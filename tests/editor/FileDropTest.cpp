@@ -401,7 +401,7 @@ TEST_F(FileDropTest, AComponentThatTakesTheFilesGetsTheDropThenTheDragEndInEvery
             EXPECT_EQ(panel->received[2].files, std::vector<CString>{CString(path.c_str())});
             EXPECT_FLOAT_EQ(panel->received[2].x, 2.5f) << "schematic pixel / zoom";
             EXPECT_FLOAT_EQ(panel->received[2].y, 3.0f);
-            EXPECT_EQ(window.GetDragTarget(), nullptr);
+            EXPECT_EQ(window.GetFileDrop().GetDragTarget(), nullptr);
             EXPECT_EQ(Components(), std::vector<CInst*>{panel}) << "the component took the drag: nothing is made";
         }
     }
@@ -422,7 +422,7 @@ TEST_F(FileDropTest, DragLeaveTellsTheComponentThatTookTheDragAtTheCursorOnce) {
     EXPECT_FLOAT_EQ(panel->received[1].x, 5);
     EXPECT_FLOAT_EQ(panel->received[1].y, 7);
     EXPECT_EQ(panel->received[1].files, (std::vector<CString>{"/a/one.png", "/b/two.hom"}));
-    EXPECT_EQ(window.GetDragTarget(), nullptr);
+    EXPECT_EQ(window.GetFileDrop().GetDragTarget(), nullptr);
 }
 
 }  // namespace

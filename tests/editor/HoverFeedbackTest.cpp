@@ -80,8 +80,8 @@ protected:
     }
     void TearDown() override {
         window.SetEditorFrame(nullptr);
-        window.SetInteractionState(CSchematicWnd::kIdle);
-        window.SetLeftButtonDown(false);
+        window.GetGestures().SetState(CSchematicWnd::kIdle);
+        window.GetPointer().leftButtonDown = false;
         EditingWindowRig::TearDown();
     }
     AnsweringComponent* AddAnswering(int x, int y) {
@@ -122,13 +122,13 @@ TEST_F(HoverFeedbackTest, EachGestureShowsItsCursor) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        window.SetInteractionState(k.state);
-        window.SetLeftButtonDown(k.leftDown);
+        window.GetGestures().SetState(k.state);
+        window.GetPointer().leftButtonDown = k.leftDown;
         window.GetHoverFeedback().Update(k.point);
         EXPECT_EQ(ShownCursor(), k.cursor);
     }
-    window.SetInteractionState(CSchematicWnd::kIdle);
-    window.SetLeftButtonDown(false);
+    window.GetGestures().SetState(CSchematicWnd::kIdle);
+    window.GetPointer().leftButtonDown = false;
     Hold(VK_MENU, true);
     Hold(VK_LMENU, true);
     window.GetHoverFeedback().Update(inside);
@@ -148,10 +148,10 @@ TEST_F(HoverFeedbackTest, OverAComponentTheCursorAndTooltipFollowWhatIsUnderTheP
     EXPECT_EQ(toolTip->rect.left, std::lround(r.X));
     EXPECT_EQ(toolTip->rect.bottom, std::lround(r.Y + r.Height));
 
-    window.SetLeftButtonDown(true);
+    window.GetPointer().leftButtonDown = true;
     window.GetHoverFeedback().Update(body);
     EXPECT_EQ(ShownCursor(), 5012) << "a press about to move it";
-    window.SetLeftButtonDown(false);
+    window.GetPointer().leftButtonDown = false;
 
     c->answers = true;
     c->record.area = 2;
@@ -174,7 +174,7 @@ TEST_F(HoverFeedbackTest, OverALinkTheCursorSaysWhatAClickWouldDo) {
     const POINT middle{LONG((a.X + b.X) / 2), LONG((a.Y + b.Y) / 2)};
 
     Send(WM_MOUSEMOVE, middle);
-    ASSERT_FALSE(window.GetHoveredLink().IsNull());
+    ASSERT_FALSE(window.GetReadouts().GetHoveredLink().IsNull());
     EXPECT_EQ(ShownCursor(), 5003);
     EXPECT_EQ(frame.body, "Click and drag to bend the link; CTRL + click to delete; SHIFT + click to straighten");
     EXPECT_FALSE(toolTip->shown);

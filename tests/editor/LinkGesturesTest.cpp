@@ -186,7 +186,7 @@ TEST_F(LinkGesturesTest, ConnectorTypesWithoutAComponentMakeNothingOnCtrlRelease
     const Case table[] = {{1, 88},   {2, 11},   {3, 29},    {4, 0},    {5, -5},   {6, -6},   {7, -7},   {8, 130},
                           {9, -9},   {15, 406}, {16, -16},  {23, 236}, {24, 236}, {33, 236}, {39, -39}, {51, -51},
                           {10, 0},   {20, 0}};
-    for (const Case& c : table) EXPECT_EQ(CSchematicWnd::ComponentTypeForConnectorType(c.type), c.code) << c.type;
+    for (const Case& c : table) EXPECT_EQ(ComponentInsertion::ComponentTypeForConnectorType(c.type), c.code) << c.type;
 
     ScriptedComponent* midi = Body(10, 10, ct::kMidi);
     const std::size_t before = Root().GetContents().GetComponents().size();
@@ -196,7 +196,7 @@ TEST_F(LinkGesturesTest, ConnectorTypesWithoutAComponentMakeNothingOnCtrlRelease
     EXPECT_EQ(Root().GetContents().GetComponents().size(), before);
     EXPECT_TRUE(recorded.empty());
     // The library modules need a toolbox to be found in.
-    EXPECT_TRUE(window.InsertComponentAt(PointF(80, 80), -39).IsEmpty());
+    EXPECT_TRUE(window.GetInsertion().InsertComponentAt(PointF(80, 80), -39).IsEmpty());
 }
 
 TEST_F(LinkGesturesTest, ALinkWhosePressedComponentGoesDuringTheDragEndsWithoutAnAction) {
@@ -279,10 +279,10 @@ TEST_F(AutoLinkTest, WithoutAutoCompleteProposalsShowAndOnlyARightPressMakesThem
     const POINT at = Centre(middle);
     Send(WM_LBUTTONDOWN, at, MK_LBUTTON);
     Send(WM_MOUSEMOVE, POINT{at.x + 2, at.y}, MK_LBUTTON);
-    EXPECT_EQ(window.GetAutoLinkProposals().size(), 2u);
-    EXPECT_EQ(window.GetAutoLinkTimer(), 0u) << "no automatic completion";
+    EXPECT_EQ(window.GetAutoLinking().GetProposals().size(), 2u);
+    EXPECT_EQ(window.GetAutoLinking().GetTimer(), 0u) << "no automatic completion";
     Send(WM_LBUTTONUP, POINT{at.x + 2, at.y});
-    EXPECT_TRUE(window.GetAutoLinkProposals().empty()) << "the release drops them";
+    EXPECT_TRUE(window.GetAutoLinking().GetProposals().empty()) << "the release drops them";
     const std::vector<std::string> names = Names();
     EXPECT_EQ(std::count(names.begin(), names.end(), "CreateNewLink"), 0);
 
@@ -293,7 +293,7 @@ TEST_F(AutoLinkTest, WithoutAutoCompleteProposalsShowAndOnlyARightPressMakesThem
     Send(WM_MOUSEMOVE, to, MK_LBUTTON);
     Send(WM_RBUTTONDOWN, to, MK_LBUTTON | MK_RBUTTON);
     ASSERT_EQ(Names(), (std::vector<std::string>{"CreateNewLink", "CreateNewLink"}));
-    EXPECT_EQ(window.GetPendingLinkCount(), 2u) << "applied, not yet recorded";
+    EXPECT_EQ(window.GetAutoLinking().GetPendingLinkCount(), 2u) << "applied, not yet recorded";
     for (std::size_t k = 0; k < 2; ++k) {
         EXPECT_EQ(recorded[k].oldFlag, k > 0) << "replica after the first of the batch";
         EXPECT_TRUE(recorded[k].newFlag) << "an output index";
@@ -305,7 +305,7 @@ TEST_F(AutoLinkTest, WithoutAutoCompleteProposalsShowAndOnlyARightPressMakesThem
     Send(WM_LBUTTONUP, to);
     EXPECT_EQ(DoneNames(), (std::vector<std::string>{"engine's own", "engine's own", "CreateNewLink", "CreateNewLink"}))
         << "each move's own action, then the links";
-    EXPECT_EQ(window.GetPendingLinkCount(), 0u);
+    EXPECT_EQ(window.GetAutoLinking().GetPendingLinkCount(), 0u);
     for (const auto& action : window.GetRecording().GetUndoStack().GetDone())
         if (const auto* link = dynamic_cast<const InertAction*>(action.get())) {
             EXPECT_EQ(link->reverted, 1) << "taken back before it was recorded";
@@ -320,21 +320,21 @@ TEST_F(AutoLinkTest, LinkSelectedBlinksThreeTimesThenRecordsEachLinkAndTimersWit
     ASSERT_NE(it, actions.end());
     const int index = int(it - actions.begin());
     const Gdiplus::RectF button = window.GetModifier().SchematicToWindow(window.GetModifier().GetActionButtonRect(index));
-    window.UpdateActionListHover(POINT{LONG(button.X + 1), LONG(button.Y + 1)});
-    ASSERT_EQ(window.GetAutoLinkProposals().size(), 1u);
-    ASSERT_TRUE(window.RunActionListEntry(index));
-    EXPECT_FALSE(window.IsAutoLinkPending());
-    EXPECT_EQ(window.GetAutoLinkBlinkCount(), 2);
-    EXPECT_EQ(window.GetAutoLinkTimer(), CSchematicWnd::kAutoLinkBlinkTimer);
+    window.GetRecording().UpdateHover(POINT{LONG(button.X + 1), LONG(button.Y + 1)});
+    ASSERT_EQ(window.GetAutoLinking().GetProposals().size(), 1u);
+    ASSERT_TRUE(window.GetRecording().RunEntry(index));
+    EXPECT_FALSE(window.GetAutoLinking().IsPending());
+    EXPECT_EQ(window.GetAutoLinking().GetBlinkCount(), 2);
+    EXPECT_EQ(window.GetAutoLinking().GetTimer(), AutoLinking::kBlinkTimer);
     for (int blink = 3; blink <= 5; ++blink) {
-        window.SendMessage(WM_TIMER, window.GetAutoLinkTimer(), 0);
-        EXPECT_EQ(window.GetAutoLinkBlinkCount(), blink);
+        window.SendMessage(WM_TIMER, window.GetAutoLinking().GetTimer(), 0);
+        EXPECT_EQ(window.GetAutoLinking().GetBlinkCount(), blink);
     }
-    EXPECT_EQ(window.GetAutoLinkTimer(), CSchematicWnd::kAutoLinkCreateTimer);
+    EXPECT_EQ(window.GetAutoLinking().GetTimer(), AutoLinking::kCreateTimer);
     EXPECT_TRUE(recorded.empty());
-    window.SendMessage(WM_TIMER, CSchematicWnd::kAutoLinkCreateTimer, 0);
+    window.SendMessage(WM_TIMER, AutoLinking::kCreateTimer, 0);
     EXPECT_EQ(DoneNames(), std::vector<std::string>{"CreateNewLink"}) << "recorded at once";
-    EXPECT_TRUE(window.IsAutoLinkPending()) << "back to pending after the batch";
+    EXPECT_TRUE(window.GetAutoLinking().IsPending()) << "back to pending after the batch";
 
     recorded.clear();
     const POINT at = Centre(middle);
@@ -342,12 +342,12 @@ TEST_F(AutoLinkTest, LinkSelectedBlinksThreeTimesThenRecordsEachLinkAndTimersWit
     // With proposals shown the entry stays hovered until the pointer leaves it.
     Send(WM_MOUSEMOVE, at);
     Send(WM_LBUTTONDOWN, at, MK_LBUTTON);
-    ASSERT_FALSE(window.GetAutoLinkProposals().empty());
+    ASSERT_FALSE(window.GetAutoLinking().GetProposals().empty());
     window.AttachSynth(nullptr);
-    for (UINT_PTR id : {CSchematicWnd::kAutoLinkDelayTimer, CSchematicWnd::kAutoLinkBlinkTimer, CSchematicWnd::kAutoLinkCreateTimer})
+    for (UINT_PTR id : {AutoLinking::kDelayTimer, AutoLinking::kBlinkTimer, AutoLinking::kCreateTimer})
         window.SendMessage(WM_TIMER, id, 0);
     EXPECT_TRUE(recorded.empty());
-    EXPECT_EQ(window.GetAutoLinkTimer(), 0u);
+    EXPECT_EQ(window.GetAutoLinking().GetTimer(), 0u);
 }
 
 }  // namespace

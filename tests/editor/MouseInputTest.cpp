@@ -163,7 +163,7 @@ TEST_F(MouseInputTest, LeavingSendsTwoMovesToTheHoveredOneAndForgetsIt) {
     EXPECT_FLOAT_EQ(recorder->received[2].y, 3.5f);
     EXPECT_FLOAT_EQ(recorder->received[3].x, -999.0f / 8);
     EXPECT_FLOAT_EQ(recorder->received[3].y, -999.0f / 8);
-    EXPECT_EQ(window.GetHoveredComponent(), nullptr);
+    EXPECT_EQ(window.GetPointer().hoveredComponent, nullptr);
     window.SendMessage(WM_MOUSELEAVE);
     EXPECT_EQ(recorder->received.size(), 4u);
 }
@@ -186,8 +186,8 @@ TEST_F(MouseInputTest, WithAChildWindowOpenTheDispatcherReturnsAtOnce) {
     edit.CreateEx(0, nullptr, "edit", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, window.m_hWnd);
     Send(WM_MOUSEMOVE, 20, 20);
     EXPECT_TRUE(recorder->received.empty());
-    ASSERT_TRUE(window.GetLastDispatchedPoint());
-    EXPECT_EQ(window.GetLastDispatchedPoint()->x, 20);
+    ASSERT_TRUE(window.GetPointer().lastDispatchedPoint);
+    EXPECT_EQ(window.GetPointer().lastDispatchedPoint->x, 20);
 }
 
 // Two instances' editors side by side: each window knows only its own last move, so the same
@@ -202,7 +202,7 @@ TEST_F(MouseInputTest, TwoWindowsNeverSwallowEachOthersMoves) {
         windows[i].AttachSynth(&engines[i]);
         windows[i].CreateChild(host, 200, 150);
         ASSERT_TRUE(windows[i].HasWindow());
-        EXPECT_FALSE(windows[i].GetLastDispatchedPoint()) << "a fresh window has dispatched nothing";
+        EXPECT_FALSE(windows[i].GetPointer().lastDispatchedPoint) << "a fresh window has dispatched nothing";
     }
     const auto move = [&](int i, int x) { windows[i].SendMessage(WM_MOUSEMOVE, 0, MakePointParam(x, 20)); };
     move(0, 20);
@@ -312,11 +312,11 @@ TEST_F(MouseInputTest, TheEditorsWheelZoomsWithCtrlAndScrollsOtherwise) {
     Root().SetZoom(8);
     Root().SetViewOffset(Gdiplus::PointF(80, 80));
     for (int state = 1; state <= 6; ++state) {
-        window.SetInteractionState(CSchematicWnd::InteractionState(state));
+        window.GetGestures().SetState(CSchematicWnd::InteractionState(state));
         Wheel(120, 40, 30);
         EXPECT_EQ(Root().GetViewOffset().Y, 80) << state;
     }
-    window.SetInteractionState(CSchematicWnd::kIdle);
+    window.GetGestures().SetState(CSchematicWnd::kIdle);
 }
 
 TEST_F(MouseInputTest, TheMiddleButtonResetsTheZoomInTheEditorOnly) {
@@ -341,20 +341,20 @@ TEST_F(MouseInputTest, DragOverGoesToTheNewTargetAndDragLeaveToTheOneThatTookIt)
     left->log = right->log = &log;
     Open();
     const Files drop({"/a/one.png", "/b/two.txt"});
-    EXPECT_TRUE(window.RouteDragOver(&drop, Gdiplus::PointF(20, 20)));
-    EXPECT_TRUE(window.RouteDragOver(&drop, Gdiplus::PointF(21, 20)));
-    EXPECT_FALSE(window.RouteDragOver(&drop, Gdiplus::PointF(84, 20)));
+    EXPECT_TRUE(window.GetFileDrop().RouteDragOver(&drop, Gdiplus::PointF(20, 20)));
+    EXPECT_TRUE(window.GetFileDrop().RouteDragOver(&drop, Gdiplus::PointF(21, 20)));
+    EXPECT_FALSE(window.GetFileDrop().RouteDragOver(&drop, Gdiplus::PointF(84, 20)));
     EXPECT_EQ(left->Codes(), (Codes{11, 11, 12}));
     EXPECT_EQ(right->Codes(), (Codes{11}));
     EXPECT_EQ(log, (std::vector<const MouseRecorder*>{left, left, left, right}));
     EXPECT_EQ(left->received[0].files, (std::vector<CString>{"/a/one.png", "/b/two.txt"}));
     // Right did not take it: no drag leave for it when the drag goes back.
-    EXPECT_TRUE(window.RouteDragOver(&drop, Gdiplus::PointF(20, 20)));
+    EXPECT_TRUE(window.GetFileDrop().RouteDragOver(&drop, Gdiplus::PointF(20, 20)));
     EXPECT_EQ(right->Codes(), (Codes{11}));
     const Files text({}, false);
-    EXPECT_FALSE(window.RouteDragOver(&text, Gdiplus::PointF(20, 20)));
+    EXPECT_FALSE(window.GetFileDrop().RouteDragOver(&text, Gdiplus::PointF(20, 20)));
     EXPECT_EQ(left->Codes().back(), MouseMessage::DragLeave);
-    EXPECT_EQ(window.GetDragTarget(), nullptr);
+    EXPECT_EQ(window.GetFileDrop().GetDragTarget(), nullptr);
 }
 
 // A panel that deletes itself in its own reaction is never sent to again.
@@ -389,14 +389,14 @@ TEST_F(MouseInputTest, AComponentThatDeletesItselfOnAMessageHearsNothingMore) {
         for (const Step& s : c.script) shown.SendMessage(s.message, 0, MakePointParam(s.x, s.y));
         if (c.drag) {
             const Files drop({"/x.png"});
-            shown.RouteDragOver(&drop, Gdiplus::PointF(20, 20));
-            shown.RouteDragOver(&drop, Gdiplus::PointF(200, 200));
-            shown.RouteDragOver(&drop, Gdiplus::PointF(20, 20));
+            shown.GetFileDrop().RouteDragOver(&drop, Gdiplus::PointF(20, 20));
+            shown.GetFileDrop().RouteDragOver(&drop, Gdiplus::PointF(200, 200));
+            shown.GetFileDrop().RouteDragOver(&drop, Gdiplus::PointF(20, 20));
         }
         EXPECT_EQ(log.size(), c.messages) << "nothing after the message that deleted it";
-        EXPECT_EQ(shown.GetHoveredComponent(), nullptr);
-        EXPECT_EQ(shown.GetCapturedComponent(), nullptr);
-        EXPECT_EQ(shown.GetDragTarget(), nullptr);
+        EXPECT_EQ(shown.GetPointer().hoveredComponent, nullptr);
+        EXPECT_EQ(shown.GetPointer().capturedComponent, nullptr);
+        EXPECT_EQ(shown.GetFileDrop().GetDragTarget(), nullptr);
         shown.DestroyWindow();
     }
 }

@@ -36,7 +36,7 @@ TEST_F(NameRenamingTest, APressOnALabelOpensTheBoxAndOnlyAChangedTextIsRecorded)
         SCOPED_TRACE(k.name);
         recorded.clear();
         Click(OnLabel(c));
-        ASSERT_TRUE(window.IsRenaming());
+        ASSERT_TRUE(window.GetRenaming().IsOpen());
         EXPECT_EQ(editor->lastStyle, 0x50000080u);
         EXPECT_EQ(editor->lastId, 2u);
         EXPECT_EQ(editor->lastParent, &window);
@@ -46,7 +46,7 @@ TEST_F(NameRenamingTest, APressOnALabelOpensTheBoxAndOnlyAChangedTextIsRecorded)
 
         editor->Type(k.typed);
         (editor->*k.close)();
-        EXPECT_FALSE(window.IsRenaming());
+        EXPECT_FALSE(window.GetRenaming().IsOpen());
         if (k.recorded) {
             ASSERT_EQ(Names(), std::vector<std::string>{"RenameComponent"});
             EXPECT_EQ(recorded[0].component, c);
@@ -54,7 +54,7 @@ TEST_F(NameRenamingTest, APressOnALabelOpensTheBoxAndOnlyAChangedTextIsRecorded)
         } else {
             EXPECT_TRUE(recorded.empty());
         }
-        EXPECT_TRUE(window.GetRenameTarget().IsEmpty());
+        EXPECT_TRUE(window.GetRenaming().GetTarget().IsEmpty());
     }
 }
 
@@ -66,26 +66,26 @@ TEST_F(NameRenamingTest, AConnectorNameOfASelectedComponentWithUserConnectorsIsR
     Select({c});
 
     Click(OnName(c, 3));
-    ASSERT_TRUE(window.IsRenaming());
+    ASSERT_TRUE(window.GetRenaming().IsOpen());
     EXPECT_EQ(editor->startText, CString("Sum"));
-    EXPECT_EQ(window.GetRenameConnector(), 3);
+    EXPECT_EQ(window.GetRenaming().GetConnector(), 3);
     editor->Type("Mix");
     editor->PressEnter();
     ASSERT_EQ(Names(), std::vector<std::string>{"RenameConnector"});
     EXPECT_EQ(recorded[0].component, c);
     EXPECT_EQ(recorded[0].connector, 3);
     EXPECT_EQ(recorded[0].newText, CString("Mix"));
-    EXPECT_FALSE(window.IsNameMarked());
+    EXPECT_FALSE(window.GetRenaming().IsMarked());
 
     // An unnamed connector counts only with Ctrl.
     const int openings = editor->openings;
     Click(OnName(c, 0));
-    EXPECT_FALSE(window.IsRenaming());
+    EXPECT_FALSE(window.GetRenaming().IsOpen());
     Select({c});
     Hold(VK_CONTROL, true);
     Click(OnName(c, 0), MK_CONTROL);
-    EXPECT_TRUE(window.IsRenaming());
-    EXPECT_EQ(window.GetRenameConnector(), 0);
+    EXPECT_TRUE(window.GetRenaming().IsOpen());
+    EXPECT_EQ(window.GetRenaming().GetConnector(), 0);
     editor->PressEscape();
     Hold(VK_CONTROL, false);
     EXPECT_EQ(editor->openings, openings + 1);
@@ -98,9 +98,9 @@ TEST_F(NameRenamingTest, SetNameInTheActionListOpensTheSelectedLabel) {
     const std::vector<int> actions = window.GetModifier().GetActionList();
     const auto setName = std::find(actions.begin(), actions.end(), 1);
     ASSERT_NE(setName, actions.end());
-    EXPECT_TRUE(window.RunActionListEntry(int(setName - actions.begin())));
-    ASSERT_TRUE(window.IsRenaming());
-    EXPECT_EQ(window.GetRenameTarget().Get(), a);
+    EXPECT_TRUE(window.GetRecording().RunEntry(int(setName - actions.begin())));
+    ASSERT_TRUE(window.GetRenaming().IsOpen());
+    EXPECT_EQ(window.GetRenaming().GetTarget().Get(), a);
     EXPECT_EQ(editor->startText, CString("first"));
 }
 
@@ -110,22 +110,22 @@ TEST_F(NameRenamingTest, TabThroughLabelsStopsAtTheEndsOfTheTabOrder) {
     Add(50, 10, "c", kPlainType);
     Click(OnLabel(a));
     std::vector<std::string> opened{editor->startText.GetString()};
-    while (window.IsRenaming()) {
+    while (window.GetRenaming().IsOpen()) {
         editor->PressTab();
-        if (window.IsRenaming()) opened.push_back(editor->startText.GetString());
+        if (window.GetRenaming().IsOpen()) opened.push_back(editor->startText.GetString());
     }
     EXPECT_EQ(opened, (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_TRUE(window.GetRenameTarget().IsEmpty());
-    EXPECT_FALSE(window.IsNameMarked());
+    EXPECT_TRUE(window.GetRenaming().GetTarget().IsEmpty());
+    EXPECT_FALSE(window.GetRenaming().IsMarked());
 
     Hold(VK_SHIFT, true);
-    window.SetRenameTarget(InstHandle(b), -1);
-    window.StartRename();
+    window.GetRenaming().SetTarget(InstHandle(b), -1);
+    window.GetRenaming().Start();
     editor->PressTab();
-    ASSERT_TRUE(window.IsRenaming());
-    EXPECT_EQ(window.GetRenameTarget().Get(), a);
+    ASSERT_TRUE(window.GetRenaming().IsOpen());
+    EXPECT_EQ(window.GetRenaming().GetTarget().Get(), a);
     editor->PressTab();
-    EXPECT_FALSE(window.IsRenaming()) << "nothing before the first";
+    EXPECT_FALSE(window.GetRenaming().IsOpen()) << "nothing before the first";
     Hold(VK_SHIFT, false);
     EXPECT_TRUE(recorded.empty());
 }
@@ -133,19 +133,19 @@ TEST_F(NameRenamingTest, TabThroughLabelsStopsAtTheEndsOfTheTabOrder) {
 TEST_F(NameRenamingTest, TabThroughConnectorNamesWrapsBothWays) {
     EditableComponent* c = Add(30, 20);
     c->userConnectors = true;
-    window.SetRenameTarget(InstHandle(c), 3);
-    window.StartRename();
-    ASSERT_TRUE(window.IsRenaming());
+    window.GetRenaming().SetTarget(InstHandle(c), 3);
+    window.GetRenaming().Start();
+    ASSERT_TRUE(window.GetRenaming().IsOpen());
     EXPECT_TRUE(window.GetModifier().IsSelected(InstHandle(c))) << "the component shows its names while one is edited";
     editor->Type("Out");
     editor->PressTab();
-    ASSERT_TRUE(window.IsRenaming());
-    EXPECT_EQ(window.GetRenameConnector(), 0) << "after the last comes the first";
+    ASSERT_TRUE(window.GetRenaming().IsOpen());
+    EXPECT_EQ(window.GetRenaming().GetConnector(), 0) << "after the last comes the first";
     ASSERT_EQ(Names(), std::vector<std::string>{"RenameConnector"});
     EXPECT_EQ(recorded[0].connector, 3);
     Hold(VK_SHIFT, true);
     editor->PressTab();
-    EXPECT_EQ(window.GetRenameConnector(), 3) << "before the first comes the last";
+    EXPECT_EQ(window.GetRenaming().GetConnector(), 3) << "before the first comes the last";
     Hold(VK_SHIFT, false);
     editor->PressEnter();
     EXPECT_EQ(recorded.size(), 1u);
@@ -155,7 +155,7 @@ TEST_F(NameRenamingTest, AClickOutsideTheBoxActsAsALeftPressAtTheCursor) {
     EditableComponent* a = Add(10, 10, "a");
     EditableComponent* b = Add(30, 20, "b");
     Click(OnLabel(a));
-    ASSERT_TRUE(window.IsRenaming());
+    ASSERT_TRUE(window.GetRenaming().IsOpen());
     const Gdiplus::RectF body = InstHandle(b).GetBodyRectScaled(kZoom);
     POINT cursor{LONG(body.X + body.Width / 2), LONG(body.Y + body.Height / 2)};
     window.ClientToScreen(&cursor);
@@ -163,12 +163,12 @@ TEST_F(NameRenamingTest, AClickOutsideTheBoxActsAsALeftPressAtTheCursor) {
 
     editor->Type("renamed");
     editor->ClickOutside();
-    EXPECT_FALSE(window.IsRenaming());
+    EXPECT_FALSE(window.GetRenaming().IsOpen());
     ASSERT_EQ(Names(), std::vector<std::string>{"RenameComponent"});
     ASSERT_EQ(window.GetModifier().GetSelection().size(), 1u);
     EXPECT_EQ(window.GetModifier().GetSelection()[0].Get(), b) << "the click selected the other component";
     EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kMovingSelection) << "and started moving it";
-    EXPECT_FALSE(window.IsLeftButtonDown());
+    EXPECT_FALSE(window.GetPointer().leftButtonDown);
     POINT client = cursor;
     window.ScreenToClient(&client);
     Send(WM_LBUTTONUP, client);
@@ -178,13 +178,13 @@ TEST_F(NameRenamingTest, AClickOutsideTheBoxActsAsALeftPressAtTheCursor) {
 TEST_F(NameRenamingTest, ATargetDeletedWhileTheBoxIsOpenClosesItWithoutAnAction) {
     EditableComponent* a = Add(10, 10, "a");
     Click(OnLabel(a));
-    ASSERT_TRUE(window.IsRenaming());
+    ASSERT_TRUE(window.GetRenaming().IsOpen());
     Select({a});
     window.DeleteSelection();
-    EXPECT_FALSE(window.IsRenaming());
+    EXPECT_FALSE(window.GetRenaming().IsOpen());
     EXPECT_FALSE(editor->IsOpen());
     EXPECT_EQ(Names(), std::vector<std::string>{"DeleteSelected"});
-    EXPECT_TRUE(window.GetRenameTarget().IsEmpty());
+    EXPECT_TRUE(window.GetRenaming().GetTarget().IsEmpty());
 }
 
 // The box lies over the label's text line: the label box's top 0.3 of a line lower, "Dummy"'s
@@ -205,9 +205,9 @@ TEST_F(NameRenamingTest, TheBoxFollowsTheTextLineAtEveryZoom) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.zoom);
         ShowAtZoom(k.zoom);
-        window.SetRenameTarget(InstHandle(c), -1);
-        window.StartRename();
-        ASSERT_TRUE(window.IsRenaming());
+        window.GetRenaming().SetTarget(InstHandle(c), -1);
+        window.GetRenaming().Start();
+        ASSERT_TRUE(window.GetRenaming().IsOpen());
         EXPECT_EQ(editor->lastBox.left, k.box.left);
         EXPECT_EQ(editor->lastBox.top, k.box.top);
         EXPECT_EQ(editor->lastBox.right, k.box.right);
@@ -220,19 +220,19 @@ TEST_F(NameRenamingTest, AnEmptyLabelIsMarkedOnlyWhileCtrlIsHeld) {
     EditableComponent* empty = Add(10, 10, "");
     EditableComponent* named = Add(30, 10, "x");
     Send(WM_MOUSEMOVE, OnLabel(empty));
-    EXPECT_FALSE(window.IsNameMarked());
+    EXPECT_FALSE(window.GetRenaming().IsMarked());
     Send(WM_MOUSEMOVE, OnLabel(named));
-    EXPECT_TRUE(window.IsNameMarked());
-    EXPECT_EQ(window.GetRenameTarget().Get(), named);
-    EXPECT_EQ(window.GetRenameConnector(), -1);
+    EXPECT_TRUE(window.GetRenaming().IsMarked());
+    EXPECT_EQ(window.GetRenaming().GetTarget().Get(), named);
+    EXPECT_EQ(window.GetRenaming().GetConnector(), -1);
 
     Hold(VK_CONTROL, true);
     Send(WM_MOUSEMOVE, OnLabel(empty), MK_CONTROL);
-    EXPECT_TRUE(window.IsNameMarked());
-    EXPECT_EQ(window.GetRenameTarget().Get(), empty);
+    EXPECT_TRUE(window.GetRenaming().IsMarked());
+    EXPECT_EQ(window.GetRenaming().GetTarget().Get(), empty);
     Hold(VK_CONTROL, false);
     Send(WM_MOUSEMOVE, POINT{390, 290});
-    EXPECT_FALSE(window.IsNameMarked()) << "moving off takes the mark away";
+    EXPECT_FALSE(window.GetRenaming().IsMarked()) << "moving off takes the mark away";
 }
 
 // The mark drawn on black: 0x40404040 outlines, white while editing, 0x20ffffff for an empty
@@ -252,7 +252,7 @@ protected:
     void Draw(bool editing) {
         Gdiplus::Graphics graphics(&picture);
         graphics.Clear(Gdiplus::Color(0xff000000));
-        window.DrawNameMark(&graphics, editing);
+        window.GetRenaming().DrawMark(&graphics, editing);
     }
     static int Grey(Gdiplus::ARGB pixel) { return int(pixel & 0xff); }
 
@@ -277,7 +277,7 @@ TEST_F(NameMarkPixelsTest, LabelsAreFilledByStateAndAlwaysOutlined) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.component->GetLabel().GetString() << " editing " << k.editing);
         Hold(VK_CONTROL, k.ctrl);
-        window.SetRenameTarget(InstHandle(k.component), -1);
+        window.GetRenaming().SetTarget(InstHandle(k.component), -1);
         Draw(k.editing);
         const Gdiplus::RectF r = window.GetModifier().GetLabelRect(InstHandle(k.component));
         EXPECT_NEAR(Grey(Pixel(r.X + r.Width / 2, r.Y + r.Height / 2)), k.inside, 2);
@@ -300,7 +300,7 @@ TEST_F(NameMarkPixelsTest, AConnectorNameNotEditedIsAnOpenTabClosedOnItsConnecto
     Select({c});
     for (int connector : {0, 3}) {
         SCOPED_TRACE(connector);
-        window.SetRenameTarget(InstHandle(c), connector);
+        window.GetRenaming().SetTarget(InstHandle(c), connector);
         Draw(false);
         const Gdiplus::RectF r = window.GetModifier().GetConnectorLabelRect(InstHandle(c), connector);
         const float middle = r.Y + r.Height / 2;

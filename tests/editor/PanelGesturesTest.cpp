@@ -61,11 +61,11 @@ protected:
         main.CreateEx(0, nullptr, "Main", WS_CHILD, 0, 0, 10, 10, host);
         window.SetMainWindow(&main);
         window.GetRecording().SetFactory(std::make_unique<RecordingActionFactory>(recorded));
-        window.SetGuiSelection(&panel);
+        window.GetPanelLayout().SetGuiSelection(&panel);
         window.GetModifier().SetSelection({InstHandle(module)});
     }
     void TearDown() override {
-        window.SetGuiSelection(nullptr);
+        window.GetPanelLayout().SetGuiSelection(nullptr);
         window.SetMainWindow(nullptr);
         window.AttachSynth(nullptr);
         HeadlessWindowTest::TearDown();
@@ -233,7 +233,7 @@ TEST_F(PanelGesturesTest, ABandToTheRightSelectsWhatItEnclosesAndToTheLeftWhatIt
     Drag(topLeft, {intoB});
     EXPECT_EQ(panel.selected, std::vector<CInstModuleGui*>{a}) << "B is only touched";
     EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle);
-    EXPECT_EQ(window.GetPanelRubberBand().Width, 0) << "the band is gone";
+    EXPECT_EQ(window.GetPanelLayout().GetPanelRubberBand().Width, 0) << "the band is gone";
 
     const RectF rb = panel.ItemRect(b, kZoom);
     const POINT rightOfB{LONG(rb.GetRight() + 3), LONG(rb.GetBottom() + 3)};
@@ -251,7 +251,7 @@ TEST_F(PanelGesturesTest, ARightPressOpensThePanelMenuAndSelectsTheItemUnderIt) 
     ASSERT_EQ(screen.GetShownMenus().size(), shown + 1);
     EXPECT_EQ(screen.GetShownMenus().back().owner, main.m_hWnd);
     EXPECT_EQ(panel.selected, std::vector<CInstModuleGui*>{b});
-    EXPECT_EQ(window.GetCapturedComponent(), nullptr) << "the module gets no right press";
+    EXPECT_EQ(window.GetPointer().capturedComponent, nullptr) << "the module gets no right press";
 }
 
 TEST_F(PanelGesturesTest, DoubleClicksEnterANestedPanelShowItsModuleWithShiftOrLeaveOnEmptySpace) {

@@ -127,7 +127,7 @@ void ExpectOnlyTheRequestedRectangleChanges(TwoPanelPlugin& plugin, CVst2Editor&
     CInst* shape = plugin.top->GetContents().GetComponents()[1].get();
     Gdiplus::RectF area(1, 1, 2, 2);
     static_cast<CConnectorIn*>(shape->GetInputForLink(0))->R2L_RedrawArea(shape->NextTriggerId(), &area);
-    static_cast<CSchematicWnd*>(editor.GetWindow())->SendMessage(WM_TIMER, CSchematicWnd::kGuiTimer);
+    static_cast<CSchematicWnd*>(editor.GetWindow())->SendMessage(WM_TIMER, WindowTimers::kIds[WindowTimers::kGui]);
     settle();
 
     const Shown after = show();

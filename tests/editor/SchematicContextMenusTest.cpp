@@ -218,7 +218,7 @@ TEST_F(SchematicContextMenusTest, TheLinkMenuOpensForTheHoveredLinkAndLeavesItHo
         if (posted) {
             EXPECT_EQ(msg.wParam, c.answer);
         }
-        EXPECT_EQ(window.GetHoveredLink().Get(), link) << "kept for the command";
+        EXPECT_EQ(window.GetReadouts().GetHoveredLink().Get(), link) << "kept for the command";
         PumpPendingMessages();
     }
     EXPECT_TRUE(main.commands.empty());
@@ -244,7 +244,7 @@ TEST_F(SchematicContextMenusTest, TheLinkUnderThePointerOpensTheLinkMenuOnceForE
     const auto lastMenu = [&] { return screen.GetShownMenus().back().texts.front(); };
 
     window.SendMessage(WM_MOUSEMOVE, 0, MakePointParam(onBend.x, onBend.y));
-    ASSERT_EQ(window.GetHoveredLink().Get(), link) << "the move hovers the link";
+    ASSERT_EQ(window.GetReadouts().GetHoveredLink().Get(), link) << "the move hovers the link";
     RightPress(onBend);
     ASSERT_FALSE(screen.GetShownMenus().empty());
     EXPECT_EQ(lastMenu(), CString("Add Bend Point"));

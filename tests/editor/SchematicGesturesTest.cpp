@@ -134,10 +134,10 @@ TEST_F(SchematicGesturesTest, ModulesDroppedOnTheToolboxJoinItAndStayWhereTheyWe
     Send(WM_MOUSEMOVE, POINT{350, at.y}, MK_LBUTTON);
     ASSERT_TRUE(screen.IsDragImageShown()) << "the picture follows the pointer over the toolbox";
     const POINT first = screen.GetDragImagePosition();
-    EXPECT_EQ(screen.GetDragImageSize().cx, LONG(window.GetDragImage()->GetWidth()));
+    EXPECT_EQ(screen.GetDragImageSize().cx, LONG(window.GetGestures().GetDragImage()->GetWidth()));
     Send(WM_MOUSEMOVE, POINT{200, at.y}, MK_LBUTTON);
     EXPECT_FALSE(screen.IsDragImageShown()) << "hidden off the toolbox";
-    EXPECT_NE(window.GetDragImage(), nullptr) << "but kept for the next time";
+    EXPECT_NE(window.GetGestures().GetDragImage(), nullptr) << "but kept for the next time";
     Send(WM_MOUSEMOVE, POINT{350, at.y + 10}, MK_LBUTTON);
     Send(WM_MOUSEMOVE, POINT{360, at.y}, MK_LBUTTON);
     EXPECT_TRUE(screen.IsDragImageShown());
@@ -148,7 +148,7 @@ TEST_F(SchematicGesturesTest, ModulesDroppedOnTheToolboxJoinItAndStayWhereTheyWe
     EXPECT_TRUE(recorded.empty());
     EXPECT_EQ(toolbox.added, std::vector<CInst*>{module});
     EXPECT_EQ(module->GetX(), 4) << "put back where the drag began";
-    EXPECT_EQ(window.GetDragImage(), nullptr) << "the drag picture goes with the release";
+    EXPECT_EQ(window.GetGestures().GetDragImage(), nullptr) << "the drag picture goes with the release";
 }
 
 TEST_F(SchematicGesturesTest, TheRubberBandEnclosesToTheRightTouchesToTheLeftAndShiftTogglesAgainstTheFormerSelection) {
@@ -214,9 +214,9 @@ TEST_F(SchematicGesturesTest, LeftAltPansWithAPictureOnlyAtSmallZoomsAndKeepsThe
         SetModifierKeys(false, false, true);
         Send(WM_LBUTTONDOWN, POINT{200, 150}, MK_LBUTTON);
         EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kPanning);
-        ASSERT_EQ(window.HasPanPicture(), c.picture) << c.zoom;
+        ASSERT_EQ(window.GetGestures().HasPanPicture(), c.picture) << c.zoom;
         if (c.picture) {
-            EXPECT_EQ(window.GetPanPicture()->GetWidth(), UINT(1026 * c.zoom));
+            EXPECT_EQ(window.GetGestures().GetPanPicture()->GetWidth(), UINT(1026 * c.zoom));
         }
         Send(WM_MOUSEMOVE, POINT{150, 120}, MK_LBUTTON);
         EXPECT_EQ(window.GetModifier().GetScrollOffset().X, 50);
@@ -228,7 +228,7 @@ TEST_F(SchematicGesturesTest, LeftAltPansWithAPictureOnlyAtSmallZoomsAndKeepsThe
         Send(WM_LBUTTONUP, POINT{0, 0});
         SetModifierKeys(false, false, false);
         EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle);
-        EXPECT_FALSE(window.HasPanPicture());
+        EXPECT_FALSE(window.GetGestures().HasPanPicture());
     }
     EXPECT_TRUE(recorded.empty());
 }
@@ -297,7 +297,7 @@ TEST_F(SchematicGesturesTest, TheHoveredConnectorIsUsableWhereALinkCanStart) {
         SetModifierKeys(false, false, c.alt);
         Send(WM_MOUSEMOVE, c.point);
         SetModifierKeys(false, false, false);
-        EXPECT_EQ(window.GetHoveredConnector(), c.hovered) << c.what;
+        EXPECT_EQ(window.GetReadouts().GetHoveredConnector(), c.hovered) << c.what;
         EXPECT_EQ(window.GetReadouts().IsHoveredConnectorUsable(), c.usable) << c.what;
     }
 }
@@ -314,7 +314,7 @@ TEST_F(SchematicGesturesTest, TheBandOverlayIsDashedInItsDirectionsColour) {
         {
             Gdiplus::Graphics graphics(&picture);
             graphics.Clear(Gdiplus::Color(0xffffffff));
-            window.DrawRubberBandOverlay(&graphics);
+            window.GetGestures().DrawRubberBandOverlay(&graphics);
         }
         Send(WM_LBUTTONUP, c.to);
         int inked = 0, blank = 0;

@@ -344,8 +344,8 @@ TEST_F(SchematicKeysTest, LinkCommandsWithoutBendPointsDoNothingAndWithThemEditT
     CLink* link = ConnectComponents(Root(), source->Out(0), target->In(0));
     window.GetReadouts().SetHoveredLink(LinkHandle(link));
     const auto command = [&](UINT id) { window.SendMessage(WM_COMMAND, id, 0); };
-    for (UINT id : {CSchematicWnd::kLinkToggleStraightCommand, CSchematicWnd::kLinkRemoveBendPointCommand,
-                    CSchematicWnd::kLinkRemoveAllBendPointsCommand})
+    for (UINT id : {LinkEditing::kToggleStraightCommand, LinkEditing::kRemoveBendPointCommand,
+                    LinkEditing::kRemoveAllBendPointsCommand})
         command(id);
     EXPECT_TRUE(recorded.empty());
     EXPECT_FALSE(link->IsStraight());
@@ -356,7 +356,7 @@ TEST_F(SchematicKeysTest, LinkCommandsWithoutBendPointsDoNothingAndWithThemEditT
     const POINT at{LONG((a.X + b.X) / 2) + 2, LONG((a.Y + b.Y) / 2)};
     window.SendMessage(WM_MOUSEMOVE, 0, MakePointParam(at.x, at.y));
     window.GetReadouts().SetHoveredLink(LinkHandle(link));
-    command(CSchematicWnd::kLinkAddBendPointCommand);
+    command(LinkEditing::kAddBendPointCommand);
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].name, "ChangeLinkPoints");
     EXPECT_TRUE(recorded[0].oldPoints.empty());
@@ -364,17 +364,17 @@ TEST_F(SchematicKeysTest, LinkCommandsWithoutBendPointsDoNothingAndWithThemEditT
     const PointF bend = recorded[0].newPoints[0];
     EXPECT_FLOAT_EQ(bend.X, std::round(bend.X / kZoom) * kZoom) << "on a whole grid unit";
 
-    command(CSchematicWnd::kLinkToggleStraightCommand);
+    command(LinkEditing::kToggleStraightCommand);
     EXPECT_TRUE(link->IsStraight());
     EXPECT_EQ(recorded.size(), 1u) << "straightening records nothing";
 
     window.SendMessage(WM_MOUSEMOVE, 0, MakePointParam(LONG(bend.X), LONG(bend.Y)));
     window.GetReadouts().SetHoveredLink(LinkHandle(link));
-    command(CSchematicWnd::kLinkRemoveAllBendPointsCommand);
+    command(LinkEditing::kRemoveAllBendPointsCommand);
     ASSERT_EQ(recorded.size(), 2u);
     EXPECT_TRUE(recorded[1].newPoints.empty());
     EXPECT_EQ(recorded[1].oldPoints.size(), 1u);
-    command(CSchematicWnd::kLinkRemoveBendPointCommand);
+    command(LinkEditing::kRemoveBendPointCommand);
     ASSERT_EQ(recorded.size(), 3u);
     EXPECT_EQ(recorded[2].oldPoints.size(), 1u);
     EXPECT_TRUE(recorded[2].newPoints.empty());

@@ -147,11 +147,11 @@ TEST_F(ValueReadoutWindowTest, AHoveredOutputShowsItsReadoutToTheRightAfterTheDe
     EditableComponent* c = Add(12, 12);
     c->SetOutputType(0, ct::kFloat);
     Send(WM_MOUSEMOVE, OnOutput(c));
-    ASSERT_NE(window.GetHoveredConnector(), nullptr);
-    const Gdiplus::RectF area = window.GetConnectorReadoutArea();
+    ASSERT_NE(window.GetReadouts().GetHoveredConnector(), nullptr);
+    const Gdiplus::RectF area = window.GetReadouts().GetConnectorReadoutArea();
     const Gdiplus::RectF connector = window.GetReadouts().GetHoveredConnectorRect();
     EXPECT_GT(area.X, connector.GetRight()) << "an output's readout lies to its right";
-    const Gdiplus::PointF position = window.GetHoveredConnector()->GetPosition();
+    const Gdiplus::PointF position = window.GetReadouts().GetHoveredConnector()->GetPosition();
     EXPECT_FLOAT_EQ(area.X, (position.X + 4) * kZoom);
     EXPECT_FLOAT_EQ(area.Y, (position.Y - 6) * kZoom);
     EXPECT_FLOAT_EQ(area.Width, 20 * kZoom);
@@ -170,9 +170,9 @@ TEST_F(ValueReadoutWindowTest, AHoveredOutputShowsItsReadoutToTheRightAfterTheDe
     EXPECT_GT(DifferingPixels(*early, *shown, area), 50) << "the box is there";
 
     Send(WM_MOUSEMOVE, OnInput(c));
-    ASSERT_NE(window.GetHoveredConnector(), nullptr);
-    EXPECT_LT(window.GetConnectorReadoutArea().GetRight(), window.GetReadouts().GetHoveredConnectorRect().X) << "an input's lies to its left";
-    EXPECT_FLOAT_EQ(window.GetConnectorReadoutArea().X, (window.GetHoveredConnector()->GetPosition().X - 24) * kZoom);
+    ASSERT_NE(window.GetReadouts().GetHoveredConnector(), nullptr);
+    EXPECT_LT(window.GetReadouts().GetConnectorReadoutArea().GetRight(), window.GetReadouts().GetHoveredConnectorRect().X) << "an input's lies to its left";
+    EXPECT_FLOAT_EQ(window.GetReadouts().GetConnectorReadoutArea().X, (window.GetReadouts().GetHoveredConnector()->GetPosition().X - 24) * kZoom);
 }
 
 // A linked Colour or Bitmap input shows what its link brings, pulled through the input.
@@ -191,9 +191,9 @@ TEST_F(ValueReadoutWindowTest, ALinkedColourOrBitmapInputShowsTheValuePulledThro
         target->SetInputType(0, type);
         ConnectComponents(Root(), source->Out(0), target->In(0));
         Send(WM_MOUSEMOVE, OnInput(target));
-        ASSERT_EQ(window.GetHoveredConnector(), &target->In(0));
+        ASSERT_EQ(window.GetReadouts().GetHoveredConnector(), &target->In(0));
         window.GetReadouts().SetConnectorHover(true, 1.1f);
-        const Gdiplus::RectF area = window.GetConnectorReadoutArea();
+        const Gdiplus::RectF area = window.GetReadouts().GetConnectorReadoutArea();
         source->colourValue = &red;
         source->bitmapValue = nullptr;
         const auto first = Picture();
@@ -208,11 +208,11 @@ TEST_F(ValueReadoutWindowTest, DeletingTheHoveredComponentEndsTheHover) {
     EditableComponent* c = Add(12, 12);
     c->SetOutputType(0, ct::kFloat);
     Send(WM_MOUSEMOVE, OnOutput(c));
-    ASSERT_NE(window.GetHoveredConnector(), nullptr);
+    ASSERT_NE(window.GetReadouts().GetHoveredConnector(), nullptr);
     window.GetReadouts().SetConnectorHover(true, 1.0f);
     Root().GetContents().RemoveComponent(c).reset();
     Picture();
-    EXPECT_EQ(window.GetHoveredConnector(), nullptr);
+    EXPECT_EQ(window.GetReadouts().GetHoveredConnector(), nullptr);
     EXPECT_TRUE(window.GetReadouts().GetConnectorReadoutRepaintRect().IsEmptyArea());
 }
 
@@ -227,8 +227,8 @@ TEST_F(ValueReadoutWindowTest, ShiftOrCtrlOverABentLinkShowNoReadout) {
     const std::vector<Gdiplus::PointF> bends = LinkHandle(link).GetBendPoints(kZoom);
     ASSERT_EQ(bends.size(), 1u);
     Send(WM_MOUSEMOVE, POINT{LONG(bends[0].X), LONG(bends[0].Y)});
-    ASSERT_FALSE(window.GetHoveredLink().IsNull());
-    const Gdiplus::RectF area = window.GetLinkReadoutArea();
+    ASSERT_FALSE(window.GetReadouts().GetHoveredLink().IsNull());
+    const Gdiplus::RectF area = window.GetReadouts().GetLinkReadoutArea();
 
     window.GetReadouts().SetLinkHover(true, 0.1f);
     const auto before = Picture();

@@ -75,7 +75,7 @@ protected:
     }
     void MarkNameOfC() {
         // -1: the component's own label.
-        window.SetRenameTarget(InstHandle(c), -1);
+        window.GetRenaming().SetTarget(InstHandle(c), -1);
         window.GetRenaming().SetMarked(true);
     }
 
@@ -85,12 +85,12 @@ protected:
 TEST_F(WindowOverlaysTest, TheProposalsAreDrawnLastOverTheStatesOneOverlay) {
     HoverLink();
     Propose();
-    const auto link = Drawn([&](Gdiplus::Graphics* g) { window.DrawLinkHoverOverlay(g); });
-    const auto proposal = Drawn([&](Gdiplus::Graphics* g) { window.DrawAutoLinkOverlay(g); });
+    const auto link = Drawn([&](Gdiplus::Graphics* g) { window.GetReadouts().DrawLinkHoverOverlay(g); });
+    const auto proposal = Drawn([&](Gdiplus::Graphics* g) { window.GetAutoLinking().Draw(g); });
     ASSERT_TRUE(Overlap(link, proposal)) << "the proposal crosses the hovered link";
     const auto proposalFirst = Drawn([&](Gdiplus::Graphics* g) {
-        window.DrawAutoLinkOverlay(g);
-        window.DrawLinkHoverOverlay(g);
+        window.GetAutoLinking().Draw(g);
+        window.GetReadouts().DrawLinkHoverOverlay(g);
     });
     // The gesture's own overlay in the states of a link drag, a bend, a band and a panel band.
     const struct {
@@ -105,15 +105,15 @@ TEST_F(WindowOverlaysTest, TheProposalsAreDrawnLastOverTheStatesOneOverlay) {
     };
     for (const auto& k : states) {
         SCOPED_TRACE(int(k.state));
-        window.SetInteractionState(k.state);
+        window.GetGestures().SetState(k.state);
         HoverLink();
         const auto expected = Drawn([&](Gdiplus::Graphics* g) {
             if (k.ownOverlay) {
-                window.GetGesture()->PaintOverlay(g, SchematicGesture::Layer::kOverSelection);
+                window.GetGestures().Get()->PaintOverlay(g, SchematicGesture::Layer::kOverSelection);
             } else {
-                window.DrawLinkHoverOverlay(g);
+                window.GetReadouts().DrawLinkHoverOverlay(g);
             }
-            window.DrawAutoLinkOverlay(g);
+            window.GetAutoLinking().Draw(g);
         });
         const auto drawn = Overlays();
         EXPECT_TRUE(drawn == expected);
@@ -121,16 +121,16 @@ TEST_F(WindowOverlaysTest, TheProposalsAreDrawnLastOverTheStatesOneOverlay) {
             EXPECT_FALSE(drawn == proposalFirst) << "the proposal lies over the link";
         }
     }
-    window.SetInteractionState(State::kIdle);
+    window.GetGestures().SetState(State::kIdle);
 }
 
 TEST_F(WindowOverlaysTest, OneHoverMarkIsDrawnTheConnectorsBeforeTheLinksBeforeTheNames) {
     HoverOutputOfE();
     HoverLink();
     MarkNameOfC();
-    const auto connector = Drawn([&](Gdiplus::Graphics* g) { window.DrawConnectorHoverOverlay(g); });
-    const auto link = Drawn([&](Gdiplus::Graphics* g) { window.DrawLinkHoverOverlay(g); });
-    const auto name = Drawn([&](Gdiplus::Graphics* g) { window.DrawNameMark(g, false); });
+    const auto connector = Drawn([&](Gdiplus::Graphics* g) { window.GetReadouts().DrawConnectorHoverOverlay(g); });
+    const auto link = Drawn([&](Gdiplus::Graphics* g) { window.GetReadouts().DrawLinkHoverOverlay(g); });
+    const auto name = Drawn([&](Gdiplus::Graphics* g) { window.GetRenaming().DrawMark(g, false); });
     ASSERT_FALSE(Empty(connector));
     ASSERT_FALSE(Empty(link));
     ASSERT_FALSE(Empty(name));

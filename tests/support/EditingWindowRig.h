@@ -63,7 +63,7 @@ protected:
         window.GetRecording().SetFactory(std::make_unique<RecordingActionFactory>(recorded));
         auto box = std::make_unique<FakeInPlaceEditor>();
         editor = box.get();
-        window.SetLabelEditor(std::move(box));
+        window.GetRenaming().SetEditor(std::move(box));
         synth.Window().SetSchematicWindow(&window);
     }
     void TearDown() override {

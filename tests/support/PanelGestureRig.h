@@ -24,11 +24,11 @@ protected:
         const Gdiplus::RectF body = InstHandle(module).GetBodyRectScaled(kZoom);
         panel.client = Gdiplus::RectF(body.X + 19, body.Y + 11, 20 * kZoom, 12 * kZoom);
         panel.readout = Gdiplus::RectF(panel.client.X, panel.client.GetBottom() - 12, 40, 8);
-        window.SetGuiSelection(&panel);
+        window.GetPanelLayout().SetGuiSelection(&panel);
         window.GetModifier().SetSelection({InstHandle(module)});
     }
     void TearDown() override {
-        window.SetGuiSelection(nullptr);
+        window.GetPanelLayout().SetGuiSelection(nullptr);
         GestureRig::TearDown();
     }
     CInstModuleGui* AddItem(const Gdiplus::RectF& rect) {

@@ -30,7 +30,7 @@ TEST_F(BendGestureTest, APressMakesABendPointThatFollowsThePointerAndTheReleaseR
     const POINT middle = LinkIn(Root());
     Press(middle);
     ASSERT_EQ(window.GetInteractionState(), CSchematicWnd::kBendDrag);
-    EXPECT_EQ(window.GetBendIndex(), 0);
+    EXPECT_EQ(window.GetLinks().GetBendIndex(), 0);
     MoveTo({middle.x + 40, middle.y - 40});
     EXPECT_EQ(ShownCursor(), 5001);
     ASSERT_EQ(BendPoints(), 1u);
@@ -52,7 +52,7 @@ TEST_P(BendGestureCutTest, TheLinkGetsItsPointsBackAndNothingIsRecorded) {
     const bool gone = GetParam() == GestureCut::kModuleRemoved;
     CutShort(GetParam(), module);
     EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle);
-    EXPECT_EQ(window.GetBendIndex(), -1);
+    EXPECT_EQ(window.GetLinks().GetBendIndex(), -1);
     if (!gone) {
         EXPECT_EQ(BendPoints(), 0u) << "straight again";
     }

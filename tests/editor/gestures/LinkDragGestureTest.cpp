@@ -37,10 +37,10 @@ TEST_F(LinkDragGestureTest, TheCursorSaysWhereTheLinkCanEndAndTheReleaseRecordsI
     MoveTo({150, 250});
     EXPECT_EQ(ShownCursor(), 5008) << "over empty space";
     MoveTo(OnOutput(target));
-    EXPECT_FALSE(window.IsLinkEndValid());
+    EXPECT_FALSE(window.GetLinks().IsLinkEndValid());
     EXPECT_EQ(ShownCursor(), 5009) << "over an output, where no link can end";
     MoveTo(OnInput(target, 1));
-    EXPECT_TRUE(window.IsLinkEndValid());
+    EXPECT_TRUE(window.GetLinks().IsLinkEndValid());
     Release(OnInput(target, 1));
     EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle);
     ASSERT_EQ(Names(), std::vector<std::string>{"CreateNewLink"});
@@ -57,10 +57,10 @@ TEST_P(LinkDragGestureCutTest, NoLinkIsMadeAndNothingIsRecorded) {
     const POINT end = OnInput(target, 1);
     Press(OnOutput(source));
     MoveTo(end);
-    ASSERT_TRUE(window.IsLinkEndValid());
+    ASSERT_TRUE(window.GetLinks().IsLinkEndValid());
     CutShort(GetParam(), module);
     EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle);
-    EXPECT_FALSE(window.IsLinkEndValid());
+    EXPECT_FALSE(window.GetLinks().IsLinkEndValid());
     MoveTo({end.x + 1, end.y});
     Release({end.x + 1, end.y});
     EXPECT_TRUE(recorded.empty());

@@ -19,7 +19,7 @@ TEST_F(PanGestureTest, TheViewFollowsThePointerUnderItsOwnCursorAndTheReleaseEnd
     SetModifierKeys(false, false, true);
     Press({200, 150});
     ASSERT_EQ(window.GetInteractionState(), CSchematicWnd::kPanning);
-    EXPECT_FALSE(window.HasPanPicture()) << "zoom 8 pans without a picture";
+    EXPECT_FALSE(window.GetGestures().HasPanPicture()) << "zoom 8 pans without a picture";
     EXPECT_EQ(ShownCursor(), 5005) << "over Left Alt's own cursor";
     MoveTo({170, 140});
     EXPECT_EQ(Offset().X, 130);
@@ -49,11 +49,11 @@ TEST_P(PanGestureCutTest, EndsWithoutItsPictureAndRecordsNothing) {
     SetModifierKeys(false, false, true);
     Press({200, 150});
     ASSERT_EQ(window.GetInteractionState(), CSchematicWnd::kPanning);
-    ASSERT_TRUE(window.HasPanPicture());
+    ASSERT_TRUE(window.GetGestures().HasPanPicture());
     MoveTo({180, 150});
     CutShort(GetParam(), module);
     EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle);
-    EXPECT_FALSE(window.HasPanPicture());
+    EXPECT_FALSE(window.GetGestures().HasPanPicture());
     const Gdiplus::PointF after = Offset();
     MoveTo({100, 100});
     Release({100, 100});

@@ -19,10 +19,10 @@ TEST_F(PanelBandGestureTest, TheBandSelectsTheItemsItEnclosesUnderTheArrow) {
     MoveTo(At(a, 1.2f, 1.2f));
     EXPECT_EQ(panel.selected, std::vector<CInstModuleGui*>{a});
     EXPECT_EQ(ShownCursor(), 32512);
-    EXPECT_GT(window.GetPanelRubberBand().Width, 0);
+    EXPECT_GT(window.GetPanelLayout().GetPanelRubberBand().Width, 0);
     Release(At(a, 1.2f, 1.2f));
     EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle);
-    EXPECT_EQ(window.GetPanelRubberBand().Width, 0);
+    EXPECT_EQ(window.GetPanelLayout().GetPanelRubberBand().Width, 0);
     EXPECT_TRUE(recorded.empty());
 }
 
@@ -33,7 +33,7 @@ TEST_P(PanelBandGestureCutTest, EndsWithoutABandAndRecordsNothing) {
     MoveTo(At(a, 1.2f, 1.2f));
     CutPanelGesture(GetParam());
     EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle);
-    EXPECT_EQ(window.GetPanelRubberBand().Width, 0);
+    EXPECT_EQ(window.GetPanelLayout().GetPanelRubberBand().Width, 0);
     MoveTo({300, 250});
     Release({300, 250});
     EXPECT_TRUE(recorded.empty());

@@ -46,7 +46,7 @@ TEST_F(RubberBandGestureTest, TheBandSelectsAsItGrowsHoldsOffSyncAndEndsWithTheR
     MoveTo(Corner(inner, true));
     EXPECT_EQ(Selected(), std::vector<CInst*>{inner});
     EXPECT_TRUE(HeldOff(inner)) << "held off its copies while in the band";
-    const Gdiplus::RectF band = window.GetRubberBand();
+    const Gdiplus::RectF band = window.GetGestures().GetRubberBand();
     EXPECT_GT(band.Width, 0);
     MoveTo(Corner(other, true));
     EXPECT_EQ(Selected(), (std::vector<CInst*>{inner, other}));
@@ -54,7 +54,7 @@ TEST_F(RubberBandGestureTest, TheBandSelectsAsItGrowsHoldsOffSyncAndEndsWithTheR
     EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle);
     EXPECT_EQ(Selected(), (std::vector<CInst*>{inner, other}));
     EXPECT_FALSE(HeldOff(inner));
-    EXPECT_EQ(window.GetRubberBand().Width, 0) << "no band without the gesture";
+    EXPECT_EQ(window.GetGestures().GetRubberBand().Width, 0) << "no band without the gesture";
     EXPECT_TRUE(recorded.empty());
 }
 
@@ -74,7 +74,7 @@ TEST_P(RubberBandGestureCutTest, EndsWithNothingHeldOffAndRecordsNothing) {
     }
     MoveTo({390, 290});
     Release({390, 290});
-    EXPECT_EQ(window.GetRubberBand().Width, 0) << "no band after the cut";
+    EXPECT_EQ(window.GetGestures().GetRubberBand().Width, 0) << "no band after the cut";
     EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle);
     EXPECT_TRUE(recorded.empty());
 }

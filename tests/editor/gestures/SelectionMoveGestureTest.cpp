@@ -58,7 +58,7 @@ TEST_P(SelectionMoveGestureCutTest, TheComponentsGoBackAndNothingIsRecorded) {
     const bool gone = GetParam() == GestureCut::kModuleRemoved;
     CutShort(GetParam(), module);
     EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle);
-    EXPECT_FALSE(window.GetDragImage());
+    EXPECT_FALSE(window.GetGestures().GetDragImage());
     if (!gone) {
         EXPECT_EQ(m->GetX(), 6) << "back where the press found it";
         EXPECT_EQ(m->GetY(), 6);
