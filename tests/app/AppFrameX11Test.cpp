@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/SchematicDocument.h"
+#include "catalogue/ComponentCreation.h"
 #include "codeedit/CMultiLineEditor.h"
 #include "core/CSynth.h"
 #include "editor/CSchematicModifier.h"
@@ -302,6 +303,71 @@ TEST_F(AppFrameX11Test, ADspCodeEditIsSavedWithTheSchematicAndIsOneUndoableEdit)
     ASSERT_NE(reopenedCode, nullptr);
     EXPECT_EQ(reopenedCode->GetState().text, typed);
     EXPECT_TRUE(sink.MessageBoxes().empty()) << sink.MessageBoxes().front().text.GetString();
+}
+
+// An assembler code component placed on a free spot of the top module, clicked and given a
+// statement for the other architecture: the statement shows in the inactive colour.
+TEST_F(AppFrameX11Test, TypedAssemblerTextForTheOtherArchitectureShowsInactive) {
+    CSchematicModifier& modifier = frame->GetView().GetModifier();
+    RECT client{};
+    frame->GetView().GetClientRect(&client);
+    const auto overlaps = [](const Gdiplus::RectF& a, const Gdiplus::RectF& b) {
+        return a.X < b.X + b.Width && b.X < a.X + a.Width && a.Y < b.Y + b.Height && b.Y < a.Y + a.Height;
+    };
+    std::unique_ptr<CInst> made;
+    for (int y = 2; y < 200 && !made; y += 4) {
+        for (int x = 2; x < 200 && !made; x += 4) {
+            std::unique_ptr<CInst> candidate = CreateComponent(22, &frame->GetDocument().GetSynth(), &Top(), x, y);
+            ASSERT_NE(candidate, nullptr);
+            const Gdiplus::RectF body = InstHandle(candidate.get()).GetBodyRectScaled(modifier.GetZoom());
+            const Gdiplus::RectF shown = modifier.SchematicToWindow(body);
+            if (shown.X < 0 || shown.Y < 0 || shown.X + shown.Width > float(client.right) ||
+                shown.Y + shown.Height > float(client.bottom))
+                continue;
+            bool free = true;
+            for (const auto& other : Top().GetContents().GetComponents()) {
+                Gdiplus::RectF around = InstHandle(other.get()).GetBodyRectScaled(modifier.GetZoom());
+                around.Inflate(2 * modifier.GetZoom(), 2 * modifier.GetZoom());  // its connectors and label
+                free = free && !overlaps(body, around);
+            }
+            if (free) made = std::move(candidate);
+        }
+    }
+    ASSERT_NE(made, nullptr) << "no free spot in the view";
+    auto* code = static_cast<CInstStreamCode*>(Top().GetContents().AddComponent(std::move(made)));
+    ASSERT_EQ(code->GetCodeKind(), CInstStreamCode::AssemblerCode);
+    frame->GetView().Invalidate();
+    X11WindowRig::Settle();
+    ASSERT_TRUE(MoveTo(CentreOf(code)));
+    ASSERT_EQ(RunXdotool({"click", "1"}), 0);
+    CMultiLineEditor& editor = code->GetEditingEditor();
+    ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return editor.HasWindow(); }));
+    X11WindowRig::Settle();
+    const unsigned long window = GetX11Display().NativeWindowOf(editor.GetWindow()->GetSafeHwnd());
+    ASSERT_EQ(RunXdotool({"key", "ctrl+Home", "ctrl+shift+End"}), 0);
+    ASSERT_EQ(RunXdotool({"type", "--delay", "10", "x86_32;"}), 0);
+    ASSERT_EQ(RunXdotool({"key", "Return"}), 0);
+    ASSERT_EQ(RunXdotool({"type", "--delay", "10", "movaps xmm0, xmm1;"}), 0);
+    ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return editor.GetText() == "x86_32;\r\nmovaps xmm0, xmm1;"; }))
+        << editor.GetText().GetString();
+    X11WindowRig::Settle();
+
+    // The directive grey, the instruction in the inactive colour and below it; no register blue.
+    const Gdiplus::Rect& area = editor.GetWindowRect();
+    std::map<std::uint32_t, int> topmost;
+    ASSERT_TRUE(X11WindowRig::PumpUntil([&] {
+        const std::vector<std::uint32_t> pixels = rig.Host().PixelsOf(window, 0, 0, area.Width, area.Height);
+        topmost.clear();
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const int y = int(i / std::size_t(area.Width));
+            if (!topmost.count(pixels[i]) || y < topmost[pixels[i]]) topmost[pixels[i]] = y;
+        }
+        return topmost.count(0xFFB4B48Cu) && topmost.count(0xFF808080u);
+    })) << "no solid inactive colour and grey in the editor";
+    EXPECT_LT(topmost[0xFF808080u], topmost[0xFFB4B48Cu]) << "the directive's line stands above the instruction's";
+    EXPECT_EQ(topmost.count(0xFF0000FFu), 0u) << "an inactive statement has no register colour";
+    EXPECT_EQ(topmost.count(0xFFFF00FFu), 0u) << "nor a mnemonic colour";
+    EXPECT_FALSE(code->HasError());
 }
 
 }  // namespace
