@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -84,7 +85,7 @@ public:
             }
         }
         if (!filter.AcceptsNumber(WM_TIMER)) return false;
-        const Clock::time_point now = Clock::now();
+        const Clock::time_point now = Now();
         Timer* timer = EarliestTimer(filter);
         if (!timer || timer->due > now) return false;
         *out = {timer->hwnd, WM_TIMER, timer->id, reinterpret_cast<LPARAM>(timer->proc), GetTickCount()};
@@ -103,10 +104,29 @@ public:
             return std::any_of(m_messages.begin(), m_messages.end(),
                                [&](const MSG& msg) { return filter.Accepts(msg); });
         };
-        if (timer)
+        if (timer && m_heldNow) {
+            // A held clock moves only when told: a timer falls due now or not by waiting.
+            if (timer->due > *m_heldNow) m_wake.wait(lock, ready);
+        } else if (timer) {
             m_wake.wait_until(lock, timer->due, ready);
-        else
+        } else {
             m_wake.wait(lock, ready);
+        }
+    }
+
+    void HoldClock(bool hold) {
+        if (hold == m_heldNow.has_value()) return;
+        if (hold) {
+            m_heldNow = Clock::now();
+            return;
+        }
+        // What each timer had left on the held clock it keeps on the real one.
+        const Clock::duration shift = Clock::now() - *m_heldNow;
+        for (Timer& timer : m_timers) timer.due += shift;
+        m_heldNow.reset();
+    }
+    void AdvanceClock(Clock::duration by) {
+        if (m_heldNow) *m_heldNow += by;
     }
 
     UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
@@ -116,10 +136,10 @@ public:
         if (existing) {
             existing->elapse = elapse;
             existing->proc = proc;
-            existing->due = Clock::now() + elapse;
+            existing->due = Now() + elapse;
         } else {
             if (!hwnd) id = NewWindowlessTimerId();
-            m_timers.push_back({hwnd, id, elapse, proc, Clock::now() + elapse, m_nextTimerOrder++});
+            m_timers.push_back({hwnd, id, elapse, proc, Now() + elapse, m_nextTimerOrder++});
         }
         if (hwnd && id == 0) return 1;
         return id;
@@ -134,6 +154,8 @@ public:
     }
 
 private:
+    Clock::time_point Now() const { return m_heldNow ? *m_heldNow : Clock::now(); }
+
     Timer* FindTimer(HWND hwnd, UINT_PTR id) {
         for (Timer& timer : m_timers)
             if (timer.hwnd == hwnd && timer.id == id) return &timer;
@@ -168,6 +190,7 @@ private:
 
     std::vector<Timer> m_timers;
     std::uint64_t m_nextTimerOrder = 0;
+    std::optional<Clock::time_point> m_heldNow;  // the timers' clock while a test holds it
 };
 
 class QueueRegistry {
@@ -277,6 +300,10 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) { return CurrentQueue().KillTimer(hwnd, id) ? TRUE : FALSE; }
+
+void HoldThreadTimerClock(bool hold) { CurrentQueue().HoldClock(hold); }
+
+void AdvanceThreadTimerClock(DWORD ms) { CurrentQueue().AdvanceClock(std::chrono::milliseconds(ms)); }
 
 void SetWindowThreadResolver(DWORD (*resolver)(HWND hwnd)) { g_windowThreadResolver.store(resolver); }
 

@@ -50,6 +50,11 @@ using TIMERPROC = void (*)(HWND hwnd, UINT message, UINT_PTR id, DWORD time);
 // unique in the process, is made and answered.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
+// For tests: while held, the calling thread's timers run on a clock of their own that only
+// AdvanceThreadTimerClock moves, so they fall due exactly; waiting for a message then waits for
+// posts only. Released, each timer keeps on the real clock what it had left.
+void HoldThreadTimerClock(bool hold);
+void AdvanceThreadTimerClock(DWORD ms);
 
 // Hooks of the window layer.
 void SetWindowThreadResolver(DWORD (*resolver)(HWND hwnd));

@@ -40,3 +40,22 @@ inline void DiscardPendingMessages() {
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
 }
+
+// Holds the calling thread's timer clock for its lifetime: its timers fall due only as Run moves
+// the clock (HoldThreadTimerClock).
+class HeldTimerClock {
+public:
+    HeldTimerClock() { HoldThreadTimerClock(true); }
+    ~HeldTimerClock() { HoldThreadTimerClock(false); }
+    HeldTimerClock(const HeldTimerClock&) = delete;
+    HeldTimerClock& operator=(const HeldTimerClock&) = delete;
+
+    // Moves the clock on a millisecond at a time, pumping after each step, so that every period
+    // in between is delivered.
+    void Run(DWORD ms) {
+        for (DWORD step = 0; step < ms; ++step) {
+            AdvanceThreadTimerClock(1);
+            PumpPendingMessages();
+        }
+    }
+};

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <future>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -382,6 +383,35 @@ TEST_F(MessageQueueTest, GetMessageWakesForADueTimer) {
     ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
     EXPECT_EQ(msg.message, WM_TIMER);
     EXPECT_EQ(msg.wParam, id);
+}
+
+// A held clock: the timers fall due exactly as it moves, never by real time passing, and keep
+// what they had left when it is let go.
+TEST_F(MessageQueueTest, AHeldClockDrivesTheTimersAlone) {
+    std::optional<HeldTimerClock> clock(std::in_place);
+    const UINT_PTR slow = StartTimer(100);
+    const UINT_PTR fast = StartTimer(30);
+    clock->Run(99);
+    EXPECT_EQ(TimerCallsFor(slow), 0);
+    EXPECT_EQ(TimerCallsFor(fast), 3);
+    clock->Run(1);
+    EXPECT_EQ(TimerCallsFor(slow), 1);
+    Sleep(120);
+    PumpPendingMessages();
+    EXPECT_EQ(TimerCallsFor(slow), 1) << "real time does not move it";
+    clock->Run(900);
+    EXPECT_EQ(TimerCallsFor(slow), 10);
+    EXPECT_EQ(TimerCallsFor(fast), 33);
+    // Overdue by many periods: one message, as on the real clock.
+    AdvanceThreadTimerClock(1000);
+    PumpPendingMessages();
+    EXPECT_EQ(TimerCallsFor(slow), 11);
+    KillTimer(nullptr, fast);
+    clock->Run(50);
+    clock.reset();
+    PumpPendingMessages();
+    EXPECT_EQ(TimerCallsFor(slow), 11) << "50 ms were left";
+    EXPECT_TRUE(PumpMessagesUntil([&] { return TimerCallsFor(slow) == 12; }));
 }
 
 }  // namespace

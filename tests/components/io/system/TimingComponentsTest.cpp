@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "catalogue/ComponentCreation.h"
 #include "components/io/system/CInstCustomTimer.h"
@@ -18,8 +16,9 @@
 namespace {
 
 using namespace connector_types;
-using namespace std::chrono_literals;
 
+// The timer's thread timer runs on the test thread's held clock: ticks fall due exactly as the test
+// moves it.
 class CustomTimer : public MidiComponentTest {
 protected:
     CustomTimer() {
@@ -35,17 +34,9 @@ protected:
         interval->intValue = ms;
         Trigger(0);
     }
-    bool Ticks(std::size_t count = 3) {
-        const std::size_t before = ticks->triggers.size();
-        return PumpMessagesUntil([&] { return ticks->triggers.size() >= before + count; });
-    }
-    bool Quiet() {
-        PumpPendingMessages();
-        const std::size_t before = ticks->triggers.size();
-        PumpMessagesFor(60ms);
-        return ticks->triggers.size() == before;
-    }
+    std::size_t Ticks() const { return ticks->triggers.size(); }
 
+    HeldTimerClock clock;
     CInstCustomTimer* timer;
     ScriptedComponent *interval, *ticks;
 };
@@ -53,45 +44,57 @@ protected:
 TEST_F(CustomTimer, StartStopAndNewIntervals) {
     interval->intValue = 0;
     Trigger(1);
-    EXPECT_FALSE(timer->IsTicking()) << "interval 0 runs no timer";
-    EXPECT_TRUE(Quiet());
+    EXPECT_FALSE(timer->IsTicking());
+    clock.Run(500);
+    EXPECT_EQ(Ticks(), 0u) << "interval 0 runs no timer";
 
-    SetInterval(10);
+    SetInterval(100);
     EXPECT_TRUE(timer->IsTicking()) << "a new interval while started";
-    EXPECT_TRUE(Ticks());
+    clock.Run(1000);
+    EXPECT_EQ(Ticks(), 10u) << "a tick every 100 ms";
+    clock.Run(50);
+    SetInterval(100);
+    clock.Run(99);
+    EXPECT_EQ(Ticks(), 10u) << "a new interval starts the period again";
+    clock.Run(1);
+    EXPECT_EQ(Ticks(), 11u);
 
     Trigger(2);
     EXPECT_FALSE(timer->IsTicking());
-    EXPECT_TRUE(Quiet());
+    clock.Run(500);
     SetInterval(5);
     EXPECT_FALSE(timer->IsTicking()) << "a new interval while stopped starts nothing";
-}
-
-TEST_F(CustomTimer, TicksAtItsInterval) {
-    interval->intValue = 100;
-    Trigger(1);
-    const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(Ticks(2));
-    EXPECT_GE(std::chrono::steady_clock::now() - started, 190ms);
+    clock.Run(500);
+    EXPECT_EQ(Ticks(), 11u);
+    EXPECT_FALSE(timer->TriggersOnLinkChange(0));
 }
 
 TEST_F(CustomTimer, StopHoldsUntilAnInputAndUndoDoesNotRestart) {
     interval->intValue = 10;
     Trigger(1);
+    clock.Run(30);
+    ASSERT_EQ(Ticks(), 3u);
     timer->Stop();
     timer->Start();
     EXPECT_FALSE(timer->IsTicking()) << "the module's start does not restart it";
+    clock.Run(100);
+    EXPECT_EQ(Ticks(), 3u);
     Trigger(1);
-    EXPECT_TRUE(timer->IsTicking());
+    clock.Run(10);
+    EXPECT_EQ(Ticks(), 4u);
 
     timer->DetachLinks();
     EXPECT_FALSE(timer->IsTicking());
     EXPECT_TRUE(synth.Listeners().GetAboutToCloseListeners().empty());
     timer->ReattachLinks();
-    EXPECT_FALSE(timer->IsTicking()) << "stopped after the undo";
     EXPECT_EQ(synth.Listeners().GetAboutToCloseListeners().size(), 1u);
+    const std::size_t relinked = Ticks();  // the sink hears its link come back
+    clock.Run(100);
+    EXPECT_FALSE(timer->IsTicking()) << "stopped after the undo";
+    EXPECT_EQ(Ticks(), relinked);
     SetInterval(10);
-    EXPECT_TRUE(timer->IsTicking()) << "input 0 starts it again: still marked started";
+    clock.Run(10);
+    EXPECT_EQ(Ticks(), relinked + 1) << "input 0 starts it again: still marked started";
 }
 
 TEST_F(CustomTimer, CloseStopsIt) {
@@ -99,8 +102,8 @@ TEST_F(CustomTimer, CloseStopsIt) {
     Trigger(1);
     synth.NotifyAboutToClose(100);
     EXPECT_FALSE(timer->IsTicking());
-    EXPECT_TRUE(Quiet());
-    EXPECT_FALSE(timer->TriggersOnLinkChange(0));
+    clock.Run(100);
+    EXPECT_EQ(Ticks(), 0u);
 }
 
 TEST_F(CustomTimer, StrayTickIsReportedAndSendsNothing) {
@@ -108,16 +111,18 @@ TEST_F(CustomTimer, StrayTickIsReportedAndSendsNothing) {
     timer->OnTimer(nullptr);
     ASSERT_EQ(messages.MessageBoxes().size(), 1u);
     EXPECT_EQ(messages.MessageBoxes()[0].text, CString("Error: Timer trigger when inactive"));
-    EXPECT_TRUE(ticks->triggers.empty());
+    EXPECT_EQ(Ticks(), 0u);
 }
 
-TEST_F(CustomTimer, DeletedWhileATickIsQueuedIsNotCalled) {
-    interval->intValue = 1;
+TEST_F(CustomTimer, DeletedWhileATickIsDueIsNotCalled) {
+    interval->intValue = 10;
     Trigger(1);
-    std::this_thread::sleep_for(20ms);  // a tick is due, not yet pumped
+    AdvanceThreadTimerClock(10);  // due, not yet pumped
     CapturingMessageSink messages;
+    const std::size_t listed = CountWindowsTimers();
     root()->GetContents().RemoveComponent(timer);
-    PumpMessagesFor(30ms);
+    EXPECT_EQ(CountWindowsTimers(), listed - 1);
+    clock.Run(30);
     EXPECT_TRUE(messages.MessageBoxes().empty());
 }
 
