@@ -318,6 +318,7 @@ void CMultiLineEditor::OnEditFind() {
     form.title = "Find";
     form.Add(FormFieldKind::TextEntry, "find", "Find what:").text = HasSelection() ? CString(std::string_view(GetSelectedText())) : m_findText;
     form.Add(FormFieldKind::CheckBox, "matchcase", "Match case").checked = m_matchCase;
+    form.Add(FormFieldKind::CheckBox, "up", "Search up").checked = m_searchUp;
     form.buttons = {{"Find Next"}, {"Cancel"}};
     int button = -1;
     {
@@ -327,13 +328,14 @@ void CMultiLineEditor::OnEditFind() {
     if (button != 0) return;
     m_findText = form.FindField("find")->text;
     m_matchCase = form.FindField("matchcase")->checked;
-    FindText(m_findText.View(), m_matchCase);
+    m_searchUp = form.FindField("up")->checked;
+    FindText(m_findText.View(), m_matchCase, m_searchUp);
     window->Invalidate();
 }
 
 void CMultiLineEditor::OnEditFindNext() {
     if (m_findText.IsEmpty()) return OnEditFind();
-    FindText(m_findText.View(), m_matchCase);
+    FindText(m_findText.View(), m_matchCase, m_searchUp);
     if (CWnd* window = GetWindow()) window->Invalidate();
 }
 

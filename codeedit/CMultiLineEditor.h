@@ -135,7 +135,8 @@ public:
 
     // Find, replace and go to line through the dialog service, owned by the window; "one of its
     // modal dialogs is open" holds for the whole call, so the focus the dialog takes ends no edit.
-    // Find next searches again for the last text sought (the find dialog when there is none).
+    // Find next searches again for the last text sought, the same way (the find dialog when there
+    // is none); the replace dialog searches down.
     void OnEditFind();
     void OnEditFindNext();
     void OnEditReplace();
@@ -159,6 +160,7 @@ private:
     CString m_findText;
     CString m_replaceText;
     bool m_matchCase = false;
+    bool m_searchUp = false;
     CMultiLineStateData m_startState;
     std::vector<ColourSpanList> m_lines;
     bool m_linesBelow = false;

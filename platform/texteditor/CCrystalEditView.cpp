@@ -257,44 +257,83 @@ bool CCrystalEditView::Redo() {
     return true;
 }
 
-int CCrystalEditView::FindOnLine(int line, int from, std::string_view what, bool matchCase) const {
-    const std::string_view text = GetLine(line);
-    if (what.empty() || what.size() > text.size()) return -1;
-    const auto same = [matchCase](char a, char b) {
-        return matchCase ? a == b : std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    };
-    for (std::size_t at = std::size_t(std::max(from, 0)); at + what.size() <= text.size(); ++at) {
-        std::size_t k = 0;
-        while (k < what.size() && same(text[at + k], what[k])) ++k;
-        if (k == what.size()) return int(at);
-    }
-    return -1;
+namespace {
+
+char Folded(char c, bool matchCase) {
+    return matchCase ? c : char(std::tolower(static_cast<unsigned char>(c)));
 }
 
-bool CCrystalEditView::FindText(std::string_view what, bool matchCase) {
-    if (!GetTextBuffer() || what.empty()) return false;
-    const POINT start = Before(m_anchor, m_caret) ? m_caret : m_anchor;
+}  // namespace
+
+CCrystalEditView::SearchText CCrystalEditView::MakeSearchText(bool matchCase) const {
+    SearchText search;
     const int lines = GetLineCount();
-    // Every line once from the caret's, then the caret's line again up to the caret.
-    for (int k = 0; k <= lines; ++k) {
-        const int line = (int(start.y) + k) % lines;
-        const int at = FindOnLine(line, k == 0 ? int(start.x) : 0, what, matchCase);
-        if (at < 0) continue;
-        if (k == lines && at >= start.x) break;
-        m_wantedColumn = -1;
-        m_anchor = POINT{at, line};
-        Place(POINT{at + int(what.size()), line}, true);
-        return true;
+    std::size_t size = 0;
+    for (int line = 0; line < lines; ++line) size += std::size_t(GetLineLength(line)) + 2;
+    search.text.reserve(size);
+    search.lineStarts.reserve(std::size_t(lines));
+    for (int line = 0; line < lines; ++line) {
+        if (line > 0) search.text += "\r\n";
+        search.lineStarts.push_back((long long)search.text.size());
+        for (const char c : GetLine(line)) search.text.push_back(Folded(c, matchCase));
     }
-    return false;
+    return search;
+}
+
+std::string CCrystalEditView::SearchKey(std::string_view what, bool matchCase) {
+    // Line ends as the buffer keeps them.
+    std::string key;
+    key.reserve(what.size());
+    for (std::size_t i = 0; i < what.size(); ++i) {
+        if (what[i] == '\r' || what[i] == '\n') {
+            key += "\r\n";
+            if (what[i] == '\r' && i + 1 < what.size() && what[i + 1] == '\n') ++i;
+        } else {
+            key.push_back(Folded(what[i], matchCase));
+        }
+    }
+    return key;
+}
+
+long long CCrystalEditView::OffsetOf(const SearchText& text, const POINT& position) {
+    if (text.lineStarts.empty()) return 0;
+    const std::size_t line = std::size_t(std::clamp<long long>(position.y, 0, (long long)text.lineStarts.size() - 1));
+    return text.lineStarts[line] + position.x;
+}
+
+POINT CCrystalEditView::PositionOf(const SearchText& text, long long offset) {
+    const auto after = std::upper_bound(text.lineStarts.begin(), text.lineStarts.end(), offset);
+    const long long line = std::max<long long>(after - text.lineStarts.begin() - 1, 0);
+    return POINT{LONG(offset - text.lineStarts[std::size_t(line)]), LONG(line)};
+}
+
+bool CCrystalEditView::FindText(std::string_view what, bool matchCase, bool up) {
+    if (!GetTextBuffer() || what.empty()) return false;
+    const SearchText search = MakeSearchText(matchCase);
+    const std::string key = SearchKey(what, matchCase);
+    const POINT first = Before(m_anchor, m_caret) ? m_anchor : m_caret, last = Before(m_anchor, m_caret) ? m_caret : m_anchor;
+    std::size_t found = std::string::npos;
+    if (up) {
+        const long long from = OffsetOf(search, first);
+        if (from >= (long long)key.size()) found = search.text.rfind(key, std::size_t(from) - key.size());
+        if (found == std::string::npos) found = search.text.rfind(key);
+    } else {
+        found = search.text.find(key, std::size_t(OffsetOf(search, last)));
+        if (found == std::string::npos) found = search.text.find(key);
+    }
+    if (found == std::string::npos) return false;
+    m_wantedColumn = -1;
+    m_anchor = PositionOf(search, (long long)found);
+    Place(PositionOf(search, (long long)(found + key.size())), true);
+    return true;
 }
 
 bool CCrystalEditView::ReplaceSelection(std::string_view what, std::string_view with, bool matchCase) {
     CCrystalTextBuffer* buffer = GetTextBuffer();
     if (!buffer || what.empty()) return false;
-    const POINT from = Before(m_anchor, m_caret) ? m_anchor : m_caret, to = Before(m_anchor, m_caret) ? m_caret : m_anchor;
-    const bool selected = from.y == to.y && to.x - from.x == int(what.size()) && FindOnLine(from.y, from.x, what, matchCase) == from.x;
-    if (!selected) {
+    std::string selected = GetSelectedText();
+    for (char& c : selected) c = Folded(c, matchCase);
+    if (!HasSelection() || selected != SearchKey(what, matchCase)) {
         FindText(what, matchCase);
         return false;
     }
@@ -310,25 +349,24 @@ bool CCrystalEditView::ReplaceSelection(std::string_view what, std::string_view 
 int CCrystalEditView::ReplaceAll(std::string_view what, std::string_view with, bool matchCase) {
     CCrystalTextBuffer* buffer = GetTextBuffer();
     if (!buffer || what.empty()) return 0;
-    int count = 0;
+    const SearchText search = MakeSearchText(matchCase);
+    const std::string key = SearchKey(what, matchCase);
+    std::vector<std::size_t> found;
+    for (std::size_t at = search.text.find(key); at != std::string::npos; at = search.text.find(key, at + key.size()))
+        found.push_back(at);
+    if (found.empty()) return 0;
     buffer->BeginUndoGroup();
-    for (int line = 0; line < GetLineCount(); ++line) {
-        for (int at = FindOnLine(line, 0, what, matchCase); at >= 0; at = FindOnLine(line, at + int(with.size()), what, matchCase)) {
-            buffer->DeleteText(this, line, at, line, at + int(what.size()), CE_ACTION_REPLACE);
-            int endLine = line, endChar = at;
-            if (!with.empty()) buffer->InsertText(this, line, at, with, endLine, endChar, CE_ACTION_REPLACE);
-            ++count;
-            // A replacement with line ends moves on past them.
-            if (endLine != line) {
-                line = endLine;
-                at = endChar - int(with.size());
-            }
-        }
+    // From the last one back, so the positions of those before stay as they were found.
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+        const POINT from = PositionOf(search, (long long)*it), to = PositionOf(search, (long long)(*it + key.size()));
+        buffer->DeleteText(this, from.y, from.x, to.y, to.x, CE_ACTION_REPLACE);
+        int endLine = from.y, endChar = from.x;
+        if (!with.empty()) buffer->InsertText(this, from.y, from.x, with, endLine, endChar, CE_ACTION_REPLACE);
     }
     buffer->FlushUndoGroup(this);
     m_typing = false;
     SetCursorPos(m_caret);
-    return count;
+    return int(found.size());
 }
 
 void CCrystalEditView::GoToLine(int line) { SetCursorPos(POINT{0, std::clamp(line, 0, GetLineCount() - 1)}); }

@@ -7,6 +7,7 @@
 // hosts it maps keys and the pointer to these operations and gives it the clipboard.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/texteditor/CCrystalTextView.h"
 
@@ -43,13 +44,15 @@ public:
     virtual bool Undo();
     virtual bool Redo();
 
-    // Search within lines. The next occurrence after the caret (after the selection's end when it is
-    // the text sought), wrapping round to the top, is selected; false when there is none.
-    bool FindText(std::string_view what, bool matchCase);
+    // Search over the whole text; a line end in the text sought (CR LF, a lone CR or LF) matches
+    // one between lines. Down: the next occurrence after the selection's end (the caret), wrapping
+    // round to the top; up: the nearest one ending before the selection's start, wrapping round to
+    // the bottom. It is selected; false when there is none.
+    bool FindText(std::string_view what, bool matchCase, bool up = false);
     // The selection, when it is the text sought, becomes `with` (one undo group, operation 8); then
     // the next occurrence is found. False when nothing was replaced.
     bool ReplaceSelection(std::string_view what, std::string_view with, bool matchCase);
-    // Every occurrence, in one undo group; the count.
+    // Every occurrence, in one undo group; the count. Replacements are not searched again.
     int ReplaceAll(std::string_view what, std::string_view with, bool matchCase);
     // The caret to the start of a line (0-based, clamped), scrolled into sight.
     void GoToLine(int line);
@@ -65,8 +68,16 @@ private:
     void Place(const POINT& caret, bool extend);
     void InsertAtCaret(std::string_view text, int action);
     POINT Clamp(const POINT& position) const;
-    // The first occurrence on a line at or after `from`; -1 when none.
-    int FindOnLine(int line, int from, std::string_view what, bool matchCase) const;
+    // The whole text as searched (lines joined by CR LF, lower case unless matchCase) and where
+    // each line starts in it.
+    struct SearchText {
+        std::string text;
+        std::vector<long long> lineStarts;
+    };
+    SearchText MakeSearchText(bool matchCase) const;
+    static std::string SearchKey(std::string_view what, bool matchCase);
+    static long long OffsetOf(const SearchText& text, const POINT& position);
+    static POINT PositionOf(const SearchText& text, long long offset);
 
     POINT m_caret{0, 0};
     POINT m_anchor{0, 0};

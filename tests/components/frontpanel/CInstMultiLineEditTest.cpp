@@ -485,6 +485,21 @@ TEST_F(MultiLineEditing, FindReplaceAndGoToRunThroughTheDialogsWithoutEndingTheE
     EXPECT_TRUE(records.empty());
     ASSERT_TRUE(editor.HasWindow());
 
+    // Upwards from the end, and F3 goes on the same way.
+    editor.GetWindow()->SetFocus();
+    editor.MoveCaret(CCrystalEditView::Move::TextEnd, false);
+    dialogs.ScriptForm({{"find", "s"}, {"up", "", true}}, "Find Next");
+    qm::test::HoldKey(VK_CONTROL);
+    qm::test::PressKey('F', 0x06);
+    qm::test::ReleaseKey(VK_CONTROL);
+    EXPECT_EQ(editor.GetSelectionStart().y, 1);
+    EXPECT_EQ(editor.GetSelectionStart().x, 0);
+    editor.GetWindow()->SetFocus();
+    qm::test::PressKey(VK_F3);
+    EXPECT_EQ(editor.GetSelectionStart().y, 0);
+    EXPECT_EQ(editor.GetSelectionStart().x, 3);
+    EXPECT_TRUE(records.empty());
+
     editor.GetWindow()->SetFocus();
     dialogs.ScriptForm({{"find", "s"}, {"replace", "S"}, {"matchcase", "", true}}, "Replace All");
     qm::test::HoldKey(VK_CONTROL);

@@ -191,6 +191,42 @@ TEST(CrystalEditView, FindSelectsTheNextOccurrenceAndWrapsRound) {
     EXPECT_FALSE(view.FindText("", false));
 }
 
+TEST(CrystalEditView, FindUpSelectsTheNearestOccurrenceBeforeTheSelectionAndWrapsToTheBottom) {
+    EditRig view("one two One\r\none");
+    view.MoveCaret(Move::TextEnd, false);
+    const POINT expected[] = {{0, 1}, {8, 0}, {0, 0}, {0, 1}};
+    for (const POINT& at : expected) {
+        ASSERT_TRUE(view.FindText("one", false, true));
+        EXPECT_TRUE(At(view.GetSelectionStart(), at.x, at.y));
+        EXPECT_EQ(view.GetSelectedText(), at.y == 0 && at.x == 8 ? "One" : "one");
+    }
+    view.SetCursorPos(POINT{5, 0});
+    ASSERT_TRUE(view.FindText("One", true, true));
+    EXPECT_TRUE(At(view.GetSelectionStart(), 8, 0)) << "matching case, the only one is after the caret: wrapped";
+}
+
+TEST(CrystalEditView, ALineEndInTheTextSoughtMatchesTheOneBetweenLines) {
+    for (const char* sought : {"b\r\nc", "b\nc", "b\rc"}) {
+        SCOPED_TRACE(sought);
+        EditRig view("ab\r\ncd\r\nab\r\ncd");
+        ASSERT_TRUE(view.FindText(sought, true));
+        EXPECT_TRUE(At(view.GetSelectionStart(), 1, 0));
+        EXPECT_TRUE(At(view.GetSelectionEnd(), 1, 1));
+        EXPECT_TRUE(view.ReplaceSelection(sought, "-", true));
+        EXPECT_EQ(view.Text(), "a-d\r\nab\r\ncd");
+        EXPECT_TRUE(At(view.GetSelectionStart(), 1, 1)) << "the next one found";
+        view.Undo();
+        EXPECT_EQ(view.ReplaceAll(sought, "", true), 2);
+        EXPECT_EQ(view.Text(), "ad\r\nad");
+        view.Undo();
+        EXPECT_EQ(view.Text(), "ab\r\ncd\r\nab\r\ncd") << "one undo step";
+    }
+    EditRig split("x,y,z");
+    EXPECT_EQ(split.ReplaceAll(",", "\r\n", true), 2);
+    EXPECT_EQ(split.Text(), "x\r\ny\r\nz");
+    EXPECT_FALSE(split.FindText("x\n\ny", true));
+}
+
 TEST(CrystalEditView, ReplaceTakesTheSelectionOnlyWhenItIsTheTextSoughtAndReplaceAllIsOneUndoStep) {
     EditRig view("a-b-c\r\n-d");
     view.SetCursorPos(POINT{0, 0});
