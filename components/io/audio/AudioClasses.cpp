@@ -15,16 +15,16 @@ namespace {
 
 // The audio devices a schematic runs on, their channels, and the sample rate.
 constexpr ComponentClassFactory kClasses[] = {
-    {"CInstASIOPanel", &MakeComponent<CInstASIOPanel>, 0, 0},
-    {"CInstAudioDevices", &MakeComponent<CInstAudioDevices>, 0, 0},
-    {"CInstAudioSelect", &MakeComponent<CInstAudioSelect>, 0, 0},
-    {"CInstAudioInOuts", &MakeComponent<CInstAudioInOuts>, 0, 0},
-    {"CInstDSInDevices", &MakeComponent<CInstDSInDevices>, 0, 0},
-    {"CInstDSInSelect", &MakeComponent<CInstDSInSelect>, 0, 0},
-    {"CInstClearAudio", &MakeComponent<CInstClearAudio>, 0, 0},
-    {"CInstSampleRate", &MakeComponent<CInstSampleRate>, 0, 0},
-    {"CInstSetSampleRate", &MakeComponent<CInstSetSampleRate>, 0, 0},
-    {"CInstXSettings", &MakeComponent<CInstXSettings>, 0, 0},
+    {"CInstASIOPanel", &MakeComponent<CInstASIOPanel>, 20909, 29300},
+    {"CInstAudioDevices", &MakeComponent<CInstAudioDevices>, 26391, 29301},
+    {"CInstAudioSelect", &MakeComponent<CInstAudioSelect>, 26394, 29302},
+    {"CInstAudioInOuts", &MakeComponent<CInstAudioInOuts>, 25721, 29303},
+    {"CInstDSInDevices", &MakeComponent<CInstDSInDevices>, 21524, 29304},
+    {"CInstDSInSelect", &MakeComponent<CInstDSInSelect>, 21527, 29305},
+    {"CInstClearAudio", &MakeComponent<CInstClearAudio>, 20823, 29306},
+    {"CInstSampleRate", &MakeComponent<CInstSampleRate>, 25147, 29307},
+    {"CInstSetSampleRate", &MakeComponent<CInstSetSampleRate>, 25283, 29308},
+    {"CInstXSettings", &MakeComponent<CInstXSettings>, 25291, 29309},
 };
 
 }  // namespace

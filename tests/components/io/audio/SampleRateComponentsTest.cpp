@@ -5,7 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "catalogue/ComponentCreation.h"
+#include "components/io/audio/CInstASIOPanel.h"
+#include "components/io/audio/CInstAudioDevices.h"
+#include "components/io/audio/CInstAudioInOuts.h"
+#include "components/io/audio/CInstAudioSelect.h"
 #include "components/io/audio/CInstClearAudio.h"
+#include "components/io/audio/CInstDSInDevices.h"
+#include "components/io/audio/CInstDSInSelect.h"
 #include "components/io/audio/CInstSampleRate.h"
 #include "components/io/audio/CInstSetSampleRate.h"
 #include "components/io/audio/CInstXSettings.h"
@@ -62,6 +69,36 @@ public:
 
 float ReadFloat(CInst& component, CSynth& synth, int output = 0) {
     return component.R2L_GetFloat(synth.NextTriggerId(), static_cast<WORD>(output));
+}
+
+// --- The class table
+
+template <typename Component>
+bool Is(CInst* component) {
+    return dynamic_cast<Component*>(component) != nullptr;
+}
+
+TEST(AudioClassTable, EachTypeIdMakesItsClassWithItsCaption) {
+    struct Row {
+        int typeId;
+        bool (*is)(CInst*);
+        const char* caption;
+    };
+    const Row rows[] = {
+        {1004, &Is<CInstASIOPanel>, "ASIO Panel"},        {545, &Is<CInstAudioDevices>, "Audio Devices"},
+        {546, &Is<CInstAudioSelect>, "Audio Select"},     {1162, &Is<CInstAudioInOuts>, "Audio Channels"},
+        {1061, &Is<CInstDSInDevices>, "DS In Devices"},   {1062, &Is<CInstDSInSelect>, "DS In Select"},
+        {501, &Is<CInstClearAudio>, "Clear Audio"},       {472, &Is<CInstSampleRate>, "Sample Rate"},
+        {556, &Is<CInstSetSampleRate>, "Set Sample Rate"}, {167, &Is<CInstXSettings>, "Settings"},
+    };
+    CSynth synth;
+    for (const Row& row : rows) {
+        std::unique_ptr<CInst> made = CreateComponent(row.typeId, &synth, synth.GetRootModule(), 5, 5);
+        ASSERT_NE(made, nullptr) << row.typeId;
+        EXPECT_TRUE(row.is(made.get())) << row.typeId;
+        EXPECT_EQ(made->GetCaption(), CString(row.caption)) << row.typeId;
+        EXPECT_FALSE(made->GetDescription().IsEmpty()) << row.typeId;
+    }
 }
 
 // --- CInstSampleRate
