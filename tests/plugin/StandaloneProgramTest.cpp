@@ -134,6 +134,26 @@ TEST_F(StandaloneExport, TheReaderMirrorsTheProgramHeader) {
     SetHeaderCodeBufferSize(-1);
 }
 
+// Its start is a construction as a plug-in's is: the after-load component fires once.
+TEST_F(StandaloneExport, TheProgramsStartTellsTheAfterLoadComponentOnce) {
+    CInst* afterLoad = qm::pluginbuild::AddComponent(Module(), 258, 2, 40);
+    CInst* counter = qm::pluginbuild::AddComponent(Module(), 326, 20, 40, "loaded");
+    Module().LinkPins(afterLoad, counter, 0, 0);
+    const std::string target = Export();
+    const bool savedNoWaveTableFiles = NoWaveTableFiles;
+    {
+        ScopedRunMode program(1);
+        StandaloneProgram loaded(Sys(target));
+        CInst* count = nullptr;
+        for (const auto& component : loaded.Header().topModule->GetContents().GetComponents())
+            if (component->GetLabel() == CString("loaded")) count = component.get();
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->R2L_GetInt(loaded.GetSynth().NextTriggerId(), 0), 1);
+    }
+    NoWaveTableFiles = savedNoWaveTableFiles;
+    SetHeaderCodeBufferSize(-1);
+}
+
 TEST_F(StandaloneExport, TheBareTemplateHasNoProgramAndSaysSo) {
     const ProgramRun run = RunProgram(StandaloneTemplate(), {"--check"});
     EXPECT_EQ(run.exitCode, 1);
