@@ -4,7 +4,11 @@
 // for a later time, 10 and 100 in one run, and SysEx text read and written, against memcpy.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstring>
+#include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +20,9 @@
 #include "core/CTimedEventQueue.h"
 #include "platform/RunMode.h"
 #include "ruby/CInstRubyEdit.h"
+#include "ruby/CTimedEventRunRubyCode.h"
 #include "ruby/MidiClass.h"
+#include "ruby/RubyInterpreterHost.h"
 #include "support/TestModule.h"
 
 namespace {
@@ -72,19 +78,67 @@ void BM_CppTriggerAndFloatPull(benchmark::State& state) {
 }
 BENCHMARK(BM_CppTriggerAndFloatPull);
 
+// What every thread of the process spent: processor time and context switches, voluntary or not.
+struct ProcessCost {
+    double cpuSeconds = 0.0;
+    long switches = 0;
+    long voluntary = 0;
+    static ProcessCost Now() {
+        timespec cpu{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return {static_cast<double>(cpu.tv_sec) + cpu.tv_nsec * 1e-9, usage.ru_nvcsw + usage.ru_nivcsw, usage.ru_nvcsw};
+    }
+};
+
+void ReportProcessCost(benchmark::State& state, const ProcessCost& before) {
+    const ProcessCost after = ProcessCost::Now();
+    const double events = static_cast<double>(state.iterations());
+    if (events == 0) return;
+    state.counters["cpu_us_per_event"] = (after.cpuSeconds - before.cpuSeconds) * 1e6 / events;
+    state.counters["switches_per_event"] = static_cast<double>(after.switches - before.switches) / events;
+    state.counters["waits_per_event"] = static_cast<double>(after.voluntary - before.voluntary) / events;
+}
+
 void BM_RubyEventTriggerAndFloatPull(benchmark::State& state) {
     CInstRubyEdit& component = *Rig().component;
     // The plug-in's run mode: no Ruby thread per call.
     const std::int32_t mode = RunMode;
     SetRunMode(2);
     if (!component.HasCallback(RubyCallback::Event)) state.SkipWithError("the code defines no event method");
+    const ProcessCost before = ProcessCost::Now();
     for (auto _ : state) {
         component.L2R_TriggerId(component.NextTriggerId(), 0);
         benchmark::DoNotOptimize(component.R2L_GetFloat(0, 0));
     }
+    ReportProcessCost(state, before);
     SetRunMode(mode);
 }
 BENCHMARK(BM_RubyEventTriggerAndFloatPull)->UseRealTime();
+
+// The baseline: the same method called in a plain Ruby loop on the interpreter thread, 10,000
+// calls a post (its hand-over is 1/10,000 of it); the counters give the time per call.
+void BM_PlainRubyLoopMethodCall(benchmark::State& state) {
+    Rig();
+    constexpr int kCalls = 10000;
+    const CString code(("class PlainLoop\n def event(c, v)\n  v * 2\n end\nend\no = PlainLoop.new\n" +
+                        std::to_string(kCalls) + ".times { |k| o.event(nil, 0.5) }\n")
+                           .c_str());
+    const ProcessCost before = ProcessCost::Now();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        auto run = std::make_unique<CTimedEventRunRubyCode>();
+        run->codeText = code;
+        GetRubyInterpreterHost().PostEvent(std::move(run));
+    }
+    const double calls = static_cast<double>(state.iterations()) * kCalls;
+    const ProcessCost after = ProcessCost::Now();
+    if (calls == 0) return;
+    state.counters["us_per_call"] = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / calls;
+    state.counters["cpu_us_per_call"] = (after.cpuSeconds - before.cpuSeconds) * 1e6 / calls;
+}
+BENCHMARK(BM_PlainRubyLoopMethodCall)->UseRealTime();
 
 void BM_RubyFloatPull(benchmark::State& state) {
     CInstRubyEdit& component = *Rig().component;

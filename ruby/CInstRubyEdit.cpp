@@ -501,6 +501,7 @@ void CInstRubyEdit::L2R_TriggerId(TriggerId id, WORD index) {
     const RubyEventArg value = CaptureInputValue(id, index);
     m_collectedOutputs.clear();
     m_collectedIds.clear();
+    m_collectedStored = false;
     m_collectingOutputs = true;
     DeliverInputValue(static_cast<std::int16_t>(index), value, CurrentTime());
     m_collectingOutputs = false;
@@ -511,6 +512,10 @@ void CInstRubyEdit::L2R_TriggerId(TriggerId id, WORD index) {
     outputs.swap(m_collectedOutputs);
     ids.swap(m_collectedIds);
     for (std::size_t k = 0; k < outputs.size() && k < ids.size(); ++k) {
+        if (m_collectedStored) {
+            if (CConnectorOut* output = OutputAt(outputs[k])) output->Send(NextTriggerId());
+            continue;
+        }
         auto store = std::make_unique<CTimedEventRunRubySetOutValue>(this);
         store->outputIndex = outputs[k];
         store->pendingId = ids[k];
@@ -1040,6 +1045,23 @@ void CInstRubyEdit::SetOutputValue(std::int32_t output, RubyValue value) {
         if (named) rb_iv_set(static_cast<VALUE>(m_rubyObject), name.GetString(), static_cast<VALUE>(value));
     });
     PublishOutput(output);
+}
+
+void CInstRubyEdit::StoreCollectedOutputs() {
+    AssertOnRubyThread();
+    if (!m_collectingOutputs || m_collectedStored || m_collectedOutputs.size() != m_collectedIds.size()) return;
+    // A run given up leaves the outputs as they were (CallMethod put them back).
+    if (m_interpreterOff || GetRubyInterpreterHost().IsCurrentRunGivenUp()) return;
+    // An output sent twice in one run must reach its links once with each value: that needs a
+    // store between the sends, so such a run's outputs are stored by the trigger, one by one.
+    std::vector<std::int32_t> sent = m_collectedOutputs;
+    std::sort(sent.begin(), sent.end());
+    if (std::adjacent_find(sent.begin(), sent.end()) != sent.end()) return;
+    for (std::size_t k = 0; k < m_collectedOutputs.size(); ++k) {
+        SetOutputValue(m_collectedOutputs[k], GetPendingOutput(m_collectedIds[k]));
+        ReleasePendingOutput(m_collectedIds[k]);
+    }
+    m_collectedStored = true;
 }
 
 void CInstRubyEdit::HoldPendingOutput(std::int32_t pendingId, RubyValue value) {

@@ -276,6 +276,7 @@ public:
     void SetupGlobalVariables() override;
     void SetupInputVariables() override;
     void ReleaseRubyValues() override;
+    void StoreCollectedOutputs() override;
 
     // --- Interpreter thread
     void EnsureRubyArrays();
@@ -400,6 +401,7 @@ private:
     std::atomic<bool> m_collectingOutputs{false};
     std::vector<std::int32_t> m_collectedOutputs;
     std::vector<std::int32_t> m_collectedIds;
+    bool m_collectedStored = false;  // by the run, on the interpreter thread; read after its hand-over
 
     bool m_engineGoing = false;  // the engine was being destroyed when the component was removed
     std::atomic<bool> m_deleted{false};

@@ -11,4 +11,5 @@ void CTimedEventRunRuby::ExecuteOnRubyThread() {
     if (!ruby) return;
     if (inputIndex >= 0) ruby->SetInputValue(inputIndex, inputValue);
     ruby->CompileRubyCode(runInit, systemModule);
+    if (inputIndex >= 0) ruby->StoreCollectedOutputs();
 }

@@ -21,4 +21,5 @@ void CTimedEventRunRubyEventMethod::ExecuteOnRubyThread() {
         input.code == kConnectorReference || input.code == kIntCode ? input.PayloadInt() : 0;
     ruby->SetInputValue(inputIndex, args[1]);
     ruby->CallMethod(nullptr, CString("event"), static_cast<std::int32_t>(args.size()), args.data());
+    ruby->StoreCollectedOutputs();
 }

@@ -37,6 +37,9 @@ public:
     virtual void SetupGlobalVariables() = 0;
     virtual void SetupInputVariables() = 0;
     virtual void ReleaseRubyValues() = 0;
+    // At the end of a run an input's trigger waits for: what the run sent may be stored here
+    // already, so that the trigger sends it on without handing over again.
+    virtual void StoreCollectedOutputs() {}
 
 protected:
     ~IRubyEditComponent() = default;

@@ -162,6 +162,7 @@ private:
     PostLock m_postLock;
     std::atomic<double> m_eventClock{0.0};  // written under the post lock
 
+    // One wake-up each way per run: the poster sets work and sleeps on done, the thread the reverse.
     ManualResetEvent m_done;
     ManualResetEvent m_work;
 

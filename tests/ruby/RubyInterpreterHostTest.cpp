@@ -108,21 +108,27 @@ protected:
 
 TEST(ManualResetEvent, StaysSignalledUntilResetAndTimesOutWhenNot) {
     ManualResetEvent event;
+    EXPECT_FALSE(event.WaitFor(0));
     EXPECT_FALSE(event.WaitFor(5));
     event.Set();
     EXPECT_TRUE(event.WaitFor(0));
     EXPECT_TRUE(event.WaitFor(0));
     event.Reset();
+    EXPECT_FALSE(event.IsSet());
     const auto start = Clock::now();
     EXPECT_FALSE(event.WaitFor(30));
     EXPECT_GE(MillisecondsSince(start), 29.0);
-    std::thread setter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        event.Set();
-    });
-    event.Wait();
-    setter.join();
-    EXPECT_TRUE(event.IsSet());
+    // Set before the wait sleeps, and while it sleeps.
+    for (const int setAfterMs : {0, 10}) {
+        event.Reset();
+        std::thread setter([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(setAfterMs));
+            event.Set();
+        });
+        event.Wait();
+        setter.join();
+        EXPECT_TRUE(event.IsSet());
+    }
 }
 
 TEST_F(HostTest, TwoStartsMakeOneThreadWithABigStackAtBelowNormalPriority) {
