@@ -47,8 +47,9 @@ void CMultiLineEditorWnd::OnPaint() {
     if (!m_focused) return;
     const POINT caret = m_editor.GetCursorPos();
     const int row = caret.y - m_editor.GetTopLine();
-    if (row < 0 || row >= m_editor.GetScreenLines() + 1) return;
-    const int x = client.left + m_editor.GetMarginWidth() + m_editor.CalculateActualOffset(caret.y, caret.x) * m_editor.GetCharWidth();
+    const int column = m_editor.CalculateActualOffset(caret.y, caret.x) - m_editor.GetOffsetChar();
+    if (row < 0 || row >= m_editor.GetScreenLines() + 1 || column < 0) return;
+    const int x = client.left + m_editor.GetMarginWidth() + column * m_editor.GetCharWidth();
     const int y = client.top + row * m_editor.GetLineHeight();
     dc.FillSolidRect(RECT{x, y, x + 1, y + m_editor.GetLineHeight()}, RGB(0, 0, 0));
 }

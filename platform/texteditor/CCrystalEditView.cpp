@@ -145,9 +145,7 @@ void CCrystalEditView::MoveCaret(Move move, bool extend) {
     const auto vertical = [&](int lines) {
         if (m_wantedColumn < 0) m_wantedColumn = CalculateActualOffset(m_caret.y, m_caret.x);
         const int line = std::clamp(int(m_caret.y) + lines, 0, last);
-        int index = 0;
-        while (index < GetLineLength(line) && CalculateActualOffset(line, index + 1) <= m_wantedColumn) ++index;
-        return POINT{index, line};
+        return POINT{IndexAtColumn(line, m_wantedColumn), line};
     };
     const int page = std::max(GetScreenLines() - 1, 1);
     switch (move) {
@@ -197,12 +195,10 @@ POINT CCrystalEditView::PositionAt(const POINT& point) {
     const int h = std::max(GetLineHeight(), 1), w = std::max(GetCharWidth(), 1);
     const int row = point.y < client.top ? -1 : int((point.y - client.top) / h);
     const int line = std::clamp(GetTopLine() + row, 0, GetLineCount() - 1);
-    const int x = int(point.x - client.left - GetMarginWidth());
+    const long long x = (long long)point.x - client.left - GetMarginWidth() + (long long)GetOffsetChar() * w;
     // The nearer edge of the cell under the point.
-    const int column = x <= 0 ? 0 : (x + w / 2) / w;
-    int index = 0;
-    while (index < GetLineLength(line) && CalculateActualOffset(line, index + 1) <= column) ++index;
-    return POINT{index, line};
+    const long long column = x <= 0 ? 0 : (x + w / 2) / w;
+    return POINT{IndexAtColumn(line, column), line};
 }
 
 void CCrystalEditView::ClickAt(const POINT& point, bool extend) {
@@ -375,4 +371,8 @@ void CCrystalEditView::EnsureVisible() {
     const int lines = std::max(GetScreenLines(), 1);
     if (m_caret.y < GetTopLine()) ScrollToLine(m_caret.y);
     else if (m_caret.y >= GetTopLine() + lines) ScrollToLine(m_caret.y - lines + 1);
+    // Sideways only where columns fit: a view without an area keeps its first column.
+    const int column = CalculateActualOffset(m_caret.y, m_caret.x), columns = GetScreenChars();
+    if (column < GetOffsetChar()) ScrollToChar(column);
+    else if (columns > 0 && column >= GetOffsetChar() + columns) ScrollToChar(column - columns + 1);
 }

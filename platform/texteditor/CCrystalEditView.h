@@ -57,7 +57,7 @@ public:
     // The caret to the start of a line (0-based, clamped), scrolled into sight.
     void GoToLine(int line);
 
-    // Scrolls so the caret's line is in sight.
+    // Scrolls so the caret's line and column are in sight.
     void EnsureVisible();
     // The position of a client point (character index on its line, line), clamped to the text.
     POINT PositionAt(const POINT& point);

@@ -76,6 +76,7 @@ void CCrystalTextView::AttachToBuffer(CCrystalTextBuffer* buffer) {
     m_buffer = buffer;
     if (m_buffer) m_buffer->AddView(this);
     m_topLine = 0;
+    m_offsetChar = 0;
     m_selStart = m_selEnd = POINT{0, 0};
     m_nextPartLine = -1;
     InvalidateLines(0);
@@ -176,6 +177,17 @@ int CCrystalTextView::CalculateActualOffset(int line, int index) const {
     return ColumnOf(chars.data(), std::clamp(index, 0, int(chars.size())), m_tabSize);
 }
 
+int CCrystalTextView::IndexAtColumn(int line, long long column) const {
+    const std::string_view chars = GetLine(line);
+    long long at = 0;
+    for (std::size_t index = 0; index < chars.size(); ++index) {
+        const long long next = at + (chars[index] == '\t' ? TabWidth(int(at % m_tabSize), m_tabSize) : 1);
+        if (next > column) return int(index);
+        at = next;
+    }
+    return int(chars.size());
+}
+
 // --- Margin
 
 void CCrystalTextView::SetSelectionMargin(bool show) {
@@ -209,6 +221,13 @@ void CCrystalTextView::ScrollToLine(int line) {
     if (line == m_topLine) return;
     m_topLine = line;
     InvalidateLines(m_topLine);
+}
+
+void CCrystalTextView::ScrollToChar(int column) {
+    column = std::clamp(column, 0, kMaxOffsetChar);
+    if (column == m_offsetChar) return;
+    m_offsetChar = column;
+    InvalidateLines(m_topLine, -1, false);
 }
 
 int CCrystalTextView::GetScreenLines() {
@@ -405,7 +424,8 @@ void CCrystalTextView::DrawSingleLine(CDC& dc, const RECT& rect, int line) {
     dc.FillSolidRect(rect, background);
     dc.SetBkColor(background);
     dc.SetTextColor(GetColor(COLORINDEX_NORMALTEXT));
-    POINT origin{rect.left, rect.top};
+    // Scrolled sideways, the line starts left of the text area; the clip keeps it there.
+    POINT origin{ClampPixel((long long)rect.left - (long long)m_offsetChar * GetCharWidth()), rect.top};
     DrawLine(dc, origin, rect, line, background, -1);
     // A selection that goes on past the line's end shows on one cell after it.
     const POINT end{GetLineLength(line), line};

@@ -1,7 +1,7 @@
 #pragma once
 // The editor view of a text buffer as far as painting goes: a font by face and pixel height on a
 // grid of monospace cells, tabs expanded from the true column, the first visible line and the
-// lines that fit, backgrounds tinted by line flags, the selection in colours 5 and 6, and the
+// lines that fit, the first column shown, backgrounds tinted by line flags, the selection in colours 5 and 6, and the
 // margin of line numbers and marks. A view without a window paints into a device context and
 // uses its paint rectangle as its client area.
 #include <memory>
@@ -43,6 +43,8 @@ public:
     // Font heights are clamped to this range (pixels).
     static constexpr int kMinFontHeight = 1;
     static constexpr int kMaxFontHeight = 4096;
+    // The furthest first column a view scrolls to.
+    static constexpr int kMaxOffsetChar = 1 << 24;
 
     CCrystalTextView();
     virtual ~CCrystalTextView();
@@ -76,6 +78,9 @@ public:
     void SetTabSize(int tabSize);
     // The screen column of the character at `index` of the line, tabs expanded.
     int CalculateActualOffset(int line, int index) const;
+    // The caret index of the line whose cell run holds screen column `column`: the last index at or
+    // before it (the line's length past its end).
+    int IndexAtColumn(int line, long long column) const;
 
     void SetSelectionMargin(bool show);
     bool GetSelectionMargin() const { return m_selectionMargin; }
@@ -89,6 +94,9 @@ public:
     int GetTopLine() const { return m_topLine; }
     // Clamped to the lines of the text; a change redraws the view.
     void ScrollToLine(int line);
+    // The first screen column shown at the margin's edge (0 or more); a change redraws the text.
+    int GetOffsetChar() const { return m_offsetChar; }
+    void ScrollToChar(int column);
     // Whole lines / columns that fit in the client area, from the metrics of the current font.
     int GetScreenLines();
     int GetScreenChars();
@@ -149,6 +157,7 @@ private:
     bool m_hasPaintRect = false;
     RECT m_paintRect{0, 0, 0, 0};
     int m_topLine = 0;
+    int m_offsetChar = 0;
     RECT m_invalid{0, 0, 0, 0};
     POINT m_selStart{0, 0}, m_selEnd{0, 0};
     // The column where the last part drawn ended, so parts drawn one after another along a line

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gdiplus/Canvas.h"
+#include "platform/mfc/CDC.h"
 #include "platform/texteditor/CCrystalTextBuffer.h"
 
 namespace {
@@ -172,6 +174,41 @@ TEST(CrystalEditView, ClicksAndDragsPlaceTheCaretAndTheCaretStaysInSight) {
     EXPECT_GT(view.GetTopLine() + view.GetScreenLines(), view.GetCursorPos().y);
     view.MoveCaret(Move::TextStart, false);
     EXPECT_EQ(view.GetTopLine(), 0);
+}
+
+// A line longer than the view: the caret's column stays in sight, a click counts from the first
+// column shown, and the text is painted from it.
+TEST(CrystalEditView, ALongLineScrollsSidewaysWithTheCaret) {
+    const std::string blanks(60, ' ');
+    EditRig view(blanks + "XXXX\r\nshort");
+    const int columns = view.GetScreenChars();
+    ASSERT_GT(columns, 10);
+    ASSERT_LT(columns, 60);
+    const auto ink = [&] {
+        gdiplus_test::Canvas canvas(400, int(view.client.bottom));
+        CDC dc(canvas.graphics);
+        view.Paint(dc, view.client);
+        int dark = 0;
+        for (int y = 0; y < view.GetLineHeight(); ++y)
+            for (int x = view.GetMarginWidth(); x < 400; ++x) dark += gdiplus_test::Red(canvas.At(x, y)) < 100;
+        return dark;
+    };
+    EXPECT_EQ(ink(), 0) << "only blanks in sight";
+    view.MoveCaret(Move::LineEnd, false);
+    EXPECT_EQ(view.GetOffsetChar(), 64 - columns + 1);
+    EXPECT_GT(ink(), 0) << "the X's painted";
+    // A click on the first cell shown is the first column shown.
+    const int w = view.GetCharWidth();
+    view.ClickAt(POINT{LONG(view.GetMarginWidth() + w / 4), 1}, false);
+    EXPECT_TRUE(At(view.Caret(), view.GetOffsetChar(), 0));
+    // Back to the line start, and down to a short line, the first column comes back.
+    view.MoveCaret(Move::LineEnd, false);
+    view.MoveCaret(Move::Down, false);
+    EXPECT_TRUE(At(view.Caret(), 5, 1));
+    EXPECT_EQ(view.GetOffsetChar(), 5);
+    view.MoveCaret(Move::LineStart, false);
+    EXPECT_EQ(view.GetOffsetChar(), 0);
+    EXPECT_EQ(ink(), 0);
 }
 
 TEST(CrystalEditView, FindSelectsTheNextOccurrenceAndWrapsRound) {
