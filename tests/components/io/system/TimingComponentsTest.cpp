@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "catalogue/ComponentCreation.h"
 #include "components/io/system/CInstCustomTimer.h"
+#include "core/CSynthRuntime.h"
 #include "core/ConnectorTypeIds.h"
 #include "core/ExternalEventScope.h"
 #include "core/IWindowsTicker.h"
@@ -114,6 +116,16 @@ TEST_F(CustomTimer, StrayTickIsReportedAndSendsNothing) {
     EXPECT_EQ(Ticks(), 0u);
 }
 
+TEST_F(CustomTimer, ItsTickPushesUnderTheRedrawMutex) {
+    std::vector<bool> held;
+    ticks->onTrigger = [&](TriggerId, WORD) { held.push_back(synth.GetRuntime().m_redrawMutex.IsHeldByCurrentThread()); };
+    interval->intValue = 10;
+    Trigger(1);
+    clock.Run(20);
+    EXPECT_EQ(held, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(synth.GetRuntime().m_redrawMutex.IsHeldByCurrentThread());
+}
+
 TEST_F(CustomTimer, DeletedWhileATickIsDueIsNotCalled) {
     interval->intValue = 10;
     Trigger(1);
@@ -155,6 +167,14 @@ TEST_F(RedrawLimiter, ABurstBecomesTheFirstAndOneAtTheTick) {
         Tick();
         EXPECT_EQ(out->triggers.size(), burst > 1 ? 2u : 1u) << burst << ": nothing more";
     }
+}
+
+TEST_F(RedrawLimiter, BothForwardsPushUnderTheRedrawMutex) {
+    std::vector<bool> held;
+    out->onTrigger = [&](TriggerId, WORD) { held.push_back(synth.GetRuntime().m_redrawMutex.IsHeldByCurrentThread()); };
+    Burst(3);
+    Tick();
+    EXPECT_EQ(held, (std::vector<bool>{true, true})) << "at once and at the tick";
 }
 
 TEST_F(RedrawLimiter, InsideAnUpdateBracketEveryTriggerPassesAndAHeldOneIsDropped) {
