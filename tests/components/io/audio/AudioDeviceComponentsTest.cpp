@@ -18,8 +18,10 @@
 #include "platform/RunMode.h"
 #include "support/AudioDeviceRig.h"
 #include "support/FakeDirectSoundDevices.h"
+#include "support/LockCheckRecorder.h"
 #include "support/ScriptedComponent.h"
 #include "support/SynthDoubles.h"
+#include "support/ThreadRoleCheckRecorder.h"
 
 namespace {
 
@@ -200,7 +202,7 @@ TEST_F(AudioComponents, ANegativeEntryClearsEverySelection) {
     EXPECT_EQ(Read(*select), -1);
 }
 
-TEST_F(AudioComponents, EntriesPastTheEndAndVanishedDevicesSelectNothingAndStayQuiet) {
+TEST_F(AudioComponents, EntriesPastTheEndSelectNothingAndAVanishedDeviceKeepsItsRow) {
     rig.drivers.Add("Fake");
     auto* directSound = Make<CInstStreamDirectSoundOut>(kDirectSoundOut);
     auto* asio = Make<CInstStreamAsioOut>(kAsioOut);
@@ -361,6 +363,32 @@ TEST_F(AudioComponents, APanelForADriverThatDidNotOpenReportsThatNoneIsOpen) {
     const auto boxes = rig.sink.MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, CString("ASIO Error: No driver open"));
+}
+
+// --- The state notice
+
+TEST_F(AudioComponents, TheStateNoticeIsCheckedForTheAudioMutexAndTheGuiThread) {
+    if (!QM_THREAD_CHECKS) GTEST_SKIP() << "thread checks compiled out";
+    const int fake = rig.drivers.Add("Fake");
+    auto* asio = Make<CInstStreamAsioOut>(kAsioOut);
+    std::vector<IAudioDeviceListener*> listeners{Make<CInstASIOPanel>(1004), Make<CInstAudioSelect>(546),
+                                                 Make<CInstAudioInOuts>(1162), Make<CInstDSInSelect>(1062)};
+    qm::test::LockCheckRecorder locks;
+    qm::test::ThreadRoleCheckRecorder roles;
+    asio->ToggleOption(fake);
+    asio->ToggleOption(fake);
+    EXPECT_EQ(locks.Misses(), 0) << "the engine tells them with the audio mutex held";
+    EXPECT_TRUE(roles.Misses().empty());
+
+    for (IAudioDeviceListener* listener : listeners) listener->OnAudioStateChanged();
+    EXPECT_EQ(locks.Misses(), 4);
+    {
+        CSingleLock audio(&AudioMutex, true);
+        AudioThreadScope audioThread;
+        for (IAudioDeviceListener* listener : listeners) listener->OnAudioStateChanged();
+    }
+    EXPECT_EQ(locks.Misses(), 4);
+    EXPECT_EQ(roles.Misses().size(), 4u) << "not on an audio block";
 }
 
 // --- Without an engine, and with two
