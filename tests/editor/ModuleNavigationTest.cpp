@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "catalogue/ComponentCreation.h"
+#include "core/CConnectorIn.h"
 #include "core/CSynth.h"
 #include "core/SynthWindowLink.h"
 #include "editor/CSchematicModifier.h"
@@ -387,6 +389,34 @@ TEST_F(DoubleClickNavigation, OtherwiseTheDoubleClickIsTheSecondPress) {
     Send(WM_LBUTTONUP, empty);
     EXPECT_EQ(s.synth.GetCurrentModule(), s.root);
     EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(DoubleClickNavigation, OnALinkedInputOfTheSelectedModuleTheDoubleClickIsThePressNotAnEntry) {
+    // A MIDI input port makes the module's input, inside the module's body.
+    module->GetContents().AddComponent(CreateComponent(73, &s.synth, module, 2, 2));
+    ASSERT_EQ(module->GetInputCount(), 1u);
+    const PointF connector = window.GetModifier().SchematicToWindow(InstHandle(module).GetConnectorPoint(0, 8));
+    const POINT onInput{LONG(connector.X + 0.4f * 8), LONG(connector.Y)};
+    InstHandle hit(nullptr);
+    ASSERT_TRUE(window.GetModifier().HitTestComponent(window.GetModifier().WindowToSchematic(PointF(float(onInput.x), float(onInput.y))), hit));
+    ASSERT_EQ(hit.Get(), module);
+
+    window.GetModifier().SetSelection({InstHandle(module)});
+    Send(WM_LBUTTONDBLCLK, onInput);
+    ASSERT_EQ(s.synth.GetCurrentModule(), module) << "an input without links does not hold the module back";
+    Send(WM_LBUTTONUP, onInput);
+    ASSERT_TRUE(window.GetModifier().LeaveModule());
+
+    ScriptedComponent* source = s.Scripted(*s.root);
+    source->AddOutput(4);
+    ConnectComponents(*s.root, source->Out(0), *module->GetModuleInput(0));
+    window.GetModifier().SetSelection({InstHandle(module)});
+    Send(WM_LBUTTONDBLCLK, onInput);
+    EXPECT_EQ(s.synth.GetCurrentModule(), s.root) << "not entered";
+    EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kLinkDrag) << "the press picked up the input's link";
+    Send(WM_LBUTTONUP, onInput);
+    EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle);
+    EXPECT_EQ(module->GetModuleInput(0)->GetLinks().size(), 1u) << "put back where it was";
 }
 
 TEST_F(DoubleClickNavigation, AZoomChangeBringsTheSelectionsCentreToTheWindowsCentre) {
