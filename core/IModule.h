@@ -4,10 +4,13 @@
 // module component (modules/CInstCustom.h) implements it; everything else of a module is the
 // module family's own.
 #include <bitset>
+#include <vector>
 
 #include "platform/gdiplus/GdiplusTypes.h"
 
 class CInst;
+class CInstAllIn;
+class CInstAllOut;
 class CInstCustom;
 class CLink;
 class CModuleContents;
@@ -39,6 +42,17 @@ public:
     virtual void ClearErrorInside() = 0;
     virtual bool IsErrorInside() const = 0;
     virtual bool IsExcludedFromExport() const = 0;
+    // The module's stored contents from the built-in resource of that id; raises the load's error
+    // text (a CString) or the archive's exception.
+    virtual void LoadModuleResource(UINT id) = 0;
+
+    // --- Ports: listed in connector order, a destroyed one as null
+    virtual const std::vector<CInstAllIn*>& GetInputPorts() const = 0;
+    virtual const std::vector<CInstAllOut*>& GetOutputPorts() const = 0;
+    // The replacement takes the listed port's place and module connector (property panels turn
+    // their ports into panel ports this way); nothing when the old port is not listed.
+    virtual void ReplaceInputPort(const CInstAllIn& old, CInstAllIn& replacement) = 0;
+    virtual void ReplaceOutputPort(const CInstAllOut& old, CInstAllOut& replacement) = 0;
 
     // --- Synchronised copies
     virtual bool IsSynced() = 0;
@@ -51,6 +65,8 @@ public:
     virtual void ArrangeConnectors() = 0;
     // No panel shown, or the shown panel keeps the module frame.
     virtual bool PanelHasFrame() = 0;
+    // The displayed panel's Relayout when there is one, then ArrangeConnectors.
+    virtual void RefreshLayout() = 0;
 
 protected:
     ~IModule() = default;

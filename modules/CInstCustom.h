@@ -51,7 +51,7 @@ public:
     void Save(CArchive& ar) override;
     // Loads the built-in module (a "MODULE" resource) with that id into this module, as if it were
     // pasted: the engine's loading flag is cleared meanwhile and restored on every way out.
-    void LoadModuleResource(UINT id);
+    void LoadModuleResource(UINT id) final;
     // The same from the bytes of such a resource: u32 length, u16 version, u16 type id, record.
     void LoadModuleResourceData(const unsigned char* data, std::size_t size);
 
@@ -171,13 +171,13 @@ public:
     void ForgetPort(const CInst* port);
     // The replacement takes the listed port's place and module connector (property panels turn
     // their ports into panel ports this way); nothing when the old port is not listed.
-    void ReplaceInputPort(const CInstAllIn& old, CInstAllIn& replacement);
-    void ReplaceOutputPort(const CInstAllOut& old, CInstAllOut& replacement);
+    void ReplaceInputPort(const CInstAllIn& old, CInstAllIn& replacement) final;
+    void ReplaceOutputPort(const CInstAllOut& old, CInstAllOut& replacement) final;
     // Null when the index is outside the connector list.
     CConnectorIn* GetModuleInput(int index) const;
     CConnectorOut* GetModuleOutput(int index) const;
-    const std::vector<CInstAllIn*>& GetInputPorts() const { return m_inPorts; }
-    const std::vector<CInstAllOut*>& GetOutputPorts() const { return m_outPorts; }
+    const std::vector<CInstAllIn*>& GetInputPorts() const final { return m_inPorts; }
+    const std::vector<CInstAllOut*>& GetOutputPorts() const final { return m_outPorts; }
 
     // --- Border forwarding: pulls at output i go to output port i, pushes at input i to input
     // port i, and on through the port's links inside; the operations that cross are the rows of
@@ -223,7 +223,7 @@ public:
     CInstModuleGui* GetRememberedFrontPanel() const { return m_rememberedFrontPanel; }
     const std::vector<CInstModuleGui*>& GetGuis() const { return m_guis; }
     // The panel's Relayout when one is displayed, then ArrangeConnectors.
-    void RefreshLayout();
+    void RefreshLayout() final;
     PanelMode GetPanelMode() const;
     // Switch the automatic panel of that kind on, creating it, unless a GUI of the kind is
     // registered.

@@ -8,8 +8,9 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
+#include "core/CModuleContents.h"
+#include "core/IModule.h"
 #include "modules/GuiViewTransformChain.h"
-#include "modules/CInstCustom.h"
 #include "modules/CInstModuleGui.h"
 #include "modules/CInstWirelessIn.h"
 #include "modules/CInstWirelessOut.h"
@@ -37,16 +38,16 @@ float Limited(float value, float low, float high, float fallback) {
 }
 
 // The temporary output through which the "Properties" view reaches into a panel.
-std::unique_ptr<CInstWirelessOut> PropertiesViewOutput(CInstCustom& panel) {
+std::unique_ptr<CInstWirelessOut> PropertiesViewOutput(IModule& panel) {
     CSynth* noEngine = nullptr;
     auto output = std::make_unique<CInstWirelessOut>(CInstWirelessOut::kTypeId, noEngine, nullptr, 0, 0);
     output->SetInputType(0, kView);
     output->SetLabel("Properties");
-    ConnectWirelessOutInModule(panel, *output);
+    ConnectWirelessOutInModule(panel.AsCustom(), *output);
     return output;
 }
 
-std::vector<CInstModuleGui*> PanelGuis(CInstCustom& panel, TriggerId id) {
+std::vector<CInstModuleGui*> PanelGuis(IModule& panel, TriggerId id) {
     std::vector<GuiViewTransformChain> items;
     PropertiesViewOutput(panel)->L2R_GetGuiItems(id, items, 0);
     std::vector<CInstModuleGui*> guis;
@@ -55,7 +56,7 @@ std::vector<CInstModuleGui*> PanelGuis(CInstCustom& panel, TriggerId id) {
     return guis;
 }
 
-std::vector<CInstWirelessIn*> PanelViewInputs(CInstCustom& panel) {
+std::vector<CInstWirelessIn*> PanelViewInputs(IModule& panel) {
     std::vector<CInstWirelessIn*> inputs;
     PropertiesViewOutput(panel)->AppendServedInputs(inputs);
     return inputs;
@@ -123,12 +124,13 @@ void CModulePropertiesLink::Save(CArchive& ar) {
 
 // --- The panel module
 
-void CModulePropertiesLink::SetModule(std::unique_ptr<CInstCustom> panel) {
-    if (!panel) {
+void CModulePropertiesLink::SetModule(std::unique_ptr<CInst> panel) {
+    if (!panel || !AsModule(*panel)) {
         ReleaseModule();
         return;
     }
     m_panel = std::move(panel);
+    m_panelModule = AsModule(*m_panel);
     ConvertPorts();
     if (!snapshot.empty() || !orderNumbers.empty())
         RestoreSnapshot();
@@ -136,19 +138,23 @@ void CModulePropertiesLink::SetModule(std::unique_ptr<CInstCustom> panel) {
         TakeSnapshot();
 }
 
-std::unique_ptr<CInstCustom> CModulePropertiesLink::ReleaseModule() {
+std::unique_ptr<CInst> CModulePropertiesLink::ReleaseModule() {
     if (m_panel) TakeSnapshot();
+    m_panelModule = nullptr;
     return std::move(m_panel);
 }
 
+CInstCustom* CModulePropertiesLink::GetPanel() const { return m_panelModule ? &m_panelModule->AsCustom() : nullptr; }
+
 void CModulePropertiesLink::ConvertPorts() {
-    CInstCustom& panel = *m_panel;
+    IModule& panel = *m_panelModule;
+    CInstCustom* parent = &panel.AsCustom();
     CSynth* synth = panel.GetSynth();
     CModuleContents& contents = panel.GetContents();
     const std::vector<CInstAllIn*> inputs = panel.GetInputPorts();
     for (CInstAllIn* old : inputs) {
         if (!old || old->IsPropertyPort()) continue;
-        auto made = std::make_unique<CInstAllInProp>(old->GetTypeId(), synth, &panel, old->GetX(), old->GetY(), this);
+        auto made = std::make_unique<CInstAllInProp>(old->GetTypeId(), synth, parent, old->GetX(), old->GetY(), this);
         CInstAllInProp& port = *made;
         contents.AddComponent(std::move(made));
         port.SetLabel(old->GetLabel());
@@ -167,7 +173,7 @@ void CModulePropertiesLink::ConvertPorts() {
     const std::vector<CInstAllOut*> outputs = panel.GetOutputPorts();
     for (CInstAllOut* old : outputs) {
         if (!old || old->IsPropertyPort()) continue;
-        auto made = std::make_unique<CInstAllOutProp>(old->GetTypeId(), synth, &panel, old->GetX(), old->GetY(), this);
+        auto made = std::make_unique<CInstAllOutProp>(old->GetTypeId(), synth, parent, old->GetX(), old->GetY(), this);
         CInstAllOutProp& port = *made;
         contents.AddComponent(std::move(made));
         port.SetLabel(old->GetLabel());
@@ -190,7 +196,7 @@ void CModulePropertiesLink::TakeSnapshot() {
     snapshot.clear();
     orderNumbers.clear();
     if (!m_panel) return;
-    for (CInstModuleGui* gui : PanelGuis(*m_panel, owner ? owner->NextTriggerId() : 0)) {
+    for (CInstModuleGui* gui : PanelGuis(*m_panelModule, owner ? owner->NextTriggerId() : 0)) {
         ModuleGuiSnapshot entry;
         const Gdiplus::RectF view = gui->GetViewRect();
         entry.scrollX = view.X;
@@ -206,12 +212,12 @@ void CModulePropertiesLink::TakeSnapshot() {
         }
         snapshot.push_back(entry);
     }
-    for (const CInstWirelessIn* input : PanelViewInputs(*m_panel)) orderNumbers.push_back(input->GetOrder());
+    for (const CInstWirelessIn* input : PanelViewInputs(*m_panelModule)) orderNumbers.push_back(input->GetOrder());
 }
 
 void CModulePropertiesLink::RestoreSnapshot() {
     if (!m_panel) return;
-    const std::vector<CInstModuleGui*> guis = PanelGuis(*m_panel, owner ? owner->NextTriggerId() : 0);
+    const std::vector<CInstModuleGui*> guis = PanelGuis(*m_panelModule, owner ? owner->NextTriggerId() : 0);
     for (std::size_t i = 0; i < guis.size() && i < snapshot.size(); ++i) {
         CInstModuleGui& gui = *guis[i];
         const ModuleGuiSnapshot& entry = snapshot[i];
@@ -229,9 +235,9 @@ void CModulePropertiesLink::RestoreSnapshot() {
                                          Limited(r.Y, -kMaxPosition, kMaxPosition, 0),
                                          Limited(r.Width, 0, kMaxPanelSize, 1), Limited(r.Height, 0, kMaxPanelSize, 1)));
         }
-        if (CInstCustom* module = gui.GetParent()) module->RefreshLayout();
+        if (CInstCustom* module = gui.GetParent()) AsModule(*module).RefreshLayout();
     }
-    const std::vector<CInstWirelessIn*> inputs = PanelViewInputs(*m_panel);
+    const std::vector<CInstWirelessIn*> inputs = PanelViewInputs(*m_panelModule);
     for (std::size_t j = 0; j < inputs.size() && j < orderNumbers.size(); ++j) inputs[j]->SetOrder(orderNumbers[j]);
 }
 
@@ -312,7 +318,7 @@ Gdiplus::Bitmap* CModulePropertiesLink::PanelBitmap(TriggerId id, int port) {
 
 bool CModulePropertiesLink::PanelOutputYields(WORD index) const {
     if (!m_panel) return false;
-    const auto& ports = m_panel->GetOutputPorts();
+    const auto& ports = m_panelModule->GetOutputPorts();
     if (index >= ports.size() || !ports[index]) return false;
     const CConnectorIn* inside = ports[index]->GetPortConnector();
     return inside && !inside->GetLinks().empty();

@@ -11,6 +11,7 @@
 
 class CArchive;
 class CInstCustom;
+class IModule;
 
 // One module GUI of a panel: scroll offset, panel size, view size, user edge flags (bits 1, 2, 4,
 // 8) and an optional custom rectangle.
@@ -38,12 +39,12 @@ public:
     void Save(CArchive& ar);
 
     // --- The panel module
-    // Takes the panel, turns its ports into panel ports and gives it the kept layout (or keeps its
-    // own when there is none).
-    void SetModule(std::unique_ptr<CInstCustom> panel);
+    // Takes the panel (a module; anything else counts as none), turns its ports into panel ports
+    // and gives it the kept layout (or keeps its own when there is none).
+    void SetModule(std::unique_ptr<CInst> panel);
     // Keeps the panel's layout and hands the module back; null without one.
-    std::unique_ptr<CInstCustom> ReleaseModule();
-    CInstCustom* GetPanel() const { return m_panel.get(); }
+    std::unique_ptr<CInst> ReleaseModule();
+    CInstCustom* GetPanel() const;
     void TakeSnapshot();
     void RestoreSnapshot();
 
@@ -88,5 +89,7 @@ private:
     CConnectorOut* OwnerOutput(std::int16_t index) const;
     bool PanelOutputYields(WORD index) const;
 
-    std::unique_ptr<CInstCustom> m_panel;
+    std::unique_ptr<CInst> m_panel;
+    // The same object as a module; set exactly while there is a panel.
+    IModule* m_panelModule = nullptr;
 };

@@ -2,9 +2,10 @@
 
 #include <vector>
 
+#include "core/ComponentCatalogue.h"
 #include "core/ConnectorTypeIds.h"
+#include "core/IModule.h"
 #include "core/PrimitiveSymbolData.h"
-#include "modules/CInstCustom.h"
 #include "modules/CInstWirelessOut.h"
 #include "modules/WirelessMatching.h"
 #include "platform/StringUtils.h"
@@ -21,6 +22,8 @@ constexpr Gdiplus::ARGB kBadgeLetter = 0xffe6e6e6;
 constexpr Gdiplus::ARGB kShadow = 0x80808080;
 constexpr float kBadgeWidth = 2.8f, kBadgeHeight = 2.5f;
 constexpr UINT kModuleNotLoadableText = 19259;
+// The plain module type a panel is made as.
+constexpr int kPanelModuleType = 1;
 
 }  // namespace
 
@@ -140,9 +143,11 @@ void PropertyPanelComponent<Base>::RematchPropertiesViews() {
 template <typename Base>
 void PropertyPanelComponent<Base>::LoadPanelResource(UINT id) {
     if (!m_propertyLink || m_propertyLink->GetPanel()) return;
-    auto panel = std::make_unique<CInstCustom>(1, this->GetSynth(), nullptr, 0, 0);
+    std::unique_ptr<CInst> panel = GetComponentCatalogue().create(kPanelModuleType, this->GetSynth(), nullptr, 0, 0);
+    IModule* module = panel ? AsModule(*panel) : nullptr;
+    if (!module) return;
     try {
-        panel->LoadModuleResource(id);
+        module->LoadModuleResource(id);
     } catch (const CString& error) {
         AfxMessageBox(error.GetString());
         return;
