@@ -13,16 +13,15 @@
 #include "plugin/CVst2Synth.h"
 #include "plugin/PluginProcessState.h"
 #include "plugin/SchematicStreamArchive.h"
-#include "ruby/RubyInterpreterHost.h"
 
 namespace {
 
 int ServiceStarts = 0;
 
-// Once per process.
+// Once per process. The Ruby interpreter is not among them: the first component that uses
+// Ruby starts it, so a schematic without Ruby never pays for it.
 void StartProcessServices() {
     ++ServiceStarts;
-    GetRubyInterpreterHost().Start();
     StartGdiplus();
 }
 

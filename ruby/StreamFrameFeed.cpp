@@ -62,7 +62,9 @@ StreamFrameFeed::Handle StreamFrameFeed::OpenWithoutFrame(std::int32_t capacity)
 
 StreamFrameFeed::Handle StreamFrameFeed::Open(std::int32_t capacity) {
     Handle feed = OpenWithoutFrame(capacity);
+    // A feed is made for a Ruby component to read: the interpreter starts with the first one.
     RubyInterpreterHost& host = GetRubyInterpreterHost();
+    host.Start();
     if (!host.IsRunning()) return feed;
     auto* root = new RubyValue(kRubyNil);
     // A post that did not run may still run later and register the root: then it is kept.

@@ -127,8 +127,13 @@ TEST_F(ExportedPlugin, TheLibraryStaysLoadedWhenTheHostUnloadsItAfterItsLastInst
 // The first instance starts the library's Ruby interpreter thread; a host's dlclose of the last
 // instance leaves the library, and so the thread's code, mapped. In a child process: libruby
 // starts once per process.
-TEST_F(ExportedPlugin, TheRubyInterpreterThreadRunsOnAfterTheHostUnloadsTheLibrary) {
-    const std::string path = Write(rig.Archive());
+// The interpreter starts with the first component that uses Ruby, not with the first instance:
+// the demo without its Ruby note component makes no interpreter thread; with it, one that
+// outlives the library's unload and serves a later instance.
+TEST_F(ExportedPlugin, TheRubyInterpreterThreadStartsWithRubyAndRunsOnAfterTheHostUnloadsTheLibrary) {
+    const std::string withRuby = Write(qm::demo::DemoPluginArchive(), "ruby.so");
+    const std::string withoutRuby =
+        Write(qm::demo::DemoPluginArchive(qm::demo::kVoiceCode, qm::demo::panel::kNoteCode, "C-4"), "plain.so");
     auto interpreterThreads = [] {
         int count = 0;
         for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
@@ -141,23 +146,28 @@ TEST_F(ExportedPlugin, TheRubyInterpreterThreadRunsOnAfterTheHostUnloadsTheLibra
     };
     const int result = RunInChildProcess([&] {
         if (interpreterThreads() != 0) return 10;
+        VstTestHost plain;
+        if (!plain.Open(withoutRuby) || !plain.Create()) return 18;
+        if (interpreterThreads() != 0) return 19;
         VstTestHost host;
-        if (!host.Open(path)) return 11;
+        if (!host.Open(withRuby)) return 11;
         AEffect* effect = host.Create();
         if (!effect) return 12;
         if (interpreterThreads() != 1) return 13;
         host.CloseAll();
-        void* stillLoaded = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        void* stillLoaded = dlopen(withRuby.c_str(), RTLD_NOW | RTLD_NOLOAD);
         if (!stillLoaded) return 14;
         dlclose(stillLoaded);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (interpreterThreads() != 1) return 15;
         // A later instance finds the thread it started and makes no second one.
-        if (!host.Open(path) || !host.Create()) return 16;
+        if (!host.Open(withRuby) || !host.Create()) return 16;
         host.CloseAll();
+        plain.CloseAll();
         return interpreterThreads() == 1 ? 0 : 17;
     });
-    // 13: no interpreter thread started; 14: unloaded; 15: the thread ended or faulted.
+    // 19: a schematic without Ruby started the interpreter; 13: the one with Ruby did not;
+    // 14: unloaded; 15: the thread ended or faulted.
     EXPECT_EQ(result, 0);
 }
 
