@@ -26,22 +26,22 @@ void CInstAudioSelect::L2R_TriggerId(TriggerId id, WORD) {
     if (!engine) return;
     m_state->RefreshEntries();
     StandaloneAudio& devices = StandaloneAudioOf(*engine);
-    CInstStreamAsioIn* asioInput = devices.GetAsioInputSelector();
-    CInstStreamAsioOut* asioOutput = devices.GetAsioOutputSelector();
-    CInstStreamDirectSoundOut* directSoundOutput = devices.GetDirectSoundOutputSelector();
     const int directSoundEntries = m_state->GetDirectSoundEntryCount();
     if (entry < 0) {
-        // Each toggle may stop devices and clear the other selectors, so each is asked afresh.
-        if (asioInput && asioInput->GetSelectedIndex() >= 0) asioInput->ToggleOption(asioInput->GetSelectedIndex());
-        if (asioOutput && asioOutput->GetSelectedIndex() >= 0) asioOutput->ToggleOption(asioOutput->GetSelectedIndex());
-        if (directSoundOutput && directSoundOutput->GetSelectedIndex() >= 0)
-            directSoundOutput->ToggleOption(directSoundOutput->GetSelectedIndex());
+        // A toggle may stop devices and clear the other selectors (or a reaction to it change the
+        // schematic), so each selector is looked up afresh.
+        auto clear = [](CInstOptionSelector* selector) {
+            if (selector && selector->GetSelectedIndex() >= 0) selector->ToggleOption(selector->GetSelectedIndex());
+        };
+        clear(devices.GetAsioInputSelector());
+        clear(devices.GetAsioOutputSelector());
+        clear(devices.GetDirectSoundOutputSelector());
     } else if (entry < directSoundEntries) {
-        if (directSoundOutput) directSoundOutput->ToggleOption(entry);
-    } else if (asioInput) {
-        asioInput->ToggleOption(entry - directSoundEntries);
-    } else if (asioOutput) {
-        asioOutput->ToggleOption(entry - directSoundEntries);
+        if (CInstStreamDirectSoundOut* output = devices.GetDirectSoundOutputSelector()) output->ToggleOption(entry);
+    } else if (CInstStreamAsioIn* input = devices.GetAsioInputSelector()) {
+        input->ToggleOption(entry - directSoundEntries);
+    } else if (CInstStreamAsioOut* output = devices.GetAsioOutputSelector()) {
+        output->ToggleOption(entry - directSoundEntries);
     }
     RefreshAudioWindow(*engine);
 }
