@@ -188,6 +188,13 @@ TEST(MultiLineEditorState, AnEmptyBufferSavesAnEmptyTextAndMapAndTheFirstLine) {
     CMultiLineStateData saved;
     editor.SaveState(saved);
     EXPECT_EQ(saved, marked);
+    // The same text again: the flags the map lacks go, bookmarks too, and the view scrolls.
+    CMultiLineStateData other = StateOf("a\r\nb\r\nc", 2);
+    other.lineFlags = {{1, 4}};
+    editor.RestoreState(other);
+    EXPECT_EQ(editor.GetState(), other);
+    EXPECT_EQ(editor.GetLineFlags(2), LineFlags(0));
+    EXPECT_EQ(editor.GetTopLine(), 2);
 }
 
 // The text and the flags live in the buffer: what the owner reads is what the margin paints.
