@@ -62,6 +62,20 @@ ComponentTextIds GetComponentTextIds(int typeId) {
     return texts[static_cast<std::size_t>(typeId)];
 }
 
+std::uint32_t GetComponentDriverDllMask(int typeId) {
+    static std::array<std::uint32_t, kComponentTypeCount> masks;
+    static std::once_flag built;
+    std::call_once(built, [] {
+        for (const ComponentTypeClass& line : ComponentTypeClasses()) {
+            const ComponentClassFactory* entry = FindClass(line.className);
+            if (!entry) continue;
+            for (int id : ExpandTypeIdList(line.ids)) masks[static_cast<std::size_t>(id)] = entry->driverDllMask;
+        }
+    });
+    if (typeId < 0 || typeId >= kComponentTypeCount) return 0;
+    return masks[static_cast<std::size_t>(typeId)];
+}
+
 const ComponentFactoryTable& GetFactoryTable() {
     // Built under a once-only guard: the first request may come from any thread.
     static ComponentFactoryTable table;

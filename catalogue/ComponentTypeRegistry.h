@@ -59,6 +59,10 @@ void AddComponentClassTable(std::span<const ComponentClassFactory> table);
 // those of the class that serves it; zeros when the id names no class that exists.
 ComponentTextIds GetComponentTextIds(int typeId);
 
+// The driver libraries the class that serves the type id needs; 0 when it names no class that
+// exists.
+std::uint32_t GetComponentDriverDllMask(int typeId);
+
 // The type id bound to the letter in the low 8 bits of the key, or -1.
 int GetTypeIdForShortcutKey(int key);
 // 0 when the type has no letter.

@@ -81,6 +81,7 @@ CInst::~CInst() {
 
 // The texts of the class that serves the type id the component was made with.
 CString CInst::GetCaption() { return ResourceString(GetComponentCatalogue().textIds(m_constructedTypeId).captionId); }
+std::uint32_t CInst::DriverDllMask() { return GetComponentCatalogue().driverDllMask(m_constructedTypeId); }
 CString CInst::GetDescription() { return ResourceString(GetComponentCatalogue().textIds(m_constructedTypeId).descriptionId); }
 
 void CInst::Load(CArchive& ar, std::int16_t version) {

@@ -9,6 +9,7 @@
 // object's redraw-queue mutex and the redraw-timer mutex are leaves.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/CBitmapPool.h"
@@ -49,8 +50,13 @@ public:
     // --- Lifecycle
     // Tells the about-to-close listeners, then pumps timer messages while one is busy, at most maxWaitMs.
     void NotifyAboutToClose(DWORD maxWaitMs = kAboutToCloseWaitMs);
-    // Before an export: the warning about the driver libraries the module's components need.
-    void WarnAboutDriverDlls(CInstCustom& module);
+    // Before an export: one warning for each driver library the module's components need (walked
+    // in list order, modules inside included), the first time the export meets it, unless the
+    // "Hide DLL Warning" preference switched it off. showWarning shows the driver's dialog and
+    // answers its check box (> 0: switch this warning off), which is then stored and the
+    // preferences saved. Without showWarning nothing is shown or stored. True when a driver was
+    // warned about or already switched off.
+    bool WarnAboutDriverDlls(CInstCustom& module, const std::function<int(int templateId)>& showWarning);
     void SetModified(bool modified);
     bool IsModified() const { return m_modified; }
 

@@ -9,6 +9,7 @@ constexpr ComponentCatalogue NothingCatalogued() {
     return {
         [](int) -> const PrimitiveSymbolData* { return nullptr; },
         [](int) { return ComponentTextIds{}; },
+        [](int) { return std::uint32_t{0}; },
         [](ConnectorTypeId) -> const ConnectorTypeRecord* { return nullptr; },
         [](int, CSynth*, CInstCustom*, int, int) -> std::unique_ptr<CInst> { return nullptr; },
         [](int typeId, CSynth*, CInstCustom*, int, int) -> std::unique_ptr<CInst> {

@@ -3,6 +3,7 @@
 // type id, the record of a connector type, and a new component of a type. The engine's assembly
 // installs the catalogue's functions once per process before the first engine; until then no id
 // names anything.
+#include <cstdint>
 #include <memory>
 
 #include "core/ConnectorTypeIds.h"
@@ -24,6 +25,8 @@ struct ComponentCatalogue {
     // Null for ids without a symbol.
     const PrimitiveSymbolData* (*symbol)(int typeId);
     ComponentTextIds (*textIds)(int typeId);
+    // The driver libraries the type's class needs (core/DriverDllMask.h); 0 for none.
+    std::uint32_t (*driverDllMask)(int typeId);
     // Null for ids without a record.
     const ConnectorTypeRecord* (*connectorType)(ConnectorTypeId id);
     // The component, not yet in the parent's list; null for an id that names no type.

@@ -1,7 +1,7 @@
 #pragma once
-// A row of a component family's class table: the class, its factory and the string resources of
-// its caption and description (0: none), which every type id of the class shows unless the id list
-// gives the id texts of its own.
+// A row of a component family's class table: the class, its factory, the string resources of its
+// caption and description (0: none), which every type id of the class shows unless the id list
+// gives the id texts of its own, and the driver libraries it needs (core/DriverDllMask.h).
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -22,6 +22,7 @@ struct ComponentClassFactory {
     ComponentFactory factory;
     UINT captionId = 0;
     UINT descriptionId = 0;
+    std::uint32_t driverDllMask = 0;
 };
 
 // The component classes of the core (core/CoreClasses.cpp).

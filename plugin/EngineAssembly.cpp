@@ -33,6 +33,7 @@ void AssembleEngine() {
         InstallComponentCatalogue({
             [](int typeId) -> const PrimitiveSymbolData* { return GetSymbol(typeId); },
             GetComponentTextIds,
+            GetComponentDriverDllMask,
             [](ConnectorTypeId id) -> const ConnectorTypeRecord* { return GetConnectorType(id); },
             CreateComponent,
             CreateComponentOrThrow,

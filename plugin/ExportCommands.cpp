@@ -62,8 +62,9 @@ WrittenPair ExportTargets(IExportDialogs& dialogs, const TargetPair& targets,
     return written;
 }
 
-void WarnAboutDriverDlls(CInstCustom& module) {
-    if (CSynth* synth = module.GetSynth()) synth->WarnAboutDriverDlls(module);
+void WarnAboutDriverDlls(CInstCustom& module, IExportDialogs& dialogs) {
+    if (CSynth* synth = module.GetSynth())
+        synth->WarnAboutDriverDlls(module, [&](int templateId) { return dialogs.ShowDriverDllWarning(templateId); });
 }
 
 }  // namespace
@@ -73,7 +74,7 @@ void RunExportExecutableCommand(CInstCustom& module) {
     if (!dialogs) return;
     TickerPauseScope pause;
     if (!dialogs->RunExecutableExportDialog()) return;
-    WarnAboutDriverDlls(module);
+    WarnAboutDriverDlls(module, *dialogs);
     const CPreferences& preferences = GetPreferences();
     const CExeExportSettings settings32 = preferences.m_exe32;
     const CExeExportSettings settings64 = preferences.m_exe64;
@@ -94,7 +95,7 @@ void RunExportVstCommand(CInstCustom& module) {
     TickerPauseScope pause;
     PluginExportKind kind = PluginExportKind::Vst2;
     if (!dialogs->RunVstExportDialog(kind)) return;
-    WarnAboutDriverDlls(module);
+    WarnAboutDriverDlls(module, *dialogs);
     const CPreferences& preferences = GetPreferences();
     if (kind == PluginExportKind::Vst3) {
         const CVst3ExportSettings settings32 = preferences.m_vst3_32;

@@ -37,6 +37,10 @@ public:
     // Dialog 7400 with the title text; its Cancel button cancels the progress counter.
     virtual std::unique_ptr<IExportProgressDialog> OpenProgressDialog(const CString& title, CLoadProgress& progress) = 0;
     virtual void SetWaitCursor(bool on) = 0;
+    // The warning that an exported program needs a driver library installed (dialog templates
+    // 7500 to 7508, one per driver); the value of its check box, > 0 when the user switched this
+    // warning off.
+    virtual int ShowDriverDllWarning(int templateId) = 0;
 };
 
 // Not owned; null takes them away.

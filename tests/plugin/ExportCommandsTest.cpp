@@ -12,11 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "core/DriverDllMask.h"
 #include "core/ProcessGlobals.h"
 #include "core/WindowsTimers.h"
 #include "platform/StringUtils.h"
 #include "support/ExportRig.h"
 #include "support/FakeExportDialogs.h"
+#include "support/RecordingComponent.h"
+#include "support/ScopedDriverDllMasks.h"
 
 using namespace qm::test;
 namespace fs = std::filesystem;
@@ -95,6 +98,22 @@ TEST_F(ExportCommand, NeitherTargetEnabledExportsNothing) {
     RunExportExecutableCommand(Module());
     EXPECT_TRUE(Written().empty());
     EXPECT_TRUE(dialogs.waitCursor.empty());
+}
+
+// The driver warnings are asked once the settings dialog was closed with OK, before anything is
+// written: also when nothing is then written.
+TEST_F(ExportCommand, TheDriverWarningsComeAfterOk) {
+    ScopedDriverDllMasks masks{{{800, kDriverDllPhidgets}}};
+    Module().GetContents().AddComponent(std::make_unique<RecordingComponent>(800, Module().GetSynth(), &Module()));
+    FakeExportDialogs dialogs;
+    GetPreferences().m_vst64.m_exportEnabled = false;
+    dialogs.settingsAnswer = false;
+    RunExportVstCommand(Module());
+    EXPECT_TRUE(dialogs.driverDllWarnings.empty());
+    dialogs.settingsAnswer = true;
+    RunExportVstCommand(Module());
+    RunExportExecutableCommand(Module());
+    EXPECT_EQ(dialogs.driverDllWarnings, (std::vector<int>{7505, 7505}));
 }
 
 // The 32-bit target fails on its own; the 64-bit one is written beside it all the same. An empty

@@ -3,8 +3,10 @@
 // dialogs end with the configured answer (after running a test's step, which may fill in the
 // preferences), the overwrite question answers as set and records what it was asked, and the
 // progress dialog records its title, range and positions and can press Cancel when the bar
-// reaches a given position.
+// reaches a given position; the driver warnings are recorded and their check boxes answered from
+// a table.
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -42,6 +44,11 @@ public:
         return std::make_unique<ProgressDialog>(*this, progress);
     }
     void SetWaitCursor(bool on) override { waitCursor.push_back(on); }
+    int ShowDriverDllWarning(int templateId) override {
+        driverDllWarnings.push_back(templateId);
+        const auto ticked = driverDllWarningAnswers.find(templateId);
+        return ticked == driverDllWarningAnswers.end() ? 0 : ticked->second;
+    }
 
     // The settings dialogs.
     bool settingsAnswer = true;
@@ -59,6 +66,9 @@ public:
     std::vector<int> positions;
     int openDialogs = 0;
     std::vector<bool> waitCursor;
+    // The driver warnings asked, by template id, and each one's check box (0 unless set).
+    std::vector<int> driverDllWarnings;
+    std::map<int, int> driverDllWarningAnswers;
 
 private:
     class ProgressDialog : public IExportProgressDialog, public IProgressBar {
