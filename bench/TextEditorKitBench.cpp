@@ -3,7 +3,9 @@
 // 1,000-line and a 100,000-line buffer; baseline: the same 60 lines drawn with the drawing
 // layer's DrawString, one call a line, on the same white area. Buffer: n lines inserted in one
 // insert and deleted in one delete, and n lines typed one by one at the end, at 10,000 and
-// 100,000 lines; baseline: the same lines pushed into a std::vector of std::string.
+// 100,000 lines; baseline: the same lines pushed into a std::vector of std::string. Replace all:
+// n occurrences on one line and n on n lines replaced and put back; baseline: the same
+// replacements done on a std::string.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "platform/Codepage.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "platform/texteditor/CCrystalEditView.h"
 #include "platform/texteditor/CCrystalTextBuffer.h"
 #include "platform/texteditor/CCrystalTextView.h"
 
@@ -106,5 +109,50 @@ void BM_VectorOfLinesBuild(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * lines);
 }
 BENCHMARK(BM_VectorOfLinesBuild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// An editing view over its own buffer; range(1): the occurrences each on a line of their own.
+struct ReplaceRig : CCrystalEditView {
+    ReplaceRig(int count, bool ownLines) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += (ownLines && i ? "\r\na-" : "a-");
+        int line = 0, column = 0;
+        buffer.InsertText(nullptr, 0, 0, text, line, column);
+        AttachToBuffer(&buffer);
+    }
+    CCrystalTextBuffer buffer;
+};
+
+void BM_ReplaceAll(benchmark::State& state) {
+    ReplaceRig rig(int(state.range(0)), state.range(1) != 0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(rig.ReplaceAll("-", "+=", true));
+        benchmark::DoNotOptimize(rig.ReplaceAll("+=", "-", true));
+        rig.buffer.ClearUndo();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
+}
+BENCHMARK(BM_ReplaceAll)->Args({10000, 0})->Args({100000, 0})->Args({10000, 1})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+
+std::string ReplacedString(const std::string& text, const std::string& what, const std::string& with) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    std::size_t copied = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) {
+        out.append(text, copied, at - copied).append(with);
+        copied = at + what.size();
+    }
+    return out.append(text, copied);
+}
+
+void BM_StringReplaceAll(benchmark::State& state) {
+    std::string text;
+    for (int i = 0; i < int(state.range(0)); ++i) text += "a-";
+    for (auto _ : state) {
+        text = ReplacedString(ReplacedString(text, "-", "+="), "+=", "-");
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
+}
+BENCHMARK(BM_StringReplaceAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -352,12 +352,32 @@ int CCrystalEditView::ReplaceAll(std::string_view what, std::string_view with, b
         found.push_back(at);
     if (found.empty()) return 0;
     buffer->BeginUndoGroup();
-    // From the last one back, so the positions of those before stay as they were found.
-    for (auto it = found.rbegin(); it != found.rend(); ++it) {
-        const POINT from = PositionOf(search, (long long)*it), to = PositionOf(search, (long long)(*it + key.size()));
-        buffer->DeleteText(this, from.y, from.x, to.y, to.x, CE_ACTION_REPLACE);
-        int endLine = from.y, endChar = from.x;
-        if (!with.empty()) buffer->InsertText(this, from.y, from.x, with, endLine, endChar, CE_ACTION_REPLACE);
+    if (key.find('\n') == std::string::npos && with.find_first_of("\r\n") == std::string_view::npos) {
+        // Within lines: each line with occurrences is rebuilt once, so many on one long line cost
+        // its length, not its length for each.
+        for (std::size_t i = 0; i < found.size();) {
+            const int line = int(PositionOf(search, (long long)found[i]).y);
+            const std::string_view old = GetLine(line);
+            std::string rebuilt;
+            std::size_t copied = 0;
+            for (; i < found.size() && PositionOf(search, (long long)found[i]).y == line; ++i) {
+                const std::size_t at = std::size_t((long long)found[i] - search.lineStarts[std::size_t(line)]);
+                rebuilt.append(old.substr(copied, at - copied)).append(with);
+                copied = at + key.size();
+            }
+            rebuilt.append(old.substr(copied));
+            buffer->DeleteText(this, line, 0, line, int(old.size()), CE_ACTION_REPLACE);
+            int endLine = line, endChar = 0;
+            if (!rebuilt.empty()) buffer->InsertText(this, line, 0, rebuilt, endLine, endChar, CE_ACTION_REPLACE);
+        }
+    } else {
+        // From the last one back, so the positions of those before stay as they were found.
+        for (auto it = found.rbegin(); it != found.rend(); ++it) {
+            const POINT from = PositionOf(search, (long long)*it), to = PositionOf(search, (long long)(*it + key.size()));
+            buffer->DeleteText(this, from.y, from.x, to.y, to.x, CE_ACTION_REPLACE);
+            int endLine = from.y, endChar = from.x;
+            if (!with.empty()) buffer->InsertText(this, from.y, from.x, with, endLine, endChar, CE_ACTION_REPLACE);
+        }
     }
     buffer->FlushUndoGroup(this);
     m_typing = false;
