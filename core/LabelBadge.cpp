@@ -5,6 +5,7 @@
 
 #include "core/CRenderQualityScope.h"
 #include "core/GdiplusHelpers.h"
+#include "core/StandardFonts.h"
 #include "core/TextDrawing.h"
 #include "platform/Codepage.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -18,7 +19,7 @@ void DrawLabelBadge(Gdiplus::Graphics* graphics, const CString& text, const Poin
     auto quality = CRenderQualityScope::BeginSmooth(graphics, false);
     float px = position.X * zoom;
     const float py = position.Y * zoom;
-    Gdiplus::FontFamily family(u"Arial");
+    const Gdiplus::FontFamily family = CreateFontFamilyWithFallback(u"Arial", u"Arial");
     Gdiplus::Font font(&family, zoom * 1.1f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
     const std::u16string wide =
         qm::Cp1252ToUtf16(std::string_view(text.GetString(), static_cast<std::size_t>(text.GetLength())));
@@ -26,6 +27,7 @@ void DrawLabelBadge(Gdiplus::Graphics* graphics, const CString& text, const Poin
     if (box.Width > width * zoom) px -= (box.Width - width * zoom) / 2;
     const float h = box.Height;
     const RectF badge(px + box.X, py + box.Y - 0.3f * h, box.Width + 0.6f * h, 1.4f * h);
+    // The round-rectangle helpers take the corner's diameter.
     const float corner = 2 * 0.2f * badge.Height;
     Gdiplus::LinearGradientBrush fill(badge, Gdiplus::Color(0xC8D2D2D2), Gdiplus::Color(0xC8E6E6E6), 270.0f);
     FillRoundRect(graphics, &fill, badge, corner);

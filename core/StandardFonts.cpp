@@ -31,7 +31,7 @@ constexpr StandardFace kFaces[] = {
 
 // A face counts as found when the installed collection lists it; any other name would draw
 // with the drawing layer's own default face instead of the fallback the style asks for.
-bool IsListedFace(const char16_t* face) {
+bool IsListedFace(const WCHAR* face) {
     static const std::vector<std::u16string> listed = [] {
         Gdiplus::InstalledFontCollection installed;
         std::vector<Gdiplus::FontFamily> families(static_cast<std::size_t>(installed.GetFamilyCount()));
@@ -44,14 +44,19 @@ bool IsListedFace(const char16_t* face) {
         }
         return names;
     }();
-    return std::find(listed.begin(), listed.end(), face) != listed.end();
+    return face && std::find(listed.begin(), listed.end(), face) != listed.end();
 }
 
 }  // namespace
 
+Gdiplus::FontFamily CreateFontFamilyWithFallback(const WCHAR* face, const WCHAR* fallback) {
+    if (IsListedFace(face) || !fallback || !*fallback) return Gdiplus::FontFamily(face);
+    return Gdiplus::FontFamily(fallback);
+}
+
 std::unique_ptr<Gdiplus::Font> CreateStandardFont(int styleIndex, float size) {
     const bool known = styleIndex >= 0 && styleIndex < static_cast<int>(std::size(kFaces));
     const StandardFace& face = known ? kFaces[styleIndex] : kArial;
-    const Gdiplus::FontFamily family(IsListedFace(face.face) ? face.face : face.fallback);
+    const Gdiplus::FontFamily family = CreateFontFamilyWithFallback(face.face, face.fallback);
     return std::make_unique<Gdiplus::Font>(&family, size, face.style, Gdiplus::UnitPixel);
 }

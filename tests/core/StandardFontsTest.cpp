@@ -52,4 +52,41 @@ TEST(StandardFonts, StyleIndexChoosesFaceStyleAndPixelSize) {
     }
 }
 
+TEST(StandardFonts, EveryIndexHasTheStyleOfItsRowAndUnknownIndicesAreRegularArial) {
+    for (int index = -3; index < 40; ++index) {
+        const bool bold = (index >= 1 && index <= 3) || index == 24;
+        const auto font = CreateStandardFont(index, 9);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->GetStyle(), bold ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular) << index;
+        if (index < 0 || index > 25) {
+            EXPECT_EQ(FamilyName(*font), u"Arial") << index;
+        }
+    }
+}
+
+TEST(StandardFonts, AFamilyFallsBackOnlyWhenTheFaceIsNotListed) {
+    struct Case {
+        const WCHAR* face;
+        const WCHAR* fallback;
+        std::u16string expected;
+    };
+    const std::u16string listedFace = u"DejaVu Sans";
+    const Case cases[] = {
+        {u"Consolas", u"Times New Roman", Listed(u"Consolas") ? u"Consolas" : u"Times New Roman"},
+        {u"No Such Face", u"Arial", u"Arial"},
+        {listedFace.c_str(), u"Arial", Listed(listedFace) ? listedFace : u"Arial"},
+        // Without a fallback the face's family stays, drawn with the default face.
+        {u"No Such Face", nullptr, u"No Such Face"},
+        {u"No Such Face", u"", u"No Such Face"},
+    };
+    for (const Case& c : cases) {
+        const Gdiplus::FontFamily family = CreateFontFamilyWithFallback(c.face, c.fallback);
+        WCHAR name[Gdiplus::LF_FACESIZE];
+        family.GetFamilyName(name);
+        EXPECT_EQ(std::u16string(name), c.expected);
+        const Gdiplus::Font font(&family, 10, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+        EXPECT_EQ(font.GetLastStatus(), Gdiplus::Ok) << "a font of it draws";
+    }
+}
+
 }  // namespace
