@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "core/StandardFonts.h"
 #include "core/TextDrawing.h"
 #include "tests/platform/gdiplus/Canvas.h"
