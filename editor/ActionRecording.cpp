@@ -102,9 +102,9 @@ void ActionRecording::Perform(std::unique_ptr<CAction> action) {
     for (CAction* done : pushed) done->RestoreWirelessTypes(true, false, false);
     for (CAction* done : pushed) done->RefreshAfter(true, false, false);
     if (synth) synth->RefreshEngine(original->AffectsStreamCode(), false, true);
-    if (m_window.m_paint.suppress) {
+    if (m_window.GetPainting().Flags().suppress) {
         // A code edit is recorded under the audio mutex, inside which the redraw mutex is never waited for.
-        if (AudioMutex.IsHeldByCurrentThread()) m_window.RedrawWithoutWaiting();
+        if (AudioMutex.IsHeldByCurrentThread()) m_window.GetPainting().RedrawWithoutWaiting();
         else m_window.RedrawNow();
     }
     m_recording = false;

@@ -29,9 +29,6 @@ using namespace Gdiplus;
 
 namespace {
 
-constexpr ARGB kPanFill = 0xffd8d8d8;
-constexpr REAL kFloatEpsilon = 1.1920929e-7f;
-
 // Where the leave notification tells the hovered component the pointer went (schematic pixels).
 constexpr float kLeftWindowPixel = -999.0f;
 constexpr float kWheelZoomFactor = 1.2f;
@@ -39,36 +36,7 @@ constexpr float kMinZoom = 1.0f;
 constexpr float kMaxZoom = 200.0f;
 constexpr float kWheelScrollUnits = 2.0f;
 
-int RoundHalfAway(float value) { return static_cast<int>(std::round(value)); }
-
 bool IsEmptyRect(const RectF& r) { return r.Width <= 0 || r.Height <= 0; }
-
-// Window rectangles beyond this are taken for corrupt requests, not for parts of a window.
-constexpr LONG kMaxRedrawCoordinate = 1 << 24;
-
-bool IsWithinRedrawRange(const RECT& r) {
-    for (LONG v : {r.left, r.top, r.right, r.bottom})
-        if (v < -kMaxRedrawCoordinate || v > kMaxRedrawCoordinate) return false;
-    return true;
-}
-
-bool IsFiniteRect(const RectF& r) {
-    return std::isfinite(r.X) && std::isfinite(r.Y) && std::isfinite(r.Width) && std::isfinite(r.Height);
-}
-
-// The smallest rectangle holding both; an empty label box (no named connector) adds nothing.
-RectF UniteRects(const RectF& a, const RectF& b) {
-    if (b.Width <= 0 || b.Height <= 0) return a;
-    const float x0 = std::min(a.X, b.X), y0 = std::min(a.Y, b.Y);
-    const float x1 = std::max(a.X + a.Width, b.X + b.Width), y1 = std::max(a.Y + a.Height, b.Y + b.Height);
-    return RectF(x0, y0, x1 - x0, y1 - y0);
-}
-
-RECT RoundedWindowRect(const RectF& r) {
-    const int x0 = RoundHalfAway(r.X);
-    const int y0 = RoundHalfAway(r.Y);
-    return RECT{x0, y0, x0 + RoundHalfAway(r.Width), y0 + RoundHalfAway(r.Height)};
-}
 
 }  // namespace
 
@@ -130,8 +98,8 @@ void CSchematicWnd::Resize(int width, int height) {
 
 void CSchematicWnd::OnSize(UINT type, int width, int height) {
     CWnd::OnSize(type, width, height);
-    m_backBuffer.SetSize(width, height);
-    m_moduleBuffer.SetSize(width, height);
+    m_painting.GetBackBuffer().SetSize(width, height);
+    m_painting.GetModuleBuffer().SetSize(width, height);
     m_modifier->RefreshNavStrip(true);
 }
 
@@ -141,248 +109,7 @@ RECT CSchematicWnd::GetClientRect() {
     return client;
 }
 
-// --- Painting
-
-bool CSchematicWnd::PaintHeldBack() const {
-    if (!IsEditingEnvironment() || m_paint.force) return false;
-    return m_gestures.MovingSelectionOffToolbox() ||
-           (GetInteractionState() >= 3 && GetInteractionState() <= 12) || m_pointer.capturedComponent || m_paint.suppress;
-}
-
-bool CSchematicWnd::RendersModuleBufferAgain() const {
-    return !(m_gestures.MovingSelectionOffToolbox() ||
-             (GetInteractionState() >= 3 && GetInteractionState() <= kPanelRubberBand));
-}
-
-void CSchematicWnd::ReportSkippedFrame() {
-    if (m_paint.skippedFrameReported) return;
-    m_paint.skippedFrameReported = true;
-    OutputDebugString("CSchematicWnd: a window picture could not be made; the frame was skipped\r\n");
-}
-
-void CSchematicWnd::OnPaint() {
-    if (PaintHeldBack()) return;
-    m_paint.force = false;
-    if (refreshPending) {
-        RebuildBackBuffer();
-        refreshPending = false;
-    }
-    if (IsPluginRunMode()) InvalidateRect(nullptr, FALSE);
-    CPaintDC dc(this);
-    Graphics* screen = dc.GetGraphics();
-    if (!screen) return;
-    // Bounded: a bitmap that can never be made must not hold the host's GUI thread.
-    for (int round = 0; !m_backBuffer.DrawCached(screen); ++round) {
-        if (round == kPaintRounds) return ReportSkippedFrame();
-        PaintTo(m_backBuffer.GetGraphics());
-    }
-}
-
-void CSchematicWnd::PaintTo(Graphics* target, const Rect* area) {
-    if (!m_timers.IsRunning(WindowTimers::kGui)) StartGuiTimer();
-    CSynth* synth = m_modifier->GetSynth();
-    const auto redrawLock = schematic_engine::LockRedraw(synth);
-    RECT client{};
-    CWnd::GetClientRect(&client);
-    const RectF whole(0, 0, REAL(client.right), REAL(client.bottom));
-    if (!target) return;
-    // Painted anyway: no repaint is asked for.
-    if (m_gestures.ModuleIsGone()) m_gestures.Drop();
-    if (m_gestures.GetPanPicture()) {
-        DrawPanPicture(target, whole);
-        return;
-    }
-    if (!RendersModuleBufferAgain()) {
-        const Rect part = area ? *area : Rect(0, 0, client.right, client.bottom);
-        m_moduleBuffer.DrawRect(target, &part);
-    } else {
-        for (int round = 0; !m_moduleBuffer.DrawCached(target); ++round) {
-            if (round == kPaintRounds) {
-                ReportSkippedFrame();
-                break;
-            }
-            if (Graphics* module = m_moduleBuffer.GetGraphics()) m_modifier->RenderModuleArea(module, whole, false);
-        }
-    }
-    const bool movingSelection = GetInteractionState() == kMovingSelection;
-    if (movingSelection) schematic_engine::SetPanelPictureRefresh(synth, false);
-    if (SchematicGesture* gesture = m_gestures.Get()) gesture->PaintOverlay(target, SchematicGesture::Layer::kUnderSelection);
-    const bool shade = !IsEmptyRect(m_recording.GetHoveredRect()) && m_recording.GetHoveredPosition() == 3 && !m_modifier->AllSelectedAreModules();
-    m_modifier->DrawSelectionOverlay(target, whole, GetInteractionState() != kRubberBand, shade, !movingSelection);
-    if (movingSelection) schematic_engine::SetPanelPictureRefresh(synth, true);
-    DrawOverlays(target);
-}
-
-void CSchematicWnd::DrawPanPicture(Graphics* target, const RectF& area) {
-    SolidBrush fill{Color(kPanFill)};
-    target->FillRectangle(&fill, area);
-    const PointF offset = m_modifier->GetScrollOffset();
-    const REAL x = std::max(offset.X, 0.0f);
-    const REAL y = std::max(offset.Y, 0.0f);
-    const REAL width = std::min(area.Width, REAL(m_gestures.GetPanPicture()->GetWidth()) - x);
-    const REAL height = std::min(area.Height, REAL(m_gestures.GetPanPicture()->GetHeight()) - y);
-    if (width > kFloatEpsilon && height > kFloatEpsilon) {
-        std::unique_ptr<Bitmap> part(m_gestures.GetPanPicture()->Clone(RectF(x, y, width, height), PixelFormat32bppPARGB));
-        if (part) target->DrawImage(part.get(), 0.0f, 0.0f);
-    }
-}
-
-void CSchematicWnd::DrawOverlays(Graphics* target) {
-    if (!IsEditingEnvironment()) return;
-    m_recording.DrawHoveredButton(target);
-    // One overlay: the gesture's own, else the first hover mark that applies.
-    SchematicGesture* gesture = m_gestures.Get();
-    if (gesture && gesture->HasOverlay()) {
-        gesture->PaintOverlay(target, SchematicGesture::Layer::kOverSelection);
-    } else if (m_readouts.IsConnectorHovered()) {
-        m_readouts.DrawConnectorHoverOverlay(target);
-    } else if (m_readouts.IsLinkHovered()) {
-        m_readouts.DrawLinkHoverOverlay(target);
-    } else if (m_renaming.IsMarked()) {
-        m_renaming.DrawMark(target, false);
-    }
-    m_autoLink.Draw(target);
-}
-
-void CSchematicWnd::RedrawNow() {
-    CSynth* synth = m_modifier->GetSynth();
-    if (!synth || !m_hWnd) return;
-    const auto redrawLock = schematic_engine::LockRedraw(synth);
-    RECT client{};
-    CWnd::GetClientRect(&client);
-    if (m_gestures.GetPanPicture()) {
-        RedrawRect(Rect(0, 0, client.right, client.bottom));
-    } else {
-        CClientDC dc(this);
-        m_backBuffer.Release();
-        m_moduleBuffer.Release();
-        if (Graphics* screen = dc.GetGraphics()) {
-            for (int round = 0; !m_backBuffer.DrawCached(screen); ++round) {
-                if (round == kPaintRounds) {
-                    ReportSkippedFrame();
-                    break;
-                }
-                PaintTo(m_backBuffer.GetGraphics());
-            }
-        }
-    }
-    const PointF offset = m_modifier->GetScrollOffset();
-    SetScrollPos(SB_HORZ, static_cast<int>(offset.X), TRUE);
-    SetScrollPos(SB_VERT, static_cast<int>(offset.Y), TRUE);
-}
-
-void CSchematicWnd::RedrawRect(const Rect& rectangle) {
-    if (rectangle.Width == 0 || rectangle.Height == 0 || !m_hWnd) return;
-    const auto redrawLock = schematic_engine::LockRedraw(m_modifier->GetSynth());
-    CClientDC dc(this);
-    Graphics* screen = dc.GetGraphics();
-    if (!screen || !m_backBuffer.GetGraphics()) return;
-    PaintTo(m_backBuffer.GetGraphics(), &rectangle);
-    m_backBuffer.DrawRect(screen, &rectangle);
-}
-
-void CSchematicWnd::RebuildBackBuffer() {
-    if (m_backBuffer.GetWidth() <= 0 || m_backBuffer.GetHeight() <= 0) return;
-    m_backBuffer.Release();
-    m_moduleBuffer.Release();
-    m_backBuffer.Recreate();
-    if (Graphics* back = m_backBuffer.GetGraphics()) PaintTo(back);
-}
-
-// --- Direct redraws of one component
-
-void CSchematicWnd::RedrawComponent(CInst* component) {
-    const InstHandle handle(component);
-    if ((GetInteractionState() >= 1 && GetInteractionState() <= 6) || m_paint.noDirectRedraw || handle.IsEmpty()) return;
-    const float zoom = m_modifier->GetZoom();
-    RectF r = handle.GetBodyRectScaled(zoom);
-    r.X -= zoom / 4;
-    r.Y -= zoom / 4;
-    r.Width += zoom;
-    r.Height += zoom / 2 + (component->HasUserConnectors() ? 4.25f * zoom : 0);
-    r = m_modifier->SchematicToWindow(r);
-    if (!IsFiniteRect(r)) return;
-    DirectRedraw(component, RoundedWindowRect(r), false);
-}
-
-void CSchematicWnd::RedrawComponentRect(CInst* component, const RECT& rectangle) {
-    const InstHandle handle(component);
-    if ((GetInteractionState() >= 1 && GetInteractionState() <= 6) || m_paint.noDirectRedraw || handle.IsEmpty()) return;
-    if (!IsWithinRedrawRange(rectangle)) return;
-    const float zoom = m_modifier->GetZoom();
-    int grow = static_cast<int>(zoom / 8);
-    if (grow < 2) grow = 1;
-    const RectF own = m_modifier->SchematicToWindow(handle.GetRedrawClipRectScaled(zoom));
-    if (!IsFiniteRect(own)) return;
-    const RECT clip = RoundedWindowRect(own);
-    const RECT r{std::max(rectangle.left - grow, clip.left), std::max(rectangle.top - grow, clip.top),
-                 std::min(rectangle.right + grow, clip.right), std::min(rectangle.bottom + grow, clip.bottom)};
-    if (r.right <= r.left || r.bottom <= r.top) return;
-    DirectRedraw(component, r, true);
-}
-
-void CSchematicWnd::PaintComponentDirect(CInst* component, bool limit) { RedrawComponentEdges(component, limit); }
-
-void CSchematicWnd::DrawDirect(const RECT& r, bool clipToRect, const std::function<void(Graphics*, const RectF&)>& render) {
-    const int width = r.right - r.left;
-    const int height = r.bottom - r.top;
-    if (width <= 0 || height <= 0 || width > kMaxPaintableSide || height > kMaxPaintableSide) return;
-    Bitmap picture(width, height, PixelFormat32bppPARGB);
-    {
-        Graphics graphics(&picture);
-        graphics.TranslateTransform(REAL(-r.left), REAL(-r.top));
-        render(&graphics, RectF(REAL(r.left), REAL(r.top), REAL(width), REAL(height)));
-    }
-    CClientDC dc(this);
-    if (Graphics* screen = dc.GetGraphics()) {
-        if (clipToRect) screen->SetClip(Rect(r.left, r.top, width, height));
-        screen->DrawImage(&picture, INT(r.left), INT(r.top));
-    }
-}
-
-void CSchematicWnd::DirectRedraw(CInst* component, const RECT& r, bool clipToRect) {
-    DrawDirect(r, clipToRect, [&](Graphics* graphics, const RectF& area) {
-        m_modifier->RenderComponents(graphics, area, InstHandle(component));
-        DrawOverlays(graphics);
-    });
-    refreshPending = true;
-}
-
-void CSchematicWnd::RedrawComponentEdges(CInst* component, bool limit) {
-    const InstHandle handle(component);
-    if (handle.IsEmpty() || !m_hWnd) return;
-    const float z = m_modifier->GetZoom();
-    const float q = z / 4;
-    const RectF b = handle.GetBodyRectScaled(z);
-    RectF left(b.X - q, b.Y - q, 2 * z + 2 * q, b.Height + 2 * q);
-    RectF right(b.X + b.Width - 2 * z - q, b.Y - q, 2 * z + 2 * q + z / 2, b.Height + 2 * q);
-    const std::vector<InstHandle>& selection = m_modifier->GetSelection();
-    if (selection.size() == 1 && selection.front() == handle) {
-        left = UniteRects(left, m_modifier->GetInputLabelsBounds(handle));
-        right = UniteRects(right, m_modifier->GetOutputLabelsBounds(handle));
-    }
-    left = m_modifier->SchematicToWindow(left);
-    right = m_modifier->SchematicToWindow(right);
-    if (limit) {
-        RECT client{};
-        CWnd::GetClientRect(&client);
-        const float leftEnd = left.X + left.Width;
-        left.X = std::max(0.0f, leftEnd - 25 * z);
-        left.Width = leftEnd - left.X;
-        right.Width = std::min(right.X + 25 * z, float(client.right)) - right.X;
-    }
-    for (const RectF& strip : {left, right}) {
-        if (!IsFiniteRect(strip)) continue;
-        DrawDirect(RoundedWindowRect(strip), false,
-                   [&](Graphics* graphics, const RectF& area) { m_modifier->RenderWithSelection(graphics, area, true); });
-    }
-}
-
-void CSchematicWnd::RedrawSelection() {
-    const RECT r = RoundedWindowRect(GetSelectionWindowRect(true));
-    RedrawRect(Rect(r.left, r.top, r.right - r.left, r.bottom - r.top));
-    m_autoLink.RedrawProposals();
-}
+// --- Painting (editor/WindowPainting.cpp)
 
 RectF CSchematicWnd::GetSelectionWindowRect(bool withLinks) {
     return m_modifier->SchematicToWindow(m_modifier->GetSelectionBounds(withLinks));

@@ -1,14 +1,11 @@
 #pragma once
 // The one window a schematic is shown in. In the plug-in (run mode 2) it is the editor window
 // inside the host's window, showing the top module's front panel; in the editor (run mode 0) it
-// is also the editing view. It paints through two off-screen pictures: the module buffer holds
-// the rendered module area, the back buffer that plus every overlay, and WM_PAINT only shows the
-// back buffer's cached copy, so nothing is rendered while nothing changed. What it does besides
-// is in its parts, each reached through one accessor (editor/README.md lists them).
+// is also the editing view. It takes the messages and hands them to its parts, each reached
+// through one accessor (editor/README.md lists them).
 #include <functional>
 #include <memory>
 
-#include "core/COffscreenBuffer.h"
 #include "core/IEditorWindow.h"
 #include "core/ISchematicControlParent.h"
 #include "editor/ActionRecording.h"
@@ -25,6 +22,7 @@
 #include "editor/RecoverySave.h"
 #include "editor/SchematicKeys.h"
 #include "editor/ValueReadouts.h"
+#include "editor/WindowPainting.h"
 #include "editor/WindowTimers.h"
 #include "window/CWnd.h"
 
@@ -32,8 +30,6 @@ class IToolboxModel;
 
 class CSchematicWnd : public CWnd, public ISchematicControlParent, public IEditorWindow {
 public:
-    // Rounds of the paint loop before a frame that cannot be made is skipped.
-    static constexpr int kPaintRounds = 4;
     static constexpr UINT kFocusModeCommand = 17074;
     using InteractionState = GestureSlot::InteractionState;
     using enum GestureSlot::InteractionState;
@@ -43,18 +39,13 @@ public:
 
     CSchematicModifier& GetModifier() { return *m_modifier; }
     const CSchematicModifier& GetModifier() const { return *m_modifier; }
-    // The picture composed onto a target: the pan picture alone when there is one, else the module
-    // buffer, the gesture's components, the selection overlay and the window's overlays. area:
-    // client pixels, the whole client area when null.
-    void PaintTo(Gdiplus::Graphics* target, const Gdiplus::Rect* area = nullptr);
-    void DrawOverlays(Gdiplus::Graphics* target);
-    void DrawPanPicture(Gdiplus::Graphics* target, const Gdiplus::RectF& area);
-    // Part of the window at once, through the back buffer; an empty rectangle does nothing.
-    void RedrawRect(const Gdiplus::Rect& rectangle) override;
-    // The left and right edge strips of a component (its connector names), directly on the
-    // screen; limit keeps each strip within 25 grid units of the body.
-    void RedrawComponentEdges(CInst* component, bool limit);
-    void RedrawSelection();
+    // Painting (editor/WindowPainting.h).
+    void PaintTo(Gdiplus::Graphics* target, const Gdiplus::Rect* area = nullptr) { m_painting.PaintTo(target, area); }
+    void DrawOverlays(Gdiplus::Graphics* target) { m_painting.DrawOverlays(target); }
+    void DrawPanPicture(Gdiplus::Graphics* target, const Gdiplus::RectF& area) { m_painting.DrawPanPicture(target, area); }
+    void RedrawRect(const Gdiplus::Rect& rectangle) override { m_painting.RedrawRect(rectangle); }
+    void RedrawComponentEdges(CInst* component, bool limit) { m_painting.RedrawComponentEdges(component, limit); }
+    void RedrawSelection() { m_painting.RedrawSelection(); }
     // Runs the mouse-move handling again at the cursor with the live Shift and Ctrl state.
     void RedispatchMouseMove();
     // The scroll offset after the shown module's zoom changed: the selection's centre, or the
@@ -84,9 +75,7 @@ public:
     // --- The parts (editor/README.md)
     PointerState& GetPointer() { return m_pointer; }
     const PointerState& GetPointer() const { return m_pointer; }
-    PaintFlags& GetPaintFlags() { return m_paint; }
-    COffscreenBuffer& GetBackBuffer() { return m_backBuffer; }
-    COffscreenBuffer& GetModuleBuffer() { return m_moduleBuffer; }
+    WindowPainting& GetPainting() { return m_painting; }
     WindowTimers& GetTimers() { return m_timers; }
     RecoverySave& GetRecoverySave() { return m_recoverySave; }
     ActionRecording& GetRecording() { return m_recording; }
@@ -157,14 +146,14 @@ public:
     void AttachSynth(CSynth* synth) override { m_modifier->AttachSynth(synth); }
     void StartGuiTimer() override;
     void StopGuiTimer() override;
-    void RebuildBackBuffer() override;
+    void RebuildBackBuffer() override { m_painting.RebuildBackBuffer(); }
 
     // --- ISchematicWindow
     bool IsVisible() override { return IsWindowVisible(); }
-    void RedrawNow() override;
-    void RedrawComponent(CInst* component) override;
-    void RedrawComponentRect(CInst* component, const RECT& rectangle) override;
-    void PaintComponentDirect(CInst* component, bool flag) override;
+    void RedrawNow() override { m_painting.RedrawNow(); }
+    void RedrawComponent(CInst* component) override { m_painting.RedrawComponent(component); }
+    void RedrawComponentRect(CInst* component, const RECT& rectangle) override { m_painting.RedrawComponentRect(component, rectangle); }
+    void PaintComponentDirect(CInst* component, bool limit) override { m_painting.RedrawComponentEdges(component, limit); }
     void RefreshNavStrip(bool currentOnly) override { m_modifier->RefreshNavStrip(currentOnly); }
     void TakeFocus() override { SetFocus(); }
     void CaptureMouse() override { SetCapture(); }
@@ -185,7 +174,7 @@ protected:
     void OnDestroy() override;
     void OnSize(UINT type, int width, int height) override;
     BOOL OnEraseBkgnd() override { return FALSE; }
-    void OnPaint() override;
+    void OnPaint() override { m_painting.Paint(); }
     void OnTimer(UINT_PTR id) override;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
     void OnSetFocus(CWnd* oldWindow) override;
@@ -213,7 +202,6 @@ protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
-    bool PaintHeldBack() const;
     // The component under the point when its own hit test answers a record there (and, outside
     // the editor, when it is a module); null otherwise.
     CInst* InnerAreaHit(Gdiplus::PointF schematicPoint) const;
@@ -222,12 +210,6 @@ private:
     // the shown module are cleared before anything reads them again.
     void ForgetRemovedComponents();
     bool HasChildWindow() const { return GetWindow(GW_CHILD) != nullptr; }
-    bool RendersModuleBufferAgain() const;
-    // A bitmap of the window rectangle drawn by render (its graphics translated to window
-    // pixels), put on the screen at once.
-    void DrawDirect(const RECT& windowRect, bool clipToRect, const std::function<void(Gdiplus::Graphics*, const Gdiplus::RectF&)>& render);
-    void DirectRedraw(CInst* component, const RECT& windowRect, bool clipToRect);
-    void ReportSkippedFrame();
     // The left press rules' places (editor/SchematicGestures.cpp) and the right-button menus
     // (editor/SchematicContextMenus.cpp).
     void PressOnComponent(POINT point, UINT flags, const InstHandle& hit);
@@ -238,9 +220,6 @@ private:
     static void ForgetActiveSchematicWindow(const CSchematicWnd* window);
     BOOL OnEditEnd(EditEndNotification& record);
     BOOL OnEmbeddedEditEnd(EmbeddedEditNotification& record);
-    // The whole window now when the redraw mutex is free, else on the next tick: safe while the
-    // audio mutex is held.
-    void RedrawWithoutWaiting();
 
     // The parts that reach the window's own state.
     friend class ActionRecording;
@@ -250,13 +229,11 @@ private:
 
     HoverFeedback m_hover{*this};
     IToolboxModel* m_toolboxModel = nullptr;
-    COffscreenBuffer m_backBuffer;
-    COffscreenBuffer m_moduleBuffer;
+    WindowPainting m_painting{*this};
     std::unique_ptr<CSchematicModifier> m_modifier;
     FileDrop m_fileDrop{*this};
     WindowTimers m_timers{*this};
     GestureSlot m_gestures{*this};
-    PaintFlags m_paint;
     PointerState m_pointer;
     PanelLayout m_panelLayout{*this};
     HWND m_focusReturnWindow = nullptr;

@@ -113,22 +113,9 @@ BOOL CSchematicWnd::OnEmbeddedEditEnd(EmbeddedEditNotification& record) {
     const bool recorded = RecordEmbeddedEdit(record, [this](CInst& component, std::unique_ptr<CMultiLineStateData> before,
                                                             std::unique_ptr<CMultiLineStateData> after) {
         PerformAction(GetActionFactory().ChangeCode(m_modifier.get(), InstHandle(&component), std::move(before), std::move(after)));
-        RedrawWithoutWaiting();
+        m_painting.RedrawWithoutWaiting();
     });
     // Also for an edit that changed nothing: the editor's own picture goes from the window.
-    if (!recorded) RedrawWithoutWaiting();
+    if (!recorded) m_painting.RedrawWithoutWaiting();
     return TRUE;
-}
-
-void CSchematicWnd::RedrawWithoutWaiting() {
-    CSynth* synth = m_modifier->GetSynth();
-    if (!synth || !m_hWnd) return;
-    // The redraw mutex is taken before the audio mutex, never waited for inside it: a paint
-    // holding it may be waiting for the audio mutex this thread holds.
-    CSingleLock painting(&SynthWindow(*synth).PaintingLock());
-    if (painting.Lock(0)) {
-        RedrawNow();
-        return;
-    }
-    SynthWindow(*synth).QueueRedraw(nullptr, Gdiplus::RectF(), false);
 }

@@ -200,7 +200,7 @@ void HoverFeedback::Update(POINT point) {
         }
         if (panelEdit && m_window.GetPanelLayout().GetGuiSelection() && m_window.GetPanelLayout().GetGuiSelection()->GetModule() == hit.Get()) {
             IGuiSelection& panel = *m_window.GetPanelLayout().GetGuiSelection();
-            if (ctrl && panel.HitCoordinateReadout(p, z, m_window.GetBackBuffer().GetGraphics())) {
+            if (ctrl && panel.HitCoordinateReadout(p, z, m_window.GetPainting().GetBackBuffer().GetGraphics())) {
                 cursor = ProgramCursor(5017);
                 return;
             }

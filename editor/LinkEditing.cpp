@@ -192,8 +192,8 @@ bool LinkEditing::RunCommand(UINT command) {
 }
 
 void LinkEditing::AfterCommand() {
-    m_window.GetBackBuffer().Release();
-    m_window.GetModuleBuffer().Release();
+    m_window.GetPainting().GetBackBuffer().Release();
+    m_window.GetPainting().GetModuleBuffer().Release();
     m_window.RedrawNow();
     m_window.GetModifier().RefreshNavStrip(true);
 }

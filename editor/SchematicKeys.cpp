@@ -172,7 +172,7 @@ void CSchematicWnd::OnSetFocus(CWnd* oldWindow) {
 
 void CSchematicWnd::OnKillFocus(CWnd* newWindow) {
     CWnd::OnKillFocus(newWindow);
-    m_paint.force = true;
+    m_painting.Flags().force = true;
     if (m_pointer.capturedComponent) {
         POINT cursor{};
         GetCursorPos(&cursor);
@@ -219,7 +219,7 @@ void CSchematicWnd::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
 }
 
 void CSchematicWnd::OnKeyUp(UINT key, UINT repeatCount, UINT flags) {
-    m_paint.suppress = false;
+    m_painting.Flags().suppress = false;
     if (IsEditingEnvironment() && GetInteractionState() == kLinkDrag && (key == VK_SHIFT || key == VK_CONTROL))
         m_links.DragLinkEnd(m_pointer.previousPoint, m_pointer.currentPoint);
     m_modifier->OnKeyUp(key, repeatCount, flags);
@@ -371,7 +371,7 @@ bool CSchematicWnd::InsertShortcutComponent(std::int16_t typeId) {
 }
 
 void CSchematicWnd::NudgeSelection(UINT key) {
-    m_paint.noDirectRedraw = true;
+    m_painting.Flags().noDirectRedraw = true;
     const float z = m_modifier->GetZoom();
     float dx = key == VK_LEFT ? -z : key == VK_RIGHT ? z : 0;
     float dy = key == VK_UP ? -z : key == VK_DOWN ? z : 0;
@@ -402,13 +402,13 @@ void CSchematicWnd::NudgeSelection(UINT key) {
         m_modifier->RefreshNavStrip(true);
         RedrawNow();
     }
-    m_paint.noDirectRedraw = false;
+    m_painting.Flags().noDirectRedraw = false;
 }
 
 void CSchematicWnd::NudgePanelItems(UINT key) {
     IGuiSelectionView* panel = m_modifier->GetGuiSelectionView();
     if (!panel) return;
-    m_paint.suppress = true;
+    m_painting.Flags().suppress = true;
     m_hover.GetToolTip().Hide();
     const float z = m_modifier->GetZoom();
     const bool ctrl = IsDown(VK_CONTROL);

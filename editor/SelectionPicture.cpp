@@ -110,7 +110,7 @@ void CSchematicWnd::CopySelectionPicture() {
         graphics.TranslateTransform(Gdiplus::REAL(-left), Gdiplus::REAL(-top));
         const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
         const RECT area{left, top, right, bottom};
-        if (m_backBuffer.GetBitmap()) m_backBuffer.Draw(&graphics, &area);
+        if (m_painting.GetBackBuffer().GetBitmap()) m_painting.GetBackBuffer().Draw(&graphics, &area);
     }
 
     // Failures are told once per picture, together.

@@ -70,23 +70,23 @@ TEST_F(SchematicWndTest, TheSizeDrivesBothBuffersAndTheNextPaintRebuildsThem) {
     CSchematicWnd window;
     Create(window);
     Paint();
-    ASSERT_NE(window.GetBackBuffer().GetBitmap(), nullptr);
-    ASSERT_NE(window.GetModuleBuffer().GetBitmap(), nullptr);
-    const Gdiplus::Bitmap* back = window.GetBackBuffer().GetBitmap();
+    ASSERT_NE(window.GetPainting().GetBackBuffer().GetBitmap(), nullptr);
+    ASSERT_NE(window.GetPainting().GetModuleBuffer().GetBitmap(), nullptr);
+    const Gdiplus::Bitmap* back = window.GetPainting().GetBackBuffer().GetBitmap();
 
     window.Resize(120, 80);
-    EXPECT_EQ(window.GetBackBuffer().GetBitmap(), back) << "the same size keeps the buffers";
-    EXPECT_NE(window.GetModuleBuffer().GetBitmap(), nullptr);
+    EXPECT_EQ(window.GetPainting().GetBackBuffer().GetBitmap(), back) << "the same size keeps the buffers";
+    EXPECT_NE(window.GetPainting().GetModuleBuffer().GetBitmap(), nullptr);
 
     window.Resize(150, 90);
-    EXPECT_EQ(window.GetBackBuffer().GetBitmap(), nullptr);
-    EXPECT_EQ(window.GetModuleBuffer().GetBitmap(), nullptr);
-    EXPECT_EQ(window.GetBackBuffer().GetWidth(), 150);
+    EXPECT_EQ(window.GetPainting().GetBackBuffer().GetBitmap(), nullptr);
+    EXPECT_EQ(window.GetPainting().GetModuleBuffer().GetBitmap(), nullptr);
+    EXPECT_EQ(window.GetPainting().GetBackBuffer().GetWidth(), 150);
     window.InvalidateRect(nullptr, FALSE);
     Paint();
-    ASSERT_NE(window.GetBackBuffer().GetBitmap(), nullptr);
-    EXPECT_EQ(window.GetBackBuffer().GetBitmap()->GetWidth(), 150u);
-    EXPECT_EQ(window.GetModuleBuffer().GetBitmap()->GetHeight(), 90u);
+    ASSERT_NE(window.GetPainting().GetBackBuffer().GetBitmap(), nullptr);
+    EXPECT_EQ(window.GetPainting().GetBackBuffer().GetBitmap()->GetWidth(), 150u);
+    EXPECT_EQ(window.GetPainting().GetModuleBuffer().GetBitmap()->GetHeight(), 90u);
     EXPECT_EQ(screen.GetPixel(145, 85), kSchematicFill);
 }
 
@@ -190,7 +190,7 @@ TEST_F(SchematicWndTest, TheEditorHoldsPaintsBackDuringGestures) {
         window.GetGestures().SetState(c.state);
         window.GetGestures().SetMovedBackOverToolbox(c.overToolbox);
         window.GetPointer().capturedComponent = c.captured ? &anyComponent : nullptr;
-        window.GetPaintFlags().suppress = c.suppressed;
+        window.GetPainting().Flags().suppress = c.suppressed;
         window.InvalidateRect(nullptr, FALSE);
         Paint();
         RECT update{};
@@ -569,24 +569,24 @@ TEST_F(SchematicRedrawTest, DirectRedrawsWaitForGesturesAndTheNextPaintRebuildsT
         ExpectRect(Drawn(), RECT{}, "state " + std::to_string(state));
     }
     window.GetGestures().SetState(CSchematicWnd::kIdle);
-    window.GetPaintFlags().noDirectRedraw = true;
+    window.GetPainting().Flags().noDirectRedraw = true;
     window.RedrawComponent(plain);
     ExpectRect(Drawn(), RECT{}, "no direct redraw");
     EXPECT_FALSE(window.refreshPending);
-    window.GetPaintFlags().noDirectRedraw = false;
+    window.GetPainting().Flags().noDirectRedraw = false;
 
     window.RedrawComponentRect(plain, part);
     EXPECT_TRUE(window.refreshPending);
     // A mark in the old picture: a rebuilt one has the schematic there (a new bitmap may reuse the
     // old one's address, so the pointer proves nothing).
-    ASSERT_NE(window.GetBackBuffer().GetBitmap(), nullptr);
-    window.GetBackBuffer().GetBitmap()->SetPixel(190, 140, Gdiplus::Color(0xffff00ff));
+    ASSERT_NE(window.GetPainting().GetBackBuffer().GetBitmap(), nullptr);
+    window.GetPainting().GetBackBuffer().GetBitmap()->SetPixel(190, 140, Gdiplus::Color(0xffff00ff));
     window.InvalidateRect(nullptr, FALSE);
     Paint();
     EXPECT_FALSE(window.refreshPending);
     Gdiplus::Color rebuilt;
-    ASSERT_NE(window.GetBackBuffer().GetBitmap(), nullptr);
-    window.GetBackBuffer().GetBitmap()->GetPixel(190, 140, &rebuilt);
+    ASSERT_NE(window.GetPainting().GetBackBuffer().GetBitmap(), nullptr);
+    window.GetPainting().GetBackBuffer().GetBitmap()->GetPixel(190, 140, &rebuilt);
     EXPECT_EQ(rebuilt.GetValue(), kSchematicFill) << "rebuilt";
     EXPECT_EQ(screen.GetPixel(190, 140), kSchematicFill);
 }

@@ -166,7 +166,7 @@ TEST_F(SelectionPictureTest, AtZoomEightThePictureIsTheSnappedBoundsGrownByThirt
     ASSERT_EQ(png.height, r.bottom - r.top);
     // The tight picture is the window painted afresh without the selection's marks.
     window.RedrawNow();
-    const Gdiplus::Bitmap* back = window.GetBackBuffer().GetBitmap();
+    const Gdiplus::Bitmap* back = window.GetPainting().GetBackBuffer().GetBitmap();
     ASSERT_NE(back, nullptr);
     int differing = 0;
     for (int y = 0; y < png.height; ++y)
