@@ -167,7 +167,7 @@ bool ActionRecording::RunEntry(int index) {
             m_window.GetRenaming().Start();
             return true;
         case 2:
-            return m_window.MoveIntoSelectedModule();
+            return m_window.GetKeys().MoveIntoSelectedModule();
         case 3:
             if (selection.empty()) return false;
             Perform(m_factory->MakeModule(context));
@@ -230,7 +230,7 @@ bool ActionRecording::RunEntry(int index) {
             return true;
         case 13:
             if (!m_window.m_mainWindow) return false;
-            m_window.m_mainWindow->SendMessage(WM_COMMAND, CSchematicWnd::kFocusModeCommand, 0);
+            m_window.m_mainWindow->SendMessage(WM_COMMAND, kFocusModeCommand, 0);
             return true;
         default:
             return false;

@@ -18,6 +18,9 @@ class Graphics;
 
 class ActionRecording {
 public:
+    // Sent to the main window by the action list's focus-mode button.
+    static constexpr UINT kFocusModeCommand = 17074;
+
     explicit ActionRecording(CSchematicWnd& window);
     ~ActionRecording();
 

@@ -60,7 +60,7 @@ CSchematicWnd::~CSchematicWnd() {
         m_timers.Stop(WindowTimers::kAnimation);
         schematic_engine::ForgetWindow(synth, this);
     }
-    ForgetActiveSchematicWindow(this);
+    SchematicKeys::ForgetActiveSchematicWindow(this);
     if (m_hWnd) CWnd::DestroyWindow();
 }
 
@@ -262,7 +262,7 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
         return;
     }
     m_pointer.lastDispatchedPoint = point;
-    if (HasChildWindow()) return;
+    if (GetWindow(GW_CHILD)) return;
     const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
     if (!m_pointer.leaveTracking) {
         TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
@@ -348,9 +348,9 @@ void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
         if (!IsEditingEnvironment()) {
             if (found) PressInnerArea(hit, point);
         } else if (found) {
-            PressOnComponent(point, flags, hit);
+            PressOnComponent(*this, point, flags, hit);
         } else {
-            PressOnEmptySpace(point, flags);
+            PressOnEmptySpace(*this, point, flags);
         }
     }
     m_hover.Update(point);
@@ -406,7 +406,7 @@ void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
 
 void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
     m_hover.DismissToolTip();
-    if (m_focusReturnWindow) ::SetFocus(m_focusReturnWindow);
+    m_keys.ReturnFocus();
     if (m_pointer.skipNextDoubleClick) {
         m_pointer.skipNextDoubleClick = false;
         return;
@@ -433,7 +433,7 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
     if (found && hit.IsEnterableModule() && m_modifier->IsSelected(hit)) {
         const int connector = hit.HitTestConnector(p, zoom);
         const bool onLinkedInput = hit.IsInputNumber(connector) && hit.Get()->ConnectorHasLinks(connector);
-        if (!onLinkedInput && MoveIntoSelectedModule()) return;
+        if (!onLinkedInput && m_keys.MoveIntoSelectedModule()) return;
         return asPress();
     }
     if (!found && m_modifier->LeaveModule()) {
@@ -446,7 +446,7 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
 
 void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
     m_hover.DismissToolTip();
-    if (m_focusReturnWindow) ::SetFocus(m_focusReturnWindow);
+    m_keys.ReturnFocus();
     if (IsEditingEnvironment() && m_gestures.MovingSelectionOffToolbox()) {
         m_autoLink.AcceptProposals();
         Default();
@@ -502,7 +502,7 @@ void CSchematicWnd::OnRButtonUp(UINT flags, POINT point) {
 
 void CSchematicWnd::OnRButtonDblClk(UINT flags, POINT point) {
     m_hover.DismissToolTip();
-    if (m_focusReturnWindow) ::SetFocus(m_focusReturnWindow);
+    m_keys.ReturnFocus();
     ForgetRemovedComponents();
     const PointF p = SchematicPointOf(point);
     const float zoom = m_modifier->GetZoom();
@@ -539,7 +539,7 @@ void CSchematicWnd::OnMButtonDown(UINT flags, POINT point) {
 }
 
 BOOL CSchematicWnd::OnMouseWheel(UINT flags, short delta, POINT screenPoint) {
-    if (HasChildWindow()) return BOOL(Default());
+    if (GetWindow(GW_CHILD)) return BOOL(Default());
     RECT client{};
     CWnd::GetClientRect(&client);
     POINT point = screenPoint;

@@ -1,6 +1,8 @@
 // Requests that reach the schematic window from outside its own input: the connector editor's and
-// the components' connector commands, and the notifications of edit boxes and code editors whose
-// edit ended (recorded in every run mode, the plug-in's too) and of the tooltip.
+// the components' connector commands ("*Delete" or "*Add", with "$" grouped with the action
+// before, "*Name", "*MoveUp", "*MoveDn"; anything else and a connector number the component
+// lacks do nothing), and the notifications of edit boxes and code editors whose edit ended
+// (recorded in every run mode, the plug-in's too) and of the tooltip.
 #include "components/frontpanel/EditEndNotification.h"
 #include "core/ComponentEnvironment.h"
 #include "core/ProcessGlobals.h"
@@ -13,6 +15,48 @@
 namespace {
 
 constexpr WPARAM kToolTipShowing = 99003;
+
+BOOL OnEditEnd(CSchematicWnd& window, EditEndNotification& record) {
+    CSchematicModifier* model = &window.GetModifier();
+    // A box of a component deleted meanwhile has nothing left to record or to move on from.
+    if (record.code != 0 || !model->IsComponentInSchematic(record.component)) return FALSE;
+    const InstHandle component(record.component);
+    if (record.oldText != record.newText)
+        window.PerformAction(window.GetActionFactory().ChangeEdit(model, component, record.oldText, record.newText));
+    CSynth* synth = model->GetSynth();
+    const bool componentHoldsMouse = synth && SynthWindow(*synth).GetMouseCaptureHolder();
+    if (record.tab) {
+        window.RebuildBackBuffer();
+        if (!componentHoldsMouse) window.GetPointer().capturedComponent = nullptr;
+        if (GetKeyState(VK_SHIFT) < 0) model->FocusPrev(component);
+        else model->FocusNext(component);
+    } else if (record.clickedOutside) {
+        if (!componentHoldsMouse) window.GetPointer().capturedComponent = nullptr;
+        window.RebuildBackBuffer();
+        window.ReplayLeftPressAtCursor();
+    } else {
+        window.RedrawNow();
+    }
+    return TRUE;
+}
+
+BOOL OnEmbeddedEditEnd(CSchematicWnd& window, EmbeddedEditNotification& record) {
+    CSchematicModifier* model = &window.GetModifier();
+    if (record.code != 0) return FALSE;
+    if (!model->IsComponentInSchematic(record.component)) {
+        record.before.reset();
+        record.after.reset();
+        return FALSE;
+    }
+    const bool recorded = RecordEmbeddedEdit(record, [&window, model](CInst& component, std::unique_ptr<CMultiLineStateData> before,
+                                                            std::unique_ptr<CMultiLineStateData> after) {
+        window.PerformAction(window.GetActionFactory().ChangeCode(model, InstHandle(&component), std::move(before), std::move(after)));
+        window.GetPainting().RedrawWithoutWaiting();
+    });
+    // Also for an edit that changed nothing: the editor's own picture goes from the window.
+    if (!recorded) window.GetPainting().RedrawWithoutWaiting();
+    return TRUE;
+}
 
 }  // namespace
 
@@ -64,8 +108,8 @@ BOOL CSchematicWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
             *result = 0;
             if (!lParam) return TRUE;
             const BOOL handled = wParam == EditEndNotification::kNotifyId
-                                     ? OnEditEnd(*reinterpret_cast<EditEndNotification*>(lParam))
-                                     : OnEmbeddedEditEnd(*reinterpret_cast<EmbeddedEditNotification*>(lParam));
+                                     ? OnEditEnd(*this, *reinterpret_cast<EditEndNotification*>(lParam))
+                                     : OnEmbeddedEditEnd(*this, *reinterpret_cast<EmbeddedEditNotification*>(lParam));
             if (!handled) return TRUE;
             RefreshNavStrip(false);
             *result = 1;
@@ -80,42 +124,3 @@ BOOL CSchematicWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     }
 }
 
-BOOL CSchematicWnd::OnEditEnd(EditEndNotification& record) {
-    // A box of a component deleted meanwhile has nothing left to record or to move on from.
-    if (record.code != 0 || !m_modifier->IsComponentInSchematic(record.component)) return FALSE;
-    const InstHandle component(record.component);
-    if (record.oldText != record.newText)
-        PerformAction(GetActionFactory().ChangeEdit(m_modifier.get(), component, record.oldText, record.newText));
-    CSynth* synth = m_modifier->GetSynth();
-    const bool componentHoldsMouse = synth && SynthWindow(*synth).GetMouseCaptureHolder();
-    if (record.tab) {
-        RebuildBackBuffer();
-        if (!componentHoldsMouse) m_pointer.capturedComponent = nullptr;
-        if (GetKeyState(VK_SHIFT) < 0) m_modifier->FocusPrev(component);
-        else m_modifier->FocusNext(component);
-    } else if (record.clickedOutside) {
-        if (!componentHoldsMouse) m_pointer.capturedComponent = nullptr;
-        RebuildBackBuffer();
-        ReplayLeftPressAtCursor();
-    } else {
-        RedrawNow();
-    }
-    return TRUE;
-}
-
-BOOL CSchematicWnd::OnEmbeddedEditEnd(EmbeddedEditNotification& record) {
-    if (record.code != 0) return FALSE;
-    if (!m_modifier->IsComponentInSchematic(record.component)) {
-        record.before.reset();
-        record.after.reset();
-        return FALSE;
-    }
-    const bool recorded = RecordEmbeddedEdit(record, [this](CInst& component, std::unique_ptr<CMultiLineStateData> before,
-                                                            std::unique_ptr<CMultiLineStateData> after) {
-        PerformAction(GetActionFactory().ChangeCode(m_modifier.get(), InstHandle(&component), std::move(before), std::move(after)));
-        m_painting.RedrawWithoutWaiting();
-    });
-    // Also for an edit that changed nothing: the editor's own picture goes from the window.
-    if (!recorded) m_painting.RedrawWithoutWaiting();
-    return TRUE;
-}

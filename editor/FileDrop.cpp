@@ -164,7 +164,7 @@ bool FileDrop::OnDrop(const IDropData& data, DWORD, POINT point) {
 bool FileDrop::RouteDragOver(const IDropData* data, PointF point) {
     m_window.ForgetRemovedComponents();
     const float zoom = m_window.GetModifier().GetZoom();
-    if (m_window.HasChildWindow() || m_window.GetInteractionState() != GestureSlot::kIdle || !data || !data->HasFileList()) {
+    if (m_window.GetWindow(GW_CHILD) || m_window.GetInteractionState() != GestureSlot::kIdle || !data || !data->HasFileList()) {
         if (m_target && m_handled) InstHandle(m_target).SendDragLeave(point, zoom, {});
         m_handled = false;
         m_target = nullptr;

@@ -334,4 +334,3 @@ void HoverFeedback::SetToolTip(std::unique_ptr<IToolTip> toolTip) {
     m_toolTip = std::move(toolTip);
 }
 
-void CSchematicWnd::SetToolTip(std::unique_ptr<IToolTip> toolTip) { m_hover.SetToolTip(std::move(toolTip)); }

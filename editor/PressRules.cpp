@@ -41,7 +41,7 @@ bool BeginPanel(CSchematicWnd& window, const Press& press, std::unique_ptr<Schem
     return true;
 }
 
-bool OnlyOneSelectedItem(const CSchematicWnd& window) { return window.GetPanelLayout().GetGuiSelection()->GetSelectedItems().size() == 1; }
+bool OnlyOneSelectedItem(CSchematicWnd& window) { return window.GetPanelLayout().GetGuiSelection()->GetSelectedItems().size() == 1; }
 
 using State = CSchematicWnd::InteractionState;
 

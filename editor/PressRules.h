@@ -44,5 +44,9 @@ struct PressRule {
 
 // True when a row took the press.
 bool RunPressRules(CSchematicWnd& window, PressPlace place, Press& press);
+// A press gathered (the name and the corner taken before any row runs) and the rules of its place
+// run (editor/SchematicGestures.cpp).
+void PressOnComponent(CSchematicWnd& window, POINT point, UINT flags, const InstHandle& hit);
+void PressOnEmptySpace(CSchematicWnd& window, POINT point, UINT flags);
 // The gesture of a state as if its press had just been made; null for idle.
 std::unique_ptr<SchematicGesture> MakeGestureOfState(CSchematicWnd& window, int state);

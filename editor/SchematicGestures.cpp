@@ -116,15 +116,16 @@ void GestureSlot::EndResize() {
     if (State() == kResizingSelection) Release(m_window.GetPointer().currentPoint, 0);
 }
 
-// --- Presses and the release
+// --- The presses that run the left press rules
 
-void CSchematicWnd::PressOnComponent(POINT point, UINT flags, const InstHandle& hit) {
-    const PointF p = SchematicPointOf(point);
-    Press press{point, flags, hit, m_renaming.NameAt(hit, p, (flags & MK_CONTROL) != 0), hit.HitResizeCorner(p, m_modifier->GetZoom())};
-    RunPressRules(*this, PressPlace::kComponent, press);
+void PressOnComponent(CSchematicWnd& window, POINT point, UINT flags, const InstHandle& hit) {
+    const PointF p = window.SchematicPointOf(point);
+    Press press{point, flags, hit, window.GetRenaming().NameAt(hit, p, (flags & MK_CONTROL) != 0),
+                hit.HitResizeCorner(p, window.GetModifier().GetZoom())};
+    RunPressRules(window, PressPlace::kComponent, press);
 }
 
-void CSchematicWnd::PressOnEmptySpace(POINT point, UINT flags) {
+void PressOnEmptySpace(CSchematicWnd& window, POINT point, UINT flags) {
     Press press{point, flags};
-    RunPressRules(*this, PressPlace::kEmptySpace, press);
+    RunPressRules(window, PressPlace::kEmptySpace, press);
 }

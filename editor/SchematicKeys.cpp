@@ -95,9 +95,9 @@ HWND HostWindowOf(const CWnd& window) {
 
 }  // namespace
 
-CSchematicWnd* CSchematicWnd::GetActiveSchematicWindow() { return ActiveSchematicWindow; }
+CSchematicWnd* SchematicKeys::GetActiveSchematicWindow() { return ActiveSchematicWindow; }
 
-void CSchematicWnd::ForgetActiveSchematicWindow(const CSchematicWnd* window) {
+void SchematicKeys::ForgetActiveSchematicWindow(const CSchematicWnd* window) {
     if (ActiveSchematicWindow == window) ActiveSchematicWindow = nullptr;
 }
 
@@ -138,15 +138,23 @@ std::vector<InstHandle> SchematicEditingModel::CollectDistinctComponents(std::ve
 
 // --- Focus
 
+void SchematicKeys::SendFocusBack(CWnd* oldWindow) {
+    if (!m_focusReturnWindow) m_focusReturnWindow = oldWindow ? oldWindow->m_hWnd : HostWindowOf(m_window);
+    if (m_focusReturnWindow) {
+        m_window.refreshPending = true;
+        ::SetFocus(m_focusReturnWindow);
+    }
+}
+
+void SchematicKeys::ReturnFocus() const {
+    if (m_focusReturnWindow) ::SetFocus(m_focusReturnWindow);
+}
+
 void CSchematicWnd::OnSetFocus(CWnd* oldWindow) {
     if (IsPluginRunMode()) {
         // Our focus handling knows only its own windows; when the focus came from the host, the
         // host's window we live in is where it goes back.
-        if (!m_focusReturnWindow) m_focusReturnWindow = oldWindow ? oldWindow->m_hWnd : HostWindowOf(*this);
-        if (m_focusReturnWindow) {
-            refreshPending = true;
-            ::SetFocus(m_focusReturnWindow);
-        }
+        m_keys.SendFocusBack(oldWindow);
     }
     if (ActiveSchematicWindow != this) {
         if (IsEditingEnvironment() && ActiveSchematicWindow && ActiveSchematicWindow->m_timers.IsRunning(WindowTimers::kCodeCheck))
@@ -208,7 +216,7 @@ void CSchematicWnd::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
             const bool modifiers = IsDown(VK_SHIFT) || IsDown(VK_CONTROL) || IsDown(VK_MENU);
             if (!modifiers && !m_modifier->IsPcKeyboardMidiActive()) {
                 const std::int16_t type = GetTypeIdForShortcutKey(key & 0xff);
-                if (type > 0 && InsertShortcutComponent(type)) return;
+                if (type > 0 && m_keys.InsertShortcutComponent(type)) return;
             }
             if (m_keys.Run(key)) return;
         }
@@ -259,8 +267,8 @@ void RedrawAll(CSchematicWnd& window) {
 
 // Each row's answer: true ends the key's handling.
 constexpr KeyRow kKeyTable[] = {
-    {VK_TAB, VK_TAB, Held::kShift, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.FocusPrevByKey(), false; }},
-    {VK_TAB, VK_TAB, Held::kAny, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.FocusNextByKey(), false; }},
+    {VK_TAB, VK_TAB, Held::kShift, [](SchematicKeys& k, CSchematicWnd&, UINT) { return k.FocusPrevByKey(), false; }},
+    {VK_TAB, VK_TAB, Held::kAny, [](SchematicKeys& k, CSchematicWnd&, UINT) { return k.FocusNextByKey(), false; }},
     {VK_RETURN, VK_RETURN, Held::kAny,
      [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.GetModifier().TogglePcKeyboardMidi(), RedrawAll(w), false; }},
     {VK_ESCAPE, VK_ESCAPE, Held::kShift, [](SchematicKeys&, CSchematicWnd& w, UINT) { return RedrawAll(w), false; }},
@@ -270,9 +278,9 @@ constexpr KeyRow kKeyTable[] = {
          return false;
      }},
     {VK_PRIOR, VK_PRIOR, Held::kAny,
-     [](SchematicKeys&, CSchematicWnd& w, UINT) { return PgUpLeaves() ? (void)w.GoUpOneModule() : w.EnterOrStepForward(), false; }},
+     [](SchematicKeys& k, CSchematicWnd& w, UINT) { return PgUpLeaves() ? (void)w.GoUpOneModule() : k.EnterOrStepForward(), false; }},
     {VK_NEXT, VK_NEXT, Held::kAny,
-     [](SchematicKeys&, CSchematicWnd& w, UINT) { return PgUpLeaves() ? w.EnterOrStepForward() : (void)w.GoUpOneModule(), false; }},
+     [](SchematicKeys& k, CSchematicWnd& w, UINT) { return PgUpLeaves() ? k.EnterOrStepForward() : (void)w.GoUpOneModule(), false; }},
     {VK_HOME, VK_HOME, Held::kAny, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.ResetViewByKey(), false; }},
     {VK_LEFT, VK_DOWN, Held::kAny, [](SchematicKeys& k, CSchematicWnd&, UINT key) { return k.Nudge(key); }},
     {VK_DELETE, VK_DELETE, Held::kAny, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.DeleteSelection(), false; }},
@@ -280,13 +288,13 @@ constexpr KeyRow kKeyTable[] = {
     {VK_OEM_PLUS, VK_OEM_PLUS, Held::kAny, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.ZoomInByKey(), false; }},
     {VK_SUBTRACT, VK_SUBTRACT, Held::kAny, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.ZoomOutByKey(), false; }},
     {VK_OEM_MINUS, VK_OEM_MINUS, Held::kAny, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.ZoomOutByKey(), false; }},
-    {'C', 'D', Held::kShift, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.CopySelectionPicture(), false; }},
-    {'F', 'F', Held::kShift, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.CopySelectionPicture(), false; }},
-    {'X', 'X', Held::kShift, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.CopySelectionPicture(), false; }},
+    {'C', 'D', Held::kShift, [](SchematicKeys& k, CSchematicWnd&, UINT) { return k.CopySelectionPicture(), false; }},
+    {'F', 'F', Held::kShift, [](SchematicKeys& k, CSchematicWnd&, UINT) { return k.CopySelectionPicture(), false; }},
+    {'X', 'X', Held::kShift, [](SchematicKeys& k, CSchematicWnd&, UINT) { return k.CopySelectionPicture(), false; }},
     {'X', 'X', Held::kAny, [](SchematicKeys& k, CSchematicWnd&, UINT) { return k.TogglePanelOverlay(), false; }},
     {'S', 'S', Held::kCtrlShift, [](SchematicKeys& k, CSchematicWnd&, UINT) { return k.AskToClearSync(), false; }},
     {'T', 'T', Held::kCtrlShiftAlt, [](SchematicKeys& k, CSchematicWnd&, UINT) { return k.RunTriggerLimitDialog(), true; }},
-    {'T', 'T', Held::kCtrlShift, [](SchematicKeys&, CSchematicWnd& w, UINT) { return w.ToggleSelectionToolboxItems(), false; }},
+    {'T', 'T', Held::kCtrlShift, [](SchematicKeys& k, CSchematicWnd&, UINT) { return k.ToggleSelectionToolboxItems(), false; }},
     {'1', '9', Held::kAny,
      [](SchematicKeys&, CSchematicWnd& w, UINT key) {
          if (!w.GetModifier().IsPcKeyboardMidiActive()) w.GetModifier().GoToNavItem(int(key - '1'));
@@ -340,9 +348,9 @@ bool SchematicKeys::Nudge(UINT key) {
     const InstHandle panelModule(panel ? panel->GetModule() : nullptr);
     if (!panelModule.IsEmpty() && modifier.IsSelected(panelModule) && panelModule.IsEnterableModule() && !panelModule.IsPanelEditModeOff() &&
         !panel->GetSelectedItems().empty()) {
-        m_window.NudgePanelItems(key);
+        NudgePanelItems(key);
     } else if (!modifier.GetSelection().empty()) {
-        m_window.NudgeSelection(key);
+        NudgeSelection(key);
     } else {
         m_window.Default();
         return true;
@@ -352,35 +360,35 @@ bool SchematicKeys::Nudge(UINT key) {
 
 // --- The key commands
 
-bool CSchematicWnd::InsertShortcutComponent(std::int16_t typeId) {
-    if (!m_modifier->CanPlace(typeId)) return false;
-    const float z = m_modifier->GetZoom();
-    const std::vector<InstHandle>& selection = m_modifier->GetSelection();
+bool SchematicKeys::InsertShortcutComponent(std::int16_t typeId) {
+    if (!m_window.m_modifier->CanPlace(typeId)) return false;
+    const float z = m_window.m_modifier->GetZoom();
+    const std::vector<InstHandle>& selection = m_window.m_modifier->GetSelection();
     PointF p;
     if (selection.size() == 1) {
         const RectF body = selection.front().GetBodyRectScaled(z);
         const float dx = typeId == 1 ? 2 * z : (typeId == 138 || typeId == 402) ? 0 : z;
         p = PointF(body.X + dx, body.GetBottom() + z);
     } else {
-        p = SchematicPointOf(m_pointer.currentPoint);
+        p = m_window.SchematicPointOf(m_window.m_pointer.currentPoint);
     }
-    const InstHandle made = m_insertion.InsertComponentAt(p, typeId);
+    const InstHandle made = m_window.m_insertion.InsertComponentAt(p, typeId);
     if (made.IsEmpty()) return false;
-    m_insertion.RecordInsertedItems({made});
+    m_window.m_insertion.RecordInsertedItems({made});
     return true;
 }
 
-void CSchematicWnd::NudgeSelection(UINT key) {
-    m_painting.Flags().noDirectRedraw = true;
-    const float z = m_modifier->GetZoom();
+void SchematicKeys::NudgeSelection(UINT key) {
+    m_window.m_painting.Flags().noDirectRedraw = true;
+    const float z = m_window.m_modifier->GetZoom();
     float dx = key == VK_LEFT ? -z : key == VK_RIGHT ? z : 0;
     float dy = key == VK_UP ? -z : key == VK_DOWN ? z : 0;
-    const RectF b = m_modifier->GetSelectedComponentsBounds(true, false, false);
-    const RectF w = m_modifier->SchematicToWindow(b);
+    const RectF b = m_window.m_modifier->GetSelectedComponentsBounds(true, false, false);
+    const RectF w = m_window.m_modifier->SchematicToWindow(b);
     RECT client{};
-    CWnd::GetClientRect(&client);
+    m_window.GetClientRect(&client);
     const float extent = CSchematicModifier::kSchematicExtent * z;
-    const PointF scroll = m_modifier->GetScrollOffset();
+    const PointF scroll = m_window.m_modifier->GetScrollOffset();
     const float step = kNudgeScrollUnits * z;
     PointF next = scroll;
     const auto axis = [&](float bStart, float bSize, float wStart, float wSize, float clientEnd, float s, float& n, float& d) {
@@ -393,24 +401,24 @@ void CSchematicWnd::NudgeSelection(UINT key) {
     axis(b.Y, b.Height, w.Y, w.Height, float(client.bottom), scroll.Y, next.Y, dy);
     const bool scrolled = next.X != scroll.X || next.Y != scroll.Y;
     if (scrolled) {
-        m_pointer.pressPoint.x -= LONG(std::lround(next.X - scroll.X));
-        m_pointer.pressPoint.y -= LONG(std::lround(next.Y - scroll.Y));
-        m_modifier->SetScrollOffset(next);
+        m_window.m_pointer.pressPoint.x -= LONG(std::lround(next.X - scroll.X));
+        m_window.m_pointer.pressPoint.y -= LONG(std::lround(next.Y - scroll.Y));
+        m_window.m_modifier->SetScrollOffset(next);
     }
-    if (dx != 0 || dy != 0) PerformAction(GetActionFactory().OffsetSelected(m_modifier.get(), dx, dy));
+    if (dx != 0 || dy != 0) m_window.PerformAction(m_window.GetActionFactory().OffsetSelected(m_window.m_modifier.get(), dx, dy));
     if (scrolled || dx != 0 || dy != 0) {
-        m_modifier->RefreshNavStrip(true);
-        RedrawNow();
+        m_window.m_modifier->RefreshNavStrip(true);
+        m_window.RedrawNow();
     }
-    m_painting.Flags().noDirectRedraw = false;
+    m_window.m_painting.Flags().noDirectRedraw = false;
 }
 
-void CSchematicWnd::NudgePanelItems(UINT key) {
-    IGuiSelectionView* panel = m_modifier->GetGuiSelectionView();
+void SchematicKeys::NudgePanelItems(UINT key) {
+    IGuiSelectionView* panel = m_window.m_modifier->GetGuiSelectionView();
     if (!panel) return;
-    m_painting.Flags().suppress = true;
-    m_hover.GetToolTip().Hide();
-    const float z = m_modifier->GetZoom();
+    m_window.m_painting.Flags().suppress = true;
+    m_window.m_hover.GetToolTip().Hide();
+    const float z = m_window.m_modifier->GetZoom();
     const bool ctrl = IsDown(VK_CONTROL);
     const float s = ctrl ? z / 8 : z;
     const bool snap = IsDown(VK_SHIFT) && !ctrl;
@@ -424,50 +432,50 @@ void CSchematicWnd::NudgePanelItems(UINT key) {
         default: return;
     }
     if (dx == 0 && dy == 0) return;
-    const PointF scroll = m_modifier->GetScrollOffset();
+    const PointF scroll = m_window.m_modifier->GetScrollOffset();
     const RectF before = panel->GetClippedBounds(scroll, z);
-    PerformAction(GetActionFactory().OffsetGuiSelection(m_modifier.get(), panel->GetSelectedItems(), PointF(dx, dy)));
+    m_window.PerformAction(m_window.GetActionFactory().OffsetGuiSelection(m_window.m_modifier.get(), panel->GetSelectedItems(), PointF(dx, dy)));
     const RectF after = panel->GetClippedBounds(scroll, z);
     const float x0 = std::min(before.X, after.X), y0 = std::min(before.Y, after.Y);
     const float x1 = std::max(before.GetRight(), after.GetRight()), y1 = std::max(before.GetBottom(), after.GetBottom());
     const RECT area{LONG(std::lround(x0)), LONG(std::lround(y0)), LONG(std::lround(x1)), LONG(std::lround(y1))};
-    if (CInst* module = panel->GetModule()) RedrawComponentRect(module, area);
-    m_modifier->RefreshNavStrip(true);
+    if (CInst* module = panel->GetModule()) m_window.RedrawComponentRect(module, area);
+    m_window.m_modifier->RefreshNavStrip(true);
 }
 
-void CSchematicWnd::FocusNextByKey() {
+void SchematicKeys::FocusNextByKey() {
     if (!IsEditingEnvironment()) return;
-    const std::vector<InstHandle>& selection = m_modifier->GetSelection();
-    if (m_modifier->IsWirelessCycleActive()) {
-        m_modifier->NextWirelessPartner(InstHandle(nullptr));
-        RedrawNow();
+    const std::vector<InstHandle>& selection = m_window.m_modifier->GetSelection();
+    if (m_window.m_modifier->IsWirelessCycleActive()) {
+        m_window.m_modifier->NextWirelessPartner(InstHandle(nullptr));
+        m_window.RedrawNow();
     } else if (selection.size() == 1 && selection.front().IsWireless()) {
-        m_modifier->NextWirelessPartner(selection.front());
-        RedrawNow();
+        m_window.m_modifier->NextWirelessPartner(selection.front());
+        m_window.RedrawNow();
     } else {
-        m_modifier->FocusNext(InstHandle(nullptr));
+        m_window.m_modifier->FocusNext(InstHandle(nullptr));
     }
 }
 
-void CSchematicWnd::FocusPrevByKey() {
+void SchematicKeys::FocusPrevByKey() {
     if (!IsEditingEnvironment()) return;
-    const std::vector<InstHandle>& selection = m_modifier->GetSelection();
-    if (m_modifier->IsWirelessCycleActive()) {
-        m_modifier->PrevWirelessPartner(InstHandle(nullptr));
-        RedrawNow();
+    const std::vector<InstHandle>& selection = m_window.m_modifier->GetSelection();
+    if (m_window.m_modifier->IsWirelessCycleActive()) {
+        m_window.m_modifier->PrevWirelessPartner(InstHandle(nullptr));
+        m_window.RedrawNow();
     } else if (selection.size() == 1 && selection.front().IsWireless()) {
-        m_modifier->PrevWirelessPartner(selection.front());
-        RedrawNow();
+        m_window.m_modifier->PrevWirelessPartner(selection.front());
+        m_window.RedrawNow();
     } else {
-        m_modifier->FocusPrev(InstHandle(nullptr));
+        m_window.m_modifier->FocusPrev(InstHandle(nullptr));
     }
 }
 
-bool CSchematicWnd::MoveIntoSelectedModule() {
-    const std::vector<InstHandle> selection = m_modifier->GetSelection();
-    if (selection.size() != 1 || !m_modifier->EnterModule(selection.front())) return false;
-    RedrawNow();
-    RepaintToolbox();
+bool SchematicKeys::MoveIntoSelectedModule() {
+    const std::vector<InstHandle> selection = m_window.m_modifier->GetSelection();
+    if (selection.size() != 1 || !m_window.m_modifier->EnterModule(selection.front())) return false;
+    m_window.RedrawNow();
+    m_window.RepaintToolbox();
     return true;
 }
 
@@ -479,11 +487,11 @@ void CSchematicWnd::DeleteSelection() {
     RepaintToolbox();
 }
 
-void CSchematicWnd::EnterOrStepForward() {
+void SchematicKeys::EnterOrStepForward() {
     if (MoveIntoSelectedModule()) return;
-    if (m_modifier->GoToNextNavItem()) {
-        RedrawNow();
-        RepaintToolbox();
+    if (m_window.m_modifier->GoToNextNavItem()) {
+        m_window.RedrawNow();
+        m_window.RepaintToolbox();
     }
 }
 
@@ -508,33 +516,33 @@ void CSchematicWnd::ZoomOutByKey() {
     RedispatchMouseMove();
 }
 
-void CSchematicWnd::ToggleSelectionToolboxItems() {
-    CSynth* synth = m_modifier->GetSynth();
+void SchematicKeys::ToggleSelectionToolboxItems() {
+    CSynth* synth = m_window.m_modifier->GetSynth();
     if (!synth) return;
     CSynthRuntime& runtime = synth->GetRuntime();
     bool toggle = true;
-    if (!m_modifier->GetSelection().empty()) {
+    if (!m_window.m_modifier->GetSelection().empty()) {
         const std::vector<CInst*> old = LiveToolboxComponents(*synth);
-        const std::vector<InstHandle> kinds = m_modifier->CollectDistinctComponents(m_modifier->GetSelection());
+        const std::vector<InstHandle> kinds = m_window.m_modifier->CollectDistinctComponents(m_window.m_modifier->GetSelection());
         toggle = kinds.size() == old.size() && std::all_of(old.begin(), old.end(), [&](CInst* component) {
                      return std::any_of(kinds.begin(), kinds.end(),
                                         [&](const InstHandle& entry) { return SameKind(entry, InstHandle(component)); });
                  });
         if (!toggle) {
-            if (m_toolboxModel) m_toolboxModel->ShowSelectionItems(kinds);
+            if (m_window.m_toolboxModel) m_window.m_toolboxModel->ShowSelectionItems(kinds);
             runtime.m_toolboxListShown = !kinds.empty();
         }
     }
     if (toggle) {
-        if (m_toolboxModel && m_toolboxModel->IsShowingSelectionItems()) {
-            m_toolboxModel->ClearSelectionItems();
+        if (m_window.m_toolboxModel && m_window.m_toolboxModel->IsShowingSelectionItems()) {
+            m_window.m_toolboxModel->ClearSelectionItems();
             runtime.m_toolboxListShown = false;
         } else if (!LiveToolboxComponents(*synth).empty()) {
-            if (m_toolboxModel) m_toolboxModel->ShowSelectionItems(HandlesOf(runtime.m_toolboxComponents));
+            if (m_window.m_toolboxModel) m_window.m_toolboxModel->ShowSelectionItems(HandlesOf(runtime.m_toolboxComponents));
             runtime.m_toolboxListShown = true;
         }
     }
-    if (m_toolboxModel) m_toolboxModel->ResetFilter();
+    if (m_window.m_toolboxModel) m_window.m_toolboxModel->ResetFilter();
 }
 
 // --- Commands

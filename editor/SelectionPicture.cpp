@@ -11,6 +11,7 @@
 #include "core/GdiplusHelpers.h"
 #include "core/SynthSessionState.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/SchematicKeys.h"
 #include "editor/SchematicWindowEngine.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/FileUtils.h"
@@ -82,21 +83,21 @@ bool CopyToClipboard(Bitmap& picture) {
 
 }  // namespace
 
-void CSchematicWnd::CopySelectionPicture() {
-    if (m_modifier->GetSelection().empty()) return;
+void SchematicKeys::CopySelectionPicture() {
+    if (m_window.m_modifier->GetSelection().empty()) return;
     const bool withLinks = !Held(VK_CONTROL);
     const bool frame = Held('X') || Held('D');
     const bool tight = !frame && (Held('C') || Held('F'));
     if (!frame && !tight) return;
     const bool save = Held('F') || Held('D');
-    const float z = m_modifier->GetZoom();
+    const float z = m_window.m_modifier->GetZoom();
 
-    const RectF bounds = m_modifier->SchematicToWindow(frame ? m_modifier->GetSelectionBounds(withLinks)
-                                                             : m_modifier->GetSelectedComponentsBounds(withLinks, true, withLinks));
+    const RectF bounds = m_window.m_modifier->SchematicToWindow(frame ? m_window.m_modifier->GetSelectionBounds(withLinks)
+                                                             : m_window.m_modifier->GetSelectedComponentsBounds(withLinks, true, withLinks));
     if (tight) {
         // The picture is taken from the back buffer: it must show no selection marks.
-        m_keys.ClearSelection();
-        RedrawNow();
+        ClearSelection();
+        m_window.RedrawNow();
     }
     const int grow = 4 * int(z);
     const int left = Snap(int(std::lround(bounds.X)), z) - grow;
@@ -108,15 +109,15 @@ void CSchematicWnd::CopySelectionPicture() {
     {
         Graphics graphics(&picture);
         graphics.TranslateTransform(Gdiplus::REAL(-left), Gdiplus::REAL(-top));
-        const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
+        const auto lock = schematic_engine::LockRedraw(m_window.m_modifier->GetSynth());
         const RECT area{left, top, right, bottom};
-        if (m_painting.GetBackBuffer().GetBitmap()) m_painting.GetBackBuffer().Draw(&graphics, &area);
+        if (m_window.m_painting.GetBackBuffer().GetBitmap()) m_window.m_painting.GetBackBuffer().Draw(&graphics, &area);
     }
 
     // Failures are told once per picture, together.
     CString failures;
     if (save) {
-        const CString failure = SaveClipping(picture, m_modifier->GetSynth());
+        const CString failure = SaveClipping(picture, m_window.m_modifier->GetSynth());
         if (!failure.IsEmpty()) failures += "The clipping was not saved: " + failure + ".";
     }
     if (!CopyToClipboard(picture)) {

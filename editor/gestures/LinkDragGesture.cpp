@@ -238,7 +238,7 @@ void LinkDragGesture::PaintOverlay(Gdiplus::Graphics* graphics, Layer layer) {
 LPCSTR LinkDragGesture::Cursor(POINT point, CString& helpBody) const {
     (void)point, (void)helpBody;
     if (PanReady()) return ProgramCursor(5006);
-    const CSchematicWnd& window = Window();
+    CSchematicWnd& window = Window();
     if (!m_endValid) return ProgramCursor(5009);
     if (window.GetReadouts().IsConnectorHovered()) return ProgramCursor(window.GetReadouts().IsHoveredConnectorUsable() ? 5010 : 5009);
     return ProgramCursor(m_previewShown ? 5025 : 5008);

@@ -283,7 +283,7 @@ TEST_F(ActionRecordingTest, ActionListEntriesRecordTheirActionsAndPassFocusModeO
     const int focus = IndexOfCode(13);
     ASSERT_GE(focus, 0);
     EXPECT_TRUE(window.GetRecording().RunEntry(focus));
-    EXPECT_EQ(main.commands, std::vector<WPARAM>{CSchematicWnd::kFocusModeCommand});
+    EXPECT_EQ(main.commands, std::vector<WPARAM>{ActionRecording::kFocusModeCommand});
 
     // Toggle Minimize switches between the front panel and the plain body.
     const bool panelShown = modules[2]->GetDisplayedPanel() != nullptr;

@@ -76,7 +76,7 @@ protected:
         window.SetEditorFrame(&frame);
         auto tip = std::make_unique<RecordingToolTip>();
         toolTip = tip.get();
-        window.SetToolTip(std::move(tip));
+        window.GetHoverFeedback().SetToolTip(std::move(tip));
     }
     void TearDown() override {
         window.SetEditorFrame(nullptr);

@@ -52,8 +52,8 @@ TEST(PluginKeyFocusX11Test, AClickGivesTheFocusBackToTheHostAndAKeyStillReachesT
         qm::test::X11WindowRig::Settle();
         const std::string id = rig.HostIdText();
         ASSERT_EQ(qm::test::RunXdotool({"mousemove", "--sync", "--window", id, "40", "40", "click", "1"}), 0);
-        ASSERT_TRUE(qm::test::X11WindowRig::PumpUntil([&] { return window.GetFocusReturnWindow() != nullptr; }));
-        EXPECT_EQ(window.GetFocusReturnWindow(), rig.Host().Id());
+        ASSERT_TRUE(qm::test::X11WindowRig::PumpUntil([&] { return window.GetKeys().GetFocusReturnWindow() != nullptr; }));
+        EXPECT_EQ(window.GetKeys().GetFocusReturnWindow(), rig.Host().Id());
         const char* display = std::getenv("DISPLAY");
         ASSERT_TRUE(qm::test::X11WindowRig::PumpUntil(
             [&] { return InputFocusOf(display) == Window(reinterpret_cast<std::uintptr_t>(rig.Host().Id())); }));

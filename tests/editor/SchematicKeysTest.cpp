@@ -254,10 +254,10 @@ TEST_F(SchematicKeysTest, InThePluginKeysReachTheComponentsAndNoEditorCommandRun
 TEST_F(SchematicKeysTest, ThePluginHandsTheFocusStraightBackToTheHostsWindow) {
     ScopedRunMode plugin{2};
     window.SetFocus();
-    EXPECT_EQ(window.GetFocusReturnWindow(), host);
+    EXPECT_EQ(window.GetKeys().GetFocusReturnWindow(), host);
     EXPECT_EQ(screen.GetForeignFocus(), host);
     EXPECT_NE(::GetFocus(), window.m_hWnd);
-    EXPECT_EQ(CSchematicWnd::GetActiveSchematicWindow(), &window);
+    EXPECT_EQ(SchematicKeys::GetActiveSchematicWindow(), &window);
 }
 
 TEST_F(SchematicKeysTest, CtrlShiftTShowsTheSelectionsKindsThenTakesThemAwayAndBringsThemBack) {
@@ -301,7 +301,7 @@ TEST_F(SchematicKeysTest, ShiftArrowsSnapPanelItemsToTheGridAndPlainArrowsStepAU
         recorded.clear();
         panel.bounds = RectF(c.left, 2, 5, 5);
         Hold(VK_SHIFT, c.shift);
-        window.NudgePanelItems(c.key);
+        window.GetKeys().NudgePanelItems(c.key);
         Hold(VK_SHIFT, false);
         ASSERT_EQ(recorded.size(), 1u);
         EXPECT_EQ(recorded[0].name, "OffsetGuiSelection");
