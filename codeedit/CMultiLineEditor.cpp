@@ -311,6 +311,13 @@ private:
 
 }  // namespace
 
+CWnd* CMultiLineEditor::BackFromDialog() {
+    CWnd* window = GetWindow();
+    // The focus the dialog took comes back, as a closed dialog hands it to the window it came from.
+    if (window && CWnd::GetFocus() != window->GetSafeHwnd()) window->SetFocus();
+    return GetWindow();
+}
+
 void CMultiLineEditor::OnEditFind() {
     CWnd* window = GetWindow();
     if (!window) return;
@@ -325,7 +332,7 @@ void CMultiLineEditor::OnEditFind() {
         RaisedFlag open(m_modalDialogOpen);
         button = GetDialogService().RunForm(window->GetSafeHwnd(), form);
     }
-    if (button != 0) return;
+    if (!(window = BackFromDialog()) || button != 0) return;
     m_findText = form.FindField("find")->text;
     m_matchCase = form.FindField("matchcase")->checked;
     m_searchUp = form.FindField("up")->checked;
@@ -353,7 +360,7 @@ void CMultiLineEditor::OnEditReplace() {
         RaisedFlag open(m_modalDialogOpen);
         button = GetDialogService().RunForm(window->GetSafeHwnd(), form);
     }
-    if (button < 0 || button > 2) return;
+    if (!(window = BackFromDialog()) || button < 0 || button > 2) return;
     m_findText = form.FindField("find")->text;
     m_replaceText = form.FindField("replace")->text;
     m_matchCase = form.FindField("matchcase")->checked;
@@ -373,7 +380,7 @@ void CMultiLineEditor::OnEditGoTo() {
         answered = GetDialogService().PromptText(window->GetSafeHwnd(), "Go To Line",
                                                  ("Line number (1 - " + std::to_string(GetLineCount()) + "):").c_str(), text);
     }
-    if (!answered) return;
+    if (!(window = BackFromDialog()) || !answered) return;
     char* end = nullptr;
     const long line = std::strtol(text.GetString(), &end, 10);
     // Only a whole number is a line.

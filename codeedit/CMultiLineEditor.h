@@ -149,6 +149,8 @@ public:
     void OnWindowDestroyed();
 
 private:
+    // The window after one of its dialogs, the focus back in it; null when it went meanwhile.
+    CWnd* BackFromDialog();
     // After an edit through the kit: the owner is told.
     void TakeBufferEdit(bool invalidate);
 

@@ -481,12 +481,12 @@ TEST_F(MultiLineEditing, FindReplaceAndGoToRunThroughTheDialogsWithoutEndingTheE
     qm::test::ReleaseKey(VK_CONTROL);
     EXPECT_TRUE(dialogs.flagSeen);
     EXPECT_FALSE(editor.IsModalDialogOpen());
+    EXPECT_EQ(CWnd::GetFocus(), editor.GetWindow()->GetSafeHwnd()) << "the focus came back from the dialog";
     EXPECT_EQ(editor.GetSelectedText(), "sec");
     EXPECT_TRUE(records.empty());
     ASSERT_TRUE(editor.HasWindow());
 
     // Upwards from the end, and F3 goes on the same way.
-    editor.GetWindow()->SetFocus();
     editor.MoveCaret(CCrystalEditView::Move::TextEnd, false);
     dialogs.ScriptForm({{"find", "s"}, {"up", "", true}}, "Find Next");
     qm::test::HoldKey(VK_CONTROL);
@@ -494,13 +494,11 @@ TEST_F(MultiLineEditing, FindReplaceAndGoToRunThroughTheDialogsWithoutEndingTheE
     qm::test::ReleaseKey(VK_CONTROL);
     EXPECT_EQ(editor.GetSelectionStart().y, 1);
     EXPECT_EQ(editor.GetSelectionStart().x, 0);
-    editor.GetWindow()->SetFocus();
     qm::test::PressKey(VK_F3);
     EXPECT_EQ(editor.GetSelectionStart().y, 0);
     EXPECT_EQ(editor.GetSelectionStart().x, 3);
     EXPECT_TRUE(records.empty());
 
-    editor.GetWindow()->SetFocus();
     dialogs.ScriptForm({{"find", "s"}, {"replace", "S"}, {"matchcase", "", true}}, "Replace All");
     qm::test::HoldKey(VK_CONTROL);
     qm::test::PressKey('H', 0x08);
@@ -508,7 +506,6 @@ TEST_F(MultiLineEditing, FindReplaceAndGoToRunThroughTheDialogsWithoutEndingTheE
     EXPECT_EQ(Box().GetState().text, "firSt\r\nSecond");
     EXPECT_TRUE(records.empty());
 
-    editor.GetWindow()->SetFocus();
     dialogs.ScriptText("2");
     qm::test::HoldKey(VK_CONTROL);
     qm::test::PressKey('G', 0x07);
@@ -518,7 +515,6 @@ TEST_F(MultiLineEditing, FindReplaceAndGoToRunThroughTheDialogsWithoutEndingTheE
     EXPECT_TRUE(records.empty());
 
     // Anywhere else the edit ends.
-    editor.GetWindow()->SetFocus();
     schematic.SetFocus();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].after.text, "firSt\r\nSecond");
