@@ -19,3 +19,4 @@ std::span<const ComponentClassFactory> FileClasses();        // components/files
 std::span<const ComponentClassFactory> SystemClasses();      // components/io/system/
 std::span<const ComponentClassFactory> NetworkClasses();     // components/io/network/
 std::span<const ComponentClassFactory> AudioClasses();       // components/io/audio/
+std::span<const ComponentClassFactory> DeviceClasses();      // components/io/devices/

@@ -24,7 +24,8 @@ void AssembleEngine() {
     std::call_once(assembled, [] {
         for (auto table : {ModuleClasses(), MidiClasses(), FrontPanelClasses(), StreamClasses(), PresetClasses(),
                            HostInfoClasses(), GenericClasses(), RubyClasses(), ValueClasses(),
-                           LogicClasses(), FileClasses(), SystemClasses(), NetworkClasses(), AudioClasses()})
+                           LogicClasses(), FileClasses(), SystemClasses(), NetworkClasses(), AudioClasses(),
+                           DeviceClasses()})
             AddComponentClassTable(table);
         InstallStandaloneAudio(MakeStreamStandaloneAudio);
         InstallFamilyServices({ModuleEnvironmentServices(), RubyBridge(), PropertiesLinkPanel});

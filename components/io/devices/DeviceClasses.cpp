@@ -1,0 +1,19 @@
+#include "catalogue/FamilyClassTables.h"
+#include "components/io/devices/CInstHID.h"
+#include "components/io/devices/CInstIOComponentTickerBase.h"
+#include "core/MakeComponent.h"
+
+namespace {
+
+// Polled device components. The three data acquisition boards are the polled base alone, with
+// texts of their own.
+constexpr ComponentClassFactory kClasses[] = {
+    {"CInstMCDAQ1208FS", &MakeComponent<CInstIOComponentTickerBase>, 23071, 29480},
+    {"CInstMCDAQ1608FS", &MakeComponent<CInstIOComponentTickerBase>, 23168, 29481},
+    {"CInstMCDAQUSBTEMP", &MakeComponent<CInstIOComponentTickerBase>, 23229, 29482},
+    {"CInstHID", &MakeComponent<CInstHID>, 22435, 29483},
+};
+
+}  // namespace
+
+std::span<const ComponentClassFactory> DeviceClasses() { return kClasses; }
