@@ -1,4 +1,3 @@
-#include "catalogue/CInstDeprecated.h"
 #include "catalogue/ComponentTypeRegistry.h"
 #include "catalogue/PlaceholderComponents.h"
 #include "core/MakeComponent.h"
@@ -10,7 +9,6 @@ namespace {
 // A class joins its family's table when it is written; its ids are in the id -> class list
 // already. The numbers are the string resources of its caption and description.
 constexpr ComponentClassFactory kCatalogueClasses[] = {
-    {"CInstDeprecated", &MakeComponent<CInstDeprecated>, 0, 0},
     {"CInstGaussianBlur", &MakeComponent<CInstGaussianBlur>, 22169, 22168},
     {"CInstHaarFace", &MakeComponent<CInstHaarFace>, 22403, 22402},
     {"CInstCamShift", &MakeComponent<CInstCamShift>, 20630, 20629},

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/CConnectorBase.h"
 #include "core/CInst.h"
 #include "core/ConnectorTypeIds.h"
 #include "catalogue/ComponentCreation.h"
@@ -10,6 +11,7 @@
 #include "modules/CInstAllOut.h"
 #include "modules/CInstCustom.h"
 #include "modules/PropertyPanelParts.h"
+#include "modules/RetiredTypes.h"
 
 namespace {
 
@@ -225,6 +227,44 @@ void BuildDezipInnerModule(CInstCustom& module) {
     module.ArrangeConnectors();
 }
 
+// --- The replacements of retired types (modules/RetiredTypes.h): a full one is its component
+// behind ports in the component's own connector order; a stand-in holds at most the component that
+// reads the old record or is triggered after a load, and grows its ports when it is linked.
+constexpr std::int16_t kInputPortTypeId = 138;
+constexpr std::int16_t kOutputPortTypeId = 139;
+constexpr WORD kInputPortX = 2;
+constexpr WORD kInnerX = 20;
+constexpr WORD kOutputPortX = 40;
+
+WORD RetiredPortY(std::size_t index) { return static_cast<WORD>(2 * index + 3); }
+
+void BuildRetiredReplacement(CInstCustom& module, UINT resource) {
+    const std::int16_t typeId = ReplacementComponent(resource);
+    if (typeId == 0) return;
+    CSynth* synth = module.GetSynth();
+    CModuleContents& contents = module.GetContents();
+    CInst* inner = contents.AddComponent(CreateComponent(typeId, synth, &module, kInnerX, 3));
+    if (ReplacementKindOf(resource) != ReplacementKind::Full) return;
+    for (std::size_t i = 0; i < inner->GetInputCount(); ++i) {
+        CInst* port = contents.AddComponent(CreateModuleInputPort(kInputPortTypeId, synth, &module, kInputPortX,
+                                                                  static_cast<std::int16_t>(RetiredPortY(i))));
+        port->SetOutputType(0, inner->GetInputForLink(static_cast<std::int16_t>(i))->GetType());
+        module.LinkPins(port, inner, 0, static_cast<int>(i));
+    }
+    for (std::size_t i = 0; i < inner->GetOutputCount(); ++i) {
+        CInst* port = contents.AddComponent(CreateModuleOutputPort(kOutputPortTypeId, synth, &module, kOutputPortX,
+                                                                   static_cast<std::int16_t>(RetiredPortY(i))));
+        port->SetInputType(0, inner->GetOutputForLink(static_cast<std::int16_t>(i))->GetType());
+        module.LinkPins(inner, port, static_cast<int>(i), 0);
+    }
+    module.ArrangeConnectors();
+}
+
+template <UINT Resource>
+void BuildRetired(CInstCustom& module) {
+    BuildRetiredReplacement(module, Resource);
+}
+
 // The roles: 4000 to 4009 are property panels (4005 is the inside of the dezip stream primitive);
 // 4500 to 4582 rebuild retired component types.
 constexpr BuiltInModule kBuiltInModules[] = {
@@ -238,89 +278,89 @@ constexpr BuiltInModule kBuiltInModules[] = {
     {4007, "pencontrol", &BuildPenControlPanel, ""},
     {4008, "stringformatcontrol", &BuildStringFormatControlPanel, ""},
     {4009, "bitmapcontrol", &BuildBitmapControlPanel, ""},
-    {4500, "Dummy", nullptr, "waits for the components that replace the retired type"},
-    {4501, "ADSR", nullptr, "waits for the components that replace the retired type"},
-    {4502, "Slider - Horizontal", nullptr, "waits for the components that replace the retired type"},
-    {4503, "Server", nullptr, "waits for the components that replace the retired type"},
-    {4504, "Client", nullptr, "waits for the components that replace the retired type"},
-    {4505, "Int Add", nullptr, "waits for the components that replace the retired type"},
-    {4506, "To PolyInt", nullptr, "waits for the components that replace the retired type"},
-    {4507, "Float Array to Poly", nullptr, "waits for the components that replace the retired type"},
-    {4508, "Int to Float", nullptr, "waits for the components that replace the retired type"},
-    {4509, "Float to Int", nullptr, "waits for the components that replace the retired type"},
-    {4510, "Read Int", nullptr, "waits for the components that replace the retired type"},
-    {4511, "Read Nibbles", nullptr, "waits for the components that replace the retired type"},
-    {4512, "Write Byte", nullptr, "waits for the components that replace the retired type"},
-    {4513, "Is Playing", nullptr, "waits for the components that replace the retired type"},
-    {4514, "MonoToGraph", nullptr, "waits for the components that replace the retired type"},
-    {4515, "ADSR", nullptr, "waits for the components that replace the retired type"},
-    {4516, "ADSR", nullptr, "waits for the components that replace the retired type"},
-    {4517, "MIDI to Poly", nullptr, "waits for the components that replace the retired type"},
-    {4518, "RampLFO", nullptr, "waits for the components that replace the retired type"},
-    {4519, "SineLFO", nullptr, "waits for the components that replace the retired type"},
-    {4520, "TimeInfo", nullptr, "waits for the components that replace the retired type"},
-    {4521, "Down", nullptr, "waits for the components that replace the retired type"},
-    {4522, "DCounter", nullptr, "waits for the components that replace the retired type"},
-    {4523, "Biquad", nullptr, "waits for the components that replace the retired type"},
-    {4524, "Clock", nullptr, "waits for the components that replace the retired type"},
-    {4525, "PSection", nullptr, "waits for the components that replace the retired type"},
-    {4526, "TextFile", nullptr, "waits for the components that replace the retired type"},
-    {4527, "WFile", nullptr, "waits for the components that replace the retired type"},
-    {4528, "GtoF", nullptr, "waits for the components that replace the retired type"},
-    {4529, "Envelope", nullptr, "waits for the components that replace the retired type"},
-    {4530, "MsgLog", nullptr, "waits for the components that replace the retired type"},
-    {4531, "ARGBtoBitmap", nullptr, "waits for the components that replace the retired type"},
-    {4532, "BmpToARGB", nullptr, "waits for the components that replace the retired type"},
-    {4533, "Dbg", nullptr, "waits for the components that replace the retired type"},
-    {4534, "Debug", nullptr, "waits for the components that replace the retired type"},
-    {4535, "Graph", nullptr, "waits for the components that replace the retired type"},
-    {4536, "1st Channel", nullptr, "waits for the components that replace the retired type"},
-    {4537, "Dead Primitive", nullptr, "waits for the components that replace the retired type"},
-    {4538, "Table", nullptr, "waits for the components that replace the retired type"},
-    {4539, "Mem2FA", nullptr, "waits for the components that replace the retired type"},
-    {4540, "MemAddress (32Bit ONLY)", nullptr, "waits for the components that replace the retired type"},
-    {4541, "Read", nullptr, "waits for the components that replace the retired type"},
-    {4542, "Read", nullptr, "waits for the components that replace the retired type"},
-    {4543, "ReadByte", nullptr, "waits for the components that replace the retired type"},
-    {4544, "Wave Array Read", nullptr, "waits for the components that replace the retired type"},
-    {4545, "Wave Array Read", nullptr, "waits for the components that replace the retired type"},
-    {4546, "Table Read", nullptr, "waits for the components that replace the retired type"},
-    {4547, "vlcBitmap", nullptr, "waits for the components that replace the retired type"},
-    {4548, "VLC", nullptr, "waits for the components that replace the retired type"},
-    {4549, "", nullptr, "waits for the components that replace the retired type"},
-    {4550, "Crash", nullptr, "waits for the components that replace the retired type"},
-    {4551, "Block (depcrated)", nullptr, "waits for the components that replace the retired type"},
-    {4552, "Chord", nullptr, "waits for the components that replace the retired type"},
-    {4553, "FFT Display", nullptr, "waits for the components that replace the retired type"},
-    {4554, "XBox360", nullptr, "waits for the components that replace the retired type"},
-    {4555, "XBox360", nullptr, "waits for the components that replace the retired type"},
-    {4556, "GUI (deprecated)", nullptr, "waits for the components that replace the retired type"},
-    {4557, "FFT", nullptr, "waits for the components that replace the retired type"},
-    {4558, "iFFT", nullptr, "waits for the components that replace the retired type"},
-    {4559, "RealImg", nullptr, "waits for the components that replace the retired type"},
-    {4560, "MagPhase", nullptr, "waits for the components that replace the retired type"},
-    {4561, "GraphFFT", nullptr, "waits for the components that replace the retired type"},
-    {4562, "GraphLines", nullptr, "waits for the components that replace the retired type"},
-    {4563, "LynxMotion PS2", nullptr, "waits for the components that replace the retired type"},
-    {4564, "Wave Display", nullptr, "waits for the components that replace the retired type"},
-    {4565, "Log", nullptr, "waits for the components that replace the retired type"},
-    {4566, "Load", nullptr, "waits for the components that replace the retired type"},
-    {4567, "CanDo", nullptr, "waits for the components that replace the retired type"},
-    {4568, "VST", nullptr, "waits for the components that replace the retired type"},
-    {4569, "draw", nullptr, "waits for the components that replace the retired type"},
-    {4570, "Sync", nullptr, "waits for the components that replace the retired type"},
-    {4571, "Sleep", nullptr, "waits for the components that replace the retired type"},
-    {4572, "Float to Poly", nullptr, "waits for the components that replace the retired type"},
-    {4573, "Float to Trigger", nullptr, "waits for the components that replace the retired type"},
-    {4574, "FLStudio", nullptr, "waits for the components that replace the retired type"},
-    {4575, "Fruity Controller", nullptr, "waits for the components that replace the retired type"},
-    {4576, "GetPort", nullptr, "waits for the components that replace the retired type"},
-    {4577, "SetPort", nullptr, "waits for the components that replace the retired type"},
-    {4578, "FiltPort", nullptr, "waits for the components that replace the retired type"},
-    {4579, "V to P", nullptr, "waits for the components that replace the retired type"},
-    {4580, "FltArray", nullptr, "waits for the components that replace the retired type"},
-    {4581, "Array", nullptr, "waits for the components that replace the retired type"},
-    {4582, "Fonts", nullptr, "waits for the components that replace the retired type"},
+    {4500, "Dummy", &BuildRetired<4500>, ""},
+    {4501, "ADSR", &BuildRetired<4501>, ""},
+    {4502, "Slider - Horizontal", &BuildRetired<4502>, ""},
+    {4503, "Server", &BuildRetired<4503>, ""},
+    {4504, "Client", &BuildRetired<4504>, ""},
+    {4505, "Int Add", &BuildRetired<4505>, ""},
+    {4506, "To PolyInt", &BuildRetired<4506>, ""},
+    {4507, "Float Array to Poly", &BuildRetired<4507>, ""},
+    {4508, "Int to Float", &BuildRetired<4508>, ""},
+    {4509, "Float to Int", &BuildRetired<4509>, ""},
+    {4510, "Read Int", &BuildRetired<4510>, ""},
+    {4511, "Read Nibbles", &BuildRetired<4511>, ""},
+    {4512, "Write Byte", &BuildRetired<4512>, ""},
+    {4513, "Is Playing", &BuildRetired<4513>, ""},
+    {4514, "MonoToGraph", &BuildRetired<4514>, ""},
+    {4515, "ADSR", &BuildRetired<4515>, ""},
+    {4516, "ADSR", &BuildRetired<4516>, ""},
+    {4517, "MIDI to Poly", &BuildRetired<4517>, ""},
+    {4518, "RampLFO", &BuildRetired<4518>, ""},
+    {4519, "SineLFO", &BuildRetired<4519>, ""},
+    {4520, "TimeInfo", &BuildRetired<4520>, ""},
+    {4521, "Down", &BuildRetired<4521>, ""},
+    {4522, "DCounter", &BuildRetired<4522>, ""},
+    {4523, "Biquad", &BuildRetired<4523>, ""},
+    {4524, "Clock", &BuildRetired<4524>, ""},
+    {4525, "PSection", &BuildRetired<4525>, ""},
+    {4526, "TextFile", &BuildRetired<4526>, ""},
+    {4527, "WFile", &BuildRetired<4527>, ""},
+    {4528, "GtoF", &BuildRetired<4528>, ""},
+    {4529, "Envelope", &BuildRetired<4529>, ""},
+    {4530, "MsgLog", &BuildRetired<4530>, ""},
+    {4531, "ARGBtoBitmap", &BuildRetired<4531>, ""},
+    {4532, "BmpToARGB", &BuildRetired<4532>, ""},
+    {4533, "Dbg", &BuildRetired<4533>, ""},
+    {4534, "Debug", &BuildRetired<4534>, ""},
+    {4535, "Graph", &BuildRetired<4535>, ""},
+    {4536, "1st Channel", &BuildRetired<4536>, ""},
+    {4537, "Dead Primitive", &BuildRetired<4537>, ""},
+    {4538, "Table", &BuildRetired<4538>, ""},
+    {4539, "Mem2FA", &BuildRetired<4539>, ""},
+    {4540, "MemAddress (32Bit ONLY)", &BuildRetired<4540>, ""},
+    {4541, "Read", &BuildRetired<4541>, ""},
+    {4542, "Read", &BuildRetired<4542>, ""},
+    {4543, "ReadByte", &BuildRetired<4543>, ""},
+    {4544, "Wave Array Read", &BuildRetired<4544>, ""},
+    {4545, "Wave Array Read", &BuildRetired<4545>, ""},
+    {4546, "Table Read", &BuildRetired<4546>, ""},
+    {4547, "vlcBitmap", &BuildRetired<4547>, ""},
+    {4548, "VLC", &BuildRetired<4548>, ""},
+    {4549, "", &BuildRetired<4549>, ""},
+    {4550, "Crash", &BuildRetired<4550>, ""},
+    {4551, "Block (depcrated)", &BuildRetired<4551>, ""},
+    {4552, "Chord", &BuildRetired<4552>, ""},
+    {4553, "FFT Display", &BuildRetired<4553>, ""},
+    {4554, "XBox360", &BuildRetired<4554>, ""},
+    {4555, "XBox360", &BuildRetired<4555>, ""},
+    {4556, "GUI (deprecated)", &BuildRetired<4556>, ""},
+    {4557, "FFT", &BuildRetired<4557>, ""},
+    {4558, "iFFT", &BuildRetired<4558>, ""},
+    {4559, "RealImg", &BuildRetired<4559>, ""},
+    {4560, "MagPhase", &BuildRetired<4560>, ""},
+    {4561, "GraphFFT", &BuildRetired<4561>, ""},
+    {4562, "GraphLines", &BuildRetired<4562>, ""},
+    {4563, "LynxMotion PS2", &BuildRetired<4563>, ""},
+    {4564, "Wave Display", &BuildRetired<4564>, ""},
+    {4565, "Log", &BuildRetired<4565>, ""},
+    {4566, "Load", &BuildRetired<4566>, ""},
+    {4567, "CanDo", &BuildRetired<4567>, ""},
+    {4568, "VST", &BuildRetired<4568>, ""},
+    {4569, "draw", &BuildRetired<4569>, ""},
+    {4570, "Sync", &BuildRetired<4570>, ""},
+    {4571, "Sleep", &BuildRetired<4571>, ""},
+    {4572, "Float to Poly", &BuildRetired<4572>, ""},
+    {4573, "Float to Trigger", &BuildRetired<4573>, ""},
+    {4574, "FLStudio", &BuildRetired<4574>, ""},
+    {4575, "Fruity Controller", &BuildRetired<4575>, ""},
+    {4576, "GetPort", &BuildRetired<4576>, ""},
+    {4577, "SetPort", &BuildRetired<4577>, ""},
+    {4578, "FiltPort", &BuildRetired<4578>, ""},
+    {4579, "V to P", &BuildRetired<4579>, ""},
+    {4580, "FltArray", &BuildRetired<4580>, ""},
+    {4581, "Array", &BuildRetired<4581>, ""},
+    {4582, "Fonts", &BuildRetired<4582>, ""},
 };
 
 // Panels built with a stand-in where the right control does not exist yet.

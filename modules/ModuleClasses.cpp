@@ -5,6 +5,7 @@
 #include "modules/CInstAllIn.h"
 #include "modules/CInstAllOut.h"
 #include "modules/CInstCustom.h"
+#include "modules/CInstDeprecated.h"
 #include "modules/CInstExternalDll.h"
 #include "modules/CInstMHelp.h"
 #include "modules/CInstModuleGui.h"
@@ -25,7 +26,8 @@ std::unique_ptr<CInst> MakeModuleOutputPort(int typeId, CSynth* owner, CInstCust
     return CreateModuleOutputPort(typeId, owner, parent, x, y);
 }
 
-// The modules, their ports, wireless links, GUIs, help and external libraries.
+// The modules, their ports, wireless links, GUIs, help and external libraries, and the modules
+// that take the place of retired types.
 constexpr ComponentClassFactory kClasses[] = {
     {"CInstCustom", &MakeComponent<CInstCustom>, 21167, 21166},
     {"CInstAllIn", &MakeModuleInputPort, 20111, 20110},
@@ -36,6 +38,7 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstExternalDll", &MakeComponent<CInstExternalDll>, 21661, 21660},
     {"CInstModuleGui", &MakeComponent<CInstModuleGui>, 0, 0},
     {"CInstModuleGuiSupersed", &MakeComponent<CInstModuleGuiSupersed>, 0, 0},
+    {"CInstDeprecated", &MakeComponent<CInstDeprecated>, 0, 0},
 };
 
 }  // namespace

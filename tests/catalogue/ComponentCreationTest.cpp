@@ -68,27 +68,6 @@ TEST(ComponentCreationTest, LoadOfAnUnknownIdReadsOnlyTheTwoIdBytes) {
     }
 }
 
-// A retired type's own data has no known length, so its record is refused, not half-read.
-TEST(ComponentCreationTest, LoadRefusesTheRecordOfEveryRetiredType) {
-    std::vector<int> retired;
-    for (const ComponentTypeClass& line : ComponentTypeClasses()) {
-        if (std::string_view(line.className) == "CInstDeprecated") retired = ExpandTypeIdList(line.ids);
-    }
-    ASSERT_EQ(retired.size(), 91u);
-    for (int id : retired) {
-        ArchiveBytes record;
-        record.U16(static_cast<std::uint16_t>(id)).U16(40).U16(1100).ShortString("old").U8(0xAB);
-        try {
-            LoadFromBytes(record.Get(), [&](CArchive& ar) { LoadComponent(ar, 160, nullptr, nullptr); });
-            ADD_FAILURE() << id;
-        } catch (const CArchiveException& error) {
-            EXPECT_EQ(error.m_cause, CArchiveException::badSchema) << id;
-            EXPECT_EQ(std::string(error.what()),
-                      "Schematic Load: Type (" + std::to_string(id) + ") is a retired type whose record cannot be read");
-        }
-    }
-}
-
 TEST(ComponentCreationTest, LoadOfAClosedRecordPassesTheArchiveErrorOn) {
     ArchiveBytes record;
     record.U16(597).U16(40);

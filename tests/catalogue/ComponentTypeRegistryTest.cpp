@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "catalogue/CInstDeprecated.h"
+#include "modules/CInstDeprecated.h"
 #include "catalogue/ComponentCreation.h"
 #include "catalogue/PlaceholderComponents.h"
 #include "core/CSynth.h"
@@ -63,8 +63,11 @@ TEST(ComponentTypeRegistryTest, TableHoldsTheFactoriesOfClassesThatExist) {
     for (int id : {7, 1190, 45, 52}) {
         ASSERT_NE(table[static_cast<std::size_t>(id)], nullptr) << id;
         std::unique_ptr<CInst> component = table[static_cast<std::size_t>(id)](id, nullptr, nullptr, 3, 4);
-        EXPECT_NE(dynamic_cast<CInstDeprecated*>(component.get()), nullptr) << id;
-        EXPECT_EQ(component->GetTypeId(), id);
+        auto* retired = dynamic_cast<CInstDeprecated*>(component.get());
+        ASSERT_NE(retired, nullptr) << id;
+        // A module of type 1 that remembers the id it replaces.
+        EXPECT_EQ(retired->GetRetiredTypeId(), id);
+        EXPECT_EQ(component->GetTypeId(), 1);
         EXPECT_EQ(component->GetX(), 3);
         EXPECT_EQ(component->GetY(), 4);
     }

@@ -315,26 +315,6 @@ TEST_F(RecordFixture, CorruptedBodiesThrowTheirTextAndKeepNothing) {
     }
 }
 
-// The record after a retired type's cannot be found, so the whole body is refused.
-TEST_F(RecordFixture, RetiredTypeRefusesTheBodyAndKeepsNothing) {
-    constexpr std::int16_t kRetiredType = 1190;
-    ArchiveBytes bytes;
-    bytes.U8(3);
-    NodeRecord(bytes, 160, 1);
-    bytes.U16(static_cast<std::uint16_t>(kRetiredType)).U16(0).U16(0).U8(0).Bytes({0x10, 0, 0, 0});
-    NodeRecord(bytes, 160, 2);
-    bytes.U16(0);
-    try {
-        Load(contents, bytes.Get());
-        ADD_FAILURE();
-    } catch (const CArchiveException& error) {
-        EXPECT_EQ(error.m_cause, CArchiveException::badSchema);
-        EXPECT_STREQ(error.what(), "Schematic Load: Type (1190) is a retired type whose record cannot be read");
-    }
-    EXPECT_EQ(contents.GetComponentCount(), 0);
-    EXPECT_EQ(contents.GetLinkCount(), 0);
-}
-
 TEST_F(RecordFixture, LinksOfContentsWithoutModuleThrowTheirText) {
     CapturingMessageSink sink;
     CModuleContents orphan(nullptr);

@@ -44,8 +44,12 @@ TEST(BuiltInModules, GeneratorWritesTheModulesItCanAndListsTheRest) {
     ASSERT_TRUE(readme.good());
     std::stringstream text;
     text << readme.rdbuf();
+    const std::string all = text.str();
+    const auto missingAt = all.find("## Still missing");
+    ASSERT_NE(missingAt, std::string::npos);
+    const std::string missing = all.substr(missingAt, all.find("\n## ", missingAt + 1) - missingAt);
     for (const BuiltInModule& module : BuiltInModules()) {
-        const bool listed = text.str().find("| " + std::to_string(module.id) + " |") != std::string::npos;
+        const bool listed = missing.find("| " + std::to_string(module.id) + " |") != std::string::npos;
         std::ifstream written(resources.Path() + "/MODULE/" + std::to_string(module.id) + ".bin");
         EXPECT_EQ(listed, module.build == nullptr) << module.id;
         EXPECT_EQ(written.good(), module.build != nullptr) << module.id;
