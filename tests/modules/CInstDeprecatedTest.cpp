@@ -56,7 +56,7 @@ ArchiveBytes& Retired(ArchiveBytes& bytes, int typeId, std::int16_t version = 16
     return Position(bytes, version, x, y).ShortString(label);
 }
 
-[[maybe_unused]] ArchiveBytes& Link(ArchiveBytes& bytes, int from, int output, int to, int input) {
+ArchiveBytes& Link(ArchiveBytes& bytes, int from, int output, int to, int input) {
     return bytes.U8(0).U16(static_cast<std::uint16_t>(from)).U8(static_cast<std::uint8_t>(output))
         .U16(static_cast<std::uint16_t>(to)).U8(static_cast<std::uint8_t>(input)).U8(0).U8(0);
 }
@@ -230,6 +230,253 @@ TEST_F(RetiredTypesFixture, EveryRetiredIdLoadsWithItsRecord) {
         ASSERT_NE(module, modules.end()) << id;
         EXPECT_STREQ(RetiredAt(0)->GetLabel(), module->label) << id;
     }
+}
+
+// --- Full replacements
+
+TEST_F(RetiredTypesFixture, FullReplacementsHoldTheOldRecordAndSaveAsPlainModules) {
+    const Bytes fft = ArchiveBytes().I32(2).F32(1.5f).F32(-2).I32(1).F32(4).Get();
+    const Bytes values = ArchiveBytes().I32(3).F32(0.25f).F32(8).F32(-1).Get();
+    struct Case {
+        int typeId;
+        std::int16_t inner;
+        const Bytes& record;
+        int inputs;
+        int outputs;
+    } cases[] = {
+        {479, 1195, fft, 3, 2}, {480, 1196, fft, 3, 2}, {503, 1197, fft, 3, 2},
+        {504, 1198, fft, 3, 2}, {87, 350, values, 7, 3}, {182, 350, values, 7, 3},
+    };
+    for (const Case& c : cases) {
+        body.GetContents().DeleteAll();
+        ArchiveBytes bytes;
+        bytes.U8(2);
+        Append(Retired(bytes, c.typeId), c.record);
+        Node(bytes);
+        bytes.U16(0);
+        LoadBody(bytes.Get());
+        CInstDeprecated* retired = RetiredAt(0);
+        ASSERT_NE(retired, nullptr) << c.typeId;
+        EXPECT_FALSE(retired->IsStandIn());
+        EXPECT_TRUE(retired->IsEnterableModule());
+        // The component behind ports in its own connector order.
+        CInst* inner = FindComponentByType(*retired, c.inner);
+        ASSERT_NE(inner, nullptr) << c.typeId;
+        EXPECT_EQ(StoreToBytes([&](CArchive& ar) { inner->SaveData(ar); }), c.record) << c.typeId;
+        ASSERT_EQ(static_cast<int>(retired->GetInputCount()), c.inputs) << c.typeId;
+        ASSERT_EQ(static_cast<int>(retired->GetOutputCount()), c.outputs) << c.typeId;
+        for (int i = 0; i < c.inputs; ++i)
+            EXPECT_EQ(retired->GetInputForLink(static_cast<std::int16_t>(i))->GetType(),
+                      inner->GetInputForLink(static_cast<std::int16_t>(i))->GetType())
+                << c.typeId << " input " << i;
+        EXPECT_EQ(NodeDataAt(1), kNodeData);
+        EXPECT_TRUE(RetiredLines().empty());
+
+        // Saved as a module of type 1; read again it is a plain module holding the same data.
+        const CString label = retired->GetLabel();
+        const Bytes saved = SaveBody();
+        ASSERT_GE(saved.size(), 3u);
+        EXPECT_EQ(saved[1] | (saved[2] << 8), 1) << c.typeId;
+        ReloadBody(saved);
+        ASSERT_NE(At(0), nullptr);
+        EXPECT_EQ(RetiredAt(0), nullptr);
+        auto* plain = dynamic_cast<CInstCustom*>(At(0));
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(plain->GetLabel(), label);
+        CInst* again = FindComponentByType(*plain, c.inner);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(StoreToBytes([&](CArchive& ar) { again->SaveData(ar); }), c.record) << c.typeId;
+        EXPECT_EQ(SaveBody(), saved) << c.typeId;
+    }
+}
+
+// --- After the load
+
+// Answers an area pull on every output.
+class AreaNode : public RecordingComponent {
+public:
+    using RecordingComponent::RecordingComponent;
+    const Gdiplus::RectF* R2L_GetArea(TriggerId, WORD) override { return &area; }
+    static inline Gdiplus::RectF area{1, 1, 10, 6};
+};
+
+TEST_F(RetiredTypesFixture, RetiredPanelTakesTheAreaOnItsSecondInput) {
+    ScopedComponentFactory areaNode{kNodeType, &MakeComponent<AreaNode>};
+    const Bytes panelRecord = FreshRecordOf(1191);
+    ArchiveBytes bytes;
+    bytes.U8(2);
+    Node(bytes);
+    Append(Retired(bytes, 146), panelRecord);
+    bytes.U16(1);
+    Link(bytes, 0, 1, 1, 1);
+    LoadBody(bytes.Get());
+    ASSERT_NE(RetiredAt(1), nullptr);
+    auto* panel = dynamic_cast<CInstModuleGui*>(FindComponentByType(*RetiredAt(1), 1191));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->m_width, 14.0f);
+    EXPECT_EQ(panel->m_height, 8.0f);
+    EXPECT_EQ(panel->GetViewRect().Width, 10.0f);
+    EXPECT_EQ(panel->GetViewRect().Height, 6.0f);
+    // Its record is the panel's again, with what the load set.
+    const Bytes saved = SaveBody();
+    ReloadBody(saved);
+    EXPECT_EQ(SaveBody(), saved);
+}
+
+// Stands in for the spectrum component: reads its empty record and counts the triggers per input.
+class TriggerCounter : public RecordingComponent {
+public:
+    using RecordingComponent::RecordingComponent;
+    void LoadData(CArchive& ar, std::int16_t) override {
+        std::int32_t first = 0, second = 0;
+        ar >> first >> second;
+    }
+    void L2R_TriggerId(TriggerId, WORD index) override { triggers.push_back(index); }
+    std::vector<WORD> triggers;
+};
+
+TEST_F(RetiredTypesFixture, RetiredGraphTriggersItsSpectrumOnceLoaded) {
+    ScopedComponentFactory spectrum{1195, &MakeComponent<TriggerCounter>};
+    ArchiveBytes bytes;
+    bytes.U8(1);
+    Retired(bytes, 178);
+    bytes.U16(0);
+    synth.Session().SetLoading(true);
+    LoadFromBytes(bytes.Get(), [&](CArchive& ar) { LoadModuleContents(body.GetContents(), ar, 160); });
+    ASSERT_NE(RetiredAt(0), nullptr);
+    auto* fft = dynamic_cast<TriggerCounter*>(FindComponentByType(*RetiredAt(0), 1195));
+    ASSERT_NE(fft, nullptr);
+    EXPECT_TRUE(fft->triggers.empty());
+    synth.Listeners().RunOnLoaded();
+    synth.Listeners().ClearLoadedComponents();
+    synth.Session().SetLoading(false);
+    EXPECT_EQ(fft->triggers, std::vector<WORD>{2});
+}
+
+// --- Stand-ins and their links
+
+TEST_F(RetiredTypesFixture, StandInGrowsPortsForItsLinksAndSavesThemByteIdentically) {
+    ArchiveBytes bytes;
+    bytes.U8(2);
+    Node(bytes);
+    Append(Retired(bytes, 50, 160, 20, 4, "env"), Repeat(24, 100));
+    bytes.U16(4);
+    Link(bytes, 0, 0, 1, 0);
+    Link(bytes, 0, 1, 1, 1);
+    Link(bytes, 0, 2, 1, 2);
+    Link(bytes, 1, 1, 0, 1);
+    LoadBody(bytes.Get());
+    EXPECT_EQ(body.GetContents().GetLinkCount(), 4);
+    CInstDeprecated* standIn = RetiredAt(1);
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_FALSE(standIn->IsEnterableModule());
+    ASSERT_EQ(standIn->GetInputCount(), 3u);
+    ASSERT_EQ(standIn->GetOutputCount(), 2u);
+    CInst* node = At(0);
+    for (std::int16_t i = 0; i < 3; ++i)
+        EXPECT_EQ(standIn->GetInputForLink(i)->GetType(), node->GetOutputForLink(i)->GetType()) << i;
+    EXPECT_EQ(standIn->GetOutputForLink(1)->GetType(), node->GetInputForLink(1)->GetType());
+    EXPECT_STREQ(standIn->GetLabel(), "env");
+
+    const Bytes saved = SaveBody();
+    EXPECT_EQ(saved, bytes.Get());
+    ReloadBody(saved);
+    EXPECT_EQ(body.GetContents().GetLinkCount(), 4);
+    EXPECT_EQ(SaveBody(), saved);
+}
+
+TEST_F(RetiredTypesFixture, StandInGrowsAtMost255PortsASideAndDropsLinksBeyond) {
+    ArchiveBytes bytes;
+    bytes.U8(2);
+    Node(bytes);
+    Retired(bytes, 31);
+    bytes.U16(3);
+    Link(bytes, 0, 1, 1, 254);
+    Link(bytes, 0, 1, 1, 255);
+    Link(bytes, 1, 255, 0, 1);
+    LoadBody(bytes.Get());
+    CInstDeprecated* standIn = RetiredAt(1);
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn->GetInputCount(), 255u);
+    EXPECT_EQ(standIn->GetOutputCount(), 0u);
+    EXPECT_EQ(body.GetContents().GetLinkCount(), 1);
+    EXPECT_EQ(standIn->GetInputForLink(10000), nullptr);
+    EXPECT_EQ(standIn->GetInputCount(), 255u);
+    int dropped = 0;
+    for (const CString& text : sink.DebugOutputs())
+        if (text.Find("is dropped") != -1) ++dropped;
+    EXPECT_EQ(dropped, 3);
+}
+
+TEST_F(RetiredTypesFixture, OneLinePerRetiredIdPerLoad) {
+    ArchiveBytes bytes;
+    bytes.U8(5);
+    Retired(bytes, 31);
+    Append(Retired(bytes, 50), Repeat(24, 0));
+    Retired(bytes, 31);
+    Append(Retired(bytes, 479), ArchiveBytes().I32(0).I32(0).Get());
+    Append(Retired(bytes, 50), Repeat(24, 0));
+    bytes.U16(0);
+    LoadBody(bytes.Get());
+    const std::vector<CString> lines = RetiredLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_STREQ(lines[0], "Retired component type 31 loaded without its replacement");
+    EXPECT_STREQ(lines[1], "Retired component type 50 loaded without its replacement");
+    sink.Clear();
+    ReloadBody(SaveBody());
+    EXPECT_EQ(RetiredLines().size(), 2u);
+}
+
+// --- Bad input
+
+TEST_F(RetiredTypesFixture, RecordsEndingInsideTheirOldDataRaiseTheArchiveError) {
+    const Bytes huge = ArchiveBytes().U32(0x40000000).Get();
+    const Bytes cases[] = {
+        Append(Retired(*std::make_unique<ArchiveBytes>(ArchiveBytes().U8(2)), 50), Repeat(10, 0)).Get(),
+        Append(Retired(*std::make_unique<ArchiveBytes>(ArchiveBytes().U8(2)), 120), huge).Get(),
+        Append(Retired(*std::make_unique<ArchiveBytes>(ArchiveBytes().U8(2)), 156), huge).Get(),
+        Append(Retired(*std::make_unique<ArchiveBytes>(ArchiveBytes().U8(2)), 156),
+               ArchiveBytes().U32(0xFFFFFFFF).Get()).Get(),
+    };
+    for (const Bytes& record : cases) {
+        ArchiveBytes bytes;
+        bytes.Raw(record.data(), record.size());
+        Node(bytes);
+        bytes.U16(0);
+        body.GetContents().DeleteAll();
+        try {
+            LoadFromBytes(bytes.Get(), [&](CArchive& ar) { LoadModuleContents(body.GetContents(), ar, 160); });
+            ADD_FAILURE() << "no error";
+        } catch (const CArchiveException& error) {
+            EXPECT_EQ(error.m_cause, CArchiveException::endOfFile);
+        }
+        // Nothing after the broken record was read.
+        EXPECT_EQ(body.GetContents().GetComponentCount(), 0);
+    }
+}
+
+TEST_F(RetiredTypesFixture, ReplacementWithoutItsInnerComponentNamesTheRetiredId) {
+    std::unique_ptr<CInst> made = CreateComponent(479, &synth, &body, 0, 0);
+    auto* retired = dynamic_cast<CInstDeprecated*>(made.get());
+    ASSERT_NE(retired, nullptr);
+    CInst* inner = FindComponentByType(*retired, 1195);
+    ASSERT_NE(inner, nullptr);
+    std::unique_ptr<CInst> taken = retired->GetContents().RemoveComponent(inner);
+    const Bytes record = Append(Retired(*std::make_unique<ArchiveBytes>(), 479), FreshRecordOf(1195)).Get();
+    try {
+        LoadFromBytes(Bytes(record.begin() + 2, record.end()), [&](CArchive& ar) { retired->Load(ar, 160); });
+        ADD_FAILURE() << "no error";
+    } catch (const CString& text) {
+        EXPECT_STREQ(text, "Schematic Load: the replacement of retired type 479 holds no component of type 1195");
+    }
+}
+
+TEST_F(RetiredTypesFixture, DamagedReplacementRaisesTheModuleLoadersError) {
+    const auto resource = qm::resources::FindResourceData("MODULE", 4557u);
+    ASSERT_TRUE(resource);
+    const std::vector<unsigned char> cut(resource->data, resource->data + resource->size / 2);
+    CInstCustom module(1, &synth, nullptr, 0, 0);
+    EXPECT_THROW(module.LoadModuleResourceData(cut.data(), cut.size()), CArchiveException);
 }
 
 }  // namespace
