@@ -57,7 +57,7 @@ public:
     // preferences saved. Without showWarning nothing is shown or stored. True when a driver was
     // warned about or already switched off.
     bool WarnAboutDriverDlls(CInstCustom& module, const std::function<int(int templateId)>& showWarning);
-    void SetModified(bool modified);
+    void SetModified(bool modified) override;
     bool IsModified() const { return m_modified; }
 
     // --- Timed events: the queue takes the event
@@ -115,14 +115,14 @@ public:
     // --- Modules
     CInstCustom* GetRootModule() const override { return m_rootModule; }
     CInstCustom* GetCurrentModule() const override { return m_currentModule; }
-    void SwitchToModule(CInstCustom* module);
+    void SwitchToModule(CInstCustom* module) override;
     void SetCurrentModule(CInstCustom* module);
     // The module the window showed before; a stopping module clears it when it names it.
     CInstCustom* GetPreviousModule() const override { return m_previousModule; }
     void SetPreviousModule(CInstCustom* module) override { m_previousModule = module; }
     // 1, 2, 3 ...; after 0x7fff the lowest id no module uses; 0 when 1 to 0x7ffe are all taken.
     std::uint16_t NextModuleSyncId();
-    void ClearAllModuleSyncIds();
+    void ClearAllModuleSyncIds() override;
     ModuleStatistics CollectStatistics(bool modules, bool primitives, bool links, bool wireless,
                                        bool syncedModules) override;
 

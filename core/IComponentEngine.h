@@ -1,7 +1,8 @@
 #pragma once
-// What a component may ask of its engine: the engine's parts (one header each), trigger ids, the
-// timed-event queue and its clock, and the run state. CSynth implements it; a component reaches it
-// through CInst::GetEngine. Everything else of the engine is core's own.
+// What a component, and the editor that works on components, may ask of its engine: the engine's
+// parts (one header each), trigger ids, the timed-event queue and its clock, the run state and the
+// shown module. CSynth implements it; a component reaches it through CInst::GetEngine. Everything
+// else of the engine is core's own.
 #include <cstdint>
 #include <memory>
 
@@ -80,17 +81,23 @@ public:
     virtual std::int32_t GetAudioStopCount() = 0;
     // The active output's running sample counter; 0 without an output.
     virtual std::uint32_t GetSampleCounter() = 0;
+    // The schematic has changes not saved (the host's or the frame's title shows it).
+    virtual void SetModified(bool modified) = 0;
     // The active audio output's sound process; null when none.
     virtual CMonoSoundProcess* GetMainSoundProcess() = 0;
 
     // --- Modules
     virtual CInstCustom* GetRootModule() const = 0;
     virtual CInstCustom* GetCurrentModule() const = 0;
+    // The window shows that module from now on.
+    virtual void SwitchToModule(CInstCustom* module) = 0;
     // The module the window showed before.
     virtual CInstCustom* GetPreviousModule() const = 0;
     virtual void SetPreviousModule(CInstCustom* module) = 0;
     virtual ModuleStatistics CollectStatistics(bool modules, bool primitives, bool links, bool wireless,
                                                bool syncedModules) = 0;
+    // No module of the engine is a synchronised copy any more.
+    virtual void ClearAllModuleSyncIds() = 0;
 
     // --- Stream code
     virtual void RebuildStreamCode() = 0;
