@@ -7,7 +7,7 @@
 #include "core/CPreferences.h"
 #include "core/CRenderQualityScope.h"
 #include "core/CStateData.h"
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
 #include "core/GdiplusHelpers.h"
 #include "core/ProcessGlobals.h"
 #include "editor/CSchematicWnd.h"
@@ -63,7 +63,7 @@ void ActionRecording::Perform(std::unique_ptr<CAction> action) {
     if (!action) return;
     m_recording = true;
     CSchematicModifier& modifier = m_window.GetModifier();
-    CSynth* synth = modifier.GetSynth();
+    IComponentEngine* synth = modifier.GetEngine();
     std::vector<std::unique_ptr<CAction>> clones;
     if (action->Replicates()) {
         const std::vector<InstHandle>& selection = modifier.GetSelection();

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
 #include "core/ScopeGuards.h"
 #include "editor/CSchematicModifier.h"
 #include "modules/CInstCustom.h"

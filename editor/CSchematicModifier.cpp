@@ -1,5 +1,6 @@
 #include "editor/CSchematicModifier.h"
 
+#include "core/IComponentEngine.h"
 #include "editor/RemovedComponents.h"
 #include "platform/RunMode.h"
 
@@ -15,6 +16,7 @@ void CSchematicModifier::AttachSynth(CSynth* synth) {
     const bool same = !m_synth || m_synth == synth;
     if (!same) RemovedComponents::ReleaseAllOf(m_synth);
     m_synth = synth;
+    m_engine = AsEngine(synth);
     ForgetEngine(same);
     // PENDING(exe background colour component): an exported program's window colour comes from
     // its first component of type 1055; until that component exists the background stays white.

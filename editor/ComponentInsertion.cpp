@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/IToolboxModel.h"
 #include "modules/CInstCustom.h"

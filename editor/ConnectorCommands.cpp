@@ -4,7 +4,7 @@
 // lacks do nothing), and the notifications of edit boxes and code editors whose edit ended
 // (recorded in every run mode, the plug-in's too) and of the tooltip.
 #include "components/frontpanel/EditEndNotification.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthWindowLink.h"
 #include "editor/CSchematicWnd.h"
@@ -23,8 +23,8 @@ BOOL OnEditEnd(CSchematicWnd& window, EditEndNotification& record) {
     const InstHandle component(record.component);
     if (record.oldText != record.newText)
         window.PerformAction(window.GetActionFactory().ChangeEdit(model, component, record.oldText, record.newText));
-    CSynth* synth = model->GetSynth();
-    const bool componentHoldsMouse = synth && SynthWindow(*synth).GetMouseCaptureHolder();
+    IComponentEngine* synth = model->GetEngine();
+    const bool componentHoldsMouse = synth && synth->Window().GetMouseCaptureHolder();
     if (record.tab) {
         window.RebuildBackBuffer();
         if (!componentHoldsMouse) window.GetPointer().capturedComponent = nullptr;

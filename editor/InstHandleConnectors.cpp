@@ -5,7 +5,7 @@
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
 #include "core/CModuleContents.h"
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
 #include "core/ProcessGlobals.h"
 #include "editor/ConnectorPair.h"
 #include "editor/InstHandle.h"
@@ -189,7 +189,7 @@ bool InstHandle::FindFreeConnectorPair(const InstHandle& target, ConnectorPair& 
 
 bool InstHandle::Enter() const {
     CInstCustom* module = EnterableModule(m_component);
-    CSynth* synth = module ? module->GetSynth() : nullptr;
+    IComponentEngine* synth = module ? module->GetEngine() : nullptr;
     if (!synth) return false;
     synth->SwitchToModule(module);
     return true;

@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
 #include "editor/InstHandle.h"
 #include "modules/CInstCustom.h"
 #include "platform/RunMode.h"
@@ -13,7 +13,7 @@ CInstCustom* ModuleOf(CInst* component) {
 
 bool IsSyncedModule(CInstCustom* module) {
     if (!module || module->GetSyncId() <= 0) return false;
-    CSynth* synth = module->GetSynth();
+    IComponentEngine* synth = module->GetEngine();
     return synth && module->IsSyncedWith(synth->GetRootModule());
 }
 

@@ -5,7 +5,7 @@
 
 #include "core/CModuleContents.h"
 #include "core/CPreferences.h"
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
 #include "core/SynthMidiSlots.h"
 #include "core/SynthWindowLink.h"
 #include "editor/CSchematicModifier.h"
@@ -40,7 +40,7 @@ float LimitedOffset(float value, float zoom) {
 
 }  // namespace
 
-InstHandle SchematicEditingModel::GetRootModule() const { return InstHandle(m_synth ? m_synth->GetRootModule() : nullptr); }
+InstHandle SchematicEditingModel::GetRootModule() const { return InstHandle(m_synth ? m_engine->GetRootModule() : nullptr); }
 
 // --- Module switching
 
@@ -76,7 +76,7 @@ bool SchematicEditingModel::LeaveModule() {
     CInstCustom* shown = GetShownModule();
     CInstCustom* parent = shown ? shown->GetParent() : nullptr;
     if (!parent) return false;
-    m_synth->SwitchToModule(parent);
+    m_engine->SwitchToModule(parent);
     ClearSelection(false);
     SetSelected(InstHandle(shown), true);
     LimitStoredView();
@@ -91,7 +91,7 @@ bool SchematicEditingModel::LeaveModule() {
 void SchematicEditingModel::ShowModule(const InstHandle& module) {
     if (!module.IsEnterableModule() || !m_synth || module.Get() == GetShownModule()) return;
     CInstCustom* target = static_cast<CInstCustom*>(module.Get());
-    m_synth->SwitchToModule(target);
+    m_engine->SwitchToModule(target);
     LimitStoredView();
     const auto item = std::find(m_navItems.begin(), m_navItems.end(), target);
     if (m_navItems.empty() || item == m_navItems.end()) {
@@ -108,7 +108,7 @@ void SchematicEditingModel::ShowModule(const InstHandle& module) {
 bool SchematicEditingModel::GoToNavItem(int index) {
     if (!m_synth || index < 0 || index >= static_cast<int>(m_navItems.size())) return false;
     CInstCustom* target = m_navItems[static_cast<std::size_t>(index)];
-    CInstCustom* root = m_synth->GetRootModule();
+    CInstCustom* root = m_engine->GetRootModule();
     if (target != root && !ContainsByPointer(root, target, 0)) {
         // The module was deleted: its item and those after it go, and nothing is shown.
         m_navItems.resize(static_cast<std::size_t>(index));
@@ -116,7 +116,7 @@ bool SchematicEditingModel::GoToNavItem(int index) {
         RefreshNavStrip(false);
         return false;
     }
-    m_synth->SwitchToModule(target);
+    m_engine->SwitchToModule(target);
     LimitStoredView();
     ClearSelection(true);
     if (index + 1 < static_cast<int>(m_navItems.size()))
@@ -224,7 +224,7 @@ void SchematicEditingModel::SetBookmark(int virtualKey) {
 void SchematicEditingModel::JumpToBookmark(int virtualKey) {
     const auto entry = m_bookmarks.find(virtualKey);
     if (!m_synth || entry == m_bookmarks.end()) return;
-    CInstCustom* root = m_synth->GetRootModule();
+    CInstCustom* root = m_engine->GetRootModule();
     const auto alive = [root](CInstCustom* module) {
         return module && (module == root || ContainsByPointer(root, module, 0));
     };
@@ -234,9 +234,9 @@ void SchematicEditingModel::JumpToBookmark(int virtualKey) {
     }
     CInstCustom* shown = GetShownModule();
     CInstCustom* target = entry->second;
-    CInstCustom* previous = m_synth->GetPreviousModule();
+    CInstCustom* previous = m_engine->GetPreviousModule();
     if (target == shown && previous && alive(previous)) target = previous;
-    m_synth->SetPreviousModule(shown);
+    m_engine->SetPreviousModule(shown);
     ShowModule(InstHandle(target));
 }
 
@@ -270,7 +270,7 @@ void SchematicEditingModel::ForgetModule(const InstHandle& module) {
         m_navIndex = std::clamp(m_navIndex, 0, std::max(0, static_cast<int>(m_navItems.size()) - 1));
         RefreshNavStrip(false);
     }
-    if (m_synth && m_synth->GetPreviousModule() && inside(m_synth->GetPreviousModule())) m_synth->SetPreviousModule(nullptr);
+    if (m_synth && m_engine->GetPreviousModule() && inside(m_engine->GetPreviousModule())) m_engine->SetPreviousModule(nullptr);
 }
 
 // --- Cycles
@@ -440,8 +440,8 @@ InstHandle SchematicEditingModel::PrevInTabOrder(const InstHandle& from) const {
     return InstHandle(previous == from.Get() ? nullptr : previous);
 }
 
-bool SchematicEditingModel::IsPcKeyboardMidiActive() const { return m_synth && m_synth->Midi().IsPcKeyboardMidiActive(); }
+bool SchematicEditingModel::IsPcKeyboardMidiActive() const { return m_synth && m_engine->Midi().IsPcKeyboardMidiActive(); }
 
 void SchematicEditingModel::TogglePcKeyboardMidi() {
-    if (m_synth) m_synth->Midi().TogglePcKeyboardMidi();
+    if (m_synth) m_engine->Midi().TogglePcKeyboardMidi();
 }

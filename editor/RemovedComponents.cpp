@@ -4,8 +4,10 @@
 #include <unordered_set>
 
 #include "core/CInst.h"
-#include "core/CSynth.h"
-#include "core/ComponentEnvironment.h"
+#include "core/IComponentEngine.h"
+#include "core/RubyEditCleanup.h"
+#include "core/IComponentEngine.h"
+#include "core/RubyEditCleanup.h"
 #include "modules/CInstCustom.h"
 #include "platform/win32/MessageSink.h"
 
@@ -101,9 +103,9 @@ namespace {
 
 // The modules a held component may go back into: those of the engine's tree and those inside
 // components that some holder keeps for it.
-ModuleSet LiveModules(const CSynth* synth) {
+ModuleSet LiveModules(CSynth* synth) {
     ModuleSet modules;
-    if (synth) AddModulesOf(synth->GetRootModule(), modules);
+    if (synth) AddModulesOf(AsEngine(synth)->GetRootModule(), modules);
     for (const RemovedComponents* holder : Holders()) {
         if (holder->GetSynth() != synth) continue;
         for (const InstHandle& held : holder->GetHandles()) AddModulesOf(held.Get(), modules);

@@ -10,7 +10,7 @@
 #include "core/CConnectorBase.h"
 #include "core/CLink.h"
 #include "core/CPreferences.h"
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
 #include "core/ProcessGlobals.h"
 #include "core/ScopeGuards.h"
 #include "core/SynthMidiSlots.h"
@@ -299,16 +299,16 @@ bool SchematicEditingModel::RestoreComponents(RemovedComponents& removed) {
 int SchematicEditingModel::GetPlacementRule(std::int16_t typeId) const {
     if (!m_synth) return 0;
     CInstCustom* shown = GetShownModule();
-    const bool inModule = shown && shown != m_synth->GetRootModule();
+    const bool inModule = shown && shown != m_engine->GetRootModule();
     const auto inModuleOnly = [&](bool allowed) { return inModule && allowed ? 1 : 0; };
-    const auto audio = [&]() -> const StandaloneAudio& { return StandaloneAudioOf(*m_synth); };
+    const auto audio = [&]() -> const StandaloneAudio& { return StandaloneAudioOf(*m_engine); };
     switch (typeId) {
         case 2: case 3: case 4: case 5: case 23: case 24: case 60: case 61: case 73: case 74: case 75: case 76:
         case 80: case 81: case 82: case 83: case 91: case 92: case 112: case 113: case 114: case 115: case 122:
         case 123: case 135: case 136: case 138: case 139: case 419:
             return inModule ? -1 : 0;
         case 6:
-            return m_synth->Midi().HasVstMidiInput() ? 0 : 1;
+            return m_engine->Midi().HasVstMidiInput() ? 0 : 1;
         case 158:
             return audio().GetAsioInputSelector() ? 0 : 1;
         case 160:
@@ -318,7 +318,7 @@ int SchematicEditingModel::GetPlacementRule(std::int16_t typeId) const {
         case 552:
             return audio().GetDirectSoundInputSelector() ? 0 : 1;
         case 1072:
-            return m_synth->TeachingGoals().GetGoalProgress() ? 1 : 0;
+            return m_engine->TeachingGoals().GetGoalProgress() ? 1 : 0;
         case 170:
             return inModuleOnly(inModule && !shown->FindHelpComponent());
         case 190:
@@ -405,7 +405,7 @@ void SchematicEditingModel::SetInsertionPoint(PointF windowPoint) {
 }
 
 void SchematicEditingModel::SetModified(bool modified) {
-    if (m_synth) m_synth->SetModified(modified);
+    if (m_synth) m_engine->SetModified(modified);
 }
 
 void SchematicEditingModel::SetLastWireless(const CString& label, ConnectorTypeId type) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
 #include "core/ProcessGlobals.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/IToolboxModel.h"

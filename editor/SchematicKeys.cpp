@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "core/CPreferences.h"
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
 #include "core/CSynthRuntime.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthMidiSlots.h"
@@ -55,7 +55,7 @@ bool IsInModuleTree(CInstCustom* module, const CInst* component, int depth = 0) 
 }
 
 // The engine's toolbox list without the components that have left its schematic.
-std::vector<CInst*>& LiveToolboxComponents(CSynth& synth) {
+std::vector<CInst*>& LiveToolboxComponents(IComponentEngine& synth) {
     std::vector<CInst*>& list = synth.GetRuntime().m_toolboxComponents;
     std::erase_if(list, [&](CInst* component) { return !IsInModuleTree(synth.GetRootModule(), component); });
     return list;
@@ -110,15 +110,15 @@ void CSchematicWnd::SetToolboxModel(IToolboxModel* model) {
 // --- Engine side of the keys
 
 void SchematicEditingModel::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
-    if (m_synth) m_synth->Midi().OnKeyDown(key, repeatCount, flags);
+    if (m_synth) m_engine->Midi().OnKeyDown(key, repeatCount, flags);
 }
 
 void SchematicEditingModel::OnKeyUp(UINT key, UINT repeatCount, UINT flags) {
-    if (m_synth) m_synth->Midi().OnKeyUp(key, repeatCount, flags);
+    if (m_synth) m_engine->Midi().OnKeyUp(key, repeatCount, flags);
 }
 
 std::vector<InstHandle> SchematicEditingModel::CollectDistinctComponents(std::vector<InstHandle> components) {
-    std::vector<CInst*>* engineList = m_synth ? &m_synth->GetRuntime().m_toolboxComponents : nullptr;
+    std::vector<CInst*>* engineList = m_synth ? &m_engine->GetRuntime().m_toolboxComponents : nullptr;
     if (engineList) engineList->clear();
     if (components.size() == 1 && components.front().IsEnterableModule()) {
         auto* module = dynamic_cast<CInstCustom*>(components.front().Get());
@@ -162,7 +162,7 @@ void CSchematicWnd::OnSetFocus(CWnd* oldWindow) {
         ActiveSchematicWindow = this;
         if (IsEditingEnvironment()) m_timers.Start(WindowTimers::kCodeCheck);
         StartGuiTimer();
-        CSynth* synth = m_modifier->GetSynth();
+        IComponentEngine* synth = m_modifier->GetEngine();
         if (m_toolboxModel) {
             std::vector<InstHandle> shown;
             if (synth && synth->GetRuntime().m_toolboxListShown) shown = HandlesOf(LiveToolboxComponents(*synth));
@@ -198,7 +198,7 @@ void CSchematicWnd::OnKillFocus(CWnd* newWindow) {
 // --- Keys
 
 void CSchematicWnd::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
-    CSynth* synth = m_modifier->GetSynth();
+    IComponentEngine* synth = m_modifier->GetEngine();
     if (synth && synth->GetUpdateDepth() > 0) {
         Default();
         return;
@@ -330,7 +330,7 @@ void SchematicKeys::AskToClearSync() {
     CString question;
     question.LoadString(kClearSyncQuestionText);
     if (question.IsEmpty()) question = "Clear the synchronisation of all modules?";
-    CSynth* synth = m_window.GetModifier().GetSynth();
+    IComponentEngine* synth = m_window.GetModifier().GetEngine();
     if (synth && AfxMessageBox(question, MB_YESNO) == IDYES) {
         synth->ClearAllModuleSyncIds();
         RedrawAll(m_window);
@@ -517,7 +517,7 @@ void CSchematicWnd::ZoomOutByKey() {
 }
 
 void SchematicKeys::ToggleSelectionToolboxItems() {
-    CSynth* synth = m_window.m_modifier->GetSynth();
+    IComponentEngine* synth = m_window.m_modifier->GetEngine();
     if (!synth) return;
     CSynthRuntime& runtime = synth->GetRuntime();
     bool toggle = true;

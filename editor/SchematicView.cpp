@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
 #include "catalogue/CGOSingleLineText.h"
 #include "core/CLink.h"
 #include "editor/SchematicWindowEngine.h"
@@ -100,7 +100,7 @@ float SchematicView::LimitZoom(float zoom) {
 bool SchematicView::IsModuleInSchematic(const CInstCustom* module) const { return IsComponentInSchematic(module); }
 
 bool SchematicView::IsComponentInSchematic(const CInst* component) const {
-    CInstCustom* root = m_synth ? m_synth->GetRootModule() : nullptr;
+    CInstCustom* root = m_synth ? m_engine->GetRootModule() : nullptr;
     return component && (component == root || ContainsByPointer(root, component, 0));
 }
 

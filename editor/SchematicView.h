@@ -15,6 +15,7 @@
 class CInstCustom;
 class CSchematicWnd;
 class CSynth;
+class IComponentEngine;
 class IGuiSelectionView;
 struct NavigationCycles;
 namespace Gdiplus {
@@ -30,6 +31,8 @@ public:
     static constexpr float kEmptyRectThreshold = 1.1920929e-7f;
 
     CSynth* GetSynth() const { return m_synth; }
+    // The same engine, as the editor asks it; null without one.
+    IComponentEngine* GetEngine() const { return m_engine; }
     // The engine's current module; null without an engine.
     CInstCustom* GetShownModule() const;
     // 8.0 and (0, 0) when no enterable module is shown.
@@ -79,6 +82,7 @@ protected:
 
     CSchematicWnd* m_window = nullptr;
     CSynth* m_synth = nullptr;
+    IComponentEngine* m_engine = nullptr;
     IGuiSelectionView* m_guiSelection = nullptr;
 
 private:

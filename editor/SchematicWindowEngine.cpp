@@ -1,7 +1,7 @@
 #include "editor/SchematicWindowEngine.h"
 
 #include "asm/CodeFaultRecord.h"
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
 #include "core/CTimedEventQueue.h"
 #include "core/SynthCrashReport.h"
 #include "core/SynthListenerRegistries.h"
@@ -11,36 +11,49 @@
 
 namespace schematic_engine {
 
-std::unique_ptr<CSingleLock> LockRedraw(CSynth* synth) {
+std::unique_ptr<CSingleLock> LockRedraw(CSynth* owner) {
+    IComponentEngine* synth = AsEngine(owner);
     if (!synth) return nullptr;
     return std::make_unique<CSingleLock>(&synth->Window().PaintingLock(), true);
 }
 
-CInstCustom* CurrentModule(CSynth* synth) { return synth ? synth->GetCurrentModule() : nullptr; }
-NavigationCycles* Cycles(CSynth* synth) { return synth ? &synth->Window().Cycles() : nullptr; }
+CInstCustom* CurrentModule(CSynth* owner) {
+    IComponentEngine* synth = AsEngine(owner);
+    return synth ? synth->GetCurrentModule() : nullptr;
+}
+NavigationCycles* Cycles(CSynth* owner) {
+    IComponentEngine* synth = AsEngine(owner);
+    return synth ? &synth->Window().Cycles() : nullptr;
+}
 
-void SetPanelPictureRefresh(CSynth* synth, bool refresh) {
+void SetPanelPictureRefresh(CSynth* owner, bool refresh) {
+    IComponentEngine* synth = AsEngine(owner);
     if (synth) synth->Session().SetGuiCacheFlag(refresh);
 }
 
-void SetSingleComponentRender(CSynth* synth, bool on) {
+void SetSingleComponentRender(CSynth* owner, bool on) {
+    IComponentEngine* synth = AsEngine(owner);
     if (synth) synth->Session().SetPartialRender(on);
 }
 
-void RunGuiTimer(CSynth* synth) {
+void RunGuiTimer(CSynth* owner) {
+    IComponentEngine* synth = AsEngine(owner);
     if (synth) synth->GetTimedEventQueue().DispatchGuiEvents();
 }
 
-void TickRedrawTimerListeners(CSynth* synth) {
+void TickRedrawTimerListeners(CSynth* owner) {
+    IComponentEngine* synth = AsEngine(owner);
     if (synth) synth->Listeners().TickRedrawTimerListeners();
 }
 
-void CheckCodeFault(CSynth* synth) {
+void CheckCodeFault(CSynth* owner) {
+    IComponentEngine* synth = AsEngine(owner);
     const CodeFaultRecord* record = GetCodeFaultRecord();
     if (synth && record && record->faultAddress) synth->CrashReport().ReportStreamCodeCrash();
 }
 
-void ForgetWindow(CSynth* synth, ISchematicWindow* window) {
+void ForgetWindow(CSynth* owner, ISchematicWindow* window) {
+    IComponentEngine* synth = AsEngine(owner);
     if (synth && synth->Window().GetSchematicWindow() == window) synth->Window().SetSchematicWindow(nullptr);
 }
 

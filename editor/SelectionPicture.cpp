@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "components/frontpanel/BitmapValues.h"
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
 #include "core/GdiplusHelpers.h"
 #include "core/SynthSessionState.h"
 #include "editor/CSchematicWnd.h"
@@ -46,7 +46,8 @@ CString Shown(CString path) {
 }
 
 CString ClippingName(CSynth* synth) {
-    CString name = synth ? GetFileNamePart(synth->Session().GetSchematicPath()) : CString();
+    IComponentEngine* engine = AsEngine(synth);
+    CString name = engine ? GetFileNamePart(engine->Session().GetSchematicPath()) : CString();
     SplitOffExtension(name);
     return name + " clip";
 }

@@ -1,6 +1,6 @@
 // The search of synchronised module copies an edit is replicated into: the schematic walked depth
 // first from the root in each module's component order.
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
 #include "core/ModuleNesting.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CUndoStack.h"
@@ -30,7 +30,7 @@ void CollectClones(const CAction& action, const InstHandle& source, CInst* node,
 std::vector<std::unique_ptr<CAction>> SchematicEditingModel::ReplicateForSyncedCopies(const CAction& action,
                                                                                    const InstHandle& module) const {
     std::vector<std::unique_ptr<CAction>> clones;
-    if (module.IsEnterableModule() && m_synth && m_synth->GetRootModule())
-        CollectClones(action, module, m_synth->GetRootModule(), 0, clones);
+    if (module.IsEnterableModule() && m_synth && m_engine->GetRootModule())
+        CollectClones(action, module, m_engine->GetRootModule(), 0, clones);
     return clones;
 }
