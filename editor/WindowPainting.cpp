@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/ComponentEnvironment.h"
 #include "core/GdiplusHelpers.h"
+#include "core/IComponentEngine.h"
 #include "core/SynthWindowLink.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/SchematicWindowEngine.h"
@@ -294,14 +294,14 @@ void WindowPainting::RedrawSelection() {
 }
 
 void WindowPainting::RedrawWithoutWaiting() {
-    CSynth* synth = m_window.GetModifier().GetSynth();
+    IComponentEngine* synth = m_window.GetModifier().GetEngine();
     if (!synth || !m_window.m_hWnd) return;
     // The redraw mutex is taken before the audio mutex, never waited for inside it: a paint
     // holding it may be waiting for the audio mutex this thread holds.
-    CSingleLock painting(&SynthWindow(*synth).PaintingLock());
+    CSingleLock painting(&synth->Window().PaintingLock());
     if (painting.Lock(0)) {
         m_window.RedrawNow();
         return;
     }
-    SynthWindow(*synth).QueueRedraw(nullptr, Gdiplus::RectF(), false);
+    synth->Window().QueueRedraw(nullptr, Gdiplus::RectF(), false);
 }
