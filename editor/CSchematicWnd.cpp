@@ -6,8 +6,8 @@
 #include "core/CPreferences.h"
 #include "core/CRenderQualityScope.h"
 #include "core/CStateData.h"
-#include "core/ComponentEnvironment.h"
 #include "core/GdiplusHelpers.h"
+#include "core/IComponentEngine.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthWindowLink.h"
 #include "editor/IDropTargetRegistration.h"
@@ -388,7 +388,7 @@ void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
         }
         m_pointer.capturedComponent = nullptr;
         m_readouts.NoteCaptureReleasedByComponent();
-        if (synth) SynthWindow(*synth).ReleaseMouseCaptures();
+        if (IComponentEngine* engine = m_modifier->GetEngine()) engine->Window().ReleaseMouseCaptures();
     } else if (m_recording.ReleaseButton(ranActionEntry)) {
         if (ranActionEntry) m_pointer.skipNextDoubleClick = true;
     } else if (IsEditingEnvironment() && (m_panelLayout.EndPanelGesture(point, flags) || m_gestures.Release(point, flags))) {
@@ -494,8 +494,8 @@ void CSchematicWnd::OnRButtonUp(UINT flags, POINT point) {
     if (m_pointer.capturedComponent) {
         InstHandle(m_pointer.capturedComponent).SendRUp(SchematicPointOf(point), m_modifier->GetZoom());
         ForgetRemovedComponents();
-        CSynth* synth = m_modifier->GetSynth();
-        if (!synth || !SynthWindow(*synth).GetMouseCaptureHolder()) m_pointer.capturedComponent = nullptr;
+        IComponentEngine* synth = m_modifier->GetEngine();
+        if (!synth || !synth->Window().GetMouseCaptureHolder()) m_pointer.capturedComponent = nullptr;
     }
     Default();
 }
