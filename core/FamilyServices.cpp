@@ -1,10 +1,11 @@
 #include "core/FamilyServices.h"
 
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "core/CTimedEventBase.h"
 #include "core/CInst.h"
-#include "core/ComponentEnvironment.h"
 #include "core/IModule.h"
 
 namespace {
@@ -49,33 +50,6 @@ const FamilyServices& GetFamilyServices() { return g_services; }
 IModule& AsModule(CInstCustom& module) { return Module().asModule(module); }
 IModule* AsModule(CInst& component) { return dynamic_cast<IModule*>(&component); }
 
-CInst& ModuleAsComponent(CInstCustom& module) { return AsModule(module).AsComponent(); }
-bool ModuleContains(CInstCustom& module, const CInst& component) { return AsModule(module).Contains(component); }
-void ModuleAddStopStartChild(CInstCustom& module, CInst& component) { AsModule(module).AddStopStartChild(component); }
-void ModuleRemoveStopStartChild(CInstCustom& module, CInst& component) {
-    AsModule(module).RemoveStopStartChild(component);
-}
-void ModuleAddLink(CInstCustom& module, CLink& link) { AsModule(module).AddToLinkList(link); }
-void ModuleRemoveLink(CInstCustom& module, CLink& link) { AsModule(module).RemoveFromLinkList(link); }
-void ModuleMarkErrorInside(CInstCustom& module) { AsModule(module).MarkErrorInside(); }
-void ModuleClearErrorInside(CInstCustom& module) { AsModule(module).ClearErrorInside(); }
-bool IsModuleExcludedFromExport(CInst& component) {
-    IModule* module = AsModule(component);
-    return module && module->IsExcludedFromExport();
-}
-CModuleContents& ModuleContents(CInstCustom& module) { return AsModule(module).GetContents(); }
-CInstCustom* ComponentAsModule(CInst& component) {
-    IModule* module = AsModule(component);
-    return module ? &module->AsCustom() : nullptr;
-}
-bool ModuleIsSynced(CInstCustom& module) { return AsModule(module).IsSynced(); }
-bool ModulePanelHasFrame(CInstCustom& module) { return AsModule(module).PanelHasFrame(); }
-float ModuleZoom(CInstCustom& module) { return AsModule(module).GetZoom(); }
-Gdiplus::PointF ModuleViewOffset(CInstCustom& module) { return AsModule(module).GetViewOffset(); }
-void ModuleArrangeConnectors(CInstCustom& module) { AsModule(module).ArrangeConnectors(); }
-void ModuleLinkPins(CInstCustom& module, CInst* source, CInst* target, int outputIndex, int inputIndex) {
-    AsModule(module).LinkPins(source, target, outputIndex, inputIndex);
-}
 CInst* WndAreaComponent(CSchematicControlArea& area) { return Module().wndAreaComponent(area); }
 CInstCustom* PropertiesLinkPanelModule(CModulePropertiesLink& link) { return g_services.propertiesLinkPanelModule(link); }
 
