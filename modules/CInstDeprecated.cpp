@@ -33,6 +33,10 @@ constexpr ULONGLONG kEightByteBlockChunk = 100;
 
 WORD PortY(int index) { return static_cast<WORD>(2 * index + 3); }
 
+CString ReportLine(std::int16_t retiredTypeId) {
+    return FormatString("Retired component type %d loaded without its replacement\n", static_cast<int>(retiredTypeId));
+}
+
 // Walks a module tree depth first, each component before the inside of a module.
 template <typename Visit>
 void ForEachComponent(CModuleContents& contents, const Visit& visit) {
@@ -69,9 +73,12 @@ void CInstDeprecated::Load(CArchive& ar, std::int16_t version) {
     if (!m_labelStored) m_label = m_replacementLabel;
     ReadOldRecord(ar, version);
     if (!IsStandIn()) return;
-    m_reportPending = true;
-    // Without a load that runs OnLoaded afterwards, the line is written now.
-    if (!m_onAfterLoadList) ReportStandIn();
+    // Outside a schematic load (a copy, a paste) the line is written for this component now.
+    if (m_onAfterLoadList) {
+        m_reportPending = true;
+    } else {
+        OutputDebugString(ReportLine(m_retired.typeId));
+    }
 }
 
 void CInstDeprecated::ReadOldRecord(CArchive& ar, std::int16_t version) {
@@ -183,8 +190,9 @@ void CInstDeprecated::AdoptLinkedTypes() {
         if (!OutputAt(static_cast<int>(i))->GetLinks().empty()) OnOutputLinksChanged(static_cast<WORD>(i));
 }
 
+// Once per retired id for the stand-ins of one load: every other one of the id read in it is told
+// that the line is written.
 void CInstDeprecated::ReportStandIn() {
-    // Every stand-in of the id read in this load is told that the line is written.
     CInstCustom* top = this;
     while (top->GetParent()) top = top->GetParent();
     const std::int16_t id = m_retired.typeId;
@@ -193,7 +201,7 @@ void CInstDeprecated::ReportStandIn() {
         auto* standIn = dynamic_cast<CInstDeprecated*>(&component);
         if (standIn && standIn->m_retired.typeId == id) standIn->m_reportPending = false;
     });
-    OutputDebugString(FormatString("Retired component type %d loaded without its replacement", static_cast<int>(id)));
+    OutputDebugString(ReportLine(id));
 }
 
 // --- Connectors
@@ -214,7 +222,7 @@ bool CInstDeprecated::GrowPorts(bool inputs, int i) {
     if (i < 0) return true;
     if (i >= kMaxStandInPorts) {
         OutputDebugString(FormatString("Retired component type %d: a link to %s %d is dropped; a stand-in has at most "
-                                       "%d a side",
+                                       "%d a side\n",
                                        static_cast<int>(m_retired.typeId), inputs ? "input" : "output", i,
                                        kMaxStandInPorts));
         return false;

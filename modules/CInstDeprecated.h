@@ -44,7 +44,6 @@ private:
     // Undecided ports up to index i on one side; false when i lies beyond what a stand-in grows.
     bool GrowPorts(bool inputs, int i);
     void AdoptLinkedTypes();
-    // One line per retired id for the components of one load.
     void ReportStandIn();
 
     RetiredType m_retired;

@@ -420,8 +420,8 @@ TEST_F(RetiredTypesFixture, OneLinePerRetiredIdPerLoad) {
     LoadBody(bytes.Get());
     const std::vector<CString> lines = RetiredLines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_STREQ(lines[0], "Retired component type 31 loaded without its replacement");
-    EXPECT_STREQ(lines[1], "Retired component type 50 loaded without its replacement");
+    EXPECT_STREQ(lines[0], "Retired component type 31 loaded without its replacement\n");
+    EXPECT_STREQ(lines[1], "Retired component type 50 loaded without its replacement\n");
     sink.Clear();
     ReloadBody(SaveBody());
     EXPECT_EQ(RetiredLines().size(), 2u);
