@@ -1,7 +1,8 @@
 // The editing application's frame under the test's own Xvfb, driven with xdotool: damaged files
 // refused with the schematic kept, save and reopen byte for byte, a component dragged, the help
 // pane following the pointer, a modified schematic asking before it closes, and DSP code typed
-// into its component's editor, coloured, saved and undone.
+// into its component's editor, coloured, saved and undone, and retired component types shown as
+// their modules and saved again.
 #include "app/AppFrame.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +21,17 @@
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
 #include "modules/CInstCustom.h"
+#include "modules/CInstDeprecated.h"
+#include "modules/ModuleResource.h"
 #include "stream/CInstStreamCode.h"
 #include "platform/win32/MessageSink.h"
+#include "support/ArchiveBytes.h"
 #include "support/CapturingMessageSink.h"
+#include "support/GoldenImage.h"
 #include "support/MissingTool.h"
 #include "support/ScopedRunMode.h"
 #include "support/TempFolder.h"
+#include "support/ViewRig.h"
 #include "support/X11WindowRig.h"
 #include "support/Xdotool.h"
 #include "window/KeyState.h"
@@ -135,6 +141,57 @@ TEST_F(AppFrameX11Test, SaveQuitAndReopenGiveTheSameBytes) {
     const std::string again = folder.Path() + "/again.qms";
     ASSERT_TRUE(frame->SaveTo(again.c_str()));
     EXPECT_EQ(Bytes(again), bytes);
+    EXPECT_TRUE(sink.MessageBoxes().empty()) << sink.MessageBoxes().front().text.GetString();
+}
+
+// A file of an earlier version holding the retired types 31 (a stand-in) and 479 (the spectrum,
+// replaced in full) shows both as modules; saved and opened again it saves the same bytes.
+TEST_F(AppFrameX11Test, RetiredTypesOpenAsTheirModulesAndSaveAgainUnchanged) {
+    // The top module's record of a new module, with the body swapped for the retired components.
+    CSynth synth;
+    CInstCustom made(1, &synth, nullptr, 0, 0);
+    made.SetLabel("Schematic");
+    made.SetZoom(8);
+    std::vector<unsigned char> record = SaveModuleResource(made);
+    const std::size_t body = 8 + 12 + 1 + 9 + 4;
+    ASSERT_GT(record.size(), body + 3);
+    ASSERT_EQ(record[body], 0);
+    qm::test::ArchiveBytes contents;
+    contents.U8(2);
+    contents.U16(31).U16(4).U16(4).U8(0);
+    contents.U16(479).U16(20).U16(4).U8(0).I32(2).F32(1).F32(2).I32(2).F32(3).F32(4);
+    contents.U16(0);
+    std::vector<char> file;
+    file.push_back(char(160));
+    file.push_back(0);
+    file.insert(file.end(), record.begin() + 6, record.begin() + std::ptrdiff_t(body));
+    file.insert(file.end(), contents.Get().begin(), contents.Get().end());
+    file.insert(file.end(), record.begin() + std::ptrdiff_t(body + 3), record.end());
+    const std::string old = folder.Path() + "/retired.qms";
+    std::ofstream(old, std::ios::binary).write(file.data(), std::streamsize(file.size()));
+
+    ASSERT_TRUE(frame->OpenFile(old.c_str())) << (sink.MessageBoxes().empty() ? "" : sink.MessageBoxes()[0].text.GetString());
+    auto* dummy = dynamic_cast<CInstDeprecated*>(FindByLabel(Top(), "Dummy"));
+    auto* fft = dynamic_cast<CInstDeprecated*>(FindByLabel(Top(), "FFT"));
+    ASSERT_NE(dummy, nullptr);
+    ASSERT_NE(fft, nullptr);
+    EXPECT_EQ(dummy->GetX(), 4);
+    EXPECT_EQ(fft->GetX(), 20);
+    X11WindowRig::Settle();
+    qm::test::Canvas canvas(320, 120);
+    canvas.graphics.Clear(Gdiplus::Color(0xffffffff));
+    frame->GetView().GetModifier().RenderModuleArea(&canvas.graphics, Gdiplus::RectF(0, 0, 320, 120), false);
+    canvas.graphics.Flush();
+    EXPECT_TRUE(qm::test::MatchesGolden(canvas.bitmap, "tests/app/golden/retired-types-view.png"));
+
+    const std::string saved = folder.Path() + "/saved.qms";
+    ASSERT_TRUE(frame->SaveTo(saved.c_str()));
+    ASSERT_TRUE(OpenFrame(saved));
+    ASSERT_NE(FindByLabel(Top(), "Dummy"), nullptr);
+    ASSERT_NE(FindByLabel(Top(), "FFT"), nullptr);
+    const std::string again = folder.Path() + "/again.qms";
+    ASSERT_TRUE(frame->SaveTo(again.c_str()));
+    EXPECT_EQ(Bytes(again), Bytes(saved));
     EXPECT_TRUE(sink.MessageBoxes().empty()) << sink.MessageBoxes().front().text.GetString();
 }
 
