@@ -24,6 +24,7 @@
 #include "core/CInst.h"
 #include "core/HitRecord.h"
 #include "ruby/IRubyEditComponent.h"
+#include "ruby/RubyEditView.h"
 #include "ruby/RubyEventArg.h"
 #include "ruby/RubyPublishedOutputs.h"
 #include "ruby/RubyValue.h"
@@ -50,6 +51,8 @@ enum class RubyCallback : std::uint8_t {
 class CInstRubyEdit : public CInst, public IEmbeddedEditor, public IRubyEditComponent {
     // The native methods of the RubyEdit class work on the component they wrap.
     friend struct RubyEditNatives;
+    // The front panel's part reaches the connectors and the Ruby object.
+    friend class RubyEditView;
 
 public:
     static constexpr std::size_t kCallbackCount = static_cast<std::size_t>(RubyCallback::Count);
@@ -136,7 +139,8 @@ public:
     void L2R_ViewAreaChanged(TriggerId id, WORD index) override;
     CInstModuleGui* R2L_GetView(TriggerId id, WORD index) override;
     // The cursor kind of a mouseCursor word, matched exactly; 0 for any other word.
-    static std::int32_t CursorKindOfWord(const CString& word);
+    static std::int32_t CursorKindOfWord(const CString& word) { return RubyEditView::CursorKindOfWord(word); }
+    RubyEditView& GetView() { return m_view; }
 
     // --- The GUI requests of Ruby code (GUI thread)
     void ShowMessageBox(std::int32_t id, const CString& text, const CString& caption, std::uint32_t style);
@@ -319,13 +323,6 @@ private:
     std::shared_ptr<const PublishedValue> PublishElement(std::size_t index, bool exactFloats);
     // The component's own redraw; on the interpreter thread without waiting for the redraw mutex.
     void QueueRedrawOf(IComponentEngine& synth, const Gdiplus::RectF& area);
-    // The View input as Ruby gets it: its index and name, no name for an index that is no input's.
-    RubyEventArg ViewInputReference(std::int32_t index);
-    const Gdiplus::RectF* ViewAreaOf(std::int32_t index, TriggerId id);
-    // mouseEnter or mouseLeave when a move crossed the view's edge.
-    void FollowMouseInside(TriggerId id, std::int32_t index, float x, float y);
-    // Whether the method, when defined, accepted the message.
-    bool CallMouseMethod(RubyCallback callback, std::int32_t count, const RubyEventArg* args);
     void ApplyStoredConnectors(const std::vector<StoredConnector>& inputs, const std::vector<StoredConnector>& outputs);
 
     float m_bodyWidth = 18.0f;
@@ -407,12 +404,8 @@ private:
     std::atomic<bool> m_deleted{false};
     std::atomic<bool> m_freeOfRuby{false};
 
-    // Front panel. The drawing context is published while a draw runs; the interpreter thread
-    // reads it while the GUI thread waits for the draw.
-    RubyViewRecord m_drawContext;
-    MousePositionInfo m_positionInfo{-1, CString()};
-    bool m_mouseInside = false;
-    bool m_dragOver = false;
+    // Front panel: the View protocol (ruby/RubyEditView.h) and the GUI requests of Ruby code.
+    RubyEditView m_view{*this};
     std::int32_t m_guiId = 0;
     CString m_dropListText;
     std::atomic<bool> m_editOpen{false};

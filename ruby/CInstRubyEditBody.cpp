@@ -330,7 +330,7 @@ HitRecord* CInstRubyEdit::HitTest(float x, float y) {
         cursor = kCursorScroll;
     if (cursor == 0) return nullptr;
     m_bodyHit.area = cursor;
-    m_positionInfo.cursorKind = cursor;
+    m_view.PositionInfo().cursorKind = cursor;
     return &m_bodyHit;
 }
 
