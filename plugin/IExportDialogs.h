@@ -1,6 +1,6 @@
 #pragma once
-// The dialogs of the export commands: the settings dialogs, the overwrite question and the
-// modeless progress dialog. The editor tools show them; until one installs them nothing does, and
+// The dialogs of the export commands: the settings dialogs, the driver-library warnings, the
+// overwrite question and the modeless progress dialog. The editor tools show them; until one installs them nothing does, and
 // then the export commands do nothing and the exporters run without a progress dialog.
 #include <memory>
 
