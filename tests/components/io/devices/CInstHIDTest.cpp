@@ -192,6 +192,19 @@ TEST_F(HidWithTwoDevices, DisconnectAndStopCloseTheDevice) {
     EXPECT_EQ(rig.sink->triggers.size(), pushes);
 }
 
+// Deleting it in the editor closes its device; undoing the deletion leaves it closed until the
+// next connect.
+TEST_F(HidWithTwoDevices, DeletingClosesTheDeviceAndUndoingLeavesItClosed) {
+    ConnectTo(0);
+    Hid().DetachLinks();
+    EXPECT_FALSE(Hid().IsOpen());
+    EXPECT_EQ(backend.OpenHandleCount(), 0);
+    Hid().ReattachLinks();
+    EXPECT_FALSE(Hid().IsOpen());
+    ConnectTo(1);
+    EXPECT_TRUE(Hid().IsOpen());
+}
+
 TEST_F(HidWithTwoDevices, QueuedTextsGoOutOnTheIoThreadAndCanBeTakenBack) {
     ConnectTo(0);
     backend.ReplyToEveryWrite({0x00});
