@@ -25,7 +25,6 @@ constexpr FamilyServices Unassembled() {
     ModuleServices module{};
     module.makeRoot = Refuse(module.makeRoot);
     module.asModule = Refuse(module.asModule);
-    module.wndAreaComponent = Refuse(module.wndAreaComponent);
     return {
         module,
         {
@@ -34,6 +33,7 @@ constexpr FamilyServices Unassembled() {
             [](CInst&) {},
         },
         [](CModulePropertiesLink&) -> CInstCustom* { return nullptr; },
+        Refuse(decltype(FamilyServices::wndAreaComponent){}),
     };
 }
 
@@ -50,7 +50,7 @@ const FamilyServices& GetFamilyServices() { return g_services; }
 IModule& AsModule(CInstCustom& module) { return Module().asModule(module); }
 IModule* AsModule(CInst& component) { return dynamic_cast<IModule*>(&component); }
 
-CInst* WndAreaComponent(CSchematicControlArea& area) { return Module().wndAreaComponent(area); }
+CInst* WndAreaComponent(CSchematicControlArea& area) { return g_services.wndAreaComponent(area); }
 CInstCustom* PropertiesLinkPanelModule(CModulePropertiesLink& link) { return g_services.propertiesLinkPanelModule(link); }
 
 std::unique_ptr<CTimedEventBase> MakeIntegerValueEvent(CInst& target, std::int32_t value) {

@@ -1,9 +1,10 @@
 #pragma once
-// What the engine core calls in the component families above it: the module component, the
-// front panel's properties link and the Ruby bridge. The engine's assembly installs the families'
-// functions once per process, before the first engine; the free functions at the end call them.
-// Until then the Ruby bridge's are neutral and the module's refuse with a logic error, as no
-// engine can exist without modules.
+// What the engine core calls in the component families above it: the module component (its maker
+// and the way to its interface), the front panel's properties link, a module GUI's window area and
+// the Ruby bridge. The engine's assembly installs the families' functions once per process, before
+// the first engine; the free functions at the end call them. Until then the Ruby bridge's and the
+// properties link's are neutral and the module's and the window area's refuse with a logic error,
+// as no engine can exist without modules.
 #include <cstdint>
 #include <memory>
 
@@ -22,7 +23,6 @@ struct ModuleServices {
     std::unique_ptr<CInst> (*makeRoot)(CSynth& synth);
     // What core asks of a module is core/IModule.h; this is the way to it from a module pointer.
     IModule& (*asModule)(CInstCustom& module);
-    CInst* (*wndAreaComponent)(CSchematicControlArea& area);
 };
 
 struct RubyBridgeServices {
@@ -38,6 +38,8 @@ struct FamilyServices {
     RubyBridgeServices ruby;
     // The module a properties link holds as its panel; null when none.
     CInstCustom* (*propertiesLinkPanelModule)(CModulePropertiesLink& link);
+    // The component (a module GUI) whose window area this is.
+    CInst* (*wndAreaComponent)(CSchematicControlArea& area);
 };
 
 void InstallFamilyServices(const FamilyServices& services);

@@ -1,4 +1,3 @@
-// The module's half of the component environment.
 #include "modules/ModuleEnvironment.h"
 
 #include "core/FamilyServices.h"
@@ -10,6 +9,7 @@ ModuleServices ModuleEnvironmentServices() {
     return {
         [](CSynth& synth) -> std::unique_ptr<CInst> { return std::make_unique<CInstCustom>(0, &synth, nullptr, 10, 10); },
         [](CInstCustom& module) -> IModule& { return module; },
-        [](CSchematicControlArea& area) -> CInst* { return area.GetGui(); },
     };
 }
+
+CInst* WndAreaGui(CSchematicControlArea& area) { return area.GetGui(); }

@@ -1,5 +1,9 @@
 #pragma once
-// The module's half of the component environment, as the engine's assembly installs it.
+// What the module family installs for core (core/FamilyServices.h), through the engine's assembly.
+class CInst;
+class CSchematicControlArea;
 struct ModuleServices;
 
 ModuleServices ModuleEnvironmentServices();
+// The module GUI whose window area this is.
+CInst* WndAreaGui(CSchematicControlArea& area);

@@ -28,7 +28,7 @@ void AssembleEngine() {
                            DeviceClasses()})
             AddComponentClassTable(table);
         InstallStandaloneAudio(MakeStreamStandaloneAudio);
-        InstallFamilyServices({ModuleEnvironmentServices(), RubyBridge(), PropertiesLinkPanel});
+        InstallFamilyServices({ModuleEnvironmentServices(), RubyBridge(), PropertiesLinkPanel, WndAreaGui});
         SetMidiInputSelectors(&TickListMidiInputSelectors());
         InstallModuleExportCommands({RunExportVstCommand, RunExportExecutableCommand});
         InstallComponentCatalogue({
