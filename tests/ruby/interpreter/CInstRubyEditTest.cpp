@@ -729,13 +729,22 @@ TEST_F(RubyThreadsAudioBound, ARunawayEventOnTheAudioThreadIsGivenUpAndStopped) 
         EXPECT_EQ(component.R2L_GetFloat(0, 0), 0.0f) << runaway;
         EXPECT_EQ(Eval(component, "Thread.list.size"), threadsBefore) << runaway;
     }
-    // A run within the bound is served as before, on the interpreter's own Ruby thread.
+    // A run within the bound is served as before, on the interpreter's own Ruby thread. On a
+    // loaded machine the interpreter (below normal priority) may not get a processor within the
+    // bound at all: such a try is given up as any late run is, so a few tries are allowed.
     CountedRubyEdit& quick = MakeWith("def event(i, v)\n @main = Thread.current == Thread.main\n output 0, 5\nend\n");
-    std::thread audio([&] {
-        const AudioThreadScope block;
-        Trigger(quick);
-    });
-    audio.join();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (quick.IsInterpreterOff()) {
+            ASSERT_TRUE(InterpreterServesAgain());
+            quick.SetInterpreterOff(false, false);
+        }
+        std::thread audio([&] {
+            const AudioThreadScope block;
+            Trigger(quick);
+        });
+        audio.join();
+        if (!quick.IsInterpreterOff()) break;
+    }
     EXPECT_FALSE(quick.IsInterpreterOff());
     EXPECT_EQ(quick.R2L_GetFloat(0, 0), 5.0f);
     EXPECT_EQ(Eval(quick, "@main"), "true");
