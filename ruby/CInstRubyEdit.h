@@ -23,6 +23,7 @@
 #include "codeedit/IEmbeddedEditor.h"
 #include "core/CInst.h"
 #include "core/HitRecord.h"
+#include "ruby/CInstRubyEditBody.h"
 #include "ruby/IRubyEditComponent.h"
 #include "ruby/RubyEditView.h"
 #include "ruby/RubyEventArg.h"
@@ -51,7 +52,8 @@ enum class RubyCallback : std::uint8_t {
 class CInstRubyEdit : public CInst, public IEmbeddedEditor, public IRubyEditComponent {
     // The native methods of the RubyEdit class work on the component they wrap.
     friend struct RubyEditNatives;
-    // The front panel's part reaches the connectors and the Ruby object.
+    // Its parts reach the connectors, the record's sizes, the editors and the Ruby object.
+    friend class CInstRubyEditBody;
     friend class RubyEditView;
 
 public:
@@ -156,31 +158,28 @@ public:
     bool IsEditOpen() const { return m_editOpen.load(); }
     void SetEditOpen(bool open) { m_editOpen = open; }
 
-    // --- The code editor body (editing environment). Geometry in grid units from the component's
-    // position: the code area {1, 0, W, H}, its bottom p units the panel (error, result, watches).
-    Gdiplus::RectF GetBodyRect(float zoom) override;
-    Gdiplus::RectF GetLabelRect(float x, float y) override;
-    void Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const Gdiplus::RectF* clip = nullptr) override;
-    // Editor mouse messages in module grid units; ignored without an engine.
-    void HandleMouse(MouseMessage* message) override;
-    // Point relative to the component; the record's area is the cursor kind, null off the body's parts.
-    HitRecord* HitTest(float x, float y) override;
+    // --- The code editor body (editing environment, ruby/CInstRubyEditBody.h)
+    CInstRubyEditBody& GetBody() { return m_body; }
+    Gdiplus::RectF GetBodyRect(float zoom) override { return m_body.GetBodyRect(zoom); }
+    Gdiplus::RectF GetLabelRect(float x, float y) override { return m_body.GetLabelRect(x, y); }
+    void Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const Gdiplus::RectF* clip = nullptr) override {
+        m_body.Draw(graphics, x, y, zoom, clip);
+    }
+    void HandleMouse(MouseMessage* message) override { m_body.HandleMouse(message); }
+    HitRecord* HitTest(float x, float y) override { return m_body.HitTest(x, y); }
     void SetStateData(CStateData* state) override;
-    // The stored panel height within what the connectors leave of the body; 0 for no panel.
-    float GetPanelHeight() const;
+    float GetPanelHeight() const { return m_body.GetPanelHeight(); }
     float GetStoredPanelHeight() const { return m_panelHeight; }
     float GetAltPanelHeight() const { return m_altPanelHeight; }
-    float GetPanelContentHeight() const { return m_panelContentHeight; }
-    float GetPanelScroll() const { return m_panelScroll; }
-    // Module grid units; (-1, -1, 0, 0) when the body is too low for the button.
-    Gdiplus::RectF GetSnippetButtonRect() const;
-    // Opens the editor window over the code; a point inside the module (x and y above 0) places the caret.
-    void OpenEditor(Gdiplus::PointF point);
+    float GetPanelContentHeight() const { return m_body.GetPanelContentHeight(); }
+    float GetPanelScroll() const { return m_body.GetPanelScroll(); }
+    Gdiplus::RectF GetSnippetButtonRect() const { return m_body.GetSnippetButtonRect(); }
+    void OpenEditor(Gdiplus::PointF point) { m_body.OpenEditor(point); }
     bool IsEditorOpen() const;
     // After the code changed: watches cleared, code recompiled, ready called, views redrawn.
     void ApplyCodeChange();
     // GUI thread: the editor showing the code marks the error line.
-    void RefreshEditorError();
+    void RefreshEditorError() { m_body.RefreshEditorError(); }
     void ClearWatches();
     CMultiLineEditor& GetWindowEditor() { return *m_windowEditor; }
     CMultiLineEditor& GetDrawingEditor() { return *m_drawingEditor; }
@@ -329,19 +328,9 @@ private:
     float m_bodyHeight = 18.0f;
     float m_panelHeight = 6.0f;
     float m_altPanelHeight = 0.5f;
-    float m_panelScroll = 0.0f;
-    float m_panelContentHeight = 0.0f;
 
-    // Body drawing and editing, GUI thread.
-    Gdiplus::Graphics* PanelMeasureGraphics() const;
-    void DrawPanel(Gdiplus::Graphics* graphics, float x, float y, float zoom, float p, Gdiplus::ARGB frame);
-    void DrawOnOffTab(Gdiplus::Graphics* graphics, float x, float y, float zoom, Gdiplus::ARGB frame);
-    void DrawSnippetButton(Gdiplus::Graphics* graphics, float x, float y, float zoom, Gdiplus::ARGB frame);
-    void DrawConnectorButtons(Gdiplus::Graphics* graphics, float x, float y, float zoom, Gdiplus::ARGB frame);
-    void StartCapture(IComponentEngine& synth);
-    void DragConnectorButton(IComponentEngine& synth, bool inputs, float pointY);
-    void EndDrags(IComponentEngine& synth);
-    bool InModuleShown() const;
+    // The editing environment's body (ruby/CInstRubyEditBody.h), GUI thread.
+    CInstRubyEditBody m_body{*this};
     // Both editors take the state and are coloured again.
     void RestoreEditors();
     void QueueEditorRefresh();
@@ -349,16 +338,6 @@ private:
     std::unique_ptr<CMultiLineEditor> m_windowEditor;
     std::unique_ptr<CMultiLineEditor> m_drawingEditor;
     bool m_colouringStarted = false;
-    bool m_decorations = true;
-    bool m_errorFrame = false;
-    bool m_splitterDrag = false;
-    bool m_inputDrag = false;
-    bool m_outputDrag = false;
-    bool m_thumbDrag = false;
-    float m_dragAnchor = 0.0f;
-    float m_dragStart = 0.0f;
-    float m_dragRemainder = 0.0f;
-    HitRecord m_bodyHit;
     std::vector<SnippetEntry> m_snippetEntries;
     std::vector<CString> m_snippetTexts;
 

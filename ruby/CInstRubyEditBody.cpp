@@ -1,6 +1,5 @@
-// The Ruby component's body in the editing environment: the frame, the code drawn by the windowless
-// editor, the ON/OFF tab, the snippet button, the connector buttons and the bottom panel with the
-// error, result and watches; its hit test, mouse handling and the editor window over the code.
+#include "ruby/CInstRubyEditBody.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -95,55 +94,43 @@ void FillSquares(Gdiplus::Graphics* graphics, const Gdiplus::Brush& brush, float
 
 // --- Geometry
 
-float CInstRubyEdit::GetPanelHeight() const {
-    const float inputs = float(m_inputs.size()), outputs = float(m_outputs.size());
-    return std::max(std::min(m_panelHeight, m_bodyHeight - ConnectorRoom(inputs, outputs)), 0.0f);
+float CInstRubyEditBody::GetPanelHeight() const {
+    const float inputs = float(m_owner.m_inputs.size()), outputs = float(m_owner.m_outputs.size());
+    return std::max(std::min(m_owner.m_panelHeight, m_owner.m_bodyHeight - ConnectorRoom(inputs, outputs)), 0.0f);
 }
 
-RectF CInstRubyEdit::GetSnippetButtonRect() const {
-    const BodyParts parts = PartsOf(*this);
+RectF CInstRubyEditBody::GetSnippetButtonRect() const {
+    const BodyParts parts = PartsOf(m_owner);
     if (!parts.hasSnippetButton()) return RectF(-1, -1, 0, 0);
-    return Moved(parts.snippetButton(), float(m_x), float(m_y));
+    return Moved(parts.snippetButton(), float(m_owner.m_x), float(m_owner.m_y));
 }
 
-void CInstRubyEdit::Resize(float width, float height) {
-    m_bodyWidth = std::max(width - 4.0f, 1.0f);
-    m_bodyHeight = std::max(height - 2.0f, 2.0f * float(std::max(m_inputs.size(), m_outputs.size())));
-    const auto x = static_cast<std::int16_t>(m_bodyWidth + 2.0f);
-    for (std::size_t k = 0; k < m_outputs.size(); ++k) {
-        m_outputs[k]->SetIndex(static_cast<int>(k));
-        m_outputs[k]->SetOffset(x, m_outputs[k]->GetYOffset());
-    }
+RectF CInstRubyEditBody::GetBodyRect(float zoom) {
+    return ScaleRectF(RectF(float(m_owner.m_x) - 1.0f, float(m_owner.m_y) - 1.0f, m_owner.m_bodyWidth + 4, m_owner.m_bodyHeight + 2), zoom, true);
 }
 
-RectF CInstRubyEdit::GetBodyRect(float zoom) {
-    return ScaleRectF(RectF(float(m_x) - 1.0f, float(m_y) - 1.0f, m_bodyWidth + 4, m_bodyHeight + 2), zoom, true);
-}
+RectF CInstRubyEditBody::GetLabelRect(float x, float y) { return RectF(x, y - 1.5f, std::floor(m_owner.m_bodyWidth + 4), 2.0f); }
 
-RectF CInstRubyEdit::GetLabelRect(float x, float y) { return RectF(x, y - 1.5f, std::floor(m_bodyWidth + 4), 2.0f); }
-
-bool CInstRubyEdit::IsEditorOpen() const { return m_windowEditor->HasWindow(); }
-
-bool CInstRubyEdit::InModuleShown() const {
-    IComponentEngine* synth = const_cast<CInstRubyEdit*>(this)->GetEngine();
-    return synth && synth->GetCurrentModule() == m_parent;
+bool CInstRubyEditBody::InModuleShown() const {
+    IComponentEngine* synth = const_cast<CInstRubyEdit*>(&m_owner)->GetEngine();
+    return synth && synth->GetCurrentModule() == m_owner.m_parent;
 }
 
 // --- Drawing
 
-void CInstRubyEdit::Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const RectF*) {
+void CInstRubyEditBody::Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom, const RectF*) {
     if (!graphics || !(zoom > 0)) return;
-    if (!m_colouringStarted) {
-        m_drawingEditor->Reparse();
-        m_colouringStarted = true;
+    if (!m_owner.m_colouringStarted) {
+        m_owner.m_drawingEditor->Reparse();
+        m_owner.m_colouringStarted = true;
     }
-    const BodyParts parts = PartsOf(*this);
-    const Gdiplus::ARGB frame = IsInterpreterOff() ? kFrameOff : kFrameOn;
+    const BodyParts parts = PartsOf(m_owner);
+    const Gdiplus::ARGB frame = m_owner.IsInterpreterOff() ? kFrameOff : kFrameOn;
     const RectF outer = Pixels(Moved(parts.outerFrame(), x, y), zoom);
     if (ComponentShadowFlag) {
         Gdiplus::SolidBrush shadow(0x80808080);
         graphics->FillRectangle(&shadow, outer.X + 0.4f * zoom, outer.Y + 0.4f * zoom, outer.Width, outer.Height);
-        DrawConnectors(graphics, x, y, zoom, true);
+        m_owner.DrawConnectors(graphics, x, y, zoom, true);
     }
     Gdiplus::SolidBrush frameBrush(frame);
     Gdiplus::SolidBrush white(kWhite);
@@ -157,9 +144,9 @@ void CInstRubyEdit::Draw(Gdiplus::Graphics* graphics, float x, float y, float zo
     const RectF area = Pixels(Moved(parts.editorArea(), x, y), zoom);
     const RectF editorPixels(std::round(area.X + dx) - dx + 1, std::round(area.Y + dy) - dy + 1, std::round(area.Width) - 2,
                              std::round(area.Height) - 2);
-    m_drawingEditor->DrawInto(graphics, editorPixels, zoom);
+    m_owner.m_drawingEditor->DrawInto(graphics, editorPixels, zoom);
 
-    if (GetSynth() && m_decorations && parts.H > 2) {
+    if (m_owner.GetSynth() && m_decorations && parts.H > 2) {
         Gdiplus::SolidBrush markFill(0xff808080);
         Gdiplus::Pen markPen(0xff808080, 0.2f * zoom);
         markPen.SetStartCap(Gdiplus::LineCapRound);
@@ -172,8 +159,8 @@ void CInstRubyEdit::Draw(Gdiplus::Graphics* graphics, float x, float y, float zo
             graphics->FillPolygon(&markFill, points, 3);
             graphics->DrawPolygon(&markPen, points, 3);
         };
-        if (m_drawingEditor->GetFirstVisibleLine() > 0) triangle(y + 1.125f, y + 0.5f);
-        if (m_drawingEditor->HasLinesBelow()) {
+        if (m_owner.m_drawingEditor->GetFirstVisibleLine() > 0) triangle(y + 1.125f, y + 0.5f);
+        if (m_owner.m_drawingEditor->HasLinesBelow()) {
             const float base = y + parts.H - parts.p - 1.125f;
             triangle(base, base + side);
         }
@@ -181,7 +168,7 @@ void CInstRubyEdit::Draw(Gdiplus::Graphics* graphics, float x, float y, float zo
 
     if (parts.p > 0) DrawPanel(graphics, x, y, zoom, parts.p, frame);
 
-    if (!GetErrorText().IsEmpty()) {
+    if (!m_owner.GetErrorText().IsEmpty()) {
         // Without its bitmap the textured outline is left out.
         if (Gdiplus::Bitmap* texture = GetResourceBitmap(kErrorFrameBitmap)) {
             Gdiplus::TextureBrush brush(texture);
@@ -191,14 +178,14 @@ void CInstRubyEdit::Draw(Gdiplus::Graphics* graphics, float x, float y, float zo
         }
     }
     if (m_decorations) DrawOnOffTab(graphics, x, y, zoom, frame);
-    if (!IsEditorOpen() && parts.hasSnippetButton()) DrawSnippetButton(graphics, x, y, zoom, frame);
+    if (!m_owner.IsEditorOpen() && parts.hasSnippetButton()) DrawSnippetButton(graphics, x, y, zoom, frame);
     if (parts.p > 0) DrawConnectorButtons(graphics, x, y, zoom, frame);
-    DrawConnectors(graphics, x, y, zoom, false);
-    DrawLabel(graphics, x, y, zoom);
+    m_owner.DrawConnectors(graphics, x, y, zoom, false);
+    m_owner.DrawLabel(graphics, x, y, zoom);
 }
 
-void CInstRubyEdit::DrawPanel(Gdiplus::Graphics* graphics, float x, float y, float zoom, float p, Gdiplus::ARGB frame) {
-    const float W = m_bodyWidth, H = m_bodyHeight;
+void CInstRubyEditBody::DrawPanel(Gdiplus::Graphics* graphics, float x, float y, float zoom, float p, Gdiplus::ARGB frame) {
+    const float W = m_owner.m_bodyWidth, H = m_owner.m_bodyHeight;
     Gdiplus::SolidBrush frameBrush(frame);
     Gdiplus::SolidBrush white(kWhite);
     graphics->FillRectangle(&frameBrush, RectF((x + 1) * zoom - 2, (y + H - p) * zoom, W * zoom + 4, 0.5f * zoom));
@@ -209,13 +196,13 @@ void CInstRubyEdit::DrawPanel(Gdiplus::Graphics* graphics, float x, float y, flo
 
     RubyEditPanelTexts texts;
     {
-        std::lock_guard lock(m_textLock);
-        texts.error = m_errorText;
-        texts.result = m_resultText;
-        texts.hasResult = m_hasResult;
-        texts.watches.assign(m_watches.begin(), m_watches.end());
+        std::lock_guard lock(m_owner.m_textLock);
+        texts.error = m_owner.m_errorText;
+        texts.result = m_owner.m_resultText;
+        texts.hasResult = m_owner.m_hasResult;
+        texts.watches.assign(m_owner.m_watches.begin(), m_owner.m_watches.end());
     }
-    texts.interpreterOff = IsInterpreterOff();
+    texts.interpreterOff = m_owner.IsInterpreterOff();
     const RectF area = Moved(RectF(1, H - p + 0.5f, W, p - 0.5f), x, y);
     const float textWidth = W - 4.125f;
     const RubyEditPanelLayout layout = LayOutRubyEditPanel(texts, textWidth, [&](const CString& text, bool bold, float width) {
@@ -264,8 +251,8 @@ void CInstRubyEdit::DrawPanel(Gdiplus::Graphics* graphics, float x, float y, flo
     }
 }
 
-void CInstRubyEdit::DrawOnOffTab(Gdiplus::Graphics* graphics, float x, float y, float zoom, Gdiplus::ARGB frame) {
-    const float W = m_bodyWidth, H = m_bodyHeight;
+void CInstRubyEditBody::DrawOnOffTab(Gdiplus::Graphics* graphics, float x, float y, float zoom, Gdiplus::ARGB frame) {
+    const float W = m_owner.m_bodyWidth, H = m_owner.m_bodyHeight;
     CClipScope clip(graphics, RectF((x + 1) * zoom, (y + H - 2) * zoom, W * zoom + 1, 3 * zoom), Gdiplus::CombineModeIntersect);
     const float left = (x + W - 2.125f) * zoom, right = (x + W + 1.125f) * zoom;
     const float top = (y + H - 2) * zoom, bottom = (y + H + 0.125f) * zoom, radius = 1.5f * zoom;
@@ -279,14 +266,14 @@ void CInstRubyEdit::DrawOnOffTab(Gdiplus::Graphics* graphics, float x, float y, 
     Gdiplus::Pen outline(frame, 0.2f * zoom);
     graphics->FillPath(&fill, &shape);
     graphics->DrawPath(&outline, &shape);
-    const std::u16string word = Wide(IsInterpreterOff() ? CString("OFF") : CString("ON"));
+    const std::u16string word = Wide(m_owner.IsInterpreterOff() ? CString("OFF") : CString("ON"));
     DrawTextInRectByFont(graphics, Pixels(RectF(x + W - 2.375f, y + H - 1.625f, 4.125f, 2), zoom),
                          reinterpret_cast<const WCHAR*>(word.c_str()), u"Arial", 1.1f * zoom, Gdiplus::FontStyleBold, kWhite,
                          Gdiplus::StringAlignmentCenter, Gdiplus::StringAlignmentNear, false);
 }
 
-void CInstRubyEdit::DrawSnippetButton(Gdiplus::Graphics* graphics, float x, float y, float zoom, Gdiplus::ARGB frame) {
-    const RectF button = Pixels(Moved(PartsOf(*this).snippetButton(), x, y), zoom);
+void CInstRubyEditBody::DrawSnippetButton(Gdiplus::Graphics* graphics, float x, float y, float zoom, Gdiplus::ARGB frame) {
+    const RectF button = Pixels(Moved(PartsOf(m_owner).snippetButton(), x, y), zoom);
     Gdiplus::SolidBrush fill(frame);
     FillRoundRect(graphics, &fill, button, 0.8f * button.Width);
     graphics->FillRectangle(&fill, RectF(button.X, button.Y, button.Width, button.Height / 2));
@@ -297,8 +284,8 @@ void CInstRubyEdit::DrawSnippetButton(Gdiplus::Graphics* graphics, float x, floa
     graphics->FillRectangle(&white, RectF(cx - bar / 2, cy - length / 2, bar, length));
 }
 
-void CInstRubyEdit::DrawConnectorButtons(Gdiplus::Graphics* graphics, float x, float y, float zoom, Gdiplus::ARGB frame) {
-    const BodyParts parts = PartsOf(*this);
+void CInstRubyEditBody::DrawConnectorButtons(Gdiplus::Graphics* graphics, float x, float y, float zoom, Gdiplus::ARGB frame) {
+    const BodyParts parts = PartsOf(m_owner);
     Gdiplus::SolidBrush fill(frame);
     Gdiplus::SolidBrush white(kWhite);
     for (const bool inputs : {true, false}) {
@@ -317,8 +304,8 @@ void CInstRubyEdit::DrawConnectorButtons(Gdiplus::Graphics* graphics, float x, f
 
 // --- Hit test and mouse
 
-HitRecord* CInstRubyEdit::HitTest(float x, float y) {
-    const BodyParts parts = PartsOf(*this);
+HitRecord* CInstRubyEditBody::HitTest(float x, float y) {
+    const BodyParts parts = PartsOf(m_owner);
     int cursor = 0;
     if (Inside(parts.tab(), x, y)) cursor = kCursorHand;
     else if (parts.hasSnippetButton() && Inside(parts.snippetButton(), x, y)) cursor = kCursorHand;
@@ -330,28 +317,28 @@ HitRecord* CInstRubyEdit::HitTest(float x, float y) {
         cursor = kCursorScroll;
     if (cursor == 0) return nullptr;
     m_bodyHit.area = cursor;
-    m_view.PositionInfo().cursorKind = cursor;
+    m_owner.m_view.PositionInfo().cursorKind = cursor;
     return &m_bodyHit;
 }
 
-void CInstRubyEdit::StartCapture(IComponentEngine& synth) {
+void CInstRubyEditBody::StartCapture(IComponentEngine& synth) {
     synth.Window().CaptureMouse();
-    synth.Window().SetMouseCaptureHolder(this);
-    synth.Listeners().AddMouseCaptureComponent(this);
+    synth.Window().SetMouseCaptureHolder(&m_owner);
+    synth.Listeners().AddMouseCaptureComponent(&m_owner);
 }
 
-void CInstRubyEdit::EndDrags(IComponentEngine& synth) {
+void CInstRubyEditBody::EndDrags(IComponentEngine& synth) {
     synth.Window().ReleaseMouse();
-    if (synth.Window().GetMouseCaptureHolder() == this) synth.Window().SetMouseCaptureHolder(nullptr);
-    synth.Listeners().RemoveMouseCaptureComponent(this);
+    if (synth.Window().GetMouseCaptureHolder() == &m_owner) synth.Window().SetMouseCaptureHolder(nullptr);
+    synth.Listeners().RemoveMouseCaptureComponent(&m_owner);
     m_splitterDrag = m_inputDrag = m_outputDrag = m_thumbDrag = false;
     m_dragRemainder = 0;
 }
 
-void CInstRubyEdit::DragConnectorButton(IComponentEngine& synth, bool inputs, float pointY) {
-    const int in = int(m_inputs.size()), out = int(m_outputs.size());
+void CInstRubyEditBody::DragConnectorButton(IComponentEngine& synth, bool inputs, float pointY) {
+    const int in = int(m_owner.m_inputs.size()), out = int(m_owner.m_outputs.size());
     const int count = inputs ? in : out;
-    float d = std::clamp(pointY - float(m_y) - m_dragAnchor, 0.0f, std::max(m_bodyHeight - 1, 0.0f)) - 2.0f * float(count);
+    float d = std::clamp(pointY - float(m_owner.m_y) - m_dragAnchor, 0.0f, std::max(m_owner.m_bodyHeight - 1, 0.0f)) - 2.0f * float(count);
     if (std::fabs(d) < 0.5f) d = 0;
     if (std::fabs(d) > 1.5f) d = d > 0 ? 2.0f : -2.0f;
     ISchematicWindow* window = synth.Window().GetSchematicWindow();
@@ -359,49 +346,49 @@ void CInstRubyEdit::DragConnectorButton(IComponentEngine& synth, bool inputs, fl
     const int last = inputs ? in - 1 : (out > 0 ? in + out - 1 : -2);
     bool deletedLinked = false;
     if (d >= 2 && window) {
-        window->ApplyConnectorCommand(*this, last, CString("*Add"));
+        window->ApplyConnectorCommand(m_owner, last, CString("*Add"));
         d -= 2;
     } else if (d <= -2 && window && count > 0) {
-        deletedLinked = ConnectorHasLinks(last);
-        window->ApplyConnectorCommand(*this, last, CString("*Delete"));
+        deletedLinked = m_owner.ConnectorHasLinks(last);
+        window->ApplyConnectorCommand(m_owner, last, CString("*Delete"));
         d += 2;
     }
     m_dragRemainder = d;
     if (deletedLinked) {
         if (ISchematicWindow* shown = synth.Window().GetSchematicWindow()) shown->RedrawNow();
     } else {
-        synth.Window().InvalidateComponent(this);
-        synth.Window().RedrawComponentNow(this, false, false);
+        synth.Window().InvalidateComponent(&m_owner);
+        synth.Window().RedrawComponentNow(&m_owner, false, false);
     }
 }
 
-void CInstRubyEdit::HandleMouse(MouseMessage* message) {
-    IComponentEngine* synth = GetEngine();
+void CInstRubyEditBody::HandleMouse(MouseMessage* message) {
+    IComponentEngine* synth = m_owner.GetEngine();
     if (!message || !synth) return;
-    const float x0 = float(m_x), y0 = float(m_y);
+    const float x0 = float(m_owner.m_x), y0 = float(m_owner.m_y);
     const float px = message->x - x0, py = message->y - y0;
-    const BodyParts parts = PartsOf(*this);
-    const float zoom = m_parent && AsModule(*m_parent).GetZoom() > 0 ? AsModule(*m_parent).GetZoom() : 8.0f;
+    const BodyParts parts = PartsOf(m_owner);
+    const float zoom = m_owner.m_parent && AsModule(*m_owner.m_parent).GetZoom() > 0 ? AsModule(*m_owner.m_parent).GetZoom() : 8.0f;
     switch (message->code) {
         case MouseMessage::LeftDown: {
             if (Inside(parts.tab(), px, py)) {
-                SetInterpreterOff(!IsInterpreterOff(), false);
+                m_owner.SetInterpreterOff(!m_owner.IsInterpreterOff(), false);
                 return;
             }
             if (parts.hasSnippetButton() && Inside(parts.snippetButton(), px, py)) {
-                LoadSnippets();
-                ShowSnippetMenu();
+                m_owner.LoadSnippets();
+                m_owner.ShowSnippetMenu();
                 return;
             }
             if (Inside(parts.editorArea(), px, py)) {
-                OpenEditor(PointF(message->x, message->y));
+                m_owner.OpenEditor(PointF(message->x, message->y));
                 return;
             }
             if (parts.p <= 0) return;
             if (Inside(Widened(parts.splitter(), 2 / zoom), px, py)) {
                 StartCapture(*synth);
                 m_splitterDrag = true;
-                synth->Window().InvalidateComponent(this);
+                synth->Window().InvalidateComponent(&m_owner);
                 return;
             }
             for (const bool inputs : {true, false}) {
@@ -410,7 +397,7 @@ void CInstRubyEdit::HandleMouse(MouseMessage* message) {
                 (inputs ? m_inputDrag : m_outputDrag) = true;
                 m_dragAnchor = py - 2.0f * float(inputs ? parts.inputs : parts.outputs);
                 m_dragRemainder = 0;
-                synth->Window().RedrawComponentNow(this, false, false);
+                synth->Window().RedrawComponentNow(&m_owner, false, false);
                 return;
             }
             const RectF area = parts.panelText();
@@ -429,16 +416,16 @@ void CInstRubyEdit::HandleMouse(MouseMessage* message) {
             } else {
                 m_panelScroll = std::min(m_panelScroll + p, content - p);
             }
-            synth->Window().InvalidateComponent(this);
+            synth->Window().InvalidateComponent(&m_owner);
             return;
         }
         case MouseMessage::MoveCaptured: {
             if (m_splitterDrag) {
-                const float most = m_bodyHeight - ConnectorRoom(float(parts.inputs), float(parts.outputs));
-                const float height = std::min(std::max(m_bodyHeight - py, 0.5f), most);
-                if (height != m_panelHeight) {
-                    m_panelHeight = height;
-                    synth->Window().InvalidateComponent(this);
+                const float most = m_owner.m_bodyHeight - ConnectorRoom(float(parts.inputs), float(parts.outputs));
+                const float height = std::min(std::max(m_owner.m_bodyHeight - py, 0.5f), most);
+                if (height != m_owner.m_panelHeight) {
+                    m_owner.m_panelHeight = height;
+                    synth->Window().InvalidateComponent(&m_owner);
                 }
                 if (GetPanelHeight() >= m_panelContentHeight) m_panelScroll = 0;
             } else if (m_inputDrag || m_outputDrag) {
@@ -450,7 +437,7 @@ void CInstRubyEdit::HandleMouse(MouseMessage* message) {
                     std::clamp((message->y - m_dragAnchor) * content / p + m_dragStart, 0.0f, std::max(content - p, 0.0f));
                 if (scroll != m_panelScroll) {
                     m_panelScroll = scroll;
-                    synth->Window().InvalidateComponent(this);
+                    synth->Window().InvalidateComponent(&m_owner);
                 }
             }
             return;
@@ -458,7 +445,7 @@ void CInstRubyEdit::HandleMouse(MouseMessage* message) {
         case MouseMessage::LeftUpCaptured: {
             if (!m_splitterDrag && !m_inputDrag && !m_outputDrag && !m_thumbDrag) return;
             if (m_splitterDrag) {
-                if (m_panelHeight != 0.5f) m_altPanelHeight = 0.5f;
+                if (m_owner.m_panelHeight != 0.5f) m_owner.m_altPanelHeight = 0.5f;
                 if (GetPanelHeight() >= m_panelContentHeight) m_panelScroll = 0;
             }
             EndDrags(*synth);
@@ -467,127 +454,67 @@ void CInstRubyEdit::HandleMouse(MouseMessage* message) {
         }
         case MouseMessage::LeftDouble: {
             if (parts.p <= 0 || !Inside(parts.splitter(), px, py)) return;
-            if (m_panelHeight < m_panelContentHeight) m_panelHeight = m_panelContentHeight;
-            else std::swap(m_panelHeight, m_altPanelHeight);
+            if (m_owner.m_panelHeight < m_panelContentHeight) m_owner.m_panelHeight = m_panelContentHeight;
+            else std::swap(m_owner.m_panelHeight, m_owner.m_altPanelHeight);
             if (m_panelContentHeight <= GetPanelHeight()) m_panelScroll = 0;
-            synth->Window().InvalidateComponent(this);
+            synth->Window().InvalidateComponent(&m_owner);
             return;
         }
         default: return;
     }
 }
 
-// --- The editor window
+// --- The editor window over the code and its error line
 
-CMultiLineEditorParser* CInstRubyEdit::GetParser() { return m_parser.get(); }
-
-float CInstRubyEdit::GetFontSize() { return 2.0f * (m_parent ? AsModule(*m_parent).GetZoom() : 1.0f); }
-
-void CInstRubyEdit::RestoreEditors() {
-    for (CMultiLineEditor* editor : {m_windowEditor.get(), m_drawingEditor.get()}) {
-        editor->RestoreState(m_code);
-        editor->Reparse();
-    }
-}
-
-void CInstRubyEdit::OpenEditor(PointF point) {
-    IComponentEngine* synth = GetEngine();
+void CInstRubyEditBody::OpenEditor(PointF point) {
+    IComponentEngine* synth = m_owner.GetEngine();
     ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr;
-    if (IsEditorOpen() || !window || !m_parent) return;
-    const float zoom = AsModule(*m_parent).GetZoom();
-    const PointF scroll = AsModule(*m_parent).GetViewOffset();
-    const BodyParts parts = PartsOf(*this);
-    const RectF area = Pixels(Moved(parts.editorArea(), float(m_x), float(m_y)), zoom);
+    if (m_owner.IsEditorOpen() || !window || !m_owner.m_parent) return;
+    const float zoom = AsModule(*m_owner.m_parent).GetZoom();
+    const PointF scroll = AsModule(*m_owner.m_parent).GetViewOffset();
+    const BodyParts parts = PartsOf(m_owner);
+    const RectF area = Pixels(Moved(parts.editorArea(), float(m_owner.m_x), float(m_owner.m_y)), zoom);
     const auto pixel = [](float value) { return int(std::lround(value)); };
     const Gdiplus::Rect rect(pixel(area.X - scroll.X) + 1, pixel(area.Y - scroll.Y) + 1, pixel(area.Width) - 2,
                              pixel(area.Height) - 2);
     if (parts.p < 2) m_decorations = false;
-    if (!m_windowEditor->Create(window, rect, CMultiLineEditor::kControlId)) {
+    if (!m_owner.m_windowEditor->Create(window, rect, CMultiLineEditor::kControlId)) {
         m_decorations = true;
         return;
     }
-    m_windowEditor->RestoreState(m_code);
-    m_windowEditor->Reparse();
-    m_windowEditor->Show(true);
-    m_windowEditor->SetFocus();
-    m_errorFrame = !GetErrorText().IsEmpty();
+    m_owner.m_windowEditor->RestoreState(m_owner.m_code);
+    m_owner.m_windowEditor->Reparse();
+    m_owner.m_windowEditor->Show(true);
+    m_owner.m_windowEditor->SetFocus();
+    m_errorFrame = !m_owner.GetErrorText().IsEmpty();
     if (point.X > 0 && point.Y > 0)
-        m_windowEditor->LeftButtonDown(
-            Gdiplus::Point(pixel((point.X - float(m_x) - 1) * zoom), pixel((point.Y - float(m_y)) * zoom)));
+        m_owner.m_windowEditor->LeftButtonDown(
+            Gdiplus::Point(pixel((point.X - float(m_owner.m_x) - 1) * zoom), pixel((point.Y - float(m_owner.m_y)) * zoom)));
     // The snippet button hides while the window is open.
-    synth->Window().InvalidateComponent(this);
+    synth->Window().InvalidateComponent(&m_owner);
 }
 
-void CInstRubyEdit::OnCodeChanged() {
-    m_windowEditor->SaveState(m_code);
-    ++m_editCounter;
-    ApplyCodeChange();
-    m_windowEditor->Reparse();
-    RedrawPanel();
-}
-
-int CInstRubyEdit::OnEditEnd(const CMultiLineStateData& start, const CMultiLineStateData& now) {
-    m_code = now;
-    m_drawingEditor->RestoreState(now);
-    IComponentEngine* synth = GetEngine();
-    const int closed = m_windowEditor->FinishEdit(*this, synth ? synth->Window().GetSchematicWindow() : nullptr, start, now);
-    m_decorations = true;
-    if (synth) synth->Window().InvalidateComponent(this);
-    return closed;
-}
-
-void CInstRubyEdit::ApplyCodeChange() {
-    ClearWatches();
-    PostRunRuby(true);
-    if (HasCallback(RubyCallback::Ready)) RunMethod(CString("ready"), 0, nullptr);
-    for (auto& input : m_inputs)
-        if (input->GetType() == ct::kView) input->R2L_Redraw(NextTriggerId());
-}
-
-void CInstRubyEdit::SetStateData(CStateData* state) {
-    const auto* snapshot = dynamic_cast<const CMultiLineStateData*>(state);
-    if (!snapshot) return;
-    // The undo step of an edit just closed brings the text the component already runs.
-    if (snapshot->text == m_code.text && snapshot->lineFlags == m_code.lineFlags) return;
-    m_code = *snapshot;
-    ++m_editCounter;
-    RestoreEditors();
-    ApplyCodeChange();
-    if (IComponentEngine* synth = GetEngine()) synth->Window().InvalidateComponent(this);
-}
-
-// --- The error line
-
-void CInstRubyEdit::QueueEditorRefresh() {
-    IComponentEngine* synth = GetEngine();
-    if (!synth || IsSynthBeingDestroyed()) return;
-    auto event = std::make_unique<CTimedEventRefreshRubyEditor>(this);
-    event->time = synth->GetEventTime();
-    if (IsOnRubyThread()) GetRubyInterpreterHost().AddGuiEvent(std::move(event));
-    else synth->PostGuiTimedEvent(std::move(event));
-}
-
-void CInstRubyEdit::RefreshEditorError() {
-    const bool windowOpen = IsEditorOpen();
-    CMultiLineEditor& editor = windowOpen ? *m_windowEditor : *m_drawingEditor;
-    const std::int32_t line = GetErrorLine();
+void CInstRubyEditBody::RefreshEditorError() {
+    const bool windowOpen = m_owner.IsEditorOpen();
+    CMultiLineEditor& editor = windowOpen ? *m_owner.m_windowEditor : *m_owner.m_drawingEditor;
+    const std::int32_t line = m_owner.GetErrorLine();
     editor.ClearLineFlags(CMultiLineEditor::kErrorLineFlag);
     if (line >= 0) {
         const std::int32_t marked = std::min(line, std::int32_t(editor.GetLineCount() - 1));
         editor.SetLineFlag(marked, std::int32_t(editor.GetLineFlags(marked)) | CMultiLineEditor::kErrorLineFlag);
     }
-    editor.SaveState(m_code);
-    IComponentEngine* synth = GetEngine();
+    editor.SaveState(m_owner.m_code);
+    IComponentEngine* synth = m_owner.GetEngine();
     if (!windowOpen) {
-        if (synth && InModuleShown()) synth->Window().QueueRedraw(this, RectF(), false);
+        if (synth && InModuleShown()) synth->Window().QueueRedraw(&m_owner, RectF(), false);
         return;
     }
-    m_drawingEditor->RestoreState(m_code);
-    if (synth && m_errorFrame && GetErrorText().IsEmpty()) {
-        const float W = m_bodyWidth, H = m_bodyHeight;
+    m_owner.m_drawingEditor->RestoreState(m_owner.m_code);
+    if (synth && m_errorFrame && m_owner.GetErrorText().IsEmpty()) {
+        const float W = m_owner.m_bodyWidth, H = m_owner.m_bodyHeight;
         for (const RectF& strip : {RectF(0, -0.4f, W + 2, 1), RectF(0, H + 0.4f - 1, W + 2, 1), RectF(0, -0.4f, 1, H + 0.8f),
                                    RectF(W + 1, -0.4f, 1, H + 0.8f)})
-            synth->Window().QueueRedraw(this, strip, false);
+            synth->Window().QueueRedraw(&m_owner, strip, false);
         m_errorFrame = false;
     }
 }
