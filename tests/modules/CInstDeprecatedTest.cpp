@@ -13,6 +13,7 @@
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
 #include "core/CModuleContents.h"
+#include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "core/MakeComponent.h"
 #include "core/SynthListenerRegistries.h"
@@ -26,6 +27,7 @@
 #include "support/CapturingMessageSink.h"
 #include "support/RecordingComponent.h"
 #include "support/ScopedComponentFactory.h"
+#include "support/ScopedPreference.h"
 
 using qm::test::ArchiveBytes;
 using qm::test::LoadFromBytes;
@@ -425,6 +427,43 @@ TEST_F(RetiredTypesFixture, OneLinePerRetiredIdPerLoad) {
     sink.Clear();
     ReloadBody(SaveBody());
     EXPECT_EQ(RetiredLines().size(), 2u);
+}
+
+// Copies made in the editor take the stand-in's record and its links with them.
+TEST_F(RetiredTypesFixture, CopiedStandInKeepsItsRecordAndGrowsPortsForTheCopiedLinks) {
+    ArchiveBytes bytes;
+    bytes.U8(2);
+    Node(bytes);
+    Append(Retired(bytes, 71), Repeat(12, 5));
+    bytes.U16(2);
+    Link(bytes, 0, 1, 1, 3);
+    Link(bytes, 1, 2, 0, 2);
+    LoadBody(bytes.Get());
+    CInstCustom target(1, &synth, nullptr, 0, 0);
+    const std::vector<CInst*> copies = body.CloneComponentsInto({At(0), At(1)}, target);
+    ASSERT_EQ(copies.size(), 2u);
+    auto* copy = dynamic_cast<CInstDeprecated*>(copies[1]);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetKeptRecord(), Repeat(12, 5));
+    EXPECT_EQ(copy->GetInputCount(), 4u);
+    EXPECT_EQ(copy->GetOutputCount(), 3u);
+    EXPECT_EQ(target.GetContents().GetLinkCount(), 2);
+    const Bytes copied = StoreToBytes([&](CArchive& ar) { SaveModuleContents(target.GetContents(), ar); });
+    EXPECT_EQ(copied, SaveBody());
+}
+
+// Positions as single bytes, as a module writes them with the preference on.
+TEST_F(RetiredTypesFixture, StandInWritesPositionsAsBytesWithThePreference) {
+    ArchiveBytes bytes;
+    bytes.U8(1);
+    Append(Retired(bytes, 538, 160, 300, 5, "x"), Repeat(4, 9));
+    bytes.U16(0);
+    LoadBody(bytes.Get());
+    const qm::test::ScopedPreference<bool> asBytes(&CPreferences::m_savePositionsAsBytes, true);
+    ArchiveBytes expected;
+    expected.U8(1).U16(538).U8(300 % 256).U8(5).ShortString("x");
+    Append(expected, Repeat(4, 9)).U16(0);
+    EXPECT_EQ(SaveBody(), expected.Get());
 }
 
 // --- Bad input
