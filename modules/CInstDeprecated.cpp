@@ -1,7 +1,8 @@
 #include "modules/CInstDeprecated.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdint>
+#include <vector>
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
@@ -69,6 +70,8 @@ CInstDeprecated::CInstDeprecated(std::int16_t retiredTypeId, CSynth* synth, CIns
 
 void CInstDeprecated::Load(CArchive& ar, std::int16_t version) {
     CInst::Load(ar, version);
+    // A cancelled load read nothing of the record, and nothing more is read.
+    if (IComponentEngine* engine = GetEngine(); engine && engine->Session().IsLoadCancelled()) return;
     m_labelStored = !m_label.IsEmpty();
     if (!m_labelStored) m_label = m_replacementLabel;
     ReadOldRecord(ar, version);

@@ -28,6 +28,7 @@
 #include "support/RecordingComponent.h"
 #include "support/ScopedComponentFactory.h"
 #include "support/ScopedPreference.h"
+#include "support/SynthDoubles.h"
 
 using qm::test::ArchiveBytes;
 using qm::test::LoadFromBytes;
@@ -492,6 +493,19 @@ TEST_F(RetiredTypesFixture, RecordsEndingInsideTheirOldDataRaiseTheArchiveError)
         // Nothing after the broken record was read.
         EXPECT_EQ(body.GetContents().GetComponentCount(), 0);
     }
+}
+
+// A cancelled load reads nothing of the record, the old part included, and ends quietly.
+TEST_F(RetiredTypesFixture, CancelledLoadReadsNoOldRecord) {
+    FakeLoadProgress progress;
+    progress.cancelled = true;
+    synth.Session().SetLoadProgress(&progress);
+    ArchiveBytes bytes;
+    bytes.U8(2).U16(479).U16(0);
+    EXPECT_NO_THROW(
+        LoadFromBytes(bytes.Get(), [&](CArchive& ar) { LoadModuleContents(body.GetContents(), ar, 160); }));
+    synth.Session().SetLoadProgress(nullptr);
+    EXPECT_EQ(body.GetContents().GetComponentCount(), 1);
 }
 
 TEST_F(RetiredTypesFixture, ReplacementWithoutItsInnerComponentNamesTheRetiredId) {
