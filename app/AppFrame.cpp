@@ -10,7 +10,7 @@
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/HelpTextsRecord.h"
-#include "editor/MainWindowNotifications.h"
+#include "core/MainWindowNotifications.h"
 #include "modules/CInstCustom.h"
 #include "platform/FileUtils.h"
 #include "platform/StringUtils.h"

@@ -5,6 +5,11 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/Types.h"
 
+// The sub-category text of a category number: 0 "Fx", 1 "Fx|Analyzer" ... 19 "Instrument" ... 25
+// "Instrument|Synth|Sampler"; "Fx" outside 0 to 25.
+const char* Vst3SubCategoryName(int index);
+constexpr int kVst3SubCategoryCount = 26;
+
 class CVst3ExportSettings {
 public:
     // Folder + "\" + name + suffix + ".vst3", cleaned as a file name.

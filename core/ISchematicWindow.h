@@ -54,6 +54,9 @@ public:
     virtual RECT GetClientRect() { return RECT{}; }
     // The window's handle in the window layer; null for a window that is not one of its windows.
     virtual HWND GetWindowHandle() { return nullptr; }
+    // The editing application's main window, which takes the notifications of
+    // core/MainWindowNotifications.h; null when there is none.
+    virtual HWND GetMainWindowHandle() { return nullptr; }
     // Repaints that window rectangle at once; an empty one is ignored.
     virtual void RedrawRect(const Gdiplus::Rect& rectangle) { (void)rectangle; }
 };

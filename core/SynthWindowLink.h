@@ -18,6 +18,7 @@ class CInst;
 class CStateData;
 class CSynth;
 class ISchematicWindow;
+class IStandaloneFrame;
 
 // The editor's stepping through wireless partners and through the synchronised copies of a
 // module: which components the cycles reached. A cycle is active while its origin and current are
@@ -54,6 +55,9 @@ public:
         m_windowThread = std::this_thread::get_id();
     }
     ISchematicWindow* GetSchematicWindow() const { return m_window; }
+    // A stand-alone program's frame; null from construction (core/IStandaloneFrame.h). Not owned.
+    void SetStandaloneFrame(IStandaloneFrame* frame) { m_standaloneFrame = frame; }
+    IStandaloneFrame* GetStandaloneFrame() const { return m_standaloneFrame; }
     // Held while painting; the lock object for callers that paint outside the engine.
     CSyncObject& PaintingLock() { return m_paintingMutex; }
 
@@ -106,6 +110,7 @@ public:
 private:
     CSynth& m_synth;
     ISchematicWindow* m_window = nullptr;
+    IStandaloneFrame* m_standaloneFrame = nullptr;
     std::thread::id m_windowThread;
     CMutex m_paintingMutex;
     CInst* m_mouseCaptureHolder = nullptr;

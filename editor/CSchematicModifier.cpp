@@ -1,7 +1,9 @@
 #include "editor/CSchematicModifier.h"
 
+#include "components/io/system/CInstExeBackCol.h"
 #include "core/IComponentEngine.h"
 #include "editor/RemovedComponents.h"
+#include "modules/CInstCustom.h"
 #include "platform/RunMode.h"
 
 CSchematicModifier::CSchematicModifier(CSchematicWnd* window) : SchematicView(window), SchematicRenderer(GetEditingModel()) {}
@@ -18,7 +20,11 @@ void CSchematicModifier::AttachSynth(CSynth* synth) {
     m_synth = synth;
     m_engine = AsEngine(synth);
     ForgetEngine(same);
-    // PENDING(exe background colour component): an exported program's window colour comes from
-    // its first component of type 1055; until that component exists the background stays white.
-    if (IsStandaloneProgram()) SetBackground(0xffffffff);
+    // An exported program's window takes the colour of its first window colour component.
+    if (IsStandaloneProgram()) {
+        CInstCustom* root = m_engine ? m_engine->GetRootModule() : nullptr;
+        const auto* colour = root ? dynamic_cast<CInstExeBackCol*>(FindComponentByType(*root, CInstExeBackCol::kTypeId))
+                                  : nullptr;
+        SetBackground(colour ? colour->GetColour() : CInstExeBackCol::kDefaultColour);
+    }
 }

@@ -127,6 +127,7 @@ public:
     // The selection's bounds (CSchematicModifier::GetSelectionBounds) in window pixels.
     Gdiplus::RectF GetSelectionWindowRect(bool withLinks) override;
     HWND GetWindowHandle() override { return m_hWnd; }
+    HWND GetMainWindowHandle() override { return m_mainWindow ? m_mainWindow->GetSafeHwnd() : nullptr; }
     using CWnd::GetClientRect;
     BOOL PreTranslateMessage(MSG* msg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

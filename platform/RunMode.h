@@ -6,6 +6,9 @@
 // an instance while another instance's threads are still letting go of their components.
 extern std::atomic<std::int32_t> RunMode;
 void SetRunMode(std::int32_t mode);
+// Set while the editing application shows one module's front panel alone (focus mode); read by
+// components and the renderer.
+extern std::atomic<bool> FocusModeFlag;
 
 constexpr std::int32_t kEditingEnvironmentRunMode = 0;
 constexpr std::int32_t kStandaloneProgramRunMode = 1;

@@ -35,16 +35,6 @@
 
 namespace {
 
-constexpr const char* kSubCategoryNames[] = {
-    "Fx",           "Fx|Analyzer",   "Fx|Delay",     "Fx|Distortion",          "Fx|Dynamics",
-    "Fx|EQ",        "Fx|Filter",     "Fx|Generator", "Fx|Instrument",          "Fx|Instrument|External",
-    "Fx|Mastering", "Fx|Modulation", "Fx|Network",   "Fx|Pitch Shift",         "Fx|Restoration",
-    "Fx|Reverb",    "Fx|Spatial",    "Fx|Surround",  "Fx|Tools",               "Instrument",
-    "Instrument|Drum", "Instrument|External", "Instrument|Piano", "Instrument|Sampler", "Instrument|Synth",
-    "Instrument|Synth|Sampler",
-};
-static_assert(std::size(kSubCategoryNames) == 26);
-
 std::int16_t TypeIdOf(CInst& component) { return static_cast<std::int16_t>(component.GetTypeId()); }
 
 // The bitmap pool's save list is put back on every way out.
@@ -220,10 +210,6 @@ bool PluginUniqueIdFromText(const CString& text, std::int32_t& id) {
     id = static_cast<std::int32_t>((std::uint32_t{c[0]} << 24) | (std::uint32_t{c[1]} << 16) |
                                    (std::uint32_t{c[2]} << 8) | std::uint32_t{c[3]});
     return true;
-}
-
-const char* Vst3SubCategoryName(int index) {
-    return index >= 0 && index < static_cast<int>(std::size(kSubCategoryNames)) ? kSubCategoryNames[index] : "Fx";
 }
 
 void PluginInfoRecord::Write(CArchive& ar) const {

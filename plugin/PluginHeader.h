@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "core/CVst3ExportSettings.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CString.h"
@@ -31,9 +32,6 @@ bool PluginUniqueIdFromText(const CString& text, std::int32_t& id);
 
 // The placement of the view in the module's displayed front panel, grid units; zeros without one.
 Gdiplus::RectF FrontPanelRect(const CInstCustom& module);
-
-// "Fx" outside 0 to 25.
-const char* Vst3SubCategoryName(int index);
 
 class PluginInfoRecord {
 public:

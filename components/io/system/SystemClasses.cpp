@@ -3,9 +3,20 @@
 #include "components/io/system/CInstAfterDuplicate.h"
 #include "components/io/system/CInstAfterLoad.h"
 #include "components/io/system/CInstCustomTimer.h"
+#include "components/io/system/CInstExeBackCol.h"
+#include "components/io/system/CInstExeZoom.h"
+#include "components/io/system/CInstFocusMode.h"
+#include "components/io/system/CInstFullScreen.h"
 #include "components/io/system/CInstLowLevel.h"
+#include "components/io/system/CInstOfflineMode.h"
+#include "components/io/system/CInstPluginFolder.h"
+#include "components/io/system/CInstQuitExe.h"
 #include "components/io/system/CInstRedrawLimiter.h"
 #include "components/io/system/CInstRedrawsSuspended.h"
+#include "components/io/system/CInstSchematicFolder.h"
+#include "components/io/system/CInstTempo.h"
+#include "components/io/system/CInstTimeSignature.h"
+#include "components/io/system/CInstVstPluginInfo.h"
 #include "core/MakeComponent.h"
 
 namespace {
@@ -19,6 +30,18 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstRedrawLimiter", &MakeComponent<CInstRedrawLimiter>, 0, 0},
     {"CInstRedrawsSuspended", &MakeComponent<CInstRedrawsSuspended>, 0, 0},
     {"CInstLowLevel", &MakeComponent<CInstLowLevel>, 0, 0},
+    // The host, the plug-in's information and folders, and the window the schematic runs in.
+    {"CInstTempo", &MakeComponent<CInstTempo>, 25694, 29560},
+    {"CInstTimeSignature", &MakeComponent<CInstTimeSignature>, 25772, 29561},
+    {"CInstOfflineMode", &MakeComponent<CInstOfflineMode>, 23517, 29562},
+    {"CInstVstPluginInfo", &MakeComponent<CInstVstPluginInfo>, 26007, 29563},
+    {"CInstPluginFolder", &MakeComponent<CInstPluginFolder>, 22106, 29564},
+    {"CInstSchematicFolder", &MakeComponent<CInstSchematicFolder>, 21730, 29565},
+    {"CInstExeBackCol", &MakeComponent<CInstExeBackCol>, 20152, 29566},
+    {"CInstExeZoom", &MakeComponent<CInstExeZoom>, 21653, 29567},
+    {"CInstFullScreen", &MakeComponent<CInstFullScreen>, 22144, 29568},
+    {"CInstFocusMode", &MakeComponent<CInstFocusMode>, 22101, 29569},
+    {"CInstQuitExe", &MakeComponent<CInstQuitExe>, 21650, 29570},
 };
 
 }  // namespace

@@ -21,3 +21,10 @@ struct MainWindowNotification {
     std::int32_t flag = 0;
 };
 static_assert(offsetof(MainWindowNotification, zoom) == 24 && offsetof(MainWindowNotification, flag) == 28);
+
+class ISchematicWindow;
+
+// Sends the notification (zoom and flag for 99004) to the window's main window, with the window's
+// handle and control id, in the editing run mode only; false when nothing was sent (another run
+// mode, no window, no main window).
+bool SendMainWindowNotification(ISchematicWindow* window, WPARAM notification, float zoom = 0, std::int32_t flag = 0);
