@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codeedit/CMultiLineEditor.h"
@@ -18,7 +19,9 @@
 #include "support/X11WindowRig.h"
 #include "support/Xdotool.h"
 #include "window/CEdit.h"
+#include "window/DrawnDialog.h"
 #include "window/IClipboard.h"
+#include "window/X11DialogService.h"
 #include "window/KeyState.h"
 
 namespace {
@@ -123,6 +126,66 @@ TEST(MultiLineEditX11Test, CtrlShortcutsEditThroughTheClipboardAndUndo) {
         edit.reset();
         schematic.DestroyWindow();
     }
+    ResetKeyState();
+}
+
+// The find dialog of the X11 dialog service takes the focus without ending the edit, and hands
+// it back when it closes: the text found is typed over, and the edit ends where the focus goes next.
+TEST(MultiLineEditX11Test, TheFindDialogTakesTheFocusAndGivesItBack) {
+    qm::test::X11WindowRig rig(240, 180, true, 800, 600);
+    if (!rig.SkipReason().empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(rig.SkipReason());
+    ASSERT_TRUE(rig.IsReady());
+    ResetKeyState();
+    X11DialogService dialogs;
+    IDialogService* before = SetDialogService(&dialogs);
+    std::vector<pid_t> started;
+    DrawnDialog::SetOpenedHook([&](DrawnDialog&) {
+        qm::test::X11WindowRig::Settle();
+        started.push_back(qm::test::StartXdotool({"key", "--delay", "30", "t", "w", "o", "Return"}));
+    });
+    {
+        CWnd schematic;
+        ASSERT_TRUE(schematic.CreateEx(0, nullptr, "schematic", WS_CHILD | WS_VISIBLE, 0, 0, 240, 180,
+                                       static_cast<HWND>(rig.Host().Id())));
+        FakeSchematicWindow window;
+        window.windowHandle = schematic.GetSafeHwnd();
+        std::vector<std::pair<CString, CString>> records;
+        window.onEmbeddedEdit = [&](EmbeddedEditNotification& record) {
+            records.emplace_back(record.before->text, record.after->text);
+        };
+        auto edit = std::make_unique<qm::test::WiredComponent<CInstMultiLineEdit>>(236);
+        edit->synth.Window().SetSchematicWindow(&window);
+        edit->synth.GetRootModule()->SetZoom(8);
+        CInstMultiLineEdit& box = *edit->component;
+        box.SetText("one\r\ntwo", box.NextTriggerId());
+        qm::test::X11WindowRig::Settle();
+        MouseMessage press(MouseMessage::LeftDown, Gdiplus::PointF(5, 1), 8);
+        box.HandleMouse(&press);
+        CMultiLineEditor& editor = box.GetEditingEditor();
+        ASSERT_TRUE(editor.HasWindow());
+        qm::test::X11WindowRig::Settle();
+
+        ASSERT_EQ(qm::test::RunXdotool({"key", "ctrl+f"}), 0);
+        EXPECT_TRUE(qm::test::X11WindowRig::PumpUntil([&] { return editor.GetSelectedText() == "two"; }))
+            << editor.GetSelectedText();
+        EXPECT_TRUE(records.empty()) << "the dialog's focus ends no edit";
+        qm::test::X11WindowRig::Settle();
+        EXPECT_EQ(CWnd::GetFocus(), editor.GetWindow()->GetSafeHwnd());
+        ASSERT_EQ(qm::test::RunXdotool({"type", "--delay", "20", "2"}), 0);
+        EXPECT_TRUE(qm::test::X11WindowRig::PumpUntil([&] { return box.GetState().text == "one\r\n2"; }))
+            << box.GetState().text.GetString();
+
+        schematic.SetFocus();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].first, "one\r\ntwo");
+        EXPECT_EQ(records[0].second, "one\r\n2");
+        edit->synth.Window().SetSchematicWindow(nullptr);
+        edit.reset();
+        schematic.DestroyWindow();
+    }
+    DrawnDialog::SetOpenedHook(nullptr);
+    for (pid_t pid : started) qm::test::WaitForChildProcess(pid);
+    SetDialogService(before);
     ResetKeyState();
 }
 
