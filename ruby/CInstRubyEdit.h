@@ -144,20 +144,6 @@ public:
     static std::int32_t CursorKindOfWord(const CString& word) { return RubyEditView::CursorKindOfWord(word); }
     RubyEditView& GetView() { return m_view; }
 
-    // --- The GUI requests of Ruby code (GUI thread)
-    void ShowMessageBox(std::int32_t id, const CString& text, const CString& caption, std::uint32_t style);
-    void ShowDropList(const CTimedEventCreateDropList& request);
-    // index: the chosen item's, negative when the list closed without a choice.
-    void ReportDropListResult(std::int32_t index);
-    void ShowInPlaceEdit(CTimedEventCreateEdit& request);
-    void ReportEditChanged(const CString& text);
-    void ReportEditFinished(const CString& text);
-    std::int32_t GetGuiId() const { return m_guiId; }
-    CVKGuiEditRuby* GetInPlaceEdit() const { return m_edit.get(); }
-    // Any thread: whether the in-place edit's window is open.
-    bool IsEditOpen() const { return m_editOpen.load(); }
-    void SetEditOpen(bool open) { m_editOpen = open; }
-
     // --- The code editor body (editing environment, ruby/CInstRubyEditBody.h)
     CInstRubyEditBody& GetBody() { return m_body; }
     Gdiplus::RectF GetBodyRect(float zoom) override { return m_body.GetBodyRect(zoom); }
@@ -383,10 +369,6 @@ private:
     std::atomic<bool> m_deleted{false};
     std::atomic<bool> m_freeOfRuby{false};
 
-    // Front panel: the View protocol (ruby/RubyEditView.h) and the GUI requests of Ruby code.
+    // Front panel: the View protocol and the GUI requests of Ruby code (ruby/RubyEditView.h).
     RubyEditView m_view{*this};
-    std::int32_t m_guiId = 0;
-    CString m_dropListText;
-    std::atomic<bool> m_editOpen{false};
-    std::unique_ptr<CVKGuiEditRuby> m_edit;
 };

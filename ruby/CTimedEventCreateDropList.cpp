@@ -5,5 +5,5 @@
 CString CTimedEventCreateDropList::GetKindName() { return CString("CreateDropList"); }
 
 void CTimedEventCreateDropList::Execute() {
-    if (component) component->ShowDropList(*this);
+    if (component) component->GetView().ShowDropList(*this);
 }

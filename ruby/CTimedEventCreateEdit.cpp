@@ -9,5 +9,5 @@ CTimedEventCreateEdit::~CTimedEventCreateEdit() = default;
 CString CTimedEventCreateEdit::GetKindName() { return CString("CreateEdit"); }
 
 void CTimedEventCreateEdit::Execute() {
-    if (component) component->ShowInPlaceEdit(*this);
+    if (component) component->GetView().ShowInPlaceEdit(*this);
 }

@@ -5,5 +5,5 @@
 CString CTimedEventMessageBox::GetKindName() { return CString("MessageBox"); }
 
 void CTimedEventMessageBox::Execute() {
-    if (component) component->ShowMessageBox(id, text, caption, style);
+    if (component) component->GetView().ShowMessageBox(id, text, caption, style);
 }

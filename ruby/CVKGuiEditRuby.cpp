@@ -4,7 +4,7 @@
 
 CVKGuiEditRuby::~CVKGuiEditRuby() {
     // The owner is going: a window still open ends without telling it.
-    if (m_owner) m_owner->SetEditOpen(false);
+    if (m_owner) m_owner->GetView().SetEditOpen(false);
     m_owner = nullptr;
     if (m_hWnd) DestroyWindow();
 }
@@ -12,12 +12,12 @@ CVKGuiEditRuby::~CVKGuiEditRuby() {
 int CVKGuiEditRuby::OnCreate(LPCREATESTRUCT createStruct) {
     if (CInPlaceEdit::OnCreate(createStruct) == -1) return -1;
     m_finished = false;
-    if (m_owner) m_owner->SetEditOpen(true);
+    if (m_owner) m_owner->GetView().SetEditOpen(true);
     return 0;
 }
 
 void CVKGuiEditRuby::OnDestroy() {
-    if (m_owner) m_owner->SetEditOpen(false);
+    if (m_owner) m_owner->GetView().SetEditOpen(false);
     CInPlaceEdit::OnDestroy();
 }
 
@@ -25,7 +25,7 @@ BOOL CVKGuiEditRuby::OnReflectedChange() {
     if (m_active && m_owner) {
         CString text;
         GetWindowText(text);
-        m_owner->ReportEditChanged(text);
+        m_owner->GetView().ReportEditChanged(text);
     }
     return TRUE;
 }
@@ -35,7 +35,7 @@ void CVKGuiEditRuby::CloseEdit(bool tab, bool clickedOutside) {
     GetWindowText(text);
     if (m_active && !m_finished) {
         m_finished = true;
-        if (m_owner) m_owner->ReportEditFinished(text);
+        if (m_owner) m_owner->GetView().ReportEditFinished(text);
     }
     CInPlaceEdit::CloseEdit(tab, clickedOutside);
 }

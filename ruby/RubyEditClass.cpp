@@ -520,7 +520,7 @@ struct RubyEditNatives {
         IComponentEngine* synth = component->GetEngine();
         Gdiplus::RectF area;
         // One edit at a time: its callbacks keep reporting its own id.
-        if (!synth || view < 0 || component->IsEditOpen() || !RubyArgToRect(argv[2], 1.0f, area)) return Qfalse;
+        if (!synth || view < 0 || component->GetView().IsEditOpen() || !RubyArgToRect(argv[2], 1.0f, area)) return Qfalse;
         auto event = std::make_unique<CTimedEventCreateEdit>(component);
         event->time = synth->GetEventTime();
         event->viewInput = view;

@@ -3,18 +3,41 @@
 #include <array>
 #include <memory>
 
+#include "components/frontpanel/CDropListItems.h"
+#include "components/frontpanel/CInstGuiDropList.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/ConnectorTypeIds.h"
+#include "core/IComponentEngine.h"
+#include "core/IEditorWindow.h"
+#include "core/IModule.h"
+#include "core/ISchematicControlParent.h"
+#include "core/ISchematicWindow.h"
 #include "core/MouseMessage.h"
+#include "core/SynthWindowLink.h"
+#include "modules/CSchematicControlArea.h"
+#include "platform/Codepage.h"
+#include "platform/RunMode.h"
+#include "platform/gdiplus/Font.h"
+#include "platform/gdiplus/FontFamily.h"
+#include "platform/win32/MessageSink.h"
+#include "window/CMenu.h"
+#include "window/IDialogService.h"
 #include "modules/GuiViewTransformChain.h"
 #include "platform/gdiplus/Graphics.h"
 #include "platform/gdiplus/Region.h"
 #include "ruby/BrushClasses.h"
 #include "ruby/CInstRubyEdit.h"
+#include "ruby/CTimedEventCreateDropList.h"
+#include "ruby/CTimedEventCreateEdit.h"
 #include "ruby/CTimedEventRunRubyDraw.h"
+#include "ruby/CVKGuiEditRuby.h"
 
 namespace ct = connector_types;
+
+RubyEditView::RubyEditView(CInstRubyEdit& owner) : m_owner(owner) {}
+
+RubyEditView::~RubyEditView() = default;
 
 namespace {
 
@@ -265,4 +288,147 @@ void RubyEditView::L2R_ViewAreaChanged(TriggerId id, std::int32_t index) {
         }
     }
     WithinViewDepth<void>([&] { ForEachView(m_owner.m_outputs, [&](CConnectorOut& output) { output.L2R_ViewAreaChanged(id); }); });
+}
+
+// --- The GUI requests of Ruby code
+
+namespace {
+
+CString AnswerWord(int answer) {
+    switch (answer) {
+    case IDOK: return CString("ok");
+    case IDCANCEL: return CString("cancel");
+    case IDABORT: return CString("abort");
+    case IDRETRY: return CString("retry");
+    case IDIGNORE: return CString("ignore");
+    case IDYES: return CString("yes");
+    case IDNO: return CString("no");
+    default: return CString();
+    }
+}
+
+// The whole window, after a modal request has covered part of it.
+void RepaintAfterModal(IComponentEngine& synth) {
+    if (IsPluginRunMode()) {
+        synth.Window().InvalidateComponent(nullptr);
+    } else if (auto* window = dynamic_cast<IEditorWindow*>(synth.Window().GetSchematicWindow())) {
+        window->RebuildBackBuffer();
+    }
+}
+
+}  // namespace
+
+void RubyEditView::ShowMessageBox(std::int32_t id, const CString& text, const CString& caption, std::uint32_t style) {
+    IComponentEngine* synth = m_owner.GetEngine();
+    if (!synth) return;
+    ISchematicWindow* window = synth->Window().GetSchematicWindow();
+    const int answer = GetDialogService().MessageBox(window ? window->GetWindowHandle() : nullptr, text, caption, style);
+    if (!m_owner.HasCallback(RubyCallback::MessageBoxFinished)) return;
+    const std::array<RubyEventArg, 2> args = {RubyEventArg::Int(id), RubyEventArg::String(AnswerWord(answer))};
+    m_owner.RunMethod(CString("messageBoxFinished"), 2, args.data());
+}
+
+void RubyEditView::ShowDropList(const CTimedEventCreateDropList& request) {
+    IComponentEngine* synth = m_owner.GetEngine();
+    CConnectorIn* view = m_owner.InputAt(request.viewInput);
+    if (!synth || !synth->Window().GetSchematicWindow() || !view) return;
+    m_guiId = request.id;
+    Gdiplus::RectF point(request.x, request.y, 1, 1);
+    CSchematicControlArea* windowArea = view->R2L_GetWndArea(m_owner.NextTriggerId(), &point, 1.0f);
+    if (!windowArea) return;
+    const CDropListItems items(request.items);
+    m_dropListText = request.items;
+    CMenu menu;
+    CInstGuiDropList::BuildMenu(items, request.options, GetSystemMetrics(SM_CYMENUSIZE), GetSystemMetrics(SM_CYSCREEN),
+                                request.checked, menu);
+    for (const std::int32_t disabled : request.disabled) {
+        const DropListItem* item = items.FindItem(disabled, true);
+        if (item && !item->opensSubmenu)
+            menu.EnableMenuItem(CInstGuiDropList::kFirstCommand + UINT(disabled), MF_BYCOMMAND | MF_GRAYED);
+    }
+    const Gdiplus::RectF rect = windowArea->GetRect();
+    const POINT at{LONG(std::trunc(rect.X + 0.5f)), LONG(std::trunc(rect.Y + 0.5f))};
+    ISchematicControlParent* host = windowArea->GetParent();
+    const UINT_PTR command = host ? host->ShowContextMenu(at, menu) : 0;
+    ReportDropListResult(static_cast<std::int32_t>(static_cast<std::int64_t>(command) - CInstGuiDropList::kFirstCommand));
+    RepaintAfterModal(*synth);
+    m_dropListText = CString();
+}
+
+void RubyEditView::ReportDropListResult(std::int32_t index) {
+    if (index < 0) {
+        if (!m_owner.HasCallback(RubyCallback::DropListCanceled)) return;
+        const RubyEventArg id = RubyEventArg::Int(m_guiId);
+        m_owner.RunMethod(CString("dropListCanceled"), 1, &id);
+        return;
+    }
+    if (!m_owner.HasCallback(RubyCallback::DropListFinished)) return;
+    const CDropListItems items(m_dropListText);
+    const DropListItem* item = items.FindItem(index, true);
+    const std::array<RubyEventArg, 3> args = {RubyEventArg::Int(m_guiId), RubyEventArg::Int(index),
+                                              RubyEventArg::String(item ? item->text : CString())};
+    m_owner.RunMethod(CString("dropListFinished"), 3, args.data());
+}
+
+void RubyEditView::ShowInPlaceEdit(CTimedEventCreateEdit& request) {
+    IComponentEngine* synth = m_owner.GetEngine();
+    CConnectorIn* view = m_owner.InputAt(request.viewInput);
+    if (!synth || !view) return;
+    // A second request while an edit is open changes nothing: its callbacks keep the open edit's id.
+    if (m_edit && m_edit->GetSafeHwnd()) return;
+    Gdiplus::RectF area = request.area;
+    CSchematicControlArea* windowArea = view->R2L_GetWndArea(m_owner.NextTriggerId(), &area, 1.0f);
+    if (!windowArea) return;
+    ISchematicControlParent* host = windowArea->GetParent();
+    CWnd* hostWindow = host ? host->GetWnd() : nullptr;
+    if (!hostWindow) return;
+    m_guiId = request.id;
+    if (!m_edit) m_edit = std::make_unique<CVKGuiEditRuby>(&m_owner);
+    m_edit->SetActive(false);
+    const Gdiplus::RectF rect = windowArea->GetRect();
+    const RECT place{LONG(std::trunc(rect.X + 1.5f)), LONG(std::trunc(rect.Y + 1.5f)),
+                     LONG(std::trunc(rect.X + rect.Width - 0.5f)), LONG(std::trunc(rect.Y + rect.Height - 0.5f))};
+    DWORD style = WS_CHILD | ES_AUTOHSCROLL;
+    if (request.password) {
+        style |= ES_PASSWORD;
+    } else if (request.multiline) {
+        style = WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL;
+    }
+    if (!m_edit->Create(style, place, hostWindow, 4)) return;
+    if (request.font) {
+        CString face = "Arial";
+        Gdiplus::FontFamily family;
+        WCHAR name[Gdiplus::LF_FACESIZE] = {};
+        if (request.font->GetFamily(&family) == Gdiplus::Ok && family.GetFamilyName(name, Gdiplus::LANG_NEUTRAL) == Gdiplus::Ok)
+            face = qm::Utf16ToCp1252(std::u16string_view(name));
+        CInstCustom* shown = synth->GetCurrentModule();
+        const float step = shown ? AsModule(*shown).GetZoom() : 8.0f;
+        const float height = std::round((request.font->GetSize() + 0.25f) * step * windowArea->GetScale());
+        m_edit->SetEditFont(face, request.font->GetStyle(), height);
+    } else {
+        m_edit->SetEditFont("Arial", 0, 0);
+    }
+    m_edit->SetTextColour(ColorRefFromArgb(request.textColour));
+    m_edit->SetBackgroundColour(ColorRefFromArgb(request.backColour));
+    m_edit->SetWindowText(request.text);
+    m_edit->SetFocus();
+    if (m_edit->GetSafeHwnd()) {
+        m_edit->SetSel(0, -1);
+        m_edit->ShowWindow(SW_SHOW);
+    }
+    m_edit->SetActive(true);
+}
+
+void RubyEditView::ReportEditChanged(const CString& text) {
+    if (!m_owner.HasCallback(RubyCallback::EditChanged)) return;
+    const std::array<RubyEventArg, 2> args = {RubyEventArg::Int(m_guiId), RubyEventArg::String(text)};
+    m_owner.RunMethod(CString("editChanged"), 2, args.data());
+}
+
+void RubyEditView::ReportEditFinished(const CString& text) {
+    if (m_owner.HasCallback(RubyCallback::EditFinished)) {
+        const std::array<RubyEventArg, 2> args = {RubyEventArg::Int(m_guiId), RubyEventArg::String(text)};
+        m_owner.RunMethod(CString("editFinished"), 2, args.data());
+    }
+    if (IComponentEngine* synth = m_owner.GetEngine()) synth->Window().InvalidateComponent(nullptr);
 }

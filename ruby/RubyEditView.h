@@ -2,9 +2,13 @@
 // The Ruby component's front-panel side, the View protocol: draws and mouse messages that reach
 // it along its View connectors become synchronous calls of its Ruby object's methods (draw,
 // isInMousePoint, mouseCursor, mouseTooltip, the mouse, drag and drop methods, viewSize), and
-// everything passes on along the View connectors. GUI thread; the drawing context is published
-// while a draw runs and read on the interpreter thread while the GUI thread waits for the draw.
+// everything passes on along the View connectors; and the GUI requests of its Ruby code (a message
+// box, a drop list, an in-place edit) with their answers. GUI thread; the drawing context is
+// published while a draw runs and read on the interpreter thread while the GUI thread waits for
+// the draw.
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/MousePositionInfo.h"
@@ -18,13 +22,19 @@ class CInstRubyEdit;
 class CInstWirelessOut;
 class CLink;
 class CSchematicControlArea;
+class CTimedEventCreateDropList;
+class CTimedEventCreateEdit;
+class CVKGuiEditRuby;
 struct GuiViewTransformChain;
 struct MouseMessage;
 enum class RubyCallback : std::uint8_t;
 
 class RubyEditView {
 public:
-    explicit RubyEditView(CInstRubyEdit& owner) : m_owner(owner) {}
+    explicit RubyEditView(CInstRubyEdit& owner);
+    ~RubyEditView();
+    RubyEditView(const RubyEditView&) = delete;
+    RubyEditView& operator=(const RubyEditView&) = delete;
 
     // The cursor kind of a mouseCursor word, matched exactly; 0 for any other word.
     static std::int32_t CursorKindOfWord(const CString& word);
@@ -43,6 +53,20 @@ public:
     Gdiplus::RectF* R2L_GetViewArea(TriggerId id);
     void L2R_ViewAreaChanged(TriggerId id, std::int32_t index);
     CInstModuleGui* R2L_GetView(TriggerId id);
+
+    // --- The GUI requests of Ruby code (GUI thread)
+    void ShowMessageBox(std::int32_t id, const CString& text, const CString& caption, std::uint32_t style);
+    void ShowDropList(const CTimedEventCreateDropList& request);
+    // index: the chosen item's, negative when the list closed without a choice.
+    void ReportDropListResult(std::int32_t index);
+    void ShowInPlaceEdit(CTimedEventCreateEdit& request);
+    void ReportEditChanged(const CString& text);
+    void ReportEditFinished(const CString& text);
+    std::int32_t GetGuiId() const { return m_guiId; }
+    CVKGuiEditRuby* GetInPlaceEdit() const { return m_edit.get(); }
+    // Any thread: whether the in-place edit's window is open.
+    bool IsEditOpen() const { return m_editOpen.load(); }
+    void SetEditOpen(bool open) { m_editOpen = open; }
 
     // Interpreter thread, while a draw runs.
     const RubyViewRecord& GetDrawContext() const { return m_drawContext; }
@@ -63,4 +87,8 @@ private:
     MousePositionInfo m_positionInfo{-1, CString()};
     bool m_mouseInside = false;
     bool m_dragOver = false;
+    std::int32_t m_guiId = 0;
+    CString m_dropListText;
+    std::atomic<bool> m_editOpen{false};
+    std::unique_ptr<CVKGuiEditRuby> m_edit;
 };

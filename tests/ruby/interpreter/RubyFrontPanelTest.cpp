@@ -349,7 +349,7 @@ TEST_F(RubyFrontPanel, AnInPlaceEditOpensOverTheAreaAndReportsUnderItsOwnId) {
                    "Color.new(255, 1, 2, 3))"),
               "true");
     RunGuiEvents();
-    CVKGuiEditRuby* edit = component->GetInPlaceEdit();
+    CVKGuiEditRuby* edit = component->GetView().GetInPlaceEdit();
     ASSERT_NE(edit, nullptr);
     ASSERT_NE(edit->GetSafeHwnd(), nullptr);
     EXPECT_EQ(edit->GetDlgCtrlID(), 4u);
