@@ -1,7 +1,10 @@
 #include "platform/win32/Time.h"
 
+#include <time.h>
+
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 #include "platform/win32/Sync.h"
@@ -47,4 +50,19 @@ DWORD GetCurrentThreadId() {
     static std::atomic<DWORD> lastId{0};
     thread_local const DWORD id = lastId.fetch_add(1) + 1;
     return id;
+}
+
+void GetLocalTime(SYSTEMTIME* time) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    ::localtime_r(&now.tv_sec, &local);
+    time->wYear = static_cast<WORD>(local.tm_year + 1900);
+    time->wMonth = static_cast<WORD>(local.tm_mon + 1);
+    time->wDayOfWeek = static_cast<WORD>(local.tm_wday);
+    time->wDay = static_cast<WORD>(local.tm_mday);
+    time->wHour = static_cast<WORD>(local.tm_hour);
+    time->wMinute = static_cast<WORD>(local.tm_min);
+    time->wSecond = static_cast<WORD>(local.tm_sec);
+    time->wMilliseconds = static_cast<WORD>(now.tv_nsec / 1000000);
 }

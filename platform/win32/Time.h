@@ -18,3 +18,16 @@ void Sleep(DWORD ms);
 
 // A small number naming the calling thread for its whole life, never 0 and never reused.
 DWORD GetCurrentThreadId();
+
+// The local wall-clock time, as the system's calendar record.
+struct SYSTEMTIME {
+    WORD wYear;
+    WORD wMonth;  // 1 to 12
+    WORD wDayOfWeek;  // 0 Sunday
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+};
+void GetLocalTime(SYSTEMTIME* time);

@@ -5,15 +5,22 @@
 #include "components/io/system/CInstCustomTimer.h"
 #include "components/io/system/CInstExeBackCol.h"
 #include "components/io/system/CInstExeZoom.h"
+#include "components/io/system/CInstFindFiles.h"
 #include "components/io/system/CInstFocusMode.h"
 #include "components/io/system/CInstFullScreen.h"
+#include "components/io/system/CInstGenerateGuid.h"
+#include "components/io/system/CInstHDSerial.h"
 #include "components/io/system/CInstLowLevel.h"
+#include "components/io/system/CInstMAC.h"
 #include "components/io/system/CInstOfflineMode.h"
 #include "components/io/system/CInstPluginFolder.h"
 #include "components/io/system/CInstQuitExe.h"
 #include "components/io/system/CInstRedrawLimiter.h"
 #include "components/io/system/CInstRedrawsSuspended.h"
 #include "components/io/system/CInstSchematicFolder.h"
+#include "components/io/system/CInstSystemFolders.h"
+#include "components/io/system/CInstSystemFonts.h"
+#include "components/io/system/CInstSystemTime.h"
 #include "components/io/system/CInstTempo.h"
 #include "components/io/system/CInstTimeSignature.h"
 #include "components/io/system/CInstVstPluginInfo.h"
@@ -42,6 +49,14 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstFullScreen", &MakeComponent<CInstFullScreen>, 22144, 29568},
     {"CInstFocusMode", &MakeComponent<CInstFocusMode>, 22101, 29569},
     {"CInstQuitExe", &MakeComponent<CInstQuitExe>, 21650, 29570},
+    // What the computer tells: files, a GUID, the disk, the adapters, folders, fonts, the time.
+    {"CInstFindFiles", &MakeComponent<CInstFindFiles>, 21753, 29571},
+    {"CInstGenerateGuid", &MakeComponent<CInstGenerateGuid>, 20582, 29572},
+    {"CInstHDSerial", &MakeComponent<CInstHDSerial>, 22421, 29573},
+    {"CInstMAC", &MakeComponent<CInstMAC>, 23016, 29574},
+    {"CInstSystemFolders", &MakeComponent<CInstSystemFolders>, 25625, 29575},
+    {"CInstSystemFonts", &MakeComponent<CInstSystemFonts>, 22097, 29576},
+    {"CInstSystemTime", &MakeComponent<CInstSystemTime>, 25751, 29577},
 };
 
 }  // namespace
