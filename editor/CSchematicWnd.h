@@ -124,8 +124,7 @@ public:
     void RecordStateChange(CInst& component, CStateData* before) override;
     ISchematicControlParent* GetControlParent() override { return this; }
     RECT GetClientRect() override;
-    // The selection's bounds (CSchematicModifier::GetSelectionBounds) in window pixels.
-    Gdiplus::RectF GetSelectionWindowRect(bool withLinks) override;
+    Gdiplus::RectF GetSelectionWindowRect(bool withLinks) override; // GetSelectionBounds in window pixels
     HWND GetWindowHandle() override { return m_hWnd; }
     HWND GetMainWindowHandle() override { return m_mainWindow ? m_mainWindow->GetSafeHwnd() : nullptr; }
     using CWnd::GetClientRect;
