@@ -7,15 +7,15 @@
 #include "core/SynthListeners.h"
 
 bool SynthSampleClock::SetSampleRate(float rate, bool force) {
-    if (!force && rate == m_sampleRate) return false;
-    const float old = m_sampleRate;
-    m_sampleRate = rate;
+    const float old = GetSampleRate();
+    if (!force && rate == old) return false;
+    m_sampleRate.store(rate, std::memory_order_relaxed);
     bool result = true;
     IStandaloneAudio& devices = m_synth.AudioDevices();
     if (AudioState == 2) {
         if (!devices.SetAsioSampleRate(static_cast<std::int32_t>(rate))) {
             devices.StopAsio(false);
-            m_sampleRate = old;
+            m_sampleRate.store(old, std::memory_order_relaxed);
             devices.StartAsio(true);
             result = false;
         }
@@ -29,7 +29,7 @@ bool SynthSampleClock::SetSampleRate(float rate, bool force) {
 }
 
 bool SynthSampleClock::UpdateSampleRateFromDevice(bool force) {
-    float rate = m_sampleRate;
+    float rate = GetSampleRate();
     if (AudioState == 1 || AudioState == 2) rate = m_synth.AudioDevices().GetRunningDeviceSampleRate();
     if (rate == 0.0f) rate = kDefaultSampleRate;
     return SetSampleRate(rate, force);
