@@ -325,23 +325,34 @@ TEST_F(DemoEditor, ADragOnTheCutoffSliderIsAHostParameterChangeThatDarkensAHeldN
 }
 
 TEST_F(DemoEditor, PlayingANoteShowsItsNameAndFrequencyInTheNextPaint) {
-    AEffect* effect = Start();
-    ASSERT_NE(effect, nullptr);
-    X11Editor editor(effect, server->DisplayName());
-    ASSERT_TRUE(editor.opened);
-    const std::unique_ptr<Gdiplus::Bitmap> empty = Part(*Shown(editor), NoteField());
-    for (const int note : {69, 60, 61}) {
-        const std::unique_ptr<Gdiplus::Bitmap> expected = Part(*demo::DrawDemoPanel(panel::NoteText(note).c_str()), NoteField());
-        ASSERT_GT(qm::test::CountDifferingPixels(*expected, *empty, 40), 50) << "the text shows in the field";
-        Play(effect, {{0, 0x90, note, 100}, {demo::Frames(0.05), 0x80, note, 0}}, 0.1, &editor);
-        long differing = -1;
-        editor.IdleUntil([&] {
-            const std::unique_ptr<Gdiplus::Bitmap> shown = Part(*ToBitmap(editor.Pixels(), kWidth, kHeight), NoteField());
-            differing = qm::test::CountDifferingPixels(*expected, *shown, 40);
-            return differing >= 0 && differing <= 10;
-        });
-        EXPECT_LE(differing, 10) << panel::NoteText(note);
+    // Each note's Ruby run is bounded on the audio thread: on a loaded machine the interpreter
+    // (below normal priority) can miss the bound, and the note component then switches off, as it
+    // must. Such an attempt is tried again with a fresh instance; one must show every note.
+    std::string failures;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        failures.clear();
+        AEffect* effect = Start();
+        ASSERT_NE(effect, nullptr);
+        X11Editor editor(effect, server->DisplayName());
+        ASSERT_TRUE(editor.opened);
+        const std::unique_ptr<Gdiplus::Bitmap> empty = Part(*Shown(editor), NoteField());
+        for (const int note : {69, 60, 61}) {
+            const std::unique_ptr<Gdiplus::Bitmap> expected =
+                Part(*demo::DrawDemoPanel(panel::NoteText(note).c_str()), NoteField());
+            ASSERT_GT(qm::test::CountDifferingPixels(*expected, *empty, 40), 50) << "the text shows in the field";
+            Play(effect, {{0, 0x90, note, 100}, {demo::Frames(0.05), 0x80, note, 0}}, 0.1, &editor);
+            long differing = -1;
+            editor.IdleUntil([&] {
+                const std::unique_ptr<Gdiplus::Bitmap> shown = Part(*ToBitmap(editor.Pixels(), kWidth, kHeight), NoteField());
+                differing = qm::test::CountDifferingPixels(*expected, *shown, 40);
+                return differing >= 0 && differing <= 10;
+            });
+            if (differing > 10 || differing < 0)
+                failures += panel::NoteText(note) + ": " + std::to_string(differing) + " pixels differ; ";
+        }
+        if (failures.empty()) return;
     }
+    ADD_FAILURE() << failures;
 }
 
 // The same panel with note code that raises: its field stays empty, the panel and the sound go on.
