@@ -125,8 +125,8 @@ bool SchematicEditingModel::CanAutoLink(const InstHandle& source, int outputNumb
     if (!TypesMayLink(output, input)) return false;
     const bool templateOut = output == ct::kTemplate;
     const bool templateIn = input == ct::kTemplate;
-    if (templateOut && !templateIn && !Listed(source.GetSelectableTypes(outputNumber), input)) return false;
-    if (templateIn && !templateOut && !Listed(target.GetSelectableTypes(inputNumber), output)) return false;
+    if (templateOut && !templateIn && !Listed(source.GetAllowedConnectorTypes(outputNumber), input)) return false;
+    if (templateIn && !templateOut && !Listed(target.GetAllowedConnectorTypes(inputNumber), output)) return false;
     return !source.LinkWouldMixSections(outputNumber, target, inputNumber);
 }
 

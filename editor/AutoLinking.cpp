@@ -172,7 +172,7 @@ void AutoLinking::Draw(Gdiplus::Graphics* graphics) {
     graphics->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
     for (const ConnectorPair& pair : m_proposals) {
         const bool solid = m_blinkCount % 2 == 1;
-        Gdiplus::Pen pen(Gdiplus::Color(solid ? pair.GetColor() : kProposalDashColour), z / 4);
+        Gdiplus::Pen pen(Gdiplus::Color(solid ? pair.source.GetOutputColour(pair.output, z) : kProposalDashColour), z / 4);
         if (!solid) pen.SetDashStyle(Gdiplus::DashStyleDash);
         graphics->DrawLine(&pen, m_window.GetModifier().SchematicToWindow(pair.GetFirstPoint(z)),
                            m_window.GetModifier().SchematicToWindow(pair.GetSecondPoint(z)));

@@ -4,6 +4,10 @@
 #include "editor/InstHandle.h"
 
 struct ConnectorPair {
+    ConnectorPair() = default;
+    ConnectorPair(InstHandle first, int firstNumber, InstHandle second, int secondNumber)
+        : source(first), output(firstNumber), target(second), input(secondNumber) {}
+
     InstHandle source{nullptr};
     int output = -1;
     InstHandle target{nullptr};
@@ -15,6 +19,4 @@ struct ConnectorPair {
     // The attachment points in schematic pixels.
     Gdiplus::PointF GetFirstPoint(float zoom) const { return source.GetConnectorPoint(output, zoom); }
     Gdiplus::PointF GetSecondPoint(float zoom) const { return target.GetConnectorPoint(input, zoom); }
-    // The line colour: that of the output end's type.
-    Gdiplus::ARGB GetColor() const { return source.GetConnectorColor(output); }
 };

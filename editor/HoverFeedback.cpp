@@ -70,17 +70,6 @@ const char kFrozenLinkText[] =
     "that only the link that feeds back needs to be removed, the others may then unfreeze when the next message passes "
     "through them";
 
-const char kModuleToolTipHint[] =
-    "\nModule component - these are built from low-level primitives and other modules. Double-click to go inside";
-
-CString ToolTipTextOf(const InstHandle& component) {
-    CInst* inst = component.Get();
-    if (!inst) return CString();
-    CString text = inst->GetCaption();
-    if (component.IsEnterableModule()) text += kModuleToolTipHint;
-    return text;
-}
-
 int RoundedSpan(float from, float to) { return int(std::lround(to) - std::lround(from)); }
 
 }  // namespace
@@ -217,7 +206,7 @@ void HoverFeedback::Update(POINT point) {
             cursor = ProgramCursor(5002);
             return;
         }
-        if (panelEdit && hit.Get()->HitFrontPanel(p.X / z - float(hit.Get()->GetX()), p.Y / z - float(hit.Get()->GetY()))) {
+        if (panelEdit && hit.HitFrontPanel(p, z)) {
             cursor = IDC_ARROW;
             return;
         }
@@ -246,7 +235,7 @@ void HoverFeedback::Update(POINT point) {
         else if (m_window.GetPointer().leftButtonDown) cursor = ProgramCursor(5012);
         else {
             cursor = ProgramCursor(5014);
-            toolTip = ToolTipTextOf(hit);
+            toolTip = hit.GetTooltipText();
             toolTipRect = bodyRectOf(hit);
         }
     }();

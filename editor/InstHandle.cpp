@@ -1,5 +1,6 @@
 #include "editor/InstHandle.h"
 
+#include <cmath>
 #include <vector>
 
 #include "core/CConnectorIn.h"
@@ -14,6 +15,9 @@
 #include "modules/CInstAllOut.h"
 #include "modules/CInstWirelessIn.h"
 #include "modules/CInstWirelessOut.h"
+#include "modules/CModuleFrontPanel.h"
+#include "modules/CModulePropertiesPanel.h"
+#include "core/CRenderQualityScope.h"
 #include "platform/RunMode.h"
 
 namespace {
@@ -83,10 +87,16 @@ void InstHandle::DeleteOutputConnector(int index) {
 }
 
 Gdiplus::RectF InstHandle::GetBodyRectScaled(float zoom) const {
-    return m_component ? m_component->GetBodyRect(zoom) : Gdiplus::RectF();
+    if (!m_component) return Gdiplus::RectF();
+    const Gdiplus::Rect body = GetBodyRect();
+    return Gdiplus::RectF(float(body.X) * zoom, float(body.Y) * zoom, float(body.Width) * zoom, float(body.Height) * zoom);
 }
 
-Gdiplus::RectF InstHandle::GetRedrawClipRectScaled(float zoom) const {
+Gdiplus::PointF InstHandle::GetPanelOffset(float zoom) const {
+    return IsEnterableModule() ? Gdiplus::PointF(2 * zoom, 0) : Gdiplus::PointF();
+}
+
+Gdiplus::RectF InstHandle::GetPanelAreaScaled(float zoom) const {
     Gdiplus::RectF rect = GetBodyRectScaled(zoom);
     if (m_component && m_component->IsEnterableModule() && static_cast<CInstCustom*>(m_component)->PanelHasFrame()) {
         rect.Width -= 3 * zoom;
@@ -146,6 +156,12 @@ HitRecord* InstHandle::HitTest(Gdiplus::PointF p, float zoom) const {
     if (!m_component) return nullptr;
     return m_component->HitTest(p.X / zoom - static_cast<float>(m_component->GetX()),
                                 p.Y / zoom - static_cast<float>(m_component->GetY()));
+}
+
+bool InstHandle::HitFrontPanel(Gdiplus::PointF p, float zoom) const {
+    if (!m_component || !IsEditingEnvironment() || !(zoom > 0)) return false;
+    return m_component->HitFrontPanel(p.X / zoom - static_cast<float>(m_component->GetX()),
+                                      p.Y / zoom - static_cast<float>(m_component->GetY()));
 }
 
 bool InstHandle::HitLabel(Gdiplus::PointF p, float zoom) const {
@@ -241,6 +257,74 @@ bool InstHandle::CanCreatePlugin() const {
     return module && module->HasPluginConnectors();
 }
 
+bool InstHandle::IsFrontPanelShown() const {
+    CInstCustom* module = EnterableModule(m_component);
+    return module && module->CanToggleFrontPanel() && module->GetAutoFrontPanel() &&
+           module->GetAutoFrontPanel()->IsOn();
+}
+
+bool InstHandle::IsPropertiesPanelShown() const {
+    CInstCustom* module = EnterableModule(m_component);
+    return module && module->CanTogglePropertiesPanel() && module->GetAutoPropertiesPanel() &&
+           module->GetAutoPropertiesPanel()->IsOn();
+}
+
+bool InstHandle::HasOutwardWirelessOut() const {
+    CInstCustom* module = EnterableModule(m_component);
+    return module && module->HasOutwardWirelessOut();
+}
+
+bool InstHandle::TestPanelFlags(std::uint8_t mask) const {
+    CInstCustom* module = EnterableModule(m_component);
+    return module && module->PanelHasMarginFlag(mask);
+}
+
+Gdiplus::Point InstHandle::GetViewOffset() const {
+    CInstCustom* module = EnterableModule(m_component);
+    if (!module) return Gdiplus::Point();
+    const Gdiplus::PointF offset = module->GetViewOffset();
+    return Gdiplus::Point(static_cast<int>(std::lround(offset.X)), static_cast<int>(std::lround(offset.Y)));
+}
+
+namespace {
+
+CModuleFrontPanel* ShownFrontPanel(CInst* component) {
+    CInstCustom* module = EnterableModule(component);
+    return module ? module->EnabledAutoFrontPanel() : nullptr;
+}
+
+CModulePropertiesPanel* ShownPropertiesPanel(CInst* component) {
+    CInstCustom* module = EnterableModule(component);
+    return module ? module->EnabledAutoPropertiesPanel() : nullptr;
+}
+
+}  // namespace
+
+InstHandle InstHandle::GetFrontPanelGui() const {
+    CModuleFrontPanel* panel = ShownFrontPanel(m_component);
+    return InstHandle(panel ? panel->GetGui() : nullptr);
+}
+
+InstHandle InstHandle::GetFrontPanelWirelessIn() const {
+    CModuleFrontPanel* panel = ShownFrontPanel(m_component);
+    return InstHandle(panel ? panel->GetWirelessIn() : nullptr);
+}
+
+InstHandle InstHandle::GetFrontPanelWirelessOut() const {
+    CModuleFrontPanel* panel = ShownFrontPanel(m_component);
+    return InstHandle(panel ? panel->GetWirelessOut() : nullptr);
+}
+
+InstHandle InstHandle::GetPropertiesPanelGui() const {
+    CModulePropertiesPanel* panel = ShownPropertiesPanel(m_component);
+    return InstHandle(panel ? panel->GetGui() : nullptr);
+}
+
+InstHandle InstHandle::GetPropertiesPanelWirelessOut() const {
+    CModulePropertiesPanel* panel = ShownPropertiesPanel(m_component);
+    return InstHandle(panel ? panel->GetWirelessOut() : nullptr);
+}
+
 bool InstHandle::ShowsNoFrontPanel() const {
     CInstCustom* module = EnterableModule(m_component);
     if (!module) return false;
@@ -314,13 +398,18 @@ void InstHandle::SetPanelRectScaled(const Gdiplus::RectF& rect, float zoom) cons
 Gdiplus::RectF InstHandle::GetLabelRect(Gdiplus::Graphics* graphics, float zoom) const {
     if (!m_component) return Gdiplus::RectF();
     const float size = 1.1f * zoom;
-    const float lineHeight = MeasureTextInPixels(graphics, "Dummy", kLabelFont, size).Height;
+    float lineHeight = 0;
+    float width = 0;
+    const CString& text = m_component->GetLabel();
+    {
+        auto quality = CRenderQualityScope::BeginSmooth(graphics, false);
+        lineHeight = MeasureTextInPixels(graphics, "Dummy", kLabelFont, size).Height;
+        if (!text.IsEmpty()) width = MeasureTextInPixels(graphics, text, kLabelFont, size).Width;
+    }
     const Gdiplus::RectF label =
         m_component->GetLabelRect(static_cast<float>(m_component->GetX()), static_cast<float>(m_component->GetY()));
     Gdiplus::RectF rect(label.X * zoom, label.Y * zoom - 0.3f * lineHeight, label.Width * zoom, 1.4f * lineHeight);
-    const CString& text = m_component->GetLabel();
     if (!text.IsEmpty()) {
-        const float width = MeasureTextInPixels(graphics, text, kLabelFont, size).Width;
         if (width > label.Width * zoom) rect.X -= (width - label.Width * zoom) * 0.5f;
         rect.Width = 0.6f * lineHeight + width;
     }

@@ -40,6 +40,9 @@ public:
     // A module with an error inside, or a component that reports an error.
     bool ShowsErrorFrame() const;
     bool IsWireless() const;
+    // Wireless outputs: 401 in its module, 419 serving the module's parent.
+    bool IsWirelessOut() const { return IsWirelessOut401() || IsWirelessOut419(); }
+    bool IsWirelessOut401() const { return GetTypeId() == 401; }
     bool IsWirelessOut419() const { return GetTypeId() == 419; }
     // 0 for the component itself, k for its partner k (counted from 1), -1 when the partner is
     // not one or the component is not wireless. count: the partners; isInput: a wireless input.
@@ -53,6 +56,20 @@ public:
     bool CanToggleFrontPanel() const;
     bool CanTogglePropertiesPanel() const;
     bool CanCreatePlugin() const;
+    // The toggle is offered and the automatic panel of that kind is on.
+    bool IsFrontPanelShown() const;
+    bool IsPropertiesPanelShown() const;
+    bool HasOutwardWirelessOut() const;
+    // The displayed panel's margin flags hold a bit of the mask (1 left, 2 top, 4 right, 8 bottom).
+    bool TestPanelFlags(std::uint8_t mask) const;
+    // The module's inner scroll offset; (0, 0) otherwise.
+    Gdiplus::Point GetViewOffset() const;
+    // The automatic panels' parts, each only while its panel is on.
+    InstHandle GetFrontPanelGui() const;
+    InstHandle GetPropertiesPanelGui() const;
+    InstHandle GetFrontPanelWirelessIn() const;
+    InstHandle GetFrontPanelWirelessOut() const;
+    InstHandle GetPropertiesPanelWirelessOut() const;
     // No displayed panel, or the properties panel with no front panel behind it.
     bool ShowsNoFrontPanel() const;
     bool PanelHasFrame() const;
@@ -68,6 +85,10 @@ public:
     int GetConnectorCount() const { return GetInputCount() + GetOutputCount(); }
     bool IsInputNumber(int n) const { return n >= 0 && n < GetInputCount(); }
     bool IsOutputNumber(int n) const { return n >= GetInputCount() && n < GetConnectorCount(); }
+    // Input i's type; the type of the output numbered n. 0 when there is none.
+    ConnectorTypeId GetInputType(int i) const { return IsInputNumber(i) ? GetConnectorType(i) : 0; }
+    ConnectorTypeId GetOutputType(int n) const { return IsOutputNumber(n) ? GetConnectorType(n) : 0; }
+    bool InputHasLinks(int i) const { return IsInputNumber(i) && ConnectorHasLinks(i); }
     // A module names its connectors by its ports: the port's connector name, else its label.
     CString GetConnectorName(int n) const;
     // Schematic pixels; (0, 0) for an invalid number.
@@ -95,10 +116,13 @@ public:
     HitRecord* HitTest(Gdiplus::PointF p, float zoom) const;
     bool IsEnterableModule() const { return m_component && m_component->IsEnterableModule(); }
     bool HasUserConnectors() const { return m_component && m_component->HasUserConnectors(); }
+    bool TakesMouseInEditor() const { return m_component && m_component->TakesMouseInEditor(); }
     // Whether p (schematic pixels) lies in the label's rectangle; false outside the editor.
     bool HitLabel(Gdiplus::PointF p, float zoom) const;
+    // The component's panel hit test at p taken to its local grid units; false outside the editor.
+    bool HitFrontPanel(Gdiplus::PointF p, float zoom) const;
 
-    // Schematic pixels (grid units times the zoom); empty for an empty handle.
+    // The integer body rectangle times the zoom (schematic pixels); empty for an empty handle.
     Gdiplus::RectF GetBodyRectScaled(float zoom) const;
     // The displayed panel's placement times the zoom; zeros without one.
     Gdiplus::RectF GetPanelRectScaled(float zoom) const;
@@ -106,9 +130,11 @@ public:
     void SetPanelRectScaled(const Gdiplus::RectF& rect, float zoom) const;
     // The label's box in schematic pixels, measured in Arial 1.1 zoom on the graphics.
     Gdiplus::RectF GetLabelRect(Gdiplus::Graphics* graphics, float zoom) const;
-    // The part of the window a redraw of the component may touch: the body at the zoom, for an
-    // enterable module whose panel keeps the module frame 3 units narrower and 1 lower.
-    Gdiplus::RectF GetRedrawClipRectScaled(float zoom) const;
+    // The body at the zoom; for an enterable module whose panel keeps the module frame 3 units
+    // narrower and 1 lower (what a redraw of the panel may touch).
+    Gdiplus::RectF GetPanelAreaScaled(float zoom) const;
+    // Where an enterable module's panel starts inside its body: (2 zoom, 0); (0, 0) otherwise.
+    Gdiplus::PointF GetPanelOffset(float zoom) const;
 
     // True when that connector exists and has a link.
     bool ConnectorHasLinks(int connector) const;
@@ -139,6 +165,14 @@ public:
     void SetLabel(const CString& text) const;
     // The text SetLabel takes back unchanged: a port's label, "\n" and its connector name.
     CString GetEditLabel() const;
+    // The component type's description.
+    CString GetDescription() const;
+    // The labels from the root module down to the component, joined by backslashes; an unnamed
+    // module reads "[noname]".
+    CString GetPathText() const;
+    // Caption, a line break and the description (the caption alone without one); modules speak of
+    // themselves, their help component or the errors inside.
+    CString GetTooltipText() const;
 
     // The module's zoom (8 otherwise), and its zoom set to at least 1.
     float GetZoom() const;
@@ -202,7 +236,9 @@ public:
     // Position in input i's link list of the link from the source's connector n; -1 when none.
     int FindInputLinkIndex(int input, const InstHandle& source, int n) const;
     // The types connector n may take; empty when unrestricted.
-    std::vector<ConnectorTypeId> GetSelectableTypes(int n) const;
+    std::vector<ConnectorTypeId> GetAllowedConnectorTypes(int n) const;
+    // The component lets the user choose that input's or output's type.
+    bool CanChangeConnectorType(int n) const;
     // Up needs a connector that is not the first of its list (inputs or outputs), down one that
     // is not the last; false for an invalid number.
     bool CanMoveConnector(int n, bool up) const;
@@ -233,8 +269,8 @@ public:
     CString GetConnectorDescription(int n) const;
     // Through the component's own retyping of that input or output.
     void SetConnectorType(int n, ConnectorTypeId type) const;
-    // The type's link colour; 0x80000000 for an invalid number.
-    Gdiplus::ARGB GetConnectorColor(int n) const;
+    // The drawing colour of the output numbered n at the zoom; 0x80000000 when n is no output.
+    Gdiplus::ARGB GetOutputColour(int n, float zoom) const;
     // The component and its connectors, shifted by offset (pixels) at the zoom.
     void DrawAt(Gdiplus::Graphics* graphics, Gdiplus::PointF offset, float zoom) const;
 
@@ -245,6 +281,9 @@ private:
 
 // The component as a module the user can enter; null for anything else.
 CInstCustom* EnterableModule(CInst* component);
+
+// The position of the first handle of the component; -1 when none holds it.
+int FindInstHandle(const CInst* component, const std::vector<InstHandle>& handles);
 
 // By body left x, on equal x by top y (integer body rectangles).
 bool InstHandleLessByPosition(const InstHandle& a, const InstHandle& b);

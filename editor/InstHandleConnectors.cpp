@@ -125,10 +125,16 @@ int InstHandle::FindInputLinkIndex(int input, const InstHandle& source, int n) c
     return -1;
 }
 
-std::vector<ConnectorTypeId> InstHandle::GetSelectableTypes(int n) const {
+std::vector<ConnectorTypeId> InstHandle::GetAllowedConnectorTypes(int n) const {
     if (IsInputNumber(n)) return m_component->GetAllowedInputTypes(static_cast<WORD>(n));
     if (IsOutputNumber(n)) return m_component->GetAllowedOutputTypes(static_cast<WORD>(n - GetInputCount()));
     return {};
+}
+
+bool InstHandle::CanChangeConnectorType(int n) const {
+    if (IsInputNumber(n)) return m_component->CanSetInputType(static_cast<WORD>(n));
+    if (IsOutputNumber(n)) return m_component->CanSetOutputType(static_cast<WORD>(n - GetInputCount()));
+    return false;
 }
 
 bool InstHandle::CanMoveConnector(int n, bool up) const {
@@ -202,6 +208,12 @@ bool InstHandle::CanSyncWith(const InstHandle& other) const {
     CInstCustom* a = EnterableModule(m_component);
     CInstCustom* b = EnterableModule(other.m_component);
     return a && b && SameStructure(*a, *b, 0);
+}
+
+int FindInstHandle(const CInst* component, const std::vector<InstHandle>& handles) {
+    for (std::size_t k = 0; k < handles.size(); ++k)
+        if (handles[k].Get() == component) return static_cast<int>(k);
+    return -1;
 }
 
 bool InstHandleLessByPosition(const InstHandle& a, const InstHandle& b) {

@@ -5,6 +5,7 @@
 #include "catalogue/ComponentCreation.h"
 #include "components/frontpanel/CModulePropertiesLink.h"
 #include "components/generic/CInstAllTeachingGoal.h"
+#include "core/CModuleContents.h"
 #include "core/ScopeGuards.h"
 #include "editor/InstHandle.h"
 #include "editor/ModuleExportCommands.h"
@@ -21,6 +22,14 @@ constexpr std::int16_t kTeachingGoalType = 1071;
 constexpr const char* kNameMarker = "\\n";
 constexpr const char* kEmptyConnectorName = "<0>";
 constexpr int kMinSize = 2;
+constexpr const char* kUnnamedModule = "[noname]";
+constexpr const char* kModuleDescription =
+    "Module component - these are built from low-level primitives and other modules. Double-click to go inside";
+constexpr const char* kSupersededDescription =
+    "SUPERCEDED\nThis component is either no longer supported or has been replaced by an updated version.";
+constexpr const char* kErrorInsideWarning =
+    "\nWARNING: module contains one or more errors. Navigate inside and look for any Ruby components with errors, "
+    "infinite loops (dotted red links) or sub modules which themselves show an error";
 
 CInstPortBase* Port(CInst* component) {
     if (!component) return nullptr;
@@ -94,6 +103,37 @@ CString InstHandle::GetEditLabel() const {
     if (name.IsEmpty()) return port->GetLabel();
     if (name == kEmptyConnectorName) return port->GetLabel() + kNameMarker;
     return port->GetLabel() + kNameMarker + name;
+}
+
+CString InstHandle::GetDescription() const { return m_component ? m_component->GetDescription() : CString(); }
+
+CString InstHandle::GetPathText() const {
+    if (!m_component) return CString();
+    CString path = m_component->GetLabel();
+    for (CInstCustom* module = m_component->GetParent(); module; module = module->GetParent()) {
+        const CString& label = module->GetLabel();
+        path = (label.IsEmpty() ? CString(kUnnamedModule) : label) + "\\" + path;
+    }
+    return path;
+}
+
+CString InstHandle::GetTooltipText() const {
+    if (!m_component) return CString();
+    CString caption = m_component->GetCaption();
+    CString description = GetDescription();
+    CInstCustom* module = EnterableModule(m_component);
+    if (module) {
+        if (module->FindHelpComponent()) {
+            caption = module->GetHelpText();
+            description.Empty();
+        } else {
+            if (!m_component->GetLabel().IsEmpty()) caption = m_component->GetLabel();
+            if (module->GetContents().GetComponentCount() > 0) description = kModuleDescription;
+        }
+    }
+    if (m_component->IsSuperseded()) description = kSupersededDescription;
+    if (module && module->IsErrorInside()) description += kErrorInsideWarning;
+    return description.IsEmpty() ? caption : caption + "\n" + description;
 }
 
 float InstHandle::GetZoom() const {

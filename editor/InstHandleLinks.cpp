@@ -12,6 +12,8 @@ LinkHandle InstHandle::GetLastInputLink(int i) const {
 }
 
 CString InstHandle::GetConnectorDescription(int n) const {
+    // A module's connectors are described by its ports, as they are named.
+    if (IsEnterableModule()) return GetConnectorName(n);
     const CConnectorBase* connector = ConnectorAt(n);
     return connector ? connector->GetDescription() : CString();
 }
@@ -24,9 +26,9 @@ void InstHandle::SetConnectorType(int n, ConnectorTypeId type) const {
     }
 }
 
-Gdiplus::ARGB InstHandle::GetConnectorColor(int n) const {
-    const CConnectorBase* connector = ConnectorAt(n);
-    return connector ? connector->GetDrawColor(0) : 0x80000000;
+// A type's colour is the same at every zoom; the connector's argument is a highlight.
+Gdiplus::ARGB InstHandle::GetOutputColour(int n, float /*zoom*/) const {
+    return IsOutputNumber(n) ? ConnectorAt(n)->GetDrawColor(0) : 0x80000000;
 }
 
 void InstHandle::DrawAt(Gdiplus::Graphics* graphics, Gdiplus::PointF offset, float zoom) const {

@@ -64,15 +64,15 @@ void InstHandle::ResumeSync() const {
 bool InstHandle::HitResizeCorner(Gdiplus::PointF p, float zoom) const {
     if (!IsResizable()) return false;
     const Gdiplus::RectF body = GetBodyRectScaled(zoom);
-    // The grip drawn by the selection overlay: the last 5/3 units of the body each way.
-    const float grip = 5 * zoom / 3;
-    return p.X >= body.GetRight() - grip && p.X <= body.GetRight() && p.Y >= body.GetBottom() - grip &&
-           p.Y <= body.GetBottom();
+    // A square of zoom + 1 pixels on the body's bottom-right corner.
+    const float right = body.GetRight(), bottom = body.GetBottom();
+    return p.X >= right - zoom && p.X < right + 1 && p.Y >= bottom - zoom && p.Y < bottom + 1;
 }
 
 bool InstHandle::HitPropertiesButton(Gdiplus::PointF p, float zoom) const {
     if (!IsEditingEnvironment() || !IsEnterableModule() || !HasPropertiesGui()) return false;
     const Gdiplus::RectF body = GetBodyRectScaled(zoom);
-    const Gdiplus::RectF button(body.GetRight() - 2.7f * zoom, body.GetBottom() - 1.7f * zoom, 1.4f * zoom, 1.4f * zoom);
-    return button.Contains(p);
+    // A square of side 2 zoom whose right edge lies one zoom inside the body's.
+    const float right = body.GetRight(), bottom = body.GetBottom();
+    return p.X >= right - 3 * zoom && p.X < right - zoom && p.Y >= bottom - 2 * zoom && p.Y < bottom;
 }

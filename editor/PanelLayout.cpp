@@ -105,9 +105,7 @@ bool PanelLayout::PanelDoubleClick(POINT point, UINT flags, const InstHandle& mo
     const PointF p = m_window.SchematicPointOf(point);
     const float zoom = m_window.GetModifier().GetZoom();
     CInst* component = module.Get();
-    if (module.HitResizeCorner(p, zoom) ||
-        !component->HitFrontPanel(p.X / zoom - float(component->GetX()), p.Y / zoom - float(component->GetY())))
-        return false;
+    if (module.HitResizeCorner(p, zoom) || !module.HitFrontPanel(p, zoom)) return false;
     if (panel->GetModule() != component) panel->SetModule(component);
     panel->Rebuild();
     m_module = module;

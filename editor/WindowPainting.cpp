@@ -223,7 +223,7 @@ void WindowPainting::RedrawComponentRect(CInst* component, const RECT& rectangle
     const float zoom = m_window.GetModifier().GetZoom();
     int grow = static_cast<int>(zoom / 8);
     if (grow < 2) grow = 1;
-    const RectF own = m_window.GetModifier().SchematicToWindow(handle.GetRedrawClipRectScaled(zoom));
+    const RectF own = m_window.GetModifier().SchematicToWindow(handle.GetPanelAreaScaled(zoom));
     if (!IsFiniteRect(own)) return;
     const RECT clip = RoundedWindowRect(own);
     const RECT r{std::max(rectangle.left - grow, clip.left), std::max(rectangle.top - grow, clip.top),

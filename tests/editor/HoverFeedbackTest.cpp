@@ -13,6 +13,7 @@
 #include "editor/IEditorFrame.h"
 #include "editor/IToolTip.h"
 #include "catalogue/ComponentCreation.h"
+#include "modules/CInstCustom.h"
 #include "modules/CInstModuleGui.h"
 #include "support/EditingWindowRig.h"
 
@@ -64,6 +65,7 @@ public:
     HitRecord* HitTest(float, float) override { return answers ? &record : nullptr; }
     bool IsEnterableModule() override { return enterable; }
     CString GetCaption() override { return "Mixer"; }
+    CString GetDescription() override { return "Mixes"; }
     bool answers = false;
     bool enterable = false;
     HitRecord record;
@@ -143,7 +145,7 @@ TEST_F(HoverFeedbackTest, OverAComponentTheCursorAndTooltipFollowWhatIsUnderTheP
     Send(WM_MOUSEMOVE, body);
     EXPECT_EQ(ShownCursor(), 5014);
     ASSERT_TRUE(toolTip->shown);
-    EXPECT_EQ(toolTip->text, "Mixer");
+    EXPECT_EQ(toolTip->text, "Mixer\nMixes") << "caption and description";
     const Gdiplus::RectF r = window.GetModifier().SchematicToWindow(InstHandle(c).GetBodyRectScaled(kZoom));
     EXPECT_EQ(toolTip->rect.left, std::lround(r.X));
     EXPECT_EQ(toolTip->rect.bottom, std::lround(r.Y + r.Height));
@@ -264,6 +266,21 @@ TEST_F(HoverFeedbackTest, ActionListPromptsSplitIntoBodyAndTitle) {
         EXPECT_EQ(std::string(body.GetString()), k.body) << k.prompt;
         EXPECT_EQ(std::string(title.GetString()), k.title) << k.prompt;
     }
+}
+
+TEST_F(HoverFeedbackTest, RestingOnAModuleShowsItsLabelAndWhatAModuleIs) {
+    auto* module = static_cast<CInstCustom*>(
+        Root().GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, &Root(), 10, 10)));
+    module->SetLabel("Filter");
+    module->GetContents().AddComponent(std::make_unique<AnsweringComponent>(&synth, module, kPinsType));
+    Send(WM_MOUSEMOVE, Inside(module));
+    ASSERT_TRUE(toolTip->shown);
+    EXPECT_EQ(toolTip->text,
+              "Filter\nModule component - these are built from low-level primitives and other modules. Double-click to "
+              "go inside");
+    module->MarkErrorInside();
+    Send(WM_MOUSEMOVE, POINT{Inside(module).x + 1, Inside(module).y});
+    EXPECT_NE(toolTip->text.find("\nWARNING: module contains one or more errors."), std::string::npos);
 }
 
 TEST_F(HoverFeedbackTest, ThePlugInShowsAModulesCursorKindAndTooltip) {

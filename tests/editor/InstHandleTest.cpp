@@ -6,6 +6,8 @@
 
 #include "core/CSynth.h"
 #include "catalogue/ComponentCreation.h"
+#include "components/frontpanel/CModulePropertiesLink.h"
+#include "components/generic/CInstAllTeachingGoal.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstPortBase.h"
 #include "support/MouseRecorder.h"
@@ -160,6 +162,72 @@ TEST(InstHandleEditingTest, APortLabelSplitsIntoLabelAndConnectorNameAndReadsBac
         handle.SetLabel(handle.GetEditLabel());
         EXPECT_EQ(port->GetConnectorName(), CString(c.name)) << "unchanged by its own edit text";
     }
+}
+
+TEST(InstHandleEditingTest, AModuleNamesAndDescribesItsConnectorsByItsPorts) {
+    CSynth synth;
+    CInstCustom* root = synth.GetRootModule();
+    auto* module = static_cast<CInstCustom*>(
+        root->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, root, 10, 10)));
+    auto* port = static_cast<CInstPortBase*>(module->GetContents().AddComponent(CreateComponent(138, &synth, module, 2, 2)));
+    ASSERT_NE(port, nullptr);
+    const InstHandle handle(module);
+    InstHandle(port).SetLabel("gain\\nVolume");
+    InstHandle(port).RebuildParentConnectors();
+    ASSERT_EQ(handle.GetInputCount(), 1);
+    EXPECT_EQ(handle.GetConnectorName(0), CString("Volume"));
+    EXPECT_EQ(handle.GetConnectorDescription(0), CString("Volume"));
+    InstHandle(port).SetLabel("gain");
+    EXPECT_EQ(handle.GetConnectorName(0), CString("gain")) << "no connector name: the port's label";
+    InstHandle(port).SetLabel("gain\\n");
+    EXPECT_EQ(handle.GetConnectorName(0), CString("<0>")) << "an explicitly empty name stands as stored";
+}
+
+// A component with a property panel whose panel module records the triggers on its inputs.
+class PanelledComponent : public ScriptedComponent {
+public:
+    class Panel : public CInstCustom {
+    public:
+        Panel(CSynth* synth, std::vector<std::pair<TriggerId, WORD>>& triggers)
+            : CInstCustom(1, synth, nullptr, 0, 0), m_triggers(triggers) {}
+        void L2R_TriggerId(TriggerId id, WORD index) override { m_triggers.emplace_back(id, index); }
+
+    private:
+        std::vector<std::pair<TriggerId, WORD>>& m_triggers;
+    };
+    PanelledComponent(CSynth* synth, CInstCustom* parent) : ScriptedComponent(synth, parent), m_link(this) {}
+    bool HasPropertiesPanel() override { return true; }
+    CModulePropertiesLink* GetPropertiesLink() override { return &m_link; }
+    void Build() { m_link.SetModule(std::make_unique<Panel>(GetSynth(), panelTriggers)); }
+    std::vector<std::pair<TriggerId, WORD>> panelTriggers;
+
+private:
+    CModulePropertiesLink m_link;
+};
+
+TEST(InstHandleEditingTest, ANewLabelTellsThePropertyPanelAndAGoalIsToBeReachedAgain) {
+    CSynth synth;
+    CInstCustom* root = synth.GetRootModule();
+    auto* component = static_cast<PanelledComponent*>(
+        root->GetContents().AddComponent(std::make_unique<PanelledComponent>(&synth, root)));
+    const InstHandle handle(component);
+    handle.SetLabel("before the panel");
+    EXPECT_EQ(component->GetLabel(), CString("before the panel")) << "no panel module yet: nothing told";
+    component->Build();
+    handle.SetLabel("Level");
+    handle.SetLabel("Level");
+    EXPECT_EQ(component->GetLabel(), CString("Level"));
+    ASSERT_EQ(component->panelTriggers.size(), 2u);
+    EXPECT_EQ(component->panelTriggers[0].second, 0);
+    EXPECT_NE(component->panelTriggers[0].first, component->panelTriggers[1].first) << "a fresh id each time";
+
+    auto* goal = static_cast<CInstAllTeachingGoal*>(root->GetContents().AddComponent(CreateComponent(1071, &synth, root, 0, 0)));
+    ASSERT_NE(goal, nullptr);
+    goal->L2R_TriggerId(synth.NextTriggerId(), 0);
+    ASSERT_TRUE(goal->IsGoalReached());
+    InstHandle(goal).SetLabel("Wire it again");
+    EXPECT_EQ(goal->GetLabel(), CString("Wire it again"));
+    EXPECT_FALSE(goal->IsGoalReached()) << "the goal's own setter ran";
 }
 
 // Records the sizes it is given.
