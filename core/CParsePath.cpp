@@ -148,6 +148,28 @@ CString CParsePath::RebuiltArgumentText() const {
     return CString(Trimmed(text.View()));
 }
 
+std::vector<CString> CParsePath::SplitArguments(const CString& text) {
+    std::vector<CString> arguments;
+    const std::string_view rest = text.View();
+    std::size_t i = 0;
+    for (;;) {
+        while (i < rest.size() && IsWhiteSpace(rest[i])) ++i;
+        if (i >= rest.size()) return arguments;
+        std::string argument;
+        while (i < rest.size() && !IsWhiteSpace(rest[i])) {
+            if (rest[i] != '"') {
+                argument += rest[i++];
+                continue;
+            }
+            const std::size_t closing = rest.find('"', i + 1);
+            if (closing == std::string_view::npos) return arguments;
+            argument.append(rest.substr(i + 1, closing - i - 1));
+            i = closing + 1;
+        }
+        arguments.emplace_back(argument);
+    }
+}
+
 void CParsePath::ParseArguments() {
     if (m_argumentText.IsEmpty() || !m_arguments.empty()) return;
     CArgument working;

@@ -28,6 +28,11 @@ public:
         CString value;
     };
 
+    // A command line split into program and arguments by the argument rules: white space separates,
+    // double quotes group (and are removed, an empty pair gives an empty argument), an unclosed
+    // quote ends the list. Switches stay whole ("/tmp/a", "--flag"): nothing is taken apart.
+    static std::vector<CString> SplitArguments(const CString& text);
+
     explicit CParsePath(const CString& text = CString(), bool isFolder = false, bool hasArguments = false);
     virtual ~CParsePath() = default;
 

@@ -497,6 +497,42 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Starts the program with standard input from /dev/null and, when outputFd is given, standard
+// output and error into it; in the working folder when it is not empty. The child, or -1.
+pid_t SpawnProgram(std::vector<std::string>& nativeArguments, const CString& workingFolder, int outputFd) {
+    std::vector<char*> argv = ArgumentPointers(nativeArguments);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (outputFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
+    }
+    const std::string nativeFolder = qm::ToNativePath(workingFolder);
+    if (!nativeFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, nativeFolder.c_str());
+    pid_t child = -1;
+    int spawnError = -1;
+    {
+        CleanSpawnAttributes attributes;
+        spawnError = ::posix_spawn(&child, argv[0], &actions, attributes.Get(), argv.data(), environ);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return spawnError == 0 ? child : -1;
+}
+
+void WaitForChild(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// The program runs on by itself; a thread of its own reaps it, so no child is left a zombie.
+void ReapWhenEnded(pid_t child) { std::thread([child] { WaitForChild(child); }).detach(); }
+
+}  // namespace
+
 CString RunProcessCaptureOutput(const CString& program, const std::vector<CString>& arguments,
                                 const CString& workingFolder, bool pumpMessages) {
     // Measured as the single text "program arguments..." the system passed to the process.
@@ -510,27 +546,11 @@ CString RunProcessCaptureOutput(const CString& program, const std::vector<CStrin
     }
 
     std::vector<std::string> nativeArguments = NativeArguments(program, arguments);
-    const std::string nativeProgram = nativeArguments.front();
-    std::vector<char*> argv = ArgumentPointers(nativeArguments);
-
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return CString();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-    const std::string nativeFolder = qm::ToNativePath(workingFolder);
-    if (!nativeFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, nativeFolder.c_str());
-    pid_t child = -1;
-    int spawnError = -1;
-    {
-        CleanSpawnAttributes attributes;
-        spawnError = ::posix_spawn(&child, nativeProgram.c_str(), &actions, attributes.Get(), argv.data(), environ);
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t child = SpawnProgram(nativeArguments, workingFolder, pipeEnds[1]);
     ::close(pipeEnds[1]);
-    if (spawnError != 0) {
+    if (child < 0) {
         ::close(pipeEnds[0]);
         return CString();
     }
@@ -548,30 +568,50 @@ CString RunProcessCaptureOutput(const CString& program, const std::vector<CStrin
         }
     }
     ::close(pipeEnds[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    WaitForChild(child);
     return qm::Utf8ToCp1252(output);
 }
 
-bool StartProgram(const CString& program, const std::vector<CString>& arguments) {
+bool StartProgram(const CString& program, const std::vector<CString>& arguments, const CString& workingFolder) {
     std::vector<std::string> nativeArguments = NativeArguments(program, arguments);
-    std::vector<char*> argv = ArgumentPointers(nativeArguments);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    pid_t child = -1;
-    int spawnError = -1;
-    {
-        CleanSpawnAttributes attributes;
-        spawnError = ::posix_spawn(&child, argv[0], &actions, attributes.Get(), argv.data(), environ);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawnError != 0) return false;
-    std::thread([child] {
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    const pid_t child = SpawnProgram(nativeArguments, workingFolder, -1);
+    if (child < 0) return false;
+    ReapWhenEnded(child);
     return true;
+}
+
+int StartProgramWithOutput(const CString& program, const std::vector<CString>& arguments,
+                           const CString& workingFolder) {
+    std::vector<std::string> nativeArguments = NativeArguments(program, arguments);
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return -1;
+    const pid_t child = SpawnProgram(nativeArguments, workingFolder, pipeEnds[1]);
+    ::close(pipeEnds[1]);
+    if (child < 0) {
+        ::close(pipeEnds[0]);
+        return -1;
+    }
+    ReapWhenEnded(child);
+    return pipeEnds[0];
+}
+
+CString FindProgramOnPath(const CString& name) {
+    const std::string_view text = name.View();
+    if (text.empty() || text.find_first_of("\\/") != std::string_view::npos) return name;
+    const char* path = std::getenv("PATH");
+    const std::string native = qm::Cp1252ToUtf8(text);
+    for (std::string_view rest = path ? path : ""; !rest.empty();) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view folder = rest.substr(0, colon);
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        // An empty entry is the current folder, which a name from a schematic must not reach.
+        if (folder.empty() || folder.front() != '/') continue;
+        std::string candidate(folder);
+        candidate += '/';
+        candidate += native;
+        struct stat st;
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+            return qm::FromNativePath(candidate);
+    }
+    return name;
 }

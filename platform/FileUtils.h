@@ -123,6 +123,16 @@ void ReadFileIntoBuffer(const CString& path, void* buffer, DWORD& count);
 // WM_SYSCOMMAND between reads.
 CString RunProcessCaptureOutput(const CString& program, const std::vector<CString>& arguments,
                                 const CString& workingFolder, bool pumpMessages);
-// Starts the program with the arguments as RunProcessCaptureOutput does, without waiting: its
-// output goes where this process's goes, and it is reaped when it ends. False when it cannot start.
-bool StartProgram(const CString& program, const std::vector<CString>& arguments);
+// Starts the program with the arguments as RunProcessCaptureOutput does, in the working folder
+// when one is given, without waiting: its output goes where this process's goes, and it is reaped
+// when it ends. False when it cannot start. No length limit: nothing is copied into a buffer.
+bool StartProgram(const CString& program, const std::vector<CString>& arguments,
+                  const CString& workingFolder = CString());
+// The same, with its standard output and error going to a pipe: the read end (close-on-exec) for
+// the caller to read and close, or -1 when the program cannot start. It reaches its end once the
+// program, and every process that inherited its output, has closed it.
+int StartProgramWithOutput(const CString& program, const std::vector<CString>& arguments,
+                           const CString& workingFolder);
+// A bare program name (no separator) found in a folder of $PATH, as a shell would find it; any
+// other text, and a name found nowhere, unchanged. The helpers above do not search PATH.
+CString FindProgramOnPath(const CString& name);

@@ -19,6 +19,7 @@
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/Time.h"
 #include "support/CapturingMessageSink.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -473,6 +474,42 @@ TEST_F(RunProcess, PumpingHandsOnWaitingMessagesUpToSysCommand) {
         EXPECT_EQ(static_cast<bool>(PeekMessage(&msg, nullptr, kInRange, kInRange, PM_REMOVE)), !pump) << pump;
         EXPECT_TRUE(PeekMessage(&msg, nullptr, WM_USER, WM_USER, PM_REMOVE)) << pump;
     }
+}
+
+TEST_F(RunProcess, ABareNameIsFoundInTheAbsoluteFoldersOfPath) {
+    const std::string tools = Path("tools");
+    const std::string other = Path("other");
+    std::filesystem::create_directories(tools);
+    std::filesystem::create_directories(other);
+    std::ofstream(other + "/tool") << "#!/bin/sh\n";
+    std::ofstream(tools + "/tool") << "#!/bin/sh\n";
+    ::chmod((tools + "/tool").c_str(), 0755);
+    std::filesystem::create_directories(other + "/dir.exe");
+    const std::string path = "relative:" + other + "::" + tools;
+    qm::test::ScopedEnvironmentVariable variable("PATH", path.c_str());
+    EXPECT_EQ(Text(FindProgramOnPath("tool")), tools + "/tool") << "the one in other is not executable";
+    EXPECT_EQ(Text(FindProgramOnPath("dir.exe")), "dir.exe") << "a folder is no program";
+    EXPECT_EQ(Text(FindProgramOnPath("missing")), "missing");
+    EXPECT_EQ(Text(FindProgramOnPath("./tool")), "./tool") << "a path is taken as it is";
+    EXPECT_EQ(Text(FindProgramOnPath("")), "");
+}
+
+TEST_F(RunProcess, AStartedProgramsOutputEndsWhenItHasClosedItAndItsFolderIsTheGivenOne) {
+    const int output = StartProgramWithOutput("/bin/sh", {"-c", "pwd; echo err >&2"}, Sys(m_folder.Path()));
+    ASSERT_GE(output, 0);
+    std::string text;
+    char block[64];
+    for (ssize_t n; (n = ::read(output, block, sizeof block)) > 0;) text.append(block, static_cast<std::size_t>(n));
+    ::close(output);
+    EXPECT_EQ(text, std::filesystem::canonical(m_folder.Path()).string() + "\nerr\n");
+    EXPECT_EQ(StartProgramWithOutput(Sys(Path("no-such-program")), {}, ""), -1);
+    const std::string longArgument(3000, 'a');
+    const int whole = StartProgramWithOutput("/bin/echo", {CString(longArgument.c_str())}, "");
+    ASSERT_GE(whole, 0) << "no length limit";
+    text.clear();
+    for (ssize_t n; (n = ::read(whole, block, sizeof block)) > 0;) text.append(block, static_cast<std::size_t>(n));
+    ::close(whole);
+    EXPECT_EQ(text, longArgument + "\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "components/io/system/CInstExeZoom.h"
 #include "components/io/system/CInstFindFiles.h"
 #include "components/io/system/CInstFocusMode.h"
+#include "components/io/system/CInstFrameDll.h"
 #include "components/io/system/CInstFullScreen.h"
 #include "components/io/system/CInstGenerateGuid.h"
 #include "components/io/system/CInstHDSerial.h"
@@ -18,12 +19,14 @@
 #include "components/io/system/CInstRedrawLimiter.h"
 #include "components/io/system/CInstRedrawsSuspended.h"
 #include "components/io/system/CInstSchematicFolder.h"
+#include "components/io/system/CInstShellExecute.h"
 #include "components/io/system/CInstSystemFolders.h"
 #include "components/io/system/CInstSystemFonts.h"
 #include "components/io/system/CInstSystemTime.h"
 #include "components/io/system/CInstTempo.h"
 #include "components/io/system/CInstTimeSignature.h"
 #include "components/io/system/CInstVstPluginInfo.h"
+#include "components/io/system/CInstWebURL.h"
 #include "core/MakeComponent.h"
 
 namespace {
@@ -57,6 +60,10 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstSystemFolders", &MakeComponent<CInstSystemFolders>, 25625, 29575},
     {"CInstSystemFonts", &MakeComponent<CInstSystemFonts>, 22097, 29576},
     {"CInstSystemTime", &MakeComponent<CInstSystemTime>, 25751, 29577},
+    // Programs, documents and web addresses, and the frame function of a native library.
+    {"CInstShellExecute", &MakeComponent<CInstShellExecute>, 21640, 29578},
+    {"CInstWebURL", &MakeComponent<CInstWebURL>, 25724, 29579},
+    {"CInstFrameDll", &MakeComponent<CInstFrameDll>, 21282, 29580},
 };
 
 }  // namespace
