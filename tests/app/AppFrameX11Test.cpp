@@ -1,6 +1,7 @@
 // The editing application's frame under the test's own Xvfb, driven with xdotool: damaged files
 // refused with the schematic kept, save and reopen byte for byte, a component dragged, the help
-// pane following the pointer, a modified schematic asking before it closes, and DSP code typed
+// pane following the pointer, a module's tooltip and properties button, a modified schematic
+// asking before it closes, and DSP code typed
 // into its component's editor, coloured, saved and undone, and retired component types shown as
 // their modules and saved again.
 #include "app/AppFrame.h"
@@ -20,6 +21,8 @@
 #include "core/CSynth.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/HoverFeedback.h"
+#include "editor/IToolTip.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstDeprecated.h"
 #include "modules/ModuleResource.h"
@@ -239,6 +242,61 @@ TEST_F(AppFrameX11Test, TheHelpPaneShowsTheHoveredComponentsHelp) {
         << frame->GetHelpPane().GetTitle().GetString();
     EXPECT_EQ(frame->GetHelpPane().GetBody(), voices->GetDescription());
     EXPECT_FALSE(frame->GetHelpPane().GetBody().IsEmpty());
+}
+
+// The real tooltip, with the texts it was asked to show.
+class RecordedToolTip : public IToolTip {
+public:
+    explicit RecordedToolTip(std::unique_ptr<IToolTip> shown) : m_shown(std::move(shown)) {}
+    void RelayEvent(const MSG& message) override { m_shown->RelayEvent(message); }
+    void ShowAt(const CString& text, const RECT& rectangle) override {
+        texts.emplace_back(text.GetString());
+        m_shown->ShowAt(text, rectangle);
+    }
+    void Hide() override { m_shown->Hide(); }
+    bool IsShown() const override { return m_shown->IsShown(); }
+    void DestroyWindow() override { m_shown->DestroyWindow(); }
+    std::vector<std::string> texts;
+
+private:
+    std::unique_ptr<IToolTip> m_shown;
+};
+
+TEST_F(AppFrameX11Test, RestingOnAModuleShowsWhatItIsAndItsPropertiesButtonSwitchesItsPanel) {
+    CSchematicWnd& view = frame->GetView();
+    auto recorded = std::make_unique<RecordedToolTip>(MakeToolTip(view));
+    RecordedToolTip* toolTip = recorded.get();
+    view.GetHoverFeedback().SetToolTip(std::move(recorded));
+    // Below everything the demo shows, inside the view.
+    CSchematicModifier& modifier = view.GetModifier();
+    const Gdiplus::RectF client = modifier.WindowToSchematic(Gdiplus::RectF(0, 0, 900, 600));
+    const float zoom = modifier.GetZoom();
+    auto* module = static_cast<CInstCustom*>(Top().GetContents().AddComponent(std::make_unique<CInstCustom>(
+        1, Top().GetSynth(), &Top(), WORD(client.X / zoom + 4), WORD(client.GetBottom() / zoom - 14))));
+    module->SetLabel("Tone");
+    module->GetContents().AddComponent(CreateComponent(218, Top().GetSynth(), module, 2, 2));
+    module->EnsurePropertiesPanel();
+    view.Invalidate();
+    X11WindowRig::Settle();
+    const InstHandle handle(module);
+    ASSERT_TRUE(handle.HasPropertiesGui());
+
+    ASSERT_TRUE(MoveTo(CentreOf(module)));
+    const std::string expected = std::string(handle.GetTooltipText().GetString());
+    EXPECT_EQ(expected.rfind("Tone\nModule component - these are built from low-level primitives", 0), 0u);
+    EXPECT_TRUE(X11WindowRig::PumpUntil([&] { return !toolTip->texts.empty() && toolTip->texts.back() == expected; }))
+        << (toolTip->texts.empty() ? std::string("no tooltip") : toolTip->texts.back());
+    EXPECT_NE(GetX11Display().GetToolTipWindow(), 0u) << "shown in the X11 tooltip window";
+
+    const bool before = handle.IsShowingProperties();
+    const Gdiplus::RectF body = modifier.SchematicToWindow(handle.GetBodyRectScaled(zoom));
+    const POINT button{LONG(body.GetRight() - 2 * zoom), LONG(body.GetBottom() - zoom)};
+    ASSERT_TRUE(handle.HitPropertiesButton(modifier.WindowToSchematic(Gdiplus::PointF(float(button.x), float(button.y))), zoom));
+    ASSERT_TRUE(MoveTo(button));
+    X11WindowRig::Settle();
+    ASSERT_EQ(RunXdotool({"click", "1"}), 0);
+    EXPECT_TRUE(X11WindowRig::PumpUntil([&] { return handle.IsShowingProperties() != before; }))
+        << "the properties button switches the module's panel";
 }
 
 TEST_F(AppFrameX11Test, ClosingAModifiedSchematicAsksAndCancelKeepsIt) {
