@@ -268,7 +268,7 @@ void HoverFeedback::Update(POINT point) {
             }
         } else if (selection.size() == 1 && selection[0].Get()) {
             title = CString("Selected Component: ") + selection[0].Get()->GetCaption();
-            body = selection[0].Get()->GetDescription();
+            body = selection[0].GetDescription();
         } else if (selection.size() > 1) {
             body.Format("%d Components Selected", int(selection.size()));
         }
