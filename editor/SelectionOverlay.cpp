@@ -301,7 +301,9 @@ void SchematicRenderer::ClearModuleInside(Graphics* graphics, const InstHandle& 
         AddRoundRectPath(&inner, RectF(window.X + z + 1, window.Y, window.Width - 2 * z - 1, window.Height), z, false);
     } else {
         const RectF panel = module.GetPanelRectScaled(z);
-        inner.AddRectangle(RectF(panel.X + window.X + 2 * z + 1, panel.Y + window.Y, panel.Width - 1, panel.Height));
+        const Gdiplus::PointF offset = module.GetPanelOffset(z);
+        inner.AddRectangle(RectF(panel.X + window.X + offset.X + 1, panel.Y + window.Y + offset.Y, panel.Width - 1,
+                                 panel.Height));
     }
     const RectF schematic = SchematicToWindow(RectF(0, 0, kSchematicExtent * z, kSchematicExtent * z));
     GraphicsState state = graphics->Save();
