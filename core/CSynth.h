@@ -77,10 +77,10 @@ public:
     // For a bracket whose ends lie in different calls (the plug-in shell's load and start-up).
     void RaiseUpdateDepth() { ++m_updateDepth; }
     void LowerUpdateDepth() { --m_updateDepth; }
-    int GetLightUpdateDepth() const { return m_lightUpdateDepth; }
+    int GetLightUpdateDepth() const override { return m_lightUpdateDepth; }
     bool IsRecompileSuspended() const override { return m_recompileSuspended; }
     bool IsRefreshSuspended() const { return m_refreshSuspended; }
-    void SetRecompileSuspended(bool suspended) { m_recompileSuspended = suspended; }
+    void SetRecompileSuspended(bool suspended) override { m_recompileSuspended = suspended; }
 
     // --- Stream code
     void RebuildStreamCode() override;
@@ -128,7 +128,7 @@ public:
 
     // With the update counter raised, every registered manager sends its program count and
     // current program to its presets again; a preset's order or editing flag changed.
-    void RefreshPresetManagers();
+    void RefreshPresetManagers() override;
 
     // --- State the components share
     CSynthRuntime& GetRuntime() override { return *m_runtime; }

@@ -74,6 +74,11 @@ public:
     virtual int GetUpdateDepth() const = 0;
     // Set inside an update bracket, whose end recompiles once.
     virtual bool IsRecompileSuspended() const = 0;
+    // A preset program change clears it under the audio mutex, so that its bracket's end
+    // recompiles nothing.
+    virtual void SetRecompileSuspended(bool suspended) = 0;
+    // Above 0 inside a light update bracket.
+    virtual int GetLightUpdateDepth() const = 0;
     // Above 0 while an output sends to more than one link.
     virtual int GetFanOutDepth() const = 0;
     virtual float GetSampleRate() = 0;
@@ -105,6 +110,9 @@ public:
     virtual void RefreshEngine(bool recompile, bool rematchWireless, bool refreshComponents) = 0;
     virtual void RelinkAudioOutput(TriggerId passId) = 0;
     virtual void RearmAllSoundOff() = 0;
+    // With the update counter raised, every registered preset manager sends its program count and
+    // current program to its presets again.
+    virtual void RefreshPresetManagers() = 0;
 
 protected:
     ~IComponentEngine() = default;

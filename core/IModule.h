@@ -12,6 +12,7 @@ class CInst;
 class CInstAllIn;
 class CInstAllOut;
 class CInstCustom;
+class CInstPresetManager;
 class CLink;
 class CModuleContents;
 class CSynth;
@@ -67,6 +68,8 @@ public:
     virtual bool PanelHasFrame() = 0;
     // The displayed panel's Relayout when there is one, then ArrangeConnectors.
     virtual void RefreshLayout() = 0;
+    // The module's preset manager slot: the manager set there serves the module's programs.
+    virtual CInstPresetManager*& PresetManager() = 0;
 
 protected:
     ~IModule() = default;

@@ -337,7 +337,7 @@ public:
     // stored.
     bool IsPanelEditMode() const { return m_panelEditMode != 0; }
     void SetPanelEditMode(bool on) { m_panelEditMode = on ? 1 : 0; }
-    CInstPresetManager*& PresetManager() { return m_presetManager; }
+    CInstPresetManager*& PresetManager() final { return m_presetManager; }
     std::int32_t GetOwnWidth() const { return m_width; }
     std::int32_t GetOwnHeight() const { return m_height; }
 
