@@ -1,7 +1,7 @@
 #include "plugin/hostinfo/CInstVSTDelayCompensation.h"
 
 #include "core/CConnectorIn.h"
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
 #include "core/ProcessGlobals.h"
 #include "core/SynthHostWrapper.h"
 
@@ -18,5 +18,5 @@ void CInstVSTDelayCompensation::L2R_TriggerId(TriggerId id, WORD) {
     m_delayReceived = 1;
     // The editing environment has no host to tell.
     if (!IsExportedRunMode()) return;
-    if (CSynth* synth = GetSynth()) synth->HostWrapper().NotifyLatencyChanged(m_delay);
+    if (IComponentEngine* synth = GetEngine()) synth->HostWrapper().NotifyLatencyChanged(m_delay);
 }

@@ -5,7 +5,7 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
 #include "plugin/presets/PresetRecords.h"
 #include "plugin/presets/PresetTextCells.h"
 
@@ -81,7 +81,7 @@ void CInstPresetBase::SendOutput(int output, TriggerId id) {
 }
 
 bool CInstPresetBase::MaySend() {
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     return synth && synth->GetLightUpdateDepth() == 0;
 }
 
@@ -102,5 +102,5 @@ void CInstPresetBase::AnnounceEditGesture(bool editing, std::int32_t element) {
 }
 
 void CInstPresetBase::RefreshPresetManagers() {
-    if (CSynth* synth = GetSynth()) synth->RefreshPresetManagers();
+    if (IComponentEngine* synth = GetEngine()) synth->RefreshPresetManagers();
 }

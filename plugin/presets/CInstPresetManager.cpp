@@ -5,7 +5,8 @@
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
+#include "core/IModule.h"
 #include "core/CSynthRuntime.h"
 #include "core/IVstPlugin.h"
 #include "core/ProcessGlobals.h"
@@ -13,7 +14,6 @@
 #include "core/SynthHostWrapper.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthWindowLink.h"
-#include "modules/CInstCustom.h"
 #include "platform/StringUtils.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFile.h"
@@ -27,7 +27,7 @@ namespace {
 // do it at once meanwhile.
 class ImmediateFlagScope {
 public:
-    explicit ImmediateFlagScope(CSynth* synth) : m_synth(synth) {
+    explicit ImmediateFlagScope(IComponentEngine* synth) : m_synth(synth) {
         if (!m_synth) return;
         m_saved = m_synth->GetRuntime().m_presetChange;
         m_synth->GetRuntime().m_presetChange = true;
@@ -39,7 +39,7 @@ public:
     ImmediateFlagScope& operator=(const ImmediateFlagScope&) = delete;
 
 private:
-    CSynth* m_synth;
+    IComponentEngine* m_synth;
     bool m_saved = false;
 };
 
@@ -62,15 +62,15 @@ UpdateBracketOptions ProgramChangeBracket(std::int32_t flags, bool notify, bool 
 
 CInstPresetManager::CInstPresetManager(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInstPresetStorage(typeId, synth, parent, x, y), m_programNames{"Program 1"} {
-    if (m_parent) m_parent->PresetManager() = this;
-    if (CSynth* engine = GetSynth()) engine->Listeners().AddPresetManager(this);
+    if (IModule* module = GetParentModule()) module->PresetManager() = this;
+    if (IComponentEngine* engine = GetEngine()) engine->Listeners().AddPresetManager(this);
     RegisterWithModule();
     AddToAfterLoadList();
 }
 
 CInstPresetManager::~CInstPresetManager() {
-    if (m_parent && m_parent->PresetManager() == this) m_parent->PresetManager() = nullptr;
-    if (CSynth* synth = GetSynth()) synth->Listeners().RemovePresetManager(this);
+    if (IModule* module = GetParentModule(); module && module->PresetManager() == this) module->PresetManager() = nullptr;
+    if (IComponentEngine* synth = GetEngine()) synth->Listeners().RemovePresetManager(this);
     UnregisterFromModule();
 }
 
@@ -170,7 +170,7 @@ void CInstPresetManager::SelectProgram(std::int32_t program, bool notify, bool r
     const std::int32_t k = std::min(program, m_programCount - 1);
     const std::int32_t flags = PullInt(6);
     CSynth* synth = GetSynth();
-    ImmediateFlagScope immediate(synth);
+    ImmediateFlagScope immediate(GetEngine());
     UpdateBracketScope bracket(synth, ProgramChangeBracket(flags, notify, redraw));
     m_currentProgram = k;
     if (notify) SendFresh(4, true);
@@ -180,7 +180,7 @@ void CInstPresetManager::SelectProgram(std::int32_t program, bool notify, bool r
     SendFresh(2, true);
     if (synth) {
         CSingleLock audio(&AudioMutex, true);
-        synth->SetRecompileSuspended(false);
+        GetEngine()->SetRecompileSuspended(false);
         SendFresh(5, true);
     } else {
         SendFresh(5, true);
@@ -210,7 +210,7 @@ void CInstPresetManager::SendProgramState(bool fromLoad, bool storeOutOfRange) {
 
 std::int32_t CInstPresetManager::GetOwnChunkVersion() {
     if (!IsPluginRunMode()) return 0;
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     IVstPlugin* plugin = synth ? synth->HostWrapper().GetPluginWrapper() : nullptr;
     return plugin ? std::max(plugin->GetVersion(), 0) : 0;
 }
@@ -285,7 +285,7 @@ bool CInstPresetManager::SetChunk(const void* data, std::int32_t size, bool oneP
             if (CConnectorOut* answer = OutputAt(accepted ? 6 : 7)) answer->Send(id);
         }
     }
-    if (synth) synth->Window().InvalidateComponent(nullptr, false, nullptr, false, false);
+    if (synth) GetEngine()->Window().InvalidateComponent(nullptr, false, nullptr, false, false);
     return accepted;
 }
 
@@ -345,7 +345,7 @@ void CInstPresetManager::ResetCurrentProgram() {
     }
     if (synth) {
         CSingleLock audio(&AudioMutex, true);
-        synth->SetRecompileSuspended(false);
+        GetEngine()->SetRecompileSuspended(false);
         SendFresh(5);
     } else {
         SendFresh(5);
@@ -445,13 +445,13 @@ void CInstPresetManager::SaveData(CArchive& ar) {
 
 void CInstPresetManager::Stop() {
     CInstPresetStorage::Stop();
-    if (m_parent && m_parent->PresetManager() == this) m_parent->PresetManager() = nullptr;
-    if (CSynth* synth = GetSynth()) synth->Listeners().RemovePresetManager(this);
+    if (IModule* module = GetParentModule(); module && module->PresetManager() == this) module->PresetManager() = nullptr;
+    if (IComponentEngine* synth = GetEngine()) synth->Listeners().RemovePresetManager(this);
 }
 
 void CInstPresetManager::Start() {
-    if (m_parent) m_parent->PresetManager() = this;
-    if (CSynth* synth = GetSynth()) synth->Listeners().AddPresetManager(this);
+    if (IModule* module = GetParentModule()) module->PresetManager() = this;
+    if (IComponentEngine* synth = GetEngine()) synth->Listeners().AddPresetManager(this);
 }
 
 void CInstPresetManager::DetachLinks() {
@@ -512,12 +512,12 @@ CString CInstPresetManager::R2L_GetString(TriggerId, WORD index) {
 
 void CInstPresetManager::R2L_PresetFloatAutomation(TriggerId parameter, float value, WORD) {
     const std::int32_t index = static_cast<std::int32_t>(parameter);
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (synth && index >= 0 && index < m_parameterCount) synth->HostWrapper().AutomateHostParameter(index, value);
 }
 
 void CInstPresetManager::R2L_PresetFloatAutomationRecording(TriggerId parameter, bool on, WORD) {
     const std::int32_t index = static_cast<std::int32_t>(parameter);
-    CSynth* synth = GetSynth();
+    IComponentEngine* synth = GetEngine();
     if (synth && index >= 0 && index < m_parameterCount) synth->HostWrapper().HostParameterEdit(index, on);
 }

@@ -1,7 +1,7 @@
 #include "plugin/presets/PresetReadBracket.h"
 
 #include "core/CConnectorOut.h"
-#include "core/CSynth.h"
+#include "core/IComponentEngine.h"
 #include "core/ProcessGlobals.h"
 
 namespace {
@@ -30,6 +30,6 @@ bool PresetReadBracket::SelectProgram(CConnectorOut* programs, std::int32_t prog
     m_audio.Unlock();
     if (programs) programs->L2R_SetCurrentProg(static_cast<TriggerId>(program), 1);
     CSingleLock audio(&AudioMutex, true);
-    m_synth->SetRecompileSuspended(false);
+    AsEngine(m_synth)->SetRecompileSuspended(false);
     return true;
 }
