@@ -155,6 +155,8 @@ public:
     // Raised by FanOutScope while an output sends to more than one link.
     int GetFanOutDepth() const override { return m_fanOutDepth; }
     bool IsDestroying() const override { return m_destroying; }
+    int& IoComponentCount() override { return m_ioComponentCount; }
+    int& ComPortComponentCount() override { return m_comPortComponentCount; }
 
     // --- What the timed-event queue asks of its engine (the block calls with the audio mutex held)
     float GetSampleRate() override;
@@ -205,4 +207,6 @@ private:
     // Atomic: the GUI thread, a host thread and the audio thread each take ids.
     std::atomic<TriggerId> m_triggerCounter{0};
     bool m_codeBuilt = false;
+    int m_ioComponentCount = 0;
+    int m_comPortComponentCount = 0;
 };

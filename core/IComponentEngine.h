@@ -90,6 +90,10 @@ public:
     virtual void SetModified(bool modified) = 0;
     // The active audio output's sound process; null when none.
     virtual CMonoSoundProcess* GetMainSoundProcess() = 0;
+    // Live device components of each kind, kept by their bases: +1 at construction and each Start,
+    // -1 at each Stop. Nothing reads them yet.
+    virtual int& IoComponentCount() = 0;
+    virtual int& ComPortComponentCount() = 0;
 
     // --- Modules
     virtual CInstCustom* GetRootModule() const = 0;
