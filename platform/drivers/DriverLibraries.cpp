@@ -6,6 +6,7 @@
 #include <array>
 
 #include "platform/ResourceTable.h"
+#include "platform/drivers/LabJackUdFunctions.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/MessageSink.h"
 
@@ -48,7 +49,7 @@ constexpr const char* kXimea[] = {"m3api.dll"};
 
 std::array<DriverLoader, 6> g_loaders{{
     {kFtd2xx, 19210},
-    {kLabJack, 19211},
+    {kLabJack, 19211, false, &ResolveLabJackUdFunctions},
     {kOwl, 19214},
     {kPhidgets, 19215},
     {kXInput, 19218},
@@ -82,12 +83,16 @@ void* OpenDriverLibrary(const char* windowsName) {
 
 bool RunDriverLoader(DriverLoader& loader, bool warn, bool warnOnce) {
     bool loaded = true;
+    void* first = nullptr;
     for (const char* library : loader.libraries) {
-        if (!OpenDriverLibrary(library)) {
+        void* opened = OpenDriverLibrary(library);
+        if (!opened) {
             loaded = false;
             break;
         }
+        if (!first) first = opened;
     }
+    if (loader.resolveFunctions && !loader.resolveFunctions(loaded ? first : nullptr)) loaded = false;
     if (loaded) return true;
     if (!warn) return false;
     if (warnOnce && loader.warned) return false;

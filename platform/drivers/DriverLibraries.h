@@ -35,13 +35,17 @@ const DriverLibraryName* FindDriverLibraryName(const char* windowsName);
 // run here or is not listed. A row loaded with the previous one answers that row's handle.
 void* OpenDriverLibrary(const char* windowsName);
 
-// A loader: its libraries in order, its message's string resource, and whether it has warned.
+// A loader: its libraries in order, its message's string resource, whether it has warned, and
+// the step that takes the functions its components call from its first library (none: nothing
+// to take). That step is given null when a library did not open.
 struct DriverLoader {
     std::span<const char* const> libraries;
     UINT messageId;
     bool warned = false;
+    bool (*resolveFunctions)(void* firstLibrary) = nullptr;
 };
-// Opens the libraries in order, stopping at the first that fails; true when all opened.
+// Opens the libraries in order, stopping at the first that fails, then takes the functions; true
+// when all opened and every function was there.
 // Otherwise false, and when warn is set and the loader has not warned or warnOnce is clear, marks
 // it warned and shows its message (an empty text when the resource is missing) with an OK button.
 bool RunDriverLoader(DriverLoader& loader, bool warn, bool warnOnce);

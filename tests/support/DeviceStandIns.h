@@ -1,13 +1,12 @@
 #pragma once
 // Device components to test the device bases with until the real classes exist: each one has an
 // input and an output of its own, and notes whether its links were attached when it was stopped
-// and started, and every sync event it was handed.
+// and started.
 #include <memory>
 #include <vector>
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
-#include "core/threads/SyncEvent.h"
 
 namespace qm::test {
 
@@ -38,14 +37,12 @@ public:
         Base::Start();
         steps.push_back({true, Linked()});
     }
-    void HandleSyncEvent(SyncEvent* event) override { if (const std::int32_t* value = event->GetInt()) ints.push_back(*value); }
 
     bool Linked() const { return this->ConnectorHasLinks(0) || this->ConnectorHasLinks(1); }
     CConnectorIn& In() { return *this->m_inputs[0]; }
     CConnectorOut& Out() { return *this->m_outputs[0]; }
 
     std::vector<Step> steps;
-    std::vector<int> ints;
 };
 
 }  // namespace qm::test

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -203,30 +202,40 @@ TEST(DeviceDriverMask, TwoLabJacksAndAnOwlNeedTheLabJackAndOwlLibraries) {
     DiscardPendingMessages();
 }
 
-// A worker keeps posting while the component is deleted: what it posted before is dropped, no
-// handler runs on the freed component, and the queue drains clean.
+// Events a worker posted are still queued when the component is deleted: they are dropped, and
+// no handler runs on the freed component.
+class LoggingDevice : public CInstIOComponentBase {
+public:
+    LoggingDevice(CSynth* synth, CInstCustom* parent, std::vector<int>& seen)
+        : CInstIOComponentBase(14, synth, parent, 0, 0), m_seen(seen) {}
+    void HandleSyncEvent(SyncEvent* event) override {
+        if (const std::int32_t* value = event->GetInt()) m_seen.push_back(*value);
+    }
+
+private:
+    std::vector<int>& m_seen;
+};
+
 TEST(DeviceBaseEvents, EventsQueuedForADeletedDeviceAreDroppedUnseen) {
     CSynth synth;
     CInstCustom* root = synth.GetRootModule();
-    auto* device = static_cast<DeviceStandIn<CInstIOComponentBase>*>(root->GetContents().AddComponent(
-        std::make_unique<DeviceStandIn<CInstIOComponentBase>>(&synth, root)));
-    std::atomic<int> posted{0};
-    std::thread worker([&] {
-        for (int i = 0; i < 200; ++i) {
-            device->PostSyncEvent(std::make_unique<SyncEventInt>(i, 0));
-            posted.fetch_add(1);
-        }
-    });
-    worker.join();
+    std::vector<int> seen;
+    auto* device = static_cast<LoggingDevice*>(
+        root->GetContents().AddComponent(std::make_unique<LoggingDevice>(&synth, root, seen)));
+    const auto postFromAThread = [&](int first) {
+        std::thread worker([&] {
+            for (int i = first; i < first + 100; ++i) device->PostSyncEvent(std::make_unique<SyncEventInt>(i, 0));
+        });
+        worker.join();
+    };
+    postFromAThread(0);
     synth.GetTimedEventQueue().DispatchGuiEvents();
-    EXPECT_EQ(device->ints.size(), 200u);
-    std::thread again([&] {
-        for (int i = 0; i < 200; ++i) device->PostSyncEvent(std::make_unique<SyncEventInt>(i, 0));
-    });
-    again.join();
+    ASSERT_EQ(seen.size(), 100u);
+    EXPECT_EQ(seen.back(), 99) << "in posting order";
+    postFromAThread(100);
     root->GetContents().RemoveComponent(device);
     synth.GetTimedEventQueue().DispatchGuiEvents();
-    EXPECT_EQ(posted.load(), 200);
+    EXPECT_EQ(seen.size(), 100u) << "a handler ran for a deleted component";
 }
 
 }  // namespace
