@@ -7,6 +7,7 @@
 
 #include "platform/ResourceTable.h"
 #include "platform/drivers/LabJackUdFunctions.h"
+#include "platform/drivers/Phidget21Functions.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/MessageSink.h"
 
@@ -51,7 +52,7 @@ std::array<DriverLoader, 6> g_loaders{{
     {kFtd2xx, 19210},
     {kLabJack, 19211, false, &ResolveLabJackUdFunctions},
     {kOwl, 19214},
-    {kPhidgets, 19215},
+    {kPhidgets, 19215, false, &ResolvePhidget21Functions},
     {kXInput, 19218},
     {kXimea, 19219},
 }};

@@ -1,7 +1,9 @@
 #pragma once
 // Device components to test the device bases with until the real classes exist: each one has an
-// input and an output of its own, and notes whether its links were attached when it was stopped
-// and started.
+// input and an output of its own, and notes at each Stop and Start what its probe says (whether
+// its links were attached: a detached link stays listed on the component, so the probe asks the
+// far end).
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,10 +40,11 @@ public:
         steps.push_back({true, Linked()});
     }
 
-    bool Linked() const { return this->ConnectorHasLinks(0) || this->ConnectorHasLinks(1); }
+    bool Linked() const { return probe && probe(); }
     CConnectorIn& In() { return *this->m_inputs[0]; }
     CConnectorOut& Out() { return *this->m_outputs[0]; }
 
+    std::function<bool()> probe;
     std::vector<Step> steps;
 };
 

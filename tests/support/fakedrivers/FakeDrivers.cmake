@@ -5,7 +5,9 @@
 function(qm_fake_driver target folder name suffix source)
   add_library(${target} SHARED ${CMAKE_CURRENT_SOURCE_DIR}/support/fakedrivers/${source})
   set_target_properties(${target} PROPERTIES PREFIX "lib" OUTPUT_NAME ${name} SUFFIX ${suffix} NO_SONAME ON
-                        LIBRARY_OUTPUT_DIRECTORY ${DRIVER_FIXTURES}/${folder})
+                        LIBRARY_OUTPUT_DIRECTORY ${DRIVER_FIXTURES}/${folder}
+                        # Its functions are what it is for: exported as a vendor's are.
+                        CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
   if(ARGN)
     target_compile_definitions(${target} PRIVATE ${ARGN})
   endif()

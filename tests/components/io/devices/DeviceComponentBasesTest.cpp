@@ -61,6 +61,7 @@ protected:
         source->AddInput(2);
         ConnectComponents(*Root(), source->Out(0), device->In());
         ConnectComponents(*Root(), device->Out(), source->In(0));
+        device->probe = [source] { return source->ConnectorHasLinks(0) || source->ConnectorHasLinks(1); };
         return device;
     }
     long OnList(CInst* component) {
