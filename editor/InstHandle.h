@@ -1,6 +1,8 @@
 #pragma once
-// The editor's handle of one component: the connector edits that the connector commands of the
-// schematic window perform. Connector numbers count the inputs first, then the outputs.
+// The editor's handle of one component, through which the window, the renderer, the actions and
+// the plug-in's own editor window reach it: typed, null-safe queries, geometry and hit tests at a
+// zoom, label texts, the edits and the mouse senders. Connector numbers count the inputs first,
+// then the outputs; any other number, like a null handle, gets the neutral answer.
 #include <memory>
 #include <vector>
 
