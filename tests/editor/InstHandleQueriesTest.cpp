@@ -342,6 +342,16 @@ TEST(InstHandleModuleRows, PanelPartsAreHandedOutOnlyWhileTheirPanelIsOn) {
     auto* plain = AddTo<TypedComponent>(synth.GetRootModule());
     EXPECT_TRUE(InstHandle(plain).GetPanelOffset(8).Equals(PointF()));
     EXPECT_TRUE(InstHandle(plain).GetFrontPanelGui().IsEmpty());
+    // Module questions to a component that is no module: neutral answers.
+    const InstHandle notModule(plain);
+    EXPECT_EQ(notModule.GetZoom(), 8.0f);
+    EXPECT_TRUE(notModule.IsPanelEditModeOff());
+    EXPECT_FALSE(notModule.TestPanelFlags(0xff));
+    EXPECT_FALSE(notModule.IsFrontPanelShown());
+    EXPECT_FALSE(notModule.HasOutwardWirelessOut());
+    EXPECT_TRUE(notModule.GetViewOffset().Equals(Gdiplus::Point()));
+    EXPECT_TRUE(notModule.GetPanelRectScaled(8).IsEmptyArea());
+    EXPECT_TRUE(notModule.GetPanelAreaScaled(8).Equals(notModule.GetBodyRectScaled(8)));
 }
 
 // --- Texts
