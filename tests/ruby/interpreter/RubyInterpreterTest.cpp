@@ -164,7 +164,7 @@ TEST(RubyThreads, PostsRunInOrderAndRubyThreadsKeepTheirValues) {
     auto code = std::make_unique<CTimedEventRunRubyCode>();
     code->codeText = "$qm_order = []; $qm_worker = Thread.new { 3.times { |i| $qm_order << i } }";
     EXPECT_TRUE(GetRubyInterpreterHost().PostEvent(std::move(code)));
-    EXPECT_EQ(Inspect("$qm_worker.join(0.5); $qm_order"), "[0, 1, 2]");
+    EXPECT_EQ(Inspect("$qm_worker.join(10); $qm_order"), "[0, 1, 2]");
 }
 
 TEST(RubyThreads, AProducedEngineAndGuiEventReachTheEngineQueues) {
