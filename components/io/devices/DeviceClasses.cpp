@@ -1,4 +1,5 @@
 #include "catalogue/FamilyClassTables.h"
+#include "components/io/devices/CInstEmacsys.h"
 #include "components/io/devices/CInstHID.h"
 #include "components/io/devices/CInstIOComponentTickerBase.h"
 #include "core/MakeComponent.h"
@@ -12,6 +13,7 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstMCDAQ1608FS", &MakeComponent<CInstIOComponentTickerBase>, 23168, 29481},
     {"CInstMCDAQUSBTEMP", &MakeComponent<CInstIOComponentTickerBase>, 23229, 29482},
     {"CInstHID", &MakeComponent<CInstHID>, 22435, 29483},
+    {"CInstEmacsys", &MakeComponent<CInstEmacsys>, 21887, 29591},
 };
 
 }  // namespace
