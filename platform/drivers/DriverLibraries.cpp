@@ -7,6 +7,7 @@
 
 #include "platform/ResourceTable.h"
 #include "platform/drivers/LabJackUdFunctions.h"
+#include "platform/drivers/M3apiFunctions.h"
 #include "platform/drivers/Phidget21Functions.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/MessageSink.h"
@@ -54,7 +55,7 @@ std::array<DriverLoader, 6> g_loaders{{
     {kOwl, 19214},
     {kPhidgets, 19215, false, &ResolvePhidget21Functions},
     {kXInput, 19218},
-    {kXimea, 19219},
+    {kXimea, 19219, false, &ResolveM3apiFunctions},
 }};
 
 }  // namespace

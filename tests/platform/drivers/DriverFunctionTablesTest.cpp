@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/drivers/LabJackUdFunctions.h"
+#include "platform/drivers/M3apiFunctions.h"
 #include "platform/drivers/Phidget21Functions.h"
 
 #include "TestPaths.h"
@@ -50,6 +52,7 @@ TEST_F(DriverTables, ALibraryLackingOneFunctionIsNotLoadedAndWarnsOnce) {
     } cases[] = {
         {LoadLabJackDlls, [] { return GetLabJackUdFunctions() != nullptr; }, 19211},
         {LoadPhidgetsDll, [] { return GetPhidget21Functions() != nullptr; }, 19215},
+        {LoadXimeaDll, [] { return GetM3apiFunctions() != nullptr; }, 19219},
     };
     for (const auto& library : cases) {
         SetDriverLibraryFolderForTests(kAll);
@@ -152,4 +155,43 @@ TEST_F(DriverTables, ThePhidgetsFakeCallsTheRegisteredHandlerFromItsThread) {
                             "CPhidget_getDeviceID(" + h + ")\n"
                             "CPhidget_openRemoteIP(" + h + ",12345,\"10.0.0.2\",5001,\"\")\n"
                             "CPhidget_close(" + h + ")\n");
+}
+
+TEST_F(DriverTables, TheCameraFakeFillsTheDescriptorAndLogsTheParameters) {
+    SetDriverLibraryFolderForTests(kAll);
+    FakeDriverLibrary fake(kAll + "/libm3api.so.2", "m3api");
+    ASSERT_TRUE(LoadXimeaDll(true, true));
+    const M3apiFunctions* camera = GetM3apiFunctions();
+    ASSERT_NE(camera, nullptr);
+    auto setImage = fake.Control<void (*)(std::uint32_t, std::uint32_t, std::int32_t, std::uint8_t)>("set_image");
+    ASSERT_NE(setImage, nullptr);
+    setImage(4, 2, 5, 0x7F);
+
+    XimeaHandle handle = nullptr;
+    ASSERT_EQ(camera->xiOpenDevice(0, &handle), 0);
+    ASSERT_NE(handle, nullptr);
+    std::int32_t width = 640;
+    float gain = 1.5f;
+    camera->xiSetParam(handle, "width", &width, 4, kXimeaParamInt);
+    camera->xiSetParam(handle, "gain", &gain, 4, kXimeaParamFloat);
+    XimeaImage image;
+    ASSERT_EQ(camera->xiGetImage(handle, 1000, &image), 0);
+    ASSERT_NE(image.buffer, nullptr);
+    EXPECT_EQ(image.width, 4u);
+    EXPECT_EQ(image.height, 2u);
+    EXPECT_EQ(image.format, 5);
+    EXPECT_EQ(image.bufferSize, 32u);
+    EXPECT_EQ(static_cast<const std::uint8_t*>(image.buffer)[31], 0x7F);
+    fake.Script("xiGetImage", 10);
+    XimeaImage timedOut;
+    EXPECT_EQ(camera->xiGetImage(handle, 1000, &timedOut), 10);
+    EXPECT_EQ(timedOut.buffer, nullptr) << "a failed grab leaves the buffer null";
+    camera->xiCloseDevice(handle);
+    EXPECT_EQ(fake.Calls(),
+              "xiOpenDevice(0)\n"
+              "xiSetParam(ptr,\"width\",640,4,0)\n"
+              "xiSetParam(ptr,\"gain\",1.5,4,1)\n"
+              "xiGetImage(ptr,1000,64)\n"
+              "xiGetImage(ptr,1000,64)\n"
+              "xiCloseDevice(ptr)\n");
 }
