@@ -1,5 +1,6 @@
 #include "catalogue/FamilyClassTables.h"
 #include "components/io/devices/CInstEmacsys.h"
+#include "components/io/devices/CInstEmacsysGSM.h"
 #include "components/io/devices/CInstHID.h"
 #include "components/io/devices/CInstIOComponentTickerBase.h"
 #include "core/MakeComponent.h"
@@ -14,6 +15,7 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstMCDAQUSBTEMP", &MakeComponent<CInstIOComponentTickerBase>, 23229, 29482},
     {"CInstHID", &MakeComponent<CInstHID>, 22435, 29483},
     {"CInstEmacsys", &MakeComponent<CInstEmacsys>, 21887, 29591},
+    {"CInstEmacsysGSM", &MakeComponent<CInstEmacsysGSM>, 21974, 29592},
 };
 
 }  // namespace
