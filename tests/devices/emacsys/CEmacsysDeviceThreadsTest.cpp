@@ -27,8 +27,12 @@ TEST_F(OpenEmacsysUnit, TheReaderParsesWhileTheOwnerReadsAndClearsTexts) {
     const std::string senders[] = {std::string(30, '1'), std::string(61, '2')};
     backend.ReplyToEveryWrite(UnitReply("RKN1,1," + part));
     for (int round = 0; round < 2000; ++round) {
-        unit.SetReceivePhase(0);
-        ASSERT_TRUE(unit.StartReadMessage());
+        // The reply to the last round's request may still be parsed after the phase went back to
+        // 0, and a read only starts from phase 0: so the start is tried until it takes.
+        ASSERT_TRUE(WaitUntil([&] {
+            unit.SetReceivePhase(0);
+            return unit.StartReadMessage();
+        }));
         if (round % 10 == 0) {
             backend.ScriptRead(UnitReply("RKP" + senders[round % 20 / 10]));
             backend.ScriptRead(UnitReply("RBB", {{4, static_cast<std::uint8_t>(round)}, {8, 0x12}, {9, 0x34}}));
