@@ -9,6 +9,8 @@ std::int32_t HostVendorVersion = 0;
 bool HostInfoKnown = false;
 
 CMutex& AudioMutex = *new CMutex;
+// A thread waiting for the user or for another thread lets the audio go on meanwhile.
+[[maybe_unused]] static const bool AudioMutexReleasedWhileWaiting = (SetLockReleasedWhileWaiting(&AudioMutex), true);
 
 void LockAudioMutex() { AudioMutex.Lock(INFINITE); }
 void UnlockAudioMutex() { AudioMutex.Unlock(); }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "core/CBitmapPool.h"
 #include "core/CInst.h"
@@ -17,6 +18,7 @@
 #include "platform/RunMode.h"
 #include "platform/win32/AudioThread.h"
 #include "platform/win32/MessageSink.h"
+#include "platform/win32/Sync.h"
 #include "ruby/CTimedEventCreateGlobalValue.h"
 #include "ruby/IRubyEditComponent.h"
 #include "ruby/RubyEditRemoval.h"
@@ -305,6 +307,10 @@ bool RubyInterpreterHost::PostEvent(std::unique_ptr<CTimedEventBase> event) {
     // run no longer than kAudioRunWaitMs. Elsewhere, a poster waits for the lock as long as it takes.
     const bool audio = IsExportedRunMode() && IsAudioThread();
     const auto idleUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleWaitMs);
+    // A GUI or host thread that holds the audio mutex for its push lets the audio go on while it
+    // waits; the run may itself need the audio mutex.
+    std::optional<WaitingScope> waiting;
+    if (!IsAudioThread()) waiting.emplace();
     std::unique_lock post(m_postLock, std::defer_lock);
     if (!audio) {
         post.lock();

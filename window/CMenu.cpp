@@ -6,6 +6,7 @@
 #include "platform/Codepage.h"
 #include "platform/ResourceTable.h"
 #include "window/CWnd.h"
+#include "platform/win32/Sync.h"
 #include "window/WindowBackend.h"
 
 namespace {
@@ -176,7 +177,11 @@ bool CMenu::CanChoose(UINT_PTR id) const {
 }
 
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT*) {
-    UINT_PTR chosen = GetWindowBackend().TrackPopupMenu(*this, POINT{x, y}, owner);
+    UINT_PTR chosen = 0;
+    {
+        const WaitingScope waiting;
+        chosen = GetWindowBackend().TrackPopupMenu(*this, POINT{x, y}, owner);
+    }
     if (!CanChoose(chosen)) chosen = 0;
     if (flags & TPM_RETURNCMD) return BOOL(chosen);
     if (chosen && owner && owner->m_hWnd) owner->PostMessage(WM_COMMAND, chosen, 0);

@@ -14,6 +14,7 @@
 #include "platform/Codepage.h"
 #include "platform/Paths.h"
 #include "platform/StringUtils.h"
+#include "platform/win32/Sync.h"
 #include "window/DrawnDialog.h"
 
 extern char** environ;
@@ -150,6 +151,7 @@ std::optional<std::vector<CString>> RunChooserProgram(const std::string& program
     }
 
     DrawnDialog::InputBlock block;
+    const WaitingScope waiting;
     std::string output;
     for (;;) {
         pollfd descriptor{pipeEnds[0], POLLIN, 0};

@@ -7,6 +7,7 @@
 #include "platform/gdiplus/Gdiplus.h"
 #include "window/CEdit.h"
 #include "window/KeyState.h"
+#include "platform/win32/Sync.h"
 #include "window/WindowBackend.h"
 
 using Gdiplus::ARGB;
@@ -238,6 +239,7 @@ void DrawnDialog::PostNcDestroy() {
 
 int DrawnDialog::RunModal() {
     if (!Open()) return -1;
+    const WaitingScope waiting;
     auto& stack = ModalStack();
     stack.push_back(this);
     if (const auto& hook = OpenedHook()) hook(*this);

@@ -1,8 +1,11 @@
 #include "platform/win32/Sync.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
+#include <vector>
 
 #include "platform/win32/MessageSink.h"
 
@@ -74,6 +77,49 @@ bool CRecursiveLock::Unlock() {
 
 bool CRecursiveLock::IsHeldByCurrentThread() const {
     return pthread_equal(m_owner.load(std::memory_order_relaxed), pthread_self()) != 0;
+}
+
+namespace {
+
+std::atomic<CRecursiveLock*> LockReleasedWhileWaiting{nullptr};
+// This thread's push locks, in the order taken.
+thread_local std::vector<CRecursiveLock*> PushLocks;
+
+}  // namespace
+
+void SetLockReleasedWhileWaiting(CRecursiveLock* lock) { LockReleasedWhileWaiting.store(lock); }
+
+WaitReleasable::WaitReleasable(CRecursiveLock* lock) : m_lock(lock) {
+    if (m_lock) PushLocks.push_back(m_lock);
+}
+
+WaitReleasable::~WaitReleasable() {
+    if (!m_lock) return;
+    const auto last = std::find(PushLocks.rbegin(), PushLocks.rend(), m_lock);
+    if (last != PushLocks.rend()) PushLocks.erase(std::next(last).base());
+}
+
+WaitingScope::WaitingScope() {
+    // Each lock once, in the order first taken; the process-wide one last.
+    CRecursiveLock* order[kMostReleased];
+    int n = 0;
+    const auto add = [&](CRecursiveLock* lock) {
+        if (!lock || n == kMostReleased || std::find(order, order + n, lock) != order + n) return;
+        order[n++] = lock;
+    };
+    for (CRecursiveLock* lock : PushLocks) add(lock);
+    add(LockReleasedWhileWaiting.load());
+    for (int i = n; i-- > 0;) {
+        int depth = 0;
+        while (order[i]->IsHeldByCurrentThread() && order[i]->Unlock()) ++depth;
+        if (depth) m_released[m_count++] = Released{order[i], depth};
+    }
+}
+
+WaitingScope::~WaitingScope() {
+    // Released innermost first, so taken back from the end of the list.
+    for (int i = m_count; i-- > 0;)
+        for (int k = 0; k < m_released[i].depth; ++k) m_released[i].lock->Lock(INFINITE);
 }
 
 LockCheckHandler SetLockCheckHandler(LockCheckHandler handler) { return InstalledLockCheckHandler.exchange(handler); }

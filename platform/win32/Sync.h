@@ -74,6 +74,44 @@ private:
     bool m_locked = false;
 };
 
+// The locks a thread lets go of while it waits for what may need them: the user (a modal dialog,
+// a popup menu, a chooser) or another thread it hands work to. One is process-wide (the engine
+// names its audio mutex, so that a dialog opened inside a push never holds the audio back); the
+// others are those the thread holds for a push (WaitReleasable).
+void SetLockReleasedWhileWaiting(CRecursiveLock* lock);
+
+// Names a lock this thread holds for the scope as one to let go of while it waits; innermost last.
+class WaitReleasable {
+public:
+    explicit WaitReleasable(CRecursiveLock* lock);
+    ~WaitReleasable();
+    WaitReleasable(const WaitReleasable&) = delete;
+    WaitReleasable& operator=(const WaitReleasable&) = delete;
+
+private:
+    CRecursiveLock* m_lock;
+};
+
+// Lets go of those locks for the scope, each however often this thread holds it, and takes them
+// back as often at the end, in the order they were first taken. Other locks stay held; one taken
+// after those and held over the wait would reverse their order when they are taken back.
+class WaitingScope {
+public:
+    WaitingScope();
+    ~WaitingScope();
+    WaitingScope(const WaitingScope&) = delete;
+    WaitingScope& operator=(const WaitingScope&) = delete;
+
+private:
+    struct Released {
+        CRecursiveLock* lock;
+        int depth;
+    };
+    static constexpr int kMostReleased = 8;
+    Released m_released[kMostReleased]{};
+    int m_count = 0;
+};
+
 #ifndef QM_THREAD_CHECKS
 #define QM_THREAD_CHECKS 1
 #endif

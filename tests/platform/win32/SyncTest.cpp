@@ -5,6 +5,7 @@
 #include <future>
 #include <thread>
 
+#include "core/ProcessGlobals.h"
 #include "support/LockCheckRecorder.h"
 
 namespace {
@@ -136,6 +137,49 @@ TEST(SyncAssertHeldDeathTest, WithoutAHandlerAMissNamesThePlaceAndAborts) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     CCriticalSection section;
     EXPECT_DEATH(AssertHeld(section), "Lock not held: .*SyncTest.cpp:[0-9]+ in ");
+}
+
+// A wait lets go of the push's locks and the process-wide one, each as often as held, so another
+// thread can take them meanwhile, and takes them back as often afterwards.
+TEST(SyncWaitingScope, LetsGoOfThePushLocksAndTheNamedOneForTheWaitAndTakesThemBackAsOften) {
+    CMutex named, push, other;
+    SetLockReleasedWhileWaiting(&named);
+    const auto freeElsewhere = [](CMutex& lock) {
+        bool free = false;
+        std::thread([&] {
+            free = lock.Lock(0);
+            if (free) lock.Unlock();
+        }).join();
+        return free;
+    };
+    {
+        // A lock taken before them (as the painting lock is) stays held, and they are taken back
+        // inside it, in their order.
+        CSingleLock o(&other, true);
+        CSingleLock p(&push, true);
+        const WaitReleasable pushWhileWaiting(&push);
+        CSingleLock n1(&named, true);
+        CSingleLock n2(&named);
+        named.Lock();  // held twice
+        {
+            const WaitingScope waiting;
+            EXPECT_TRUE(freeElsewhere(named));
+            EXPECT_TRUE(freeElsewhere(push));
+            EXPECT_FALSE(freeElsewhere(other)) << "not named";
+        }
+        EXPECT_FALSE(freeElsewhere(named));
+        EXPECT_FALSE(freeElsewhere(push));
+        EXPECT_TRUE(named.Unlock());
+        EXPECT_TRUE(named.IsHeldByCurrentThread()) << "still held once, by its guard";
+    }
+    EXPECT_FALSE(named.IsHeldByCurrentThread());
+    {
+        // Nothing held: nothing to let go of.
+        const WaitingScope waiting;
+        EXPECT_FALSE(named.IsHeldByCurrentThread());
+    }
+    // Back to the engine's.
+    SetLockReleasedWhileWaiting(&AudioMutex);
 }
 
 TEST(SyncSingleLock, ReleasesOnDestructionAndTakesTheObjectOnlyOnce) {
