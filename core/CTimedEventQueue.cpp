@@ -229,6 +229,17 @@ void CTimedEventQueue::OnTimer() {
     m_clock.store(t, std::memory_order_relaxed);
 }
 
+void CTimedEventQueue::ExecuteGuiEvent(std::unique_ptr<CTimedEventBase> event, DispatchCount& count) {
+    // Each event's push holds the engine's locks as a host's entry does; its repaints wait for the
+    // flush below.
+    CMutex* state = m_host.GetStateMutex();
+    CSingleLock stateLock(state, state != nullptr);
+    const WaitReleasable stateWhileWaiting(state);
+    CSingleLock audio(&m_host.GetAudioMutex(), true);
+    const WaitReleasable audioWhileWaiting(&m_host.GetAudioMutex());
+    ExecuteEvent(std::move(event), count, false);
+}
+
 void CTimedEventQueue::DispatchGuiEvents() {
     AssertOnGuiThread();
     if (!m_stopping) {
@@ -241,13 +252,13 @@ void CTimedEventQueue::DispatchGuiEvents() {
                 batch.swap(m_guiInOrder);
             }
             if (!batch.empty()) {
-                for (std::unique_ptr<CTimedEventBase>& event : batch) ExecuteEvent(std::move(event), count, false);
+                for (std::unique_ptr<CTimedEventBase>& event : batch) ExecuteGuiEvent(std::move(event), count);
                 batch.clear();
                 continue;
             }
             std::unique_ptr<CTimedEventBase> event = PopDueGui(GetClock());
             if (!event) break;
-            ExecuteEvent(std::move(event), count, false);
+            ExecuteGuiEvent(std::move(event), count);
         }
     }
     m_host.FlushRedrawQueue();

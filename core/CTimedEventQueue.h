@@ -86,6 +86,7 @@ private:
     static std::unique_ptr<CTimedEventBase> PopFirst(Heap& heap);
     void Release(Heap& events, bool force);
     void ExecuteEvent(std::unique_ptr<CTimedEventBase> event, DispatchCount& count, bool engineHeap);
+    void ExecuteGuiEvent(std::unique_ptr<CTimedEventBase> event, DispatchCount& count);
     void RenderHostFrames(float** outputs, std::int32_t start, std::int32_t frames, bool replace);
     bool AudioPathIsDispatching() const;
     void RunTimerThread();

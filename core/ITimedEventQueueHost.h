@@ -19,6 +19,8 @@ public:
     virtual void RetireFinishedVoices() = 0;
     // Held by the timer thread while it dispatches, so it never runs events beside an audio block.
     virtual CMutex& GetAudioMutex() = 0;
+    // Taken before the audio mutex by a GUI event's push, as by a host's entry; none by default.
+    virtual CMutex* GetStateMutex() { return nullptr; }
     // A Ruby code component whose events flooded one dispatch: its interpreter goes off, with its
     // error shown.
     virtual void SwitchOffRubyComponent(CInst& component) = 0;

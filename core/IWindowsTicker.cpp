@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/CSynth.h"
+#include "core/EnginePushLock.h"
 #include "core/SynthWindowLink.h"
 
 template <int N>
@@ -36,6 +37,7 @@ void IWindowsTicker<N>::CentralTicker::OnTimer(WindowsTimerEntry*) {
         if (std::find(m_subscribers.begin(), m_subscribers.end(), subscriber) == m_subscribers.end()) continue;
         if (CSynth* synth = subscriber->m_tickerSynth) {
             CSingleLock lock(&synth->Window().PaintingLock(), true);
+            const EnginePushLock push(synth);
             subscriber->Tick();
         } else {
             subscriber->Tick();

@@ -14,6 +14,7 @@
 #include "core/CSynthRuntime.h"
 #include "core/IModule.h"
 #include "core/ISchematicWindow.h"
+#include "core/ProcessGlobals.h"
 #include "core/SynthWindowLink.h"
 
 namespace {
@@ -104,6 +105,9 @@ void SynthWindowLink::DropFromRedrawQueues(CInst* component) {
 }
 
 void SynthWindowLink::FlushRedrawQueue() {
+    // Painting reads the engine (and whether an update bracket is open), which a host's entry
+    // changes under the painting lock; the queue's mutex is taken inside it, as everywhere.
+    CSingleLock painting(&m_paintingMutex, true);
     CSynthRuntime& runtime = m_synth.GetRuntime();
     std::set<CInst*> wholeComponents;
     std::map<CInst*, std::vector<Gdiplus::RectF>> rectangles;
@@ -151,8 +155,9 @@ void SynthWindowLink::RedrawQueuedArea(CInst* component, const Gdiplus::RectF& a
 void SynthWindowLink::InvalidateComponent(CInst* component, bool rectangleGiven, const RECT* rectangle, bool refreshNavigator,
                                  bool refreshWholeNavigator) {
     if (!m_window || m_synth.GetUpdateDepth() > 0) return;
-    // Only the window's thread paints: a change made on another thread is painted at the next tick.
-    if (std::this_thread::get_id() != m_windowThread) {
+    // Only the window's thread paints, and never under the audio mutex: a change made on another
+    // thread, or inside a push, is painted at the next tick.
+    if (std::this_thread::get_id() != m_windowThread || AudioMutex.IsHeldByCurrentThread()) {
         QueueRedraw(component, Gdiplus::RectF(), false);
         return;
     }
@@ -188,6 +193,10 @@ void SynthWindowLink::InvalidateComponent(CInst* component, bool rectangleGiven,
 
 void SynthWindowLink::RedrawComponentNow(CInst* component, bool flag, bool refreshNavigator) {
     if (!m_window) return;
+    if (AudioMutex.IsHeldByCurrentThread()) {
+        if (component) QueueRedraw(component, Gdiplus::RectF(), false);
+        return;
+    }
     if (component) m_window->PaintComponentDirect(component, flag);
     if (refreshNavigator) RefreshNavigatorAfterRepaint();
 }

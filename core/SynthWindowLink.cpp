@@ -7,6 +7,7 @@
 #include "core/CSynth.h"
 #include "core/ISchematicWindow.h"
 #include "core/IVstPlugin.h"
+#include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
 
 void SynthWindowLink::RecordStateChange(CInst& component, CStateData* before) {
@@ -33,8 +34,9 @@ void SynthWindowLink::ReleaseMouseCaptures() {
 
 void SynthWindowLink::RedrawWindowNow() {
     if (!m_window) return;
-    // A host thread that changed the engine (a chunk, a program) must not paint under its lock.
-    if (std::this_thread::get_id() != m_windowThread) {
+    // A host thread that changed the engine (a chunk, a program) must not paint, and nothing paints
+    // under the audio mutex.
+    if (std::this_thread::get_id() != m_windowThread || AudioMutex.IsHeldByCurrentThread()) {
         QueueRedraw(nullptr, Gdiplus::RectF(), false);
         return;
     }

@@ -82,12 +82,12 @@ public:
     // An empty rectangle (width or height at most the float epsilon) stands for the whole component.
     void QueueRedraw(CInst* component, const Gdiplus::RectF& area, bool merge);
     void DropFromRedrawQueues(CInst* component);
-    // Takes the queue under its mutex and paints it outside.
+    // Under the painting lock: takes the queue under its mutex and paints it outside that mutex.
     void FlushRedrawQueue();
     // Dropped without a visible window or inside an update bracket; null repaints the window.
     void RedrawQueuedArea(CInst* component, const Gdiplus::RectF& area);
-    // Repaints at once on the window's thread; from another thread the component (or, for null, the
-    // window) is queued for the next tick instead. The rectangle is in window pixels before the view
+    // Repaints at once on the window's thread; from another thread, or under the audio mutex (a
+    // push), the component (or, for null, the window) is queued for the next tick instead. The rectangle is in window pixels before the view
     // origin is taken off.
     void InvalidateComponent(CInst* component, bool rectangleGiven, const RECT* rectangle, bool refreshNavigator,
                              bool refreshWholeNavigator);
@@ -98,10 +98,11 @@ public:
     // With a window, it records an undoable change holding the component, its current state
     // (GetStateData) and the state before; otherwise nothing.
     void RecordStateChange(CInst& component, CStateData* before);
-    // GUI thread only; no lock and no visibility test.
+    // GUI thread only; no lock and no visibility test. Under the audio mutex the component is queued.
     void RedrawComponentNow(CInst* component, bool flag, bool refreshNavigator);
     // The whole window under the painting mutex, when it is visible; the end of an update bracket.
-    // From another thread than the window's, the window is queued for the next tick instead.
+    // From another thread than the window's, or under the audio mutex, the window is queued for the
+    // next tick instead.
     void RedrawWindowNow();
     // Navigator thumbnails after a repaint, as "Navigator Updates" says: 0 all, 1 the current, 2 none.
     void RefreshNavigatorAfterRepaint();

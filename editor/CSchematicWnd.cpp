@@ -359,8 +359,8 @@ void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
 
 bool CSchematicWnd::PressInnerArea(const InstHandle& hit, POINT point) {
     const PointF p = SchematicPointOf(point);
-    if (!hit.HitTest(p, m_modifier->GetZoom()) || !(IsEditingEnvironment() || hit.IsEnterableModule())) return false;
     const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
+    if (!hit.HitTest(p, m_modifier->GetZoom()) || !(IsEditingEnvironment() || hit.IsEnterableModule())) return false;
     if (!m_pointer.capturedComponent) m_pointer.capturedComponent = hit.Get();
     hit.SendLDown(p, m_modifier->GetZoom());
     ForgetRemovedComponents();

@@ -10,6 +10,8 @@
 #include "editor/HoverTexts.h"
 #include "editor/IEditorFrame.h"
 #include "editor/IGuiSelection.h"
+#include "editor/SchematicWindowEngine.h"
+#include "platform/win32/Sync.h"
 #include "editor/IToolTip.h"
 #include "editor/gestures/PanelCursors.h"
 #include "editor/gestures/SchematicGesture.h"
@@ -112,6 +114,8 @@ void HoverFeedback::ReportHelpTexts(const CString& body, const CString& title) {
 
 void HoverFeedback::Update(POINT point) {
     CSchematicModifier& modifier = m_window.GetModifier();
+    // Its hit tests pull through the panels, as painting does.
+    const auto redrawLock = schematic_engine::LockRedraw(modifier.GetSynth());
     const float z = modifier.GetZoom();
     const PointF p = modifier.WindowToSchematic(PointF(float(point.x), float(point.y)));
     const bool ctrl = IsDown(VK_CONTROL), shift = IsDown(VK_SHIFT);

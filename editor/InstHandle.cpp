@@ -9,6 +9,8 @@
 #include "catalogue/CGOSingleLineText.h"
 #include "core/CModuleContents.h"
 #include "core/MouseMessage.h"
+#include "core/EnginePushLock.h"
+#include "editor/SchematicWindowEngine.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstModuleGui.h"
 #include "modules/CInstAllIn.h"
@@ -113,6 +115,7 @@ bool Deliver(CInst* component, std::int32_t code, Gdiplus::PointF p, float zoom,
     MouseMessage message(code, Gdiplus::PointF(p.X / zoom, p.Y / zoom), zoom);
     message.wheel = wheel;
     if (files) message.files = *files;
+    const EnginePushLock push(component->GetSynth());
     component->HandleMouse(&message);
     return message.handled != 0;
 }
@@ -154,6 +157,9 @@ bool InstHandle::SendDrop(Gdiplus::PointF p, float z, const std::vector<CString>
 
 HitRecord* InstHandle::HitTest(Gdiplus::PointF p, float zoom) const {
     if (!m_component) return nullptr;
+    // A module's hit test may pull values through links (a mouse area's position information),
+    // which the host's entries change under the same lock.
+    const auto lock = schematic_engine::LockRedraw(m_component->GetSynth());
     return m_component->HitTest(p.X / zoom - static_cast<float>(m_component->GetX()),
                                 p.Y / zoom - static_cast<float>(m_component->GetY()));
 }

@@ -10,6 +10,7 @@
 #include "core/CInstTicker25.h"
 #include "core/CInstTicker40.h"
 #include "core/CSynth.h"
+#include "core/ProcessGlobals.h"
 #include "core/SynthWindowLink.h"
 #include "core/WindowsTimers.h"
 #include "modules/CInstCustom.h"
@@ -102,10 +103,11 @@ TEST_F(TickerTest, EveryTickSendsAFreshIdOnOutputZero) {
     EXPECT_NE(sink->triggers[1].id, sink->triggers[2].id);
 }
 
-TEST_F(TickerTest, TicksRunUnderTheSubscribersEngineRedrawLock) {
+TEST_F(TickerTest, TicksRunUnderTheSubscribersEngineRedrawLockAndPushUnderItsStateAndAudioMutexes) {
     Ticker10* ticker = AddWired10();
     (void)ticker;
     bool heldDuringTick = false;
+    bool pushLocksHeld = false;
     // A recursive mutex held by this thread can be taken again; another thread could not take it.
     sink->onTrigger = [&](TriggerId, WORD) {
         std::thread other([&] {
@@ -113,9 +115,12 @@ TEST_F(TickerTest, TicksRunUnderTheSubscribersEngineRedrawLock) {
             else heldDuringTick = true;
         });
         other.join();
+        pushLocksHeld = synth.StateMutex().IsHeldByCurrentThread() && AudioMutex.IsHeldByCurrentThread();
     };
     ASSERT_TRUE(TicksArrive(1));
     EXPECT_TRUE(heldDuringTick);
+    EXPECT_TRUE(pushLocksHeld);
+    EXPECT_FALSE(AudioMutex.IsHeldByCurrentThread()) << "let go of after the tick";
 }
 
 TEST_F(TickerTest, StopStartAndDeleteUndo) {

@@ -387,6 +387,17 @@ bool WaitFor(Predicate done, std::chrono::milliseconds limit) {
 
 }  // namespace
 
+// The window's thread runs each GUI event's push under the audio mutex, as a host's entry would.
+TEST(TimedEventQueueGui, EachGuiEventRunsUnderTheAudioMutexAndItIsFreeBetweenThem) {
+    FakeTimedEventQueueHost host;
+    CTimedEventQueue queue(host);
+    std::atomic<int> heldElsewhere{-1};
+    queue.PostGui(std::make_unique<AudioMutexProbe>(host, -1.0, heldElsewhere));
+    queue.DispatchGuiEvents();
+    EXPECT_EQ(heldElsewhere, 1);
+    EXPECT_FALSE(host.audioMutex.IsHeldByCurrentThread());
+}
+
 TEST(TimedEventQueueTimer, WithoutAudioADelayedEventRunsOnTheTimerThreadUnderTheAudioMutex) {
     FakeTimedEventQueueHost host;
     CTimedEventQueue queue(host);

@@ -8,6 +8,7 @@
 
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
+#include "core/ProcessGlobals.h"
 #include "core/SynthListenerRegistries.h"
 #include "core/SynthWindowLink.h"
 #include "editor/CSchematicWnd.h"
@@ -417,3 +418,42 @@ TEST_F(MouseInputTest, PointsFarOutsideTheClientAreHandled) {
 }
 
 }  // namespace
+
+// A recorder that notes, for each message, whether the engine's state mutex and the audio mutex are
+// held, and asks for its own repaint meanwhile.
+class PushRecorder : public MouseRecorder {
+public:
+    using MouseRecorder::MouseRecorder;
+    void HandleMouse(MouseMessage* message) override {
+        stateHeld.push_back(GetSynth()->StateMutex().IsHeldByCurrentThread());
+        audioHeld.push_back(AudioMutex.IsHeldByCurrentThread());
+        GetSynth()->Window().InvalidateComponent(this);
+        queuedMeanwhile.push_back(GetSynth()->Window().GetWholeComponentRedraws().count(this) != 0);
+        GetSynth()->Window().DropFromRedrawQueues(this);
+        MouseRecorder::HandleMouse(message);
+    }
+    std::vector<bool> stateHeld, audioHeld, queuedMeanwhile;
+};
+
+TEST_F(MouseInputTest, EveryMessageToAComponentIsAPushUnderTheStateAndAudioMutexesThatPaintsNothing) {
+    ScopedRunMode plugin{2};
+    auto* recorder = static_cast<PushRecorder*>(
+        Root().GetContents().AddComponent(std::make_unique<PushRecorder>(&synth, &Root(), 2, 2)));
+    Open();
+    window.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(window.IsWindowVisible()) << "a hidden window queues nothing";
+    synth.Window().SetSchematicWindow(&window);  // the window the engine paints in, as the editor's opening sets
+    Send(WM_MOUSEMOVE, 20, 20);
+    Send(WM_LBUTTONDOWN, 20, 20);
+    Send(WM_MOUSEMOVE, 24, 24);
+    Send(WM_LBUTTONUP, 24, 24);
+    Wheel(120, 20, 20);
+    ASSERT_GE(recorder->received.size(), 5u);
+    const std::vector<bool> all(recorder->received.size(), true);
+    EXPECT_EQ(recorder->stateHeld, all);
+    EXPECT_EQ(recorder->audioHeld, all);
+    EXPECT_EQ(recorder->queuedMeanwhile, all) << "a repaint asked inside a push waits for the window's tick";
+    EXPECT_FALSE(synth.StateMutex().IsHeldByCurrentThread());
+    EXPECT_FALSE(AudioMutex.IsHeldByCurrentThread());
+    synth.Window().SetSchematicWindow(nullptr);
+}
