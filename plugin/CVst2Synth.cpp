@@ -183,22 +183,31 @@ void CVst2Synth::UpdateSampleRate() {
 }
 
 CSyncObject* CVst2Synth::EngineLock(HostEntryLock kind) {
-    return kind == HostEntryLock::EngineUpdate ? static_cast<CSyncObject*>(&m_updateLock) : &AudioMutex;
+    return kind == HostEntryLock::EngineUpdate ? &m_updateLock : &m_engineLock;
 }
 
-bool CVst2Synth::UpdateLock::Lock(DWORD timeout) {
-    CSyncObject* state = m_plugin.m_synth ? &m_plugin.m_synth->StateMutex() : nullptr;
-    if (state && !state->Lock(timeout)) return false;
+bool CVst2Synth::EntryLock::Lock(DWORD timeout) {
+    CSynth* synth = m_plugin.m_synth.get();
+    CSyncObject* painting = synth ? &synth->Window().PaintingLock() : nullptr;
+    CSyncObject* state = synth && m_update ? &synth->StateMutex() : nullptr;
+    if (painting && !painting->Lock(timeout)) return false;
+    if (state && !state->Lock(timeout)) {
+        painting->Unlock();
+        return false;
+    }
     if (AudioMutex.Lock(timeout)) return true;
     if (state) state->Unlock();
+    if (painting) painting->Unlock();
     return false;
 }
 
 // The engine is the same from an entry's Lock to its Unlock: only the destructor, which no entry
 // runs beside, takes it away.
-bool CVst2Synth::UpdateLock::Unlock() {
+bool CVst2Synth::EntryLock::Unlock() {
     if (!AudioMutex.Unlock()) return false;
-    if (m_plugin.m_synth) m_plugin.m_synth->StateMutex().Unlock();
+    CSynth* synth = m_plugin.m_synth.get();
+    if (synth && m_update) synth->StateMutex().Unlock();
+    if (synth) synth->Window().PaintingLock().Unlock();
     return true;
 }
 

@@ -100,16 +100,19 @@ public:
 private:
     friend void ReadPluginHeader(CVst2Synth& plugin, CArchive& ar);
 
-    // In the engine's lock order: an update bracket inside an entry takes the state mutex, which
-    // must not be waited for while the audio mutex is held.
-    class UpdateLock final : public CSyncObject {
+    // In the engine's lock order: the painting lock first, so that an entry never changes what
+    // the editor's thread is painting or hit testing; then, for an update (a bracket inside an
+    // entry takes the state mutex, which must not be waited for while the audio mutex is held),
+    // the state mutex; then the audio mutex.
+    class EntryLock final : public CSyncObject {
     public:
-        explicit UpdateLock(CVst2Synth& plugin) : m_plugin(plugin) {}
+        EntryLock(CVst2Synth& plugin, bool update) : m_plugin(plugin), m_update(update) {}
         bool Lock(DWORD timeout = INFINITE) override;
         bool Unlock() override;
 
     private:
         CVst2Synth& m_plugin;
+        bool m_update;
     };
 
     void ConnectPins();
@@ -161,5 +164,6 @@ private:
     std::vector<std::vector<float>> m_scratchOutputs;
     VstSpeakerArrangement m_inputArrangement{};
     VstSpeakerArrangement m_outputArrangement{};
-    UpdateLock m_updateLock{*this};
+    EntryLock m_engineLock{*this, false};
+    EntryLock m_updateLock{*this, true};
 };
