@@ -14,11 +14,18 @@
 #include <vector>
 
 #include "core/CSynth.h"
+#include "core/SynthWindowLink.h"
+#include "editor/CSchematicWnd.h"
 #include "core/ProcessGlobals.h"
+#include "plugin/IEditorWindow.h"
 #include "plugin/presets/CInstPresetManager.h"
+#include "support/MessagePump.h"
 #include "support/PluginRig.h"
 #include "tools/DemoPhrase.h"
+#include "tools/DemoPanel.h"
 #include "tools/DemoSchematic.h"
+#include "window/HeadlessScreen.h"
+#include "window/WindowBackend.h"
 
 namespace {
 
@@ -194,6 +201,88 @@ TEST(CVst2SynthThreads, AProgramChangeFromTheHostKeepsTheEnginesLockOrderWithARe
     redraw.join();
     EXPECT_TRUE(audioTaken);
     EXPECT_EQ(VstTestHost::Dispatch(effect, effGetProgram), 1);
+}
+
+// The demo's editor open on the headless screen, its work on this thread as a host's idle call
+// does it: drags on both sliders and clicks on the program buttons (the values pushed through the
+// panel's links), the window's timers and the tickers; meanwhile the host thread changes
+// parameters, programs and chunks and the audio thread plays notes. Every push of the window's
+// holds the audio mutex as the host's entries do, and nothing paints under it, so the
+// ThreadSanitizer run sees no race and no block waits for a paint.
+TEST(CVst2SynthThreads, TheEditorsMouseAndTimersOnTheGuiThreadWhileTheHostCallsEntriesAndTheAudioPlays) {
+    namespace panel = demo::panel;
+    SetEditorWindowFactory(&MakeSchematicEditorWindow);
+    HeadlessScreen& screen = GetHeadlessScreen();
+    screen.Reset();
+    screen.SetScreenSize(400, 300);
+    const HWND parent = screen.AddHostWindow(RECT{0, 0, 400, 300});
+    {
+        PluginRig rig;
+        AEffect* effect = StartDemo(rig.host);
+        ASSERT_NE(effect, nullptr);
+        ASSERT_NE(VstTestHost::Dispatch(effect, effEditOpen, 0, 0, parent), 0);
+        auto* window = dynamic_cast<CSchematicWnd*>(PluginRig::Plugin(effect)->GetSynth()->Window().GetSchematicWindow());
+        ASSERT_NE(window, nullptr);
+        const HWND editor = window->GetWindowHandle();
+        const auto post = [&](UINT message, float x, float y, WPARAM flags) {
+            ::PostMessage(editor, message, flags, MakePointParam(int(x * panel::kZoom), int(y * panel::kZoom)));
+        };
+        Chunks chunks(effect);
+        EntryThread host([&](int i) {
+            switch (i % 4) {
+            case 0: effect->setParameter(effect, i % 2, static_cast<float>(i % 7) / 7.0f); break;
+            case 1: VstTestHost::Dispatch(effect, effSetProgram, 0, i % 3); break;
+            case 2: {
+                void* data = nullptr;
+                VstTestHost::Dispatch(effect, effGetChunk, 0, 0, &data);
+                break;
+            }
+            default: SetChunk(effect, i % 8 == 3 ? chunks.program : chunks.bank, i % 8 == 3); break;
+            }
+        });
+        host.WaitUntilRunning();
+        std::atomic<bool> played{false};
+        bool finite = false;
+        // Blocks that waited more than a second: a block held back by painting, not a slow one.
+        int stalled = 0;
+        std::thread audio([&] {
+            std::vector<float> left(demo::kBlockFrames), right(demo::kBlockFrames);
+            float* outputs[2] = {left.data(), right.data()};
+            finite = true;
+            for (int b = 0; b < kBlocks; ++b) {
+                if (b % 4 == 0) VstTestHost::SendMidi(effect, {VstTestHost::MidiEvent(0, 0x80, 60 + (b / 4 + 11) % 12, 0),
+                                                               VstTestHost::MidiEvent(8, 0x90, 60 + (b / 4) % 12, 100)});
+                const auto start = std::chrono::steady_clock::now();
+                effect->processReplacing(effect, nullptr, outputs, demo::kBlockFrames);
+                stalled += std::chrono::steady_clock::now() - start > std::chrono::seconds(1);
+                for (float sample : left) finite = finite && std::isfinite(sample);
+            }
+            played = true;
+        });
+        int gestures = 0;
+        while (!played) {
+            const float y = gestures % 2 ? panel::kCutoffY : panel::kGainY;
+            const float track = y + panel::kTrackHeight / 2;
+            post(WM_LBUTTONDOWN, panel::kTrackX + 2, track, MK_LBUTTON);
+            for (int step = 1; step <= 4; ++step) post(WM_MOUSEMOVE, panel::kTrackX + 2 + step * 3.5f, track, MK_LBUTTON);
+            post(WM_LBUTTONUP, panel::kTrackX + 16, track, 0);
+            const float cell = panel::kTrackX + (gestures % 3 + 0.5f) * panel::kCellWidth;
+            post(WM_LBUTTONDOWN, cell, panel::kProgramsY + 1, MK_LBUTTON);
+            post(WM_LBUTTONUP, cell, panel::kProgramsY + 1, 0);
+            VstTestHost::Dispatch(effect, effEditIdle);
+            ++gestures;
+        }
+        audio.join();
+        EXPECT_GT(host.Stop(), 0);
+        EXPECT_GT(gestures, 0);
+        EXPECT_TRUE(finite);
+        EXPECT_EQ(stalled, 0);
+        VstTestHost::Dispatch(effect, effEditClose);
+    }
+    DestroyAllWindowsOfBackend();
+    DiscardPendingMessages();
+    SetEditorWindowFactory(nullptr);
+    screen.Reset();
 }
 
 // A host that exits without closing its instance: the engine's timer thread, and here a thread
