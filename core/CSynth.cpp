@@ -114,6 +114,8 @@ CMutex& CSynth::GetAudioMutex() { return AudioMutex; }
 void CSynth::SwitchOffRubyComponent(CInst& component) { SwitchOffRubyEdit(component); }
 float CSynth::GetSampleRate() { return m_clock->GetSampleRate(); }
 
+CSyncObject* CSynth::GetPaintingLock() { return &m_window->PaintingLock(); }
+
 void CSynth::FlushRedrawQueue() {
     if (m_runtime) m_window->FlushRedrawQueue();
 }

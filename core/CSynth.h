@@ -165,6 +165,7 @@ public:
     void RenderHostOutput(float** outputs, std::int32_t start, std::int32_t frames, bool replace) override;
     void RetireFinishedVoices() override;
     CMutex& GetAudioMutex() override;
+    CSyncObject* GetPaintingLock() override;
     CMutex* GetStateMutex() override { return &m_stateMutex; }
     void SwitchOffRubyComponent(CInst& component) override;
     void ReleaseTimedEvent(std::unique_ptr<CTimedEventBase> event, bool force) override;

@@ -232,6 +232,8 @@ void CTimedEventQueue::OnTimer() {
 void CTimedEventQueue::ExecuteGuiEvent(std::unique_ptr<CTimedEventBase> event, DispatchCount& count) {
     // Each event's push holds the engine's locks as a host's entry does; its repaints wait for the
     // flush below.
+    CSyncObject* painting = m_host.GetPaintingLock();
+    CSingleLock paintingLock(painting, painting != nullptr);
     CMutex* state = m_host.GetStateMutex();
     CSingleLock stateLock(state, state != nullptr);
     const WaitReleasable stateWhileWaiting(state);

@@ -6,6 +6,7 @@
 
 class CInst;
 class CMutex;
+class CSyncObject;
 class CTimedEventBase;
 
 class ITimedEventQueueHost {
@@ -19,7 +20,9 @@ public:
     virtual void RetireFinishedVoices() = 0;
     // Held by the timer thread while it dispatches, so it never runs events beside an audio block.
     virtual CMutex& GetAudioMutex() = 0;
-    // Taken before the audio mutex by a GUI event's push, as by a host's entry; none by default.
+    // Taken, in this order, before the audio mutex by a GUI event's push, as by a host's entry; none
+    // by default.
+    virtual CSyncObject* GetPaintingLock() { return nullptr; }
     virtual CMutex* GetStateMutex() { return nullptr; }
     // A Ruby code component whose events flooded one dispatch: its interpreter goes off, with its
     // error shown.

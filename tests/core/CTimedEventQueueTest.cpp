@@ -398,6 +398,39 @@ TEST(TimedEventQueueGui, EachGuiEventRunsUnderTheAudioMutexAndItIsFreeBetweenThe
     EXPECT_FALSE(host.audioMutex.IsHeldByCurrentThread());
 }
 
+// A host whose engine has a painting lock and a state mutex, and an event that notes which of the
+// three locks it runs under.
+struct LockingHost : FakeTimedEventQueueHost {
+    CSyncObject* GetPaintingLock() override { return &painting; }
+    CMutex* GetStateMutex() override { return &state; }
+    CMutex painting, state;
+};
+
+class HeldLocksProbe : public RecordingTimedEvent {
+public:
+    HeldLocksProbe(LockingHost& host, std::vector<bool>& held) : RecordingTimedEvent(host, "held", -1.0), m_locking(host), m_held(held) {}
+    void Execute() override {
+        m_held = {m_locking.painting.IsHeldByCurrentThread(), m_locking.state.IsHeldByCurrentThread(),
+                  m_locking.audioMutex.IsHeldByCurrentThread()};
+        RecordingTimedEvent::Execute();
+    }
+
+private:
+    LockingHost& m_locking;
+    std::vector<bool>& m_held;
+};
+
+TEST(TimedEventQueueGui, AGuiEventsPushHoldsTheEnginesPaintingLockAndStateMutexBesideTheAudioMutex) {
+    LockingHost host;
+    CTimedEventQueue queue(host);
+    std::vector<bool> held;
+    queue.PostGui(std::make_unique<HeldLocksProbe>(host, held));
+    queue.DispatchGuiEvents();
+    EXPECT_EQ(held, (std::vector<bool>{true, true, true}));
+    EXPECT_FALSE(host.painting.IsHeldByCurrentThread());
+    EXPECT_FALSE(host.state.IsHeldByCurrentThread());
+}
+
 TEST(TimedEventQueueTimer, WithoutAudioADelayedEventRunsOnTheTimerThreadUnderTheAudioMutex) {
     FakeTimedEventQueueHost host;
     CTimedEventQueue queue(host);
