@@ -63,9 +63,8 @@ tsan-configure: setup
 tsan-build: tsan-configure
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target quillmere_threads_tests
 
-# tests/tsan.supp names the libraries not built with the sanitizer whose own locks it cannot see.
 tsan-run:
-	TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp setarch $$(uname -m) -R $(TSAN_BUILD)/tests/quillmere_threads_tests --gtest_brief=1
+	setarch $$(uname -m) -R $(TSAN_BUILD)/tests/quillmere_threads_tests --gtest_brief=1
 
 # The demo plug-in's and parser rules' tests and the Ruby threading tests (50 times shuffled) under AddressSanitizer,
 # leaks included (fuzz/lsan.supp lists the leaks of libraries that are not ours, libruby's among
