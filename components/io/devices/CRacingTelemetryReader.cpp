@@ -74,6 +74,8 @@ bool CRacingTelemetryReader::Map() {
             return false;
         }
     }
+    // The 30 s without data count from the mapping: the first sample found only sets the tick.
+    if (!m_mapped) m_lastDataTime = m_clock();
     m_mapped = true;
     return true;
 }

@@ -3,6 +3,7 @@
 #include "components/io/devices/CInstEmacsysGSM.h"
 #include "components/io/devices/CInstHID.h"
 #include "components/io/devices/CInstIOComponentTickerBase.h"
+#include "components/io/devices/CInstRacing.h"
 #include "core/MakeComponent.h"
 
 namespace {
@@ -16,6 +17,7 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstHID", &MakeComponent<CInstHID>, 22435, 29483},
     {"CInstEmacsys", &MakeComponent<CInstEmacsys>, 21887, 29591},
     {"CInstEmacsysGSM", &MakeComponent<CInstEmacsysGSM>, 21974, 29592},
+    {"CInstRacing", &MakeComponent<CInstRacing>, 25972, 29593},
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -13,9 +15,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "components/io/devices/CInstRacing.h"
 #include "components/io/devices/RacingSampleText.h"
+#include "core/CTimedEventQueue.h"
+#include "support/WiredComponent.h"
 
 using namespace RacingTelemetry;
+using qm::test::WiredComponent;
 
 namespace {
 
@@ -172,4 +178,103 @@ TEST_F(RacingReader, OffsetsBeyondTheMappingAreNotRead) {
     producer.Set(kBufferCountOffset, INT32_MAX);
     producer.Publish(1, 60, 'b');
     EXPECT_TRUE(reader.GetNewData(nullptr));
+}
+
+namespace {
+
+// The component on a producer with one int variable, "Gear" = 3, in every buffer.
+class RacingComponent : public ::testing::Test {
+protected:
+    RacingComponent() {
+        producer.Set(kVariableCountOffset, 1);
+        producer.Set(kVariableTableOffset, 200);
+        producer.Set(200, kInt);
+        producer.Set(204, 4);
+        producer.Set(208, 1);
+        producer.Set(216, 0x72616547);  // "Gear"
+        for (int i = 0; i < 3; ++i) producer.Set(1024 + 256 * static_cast<std::size_t>(i) + 4, 3);
+        Racing().SetTelemetry(producer.mappingName, producer.eventName, [this] { return now.load(); });
+    }
+    CInstRacing& Racing() { return *rig.component; }
+    void Dispatch() { rig.synth.GetTimedEventQueue().DispatchGuiEvents(); }
+    void SetRun(bool run) {
+        rig.bools[0] = run;
+        rig.Trigger(0);
+    }
+    std::string Text() { return std::string(Racing().R2L_GetString(0, 1).View()); }
+    // Publishes newer samples and dispatches until the condition holds.
+    template <typename Condition>
+    bool PublishUntil(Condition condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            producer.Publish(tick % 3, tick, 'x');
+            ++tick;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            Dispatch();
+        }
+        return true;
+    }
+
+    TelemetryProducer producer;
+    WiredComponent<CInstRacing> rig{CInstRacing::kTypeId};
+    std::atomic<double> now{1000};
+    int tick = 1;
+};
+
+}  // namespace
+
+TEST(RacingComponentWithoutSimulator, InputTrueLeavesOutputZeroFalseAndTheReaderEnds) {
+    WiredComponent<CInstRacing> rig{CInstRacing::kTypeId};
+    rig.component->SetTelemetry("/qm_racing_absent_" + std::to_string(getpid()), "/qm_racing_absent_event");
+    rig.bools[0] = true;
+    rig.Trigger(0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (rig.component->IsReaderRunning() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_FALSE(rig.component->IsReaderRunning());
+    rig.synth.GetTimedEventQueue().DispatchGuiEvents();
+    EXPECT_FALSE(rig.component->R2L_GetBoolean(0, 0));
+    EXPECT_EQ(rig.SendsOn(0), 0);
+    EXPECT_EQ(rig.SendsOn(1), 0);
+}
+
+TEST_F(RacingComponent, TextsArriveWhileInputIsTrueAndStopWithIt) {
+    SetRun(true);
+    ASSERT_TRUE(PublishUntil([&] { return rig.SendsOn(1) >= 1; }));
+    EXPECT_TRUE(Racing().R2L_GetBoolean(0, 0));
+    EXPECT_EQ(rig.SendsOn(0), 1);
+    ASSERT_TRUE(PublishUntil([&] { return rig.SendsOn(1) >= 2; }));
+    EXPECT_EQ(Text(), "{\r\n\"Gear\"=>3\r\n}\r\n");
+    SetRun(false);
+    EXPECT_FALSE(Racing().R2L_GetBoolean(0, 0));
+    EXPECT_EQ(rig.SendsOn(0), 2);
+    const int texts = rig.SendsOn(1);
+    for (int i = 0; i < 5; ++i) {
+        producer.Publish(tick % 3, tick, 'x');
+        ++tick;
+        Dispatch();
+    }
+    EXPECT_EQ(rig.SendsOn(1), texts) << "no more texts";
+}
+
+TEST_F(RacingComponent, TheFirstTextAfterAStartIsEmpty) {
+    SetRun(true);
+    ASSERT_TRUE(PublishUntil([&] { return rig.SendsOn(1) >= 1; }));
+    EXPECT_EQ(Text(), "");
+    EXPECT_TRUE(Racing().R2L_GetBoolean(0, 0));
+}
+
+TEST_F(RacingComponent, ThirtySecondsWithTheStatusBitClearEndTheReader) {
+    SetRun(true);
+    ASSERT_TRUE(PublishUntil([&] { return rig.SendsOn(1) >= 1; }));
+    producer.Set(kStatusOffset, 0);
+    now = now.load() + 30.0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Racing().R2L_GetBoolean(0, 0) && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Dispatch();
+    }
+    EXPECT_FALSE(Racing().R2L_GetBoolean(0, 0));
+    EXPECT_FALSE(Racing().IsReaderRunning());
 }
