@@ -80,12 +80,14 @@ bool CRacingTelemetryReader::Map() {
     return true;
 }
 
-// The simulator writes while this reads: every shared read is one 32-bit load of its own.
+// The simulator writes while this reads: every shared read is one 32-bit load of its own, which
+// the compiler may neither merge with another nor move across one (x86 keeps the loads in order).
 std::int32_t CRacingTelemetryReader::ReadShared(std::size_t offset) const {
     if (!m_view || offset > m_size || m_size - offset < 4) return 0;
     std::int32_t value;
-    std::atomic_thread_fence(std::memory_order_acquire);
+    std::atomic_signal_fence(std::memory_order_acquire);
     std::memcpy(&value, m_view + offset, sizeof value);
+    std::atomic_signal_fence(std::memory_order_acquire);
     return value;
 }
 
