@@ -165,15 +165,19 @@ TEST_F(RubyEditMethodsTest, OutputOutsideAnInputsRunFiresOnTheGuiQueue) {
 }
 
 TEST_F(RubyEditMethodsTest, ALaterOutputIsAValueEventAndOutsWaitsForIt) {
-    Make("def event(c, v)\n output 0, 5, time + 1\nend");
+    // The run keeps the time it saw: while the GUI thread waits for the run the audio mutex is
+    // free, so the engine's clock may tick between the trigger and the run.
+    Make("def event(c, v)\n @seen = time\n output 0, 5, @seen + 1\nend");
     OnRubyThread([&] { component->SetOutputValue(0, RubyFixnum(1)); });
-    const double now = Now();
+    const double before = Now();
     Trigger();
     EXPECT_EQ(Eval("@outs"), "[1]");
     EXPECT_TRUE(seen.empty());
+    const double runTime = std::stod(Eval("@seen"));
+    EXPECT_GE(runTime, before);
     auto* value = dynamic_cast<CTimedEventValue*>(NextEngineEvent());
     ASSERT_NE(value, nullptr);
-    EXPECT_DOUBLE_EQ(value->time, now + 1);
+    EXPECT_DOUBLE_EQ(value->time, runTime + 1);
     EXPECT_TRUE(value->deleteOnRubyThread);
     EXPECT_EQ(value->outputIndex, 0);
     // Due, it fires through the GUI queue, which stores the value first.
