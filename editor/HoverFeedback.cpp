@@ -215,7 +215,7 @@ void HoverFeedback::Update(POINT point) {
             return;
         }
         if (!m_window.GetRenaming().GetTarget().IsEmpty() && m_window.GetRenaming().IsOpen()) {
-            if (IsEditingEnvironment() && (!m_window.GetRenaming().GetTarget().GetLabel().IsEmpty() || ctrl) && hit.HitLabel(p, z)) {
+            if (IsEditingEnvironment() && (!m_window.GetRenaming().GetTarget().GetLabel().IsEmpty() || ctrl) && hit.HitLabel(m_window.GetModifier().MeasuringGraphics(), p, z)) {
                 cursor = ProgramCursor(5000);
                 body = "Click to set or change the name for the component. You can then tab between name fields";
             } else if (modifier.HitTestConnectorName(hit, p, ctrl) >= 0) {

@@ -170,12 +170,16 @@ bool InstHandle::HitFrontPanel(Gdiplus::PointF p, float zoom) const {
                                       p.Y / zoom - static_cast<float>(m_component->GetY()));
 }
 
-bool InstHandle::HitLabel(Gdiplus::PointF p, float zoom) const {
+bool InstHandle::HitLabel(Gdiplus::Graphics* graphics, Gdiplus::PointF p, float zoom) const {
     if (!m_component || !IsEditingEnvironment()) return false;
-    const Gdiplus::RectF label =
+    // The hit test asks every labelled component on each mouse move: a point outside the band the
+    // label's line can take (no font's line is three times its size) needs no measuring.
+    const Gdiplus::RectF line =
         m_component->GetLabelRect(static_cast<float>(m_component->GetX()), static_cast<float>(m_component->GetY()));
-    const float x = p.X / zoom, y = p.Y / zoom;
-    return x >= label.X && y >= label.Y && x < label.X + label.Width && y < label.Y + label.Height;
+    const float tallest = 3.0f * 1.1f * zoom;
+    if (p.Y < line.Y * zoom - 0.3f * tallest || p.Y >= line.Y * zoom + 1.1f * tallest) return false;
+    const Gdiplus::RectF label = GetLabelRect(graphics, zoom);
+    return p.X >= label.X && p.Y >= label.Y && p.X < label.X + label.Width && p.Y < label.Y + label.Height;
 }
 
 // --- Queries

@@ -120,7 +120,8 @@ public:
     bool HasUserConnectors() const { return m_component && m_component->HasUserConnectors(); }
     bool TakesMouseInEditor() const { return m_component && m_component->TakesMouseInEditor(); }
     // Whether p (schematic pixels) lies in the label's rectangle; false outside the editor.
-    bool HitLabel(Gdiplus::PointF p, float zoom) const;
+    // Inside the measured label rectangle (GetLabelRect); graphics may be null.
+    bool HitLabel(Gdiplus::Graphics* graphics, Gdiplus::PointF p, float zoom) const;
     // The component's panel hit test at p taken to its local grid units; false outside the editor.
     bool HitFrontPanel(Gdiplus::PointF p, float zoom) const;
 

@@ -60,7 +60,7 @@ void NameRenaming::SetTarget(const InstHandle& component, int connector) {
 
 int NameRenaming::NameAt(const InstHandle& component, PointF p, bool ctrl) const {
     if (component.IsEmpty()) return kNoName;
-    if (component.HitLabel(p, m_window.GetModifier().GetZoom()) && (ctrl || !component.GetLabel().IsEmpty())) return -1;
+    if (component.HitLabel(m_window.GetModifier().MeasuringGraphics(), p, m_window.GetModifier().GetZoom()) && (ctrl || !component.GetLabel().IsEmpty())) return -1;
     const int connector = m_window.GetModifier().HitTestConnectorName(component, p, ctrl);
     return connector >= 0 ? connector : kNoName;
 }

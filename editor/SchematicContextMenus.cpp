@@ -27,7 +27,7 @@ void CSchematicWnd::TrackMenuResource(unsigned resource, POINT point, CWnd* owne
 
 void CSchematicWnd::OpenComponentMenu(POINT point, UINT flags, const InstHandle& hit) {
     const PointF p = SchematicPointOf(point);
-    if (!hit.HitLabel(p, m_modifier->GetZoom())) {
+    if (!hit.HitLabel(m_modifier->MeasuringGraphics(), p, m_modifier->GetZoom())) {
         if (flags & MK_SHIFT) {
             m_modifier->SelectAt(int(p.X), int(p.Y), true);
         } else if (!m_modifier->IsSelected(hit)) {

@@ -452,10 +452,10 @@ bool BodyContains(const RectF& body, PointF p) {
 }
 
 // Body, then label, as the hit test tries them for one component.
-bool Hits(const InstHandle& handle, PointF point, float zoom, bool ctrl) {
+bool Hits(const InstHandle& handle, Gdiplus::Graphics* graphics, PointF point, float zoom, bool ctrl) {
     if (handle.IsEmpty()) return false;
     if ((IsEditingEnvironment() || handle.IsEnterableModule()) && BodyContains(handle.GetBodyRectScaled(zoom), point)) return true;
-    return (ctrl || !handle.Get()->GetLabel().IsEmpty()) && handle.HitLabel(point, zoom);
+    return (ctrl || !handle.Get()->GetLabel().IsEmpty()) && handle.HitLabel(graphics, point, zoom);
 }
 
 }  // namespace
@@ -476,7 +476,7 @@ bool SchematicEditingModel::HitTestComponent(PointF point, InstHandle& hit) cons
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     // Only selected components show their connector names, so only they are hit on them.
     for (auto it = m_selection.rbegin(); it != m_selection.rend(); ++it) {
-        if (Hits(*it, point, zoom, ctrl) || HitTestConnectorName(*it, point, ctrl) >= 0) {
+        if (Hits(*it, MeasuringGraphics(), point, zoom, ctrl) || HitTestConnectorName(*it, point, ctrl) >= 0) {
             hit = *it;
             return true;
         }
@@ -484,7 +484,7 @@ bool SchematicEditingModel::HitTestComponent(PointF point, InstHandle& hit) cons
     const auto& components = module->GetContents().GetComponents();
     for (auto it = components.rbegin(); it != components.rend(); ++it) {
         const InstHandle handle(it->get());
-        if (Hits(handle, point, zoom, ctrl)) {
+        if (Hits(handle, MeasuringGraphics(), point, zoom, ctrl)) {
             hit = handle;
             return true;
         }

@@ -119,7 +119,7 @@ TEST(InstHandleQueries, TheNullHandleAnswersNeutralValues) {
     EXPECT_EQ(none.HitTestConnector(PointF(0, 0), 8), -1);
     EXPECT_EQ(none.HitTest(PointF(0, 0), 8), nullptr);
     EXPECT_FALSE(none.HitFrontPanel(PointF(0, 0), 8));
-    EXPECT_FALSE(none.HitLabel(PointF(0, 0), 8));
+    EXPECT_FALSE(none.HitLabel(nullptr, PointF(0, 0), 8));
     EXPECT_FALSE(none.HitPropertiesButton(PointF(0, 0), 8));
     EXPECT_FALSE(none.HitResizeCorner(PointF(0, 0), 8));
     EXPECT_FALSE(none.TakesMouseInEditor());
@@ -238,10 +238,10 @@ TEST(InstHandleHitTest, ThePanelQueriesAnswerFalseInThePluginRunMode) {
     const RectF label = handle.GetLabelRect(&graphics, z);
     const PointF onLabel(label.X + label.Width / 2, label.Y + label.Height / 2);
     ASSERT_TRUE(handle.HitPropertiesButton(button, z));
-    ASSERT_TRUE(handle.HitLabel(onLabel, z));
+    ASSERT_TRUE(handle.HitLabel(&graphics, onLabel, z));
     const qm::test::ScopedRunMode plugin(kPluginRunMode);
     EXPECT_FALSE(handle.HitPropertiesButton(button, z));
-    EXPECT_FALSE(handle.HitLabel(onLabel, z));
+    EXPECT_FALSE(handle.HitLabel(&graphics, onLabel, z));
     EXPECT_FALSE(handle.HitFrontPanel(PointF(body.X + z, body.Y + z), z));
     EXPECT_TRUE(handle.GetLabelRect(&graphics, z).Equals(label)) << "geometry is the same in every run mode";
 }
@@ -292,6 +292,36 @@ TEST(InstHandleLabelRect, TheRectangleFollowsTheLabelAreaAndTheMeasuredText) {
 }
 
 // --- Module rows
+
+// The label is hit inside its measured rectangle: a long label reaches out beyond the body on
+// both sides, and a point just outside the rectangle misses.
+TEST(InstHandleLabelRect, TheLabelIsHitInsideItsMeasuredRectangleOnly) {
+    CSynth synth;
+    auto* module = AddTo<TestModule>(synth.GetRootModule());
+    module->SetLabel("a label much wider than the module it names");
+    const InstHandle handle(module);
+    const float z = 8;
+    Gdiplus::Bitmap bitmap(1, 1, Gdiplus::PixelFormat32bppPARGB);
+    Gdiplus::Graphics graphics(&bitmap);
+    const RectF label = handle.GetLabelRect(&graphics, z);
+    const RectF body = handle.GetBodyRectScaled(z);
+    ASSERT_LT(label.X, body.X) << "the text is wider than the body";
+    const float midY = label.Y + label.Height / 2;
+    struct Case {
+        PointF p;
+        bool inside;
+    };
+    const Case cases[] = {
+        {{label.X + 0.5f, midY}, true},
+        {{label.GetRight() - 0.5f, midY}, true},
+        {{label.X + label.Width / 2, label.Y}, true},
+        {{label.X - 0.5f, midY}, false},
+        {{label.GetRight() + 0.5f, midY}, false},
+        {{label.X + label.Width / 2, label.Y - 0.5f}, false},
+        {{label.X + label.Width / 2, label.GetBottom() + 0.5f}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(handle.HitLabel(&graphics, c.p, z), c.inside) << c.p.X << ", " << c.p.Y;
+}
 
 TEST(InstHandleModuleRows, ThePluginOfferNeedsOneInputAndOneOutputOfMonoStreamOrMidi) {
     CSynth synth;
