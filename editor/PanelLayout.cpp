@@ -1,6 +1,5 @@
 #include "editor/PanelLayout.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "core/CPreferences.h"
@@ -8,6 +7,7 @@
 #include "editor/EditingMenus.h"
 #include "editor/IGuiSelection.h"
 #include "editor/PressRules.h"
+#include "editor/gestures/GestureGeometry.h"
 #include "editor/gestures/PanelBandGesture.h"
 #include "editor/gestures/PanelClientResizeGesture.h"
 #include "editor/gestures/PanelItemResizeGesture.h"
@@ -21,15 +21,6 @@ using Gdiplus::PointF;
 using Gdiplus::RectF;
 
 namespace {
-
-bool IsEmpty(const RectF& r) { return !(r.Width > 0) || !(r.Height > 0); }
-
-RectF UnionOf(const RectF& a, const RectF& b) {
-    if (IsEmpty(a)) return b;
-    if (IsEmpty(b)) return a;
-    const float x0 = std::min(a.X, b.X), y0 = std::min(a.Y, b.Y);
-    return RectF(x0, y0, std::max(a.GetRight(), b.GetRight()) - x0, std::max(a.GetBottom(), b.GetBottom()) - y0);
-}
 
 RECT RoundedRect(const RectF& r) {
     return RECT{LONG(std::lround(r.X)), LONG(std::lround(r.Y)), LONG(std::lround(r.GetRight())), LONG(std::lround(r.GetBottom()))};
@@ -75,8 +66,8 @@ RectF PanelLayout::ComputeItemRect(POINT point) const {
 }
 
 void PanelLayout::RedrawPanelArea(const RectF& before, const RectF& after) {
-    const RectF area = UnionOf(before, after);
-    if (IsEmpty(area) || m_module.IsEmpty()) return;
+    const RectF area = UnitedAreas(before, after);
+    if (!HasArea(area) || m_module.IsEmpty()) return;
     m_window.RedrawComponentRect(m_module.Get(), RoundedRect(area));
 }
 

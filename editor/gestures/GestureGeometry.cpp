@@ -38,3 +38,12 @@ RectF United(const RectF& a, const RectF& b) {
     const float x0 = std::min(a.X, b.X), y0 = std::min(a.Y, b.Y);
     return RectF(x0, y0, std::max(a.GetRight(), b.GetRight()) - x0, std::max(a.GetBottom(), b.GetBottom()) - y0);
 }
+
+bool HasArea(const RectF& r) { return r.Width > 0 && r.Height > 0; }
+
+RectF UnitedAreas(const RectF& a, const RectF& b) {
+    if (!HasArea(a)) return b;
+    if (!HasArea(b)) return a;
+    const float x0 = std::min(a.X, b.X), y0 = std::min(a.Y, b.Y);
+    return RectF(x0, y0, std::max(a.GetRight(), b.GetRight()) - x0, std::max(a.GetBottom(), b.GetBottom()) - y0);
+}

@@ -13,3 +13,7 @@ Gdiplus::RectF Span(std::initializer_list<Gdiplus::PointF> points);
 Gdiplus::RectF Grown(const Gdiplus::RectF& r, float by);
 // An empty rectangle adds nothing.
 Gdiplus::RectF United(const Gdiplus::RectF& a, const Gdiplus::RectF& b);
+// Panel areas: a line without width or height holds nothing to repaint.
+bool HasArea(const Gdiplus::RectF& r);
+// As United, but a rectangle without area adds nothing either.
+Gdiplus::RectF UnitedAreas(const Gdiplus::RectF& a, const Gdiplus::RectF& b);

@@ -1,33 +1,13 @@
 #include "editor/gestures/PanelBandGesture.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "editor/CSchematicModifier.h"
 #include "editor/IGuiSelection.h"
 #include "editor/gestures/BandOutline.h"
+#include "editor/gestures/GestureGeometry.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 using Gdiplus::PointF;
 using Gdiplus::RectF;
-
-namespace {
-
-bool IsEmpty(const RectF& r) { return !(r.Width > 0) || !(r.Height > 0); }
-
-RectF UnionOf(const RectF& a, const RectF& b) {
-    if (IsEmpty(a)) return b;
-    if (IsEmpty(b)) return a;
-    const float x0 = std::min(a.X, b.X), y0 = std::min(a.Y, b.Y);
-    return RectF(x0, y0, std::max(a.GetRight(), b.GetRight()) - x0, std::max(a.GetBottom(), b.GetBottom()) - y0);
-}
-
-Gdiplus::Rect Covering(const RectF& r) {
-    const int left = int(std::floor(r.X)), top = int(std::floor(r.Y));
-    return Gdiplus::Rect(left, top, int(std::ceil(r.GetRight())) - left, int(std::ceil(r.GetBottom())) - top);
-}
-
-}  // namespace
 
 void PanelBandGesture::Press(POINT point, UINT flags) {
     CSchematicWnd& window = Window();
@@ -65,9 +45,9 @@ void PanelBandGesture::SelectWithBand(POINT point, bool shift) {
     } else {
         panel->SelectTouchingRect(NormalisedBand(m_band), zoom, shift);
     }
-    RectF band = UnionOf(oldBand, modifier.SchematicToWindow(NormalisedBand(m_band)));
+    RectF band = UnitedAreas(oldBand, modifier.SchematicToWindow(NormalisedBand(m_band)));
     band = RectF(band.X - 2, band.Y - 2, band.Width + 4, band.Height + 4);
-    window.RedrawRect(Covering(UnionOf(band, UnionOf(before, panel->GetClippedBounds(scroll, zoom)))));
+    window.RedrawRect(Covering(UnitedAreas(band, UnitedAreas(before, panel->GetClippedBounds(scroll, zoom)))));
 }
 
 void PanelBandGesture::Release(POINT point, UINT flags) {
