@@ -6,9 +6,11 @@
 #include <array>
 
 #include "platform/ResourceTable.h"
+#include "platform/drivers/Ftdi1Functions.h"
 #include "platform/drivers/LabJackUdFunctions.h"
 #include "platform/drivers/M3apiFunctions.h"
 #include "platform/drivers/Phidget21Functions.h"
+#include "platform/drivers/Sdl2Functions.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/MessageSink.h"
 
@@ -50,11 +52,11 @@ constexpr const char* kXInput[] = {"xinput9_1_0.dll"};
 constexpr const char* kXimea[] = {"m3api.dll"};
 
 std::array<DriverLoader, 6> g_loaders{{
-    {kFtd2xx, 19210},
+    {kFtd2xx, 19210, false, &ResolveFtdi1Functions},
     {kLabJack, 19211, false, &ResolveLabJackUdFunctions},
     {kOwl, 19214},
     {kPhidgets, 19215, false, &ResolvePhidget21Functions},
-    {kXInput, 19218},
+    {kXInput, 19218, false, &ResolveSdl2Functions},
     {kXimea, 19219, false, &ResolveM3apiFunctions},
 }};
 

@@ -6,9 +6,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/drivers/Ftdi1Functions.h"
 #include "platform/drivers/LabJackUdFunctions.h"
 #include "platform/drivers/M3apiFunctions.h"
 #include "platform/drivers/Phidget21Functions.h"
+#include "platform/drivers/Sdl2Functions.h"
 
 #include "TestPaths.h"
 #include "platform/ResourceTable.h"
@@ -53,6 +55,9 @@ TEST_F(DriverTables, ALibraryLackingOneFunctionIsNotLoadedAndWarnsOnce) {
         {LoadLabJackDlls, [] { return GetLabJackUdFunctions() != nullptr; }, 19211},
         {LoadPhidgetsDll, [] { return GetPhidget21Functions() != nullptr; }, 19215},
         {LoadXimeaDll, [] { return GetM3apiFunctions() != nullptr; }, 19219},
+        {LoadFtd2xxDll, [] { return GetFtdi1Functions() != nullptr; }, 19210},
+        // "all" holds the installed SDL; "incomplete" one with the loader's expected function only.
+        {LoadXInputDll, [] { return GetSdl2Functions() != nullptr; }, 19218},
     };
     for (const auto& library : cases) {
         SetDriverLibraryFolderForTests(kAll);
