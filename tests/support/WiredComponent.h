@@ -1,10 +1,12 @@
 #pragma once
 // A real component in an engine's root module with every input fed by one scripted source (its
 // output i linked to input i, answering the values a test sets per index) and every output linked
-// to input i of one scripted sink, which records what each output sends.
+// to input i of one scripted sink, which records what each output sends. Inputs named in unlinked
+// keep no link (the source still has their output, so the numbers match).
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "core/CSynth.h"
 #include "modules/CInstCustom.h"
@@ -15,7 +17,7 @@ namespace qm::test {
 template <typename Component>
 class WiredComponent {
 public:
-    explicit WiredComponent(std::int16_t typeId) {
+    explicit WiredComponent(std::int16_t typeId, std::set<WORD> unlinked = {}) {
         CInstCustom* root = synth.GetRootModule();
         component = static_cast<Component*>(
             root->GetContents().AddComponent(std::make_unique<Component>(typeId, &synth, root, 0, 0)));
@@ -26,7 +28,7 @@ public:
         for (std::size_t i = 0; i < component->GetInputCount(); ++i) {
             auto* input = static_cast<CConnectorIn*>(component->GetInputForLink(static_cast<std::int16_t>(i)));
             source->AddOutput(input->GetType());
-            ConnectComponents(*root, source->Out(static_cast<int>(i)), *input);
+            if (!unlinked.count(static_cast<WORD>(i))) ConnectComponents(*root, source->Out(static_cast<int>(i)), *input);
         }
         for (std::size_t i = 0; i < component->GetOutputCount(); ++i) {
             auto* output = static_cast<CConnectorOut*>(component->GetOutputForLink(static_cast<std::int16_t>(i)));

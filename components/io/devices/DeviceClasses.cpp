@@ -1,4 +1,5 @@
 #include "catalogue/FamilyClassTables.h"
+#include "components/io/devices/CInstComPortString.h"
 #include "components/io/devices/CInstEmacsys.h"
 #include "components/io/devices/CInstEmacsysGSM.h"
 #include "components/io/devices/CInstHID.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-// Polled device components. The three data acquisition boards are the polled base alone, with
+// Device components. The three data acquisition boards are the polled base alone, with
 // texts of their own.
 constexpr ComponentClassFactory kClasses[] = {
     {"CInstMCDAQ1208FS", &MakeComponent<CInstIOComponentTickerBase>, 23071, 29480},
@@ -18,6 +19,7 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstEmacsys", &MakeComponent<CInstEmacsys>, 21887, 29591},
     {"CInstEmacsysGSM", &MakeComponent<CInstEmacsysGSM>, 21974, 29592},
     {"CInstRacing", &MakeComponent<CInstRacing>, 25972, 29593},
+    {"CInstComPortString", &MakeComponent<CInstComPortString>, 20961, 29620},
 };
 
 }  // namespace
