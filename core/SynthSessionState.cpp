@@ -5,7 +5,7 @@
 #include "platform/FileUtils.h"
 
 CString SynthSessionState::GetSchematicFolder() {
-    if (IsExportedRunMode()) return GetOwnModuleFolder();
+    if (IsExportedRunMode()) return m_libraryPath.IsEmpty() ? GetOwnModuleFolder() : GetFolderPart(m_libraryPath);
     if (!m_schematicPath.IsEmpty()) return GetFolderPart(m_schematicPath);
     return GetApplicationFolder();
 }

@@ -38,7 +38,11 @@ public:
     void SetEditorOpen(bool open) { m_editorOpen = open; }
     void SetSchematicPath(const CString& path) { m_schematicPath = path; }
     const CString& GetSchematicPath() const { return m_schematicPath; }
-    // Exported run modes: this library's folder; otherwise the schematic's, else the application's.
+    // The exported file the engine was read from; one engine copy may serve several such files.
+    void SetLibraryPath(const CString& path) { m_libraryPath = path; }
+    const CString& GetLibraryPath() const { return m_libraryPath; }
+    // Exported run modes: the folder of the engine's library file, else of this library; otherwise
+    // the schematic's, else the application's.
     CString GetSchematicFolder();
 
 private:
@@ -52,4 +56,5 @@ private:
     bool m_partialRender = false;
     bool m_editorOpen = true;
     CString m_schematicPath;
+    CString m_libraryPath;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
@@ -24,6 +25,7 @@
 #include "modules/CInstAllOut.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstModuleGui.h"
+#include "platform/FileUtils.h"
 #include "platform/MidiMessage.h"
 #include "plugin/CVst2Editor.h"
 #include "plugin/PluginHeader.h"
@@ -69,8 +71,9 @@ CVst2Synth::CVst2Synth(audioMasterCallback host, VstInt32 programs, VstInt32 par
             if (!state.schematicStream) throw CString("File corrupted!");
             // The stream is consumed whether or not the header reads.
             std::unique_ptr<CMemFile> stream = std::move(state.schematicStream);
+            const CString source = std::exchange(state.schematicSource, CString());
             SchematicStreamArchive archive(*stream);
-            ReadPluginHeader(*this, archive.GetArchive());
+            ReadPluginHeader(*this, archive.GetArchive(), source.IsEmpty() ? GetOwnModulePath() : source);
         }
         ConnectPins();
         CSynth& synth = *m_synth;

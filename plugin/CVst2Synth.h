@@ -98,7 +98,7 @@ public:
     void OnModifiedChanged(bool /*modified*/) override {}
 
 private:
-    friend void ReadPluginHeader(CVst2Synth& plugin, CArchive& ar);
+    friend void ReadPluginHeader(CVst2Synth& plugin, CArchive& ar, const CString& libraryPath);
 
     // In the engine's lock order: the painting lock first, so that an entry never changes what
     // the editor's thread is painting or hit testing; then, for an update (a bracket inside an

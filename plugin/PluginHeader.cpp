@@ -159,9 +159,9 @@ void WriteDelayCompensationPath(CInstCustom& module, CArchive& ar) {
 // The engine's part of a header after the counts and settings: the bitmap pool, the appended DLL
 // images, the top module with the engine's update and loading brackets raised (the caller lowers
 // them after its start-up steps), and the preset manager's path. Wireless matching is deferred
-// until the caller's ResolveWirelessLinks.
+// until the caller's ResolveWirelessLinks. libraryPath: the exported file read.
 CInstCustom* ReadHeaderModule(CSynth& synth, CArchive& ar, float zoom, std::int32_t triggerLimit,
-                              const std::map<CString, IMappedModule*>& appendedDlls) {
+                              const std::map<CString, IMappedModule*>& appendedDlls, const CString& libraryPath) {
     CInstCustom& root = *synth.GetRootModule();
     root.SetZoom(zoom);
     synth.SetRecompileSuspended(true);
@@ -171,7 +171,8 @@ CInstCustom* ReadHeaderModule(CSynth& synth, CArchive& ar, float zoom, std::int3
     synth.GetBitmapPool().Load(ar);
     for (const auto& [name, image] : appendedDlls)
         if (image) synth.GetRuntime().AddMappedModule(name, image);
-    synth.Session().SetSchematicPath(GetOwnModulePath());
+    synth.Session().SetSchematicPath(libraryPath);
+    synth.Session().SetLibraryPath(libraryPath);
     synth.GetRuntime().SetTriggerLimitMode(triggerLimit);
 
     // The loading flag also defers wireless matching; the caller lowers it after its pins.
@@ -245,7 +246,7 @@ std::vector<std::int32_t> ReadIndexPath(CArchive& ar) {
     return path;
 }
 
-void ReadPluginHeader(CVst2Synth& plugin, CArchive& ar) {
+void ReadPluginHeader(CVst2Synth& plugin, CArchive& ar, const CString& libraryPath) {
     TickerPauseScope pause;
     BYTE instrument = 0;
     float zoom = 1.0f;
@@ -283,7 +284,7 @@ void ReadPluginHeader(CVst2Synth& plugin, CArchive& ar) {
         std::lock_guard<std::recursive_mutex> lock(state.mutex);
         appendedDlls = state.appendedDlls;
     }
-    plugin.m_topModule = ReadHeaderModule(synth, ar, zoom, triggerLimit, appendedDlls);
+    plugin.m_topModule = ReadHeaderModule(synth, ar, zoom, triggerLimit, appendedDlls, libraryPath);
     CInstCustom& top = *plugin.m_topModule;
     if (const std::vector<std::int32_t> path = ReadIndexPath(ar); !path.empty()) {
         if (CInst* found = ResolveHeaderIndexPath(top, path)) {
@@ -382,7 +383,7 @@ ExecutableHeader ReadExecutableHeader(CSynth& synth, CArchive& ar,
     ar >> noWaveTableFiles >> header.codeBufferSize >> header.rubyTimeout >> header.triggerLimit;
     header.noWaveTableFiles = noWaveTableFiles != 0;
     ApplyEngineSettings(noWaveTableFiles, header.codeBufferSize, header.rubyTimeout);
-    header.topModule = ReadHeaderModule(synth, ar, header.zoom, header.triggerLimit, appendedDlls);
+    header.topModule = ReadHeaderModule(synth, ar, header.zoom, header.triggerLimit, appendedDlls, GetOwnModulePath());
     ar.ReadExact(header.background, 3);
     synth.Listeners().ResolveWirelessLinks();
     return header;

@@ -59,7 +59,8 @@ void WriteIndexPath(CArchive& ar, const std::vector<std::int32_t>& path);
 std::vector<std::int32_t> ReadIndexPath(CArchive& ar);
 
 // Raises what the archive reader raises; the plug-in is left for its own destructor to clean.
-void ReadPluginHeader(CVst2Synth& plugin, CArchive& ar);
+// libraryPath: the exported file the header came from.
+void ReadPluginHeader(CVst2Synth& plugin, CArchive& ar, const CString& libraryPath);
 
 // What the program header holds besides the module.
 struct ExecutableHeader {

@@ -18,6 +18,8 @@ struct PluginProcessState {
     std::recursive_mutex mutex;
     // Present and unread while set.
     std::unique_ptr<CMemFile> schematicStream;
+    // The library file the unread schematic came from; empty when it was put in place otherwise.
+    CString schematicSource;
     // The images of the last read; every image ever loaded stays alive, as engines refer to them.
     std::map<CString, IMappedModule*> appendedDlls;
     std::vector<MappedModulePtr> keptImages;

@@ -29,6 +29,7 @@ void DropUnreadSchematic() noexcept {
     PluginProcessState& state = GetPluginProcessState();
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     state.schematicStream.reset();
+    state.schematicSource = CString();
 }
 
 }  // namespace
@@ -37,7 +38,14 @@ void LoadAppendedSchematic() {
     PluginProcessState& state = GetPluginProcessState();
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     if (state.schematicStream) return;
-    AppendedContents contents = ReadAppendedFiles(GetOwnModulePath());
+    LoadAppendedSchematic(GetOwnModulePath());
+}
+
+void LoadAppendedSchematic(const CString& libraryPath) {
+    PluginProcessState& state = GetPluginProcessState();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    if (state.schematicStream && state.schematicSource == libraryPath) return;
+    AppendedContents contents = ReadAppendedFiles(libraryPath);
     if (contents.schematicStreams.empty()) throw CString("File corrupted!");
     state.appendedDlls.clear();
     for (auto& [name, image] : contents.memoryModules) {
@@ -45,14 +53,22 @@ void LoadAppendedSchematic() {
         if (image) state.keptImages.push_back(std::move(image));
     }
     state.schematicStream = std::move(contents.schematicStreams.front());
+    state.schematicSource = libraryPath;
     // The library stays loaded while the images and this state live: nothing here is unloaded.
 }
 
-AEffect* CreatePluginInstance(audioMasterCallback host) noexcept {
+namespace {
+
+// libraryPath null: the unread schematic, else this library's.
+AEffect* CreateInstance(audioMasterCallback host, const CString* libraryPath) noexcept {
     try {
         PluginProcessState& state = GetPluginProcessState();
         std::lock_guard<std::recursive_mutex> lock(state.mutex);
-        LoadAppendedSchematic();
+        if (libraryPath) {
+            LoadAppendedSchematic(*libraryPath);
+        } else {
+            LoadAppendedSchematic();
+        }
         SetRunMode(kPluginRunMode);
         if (state.instanceCount == 0) StartProcessServices();
         ++state.instanceCount;
@@ -79,6 +95,14 @@ AEffect* CreatePluginInstance(audioMasterCallback host) noexcept {
     // A schematic that could not be read is not kept: the next call reads the file again.
     DropUnreadSchematic();
     return nullptr;
+}
+
+}  // namespace
+
+AEffect* CreatePluginInstance(audioMasterCallback host) noexcept { return CreateInstance(host, nullptr); }
+
+AEffect* CreatePluginInstanceOf(audioMasterCallback host, const CString& libraryPath) noexcept {
+    return CreateInstance(host, &libraryPath);
 }
 
 int GetPluginServiceStarts() { return ServiceStarts; }

@@ -203,12 +203,17 @@ RunStopper& ProcessRunStopper() {
 
 void StopGivenUpRun(RubyInterpreterHost&) { ProcessRunStopper().Request(); }
 
+std::atomic<bool (*)()> LibRubyClaim{nullptr};
+
 void StartLibRuby(RubyInterpreterHost& host) {
     static std::atomic<bool> started{false};
-    // Another copy of the engine in this process (a second exported plug-in) may have brought
-    // libruby up on its own thread; it cannot serve two.
-    if (started.exchange(true) || rb_cObject != 0) {
-        OutputDebugString("Ruby start-up> libruby runs already in this process\n");
+    // Another copy of the engine in this process (an exported plug-in of another build) may have
+    // brought libruby up on its own thread; it cannot serve two.
+    const auto claim = LibRubyClaim.load();
+    if (started.exchange(true) || (claim && !claim()) || rb_cObject != 0) {
+        OutputDebugString(
+            "Ruby start-up> Ruby is off here: the one Ruby interpreter of this process runs already for another "
+            "copy of the engine (an exported plug-in of a different build, or the editing environment)\n");
         host.RefusePosts();
         return;
     }
@@ -272,3 +277,5 @@ const RubyDefinition* RubyDefinitions(std::size_t& count) {
 }
 
 RubyInterpreterHost::Startup LibRubyStartup() { return {&StartLibRuby, nullptr, &StopGivenUpRun}; }
+
+void SetLibRubyClaim(bool (*claim)()) { LibRubyClaim = claim; }

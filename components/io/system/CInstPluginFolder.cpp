@@ -3,6 +3,8 @@
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CPreferences.h"
+#include "core/IComponentEngine.h"
+#include "core/SynthSessionState.h"
 #include "platform/FileUtils.h"
 #include "platform/RunMode.h"
 
@@ -21,7 +23,10 @@ void CInstPluginFolder::L2R_TriggerId(TriggerId id, WORD index) {
 }
 
 CString CInstPluginFolder::R2L_GetString(TriggerId id, WORD) {
-    if (IsExportedRunMode()) return GetOwnModuleFolder();
+    if (IsExportedRunMode()) {
+        IComponentEngine* engine = GetEngine();
+        return engine ? engine->Session().GetSchematicFolder() : GetOwnModuleFolder();
+    }
     if (ConnectorHasLinks(0))
         if (CConnectorIn* in = InputAt(0)) return in->R2L_GetString(id);
     return GetPreferences().m_vst64.m_folder;
