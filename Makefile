@@ -66,7 +66,9 @@ tsan-build: tsan-configure
 tsan-run:
 	setarch $$(uname -m) -R $(TSAN_BUILD)/tests/quillmere_threads_tests --gtest_brief=1
 
-# The demo plug-in's and parser rules' tests and the Ruby threading tests (50 times shuffled) under AddressSanitizer,
+# The demo plug-in's and parser rules' tests, two exported plug-ins with Ruby in one process (a run of
+# their own, as the process's first engine copy serves later ones) and the Ruby threading tests (50
+# times shuffled) under AddressSanitizer,
 # leaks included (fuzz/lsan.supp lists the leaks of libraries that are not ours, libruby's among
 # them): only the engine, the plug-in library and those test programs are built, at -O1 with line
 # tables.
@@ -74,7 +76,10 @@ test-asan: setup
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DQM_ASAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target quillmere_plugin_asan_tests quillmere_ruby_tests
-	LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp $(ASAN_BUILD)/tests/quillmere_plugin_asan_tests --gtest_brief=1
+	LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp $(ASAN_BUILD)/tests/quillmere_plugin_asan_tests --gtest_brief=1 \
+	  --gtest_filter='-TwoExportedPlugins.*'
+	LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp $(ASAN_BUILD)/tests/quillmere_plugin_asan_tests --gtest_brief=1 \
+	  --gtest_filter='TwoExportedPlugins.*'
 	LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp $(ASAN_BUILD)/tests/quillmere_ruby_tests \
 	  --gtest_filter='RubyThreads.*:RubyThreadsPulls.*:RubyGlobalValues.*' --gtest_repeat=50 --gtest_shuffle --gtest_brief=1
 

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -42,6 +45,18 @@ int InterpreterThreads() {
     }
     closedir(tasks);
     return count;
+}
+
+// The plug-in library as another build of it would be: the same code under another build id.
+std::string WriteOtherBuild(const std::string& target) {
+    std::string bytes = ReadText(QM_PLUGIN_TEMPLATE);
+    // The note's header (name size 4, id size 20, type 3) and its name.
+    const char header[] = {4, 0, 0, 0, 20, 0, 0, 0, 3, 0, 0, 0, 'G', 'N', 'U', 0};
+    const auto at = std::search(bytes.begin(), bytes.end(), std::begin(header), std::end(header));
+    if (at == bytes.end()) return "no build id in " + std::string(QM_PLUGIN_TEMPLATE);
+    at[sizeof header] = static_cast<char>(at[sizeof header] ^ 0x5a);
+    std::ofstream(target, std::ios::binary) << bytes;
+    return "";
 }
 
 class TwoExportedPlugins : public ::testing::Test {
@@ -115,6 +130,34 @@ TEST_F(TwoExportedPlugins, BothRunTheirRubyCodeOnOneInterpreterAndEitherMayClose
         EXPECT_EQ(ReadText(Log("A")), first == 0 ? "A60\nA72\nA74\n" : "A60\nA67\n") << letters[first] << " closed first";
         EXPECT_EQ(ReadText(Log("B")), first == 1 ? "B61\nB72\nB74\n" : "B61\nB67\n") << letters[first] << " closed first";
     }
+}
+
+// A library of another build may not run this build's instances, nor start libruby a second
+// time: it makes its own, whose Ruby is refused with a message, and plays on beside the first.
+TEST_F(TwoExportedPlugins, AFileOfAnotherBuildKeepsItsOwnEngineAndIsRefusedRubyWithAMessage) {
+    const std::string otherBuild = folder.Path() + "/other-build.so";
+    ASSERT_EQ(WriteOtherBuild(otherBuild), "");
+    const std::string paths[2] = {Write("A"), Write("B", otherBuild)};
+    const std::string written = folder.Path() + "/stderr.txt";
+    const int result = qm::test::RunInChildProcess([&] {
+        const int file = ::open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (file < 0 || ::dup2(file, 2) < 0) return 5;
+        Loaded plugins[2];
+        for (int i : {0, 1})
+            if (!plugins[i].Open(paths[i])) return 10 + i;
+        for (int i : {0, 1})
+            if (!plugins[i].Play(60 + i)) return 20 + i;
+        plugins[1].Close();
+        if (!plugins[0].Play(62)) return 40;
+        plugins[0].Close();
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadText(Log("A")), "A60\nA62\n");
+    EXPECT_EQ(ReadText(Log("B")), "");
+    EXPECT_NE(ReadText(written).find("Ruby is off here: the one Ruby interpreter of this process runs already"),
+              std::string::npos)
+        << ReadText(written);
 }
 
 }  // namespace
