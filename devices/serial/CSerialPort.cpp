@@ -93,6 +93,8 @@ bool CSerialPort::Configure(const SerialLineSettings& settings) {
 
 bool CSerialPort::ReadByte(std::uint8_t& byte, int waitMs, int wakeDescriptor) {
     if (m_descriptor < 0) return false;
+    // A byte already there needs no poll: a stream costs one call per byte.
+    if (::read(m_descriptor, &byte, 1) == 1) return true;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
         pollfd waits[2] = {{m_descriptor, POLLIN, 0}, {wakeDescriptor, POLLIN, 0}};
