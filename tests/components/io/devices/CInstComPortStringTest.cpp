@@ -273,7 +273,7 @@ TEST_F(SerialPortComponent, AHangUpLeavesTheWorkerWaitingAndTheCloseEndsIt) {
 TEST_F(SerialPortComponent, WithLoggingOffNothingIsLogged) {
     rig.bools[kLoggingIn] = false;
     rig.component->OnLoaded();
-    const int logPushes = rig.SendsOn(kLogOut);
+    rig.sink->triggers.clear();
     ASSERT_TRUE(Open());
     Send("hi");
     EXPECT_EQ(pty.Read(3), std::string("hi\0", 3));
@@ -282,7 +282,7 @@ TEST_F(SerialPortComponent, WithLoggingOffNothingIsLogged) {
     rig.Trigger(kCloseIn);
     Send("x");
     EXPECT_EQ(Log(), "");
-    EXPECT_EQ(rig.SendsOn(kLogOut), logPushes);
+    EXPECT_EQ(rig.SendsOn(kLogOut), 0);
 }
 
 TEST_F(SerialPortComponent, EveryPullOfThePortListListsAgain) {
