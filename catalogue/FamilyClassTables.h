@@ -20,3 +20,4 @@ std::span<const ComponentClassFactory> SystemClasses();      // components/io/sy
 std::span<const ComponentClassFactory> NetworkClasses();     // components/io/network/
 std::span<const ComponentClassFactory> AudioClasses();       // components/io/audio/
 std::span<const ComponentClassFactory> DeviceClasses();      // components/io/devices/
+std::span<const ComponentClassFactory> PhidgetsClasses();    // components/io/devices/phidgets/

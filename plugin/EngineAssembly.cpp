@@ -25,7 +25,7 @@ void AssembleEngine() {
         for (auto table : {ModuleClasses(), MidiClasses(), FrontPanelClasses(), StreamClasses(), PresetClasses(),
                            HostInfoClasses(), GenericClasses(), RubyClasses(), ValueClasses(),
                            LogicClasses(), FileClasses(), SystemClasses(), NetworkClasses(), AudioClasses(),
-                           DeviceClasses()})
+                           DeviceClasses(), PhidgetsClasses()})
             AddComponentClassTable(table);
         InstallStandaloneAudio(MakeStreamStandaloneAudio);
         InstallFamilyServices({ModuleEnvironmentServices(), RubyBridge(), PropertiesLinkPanel, WndAreaGui});

@@ -11,6 +11,9 @@
 
 namespace fakedriver {
 
+// Added to each log line of a call made on this thread (a fake's own thread marks its calls).
+inline thread_local const char* t_callSuffix = "";
+
 // Written as it is: an argument the fake formatted itself (an array's contents).
 inline std::string Argument(const std::string& text) { return text; }
 inline std::string Argument(const char* text) { return text ? "\"" + std::string(text) + "\"" : "null"; }
@@ -35,7 +38,9 @@ public:
         line += '(';
         bool first = true;
         ((line += (first ? "" : ","), line += Argument(args), first = false), ...);
-        line += ")\n";
+        line += ')';
+        line += t_callSuffix;
+        line += '\n';
         std::lock_guard lock(m_mutex);
         m_log += line;
         auto& queued = m_scripted[function];

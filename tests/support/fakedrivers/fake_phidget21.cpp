@@ -1,34 +1,104 @@
-// The Phidgets library phidget21, faked: the functions every Phidgets component calls (open in
-// its three forms, close, delete, the device id, the attach and detach handlers), each logged
-// with its arguments; results are 0 (success) unless scripted. A test makes a handle with
-// fake_phidget21_create, sets the device id it reports with fake_phidget21_set_device_id, finds its name
-// in the log with fake_phidget21_name, and
-// plays the library's own threads with fake_phidget21_fire_attach / _fire_detach, which call the
-// registered handler on the caller's thread. Built a second time without CPhidget_getDeviceID
-// (QM_FAKE_WITHOUT_GETDEVICEID) for the incomplete-library case.
+// The Phidgets library phidget21, faked: the functions the Phidgets components call, each logged
+// with its arguments; results are 0 (success) unless scripted. Handles come from the device
+// kinds' create functions (or fake_phidget21_create, a bare one); fake_phidget21_newest answers
+// the last made, fake_phidget21_name its name in the log ("h1" for the first).
+//
+// The library's own thread: every fake_phidget21_fire_* control runs the registered handler on
+// the fake's one thread and waits for it; the _post_* controls queue it and return at once
+// (fake_phidget21_wait_idle waits for the queue). Calls a handler makes on that thread are logged
+// with "@library" after the closing parenthesis. As a library that joins its threads would,
+// CPhidget_close and CPhidget_delete wait for a handler that is running, and a deleted handle's
+// handlers are never called again.
+//
+// Built a second time without CPhidget_getDeviceID (QM_FAKE_WITHOUT_GETDEVICEID) for the
+// incomplete-library case.
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <functional>
+#include <future>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FakeDriver.h"
 
 namespace {
 
-using Handler = int (*)(void* handle, void* user);
+using EventHandler = int (*)(void* handle, void* user);
+using IndexIntHandler = int (*)(void* handle, void* user, int index, int value);
+
+struct Registered {
+    void* function = nullptr;
+    void* user = nullptr;
+};
 
 struct FakeHandle {
     int deviceId = 0;
-    Handler onAttach = nullptr;
-    void* attachUser = nullptr;
-    Handler onDetach = nullptr;
-    void* detachUser = nullptr;
+    bool deleted = false;
+    // By event: "Attach", "Detach", "SensorChange", "InputChange".
+    std::map<std::string, Registered> handlers;
 };
 
 fakedriver::Library g_library;
 std::mutex g_handlesMutex;
-// Handles are kept until the process ends, so a handler fired after a delete finds no freed one.
+// Handles are kept until the process ends, so a late control finds no freed one.
 std::vector<std::unique_ptr<FakeHandle>> g_handles;
+
+// The library's thread and its queue. Never destroyed: the thread waits on it until the process
+// ends.
+struct LibraryThread {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<std::function<void()>> jobs;
+    bool busy = false;
+    // Held while a handler runs; close and delete take it to wait for one. Recursive: a handler
+    // may itself close.
+    std::recursive_mutex running;
+
+    LibraryThread() {
+        std::thread([this] { Run(); }).detach();
+    }
+    void Post(std::function<void()> job) {
+        {
+            std::lock_guard lock(mutex);
+            jobs.push_back(std::move(job));
+        }
+        wake.notify_one();
+    }
+    void WaitIdle() {
+        std::unique_lock lock(mutex);
+        idle.wait(lock, [this] { return jobs.empty() && !busy; });
+    }
+    void Run() {
+        fakedriver::t_callSuffix = "@library";
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return !jobs.empty(); });
+                job = std::move(jobs.front());
+                jobs.pop_front();
+                busy = true;
+            }
+            job();
+            {
+                std::lock_guard lock(mutex);
+                busy = false;
+            }
+            idle.notify_all();
+        }
+    }
+};
+
+LibraryThread& Thread() {
+    static LibraryThread* thread = new LibraryThread;
+    return *thread;
+}
 
 FakeHandle* AsFake(void* handle) { return static_cast<FakeHandle*>(handle); }
 
@@ -40,18 +110,64 @@ std::string Id(void* handle) {
     return handle ? "unknown" : "null";
 }
 
-int Fire(void* handle, bool attach) {
-    Handler handler = nullptr;
-    void* user = nullptr;
+void* NewHandle() {
+    std::lock_guard lock(g_handlesMutex);
+    g_handles.push_back(std::make_unique<FakeHandle>());
+    return g_handles.back().get();
+}
+
+int CreateInto(const char* function, void** out) {
+    const int result = static_cast<int>(g_library.Call(function, 0, std::string(out ? "out" : "null")));
+    if (out) *out = NewHandle();
+    return result;
+}
+
+int Register(const char* function, const char* event, void* handle, void* handler, void* user) {
+    const int result = static_cast<int>(g_library.Call(function, 0, Id(handle), static_cast<const void*>(handler), user));
+    std::lock_guard lock(g_handlesMutex);
+    if (FakeHandle* fake = AsFake(handle); fake && !fake->deleted) fake->handlers[event] = {handler, user};
+    return result;
+}
+
+// On the library's thread: the handler of the event, called with the arguments; -1 when none is
+// registered or the handle was deleted.
+template <class Call>
+int RunHandler(void* handle, const std::string& event, Call call) {
+    std::lock_guard running(Thread().running);
+    Registered registered;
     {
         std::lock_guard lock(g_handlesMutex);
         FakeHandle* fake = AsFake(handle);
-        if (!fake) return -1;
-        handler = attach ? fake->onAttach : fake->onDetach;
-        user = attach ? fake->attachUser : fake->detachUser;
+        if (!fake || fake->deleted) return -1;
+        auto found = fake->handlers.find(event);
+        if (found == fake->handlers.end()) return -1;
+        registered = found->second;
     }
-    return handler ? handler(handle, user) : -1;
+    return registered.function ? call(registered) : -1;
 }
+
+int RunEvent(void* handle, const std::string& event) {
+    return RunHandler(handle, event, [handle](const Registered& r) {
+        return reinterpret_cast<EventHandler>(r.function)(handle, r.user);
+    });
+}
+
+int RunIndexInt(void* handle, const std::string& event, int index, int value) {
+    return RunHandler(handle, event, [=](const Registered& r) {
+        return reinterpret_cast<IndexIntHandler>(r.function)(handle, r.user, index, value);
+    });
+}
+
+// Runs the job on the library's thread and waits for its result.
+int OnLibraryThread(std::function<int()> job) {
+    auto task = std::make_shared<std::packaged_task<int()>>(std::move(job));
+    std::future<int> result = task->get_future();
+    Thread().Post([task] { (*task)(); });
+    return result.get();
+}
+
+// Waits for a handler that runs now (not for one queued after).
+void WaitForRunningHandler() { std::lock_guard running(Thread().running); }
 
 }  // namespace
 
@@ -59,10 +175,11 @@ QM_FAKE_DRIVER_CONTROLS(phidget21, g_library)
 
 extern "C" {
 
-void* fake_phidget21_create() {
+void* fake_phidget21_create() { return NewHandle(); }
+
+void* fake_phidget21_newest() {
     std::lock_guard lock(g_handlesMutex);
-    g_handles.push_back(std::make_unique<FakeHandle>());
-    return g_handles.back().get();
+    return g_handles.empty() ? nullptr : g_handles.back().get();
 }
 
 void fake_phidget21_set_device_id(void* handle, int id) {
@@ -78,8 +195,43 @@ const char* fake_phidget21_name(void* handle) {
 }
 
 // The handler's result; -1 when none is registered.
-int fake_phidget21_fire_attach(void* handle) { return Fire(handle, true); }
-int fake_phidget21_fire_detach(void* handle) { return Fire(handle, false); }
+int fake_phidget21_fire_attach(void* handle) {
+    return OnLibraryThread([handle] { return RunEvent(handle, "Attach"); });
+}
+int fake_phidget21_fire_detach(void* handle) {
+    return OnLibraryThread([handle] { return RunEvent(handle, "Detach"); });
+}
+// A data event with an index and an int ("SensorChange", "InputChange").
+int fake_phidget21_fire_index_int(void* handle, const char* event, int index, int value) {
+    const std::string name = event;
+    return OnLibraryThread([=] { return RunIndexInt(handle, name, index, value); });
+}
+
+void fake_phidget21_post_attach(void* handle) {
+    Thread().Post([handle] { RunEvent(handle, "Attach"); });
+}
+void fake_phidget21_post_detach(void* handle) {
+    Thread().Post([handle] { RunEvent(handle, "Detach"); });
+}
+void fake_phidget21_post_index_int(void* handle, const char* event, int index, int value) {
+    const std::string name = event;
+    Thread().Post([=] { RunIndexInt(handle, name, index, value); });
+}
+// Rounds of events for indices 0 to count - 1 (the value is the round's number), a round every
+// period, on the library's thread; returns at once.
+void fake_phidget21_stream_index_int(void* handle, const char* event, int count, int rounds, long periodNs) {
+    const std::string name = event;
+    Thread().Post([=] {
+        auto due = std::chrono::steady_clock::now();
+        for (int round = 0; round < rounds; ++round) {
+            for (int index = 0; index < count; ++index) RunIndexInt(handle, name, index, round);
+            due += std::chrono::nanoseconds(periodNs);
+            std::this_thread::sleep_until(due);
+        }
+    });
+}
+
+void fake_phidget21_wait_idle() { Thread().WaitIdle(); }
 
 int CPhidget_open(void* phid, int serialNumber) {
     return static_cast<int>(g_library.Call("CPhidget_open", 0, Id(phid), serialNumber));
@@ -93,9 +245,22 @@ int CPhidget_openRemoteIP(void* phid, int serial, const char* address, int port,
     return static_cast<int>(g_library.Call("CPhidget_openRemoteIP", 0, Id(phid), serial, address, port, password));
 }
 
-int CPhidget_close(void* phid) { return static_cast<int>(g_library.Call("CPhidget_close", 0, Id(phid))); }
+int CPhidget_close(void* phid) {
+    WaitForRunningHandler();
+    return static_cast<int>(g_library.Call("CPhidget_close", 0, Id(phid)));
+}
 
-int CPhidget_delete(void* phid) { return static_cast<int>(g_library.Call("CPhidget_delete", 0, Id(phid))); }
+int CPhidget_delete(void* phid) {
+    {
+        std::lock_guard running(Thread().running);
+        std::lock_guard lock(g_handlesMutex);
+        if (FakeHandle* fake = AsFake(phid)) {
+            fake->deleted = true;
+            fake->handlers.clear();
+        }
+    }
+    return static_cast<int>(g_library.Call("CPhidget_delete", 0, Id(phid)));
+}
 
 #ifndef QM_FAKE_WITHOUT_GETDEVICEID
 int CPhidget_getDeviceID(void* phid, int* deviceID) {
@@ -106,26 +271,76 @@ int CPhidget_getDeviceID(void* phid, int* deviceID) {
 }
 #endif
 
-int CPhidget_set_OnAttach_Handler(void* phid, Handler fptr, void* userPtr) {
-    const int result = static_cast<int>(
-        g_library.Call("CPhidget_set_OnAttach_Handler", 0, Id(phid), reinterpret_cast<const void*>(fptr), userPtr));
-    std::lock_guard lock(g_handlesMutex);
-    if (FakeHandle* fake = AsFake(phid)) {
-        fake->onAttach = fptr;
-        fake->attachUser = userPtr;
-    }
-    return result;
+int CPhidget_set_OnAttach_Handler(void* phid, EventHandler fptr, void* userPtr) {
+    return Register("CPhidget_set_OnAttach_Handler", "Attach", phid, reinterpret_cast<void*>(fptr), userPtr);
 }
 
-int CPhidget_set_OnDetach_Handler(void* phid, Handler fptr, void* userPtr) {
-    const int result = static_cast<int>(
-        g_library.Call("CPhidget_set_OnDetach_Handler", 0, Id(phid), reinterpret_cast<const void*>(fptr), userPtr));
-    std::lock_guard lock(g_handlesMutex);
-    if (FakeHandle* fake = AsFake(phid)) {
-        fake->onDetach = fptr;
-        fake->detachUser = userPtr;
-    }
-    return result;
+int CPhidget_set_OnDetach_Handler(void* phid, EventHandler fptr, void* userPtr) {
+    return Register("CPhidget_set_OnDetach_Handler", "Detach", phid, reinterpret_cast<void*>(fptr), userPtr);
+}
+
+// --- InterfaceKit
+
+int CPhidgetInterfaceKit_create(void** phid) { return CreateInto("CPhidgetInterfaceKit_create", phid); }
+
+int CPhidgetInterfaceKit_set_OnSensorChange_Handler(void* phid, IndexIntHandler fptr, void* userPtr) {
+    return Register("CPhidgetInterfaceKit_set_OnSensorChange_Handler", "SensorChange", phid,
+                    reinterpret_cast<void*>(fptr), userPtr);
+}
+
+int CPhidgetInterfaceKit_set_OnInputChange_Handler(void* phid, IndexIntHandler fptr, void* userPtr) {
+    return Register("CPhidgetInterfaceKit_set_OnInputChange_Handler", "InputChange", phid,
+                    reinterpret_cast<void*>(fptr), userPtr);
+}
+
+int CPhidgetInterfaceKit_setOutputState(void* phid, int index, int state) {
+    return static_cast<int>(g_library.Call("CPhidgetInterfaceKit_setOutputState", 0, Id(phid), index, state));
+}
+
+int CPhidgetInterfaceKit_setSensorChangeTrigger(void* phid, int index, int trigger) {
+    return static_cast<int>(
+        g_library.Call("CPhidgetInterfaceKit_setSensorChangeTrigger", 0, Id(phid), index, trigger));
+}
+
+// --- Text LCD
+
+int CPhidgetTextLCD_create(void** phid) { return CreateInto("CPhidgetTextLCD_create", phid); }
+
+int CPhidgetTextLCD_setDisplayString(void* phid, int row, const char* text) {
+    return static_cast<int>(g_library.Call("CPhidgetTextLCD_setDisplayString", 0, Id(phid), row, text));
+}
+
+int CPhidgetTextLCD_setDisplayCharacter(void* phid, int row, int column, unsigned char character) {
+    return static_cast<int>(g_library.Call("CPhidgetTextLCD_setDisplayCharacter", 0, Id(phid), row, column,
+                                           std::string(1, static_cast<char>(character))));
+}
+
+int CPhidgetTextLCD_setCursorOn(void* phid, int on) {
+    return static_cast<int>(g_library.Call("CPhidgetTextLCD_setCursorOn", 0, Id(phid), on));
+}
+
+int CPhidgetTextLCD_setCursorBlink(void* phid, int on) {
+    return static_cast<int>(g_library.Call("CPhidgetTextLCD_setCursorBlink", 0, Id(phid), on));
+}
+
+int CPhidgetTextLCD_setBacklight(void* phid, int on) {
+    return static_cast<int>(g_library.Call("CPhidgetTextLCD_setBacklight", 0, Id(phid), on));
+}
+
+int CPhidgetTextLCD_setContrast(void* phid, int contrast) {
+    return static_cast<int>(g_library.Call("CPhidgetTextLCD_setContrast", 0, Id(phid), contrast));
+}
+
+int CPhidgetTextLCD_setBrightness(void* phid, int brightness) {
+    return static_cast<int>(g_library.Call("CPhidgetTextLCD_setBrightness", 0, Id(phid), brightness));
+}
+
+int CPhidgetTextLCD_setScreen(void* phid, int screen) {
+    return static_cast<int>(g_library.Call("CPhidgetTextLCD_setScreen", 0, Id(phid), screen));
+}
+
+int CPhidgetTextLCD_setScreenSize(void* phid, int code) {
+    return static_cast<int>(g_library.Call("CPhidgetTextLCD_setScreenSize", 0, Id(phid), code));
 }
 
 }  // extern "C"

@@ -1,0 +1,23 @@
+#include "catalogue/FamilyClassTables.h"
+#include "components/io/devices/phidgets/CInstPhidgets8_8_8LCD.h"
+#include "components/io/devices/phidgets/CInstPhidgetsIfKit.h"
+#include "core/DriverDllMask.h"
+#include "core/MakeComponent.h"
+
+namespace {
+
+constexpr std::uint32_t kPhidgets = kDriverDllPhidgets;
+
+constexpr ComponentClassFactory kClasses[] = {
+    {"CInstPhidgets0_16_16", &MakeComponent<CInstPhidgets0_16_16>, 24196, 29701, kPhidgets},
+    {"CInstPhidgets0_0_8", &MakeComponent<CInstPhidgets0_0_8>, 24173, 29702, kPhidgets},
+    {"CInstPhidgets0_0_4", &MakeComponent<CInstPhidgets0_0_4>, 24158, 29703, kPhidgets},
+    {"CInstPhidgets8_8_8LCD", &MakeComponent<CInstPhidgets8_8_8LCD>, 24630, 29704, kPhidgets},
+    {"CInstPhidgetsTouch", &MakeComponent<CInstPhidgetsTouch>, 24653, 29705, kPhidgets},
+    {"CInstPhidgets8_8_8", &MakeComponent<CInstPhidgets8_8_8>, 24286, 29706, kPhidgets},
+    {"CInstPhidgets2_2_2", &MakeComponent<CInstPhidgets2_2_2>, 24267, 29707, kPhidgets},
+};
+
+}  // namespace
+
+std::span<const ComponentClassFactory> PhidgetsClasses() { return kClasses; }

@@ -1,0 +1,155 @@
+#pragma once
+// A Phidgets component in an engine's root module over the fake phidget21
+// (tests/support/fakedrivers/fake_phidget21.cpp): a scripted source with one output per input
+// (linked only to the inputs a test names), every output linked to a recording sink, and the
+// fake's controls: the library thread's events, the call log with the component's handle named
+// "h", and the main thread's drain of the sync events.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestPaths.h"
+#include "core/CSynth.h"
+#include "core/CTimedEventQueue.h"
+#include "modules/CInstCustom.h"
+#include "platform/drivers/DriverLibraries.h"
+#include "support/CapturingMessageSink.h"
+#include "support/FakeDriverLibrary.h"
+#include "support/ScriptedComponent.h"
+
+namespace qm::test {
+
+inline std::string DriverLibraryFolder(const char* name) { return std::string(QM_TEST_DRIVER_LIBRARIES) + "/" + name; }
+
+// The fake phidget21 of the "all" folder and its controls.
+class FakePhidget21 : public FakeDriverLibrary {
+public:
+    FakePhidget21() : FakeDriverLibrary(DriverLibraryFolder("all") + "/libphidget21.so.0", "phidget21") {
+        setDeviceId = Control<void (*)(void*, int)>("set_device_id");
+        name = Control<const char* (*)(void*)>("name");
+        fireAttach = Control<int (*)(void*)>("fire_attach");
+        fireDetach = Control<int (*)(void*)>("fire_detach");
+        fireIndexInt = Control<int (*)(void*, const char*, int, int)>("fire_index_int");
+        postAttach = Control<void (*)(void*)>("post_attach");
+        postIndexInt = Control<void (*)(void*, const char*, int, int)>("post_index_int");
+        streamIndexInt = Control<void (*)(void*, const char*, int, int, long)>("stream_index_int");
+        waitIdle = Control<void (*)()>("wait_idle");
+    }
+
+    // The log with the handle's name replaced by "h".
+    std::string Log(void* handle) const {
+        std::string log = Calls();
+        if (!handle || !name) return log;
+        const std::string own = name(handle);
+        for (const char* end : {",", ")"}) {
+            const std::string from = "(" + own + end;
+            const std::string to = std::string("(h") + end;
+            for (std::size_t at = 0; (at = log.find(from, at)) != std::string::npos; at += to.size())
+                log.replace(at, from.size(), to);
+        }
+        return log;
+    }
+
+    void (*setDeviceId)(void*, int) = nullptr;
+    const char* (*name)(void*) = nullptr;
+    int (*fireAttach)(void*) = nullptr;
+    int (*fireDetach)(void*) = nullptr;
+    int (*fireIndexInt)(void*, const char*, int, int) = nullptr;
+    void (*postAttach)(void*) = nullptr;
+    void (*postIndexInt)(void*, const char*, int, int) = nullptr;
+    void (*streamIndexInt)(void*, const char*, int, int, long) = nullptr;
+    void (*waitIdle)() = nullptr;
+};
+
+// The driver loaders look in one of the test folders for as long as it lives.
+class ScopedDriverFolder {
+public:
+    explicit ScopedDriverFolder(const char* name) { SetDriverLibraryFolderForTests(DriverLibraryFolder(name)); }
+    ~ScopedDriverFolder() { SetDriverLibraryFolderForTests(""); }
+    ScopedDriverFolder(const ScopedDriverFolder&) = delete;
+    ScopedDriverFolder& operator=(const ScopedDriverFolder&) = delete;
+};
+
+template <class Component>
+class PhidgetsRig {
+public:
+    explicit PhidgetsRig(std::int16_t typeId, std::initializer_list<WORD> linkedInputs = {},
+                         const char* folder = "all")
+        : folder(folder) {
+        CInstCustom* root = synth.GetRootModule();
+        component = static_cast<Component*>(
+            root->GetContents().AddComponent(std::make_unique<Component>(typeId, &synth, root, 0, 0)));
+        source = static_cast<ScriptedComponent*>(
+            root->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, root)));
+        sink = static_cast<ScriptedComponent*>(
+            root->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, root)));
+        for (std::size_t i = 0; i < component->GetInputCount(); ++i)
+            source->AddOutput(Input(static_cast<WORD>(i)).GetType());
+        for (WORD input : linkedInputs) Link(input);
+        for (std::size_t i = 0; i < component->GetOutputCount(); ++i) {
+            auto* output = static_cast<CConnectorOut*>(component->GetOutputForLink(static_cast<std::int16_t>(i)));
+            sink->AddInput(output->GetType());
+            ConnectComponents(*root, *output, sink->In(static_cast<int>(i)));
+        }
+        source->onGetString = [this](TriggerId, WORD index) { return strings[index]; };
+        source->onGetInt = [this](TriggerId, WORD index) { return ints[index]; };
+        source->onGetBoolean = [this](TriggerId, WORD index) { return bools[index]; };
+    }
+
+    CConnectorIn& Input(WORD input) {
+        return *static_cast<CConnectorIn*>(component->GetInputForLink(static_cast<std::int16_t>(input)));
+    }
+    // A link from the source, made without telling the component (as a loaded schematic's).
+    void Link(WORD input) { ConnectComponents(*synth.GetRootModule(), source->Out(input), Input(input)); }
+    // The same, as the user draws it.
+    void LinkAndNotify(WORD input) {
+        ConnectAndNotify(*synth.GetRootModule(), source->Out(input), Input(input));
+    }
+    void Trigger(WORD input) { component->L2R_TriggerId(component->NextTriggerId(), input); }
+    void Open() { Trigger(0); }
+    void* Handle() const { return component->GetHandle(); }
+    // The fake's thread reports the device attached, then the main thread drains.
+    void Attach(int deviceId) {
+        fake.setDeviceId(Handle(), deviceId);
+        fake.fireAttach(Handle());
+        Drain();
+    }
+    void Detach() {
+        fake.fireDetach(Handle());
+        Drain();
+    }
+    void Drain() { synth.GetTimedEventQueue().DispatchGuiEvents(); }
+    std::string Log() const { return fake.Log(Handle()); }
+
+    int SendsOn(WORD output) const {
+        int count = 0;
+        for (const auto& push : sink->triggers) count += push.index == output;
+        return count;
+    }
+    // The outputs sent, in order.
+    std::vector<WORD> Sent() const {
+        std::vector<WORD> sent;
+        for (const auto& push : sink->triggers) sent.push_back(push.index);
+        return sent;
+    }
+    bool Attached() { return component->R2L_GetBoolean(component->NextTriggerId(), 0); }
+
+    CapturingMessageSink messages;
+    ScopedDriverFolder folder;
+    FakePhidget21 fake;
+    CSynth synth;
+    Component* component = nullptr;
+    ScriptedComponent* source = nullptr;
+    ScriptedComponent* sink = nullptr;
+    // What the source answers for the component's input of that index.
+    std::map<WORD, CString> strings;
+    std::map<WORD, std::int32_t> ints;
+    std::map<WORD, bool> bools;
+};
+
+}  // namespace qm::test
