@@ -12,11 +12,13 @@ CInstPhidgets::CInstPhidgets(std::int16_t typeId, CSynth* synth, CInstCustom* pa
     AddToAfterLoadList();
 }
 
+void CInstPhidgets::ForgetSelf() {
+    std::lock_guard lock(m_self->mutex);
+    m_self->component = nullptr;
+}
+
 CInstPhidgets::~CInstPhidgets() {
-    {
-        std::lock_guard lock(m_self->mutex);
-        m_self->component = nullptr;
-    }
+    ForgetSelf();
     const Phidget21Functions* library = GetPhidget21Functions();
     if (m_attached) {
         m_attached = false;

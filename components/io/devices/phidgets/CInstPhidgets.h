@@ -7,7 +7,8 @@
 // Every handler's user pointer is the component's self reference, never the component: the
 // destructor clears it under its lock (a handler running then finishes first, later ones find no
 // component) and frees it only after the handle is closed and deleted, when the library calls no
-// handler any more.
+// handler any more. A class that overrides an operation the library's threads reach clears it
+// first thing in its own destructor (ForgetSelf), before its part of the object is gone.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,8 @@ protected:
     static const Phidget21Functions* Library();
     // The user pointer for data handlers.
     void* HandlerUser() const { return m_self.get(); }
+    // From here on no handler reaches the component; waits for one that runs.
+    void ForgetSelf();
     // Library thread: calls with the component while it lives.
     template <class Component, class Call>
     static void WithComponent(void* user, Call call);

@@ -24,6 +24,7 @@ class CInstPhidgetsIfKit : public CInstPhidgets {
 public:
     CInstPhidgetsIfKit(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y,
                        const PhidgetsIfKitLayout& layout);
+    ~CInstPhidgetsIfKit() override;
 
     void CreateDeviceHandle() override;
     void RegisterHandlers() override;
