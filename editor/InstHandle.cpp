@@ -1,6 +1,8 @@
 #include "editor/InstHandle.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/CConnectorIn.h"
@@ -24,68 +26,137 @@
 
 namespace {
 
+// User-editable connectors sit at y = 2 index + 3; the Ruby component's start one unit higher.
+std::int16_t ConnectorY(const CInst& owner, std::size_t index) {
+    constexpr std::int16_t kRubyEditType = 1110;
+    return static_cast<std::int16_t>(2 * index + (owner.GetTypeId() == kRubyEditType ? 1 : 3));
+}
+
 template <typename Connector>
-void Renumber(std::vector<std::unique_ptr<Connector>>& connectors, std::size_t from) {
-    for (std::size_t k = from; k < connectors.size(); ++k) {
+void Renumber(const CInst& owner, std::vector<std::unique_ptr<Connector>>& connectors) {
+    for (std::size_t k = 0; k < connectors.size(); ++k) {
         connectors[k]->SetIndex(static_cast<int>(k));
-        connectors[k]->SetOffset(connectors[k]->GetXOffset(), static_cast<std::int16_t>(2 * k + 3));
+        connectors[k]->SetOffset(connectors[k]->GetXOffset(), ConnectorY(owner, k));
     }
 }
 
+// A front insertion into a list that is not empty takes the type of the connector it goes before.
 template <typename Connector>
-void Insert(CInst* owner, std::vector<std::unique_ptr<Connector>>& connectors, int position) {
-    const std::size_t at = position >= 0 && static_cast<std::size_t>(position) < connectors.size()
-                               ? static_cast<std::size_t>(position) + 1
-                               : connectors.size();
-    const Connector* model = connectors.empty() ? nullptr : connectors[at == 0 ? 0 : at - 1].get();
-    auto connector = std::make_unique<Connector>(owner, static_cast<int>(at), model ? model->GetXOffset() : 0,
-                                                 static_cast<std::int16_t>(2 * at + 3));
-    if (model) connector->SetType(model->GetType());
-    connectors.insert(connectors.begin() + static_cast<std::ptrdiff_t>(at), std::move(connector));
-    Renumber(connectors, at);
+ConnectorTypeId TypeForInsertion(const std::vector<std::unique_ptr<Connector>>& connectors, int after) {
+    if (connectors.empty()) return connector_types::kString;
+    return connectors[static_cast<std::size_t>(std::max(after, 0))]->GetType();
 }
 
 template <typename Connector>
-void Delete(std::vector<std::unique_ptr<Connector>>& connectors, int index) {
-    const std::size_t at = static_cast<std::size_t>(index);
-    // Destroy takes each link off the list being walked.
-    while (!connectors[at]->GetLinks().empty()) connectors[at]->GetLinks().back()->Destroy();
+std::unique_ptr<Connector> Erase(const CInst& owner, std::vector<std::unique_ptr<Connector>>& connectors,
+                                 std::size_t at) {
+    std::unique_ptr<Connector> removed = std::move(connectors[at]);
     connectors.erase(connectors.begin() + static_cast<std::ptrdiff_t>(at));
-    Renumber(connectors, at);
+    Renumber(owner, connectors);
+    return removed;
+}
+
+// Back at its stored index, or appended when that lies past the end.
+template <typename Connector>
+std::size_t ReinsertionIndex(const std::vector<std::unique_ptr<Connector>>& connectors, const Connector& connector) {
+    const int index = connector.GetIndex();
+    return index >= 0 && static_cast<std::size_t>(index) < connectors.size() ? static_cast<std::size_t>(index)
+                                                                              : connectors.size();
 }
 
 }  // namespace
 
 bool InstHandle::ConnectorHasLinks(int connector) const { return m_component && m_component->ConnectorHasLinks(connector); }
 
-void InstHandle::InsertInputConnector(int position) {
-    if (!m_component) return;
-    const std::size_t count = m_component->m_inputs.size();
-    const int index = position >= 0 && static_cast<std::size_t>(position) < count ? position + 1
-                                                                                   : static_cast<int>(count);
-    m_component->OnInputInserted(static_cast<WORD>(index));
-    Insert(m_component, m_component->m_inputs, position);
+CConnectorIn* InstHandle::InsertInputConnector(int i) const {
+    if (!m_component || !(i == -1 || IsInputNumber(i))) return nullptr;
+    auto& inputs = m_component->m_inputs;
+    const std::size_t at = static_cast<std::size_t>(i + 1);
+    m_component->OnInputInserted(static_cast<WORD>(at));
+    const ConnectorTypeId type = TypeForInsertion(inputs, i);
+    auto made = std::make_unique<CConnectorIn>(m_component, static_cast<int>(at), 0, ConnectorY(*m_component, at));
+    CConnectorIn* connector = made.get();
+    inputs.insert(inputs.begin() + static_cast<std::ptrdiff_t>(at), std::move(made));
+    SetConnectorType(static_cast<int>(at), type);
+    Renumber(*m_component, inputs);
+    return connector;
 }
 
-void InstHandle::InsertOutputConnector(int position) {
-    if (!m_component) return;
-    const std::size_t count = m_component->m_outputs.size();
-    const int index = position >= 0 && static_cast<std::size_t>(position) < count ? position + 1
-                                                                                   : static_cast<int>(count);
-    m_component->OnOutputInserted(static_cast<WORD>(index));
-    Insert(m_component, m_component->m_outputs, position);
+CConnectorOut* InstHandle::InsertOutputConnector(int n) const {
+    if (!m_component || !(n == -2 || IsOutputNumber(n))) return nullptr;
+    auto& outputs = m_component->m_outputs;
+    const int o = n == -2 ? -1 : n - GetInputCount();
+    const std::size_t at = static_cast<std::size_t>(o + 1);
+    m_component->OnOutputInserted(static_cast<WORD>(at));
+    const ConnectorTypeId type = TypeForInsertion(outputs, o);
+    const auto x = static_cast<std::int16_t>(GetBodyRect().Width - 2);
+    auto made = std::make_unique<CConnectorOut>(m_component, static_cast<int>(at), x, ConnectorY(*m_component, at));
+    CConnectorOut* connector = made.get();
+    outputs.insert(outputs.begin() + static_cast<std::ptrdiff_t>(at), std::move(made));
+    SetConnectorType(GetInputCount() + static_cast<int>(at), type);
+    Renumber(*m_component, outputs);
+    return connector;
 }
 
-void InstHandle::DeleteInputConnector(int index) {
-    if (!m_component || index < 0 || static_cast<std::size_t>(index) >= m_component->m_inputs.size()) return;
-    m_component->OnInputDeleted(static_cast<WORD>(index));
-    Delete(m_component->m_inputs, index);
+std::unique_ptr<CConnectorIn> InstHandle::DeleteInputConnector(int i) const {
+    if (!IsInputNumber(i)) return nullptr;
+    const std::size_t at = static_cast<std::size_t>(i);
+    m_component->m_inputs[at]->DetachLinks();
+    m_component->OnInputDeleted(static_cast<WORD>(i));
+    return Erase(*m_component, m_component->m_inputs, at);
 }
 
-void InstHandle::DeleteOutputConnector(int index) {
-    if (!m_component || index < 0 || static_cast<std::size_t>(index) >= m_component->m_outputs.size()) return;
-    m_component->OnOutputDeleted(static_cast<WORD>(index));
-    Delete(m_component->m_outputs, index);
+std::unique_ptr<CConnectorOut> InstHandle::DeleteOutputConnector(int n) const {
+    if (!m_component || !(n == -1 ? GetOutputCount() > 0 : IsOutputNumber(n))) return nullptr;
+    const std::size_t at = n == -1 ? 0 : static_cast<std::size_t>(n - GetInputCount());
+    m_component->m_outputs[at]->DetachLinks();
+    m_component->OnOutputDeleted(static_cast<WORD>(at));
+    return Erase(*m_component, m_component->m_outputs, at);
+}
+
+bool InstHandle::ReinsertInputConnector(std::unique_ptr<CConnectorIn> connector) const {
+    if (!m_component || !connector || !connector->IsOwnedBy(m_component)) return false;
+    auto& inputs = m_component->m_inputs;
+    const std::size_t at = ReinsertionIndex(inputs, *connector);
+    m_component->OnInputInserted(static_cast<WORD>(at));
+    CConnectorIn* reinserted = connector.get();
+    inputs.insert(inputs.begin() + static_cast<std::ptrdiff_t>(at), std::move(connector));
+    Renumber(*m_component, inputs);
+    reinserted->ReattachLinks();
+    return true;
+}
+
+bool InstHandle::ReinsertOutputConnector(std::unique_ptr<CConnectorOut> connector) const {
+    if (!m_component || !connector || !connector->IsOwnedBy(m_component)) return false;
+    auto& outputs = m_component->m_outputs;
+    const std::size_t at = ReinsertionIndex(outputs, *connector);
+    m_component->OnOutputInserted(static_cast<WORD>(at));
+    CConnectorOut* reinserted = connector.get();
+    outputs.insert(outputs.begin() + static_cast<std::ptrdiff_t>(at), std::move(connector));
+    Renumber(*m_component, outputs);
+    reinserted->ReattachLinks();
+    return true;
+}
+
+bool InstHandle::MoveConnector(int n, bool up) const {
+    if (!CanMoveConnector(n, up)) return false;
+    const int step = up ? -1 : 1;
+    if (IsInputNumber(n)) {
+        m_component->OnInputMoved(static_cast<WORD>(n), up);
+        std::swap(m_component->m_inputs[std::size_t(n)], m_component->m_inputs[std::size_t(n + step)]);
+        Renumber(*m_component, m_component->m_inputs);
+    } else {
+        const int o = n - GetInputCount();
+        m_component->OnOutputMoved(static_cast<WORD>(o), up);
+        std::swap(m_component->m_outputs[std::size_t(o)], m_component->m_outputs[std::size_t(o + step)]);
+        Renumber(*m_component, m_component->m_outputs);
+    }
+    return true;
+}
+
+void InstHandle::SetConnectorName(int n, const CString& name) const {
+    if (IsInputNumber(n)) m_component->m_inputs[std::size_t(n)]->SetName(name);
+    else if (IsOutputNumber(n)) m_component->m_outputs[std::size_t(n - GetInputCount())]->SetName(name);
 }
 
 Gdiplus::RectF InstHandle::GetBodyRectScaled(float zoom) const {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/CConnectorIn.h"
+#include "core/CConnectorOut.h"
 #include "core/CInst.h"
 #include "core/HitRecord.h"
 #include "platform/mfc/CString.h"
@@ -141,15 +143,27 @@ public:
 
     // True when that connector exists and has a link.
     bool ConnectorHasLinks(int connector) const;
-    // A new connector after position i, typed and placed in x like connector i (the first one
-    // when i is out of range); the connectors from there on are renumbered at y = 2k + 3. An
-    // input's owner hears OnInputInserted with the new index first, an output's OnOutputInserted.
-    void InsertInputConnector(int position);
-    void InsertOutputConnector(int position);
-    // The owner hears OnInputDeleted / OnOutputDeleted with the index first; the connector's links
-    // go with it. Nothing for an index out of range.
-    void DeleteInputConnector(int index);
-    void DeleteOutputConnector(int index);
+    // --- Editing a component's own connectors (editor/InstHandle.cpp). Inputs sit at x = 0,
+    // outputs at the body's width - 2, both lists at y = 2 index + 3 (+ 1 for the Ruby component);
+    // every change renumbers the list. The owner hears of each change before it is made.
+    // A new input after input i (-1: at the front), typed as input i (as the first input for -1,
+    // String in an empty list); null unless i is an input or -1.
+    CConnectorIn* InsertInputConnector(int i) const;
+    // A new output after the output numbered n (-2: at the front), typed the same way.
+    CConnectorOut* InsertOutputConnector(int n) const;
+    // Takes input i out with its links still listed in it (they leave their other ends and the
+    // module) and hands it over for ReinsertInputConnector; null when there is no input i.
+    std::unique_ptr<CConnectorIn> DeleteInputConnector(int i) const;
+    // The output numbered n (-1: the first output), likewise; deleting n + 1 undoes an insertion
+    // after n, so -1 undoes one at -2.
+    std::unique_ptr<CConnectorOut> DeleteOutputConnector(int n) const;
+    // A connector taken out of this component back at its stored index (appended past the end),
+    // its links reattached; false for a null connector or another component's.
+    bool ReinsertInputConnector(std::unique_ptr<CConnectorIn> connector) const;
+    bool ReinsertOutputConnector(std::unique_ptr<CConnectorOut> connector) const;
+    // Swaps connector n with its neighbour in its list when CanMoveConnector allows.
+    bool MoveConnector(int n, bool up) const;
+    void SetConnectorName(int n, const CString& name) const;
 
     // --- Editing rows; a null handle does nothing, and the module rows nothing for a component
     // that is no enterable module

@@ -104,11 +104,11 @@ public:
     ConnectorEdit(CSchematicModifier* context, InstHandle component, int connector, bool add)
         : CAction(context), m_component(component), m_connector(connector), m_add(add) {}
     void Apply() override {
-        const int inputs = m_component.GetInputCount();
-        const bool input = m_connector < inputs;
-        const int index = input ? m_connector : m_connector - inputs;
-        if (m_add) input ? m_component.InsertInputConnector(index) : m_component.InsertOutputConnector(index);
-        else input ? m_component.DeleteInputConnector(index) : m_component.DeleteOutputConnector(index);
+        const bool input = m_component.IsInputNumber(m_connector);
+        if (m_add && input) m_component.InsertInputConnector(m_connector);
+        else if (m_add) m_component.InsertOutputConnector(m_connector);
+        else if (input) m_component.DeleteInputConnector(m_connector);
+        else m_component.DeleteOutputConnector(m_connector);
     }
     void Revert() override {}
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/CModuleContents.h"
 #include "core/CSynth.h"
 #include "catalogue/ComponentCreation.h"
 #include "components/frontpanel/CModulePropertiesLink.h"
@@ -21,10 +22,16 @@ namespace {
 class EditedComponent : public ScriptedComponent {
 public:
     using ScriptedComponent::ScriptedComponent;
+    // Only the connectors a test adds, whatever the type's symbol declares.
+    void ClearConnectors() {
+        m_inputs.clear();
+        m_outputs.clear();
+    }
     void OnInputInserted(WORD index) override { notices.push_back({'+', index, GetInputCount()}); }
     void OnInputDeleted(WORD index) override { notices.push_back({'-', index, GetInputCount()}); }
     void OnOutputInserted(WORD index) override { notices.push_back({'>', index, GetOutputCount()}); }
     void OnOutputDeleted(WORD index) override { notices.push_back({'<', index, GetOutputCount()}); }
+    void OnInputMoved(WORD index, bool up) override { notices.push_back({up ? '^' : 'v', index, GetInputCount()}); }
     struct Notice {
         char kind;
         WORD index;
@@ -54,38 +61,155 @@ protected:
     ScriptedComponent* other = nullptr;
 };
 
-TEST_F(InstHandleTest, AnInsertedConnectorFollowsItsModelAndTheRestMoveDown) {
-    InstHandle handle(component);
-    handle.InsertInputConnector(1);
-    ASSERT_EQ(component->GetInputCount(), 4u);
-    EXPECT_EQ(component->In(2).GetType(), kFloat);
-    EXPECT_EQ(component->In(3).GetType(), kString);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(component->In(k).GetIndex(), k);
-    for (int k = 2; k < 4; ++k) EXPECT_EQ(component->In(k).GetYOffset(), 2 * k + 3);
-    handle.InsertOutputConnector(0);
-    EXPECT_EQ(component->Out(1).GetType(), kInt);
-    EXPECT_EQ(component->notices,
-              (std::vector<EditedComponent::Notice>{{'+', 2, 3}, {'>', 1, 1}})) << "told before the change";
+TEST_F(InstHandleTest, AnInsertedInputTakesItsModelsTypeAndEveryInputIsPlacedByItsIndex) {
+    struct Case {
+        std::int16_t typeId;
+        std::int16_t firstY;
+    };
+    for (const Case c : {Case{14, 3}, Case{1110, 1}}) {
+        SCOPED_TRACE(c.typeId);
+        auto* edited = static_cast<EditedComponent*>(synth.GetRootModule()->GetContents().AddComponent(
+            std::make_unique<EditedComponent>(&synth, synth.GetRootModule(), c.typeId)));
+        edited->ClearConnectors();
+        for (ConnectorTypeId type : {kTrigger, kFloat, kString}) edited->AddInput(type);
+        const InstHandle handle(edited);
+        CConnectorIn* made = handle.InsertInputConnector(2);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made, &edited->In(3));
+        EXPECT_EQ(made->GetIndex(), 3);
+        EXPECT_EQ(made->GetYOffset(), c.firstY + 6);
+        EXPECT_EQ(made->GetXOffset(), 0);
+        EXPECT_EQ(made->GetType(), kString);
+        const std::unique_ptr<CConnectorIn> removed = handle.DeleteInputConnector(0);
+        ASSERT_NE(removed, nullptr);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(edited->In(k).GetIndex(), k);
+            EXPECT_EQ(edited->In(k).GetYOffset(), c.firstY + 2 * k);
+        }
+        EXPECT_EQ(edited->notices, (std::vector<EditedComponent::Notice>{{'+', 3, 3}, {'-', 0, 4}}))
+            << "told before the change";
+    }
 }
 
-TEST_F(InstHandleTest, ConnectorNumbersCountInputsThenOutputsAndDeletingTakesTheLinks) {
-    ConnectComponents(*synth.GetRootModule(), other->Out(0), component->In(2));
+TEST_F(InstHandleTest, ANewConnectorIsTypedAfterItsNeighbourOrAsStringInAnEmptyList) {
+    const InstHandle handle(other);
+    other->Out(0).SetType(kFloat);
+    CConnectorOut* after = handle.InsertOutputConnector(handle.GetInputCount());
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->GetType(), kFloat);
+    EXPECT_EQ(after->GetXOffset(), handle.GetBodyRect().Width - 2);
+    // At the front of a list that is not empty: the type of the connector it goes before.
+    other->Out(0).SetType(kInt);
+    EXPECT_EQ(handle.InsertOutputConnector(-2)->GetType(), kInt);
+    EXPECT_EQ(handle.InsertInputConnector(-1)->GetType(), kInt);
+
+    auto* bare = Add<ScriptedComponent>();
+    const InstHandle empty(bare);
+    EXPECT_EQ(empty.InsertOutputConnector(-2)->GetType(), kString);
+    EXPECT_EQ(empty.InsertInputConnector(-1)->GetType(), kString);
+    EXPECT_EQ(bare->Out(0).GetIndex(), 0);
+}
+
+TEST_F(InstHandleTest, InvalidNumbersInsertAndRemoveNothing) {
+    const InstHandle handle(component);  // three inputs (0..2), one output (3)
+    EXPECT_EQ(handle.InsertInputConnector(3), nullptr) << "an output's number";
+    EXPECT_EQ(handle.InsertInputConnector(-2), nullptr);
+    EXPECT_EQ(handle.InsertOutputConnector(0), nullptr) << "an input's number";
+    EXPECT_EQ(handle.InsertOutputConnector(-1), nullptr);
+    EXPECT_EQ(handle.InsertOutputConnector(4), nullptr);
+    EXPECT_EQ(handle.DeleteInputConnector(3), nullptr);
+    EXPECT_EQ(handle.DeleteInputConnector(-1), nullptr);
+    EXPECT_EQ(handle.DeleteOutputConnector(2), nullptr);
+    EXPECT_EQ(handle.DeleteOutputConnector(-2), nullptr);
+    EXPECT_EQ(InstHandle(nullptr).InsertInputConnector(-1), nullptr);
+    EXPECT_EQ(InstHandle(nullptr).DeleteOutputConnector(-1), nullptr);
+    EXPECT_FALSE(handle.ReinsertInputConnector(nullptr));
+    EXPECT_FALSE(InstHandle(other).ReinsertOutputConnector(InstHandle(component).DeleteOutputConnector(3)))
+        << "another component's connector is refused (and freed)";
+    EXPECT_EQ(component->GetInputCount(), 3u);
+    EXPECT_EQ(other->GetOutputCount(), 1u);
+}
+
+TEST_F(InstHandleTest, ARemovedConnectorKeepsItsLinksAndComesBackAsItWas) {
+    CModuleContents& contents = synth.GetRootModule()->GetContents();
+    ConnectComponents(*synth.GetRootModule(), other->Out(0), component->In(1));
     ConnectComponents(*synth.GetRootModule(), component->Out(0), other->In(0));
-    InstHandle handle(component);
-    EXPECT_FALSE(handle.ConnectorHasLinks(1));
-    EXPECT_TRUE(handle.ConnectorHasLinks(2));
-    EXPECT_TRUE(handle.ConnectorHasLinks(3));
-    EXPECT_FALSE(handle.ConnectorHasLinks(4));
-    EXPECT_FALSE(handle.ConnectorHasLinks(-1));
-    handle.DeleteInputConnector(2);
-    handle.DeleteOutputConnector(0);
-    EXPECT_EQ(component->GetInputCount(), 2u);
-    EXPECT_EQ(component->GetOutputCount(), 0u);
+    CLink* in = other->Out(0).GetLinks().at(0);
+    CLink* out = other->In(0).GetLinks().at(0);
+    const InstHandle handle(component);
+    CConnectorIn* input = &component->In(1);
+
+    std::unique_ptr<CConnectorIn> removedIn = handle.DeleteInputConnector(1);
+    std::unique_ptr<CConnectorOut> removedOut = handle.DeleteOutputConnector(-1);
+    ASSERT_EQ(removedIn.get(), input);
+    EXPECT_EQ(removedIn->GetLinks(), std::vector<CLink*>{in}) << "the connector still holds its link";
     EXPECT_TRUE(other->Out(0).GetLinks().empty());
     EXPECT_TRUE(other->In(0).GetLinks().empty());
+    EXPECT_TRUE(contents.GetLinks().empty());
+    EXPECT_EQ(component->In(1).GetType(), kString);
+
+    EXPECT_TRUE(handle.ReinsertOutputConnector(std::move(removedOut)));
+    EXPECT_TRUE(handle.ReinsertInputConnector(std::move(removedIn)));
+    ASSERT_EQ(&component->In(1), input);
+    EXPECT_EQ(input->GetIndex(), 1);
+    EXPECT_EQ(input->GetYOffset(), 5);
+    EXPECT_EQ(input->GetType(), kFloat);
+    EXPECT_EQ(component->In(2).GetType(), kString);
+    EXPECT_EQ(other->Out(0).GetLinks(), std::vector<CLink*>{in});
+    EXPECT_EQ(other->In(0).GetLinks(), std::vector<CLink*>{out});
+    EXPECT_EQ(contents.GetLinks().size(), 2u);
+    EXPECT_EQ(component->notices, (std::vector<EditedComponent::Notice>{
+                                      {'-', 1, 3}, {'<', 0, 1}, {'>', 0, 0}, {'+', 1, 2}}));
+}
+
+TEST_F(InstHandleTest, ARemovedConnectorThatIsNeverPutBackFreesItsLinks) {
+    ConnectComponents(*synth.GetRootModule(), other->Out(0), component->In(1));
+    InstHandle(component).DeleteInputConnector(1).reset();
+    EXPECT_TRUE(other->Out(0).GetLinks().empty());
     EXPECT_TRUE(synth.GetRootModule()->GetContents().GetLinks().empty());
-    handle.DeleteInputConnector(5);
-    EXPECT_EQ(component->notices, (std::vector<EditedComponent::Notice>{{'-', 2, 3}, {'<', 0, 1}}));
+}
+
+TEST_F(InstHandleTest, AnInsertionAfterNIsUndoneByRemovingNPlusOne) {
+    const InstHandle handle(component);
+    struct Case {
+        bool input;
+        int after;
+        int undo;
+    };
+    for (const Case c : {Case{true, -1, 0}, Case{true, 1, 2}, Case{false, -2, -1}, Case{false, 3, 4}}) {
+        SCOPED_TRACE(c.after);
+        const std::vector<ConnectorTypeId> before{kTrigger, kFloat, kString, kInt};
+        CConnectorBase* made = c.input ? static_cast<CConnectorBase*>(handle.InsertInputConnector(c.after))
+                                       : handle.InsertOutputConnector(c.after);
+        ASSERT_NE(made, nullptr);
+        const std::unique_ptr<CConnectorBase> removed =
+            c.input ? std::unique_ptr<CConnectorBase>(handle.DeleteInputConnector(c.undo))
+                    : std::unique_ptr<CConnectorBase>(handle.DeleteOutputConnector(c.undo));
+        EXPECT_EQ(removed.get(), made);
+        std::vector<ConnectorTypeId> after;
+        for (int n = 0; n < handle.GetConnectorCount(); ++n) after.push_back(handle.GetConnectorType(n));
+        EXPECT_EQ(after, before);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(component->In(k).GetYOffset(), 2 * k + 3);
+    }
+}
+
+TEST_F(InstHandleTest, MovingAConnectorSwapsItWithItsNeighbourWhereThereIsOne) {
+    const InstHandle handle(component);  // inputs Trigger, Float, String; output Int
+    CConnectorIn* first = &component->In(0);
+    EXPECT_TRUE(handle.MoveConnector(0, false));
+    EXPECT_EQ(&component->In(1), first);
+    EXPECT_EQ(first->GetIndex(), 1);
+    EXPECT_EQ(first->GetYOffset(), 5);
+    EXPECT_TRUE(handle.MoveConnector(1, true));
+    EXPECT_EQ(&component->In(0), first);
+    EXPECT_FALSE(handle.MoveConnector(0, true));
+    EXPECT_FALSE(handle.MoveConnector(2, false));
+    EXPECT_FALSE(handle.MoveConnector(3, true)) << "the only output";
+    EXPECT_FALSE(handle.MoveConnector(4, true));
+    EXPECT_EQ(component->In(0).GetType(), kTrigger);
+    handle.SetConnectorName(3, "result");
+    handle.SetConnectorName(7, "none");
+    EXPECT_EQ(component->Out(0).GetName(), "result");
 }
 
 }  // namespace

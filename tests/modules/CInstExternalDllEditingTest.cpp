@@ -167,7 +167,7 @@ TEST_F(ExternalDllEditingTest, DeletingAMiddlePinMovesTheLaterValuesUp) {
     const QmDllSlot last = dll->InputSlot(2);
     InstHandle handle(dll);
     handle.DeleteInputConnector(7);
-    handle.DeleteOutputConnector(7);
+    handle.DeleteOutputConnector(handle.GetInputCount() + 7);
     dll->ResizeSlots();
     ASSERT_EQ(dll->GetSlotCount(), 2);
     EXPECT_EQ(dll->InputSlot(1), last);

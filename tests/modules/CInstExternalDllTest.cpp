@@ -107,7 +107,7 @@ protected:
         const int n = static_cast<int>(component->GetInputCount());
         InstHandle handle(component);
         handle.InsertInputConnector(n - 1);
-        handle.InsertOutputConnector(static_cast<int>(component->GetOutputCount()) - 1);
+        handle.InsertOutputConnector(handle.GetConnectorCount() - 1);
         component->SetInputType(n, kFloat);
         component->SetInputType(n, type);
         component->ResizeSlots();

@@ -39,14 +39,13 @@ public:
         connectorCommands.push_back({&component, connector, command});
         if (!applyConnectorCommands) return;
         InstHandle handle(&component);
-        const int inputs = static_cast<int>(component.GetInputCount());
-        const bool input = connector < inputs;
+        const bool input = handle.IsInputNumber(connector);
         if (command.Find("*Add") >= 0) {
             if (input) handle.InsertInputConnector(connector);
-            else handle.InsertOutputConnector(connector - inputs);
+            else handle.InsertOutputConnector(connector);
         } else if (command.Find("*Delete") >= 0) {
             if (input) handle.DeleteInputConnector(connector);
-            else handle.DeleteOutputConnector(connector - inputs);
+            else handle.DeleteOutputConnector(connector);
         }
     }
 

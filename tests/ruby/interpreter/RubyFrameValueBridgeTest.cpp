@@ -48,7 +48,7 @@ protected:
         // One Value pin pair after the fixed pins, as the editor adds it.
         InstHandle handle(dll);
         handle.InsertInputConnector(static_cast<int>(dll->GetInputCount()) - 1);
-        handle.InsertOutputConnector(static_cast<int>(dll->GetOutputCount()) - 1);
+        handle.InsertOutputConnector(handle.GetConnectorCount() - 1);
         // The new pin takes its neighbour's type; a type change sets both of its connectors.
         dll->SetInputType(kPin, ct::kFloat);
         dll->SetInputType(kPin, ct::kValue);
