@@ -8,7 +8,8 @@
 
 namespace {
 
-std::vector<CLink*> GroupByConnector(const std::vector<CLink*>& links, const CConnectorBase* (*end)(const CLink&)) {
+std::vector<CLink*> GroupByConnector(const std::vector<CLink*>& links, const CConnectorBase* (*end)(const CLink&),
+                                     bool widen) {
     const std::unordered_set<const CLink*> given(links.begin(), links.end());
     std::unordered_set<const CLink*> taken;
     std::vector<CLink*> grouped;
@@ -22,7 +23,7 @@ std::vector<CLink*> GroupByConnector(const std::vector<CLink*>& links, const CCo
             continue;
         }
         for (CLink* shared : connector->GetLinks()) {
-            if (shared && given.count(shared) && taken.insert(shared).second) grouped.push_back(shared);
+            if (shared && (widen || given.count(shared)) && taken.insert(shared).second) grouped.push_back(shared);
         }
         // A link its connector does not list keeps its place all the same.
         if (taken.insert(link).second) grouped.push_back(link);
@@ -33,9 +34,17 @@ std::vector<CLink*> GroupByConnector(const std::vector<CLink*>& links, const CCo
 }  // namespace
 
 std::vector<CLink*> GroupLinksByTarget(const std::vector<CLink*>& links) {
-    return GroupByConnector(links, [](const CLink& link) -> const CConnectorBase* { return link.GetTarget(); });
+    return GroupByConnector(links, [](const CLink& link) -> const CConnectorBase* { return link.GetTarget(); }, false);
 }
 
 std::vector<CLink*> GroupLinksBySource(const std::vector<CLink*>& links) {
-    return GroupByConnector(links, [](const CLink& link) -> const CConnectorBase* { return link.GetSource(); });
+    return GroupByConnector(links, [](const CLink& link) -> const CConnectorBase* { return link.GetSource(); }, false);
+}
+
+std::vector<CLink*> WidenLinksByTarget(const std::vector<CLink*>& links) {
+    return GroupByConnector(links, [](const CLink& link) -> const CConnectorBase* { return link.GetTarget(); }, true);
+}
+
+std::vector<CLink*> WidenLinksBySource(const std::vector<CLink*>& links) {
+    return GroupByConnector(links, [](const CLink& link) -> const CConnectorBase* { return link.GetSource(); }, true);
 }

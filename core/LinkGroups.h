@@ -8,3 +8,6 @@ class CLink;
 
 std::vector<CLink*> GroupLinksByTarget(const std::vector<CLink*>& links);
 std::vector<CLink*> GroupLinksBySource(const std::vector<CLink*>& links);
+// The same, with every other link of those connectors joining its group in place.
+std::vector<CLink*> WidenLinksByTarget(const std::vector<CLink*>& links);
+std::vector<CLink*> WidenLinksBySource(const std::vector<CLink*>& links);

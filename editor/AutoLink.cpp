@@ -127,7 +127,7 @@ bool SchematicEditingModel::CanAutoLink(const InstHandle& source, int outputNumb
     const bool templateIn = input == ct::kTemplate;
     if (templateOut && !templateIn && !Listed(source.GetAllowedConnectorTypes(outputNumber), input)) return false;
     if (templateIn && !templateOut && !Listed(target.GetAllowedConnectorTypes(inputNumber), output)) return false;
-    return !source.LinkWouldMixSections(outputNumber, target, inputNumber);
+    return !source.LinkWouldMixStreams(outputNumber, target, inputNumber);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // zoom, label texts, the edits and the mouse senders. Connector numbers count the inputs first,
 // then the outputs; any other number, like a null handle, gets the neutral answer.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/CConnectorIn.h"
@@ -13,6 +14,7 @@
 #include "platform/mfc/CString.h"
 
 class CConnectorBase;
+class CLink;
 class LinkHandle;
 struct ConnectorPair;
 
@@ -222,6 +224,10 @@ public:
     // when the copy fails.
     InstHandle CloneInto(CInstCustom* module) const;
     InstHandle Duplicate() const;
+    // Frees a component taken out of its module; a Ruby component goes through the Ruby bridge's
+    // cleanup. The engine is not marked as being torn down meanwhile: components that leave a live
+    // schematic must still sign off from the others that know them.
+    static void DeleteInst(std::unique_ptr<CInst> component);
 
     // --- Synchronised copies (editor/InstHandleSync.cpp)
     // The component itself when it is an enterable module synchronised with another module, else
@@ -259,9 +265,10 @@ public:
     // Up needs a connector that is not the first of its list (inputs or outputs), down one that
     // is not the last; false for an invalid number.
     bool CanMoveConnector(int n, bool up) const;
-    // Whether a link from connector n to the other's connector m would join stream sections of
-    // two kinds.
-    bool LinkWouldMixSections(int n, const InstHandle& other, int m) const;
+    // Whether a link from connector n to the target's input t would join poly sections of the two
+    // kinds (a voices component's and one of an end point's own): only asked when both types are
+    // poly, or one is poly and the other Template or Stream.
+    bool LinkWouldMixStreams(int n, const InstHandle& target, int t) const;
     // This component's first free output and the target's first free input, skipping Invisible
     // ones; with more than one output (input) those already used by a proposed pair are skipped.
     bool FindFreeConnectorPair(const InstHandle& target, ConnectorPair& out,
@@ -276,13 +283,41 @@ public:
     // wireless.
     InstHandle NextWirelessPartner(const InstHandle& from) const;
     InstHandle PrevWirelessPartner(const InstHandle& from) const;
+    // A wireless input (402) with links on its output sends it again, a wireless output (401) with
+    // links on its input pushes it on again, each with a fresh trigger id.
+    void ResendWirelessInput() const;
+    void ResendWirelessOutput() const;
+    // The parent module re-matches the wireless links the component's key concerns, given its
+    // type before the edit (RematchWirelessType), the previous type of its first connector (0 when
+    // unchanged), or its label before a rename.
+    void RematchWirelessType(ConnectorTypeId type) const;
+    void RematchWirelessAfterEdit() const;
+    void RematchWirelessAfterRename(const CString& oldLabel) const;
     // The two modules have the same structure: component types in order, recursively, and link
     // ends.
     bool CanSyncWith(const InstHandle& other) const;
 
-    // --- Rows of the link gestures (editor/InstHandleLinks.cpp); n is a connector number
+    // --- Links (editor/InstHandleLinks.cpp); n is a connector number, i and t input indices
     // The last link of input i; a null handle when it has none.
     LinkHandle GetLastInputLink(int i) const;
+    // A new link from output number n to the target's input t, in the source's module; a position
+    // of 0 or more places the link at that place of its output's (input's) list, -1 appends it.
+    // notify: the target input hears of it, then the source output, then the input again. Null,
+    // making nothing, unless n is an output and t an input of the target.
+    CLink* ConnectLink(int n, const InstHandle& target, int t, bool notify, int sourcePos = -1,
+                       int targetPos = -1) const;
+    // Input i's link from the source's output numbered n; null when none.
+    CLink* FindInputLink(int i, const InstHandle& source, int n) const;
+    // That link (the last one of input i) disconnected with notification and handed over; null
+    // when there is none. ReattachLink puts it back.
+    CLink* DisconnectInputLinkFrom(int i, const InstHandle& source, int n) const;
+    CLink* DisconnectLastInputLink(int i) const;
+    // Input i's link at position from moved to position to (-1: the last / the end), then the
+    // input told; false when there is no input i or a position is out of range.
+    bool MoveInputLink(int i, int from, int to) const;
+    // The links of its inputs, then those of its outputs; a link from one of its outputs back into
+    // one of its inputs is listed once when both are asked for.
+    std::vector<CLink*> CollectLinks(bool inputs, bool outputs) const;
     CString GetConnectorDescription(int n) const;
     // Through the component's own retyping of that input or output.
     void SetConnectorType(int n, ConnectorTypeId type) const;
@@ -295,6 +330,37 @@ private:
     CInst* m_component;
     BYTE m_flag = 0;
 };
+
+// --- Links and link sets (editor/InstHandleLinks.cpp)
+// A disconnected link put back where it was; false for a null link.
+bool ReattachLink(CLink* link);
+// The last link of a's input inputA moved onto b's input inputB (and into b's module), then both
+// inputs and the link's source told; false when both are one input or either input is absent.
+bool MoveTopLink(const InstHandle& a, int inputA, const InstHandle& b, int inputB);
+// Every link touching a component of the set, each once, in order of first appearance.
+std::vector<CLink*> CollectLinksOfInsts(const std::vector<InstHandle>& set);
+// Of those: both ends in the set; the source outside it; the target outside it.
+std::vector<CLink*> CollectInnerLinks(const std::vector<InstHandle>& set);
+std::vector<CLink*> CollectEnteringLinks(const std::vector<InstHandle>& set);
+std::vector<CLink*> CollectLeavingLinks(const std::vector<InstHandle>& set);
+// The entering links, then the leaving ones, in their module's order; widen: each entering link
+// brings every link of its source output, each leaving link every link of its target input, in
+// that connector's order.
+std::vector<CLink*> CollectBorderLinks(const std::vector<InstHandle>& set, bool widen);
+// The source's and the target's components; null handles for missing ends.
+std::pair<InstHandle, InstHandle> GetLinkEndInsts(const CLink* link);
+// Copies of the set (all in one module) inside target with the links among them (RelinkClones);
+// copies that fail are left out.
+std::vector<InstHandle> CloneInstsInto(const std::vector<InstHandle>& set, CInstCustom* target);
+// The links among the set re-made between the copies (parallel to it), notified, at the same
+// places of their connectors' lists, with their bend points and straight flag.
+void RelinkClones(const std::vector<InstHandle>& set, const std::vector<InstHandle>& copies);
+
+// The wireless inputs below module that the set's wireless outputs serve (401 in the set, the
+// outward ones of its modules), then those of the enclosing module's tree that the set's outward
+// outputs (419) serve; an input served by several is listed once for each.
+void CollectServedWirelessInputs(const InstHandle& module, const std::vector<InstHandle>& set,
+                                 std::vector<InstHandle>& out);
 
 // The component as a module the user can enter; null for anything else.
 CInstCustom* EnterableModule(CInst* component);

@@ -145,31 +145,31 @@ bool InstHandle::CanMoveConnector(int n, bool up) const {
     return up ? index > 0 : index < count - 1;
 }
 
-bool InstHandle::LinkWouldMixSections(int n, const InstHandle& other, int m) const {
+bool InstHandle::LinkWouldMixStreams(int n, const InstHandle& target, int t) const {
     const ConnectorTypeId a = GetConnectorType(n);
-    const ConnectorTypeId b = other.GetConnectorType(m);
-    const auto stream = [](ConnectorTypeId type) { return ConnectorTypeHasTrait(type, AnyStream); };
-    const auto templ = [](ConnectorTypeId type) { return type == connector_types::kTemplate; };
-    if (!(stream(a) && stream(b)) && !(templ(a) && stream(b)) && !(stream(a) && templ(b))) return false;
-    if (!m_component || !other.m_component) return false;
+    const ConnectorTypeId b = target.GetInputType(t);
+    const auto poly = [](ConnectorTypeId type) { return ConnectorTypeHasTrait(type, AnyPoly); };
+    const auto open = [](ConnectorTypeId type) {
+        return type == connector_types::kTemplate || type == connector_types::kStream;
+    };
+    if (!(poly(a) && poly(b)) && !(poly(a) && open(b)) && !(open(a) && poly(b))) return false;
 
     // The floods stamp the stream components' passes, which the audio thread's rebuilds use too.
     CSingleLock audio(&AudioMutex, true);
     const TriggerId passId = m_component->NextTriggerId();
     std::set<IPolyStreamEndPoint*> endPoints;
-    // Either end reaches both ways: through its own component and along its links.
-    const auto flood = [&](const InstHandle& side, int k) {
-        if (side.IsInputNumber(k))
-            side.m_component->InputAt(k)->L2R_GetPolyStreamEndPoints(passId, endPoints);
-        else if (side.IsOutputNumber(k))
-            side.m_component->OutputAt(k - side.GetInputCount())->R2L_GetPolyStreamEndPoints(passId, endPoints);
+    if (IsInputNumber(n)) {
+        m_component->InputAt(n)->L2R_GetPolyStreamEndPoints(passId, endPoints);
+        if (!(target == *this && t == n)) target.m_component->InputAt(t)->L2R_GetPolyStreamEndPoints(passId, endPoints);
+    } else {
+        m_component->OutputAt(n - GetInputCount())->R2L_GetPolyStreamEndPoints(passId, endPoints);
+        target.m_component->InputAt(t)->L2R_GetPolyStreamEndPoints(passId, endPoints);
+    }
+    const auto holds = [&](PolySectionKind kind) {
+        return std::any_of(endPoints.begin(), endPoints.end(),
+                           [kind](IPolyStreamEndPoint* endPoint) { return endPoint->GetSectionKind() == kind; });
     };
-    flood(*this, n);
-    flood(other, m);
-    if (endPoints.empty()) return false;
-    const PolySectionKind first = (*endPoints.begin())->GetSectionKind();
-    return std::any_of(endPoints.begin(), endPoints.end(),
-                       [first](IPolyStreamEndPoint* endPoint) { return endPoint->GetSectionKind() != first; });
+    return holds(PolySectionKind::Voices) && holds(PolySectionKind::Own);
 }
 
 bool InstHandle::FindFreeConnectorPair(const InstHandle& target, ConnectorPair& out,
@@ -220,4 +220,89 @@ bool InstHandleLessByPosition(const InstHandle& a, const InstHandle& b) {
     const Gdiplus::Rect ra = a.GetBodyRect();
     const Gdiplus::Rect rb = b.GetBodyRect();
     return ra.X != rb.X ? ra.X < rb.X : ra.Y < rb.Y;
+}
+
+// --- Wireless re-sends and re-matches
+
+void InstHandle::ResendWirelessInput() const {
+    if (GetTypeId() != CInstWirelessIn::kTypeId || !ConnectorHasLinks(GetInputCount())) return;
+    m_component->OutputAt(0)->Send(m_component->NextTriggerId());
+}
+
+void InstHandle::ResendWirelessOutput() const {
+    if (GetTypeId() != CInstWirelessOut::kTypeId || !InputHasLinks(0)) return;
+    m_component->L2R_TriggerId(m_component->NextTriggerId(), 0);
+}
+
+void InstHandle::RematchWirelessType(ConnectorTypeId type) const {
+    CInstCustom* parent = m_component ? m_component->GetParent() : nullptr;
+    if (parent) parent->UpdateWirelessAround(m_component, type, GetEditLabel());
+}
+
+namespace {
+
+// A wireless component's key is the type of its first connector: input 0, else output 0.
+const CConnectorBase* FirstConnector(const InstHandle& handle) {
+    return handle.ConnectorAt(handle.GetInputCount() > 0 ? 0 : handle.GetInputCount());
+}
+
+}  // namespace
+
+void InstHandle::RematchWirelessAfterEdit() const {
+    if (!m_component || !m_component->GetParent()) return;
+    const CConnectorBase* first = FirstConnector(*this);
+    const ConnectorTypeId previous = first ? first->GetPreviousType() : 0;
+    RematchWirelessType(first && previous == first->GetType() ? 0 : previous);
+}
+
+void InstHandle::RematchWirelessAfterRename(const CString& oldLabel) const {
+    CInstCustom* parent = m_component ? m_component->GetParent() : nullptr;
+    if (!parent) return;
+    const CConnectorBase* first = FirstConnector(*this);
+    parent->UpdateWirelessAround(m_component, first ? first->GetType() : 0, oldLabel);
+}
+
+namespace {
+
+std::vector<CInstWirelessIn*> WirelessInputsOf(CInstCustom& module) {
+    std::vector<CInst*> found;
+    module.CollectComponentsOfType(found, CInstWirelessIn::kTypeId);
+    std::vector<CInstWirelessIn*> inputs;
+    for (CInst* component : found)
+        if (auto* input = dynamic_cast<CInstWirelessIn*>(component)) inputs.push_back(input);
+    return inputs;
+}
+
+void AppendMatched(const std::vector<CInstWirelessOut*>& outputs, const std::vector<CInstWirelessIn*>& inputs,
+                   std::vector<InstHandle>& out) {
+    for (CInstWirelessOut* output : outputs)
+        for (CInstWirelessIn* input : inputs)
+            if (input->MatchesKey(output->WirelessType(), output->GetLabel())) out.emplace_back(input);
+}
+
+}  // namespace
+
+void CollectServedWirelessInputs(const InstHandle& module, const std::vector<InstHandle>& set,
+                                 std::vector<InstHandle>& out) {
+    CInstCustom* home = EnterableModule(module.Get());
+    if (!home) return;
+    const std::vector<CInstWirelessIn*> inputs = WirelessInputsOf(*home);
+    if (!inputs.empty()) {
+        std::vector<CInstWirelessOut*> candidates;
+        for (const InstHandle& member : set) {
+            if (CInstCustom* inner = EnterableModule(member.Get())) {
+                if (inner->HasOutwardWirelessOut()) inner->CollectOutwardWirelessOuts(candidates);
+            } else if (member.GetTypeId() == CInstWirelessOut::kTypeId) {
+                if (auto* output = dynamic_cast<CInstWirelessOut*>(member.Get())) candidates.push_back(output);
+            }
+        }
+        AppendMatched(candidates, inputs, out);
+    }
+    CInstCustom* enclosing = home->GetParent();
+    if (!enclosing) return;
+    std::vector<CInstWirelessOut*> outward;
+    for (const InstHandle& member : set)
+        if (member.GetTypeId() == CInstWirelessOut::kOutwardTypeId)
+            if (auto* output = dynamic_cast<CInstWirelessOut*>(member.Get())) outward.push_back(output);
+    if (!outward.empty()) AppendMatched(outward, WirelessInputsOf(*enclosing), out);
 }

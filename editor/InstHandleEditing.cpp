@@ -1,11 +1,13 @@
 // The handle's editing rows: moving, sizing and labelling a component, the module's panel toggles,
 // and taking components out of their modules, putting them back and copying them.
 #include <cmath>
+#include <utility>
 
 #include "catalogue/ComponentCreation.h"
 #include "components/frontpanel/CModulePropertiesLink.h"
 #include "components/generic/CInstAllTeachingGoal.h"
 #include "core/CModuleContents.h"
+#include "core/RubyEditCleanup.h"
 #include "core/ScopeGuards.h"
 #include "editor/InstHandle.h"
 #include "editor/ModuleExportCommands.h"
@@ -216,6 +218,12 @@ InstHandle InstHandle::CloneInto(CInstCustom* module) const {
     const UpdateDepthScope update(module->GetSynth());
     std::unique_ptr<CInst> copy = CloneComponent(m_component, module);
     return InstHandle(copy ? module->GetContents().AddComponent(std::move(copy)) : nullptr);
+}
+
+void InstHandle::DeleteInst(std::unique_ptr<CInst> component) {
+    constexpr std::int16_t kRubyEditType = 1110;
+    if (component && component->GetTypeId() == kRubyEditType) RubyEditCleanupForDelete(std::move(component));
+    else component.reset();
 }
 
 InstHandle InstHandle::Duplicate() const { return CloneInto(m_component ? m_component->GetParent() : nullptr); }

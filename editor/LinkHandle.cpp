@@ -274,3 +274,11 @@ void LinkHandle::ToggleStraight() {
 std::vector<CLink*> LinkHandle::GroupByTarget(const std::vector<CLink*>& links) { return GroupLinksByTarget(links); }
 
 std::vector<CLink*> LinkHandle::GroupBySource(const std::vector<CLink*>& links) { return GroupLinksBySource(links); }
+
+std::vector<CLink*> LinkHandle::WidenToTargetConnectors(const std::vector<CLink*>& links) {
+    return WidenLinksByTarget(links);
+}
+
+std::vector<CLink*> LinkHandle::WidenToSourceConnectors(const std::vector<CLink*>& links) {
+    return WidenLinksBySource(links);
+}

@@ -90,6 +90,9 @@ public:
     // follow each other in that connector's link order. Null entries are skipped.
     static std::vector<CLink*> GroupByTarget(const std::vector<CLink*>& links);
     static std::vector<CLink*> GroupBySource(const std::vector<CLink*>& links);
+    // The same, widened by every other link of those target inputs (source outputs).
+    static std::vector<CLink*> WidenToTargetConnectors(const std::vector<CLink*>& links);
+    static std::vector<CLink*> WidenToSourceConnectors(const std::vector<CLink*>& links);
 
 private:
     // Source, bends and target at the zoom.

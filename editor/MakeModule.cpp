@@ -97,7 +97,7 @@ InstHandle SchematicEditingModel::MakeModule(std::vector<InstHandle> set) {
     };
 
     const std::unordered_set<const CInst*> inside(components.begin(), components.end());
-    const std::vector<CLink*> border = parent->CollectBorderLinks(components, true);
+    const std::vector<CLink*> border = parent->CollectBorderLinks(components, CInstCustom::BorderLinkOrder::Grouped);
     // One re-typing of the module's ports after the last link, not one per link.
     std::optional<BorderRebuildScope> heldRebuilds(std::in_place, *module);
     for (std::size_t i = 0; i < border.size();) {

@@ -5,15 +5,11 @@
 
 #include "core/CInst.h"
 #include "core/IComponentEngine.h"
-#include "core/RubyEditCleanup.h"
-#include "core/IComponentEngine.h"
-#include "core/RubyEditCleanup.h"
+#include "editor/InstHandle.h"
 #include "modules/CInstCustom.h"
 #include "platform/win32/MessageSink.h"
 
 namespace {
-
-constexpr std::int16_t kRubyEditType = 1110;
 
 using ModuleSet = std::unordered_set<const CInstCustom*>;
 
@@ -41,13 +37,7 @@ void AddModulesOf(CInst* top, ModuleSet& modules) {
     }
 }
 
-void Free(std::unique_ptr<CInst> component) {
-    if (component->GetTypeId() == kRubyEditType) {
-        RubyEditCleanupForDelete(std::move(component));
-    } else {
-        component.reset();
-    }
-}
+void Free(std::unique_ptr<CInst> component) { InstHandle::DeleteInst(std::move(component)); }
 
 }  // namespace
 

@@ -203,15 +203,22 @@ public:
     CLink* AddLinkAt(CConnectorOut* from, CConnectorIn* to, int sourcePosition, int targetPosition, bool notify);
 
     // --- Copying a set of this module's components (modules/ModuleCopying.cpp)
-    // Each component cloned into target with its engine's update depth raised, then every link of
-    // this module with both ends in the set re-made between the copies: same connectors, places
-    // in the lists, bend points and straight flag. The answer runs parallel to the set, null
-    // where a clone failed; links of a failed clone are not made.
-    std::vector<CInst*> CloneComponentsInto(const std::vector<CInst*>& components, CInstCustom& target);
+    // Each component cloned into target with its engine's update depth raised, then the links
+    // among them re-made between the copies (RelinkCopies). The answer runs parallel to the set,
+    // null where a clone failed; links of a failed clone are not made.
+    std::vector<CInst*> CloneComponentsInto(const std::vector<CInst*>& components, CInstCustom& target,
+                                            bool notify = false);
+    // Every link of this module with both ends in the set re-made between the copies (parallel to
+    // the set): same connectors, places in the lists, bend points and straight flag. notify: the
+    // copy's target input hears of it before and after its source output.
+    void RelinkCopies(const std::vector<CInst*>& components, const std::vector<CInst*>& copies, CInstCustom& target,
+                      bool notify);
     // The links of this module entering the set from outside, then those leaving it, each part in
-    // the module's link order; group: entering links sharing a source output, and leaving links
-    // sharing a target input, follow each other in that connector's order.
-    std::vector<CLink*> CollectBorderLinks(const std::vector<CInst*>& components, bool group) const;
+    // the module's link order. Grouped: entering links sharing a source output, and leaving links
+    // sharing a target input, follow each other in that connector's order. Widened: the same, and
+    // every other link of those connectors joins its group.
+    enum class BorderLinkOrder { ModuleOrder, Grouped, Widened };
+    std::vector<CLink*> CollectBorderLinks(const std::vector<CInst*>& components, BorderLinkOrder order) const;
     std::vector<CInst*>& GetStartStopList() { return m_startStopList; }
 
     // --- Panels

@@ -33,10 +33,9 @@ CLink* CInstCustom::AddLinkAt(CConnectorOut* from, CConnectorIn* to, int sourceP
     return link;
 }
 
-std::vector<CInst*> CInstCustom::CloneComponentsInto(const std::vector<CInst*>& components, CInstCustom& target) {
+std::vector<CInst*> CInstCustom::CloneComponentsInto(const std::vector<CInst*>& components, CInstCustom& target,
+                                                     bool notify) {
     std::vector<CInst*> copies(components.size(), nullptr);
-    std::unordered_map<const CInst*, CInst*> copyOf;
-    copyOf.reserve(components.size());
     {
         const UpdateDepthScope update(target.GetSynth());
         for (std::size_t i = 0; i < components.size(); ++i) {
@@ -48,11 +47,19 @@ std::vector<CInst*> CInstCustom::CloneComponentsInto(const std::vector<CInst*>& 
             } catch (...) {
                 copy.reset();
             }
-            if (!copy) continue;
-            copies[i] = target.GetContents().AddComponent(std::move(copy));
-            copyOf[components[i]] = copies[i];
+            if (copy) copies[i] = target.GetContents().AddComponent(std::move(copy));
         }
     }
+    RelinkCopies(components, copies, target, notify);
+    return copies;
+}
+
+void CInstCustom::RelinkCopies(const std::vector<CInst*>& components, const std::vector<CInst*>& copies,
+                               CInstCustom& target, bool notify) {
+    std::unordered_map<const CInst*, CInst*> copyOf;
+    copyOf.reserve(components.size());
+    for (std::size_t i = 0; i < components.size() && i < copies.size(); ++i)
+        if (components[i] && copies[i]) copyOf[components[i]] = copies[i];
     for (CLink* link : m_contents->GetLinks()) {
         if (!link || !link->GetSource() || !link->GetTarget()) continue;
         const auto source = copyOf.find(link->GetSource()->GetOwner());
@@ -65,11 +72,15 @@ std::vector<CInst*> CInstCustom::CloneComponentsInto(const std::vector<CInst*>& 
         CLink* made = target.AddLinkAt(output, input, link->GetSourcePosition(), link->GetTargetPosition(), false);
         if (const CLinkPoints* points = link->GetPoints()) made->MakePoints() = *points;
         made->SetStraight(link->IsStraight());
+        if (notify) {
+            input->NotifyLinksChanged();
+            output->NotifyLinksChanged();
+            input->NotifyLinksChanged();
+        }
     }
-    return copies;
 }
 
-std::vector<CLink*> CInstCustom::CollectBorderLinks(const std::vector<CInst*>& components, bool group) const {
+std::vector<CLink*> CInstCustom::CollectBorderLinks(const std::vector<CInst*>& components, BorderLinkOrder order) const {
     const std::unordered_set<const CInst*> inside(components.begin(), components.end());
     std::vector<CLink*> entering, leaving;
     for (CLink* link : m_contents->GetLinks()) {
@@ -79,9 +90,12 @@ std::vector<CLink*> CInstCustom::CollectBorderLinks(const std::vector<CInst*>& c
         if (toInside && !fromInside) entering.push_back(link);
         if (fromInside && !toInside) leaving.push_back(link);
     }
-    if (group) {
+    if (order == BorderLinkOrder::Grouped) {
         entering = GroupLinksBySource(entering);
         leaving = GroupLinksByTarget(leaving);
+    } else if (order == BorderLinkOrder::Widened) {
+        entering = WidenLinksBySource(entering);
+        leaving = WidenLinksByTarget(leaving);
     }
     entering.insert(entering.end(), leaving.begin(), leaving.end());
     return entering;

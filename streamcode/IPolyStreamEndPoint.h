@@ -9,7 +9,7 @@ struct PolySectionContext;
 // The poly section an end point closes: a voices component's shared one, or one the end point
 // builds and runs by itself. A link that would join both kinds is refused by the editor, since
 // each kind places the shared sources' data where it alone expects it.
-enum class PolySectionKind { Voices, Own };
+enum class PolySectionKind { Voices = 0, Own = 1 };
 
 class IPolyStreamEndPoint {
 public:
@@ -17,7 +17,7 @@ public:
     // An end point with a poly section of its own (the signal analyser) is not collected by a
     // voices-to-poly component.
     virtual bool HasOwnSection() { return false; }
-    PolySectionKind GetSectionKind() { return HasOwnSection() ? PolySectionKind::Own : PolySectionKind::Voices; }
+    virtual PolySectionKind GetSectionKind() { return HasOwnSection() ? PolySectionKind::Own : PolySectionKind::Voices; }
     virtual void AttachVoices(CInstVoicesToPoly* voices) { (void)voices; }
     virtual void DetachVoices(CInstVoicesToPoly* voices) { (void)voices; }
     // Only end points whose output leads to a sink are collected.
