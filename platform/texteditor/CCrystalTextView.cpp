@@ -230,14 +230,19 @@ void CCrystalTextView::ScrollToChar(int column) {
     InvalidateLines(m_topLine, -1, false);
 }
 
+// A view without an area shows nothing, and measures no font for it: an editor that is never
+// shown (a code component's in a plug-in) loads no font.
 int CCrystalTextView::GetScreenLines() {
     const RECT client = GetClientRect();
-    return std::max(0, int(client.bottom - client.top)) / GetLineHeight();
+    const int height = int(client.bottom - client.top);
+    return height > 0 ? height / GetLineHeight() : 0;
 }
 
 int CCrystalTextView::GetScreenChars() {
     const RECT client = GetClientRect();
-    return std::max(0, int(client.right - client.left) - GetMarginWidth()) / GetCharWidth();
+    const int width = int(client.right - client.left);
+    if (width <= 0) return 0;
+    return std::max(0, width - GetMarginWidth()) / GetCharWidth();
 }
 
 // --- Invalidation

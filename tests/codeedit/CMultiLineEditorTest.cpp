@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -10,6 +11,7 @@
 #include "codeedit/CMultiLineEditorParser.h"
 #include "codeedit/IEmbeddedEditor.h"
 #include "platform/gdiplus/Canvas.h"
+#include "support/ChildProcess.h"
 #include "support/HeadlessWindowTest.h"
 #include "support/SynthDoubles.h"
 #include "window/CWnd.h"
@@ -195,6 +197,38 @@ TEST(MultiLineEditorState, AnEmptyBufferSavesAnEmptyTextAndMapAndTheFirstLine) {
     EXPECT_EQ(editor.GetState(), other);
     EXPECT_EQ(editor.GetLineFlags(2), LineFlags(0));
     EXPECT_EQ(editor.GetTopLine(), 2);
+}
+
+// Files of the font machinery mapped into this process: font files and fontconfig's caches.
+int FontMappings() {
+    std::ifstream maps("/proc/self/maps");
+    int count = 0;
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("/fonts/") != std::string::npos || line.find("fontconfig") != std::string::npos) ++count;
+    return count;
+}
+
+// An editor that is never shown (a code component's in a plug-in, whose schematic loads its text)
+// measures no font: loading one costs a plug-in instance megabytes of font machinery.
+TEST(MultiLineEditorState, AnEditorWithoutAnAreaLoadsItsTextWithoutAFont) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "movaps xmm0, xmm1; line " + std::to_string(i) + "\r\n";
+    // In a process of its own, so no other test has brought the fonts in already.
+    const int result = qm::test::RunInChildProcess([&] {
+        const int before = FontMappings();
+        Owner owner;
+        CMultiLineEditor editor(&owner);
+        editor.RestoreState(StateOf(text.c_str(), 150));
+        if (editor.GetTopLine() != 150 || editor.GetText() != CString(text.c_str())) return 2;
+        // A caret placed at the end keeps its line at the top: one line counts as shown.
+        editor.SetCursorPos(POINT{12, 199});
+        if (editor.GetTopLine() != 199) return 3;
+        if (FontMappings() != before) return 4;
+        // The probe sees fonts: the first measure brings them in.
+        if (before == 0 && (editor.GetLineHeight() <= 0 || FontMappings() == 0)) return 5;
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
 }
 
 // The text and the flags live in the buffer: what the owner reads is what the margin paints.
