@@ -8,7 +8,8 @@
 // Its behaviour is the default processing of its messages (DefWindowProc), so a subclass handles
 // a message and calls Default() where the control should go on as usual. Text changes made by the
 // user, EM_REPLACESEL and (single-line only) WM_SETTEXT raise EN_CHANGE: first offered to the
-// control itself (OnReflectedChange), else sent to the parent as WM_COMMAND. The colours come from
+// control itself (OnReflectedChange), else sent to the parent as WM_COMMAND; losing the focus
+// sends EN_KILLFOCUS to the parent. The colours come from
 // CtlColor, the control's reflected WM_CTLCOLOR.
 #include <array>
 #include <memory>

@@ -88,8 +88,7 @@ bool Interactive(FormFieldKind kind) { return kind != FormFieldKind::Heading && 
 
 DrawnDialog::DrawnDialog(DialogForm& form, HWND owner)
     : m_form(form), m_owner(owner),
-      m_font(std::make_unique<Gdiplus::Font>(u"Arial", 13.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel)),
-      m_bold(std::make_unique<Gdiplus::Font>(u"Arial", 14.0f, Gdiplus::FontStyleBold, Gdiplus::UnitPixel)) {}
+      m_font(std::make_unique<Gdiplus::Font>(u"Arial", 13.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel)) {}
 
 DrawnDialog::~DrawnDialog() {
     auto& stack = ModalStack();
@@ -139,9 +138,10 @@ void DrawnDialog::Layout() {
     m_rows.assign(m_form.fields.size(), Row{});
     for (std::size_t i = 0; i < m_form.fields.size(); ++i) {
         const FormField& field = m_form.fields[i];
+        if (!field.visible) continue;
         int height = kCheckHeight;
         switch (field.kind) {
-            case FormFieldKind::Heading: height = int(std::max(20.0f, TextHeight(field.label, float(right - kPad), *m_bold))); break;
+            case FormFieldKind::Heading: height = int(std::max(18.0f, std::ceil(m_heading.GetLineHeight()))); break;
             case FormFieldKind::StaticText:
                 height = int(std::max(18.0f, TextHeight(field.label.IsEmpty() ? field.text : field.label, float(right - kPad), *m_font)));
                 break;
@@ -166,15 +166,37 @@ void DrawnDialog::Layout() {
         m_listArea = RECT{kPad, y, m_width - kPad, y + m_listVisibleRows * kListRowHeight + 2};
         y = m_listArea.bottom + kGap;
     }
+    // The buttons in rows, each as many as fit and right-aligned, in order.
     m_buttons.assign(m_form.buttons.size(), RECT{});
-    int x = m_width - kPad;
     y += 4;
-    for (std::size_t i = m_form.buttons.size(); i-- > 0;) {
-        const int width = std::max(84, 24 + 8 * m_form.buttons[i].name.GetLength());
-        m_buttons[i] = RECT{x - width, y, x, y + kButtonHeight};
-        x -= width + kGap;
+    std::vector<std::size_t> row;
+    int rowWidth = 0;
+    bool placedRow = false;
+    const auto placeRow = [&] {
+        int x = m_width - kPad;
+        for (std::size_t k = row.size(); k-- > 0;) {
+            RECT& r = m_buttons[row[k]];
+            const int width = int(r.right);
+            r = RECT{x - width, y, x, y + kButtonHeight};
+            x -= width + kGap;
+        }
+        y += kButtonHeight + kGap;
+        placedRow = true;
+        row.clear();
+        rowWidth = 0;
+    };
+    for (std::size_t i = 0; i < m_form.buttons.size(); ++i) {
+        if (!m_form.buttons[i].visible) continue;
+        const int width = std::max(84, 24 + 8 * m_form.buttons[i].Caption().GetLength());
+        if (!row.empty() && rowWidth + kGap + width > m_width - 2 * kPad) placeRow();
+        m_buttons[i].right = width;
+        rowWidth += (row.empty() ? 0 : kGap) + width;
+        row.push_back(i);
     }
-    y += kButtonHeight + kPad;
+    // A form without buttons keeps the room of one row.
+    if (!row.empty() || !placedRow) placeRow();
+    y += kPad - kGap;
+    m_height = y;
     if (IsWindow()) {
         const RECT placement = GetPlacement();
         MoveWindow(placement.left, placement.top, m_width, y, FALSE);
@@ -190,7 +212,7 @@ bool DrawnDialog::Open() {
     m_width = std::clamp(int(work.right - work.left) - 16, 240, kWidth);
     m_listVisibleRows = std::clamp((int(work.bottom - work.top) - 200) / kListRowHeight, 3, kListRows);
     Layout();
-    const int height = m_buttons.empty() ? kPad * 2 + 40 : int(m_buttons.back().bottom) + kPad;
+    const int height = m_height;
     RECT over = work;
     if (CWnd* owner = CWnd::FromHandle(m_owner); owner && owner->IsWindow()) owner->GetWindowRect(&over);
     const int x = std::max(0, int(over.left + over.right) / 2 - m_width / 2);
@@ -205,12 +227,13 @@ bool DrawnDialog::Open() {
         const RECT& c = m_rows[i].control;
         auto entry = std::make_unique<CEdit>();
         const RECT inside{c.left + 1, c.top + 1, c.right - 1, c.bottom - 1};
-        if (!entry->Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, inside, this, kFirstEntryId + UINT(i))) continue;
+        if (!entry->Create(WS_CHILD | (field.visible ? WS_VISIBLE : 0) | ES_AUTOHSCROLL, inside, this, kFirstEntryId + UINT(i))) continue;
         m_applying = true;
         entry->SetWindowText(field.text);
         m_applying = false;
         m_entries[i] = std::move(entry);
     }
+    m_laidOutVisibility = Visibility();
     ShowWindow(SW_SHOW);
     m_open = true;
     ApplyForm();
@@ -280,7 +303,28 @@ void DrawnDialog::ReadEntries() {
         if (m_entries[i] && m_entries[i]->IsWindow()) m_entries[i]->GetWindowText(m_form.fields[i].text);
 }
 
+std::vector<bool> DrawnDialog::Visibility() const {
+    std::vector<bool> shown;
+    for (const FormField& field : m_form.fields) shown.push_back(field.visible);
+    for (const FormButton& button : m_form.buttons) shown.push_back(button.visible);
+    return shown;
+}
+
+void DrawnDialog::PlaceEntries() {
+    std::vector<bool> shown = Visibility();
+    if (shown == m_laidOutVisibility) return;
+    m_laidOutVisibility = std::move(shown);
+    Layout();
+    for (std::size_t i = 0; i < m_entries.size() && i < m_form.fields.size(); ++i) {
+        if (!m_entries[i]) continue;
+        const RECT& c = m_rows[i].control;
+        m_entries[i]->MoveWindow(c.left + 1, c.top + 1, c.right - c.left - 2, c.bottom - c.top - 2, FALSE);
+        m_entries[i]->ShowWindow(m_form.fields[i].visible ? SW_SHOW : SW_HIDE);
+    }
+}
+
 void DrawnDialog::ApplyForm() {
+    if (m_open) PlaceEntries();
     m_applying = true;
     for (std::size_t i = 0; i < m_entries.size() && i < m_form.fields.size(); ++i) {
         if (!m_entries[i]) continue;
@@ -308,21 +352,28 @@ void DrawnDialog::OnFieldChanged(int field) {
 void DrawnDialog::OnButton(int button) { Close(button); }
 
 void DrawnDialog::PressButton(int button) {
-    if (button < 0 || std::size_t(button) >= m_form.buttons.size() || !m_form.buttons[std::size_t(button)].enabled) return;
+    if (button < 0 || std::size_t(button) >= m_form.buttons.size()) return;
+    const FormButton& pressed = m_form.buttons[std::size_t(button)];
+    if (!pressed.enabled || !pressed.visible) return;
     ReadEntries();
+    if (pressed.staysOpen) {
+        if (m_form.pressed) m_form.pressed(m_form, button);
+        ApplyForm();
+        return;
+    }
     OnButton(button);
 }
 
 void DrawnDialog::ToggleField(int field) {
     FormField& f = m_form.fields[std::size_t(field)];
-    if (f.kind != FormFieldKind::CheckBox || !f.enabled) return;
+    if (f.kind != FormFieldKind::CheckBox || !f.enabled || !f.visible) return;
     f.checked = !f.checked;
     OnFieldChanged(field);
 }
 
 void DrawnDialog::StepChoice(int field, int step) {
     FormField& f = m_form.fields[std::size_t(field)];
-    if (f.kind != FormFieldKind::ComboBox || !f.enabled || f.items.empty()) return;
+    if (f.kind != FormFieldKind::ComboBox || !f.enabled || !f.visible || f.items.empty()) return;
     const int count = int(f.items.size());
     f.selection = ((f.selection < 0 ? (step > 0 ? -1 : 0) : f.selection) + step + count) % count;
     f.text = f.items[std::size_t(f.selection)];
@@ -344,18 +395,22 @@ void DrawnDialog::SelectListRow(int row, bool activate) {
 std::vector<DrawnDialog::Stop> DrawnDialog::FocusStops() const {
     std::vector<Stop> stops;
     for (std::size_t i = 0; i < m_form.fields.size(); ++i)
-        if (Interactive(m_form.fields[i].kind)) stops.push_back({StopKind::Field, int(i)});
+        if (Interactive(m_form.fields[i].kind) && m_form.fields[i].visible) stops.push_back({StopKind::Field, int(i)});
     if (m_hasList) stops.push_back({StopKind::List, 0});
-    for (std::size_t i = 0; i < m_form.buttons.size(); ++i) stops.push_back({StopKind::Button, int(i)});
+    for (std::size_t i = 0; i < m_form.buttons.size(); ++i)
+        if (m_form.buttons[i].visible) stops.push_back({StopKind::Button, int(i)});
     return stops;
 }
 
 bool DrawnDialog::CanFocus(const Stop& stop) const {
     switch (stop.kind) {
-        case StopKind::Field: return stop.index >= 0 && std::size_t(stop.index) < m_form.fields.size() && m_form.fields[std::size_t(stop.index)].enabled;
+        case StopKind::Field:
+            return stop.index >= 0 && std::size_t(stop.index) < m_form.fields.size() && m_form.fields[std::size_t(stop.index)].enabled &&
+                   m_form.fields[std::size_t(stop.index)].visible;
         case StopKind::List: return m_hasList;
         case StopKind::Button:
-            return stop.index >= 0 && std::size_t(stop.index) < m_form.buttons.size() && m_form.buttons[std::size_t(stop.index)].enabled;
+            return stop.index >= 0 && std::size_t(stop.index) < m_form.buttons.size() && m_form.buttons[std::size_t(stop.index)].enabled &&
+                   m_form.buttons[std::size_t(stop.index)].visible;
     }
     return false;
 }
@@ -456,7 +511,7 @@ int DrawnDialog::ListRowAt(POINT point) const {
 
 void DrawnDialog::OnLButtonDown(UINT, POINT point) {
     for (std::size_t i = 0; i < m_buttons.size(); ++i)
-        if (Inside(m_buttons[i], point)) {
+        if (m_form.buttons[i].visible && Inside(m_buttons[i], point)) {
             if (m_form.buttons[i].enabled) FocusStop({StopKind::Button, int(i)});
             PressButton(int(i));
             return;
@@ -468,7 +523,7 @@ void DrawnDialog::OnLButtonDown(UINT, POINT point) {
     }
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const FormField& field = m_form.fields[i];
-        if (!Inside(m_rows[i].area, point) || !field.enabled || !Interactive(field.kind)) continue;
+        if (!field.visible || !Inside(m_rows[i].area, point) || !field.enabled || !Interactive(field.kind)) continue;
         FocusStop({StopKind::Field, int(i)});
         if (field.kind == FormFieldKind::CheckBox) ToggleField(int(i));
         if (field.kind == FormFieldKind::ComboBox && Inside(m_rows[i].control, point)) {
@@ -502,6 +557,15 @@ LRESULT DrawnDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         const int field = int(LOWORD(wParam)) - int(kFirstEntryId);
         if (field >= 0 && std::size_t(field) < m_form.fields.size()) {
             OnFieldChanged(field);
+            return 0;
+        }
+    }
+    if (message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS && !m_applying && !m_closed) {
+        const int field = int(LOWORD(wParam)) - int(kFirstEntryId);
+        if (GetEntry(field)) {
+            ReadEntries();
+            if (m_form.left) m_form.left(m_form, field);
+            ApplyForm();
             return 0;
         }
     }
@@ -540,12 +604,13 @@ void DrawnDialog::OnPaint() {
     g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     for (std::size_t i = 0; i < m_rows.size() && i < m_form.fields.size(); ++i) {
         const FormField& field = m_form.fields[i];
+        if (!field.visible) continue;
         const Row& row = m_rows[i];
         const ARGB ink = field.enabled ? kText : kGrey;
         const bool focused = m_focus.kind == StopKind::Field && m_focus.index == int(i);
         const RECT label{row.area.left, row.area.top, row.control.left - kGap, row.area.bottom};
         switch (field.kind) {
-            case FormFieldKind::Heading: DrawText(g, field.label, row.area, *m_bold, ink); break;
+            case FormFieldKind::Heading: m_heading.OnPaint(g, field.label, row.area); break;
             case FormFieldKind::StaticText:
                 DrawText(g, field.label.IsEmpty() ? field.text : field.label, row.area, *m_font, ink, Gdiplus::StringAlignmentNear,
                          Gdiplus::StringAlignmentNear);
@@ -607,10 +672,11 @@ void DrawnDialog::OnPaint() {
     }
     for (std::size_t i = 0; i < m_buttons.size() && i < m_form.buttons.size(); ++i) {
         const FormButton& button = m_form.buttons[i];
+        if (!button.visible) continue;
         const RECT& r = m_buttons[i];
         Fill(g, r, button.enabled ? 0xFFFDFDFD : 0xFFE8E8E8);
         DrawFrame(g, r, int(i) == m_defaultButton && button.enabled ? kFocus : kFrame, int(i) == m_defaultButton ? 2.0f : 1.0f);
-        DrawText(g, button.name, r, *m_font, button.enabled ? kText : kGrey, Gdiplus::StringAlignmentCenter);
+        DrawText(g, button.Caption(), r, *m_font, button.enabled ? kText : kGrey, Gdiplus::StringAlignmentCenter);
         if (m_focus.kind == StopKind::Button && m_focus.index == int(i)) DrawFocusRing(g, RECT{r.left + 4, r.top + 4, r.right - 4, r.bottom - 4});
     }
 }

@@ -1,11 +1,13 @@
 #pragma once
-// A dialog drawn by our own window layer: a top-level window showing a DialogForm (headings,
-// texts, text entries, check boxes, choice fields) and its buttons in a row, optionally a list
-// (the drawn file chooser's) and a colour swatch. Keyboard and mouse: Tab and Shift+Tab move the
+// A dialog drawn by our own window layer: a top-level window showing a DialogForm (headings in
+// the section header's style, texts, text entries, check boxes, choice fields) and its buttons in
+// rows, optionally a list (the drawn file chooser's) and a colour swatch. Hidden fields and
+// buttons take no room; a change of what is hidden lays the dialog out again. Keyboard and mouse: Tab and Shift+Tab move the
 // focus, Space toggles or presses, Left and Right step a choice field, Enter presses the default
 // button, Escape closes without a button; a click presses, toggles or steps. A button or field
-// that the model disabled takes nothing. After every change the form's model runs and the window
-// shows what it set.
+// that the model disabled takes nothing. After every change the form's model runs, after a text
+// entry loses the focus its left model, after a button that stays open is pressed its pressed
+// model, and the window shows what they set.
 //
 // RunModal keeps the thread's other windows painting: it pumps the back end and the thread's
 // queue, and drops mouse and key input meant for windows outside the dialog.
@@ -14,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "window/CSectionHeader.h"
 #include "window/CWnd.h"
 #include "window/IDialogService.h"
 
@@ -103,6 +106,9 @@ private:
     };
 
     void Layout();
+    // The entries placed and shown as the fields are; the layout first when what is hidden changed.
+    void PlaceEntries();
+    std::vector<bool> Visibility() const;
     std::vector<Stop> FocusStops() const;
     bool CanFocus(const Stop& stop) const;
     void MoveFocus(int direction);
@@ -122,7 +128,8 @@ private:
     std::vector<RECT> m_buttons;
     std::vector<std::unique_ptr<CEdit>> m_entries;
     std::unique_ptr<Gdiplus::Font> m_font;
-    std::unique_ptr<Gdiplus::Font> m_bold;
+    CSectionHeader m_heading;
+    std::vector<bool> m_laidOutVisibility;
     std::optional<Gdiplus::ARGB> m_swatch;
     std::optional<double> m_progress;
     RECT m_progressArea{};
@@ -133,6 +140,7 @@ private:
     RECT m_listArea{};
     int m_listVisibleRows = 12;
     int m_width = 440;
+    int m_height = 0;
     bool m_hasList = false;
     Stop m_focus{StopKind::Button, -1};
     int m_defaultButton = 0;

@@ -140,9 +140,23 @@ int HeadlessDialogService::RunForm(HWND, DialogForm& form) {
     Answer answer;
     if (!Take(DialogKind::Form, answer)) return -1;
     for (const FormChange& change : answer.changes) {
+        if (change.step == FormStep::Press) {
+            const int button = form.FindButton(change.field);
+            if (button < 0) continue;
+            const FormButton& pressed = form.buttons[size_t(button)];
+            if (pressed.enabled && pressed.visible && pressed.staysOpen && form.pressed) form.pressed(form, button);
+            continue;
+        }
         FormField* field = form.FindField(change.field);
-        // A user cannot change what is missing, disabled or only text.
-        if (!field || !field->enabled || field->kind == FormFieldKind::Heading || field->kind == FormFieldKind::StaticText) continue;
+        // A user cannot change what is missing, hidden, disabled or only text.
+        if (!field || !field->enabled || !field->visible || field->kind == FormFieldKind::Heading ||
+            field->kind == FormFieldKind::StaticText)
+            continue;
+        const int index = int(field - form.fields.data());
+        if (change.step == FormStep::Leave) {
+            if (field->kind == FormFieldKind::TextEntry && form.left) form.left(form, index);
+            continue;
+        }
         switch (field->kind) {
             case FormFieldKind::TextEntry: field->text = change.text; break;
             case FormFieldKind::CheckBox: field->checked = change.checked; break;
@@ -153,10 +167,12 @@ int HeadlessDialogService::RunForm(HWND, DialogForm& form) {
                 break;
             default: break;
         }
-        if (form.model) form.model(form, int(field - form.fields.data()));
+        if (form.model) form.model(form, index);
     }
     const int button = form.FindButton(answer.text);
-    return button >= 0 && form.buttons[size_t(button)].enabled ? button : -1;
+    if (button < 0) return -1;
+    const FormButton& closing = form.buttons[size_t(button)];
+    return closing.enabled && closing.visible && !closing.staysOpen ? button : -1;
 }
 
 std::unique_ptr<IProgressForm> HeadlessDialogService::OpenProgress(HWND, const CString& title, const CString& text) {

@@ -1,19 +1,29 @@
 #pragma once
 // The dialog service without a screen: every request is recorded, and answered with the first
-// scripted answer of its kind, or as Cancel when none is scripted. A scripted form answer makes
-// its field changes one by one (the form's model runs after each) and then presses its button;
-// a button that is missing or disabled by then leaves the form as Cancel.
+// scripted answer of its kind, or as Cancel when none is scripted. A scripted form answer takes
+// its steps one by one (a field change runs the form's model; leaving an entry its left model;
+// pressing a button that stays open its pressed model) and then presses its button; a button
+// that is missing, hidden, disabled or staying open by then leaves the form as Cancel. A step
+// on a field or button that is missing, hidden or disabled is what a user cannot do: skipped.
 #include <deque>
 
 #include "window/IDialogService.h"
 
 enum class DialogKind { MessageBox, PromptText, Colour, OpenFile, SaveFile, Folder, Form };
 
+enum class FormStep { Change, Leave, Press };
+
 struct FormChange {
     CString field;
     CString text;
     bool checked = false;
     int selection = -1;
+    FormStep step = FormStep::Change;
+
+    // The text entry loses the focus.
+    static FormChange Leave(const CString& field) { return {field, CString(), false, -1, FormStep::Leave}; }
+    // A button that stays open is pressed.
+    static FormChange Press(const CString& button) { return {button, CString(), false, -1, FormStep::Press}; }
 };
 
 class HeadlessDialogService : public IDialogService {

@@ -25,11 +25,20 @@ struct FormField {
     std::vector<CString> items;
     int selection = -1;
     bool enabled = true;
+    // A hidden field takes no room and no input (the pages of a form with tabs).
+    bool visible = true;
 };
 
 struct FormButton {
     CString name;
     bool enabled = true;
+    // Pressing it runs the form's pressed model and leaves the form open, showing what that set.
+    bool staysOpen = false;
+    bool visible = true;
+    // What the button shows; its name when empty.
+    CString label{};
+
+    const CString& Caption() const { return label.IsEmpty() ? name : label; }
 };
 
 struct DialogForm {
@@ -39,6 +48,10 @@ struct DialogForm {
     // Runs after every change of a field (its index) and may set values and enable or disable
     // fields and buttons.
     std::function<void(DialogForm& form, int changedField)> model;
+    // Runs when a button that stays open is pressed (its index).
+    std::function<void(DialogForm& form, int pressedButton)> pressed;
+    // Runs when a text entry loses the keyboard focus (its index), its text read.
+    std::function<void(DialogForm& form, int leftField)> left;
 
     FormField& Add(FormFieldKind kind, const CString& name, const CString& label = CString());
     FormField* FindField(const CString& name);
@@ -73,7 +86,8 @@ public:
     virtual bool SaveFile(HWND owner, const CString& title, const CString& filter, const CString& defaultExtension, CString& path) = 0;
     // folder holds the initial folder and gets the answer.
     virtual bool ChooseFolder(HWND owner, const CString& title, CString& folder) = 0;
-    // The index of the button that closed the form; -1 for Cancel (closed without one).
+    // The index of the button that closed the form; -1 for Cancel (closed without one). Buttons
+    // that stay open never close it.
     virtual int RunForm(HWND owner, DialogForm& form) = 0;
     // Open until the form is destroyed.
     virtual std::unique_ptr<IProgressForm> OpenProgress(HWND owner, const CString& title, const CString& text) = 0;

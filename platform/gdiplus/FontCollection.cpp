@@ -19,6 +19,8 @@ constexpr Alias kAliases[] = {
     {u"Arial", "Liberation Sans"},
     {u"Courier New", "Liberation Mono"},
     {u"Times New Roman", "Liberation Serif"},
+    // The dialogs' headings: a sans face of Tahoma's widths, not whatever fontconfig defaults to.
+    {u"Tahoma", "Liberation Sans"},
 };
 
 }  // namespace

@@ -93,6 +93,45 @@ TEST_F(HeadlessDialogServiceTest, AFormRunsItsModelAfterEveryChangeAndAButtonItD
     EXPECT_EQ(dialogs.RunForm(nullptr, form), 1);
 }
 
+// A form that stays open through some of its buttons: the steps leave entries and press those
+// buttons, whose models may ask other dialogs and show the result without closing the form.
+TEST_F(HeadlessDialogServiceTest, StayOpenButtonsAndLeftEntriesRunTheirModelsAndNeverCloseTheForm) {
+    DialogForm form;
+    form.Add(FormFieldKind::TextEntry, "folder").text = "/out/";
+    form.Add(FormFieldKind::TextEntry, "id").text = "AAAA";
+    form.Add(FormFieldKind::CheckBox, "page2").visible = false;
+    form.buttons = {{"Browse", true, true}, {"New ID", false, true}, {"OK"}};
+    std::vector<CString> log;
+    form.left = [&](DialogForm& f, int field) {
+        log.push_back("left " + f.fields[size_t(field)].name);
+        CString& text = f.fields[size_t(field)].text;
+        if (text.Right(1) == "/") text = text.Left(text.GetLength() - 1);
+    };
+    form.pressed = [&](DialogForm& f, int button) {
+        log.push_back("pressed " + f.buttons[size_t(button)].name);
+        CString folder = f.fields[0].text;
+        if (GetDialogService().ChooseFolder(nullptr, "Folder", folder)) f.fields[0].text = folder;
+        f.buttons[1].enabled = true;
+    };
+    form.model = [&](DialogForm& f, int field) { log.push_back("changed " + f.fields[size_t(field)].name); };
+
+    service.ScriptFolder("/chosen");
+    service.ScriptForm({FormChange::Press("New ID"), FormChange::Leave("folder"), {"page2", "", true}, FormChange::Press("Browse"),
+                        FormChange::Press("New ID"), {"id", "BBBB"}, FormChange::Leave("id")},
+                       "OK");
+    EXPECT_EQ(dialogs.RunForm(nullptr, form), 2);
+    EXPECT_EQ(log, (std::vector<CString>{"left folder", "pressed Browse", "pressed New ID", "changed id", "left id"}))
+        << "a disabled button and a hidden field take nothing";
+    EXPECT_EQ(form.fields[0].text, "/chosen");
+    EXPECT_FALSE(form.fields[2].checked);
+
+    service.ScriptForm({}, "Browse");
+    EXPECT_EQ(dialogs.RunForm(nullptr, form), -1) << "a button that stays open cannot end the form";
+    form.buttons[2].visible = false;
+    service.ScriptForm({}, "OK");
+    EXPECT_EQ(dialogs.RunForm(nullptr, form), -1) << "nor can a hidden one";
+}
+
 TEST_F(HeadlessDialogServiceTest, AProgressFormRecordsWhatItShowsUntilItIsDestroyed) {
     service.ScriptProgressCancel();
     {

@@ -110,6 +110,38 @@ TEST_F(X11Dialogs, AFormRefusesAButtonItsModelDisabledAndTakesItOnceEnabled) {
     EXPECT_GE(modelRuns, 3);
 }
 
+TEST_F(X11Dialogs, AButtonThatStaysOpenShowsWhatItsModelSetAndLeavingAnEntryRunsItsLeftModel) {
+    DialogForm form;
+    form.title = "Export";
+    form.Add(FormFieldKind::TextEntry, "folder", "Folder");
+    form.Add(FormFieldKind::TextEntry, "id", "ID").text = "AAAA";
+    form.Add(FormFieldKind::TextEntry, "more", "More").visible = false;
+    form.buttons = {FormButton{"OK"}, FormButton{"New ID", true, true}};
+    std::vector<int> left;
+    form.left = [&](DialogForm& f, int field) {
+        left.push_back(field);
+        CString& text = f.fields[size_t(field)].text;
+        if (text.Right(1) == "/") text = text.Left(text.GetLength() - 1);
+    };
+    form.pressed = [&](DialogForm& f, int) {
+        f.fields[1].text = "BBBB";
+        f.fields[2].visible = true;
+    };
+    // X sends keys to the entry under the pointer: the pointer leaves the dialog after its click.
+    OnOpen([](DrawnDialog& dialog) {
+        const RECT newId = dialog.GetButtonScreenRect(1);
+        return std::vector<std::string>{"key", "--delay", "30", "a", "slash", "b", "slash", "Tab", "mousemove", Centre(newId, true),
+                                        Centre(newId, false), "click", "1", "mousemove", "0", "0", "key", "--delay", "30",
+                                        "shift+Tab", "shift+Tab", "z", "Return"};
+    });
+    EXPECT_EQ(service.RunForm(nullptr, form), 0);
+    EXPECT_EQ(form.fields[0].text, "a/b") << "its left model ran when Tab took the focus away";
+    EXPECT_EQ(form.fields[1].text, "BBBB") << "the entry showed what the pressed model set";
+    EXPECT_EQ(form.fields[2].text, "z") << "the field it showed took the focus and a key";
+    ASSERT_GE(left.size(), 2u);
+    EXPECT_EQ(left[0], 0);
+}
+
 TEST_F(X11Dialogs, PromptAndColourTakeTypedValues) {
     Keys({"ctrl+a", "t", "w", "o", "Return"});
     CString text = "one";

@@ -47,7 +47,8 @@ TEST(GdiplusText, FontFamily_WindowsNamesResolveToInstalledFonts) {
         const char* installed;
     };
     for (Case k : {Case{u"Arial", "Liberation Sans"}, Case{u"Courier New", "Liberation Mono"},
-                   Case{u"Times New Roman", "Liberation Serif"}, Case{u"Segoe UI", "DejaVu Sans"},
+                   Case{u"Times New Roman", "Liberation Serif"}, Case{u"Tahoma", "Liberation Sans"},
+                   Case{u"Segoe UI", "DejaVu Sans"},
                    Case{u"DejaVu Sans", "DejaVu Sans"}}) {
         FontFamily family(k.name);
         EXPECT_TRUE(family.IsAvailable());
