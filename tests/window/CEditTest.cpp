@@ -26,11 +26,13 @@ constexpr DWORD kPassword = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ES_PASSWORD
 // The parent of the controls: records the EN_CHANGE notifications it is sent.
 class ParentWindow : public CWnd {
 public:
+    // The EN_CHANGE notifications; the focus notifications apart.
     std::vector<WPARAM> commands;
+    std::vector<WPARAM> focusLost;
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM) override {
-        commands.push_back(wParam);
+        (HIWORD(wParam) == EN_KILLFOCUS ? focusLost : commands).push_back(wParam);
         return TRUE;
     }
 };
@@ -205,6 +207,17 @@ TEST_F(CEditTest, ChangesReachTheParentUnlessTheControlTakesThem) {
     TypeText("abc");
     EXPECT_EQ(own.changes, 3);
     EXPECT_TRUE(parent.commands.empty());
+}
+
+TEST_F(CEditTest, LosingTheFocusTellsTheParentOnce) {
+    CEdit first, second;
+    Open(first, kSingleLine);
+    EXPECT_TRUE(parent.focusLost.empty());
+    ASSERT_TRUE(second.Create(kSingleLine, RECT{10, 40, 210, 64}, &parent, 8));
+    second.SetFocus();
+    PumpPendingMessages();
+    EXPECT_EQ(parent.focusLost, (std::vector<WPARAM>{MAKEWPARAM(7, EN_KILLFOCUS)}));
+    EXPECT_TRUE(parent.commands.empty()) << "no change";
 }
 
 TEST_F(CEditTest, TheClipboardCutsCopiesAndPastesAndPastedTextIsCleanedUp) {
