@@ -1,10 +1,12 @@
 #include "catalogue/FamilyClassTables.h"
 #include "components/io/devices/CInstComPortString.h"
+#include "components/io/devices/CInstDMX.h"
 #include "components/io/devices/CInstEmacsys.h"
 #include "components/io/devices/CInstEmacsysGSM.h"
 #include "components/io/devices/CInstHID.h"
 #include "components/io/devices/CInstIOComponentTickerBase.h"
 #include "components/io/devices/CInstRacing.h"
+#include "core/DriverDllMask.h"
 #include "core/MakeComponent.h"
 
 namespace {
@@ -20,6 +22,7 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstEmacsysGSM", &MakeComponent<CInstEmacsysGSM>, 21974, 29592},
     {"CInstRacing", &MakeComponent<CInstRacing>, 25972, 29593},
     {"CInstComPortString", &MakeComponent<CInstComPortString>, 20961, 29620},
+    {"CInstDMX", &MakeComponent<CInstDMX>, 21318, 29640, kDriverDllFtd2xx},
 };
 
 }  // namespace
