@@ -98,6 +98,11 @@ int CHidDevice::GetCycleCount() const {
     return m_cycleCount;
 }
 
+int CHidDevice::GetReportCount() const {
+    const std::lock_guard lock(m_cycleLock);
+    return m_reportCount;
+}
+
 void CHidDevice::QueueCommand(const std::string& text) {
     const std::lock_guard lock(m_queueLock);
     m_commandQueue.push_back(text);
@@ -191,4 +196,6 @@ void CHidDevice::ReadReport(std::stop_token& token) {
         m_lastReport = std::move(text);
     }
     m_awaitingReply = false;
+    const std::lock_guard lock(m_cycleLock);
+    m_reportCount = static_cast<int>(static_cast<unsigned>(m_reportCount) + 1u);
 }

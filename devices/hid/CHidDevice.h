@@ -52,6 +52,11 @@ public:
 
     std::string GetLastReport() const;
     int GetCycleCount() const;
+    // The input reports read so far (a pass whose read timed out counts as a cycle, not a report).
+    int GetReportCount() const;
+    // Treats the device as failed: the owner's next CloseIfFailed closes it (a device that went
+    // silent while its reads still succeed in timing out).
+    void MarkLost() { m_readFailed = true; }
     void QueueCommand(const std::string& text);
     // Removes every queued command that contains the text.
     void RemoveQueuedCommands(const std::string& text);
@@ -88,6 +93,7 @@ private:
     mutable std::mutex m_queueLock;
     mutable std::mutex m_cycleLock;
     int m_cycleCount = 0;
+    int m_reportCount = 0;
     std::deque<std::string> m_commandQueue;
     std::string m_lastReport;
 };

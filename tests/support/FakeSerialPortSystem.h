@@ -83,9 +83,15 @@ public:
         std::lock_guard lock(m_mutex);
         return m_listCount;
     }
+    // Opens asked for, failed ones included.
+    int OpenAttempts() {
+        std::lock_guard lock(m_mutex);
+        return m_openAttempts;
+    }
 
     std::unique_ptr<ISerialPort> Open(std::int32_t number) override {
         std::unique_lock lock(m_mutex);
+        ++m_openAttempts;
         m_openWaiting = true;
         m_changed.notify_all();
         m_changed.wait(lock, [this] { return !m_holdOpens; });
@@ -154,6 +160,7 @@ private:
     bool m_openSucceeds = true;
     bool m_configureSucceeds = true;
     int m_listCount = 0;
+    int m_openAttempts = 0;
     std::vector<std::int32_t> m_numbers;
     std::vector<std::shared_ptr<PortRecord>> m_ports;
 };

@@ -4,6 +4,7 @@
 #include <stop_token>
 #include <utility>
 
+#include "components/io/devices/CInstBrixel.h"
 #include "components/values/HexText.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
@@ -366,7 +367,10 @@ void CInstComPortString::OnStaleConnect(const CString& text) {
 
 void CInstComPortString::OnReceived(const CString& text) {
     m_received = text;
-    Fire(kReceivedOut);
+    if (m_board)
+        m_board->ReceiveSerial(text);
+    else
+        Fire(kReceivedOut);
     if (!m_logging) return;
     const int length = text.GetLength();
     if (m_hex)
@@ -398,11 +402,15 @@ void CInstComPortString::HandleSyncEvent(SyncEvent* event) {
     }
 }
 
+void CInstComPortString::ReadLogging() {
+    CConnectorIn* logging = InputAt(kLoggingIn);
+    m_logging = logging && logging->R2L_GetBoolean(NextTriggerId());
+}
+
 void CInstComPortString::OnLoaded() {
     CInstComPortBase::OnLoaded();
     const TriggerId id = NextTriggerId();
-    CConnectorIn* logging = InputAt(kLoggingIn);
-    m_logging = logging && logging->R2L_GetBoolean(id);
+    ReadLogging();
     m_log.Empty();
     Fire(kLogOut);
     CConnectorIn* hex = InputAt(kHexIn);

@@ -19,6 +19,8 @@
 #include "devices/serial/ISerialPort.h"
 
 
+class CInstBrixel;
+
 class CInstComPortString : public CInstComPortBase {
 public:
     static constexpr std::int16_t kTypeId = 586;
@@ -56,6 +58,10 @@ public:
     void SetDefaultBaudRate(std::int32_t rate) { m_defaultBaudRate = rate; }
     void SetHex(bool hex) { m_hex = hex; }
     void SetNoTrailingZero(bool noZero) { m_noTrailingZero = noZero; }
+    // Received messages go to the board instead of output 1.
+    void SetBoard(CInstBrixel* board) { m_board = board; }
+    // Logging from input 11.
+    void ReadLogging();
 
     void OnLoaded() override;
     void Stop() override;
@@ -109,6 +115,7 @@ private:
     static constexpr std::int32_t kNoTerminator = INT32_MIN;
     std::atomic<std::int32_t> m_terminator{kNoTerminator};
     std::int32_t m_defaultBaudRate = 9600;
+    CInstBrixel* m_board = nullptr;
 
     CString m_received;
     CString m_log;

@@ -53,6 +53,11 @@ public:
 
 protected:
     CHidDevice& Device() { return m_device; }
+    const std::vector<CString>& ProductNames() const { return m_productNames; }
+    const std::vector<CString>& Manufacturers() const { return m_manufacturers; }
+    // Output 0's state; a transport of the subclass's own sets it (the caller fires output 0).
+    bool IsConnected() const { return m_connected; }
+    void SetConnected(bool connected) { m_connected = connected; }
 
 private:
     void Fire(WORD output, TriggerId id);

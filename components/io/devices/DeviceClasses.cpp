@@ -1,4 +1,5 @@
 #include "catalogue/FamilyClassTables.h"
+#include "components/io/devices/CInstBrixel.h"
 #include "components/io/devices/CInstComPortString.h"
 #include "components/io/devices/CInstDMX.h"
 #include "components/io/devices/CInstEmacsys.h"
@@ -23,6 +24,7 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstRacing", &MakeComponent<CInstRacing>, 25972, 29593},
     {"CInstComPortString", &MakeComponent<CInstComPortString>, 20961, 29620},
     {"CInstDMX", &MakeComponent<CInstDMX>, 21318, 29640, kDriverDllFtd2xx},
+    {"CInstBrixel", &MakeComponent<CInstBrixel>, 21999, 29621},
 };
 
 }  // namespace
