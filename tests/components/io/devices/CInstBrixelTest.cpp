@@ -251,7 +251,9 @@ TEST_F(BoardComponent, ClawMessagesCarryTheDataLengthOfTheirType) {
         std::snprintf(head, sizeof head, "234303%02X", type == 16 ? 0x7F : type);
         // A B message behind the claw's shows the parse went on at the right place.
         Parse((head + data + "23420" + std::to_string(type % 2 ? 1 : 2)).c_str());
-        if (length > 0) EXPECT_EQ(std::string(Board().GetClawData(3).View()), data) << type;
+        if (length > 0) {
+            EXPECT_EQ(std::string(Board().GetClawData(3).View()), data) << type;
+        }
         EXPECT_EQ(Board().R2L_GetBoolean(0, kBBit0Out), type % 2 == 1) << type;
     }
 }
