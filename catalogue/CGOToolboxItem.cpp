@@ -7,6 +7,7 @@
 #include "catalogue/IToolboxModuleEntry.h"
 #include "catalogue/SymbolTable.h"
 #include "core/CInst.h"
+#include "core/CPreferences.h"
 #include "core/CRenderQualityScope.h"
 #include "core/RubyEditCleanup.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -58,6 +59,12 @@ CPrimitiveSymbol* CGOToolboxItem::GetPrototypeSymbol() const {
     // The prototype holds its symbol read-only; tags are replaced in the table's own symbol.
     if (!m_prototype || !m_prototype->GetSymbol()) return nullptr;
     return GetSymbol(m_prototype->GetSymbol()->m_typeId);
+}
+
+void CGOToolboxItem::ReplaceModuleEntry(std::unique_ptr<IToolboxModuleEntry> entry) {
+    if (!m_entry || !entry) return;
+    m_entry = std::move(entry);
+    m_imageSize = Gdiplus::SizeF(-999, -999);
 }
 
 // --- Derived states
@@ -129,6 +136,8 @@ bool CGOToolboxItem::IsExperimental() const {
     const PrimitiveSymbolData* symbol = m_prototype ? m_prototype->GetSymbol() : nullptr;
     return symbol && (symbol->m_flags & Experimental);
 }
+
+bool CGOToolboxItem::IsShownInToolbox() const { return GetPreferences().m_showExperimentalComponents || !IsExperimental(); }
 
 bool CGOToolboxItem::IsSystemModule() const { return m_entry && m_entry->IsSystemModule(); }
 

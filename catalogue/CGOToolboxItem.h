@@ -58,6 +58,8 @@ public:
     bool HasTag(const CString& tag) const;
     bool HasFrontPanel() const;
     bool IsExperimental() const;
+    // Experimental types only while "Show Experimental Components" is on; modules always.
+    bool IsShownInToolbox() const;
     bool IsSystemModule() const;
     // Asks a module entry to remake its thumbnail for the picture's size; nothing for a primitive.
     void UpdateThumbnail();
@@ -69,9 +71,12 @@ public:
     void SetMatchScore(int score) { m_matchScore = score; }
 
     IToolboxModuleEntry* GetModuleEntry() const { return m_entry.get(); }
+    // A module item's file read again: the new entry, its picture size asked afresh.
+    void ReplaceModuleEntry(std::unique_ptr<IToolboxModuleEntry> entry);
     CInst* GetPrototype() const { return m_prototype.get(); }
     CGOToolboxItemImage& GetImage() { return m_image; }
     CGOToolboxItemFavoriteBtn& GetFavoriteButton() { return m_favorite; }
+    const CGOToolboxItemFavoriteBtn& GetFavoriteButton() const { return m_favorite; }
     CGOToolboxItemTags& GetTagsPart() { return m_tags; }
     CGOToolboxItemLabel& GetLabel() { return m_label; }
     CGOToolboxItemShortcut& GetShortcut() { return m_shortcut; }

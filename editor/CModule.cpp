@@ -44,9 +44,10 @@ constexpr int kTagListAfterVersion = 129;
 // Connector types above this one moved down by one in the renumbering.
 constexpr ConnectorTypeId kLastUnshiftedType = 5;
 
+// Caseless, as the file drop tells module files.
 bool IsRmoFile(const CString& path) {
     CString stem = path;
-    return SplitOffExtension(stem) == ".rmo";
+    return SplitOffExtension(stem).CompareNoCase(".rmo") == 0;
 }
 
 void SkipBytes(CArchive& ar, ULONGLONG count) {

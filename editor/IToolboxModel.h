@@ -10,13 +10,13 @@
 
 class CGOToolboxItem;
 class CInst;
-class ISchematicWindow;
+class CSchematicWnd;
 
 class IToolboxModel {
 public:
     virtual ~IToolboxModel() = default;
     // Null detaches it.
-    virtual void SetSchematicWindow(ISchematicWindow* window) = 0;
+    virtual void SetSchematicWindow(CSchematicWnd* window) = 0;
     // Whether the toolbox's window lies under the pointer (screen coordinates).
     virtual bool IsPointerOverToolbox(POINT screenPoint) const { (void)screenPoint; return false; }
     // "Add to Toolbox": the modules join the toolbox's own list.

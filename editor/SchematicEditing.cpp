@@ -296,7 +296,7 @@ bool SchematicEditingModel::RestoreComponents(RemovedComponents& removed) {
 
 // --- Placing from the toolbox
 
-int SchematicEditingModel::GetPlacementRule(std::int16_t typeId) const {
+int SchematicEditingModel::CanInsertTypeHere(std::int16_t typeId) const {
     if (!m_synth) return 0;
     CInstCustom* shown = GetShownModule();
     const bool inModule = shown && shown != m_engine->GetRootModule();
@@ -335,10 +335,10 @@ int SchematicEditingModel::GetPlacementRule(std::int16_t typeId) const {
 }
 
 int SchematicEditingModel::GetPlacementRuleForItem(const CGOToolboxItem* item) const {
-    return item ? GetPlacementRule(static_cast<std::int16_t>(item->GetTypeId())) : 0;
+    return item ? CanInsertTypeHere(static_cast<std::int16_t>(item->GetTypeId())) : 0;
 }
 
-bool SchematicEditingModel::CanPlace(std::int16_t typeId) const { return GetPlacementRule(typeId) != 0; }
+bool SchematicEditingModel::CanPlace(std::int16_t typeId) const { return CanInsertTypeHere(typeId) != 0; }
 
 namespace {
 

@@ -105,7 +105,7 @@ public:
     InstHandle AddModuleFromToolbox(Gdiplus::PointF point, IToolboxModuleEntry* entry, CInstCustom* module);
     InstHandle AddToolboxItem(Gdiplus::PointF point, const CGOToolboxItem* item, CInstCustom* module);
     // -1 no restriction, 1 allowed, 0 refused; 0 without an engine.
-    int GetPlacementRule(std::int16_t typeId) const;
+    int CanInsertTypeHere(std::int16_t typeId) const;
     int GetPlacementRuleForItem(const CGOToolboxItem* item) const;
     bool CanPlace(std::int16_t typeId) const;
     // Where the embedding editor frame puts the next inserted component (grid units).

@@ -289,10 +289,12 @@ TEST_F(CModuleFiles, RmoFilesHoldOnlyAVersionAndTheRecord) {
     ASSERT_NE(entry.GetModule(), nullptr);
     EXPECT_EQ(entry.GetModule()->GetContents().GetComponentCount(), 2);
     EXPECT_EQ(entry.GetConnectorTypes(), (std::vector<ConnectorTypeId>{2, 2}));
-    // The extension is compared exactly: ".RMO" is read as a module file and its bytes make no header.
-    CapturingMessageSink sink;
+    // The extension is told ignoring case, as the file drop tells it.
     CModule upper;
-    EXPECT_FALSE(upper.ReadFile(Write("plain.RMO", file.Get())));
+    ASSERT_TRUE(upper.ReadFile(Write("plain.RMO", file.Get())));
+    EXPECT_EQ(upper.GetModule()->GetContents().GetComponentCount(), 2);
+    CModule upperHeaderOnly;
+    EXPECT_FALSE(upperHeaderOnly.Load(Write("plain.Rmo", file.Get()), true, version));
 }
 
 TEST_F(CModuleFiles, BrokenFilesReadNothingAndSayWhy) {

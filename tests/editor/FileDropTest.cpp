@@ -73,7 +73,7 @@ public:
         entry = made.get();
         bitmapItem = std::make_unique<CGOToolboxItem>(nullptr, std::move(made));
     }
-    void SetSchematicWindow(ISchematicWindow*) override {}
+    void SetSchematicWindow(CSchematicWnd*) override {}
     void AddRecentPrimitive(std::int16_t typeId) override { recent.push_back(typeId); }
     const CGOToolboxItem* FindSystemModuleItem(const CString& caption) const override {
         return caption == "Bitmap" && hasBitmapModule ? bitmapItem.get() : nullptr;

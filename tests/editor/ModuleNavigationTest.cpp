@@ -32,7 +32,7 @@ constexpr int kF5 = 116;
 // A toolbox that keeps how often its lists were painted.
 class PaintedToolbox : public IToolboxModel {
 public:
-    void SetSchematicWindow(ISchematicWindow*) override {}
+    void SetSchematicWindow(CSchematicWnd*) override {}
     void RedrawNow() override { ++paints; }
     int paints = 0;
 };

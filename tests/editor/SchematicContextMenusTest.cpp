@@ -43,7 +43,7 @@ public:
 // A toolbox whose menu lists hold module entries named "<prefix><n>".
 class ListToolbox : public IToolboxModel {
 public:
-    void SetSchematicWindow(ISchematicWindow*) override {}
+    void SetSchematicWindow(CSchematicWnd*) override {}
     std::vector<const CGOToolboxItem*> GetMenuItems(int list) const override {
         std::vector<const CGOToolboxItem*> items;
         for (const auto& item : lists[list]) items.push_back(item.get());

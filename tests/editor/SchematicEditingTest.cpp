@@ -351,9 +351,9 @@ TEST(SchematicEditing, PlacementRulesFollowTheEngineAndTheShownModule) {
     CInstCustom* module = rig.AddModule(*root);
     const auto ruleAtRootAndInModule = [&](std::int16_t type) {
         rig.synth.SetCurrentModule(root);
-        const int atRoot = rig.View().GetPlacementRule(type);
+        const int atRoot = rig.View().CanInsertTypeHere(type);
         rig.synth.SetCurrentModule(module);
-        const int inModule = rig.View().GetPlacementRule(type);
+        const int inModule = rig.View().CanInsertTypeHere(type);
         rig.synth.SetCurrentModule(root);
         return std::pair<int, int>(atRoot, inModule);
     };
@@ -384,7 +384,7 @@ TEST(SchematicEditing, PlacementRulesFollowTheEngineAndTheShownModule) {
     EXPECT_TRUE(rig.View().CanPlace(kBodyType));
     EXPECT_FALSE(rig.View().CanPlace(138));
     CSchematicWnd detached;
-    EXPECT_EQ(detached.GetModifier().GetPlacementRule(kBodyType), 0) << "no engine";
+    EXPECT_EQ(detached.GetModifier().CanInsertTypeHere(kBodyType), 0) << "no engine";
 }
 
 // --- Toggles of the selected modules

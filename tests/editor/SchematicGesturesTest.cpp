@@ -41,7 +41,7 @@ public:
 // A toolbox that lies right of screen x 300 and keeps what it is given.
 class FakeToolbox : public IToolboxModel {
 public:
-    void SetSchematicWindow(ISchematicWindow*) override {}
+    void SetSchematicWindow(CSchematicWnd*) override {}
     bool IsPointerOverToolbox(POINT screen) const override { return screen.x >= 300; }
     void AddModules(const std::vector<CInst*>& modules) override { added.insert(added.end(), modules.begin(), modules.end()); }
     std::vector<CInst*> added;

@@ -43,7 +43,7 @@ constexpr LPARAM kRepeatBit = LPARAM(1) << 30;
 
 class FakeToolbox : public IToolboxModel {
 public:
-    void SetSchematicWindow(ISchematicWindow* window) override { attachedTo = window; }
+    void SetSchematicWindow(CSchematicWnd* window) override { attachedTo = window; }
     void ShowSelectionItems(const std::vector<InstHandle>& components) override {
         shown = components;
         showing = !components.empty();
@@ -53,7 +53,7 @@ public:
         showing = false;
     }
     bool IsShowingSelectionItems() const override { return showing; }
-    ISchematicWindow* attachedTo = nullptr;
+    CSchematicWnd* attachedTo = nullptr;
     std::vector<InstHandle> shown;
     bool showing = false;
 };

@@ -1,0 +1,119 @@
+#pragma once
+// The toolbox pane of the editing environment: the catalogue of what can be placed (one item per
+// component type the toolbox may create and one per module file of the module libraries), the
+// filter the pane's controls set, the temporary items of the schematic's selection and the recent
+// list. It filters, scores and orders the items for its list window, adds modules of the schematic
+// to the "User" library ("Add to Toolbox") and answers the schematic window it is attached to.
+//
+// The folder watchers (not owned, may be null) are stopped while the toolbox writes into the
+// folders they watch, so its own files are never reported back; a path they did report is read
+// again at the next filtering. GUI thread only.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "catalogue/IToolboxItemHost.h"
+#include "editor/IToolboxModel.h"
+#include "editor/toolbox/ToolboxFilter.h"
+#include "editor/toolbox/ToolboxWnd.h"
+#include "window/CWnd.h"
+
+class CGOToolboxItem;
+class CModule;
+class CSchematicWnd;
+class DirectoryWatcherSet;
+
+class ToolboxModel : public CWnd, public IToolboxModel, public IToolboxItemHost {
+public:
+    using PauseFunction = void (*)(DWORD ms);
+
+    explicit ToolboxModel(DirectoryWatcherSet* watchers = nullptr);
+    // Detaches from the schematic window first.
+    ~ToolboxModel() override;
+
+    // --- The catalogue
+    // The application's and the user's module folders.
+    static std::vector<CString> DefaultModuleFolders();
+    // Replaces the catalogue: a prototype item per type the toolbox may create, then an item per
+    // module file (".hom", any case) found below the folders, read header-only. A file that cannot
+    // be read is left out with one line on the debug output. The list window's progress runs to 1.
+    void LoadCatalogue(const std::vector<CString>& moduleFolders);
+    const std::vector<std::unique_ptr<CGOToolboxItem>>& GetItems() const { return m_items; }
+    const std::vector<std::unique_ptr<CGOToolboxItem>>& GetSelectionItems() const { return m_selectionItems; }
+    // Most recent first; they point into the catalogue (or the selection items).
+    const std::vector<CGOToolboxItem*>& GetRecentItems() const { return m_recentItems; }
+
+    // --- Filtering
+    ToolboxFilter& GetFilter() { return m_filter; }
+    // Filters, scores and sorts the source (the recent items in the recent view, else the
+    // selection items while there are any, else the catalogue) and hands it to the list window.
+    // scrollToTop makes the first item current; otherwise the scroll offset is kept.
+    void ApplyFilter(bool scrollToTop);
+    // Empties text, tags and connector types and clears the kind mask (the view stays), then
+    // filters from the top.
+    void ClearFilter();
+    void ResetFilter() override;
+    void SetTagBarShown(bool shown);
+
+    // --- Selection items
+    void ShowSelectionItems(const std::vector<InstHandle>& components) override;
+    void ClearSelectionItems() override;
+    bool IsShowingSelectionItems() const override { return !m_selectionItems.empty(); }
+
+    // --- Adding modules
+    // "Add to Toolbox": every enterable module among them becomes an item of the "User" library
+    // (unlabelled ones "New Module"), with a pause of 250 ms after every component.
+    void AddModules(const std::vector<CInst*>& components) override;
+    // Takes a module item into the catalogue (other items are dropped), with the chosen tags,
+    // shows it and saves it into "User".
+    void AddItem(std::unique_ptr<CGOToolboxItem> item);
+    // Writes the item's module to a new file of the library; a failure is shown.
+    bool SaveModuleItem(CGOToolboxItem& item, const CString& library);
+    // How the pauses of AddModules wait (tests count them); ::Sleep by default.
+    void SetPause(PauseFunction pause) { m_pause = pause; }
+
+    // --- Look-ups
+    const CGOToolboxItem* FindSystemModuleItem(const CString& caption) const override;
+    // Catalogue positions; -1 when none.
+    int FindItemByTypeId(std::int16_t typeId) const;
+    // Paths compared ignoring case, either separator.
+    int FindItemByModulePath(const CString& path) const;
+    void CollectFavourites(std::vector<CGOToolboxItem*>& out) const;
+    // List 0: the recent items; list 1: the favourites that may go into the shown module.
+    std::vector<const CGOToolboxItem*> GetMenuItems(int list) const override;
+
+    // --- The schematic window
+    void SetSchematicWindow(CSchematicWnd* window) override;
+    CSchematicWnd* GetSchematicWindow() const { return m_window; }
+    bool CanInsertItem(const CGOToolboxItem& item) const;
+    bool IsPointerOverToolbox(POINT screenPoint) const override;
+    void RedrawNow() override { m_list.RedrawNow(); }
+    void AddRecentPrimitive(std::int16_t typeId) override { (void)typeId; }
+
+    // --- IToolboxItemHost
+    const CGOToolboxItem* GetSelectedItem() const override { return m_list.GetCurrentItem(); }
+    int GetSelectionCount() const override { return m_list.GetCurrentItem() ? m_list.GetInsertCounter() : 0; }
+    bool CanInsert(const CGOToolboxItem& item) const override { return CanInsertItem(item); }
+
+    ToolboxWnd& GetList() { return m_list; }
+
+private:
+    // Stops the watchers for its life and restarts those that ran.
+    class WatchersPaused;
+
+    std::unique_ptr<CGOToolboxItem> MakeModuleItem(std::unique_ptr<CModule> module);
+    // Reads again what the watchers reported: changed entries, new files, removed files.
+    void TakeChangedModuleFiles();
+    bool IsInModuleFolders(const CString& path) const;
+    void RemoveItem(std::size_t position);
+
+    ToolboxWnd m_list;
+    CSchematicWnd* m_window = nullptr;
+    DirectoryWatcherSet* m_watchers;
+    ToolboxFilter m_filter;
+    std::vector<std::unique_ptr<CGOToolboxItem>> m_items;
+    std::vector<std::unique_ptr<CGOToolboxItem>> m_selectionItems;
+    std::vector<CGOToolboxItem*> m_recentItems;
+    std::vector<CString> m_moduleFolders;
+    PauseFunction m_pause;
+};
