@@ -3,7 +3,7 @@
 // was picked, and whether an item may go into the module the schematic window shows.
 class CGOToolboxItem;
 
-// PENDING(editor tools): the toolbox window and its model implement this.
+// Implemented by the toolbox (editor/toolbox/ToolboxModel.h).
 class IToolboxItemHost {
 public:
     virtual ~IToolboxItemHost() = default;

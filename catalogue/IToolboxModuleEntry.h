@@ -12,8 +12,7 @@ class Graphics;
 class CInst;
 class CInstCustom;
 
-// Implemented by editor/CModule.
-// PENDING(editor tools): the toolbox list that makes and keeps the entries.
+// Implemented by editor/CModule; the toolbox (editor/toolbox/ToolboxModel.h) makes and keeps them.
 class IToolboxModuleEntry {
 public:
     virtual ~IToolboxModuleEntry() = default;

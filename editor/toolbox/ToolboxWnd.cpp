@@ -1,6 +1,7 @@
 #include "editor/toolbox/ToolboxWnd.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "catalogue/CGOToolboxItem.h"
 #include "editor/CModule.h"
@@ -8,10 +9,14 @@
 
 void ToolboxWnd::SetItems(std::vector<CGOToolboxItem*> items) {
     std::vector<CGOToolboxItem*> previous = std::exchange(m_items, std::move(items));
-    if (m_currentItem && std::find(m_items.begin(), m_items.end(), m_currentItem) == m_items.end()) SetCurrentItem(nullptr);
+    // Looked up in address order, so a long list is not searched once per item.
+    std::vector<CGOToolboxItem*> listed = m_items;
+    std::sort(listed.begin(), listed.end());
+    const auto isListed = [&](CGOToolboxItem* item) { return std::binary_search(listed.begin(), listed.end(), item); };
+    if (m_currentItem && !isListed(m_currentItem)) SetCurrentItem(nullptr);
     for (CGOToolboxItem* item : previous)
         if (CModule* module = GetToolboxModule(*item))
-            if (std::find(m_items.begin(), m_items.end(), item) == m_items.end()) module->Unload();
+            if (!isListed(item)) module->Unload();
 }
 
 float ToolboxWnd::GetOverflow() const {

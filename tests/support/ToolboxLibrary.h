@@ -30,17 +30,22 @@ struct ModuleFileFields {
     std::vector<std::string> tags;
 };
 
-inline std::vector<std::uint8_t> ModuleFileBytes(const ModuleFileFields& fields) {
+// The record of an empty module.
+inline std::vector<std::uint8_t> EmptyModuleRecord() {
+    CSynth synth;
+    CInstCustom module(1, &synth, synth.GetRootModule(), 0, 0);
+    const BitmapPoolIndexOffScope ownBitmaps;
+    return StoreToBytes([&](CArchive& ar) { module.Save(ar); });
+}
+
+inline std::vector<std::uint8_t> ModuleFileBytes(const ModuleFileFields& fields,
+                                                 const std::vector<std::uint8_t>& record = EmptyModuleRecord()) {
     ArchiveBytes b;
     b.U16(std::uint16_t(SchematicFormatVersion())).ShortString(fields.name).U32(0).I32(std::int32_t(fields.types.size()));
     for (std::int32_t type : fields.types) b.I32(type);
     b.U8(1).ShortString(fields.help).ShortString("").U16(0).U8(fields.frontPanel ? 1 : 0).F32(6).F32(3);
     b.I32(std::int32_t(fields.tags.size()));
     for (const std::string& tag : fields.tags) b.ShortString(tag);
-    CSynth synth;
-    CInstCustom module(1, &synth, synth.GetRootModule(), 0, 0);
-    const BitmapPoolIndexOffScope ownBitmaps;
-    const std::vector<std::uint8_t> record = StoreToBytes([&](CArchive& ar) { module.Save(ar); });
     b.Raw(record.data(), record.size());
     return b.Get();
 }

@@ -21,6 +21,7 @@
 #include "support/ScopedPreference.h"
 #include "support/ScopedRunMode.h"
 #include "support/TempFolder.h"
+#include "support/ModulePorts.h"
 #include "support/ToolboxLibrary.h"
 
 namespace {
@@ -217,6 +218,88 @@ TEST(ToolboxLookups, FavouritesInCatalogueOrder) {
     EXPECT_TRUE(model.GetMenuItems(1).empty()) << "nothing can be inserted without a schematic window";
     EXPECT_FALSE(model.CanInsertItem(*favourites[0]));
     EXPECT_FALSE(model.IsPointerOverToolbox(POINT{0, 0})) << "no window";
+}
+
+// Waits (5 s at most) for the set to hold a path ending in suffix.
+bool WaitForChangedPath(DirectoryWatcherSet& watchers, const std::string& suffix) {
+    for (int i = 0; i < 1000; ++i) {
+        {
+            const auto lock = watchers.LockChangedPaths();
+            for (const CString& path : watchers.ChangedPaths()) {
+                const std::string text = path.GetString();
+                if (text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
+                    return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+class WatchedLibrary : public ModuleLibraryModel {
+protected:
+    void SetUp() override {
+        watchers.Folders().push_back(Sys(library.Path()));
+        watchers.RestartAll();
+        ASSERT_EQ(watchers.WatcherCount(), 1u);
+    }
+    DirectoryWatcherSet watchers;
+    ToolboxModel watchedModel{&watchers};
+};
+
+TEST_F(WatchedLibrary, FilesChangedFromOutsideAreReadAgainAtTheNextFiltering) {
+    WriteModuleFile(library.Path() + "/Keep.hom", {"Keep"});
+    WriteModuleFile(library.Path() + "/Change.hom", {"Before"});
+    WriteModuleFile(library.Path() + "/Gone.hom", {"Gone"});
+    watchedModel.LoadCatalogue({Sys(library.Path())});
+    watchedModel.GetFilter().kindMask = kToolboxModule;
+    ASSERT_TRUE(WaitForChangedPath(watchers, "Gone.hom"));
+    watchedModel.ApplyFilter(true);
+    const std::vector<std::string> first = Captions(watchedModel.GetList().GetItems());
+    EXPECT_EQ(first, (std::vector<std::string>{"Before", "Gone", "Keep"}));
+    const CGOToolboxItem* changed = watchedModel.GetList().GetItems()[0];
+
+    WriteModuleFile(library.Path() + "/Change.hom", {"After"});
+    std::filesystem::remove(library.Path() + "/Gone.hom");
+    WriteModuleFile(library.Path() + "/sub/New.hom", {"New"});
+    ASSERT_TRUE(WaitForChangedPath(watchers, "New.hom"));
+    ASSERT_TRUE(WaitForChangedPath(watchers, "Gone.hom"));
+    watchedModel.ApplyFilter(true);
+    EXPECT_EQ(Captions(watchedModel.GetList().GetItems()), (std::vector<std::string>{"After", "Keep", "New"}));
+    EXPECT_EQ(watchedModel.GetList().GetItems()[0], changed) << "the same item, its entry read again";
+}
+
+TEST_F(WatchedLibrary, TheToolboxsOwnSaveIsNotReported) {
+    watchers.StopAll();
+    watchers.Folders() = {GetUserModulesFolder()};
+    std::filesystem::create_directories(qm::ToNativePath(GetUserModulesFolder()));
+    watchers.RestartAll();
+    watchedModel.SetPause([](DWORD) {});
+    PortedModuleFixture module;
+    watchedModel.AddModules({module.module});
+    ASSERT_FALSE(GetToolboxModule(*watchedModel.GetItems().back())->GetPath().IsEmpty());
+    EXPECT_TRUE(watchers.IsActive());
+    EXPECT_EQ(watchers.WatcherCount(), 1u);
+    // A write from outside afterwards is reported, and it is the only report.
+    std::ofstream(qm::ToNativePath(GetUserModulesFolder() + "\\marker.txt")) << "x";
+    ASSERT_TRUE(WaitForChangedPath(watchers, "marker.txt"));
+    const std::vector<CString> reported = watchers.TakeChangedPaths();
+    EXPECT_EQ(reported.size(), 1u) << reported.front().GetString();
+    std::filesystem::remove_all(qm::ToNativePath(GetUserModulesFolder()));
+}
+
+TEST(ToolboxWatchers, StoppedWatchersAreNotStartedByTheToolbox) {
+    DirectoryWatcherSet watchers;
+    TempFolder library;
+    watchers.Folders().push_back(Sys(library.Path()));
+    ToolboxModel model(&watchers);
+    model.SetPause([](DWORD) {});
+    PortedModuleFixture module;
+    CapturingMessageSink sink;
+    model.AddModules({module.module});
+    EXPECT_FALSE(watchers.IsActive());
+    EXPECT_EQ(watchers.WatcherCount(), 0u);
+    std::filesystem::remove_all(qm::ToNativePath(GetUserModulesFolder()));
 }
 
 }  // namespace

@@ -1,0 +1,202 @@
+// The toolbox model attached to a schematic window: both sides' pointers, what may be inserted
+// where, the "System" modules the window places, the selection's kinds, the menus' lists and
+// "Add to Toolbox" into the user's library.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/CGOToolboxItem.h"
+#include "catalogue/ComponentCreation.h"
+#include "editor/CModule.h"
+#include "editor/toolbox/ToolboxModel.h"
+#include "modules/CInstCustom.h"
+#include "platform/FileUtils.h"
+#include "support/CapturingMessageSink.h"
+#include "support/EditingWindowRig.h"
+#include "support/TempFolder.h"
+#include "support/ToolboxLibrary.h"
+
+namespace {
+
+using qm::test::EditableComponent;
+using qm::test::EditingWindowRig;
+using qm::test::TempFolder;
+using qm::test::WriteModuleFile;
+
+CString Sys(const std::string& path) { return CString(path.c_str()); }
+
+DWORD PausedMs = 0;
+void CountPause(DWORD ms) { PausedMs += ms; }
+
+// Types refused in the top module.
+constexpr std::int16_t kRefusedAtRoot[] = {2, 3, 4, 5, 23, 24, 60, 61, 73, 74, 75, 76, 80, 81, 82, 83, 91, 92, 112,
+                                          113, 114, 115, 122, 123, 135, 136, 138, 139, 419};
+
+class ToolboxWindowTest : public EditingWindowRig {
+protected:
+    void SetUp() override {
+        EditingWindowRig::SetUp();
+        PausedMs = 0;
+        model.SetPause(&CountPause);
+    }
+    CInstCustom* AddModule(int x, int y, const char* label) {
+        auto* module = static_cast<CInstCustom*>(
+            Root().GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, &Root(), x, y)));
+        module->SetLabel(label);
+        return module;
+    }
+    CGOToolboxItem* CatalogueItem(int position) { return model.GetItems()[std::size_t(position)].get(); }
+
+    ToolboxModel model;
+};
+
+TEST_F(ToolboxWindowTest, AttachingReachesBothSidesAndWhicheverGoesFirstLeavesNoPointer) {
+    window.SetToolboxModel(&model);
+    EXPECT_EQ(model.GetSchematicWindow(), &window);
+    EXPECT_EQ(window.GetToolboxModel(), &model);
+
+    {
+        CSchematicWnd other;
+        model.SetSchematicWindow(&other);
+        EXPECT_EQ(other.GetToolboxModel(), &model);
+        EXPECT_EQ(window.GetToolboxModel(), nullptr) << "the window left is told";
+    }
+    EXPECT_EQ(model.GetSchematicWindow(), nullptr) << "the window went first";
+
+    {
+        ToolboxModel shortLived;
+        window.SetToolboxModel(&shortLived);
+        EXPECT_EQ(shortLived.GetSchematicWindow(), &window);
+    }
+    EXPECT_EQ(window.GetToolboxModel(), nullptr) << "the model went first";
+}
+
+TEST_F(ToolboxWindowTest, ItemsMayBeInsertedAsTheShownModuleAllows) {
+    model.LoadCatalogue({});
+    int refused = -1;
+    for (std::int16_t type : kRefusedAtRoot)
+        if ((refused = model.FindItemByTypeId(type)) >= 0) break;
+    ASSERT_GE(refused, 0);
+    const int plain = model.FindItemByTypeId(CatalogueItem(0)->GetTypeId());
+    ASSERT_NE(plain, refused);
+
+    EXPECT_FALSE(model.CanInsertItem(*CatalogueItem(plain))) << "no window";
+    EXPECT_TRUE(CatalogueItem(plain)->IsDisabled());
+    window.SetToolboxModel(&model);
+    EXPECT_TRUE(model.CanInsertItem(*CatalogueItem(plain)));
+    EXPECT_FALSE(CatalogueItem(plain)->IsDisabled());
+    EXPECT_FALSE(model.CanInsertItem(*CatalogueItem(refused)));
+    EXPECT_TRUE(CatalogueItem(refused)->IsDisabled()) << "drawn hatched";
+
+    // The schematic menu's second list: the favourites that may go here, in catalogue order.
+    CatalogueItem(refused)->GetFavoriteButton().SetPressed(true);
+    CatalogueItem(plain)->GetFavoriteButton().SetPressed(true);
+    EXPECT_EQ(model.GetMenuItems(1), std::vector<const CGOToolboxItem*>{CatalogueItem(plain)});
+    EXPECT_TRUE(model.GetMenuItems(0).empty()) << "nothing used yet";
+    EXPECT_TRUE(model.GetMenuItems(7).empty());
+}
+
+TEST_F(ToolboxWindowTest, TheWindowPlacesSystemModulesFoundByCaption) {
+    TempFolder app;
+    SetApplicationFolder(Sys(app.Path()));
+    WriteModuleFile(app.Path() + "/Modules/System/Readout.hom", {"Mono Readout"});
+    WriteModuleFile(app.Path() + "/Modules/Maths/Counter.hom", {"Trigger Counter"});
+    model.LoadCatalogue({GetAppModulesFolder()});
+    window.SetToolboxModel(&model);
+
+    const std::size_t before = Root().GetContents().GetComponentCount();
+    const InstHandle readout = window.GetInsertion().InsertComponentAt(Gdiplus::PointF(80, 80), -6);
+    EXPECT_TRUE(readout.IsEnterableModule());
+    EXPECT_EQ(Root().GetContents().GetComponentCount(), before + 1);
+    EXPECT_TRUE(window.GetInsertion().InsertComponentAt(Gdiplus::PointF(80, 80), -9).IsEmpty())
+        << "a \"Trigger Counter\" outside the System library is not one";
+    SetApplicationFolder(CString());
+}
+
+TEST_F(ToolboxWindowTest, TheSelectionsKindsStandInForTheCatalogueUntilCleared) {
+    model.LoadCatalogue({});
+    window.SetToolboxModel(&model);
+    model.ApplyFilter(true);
+    const std::size_t catalogueShown = model.GetList().GetItems().size();
+    ASSERT_GT(catalogueShown, 2u);
+
+    CInstCustom* module = AddModule(10, 10, "");
+    EditableComponent* pins = Add(40, 10);
+    Select({module, pins});
+    window.GetKeys().ToggleSelectionToolboxItems();
+    ASSERT_TRUE(model.IsShowingSelectionItems());
+    const std::size_t kinds = 1 + (CreateComponentForToolbox(kPinsType) ? 1 : 0);
+    ASSERT_EQ(model.GetSelectionItems().size(), kinds);
+    EXPECT_EQ(model.GetList().GetItems().size(), kinds) << "the window reset the filter";
+    const CGOToolboxItem& moduleItem = *model.GetSelectionItems()[0];
+    EXPECT_STREQ(moduleItem.GetCaption(), "") << "only Add to Toolbox names an unlabelled module";
+    EXPECT_TRUE(GetToolboxModule(moduleItem)->IsPinned());
+    EXPECT_NE(GetToolboxModule(moduleItem)->GetModule(), nullptr) << "a copy of the module";
+
+    window.GetKeys().ToggleSelectionToolboxItems();
+    EXPECT_FALSE(model.IsShowingSelectionItems());
+    EXPECT_EQ(model.GetList().GetItems().size(), catalogueShown);
+}
+
+TEST_F(ToolboxWindowTest, AddToToolboxMakesOneItemPerModuleAndSavesItIntoUser) {
+    model.LoadCatalogue({});
+    window.SetToolboxModel(&model);
+    const std::size_t before = model.GetItems().size();
+    EditableComponent* a = Add(10, 10);
+    CInstCustom* module = AddModule(30, 10, "");
+    EditableComponent* b = Add(60, 10);
+    ToolboxFilter& filter = model.GetFilter();
+    filter.text = "x";
+    filter.connectorTypes = {2};
+    filter.kindMask = kToolboxPanelModule;
+    filter.tags = {"Mine"};
+
+    CapturingMessageSink sink;
+    model.AddModules({a, module, b});
+    EXPECT_GE(PausedMs, 750u);
+    ASSERT_EQ(model.GetItems().size(), before + 1);
+    CGOToolboxItem& added = *model.GetItems().back();
+    EXPECT_STREQ(added.GetCaption(), "New Module");
+    EXPECT_EQ(added.GetTags(), std::vector<CString>{"Mine"});
+    EXPECT_TRUE(filter.text.IsEmpty());
+    EXPECT_TRUE(filter.connectorTypes.empty());
+    EXPECT_EQ(filter.kindMask, 0);
+    EXPECT_EQ(filter.tags, std::vector<CString>{"Mine"});
+    EXPECT_EQ(model.GetList().GetCurrentItem(), &added);
+    EXPECT_FALSE(GetToolboxModule(added)->IsPinned());
+
+    const CString path = GetToolboxModule(added)->GetPath();
+    EXPECT_EQ(path, GetUserModulesFolder() + "\\User\\New Module.hom");
+    EXPECT_TRUE(std::filesystem::is_regular_file(qm::ToNativePath(path)));
+    CModule reread;
+    std::int16_t version = 0;
+    ASSERT_TRUE(reread.Load(path, true, version));
+    EXPECT_STREQ(reread.GetName(), "New Module");
+    EXPECT_EQ(reread.GetTags(), std::vector<CString>{"Mine"});
+    EXPECT_EQ(model.FindSystemModuleItem("New Module"), nullptr);
+    EXPECT_TRUE(sink.MessageBoxes().empty());
+    std::filesystem::remove(qm::ToNativePath(path));
+}
+
+TEST_F(ToolboxWindowTest, AModuleThatCannotBeSavedIsReportedAndStaysListed) {
+    model.LoadCatalogue({});
+    const std::string user = qm::ToNativePath(GetUserModulesFolder() + "\\User");
+    std::filesystem::remove_all(user);
+    std::filesystem::create_directories(std::filesystem::path(user).parent_path());
+    std::ofstream(user) << "a file where the folder should be";
+
+    CapturingMessageSink sink;
+    model.AddModules({AddModule(10, 10, "Keep")});
+    std::filesystem::remove(user);
+
+    ASSERT_EQ(sink.MessageBoxes().size(), 1u);
+    EXPECT_GE(sink.MessageBoxes()[0].text.Find("\"Keep\""), 0) << sink.MessageBoxes()[0].text.GetString();
+    EXPECT_STREQ(model.GetItems().back()->GetCaption(), "Keep");
+    EXPECT_TRUE(GetToolboxModule(*model.GetItems().back())->GetPath().IsEmpty());
+}
+
+}  // namespace
