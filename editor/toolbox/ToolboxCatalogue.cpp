@@ -75,7 +75,8 @@ void ToolboxModel::LoadCatalogue(const std::vector<CString>& moduleFolders) {
     m_list.SetProgress(0);
 
     std::vector<CString> files;
-    for (const CString& folder : moduleFolders) CollectModuleFiles(folder, files);
+    for (const CString& folder : moduleFolders)
+        if (!folder.IsEmpty()) CollectModuleFiles(folder, files);
     std::sort(files.begin(), files.end(), [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
     files.erase(std::unique(files.begin(), files.end()), files.end());
 
