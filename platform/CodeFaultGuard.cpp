@@ -11,7 +11,7 @@
 #include "platform/GeneratedCodeCall.h"
 
 // Labels of the trampoline (GeneratedCodeCall.cpp): where it picks up after a fault, and its
-// emms, which raises an x87 exception the code left pending.
+// x87 clean-up, whose first instruction raises an x87 exception the code left pending.
 extern "C" __attribute__((visibility("hidden"))) void QmResumeGeneratedCodeAfterFault();
 extern "C" __attribute__((visibility("hidden"))) void QmGeneratedCodeX87Cleanup();
 

@@ -12,10 +12,12 @@ static_assert(offsetof(qm::GeneratedCodeFrame, x87ControlWord) == 20);
 // expects. Below the saved registers: [rsp] home area, [rsp+32] xmm6..xmm15, [rsp+192] the frame.
 // The frame's resumeStack holds rsp exactly while the code runs; the fault handler continues at
 // QmResumeGeneratedCodeAfterFault on that stack, which unwinds like a normal return.
-// cld gives the caller the upward string direction its convention promises, whatever the code set.
-// emms empties the x87 stack the code may have left full. It is still inside the guarded call,
-// because it raises a pending x87 exception that the code unmasked and left behind; reading the
-// status word first would cost as much as the rest of the call.
+// The caller gets the upward string direction its convention promises, whatever the code set: the
+// flag is read and cleared only when set, since cld costs twice the read on some processors.
+// Eight ffree empty the x87 stack the code may have left full (emms does the same at twice their
+// cost). They are still inside the guarded call, because the first raises a pending x87 exception
+// that the code unmasked and left behind; reading the status word first would cost as much as the
+// rest of the call.
 asm(R"(
     .text
     .p2align 4
@@ -54,10 +56,22 @@ QmCallGeneratedCodeInFrame:
     mov [rcx], rsp
     mov ecx, esi
     call rax
+    pushfq
+    pop rax
+    test ah, 4
+    jz .Ldirection_up
     cld
+.Ldirection_up:
     mov rcx, [rsp+192]
 QmGeneratedCodeX87Cleanup:
-    emms
+    ffree st(0)
+    ffree st(1)
+    ffree st(2)
+    ffree st(3)
+    ffree st(4)
+    ffree st(5)
+    ffree st(6)
+    ffree st(7)
     mov qword ptr [rcx], 0
     xor eax, eax
 .Lrestore_registers:

@@ -42,7 +42,13 @@ public:
         // Exception flags the code raised would be pending under a control word that unmasks
         // them.
         if ((m_callerControlWord & X87ExceptionMasks) != X87ExceptionMasks) asm volatile("fnclex");
-        asm volatile("fldcw %0\n\tldmxcsr %1" : : "m"(m_callerControlWord), "m"(m_frame.mxcsr));
+        asm volatile("fldcw %0" : : "m"(m_callerControlWord));
+        // Loaded only when the code changed it (its control, or flags the caller had clear): a
+        // load waits for the code's floating-point work and costs a single call more than half
+        // the register saves, a read costs little, and most code leaves the MXCSR as it was.
+        std::uint32_t now;
+        asm volatile("stmxcsr %0" : "=m"(now));
+        if (now != m_frame.mxcsr) asm volatile("ldmxcsr %0" : : "m"(m_frame.mxcsr));
     }
     GeneratedCodeScope(const GeneratedCodeScope&) = delete;
     GeneratedCodeScope& operator=(const GeneratedCodeScope&) = delete;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "tests/platform/ExecutableBlock.h"
 #include "tests/support/ChildProcess.h"
@@ -127,6 +128,42 @@ TEST(GeneratedCodeCallTest, CallerGetsItsControlWordAndMxcsrBackWhateverTheScope
     EXPECT_EQ(CurrentMxcsr(), qm::test::UnusualMxcsr);
     volatile long double a = 1.5L;
     EXPECT_EQ(a * 2, 3.0L);
+}
+
+// The MXCSR is loaded back only where it changed: its status flags alone count as a change, and
+// code that changes nothing leaves the caller's own flags as they were.
+TEST(GeneratedCodeCallTest, CallerFindsItsMxcsrAfterCodeThatRaisedFlagsChangedControlOrNothing) {
+    // xorps xmm1,xmm1; movss xmm0,[rdx]; divss xmm0,xmm1; ret  (raises divide-by-zero, masked)
+    ExecutableBlock divides({0x0F, 0x57, 0xC9, 0xF3, 0x0F, 0x10, 0x02, 0xF3, 0x0F, 0x5E, 0xC1, 0xC3});
+    // ldmxcsr [rdx]; ret
+    ExecutableBlock loads({0x0F, 0xAE, 0x12, 0xC3});
+    ExecutableBlock returns({0xC3});
+    constexpr std::uint32_t DivideByZeroFlag = 0x4;
+    const struct {
+        const char* what;
+        const ExecutableBlock* code;
+        std::uint32_t caller;
+    } cases[] = {
+        {"flags raised, caller's clear", &divides, qm::test::UnusualMxcsr},
+        {"flags raised, caller's set already", &divides, qm::test::UnusualMxcsr | DivideByZeroFlag},
+        {"control changed", &loads, qm::test::UnusualMxcsr},
+        {"nothing changed, caller's flags set", &returns, qm::test::UnusualMxcsr | 0x3F},
+    };
+    for (const auto& c : cases) {
+        alignas(16) std::uint32_t data[4] = {0x1F80, 0, 0, 0};
+        float one = 1.0f;
+        std::memcpy(&data[0], &one, sizeof one);
+        if (c.code == &loads) data[0] = 0x7F80;
+        ScopedFloatingPointState caller(qm::test::UnusualX87ControlWord, c.caller);
+        CallGeneratedCode(c.code->Code(), 0, data);
+        const std::uint32_t afterSingle = CurrentMxcsr();
+        {
+            GeneratedCodeScope scope;
+            scope.Call(c.code->Code(), 0, data);
+        }
+        EXPECT_EQ(afterSingle, c.caller) << c.what;
+        EXPECT_EQ(CurrentMxcsr(), c.caller) << c.what;
+    }
 }
 
 TEST(GeneratedCodeCallTest, NestedScopesEachGiveTheirCallerItsOwnStateBack) {
