@@ -53,6 +53,7 @@ public:
     std::function<bool(TriggerId, WORD)> onGetBoolean;
     std::function<CString(TriggerId, WORD)> onGetString;
     std::function<std::vector<float>*(TriggerId, WORD)> onGetFloatArray;
+    std::function<std::vector<CString>*(TriggerId, WORD)> onGetStringArray;
     int pulls = 0;
 
     float R2L_GetFloat(TriggerId id, WORD index) override {
@@ -79,9 +80,9 @@ public:
         ++pulls;
         return intArray;
     }
-    std::vector<CString>* R2L_GetStringArray(TriggerId, WORD) override {
+    std::vector<CString>* R2L_GetStringArray(TriggerId id, WORD index) override {
         ++pulls;
-        return stringArray;
+        return onGetStringArray ? onGetStringArray(id, index) : stringArray;
     }
     MemData* R2L_GetMem(TriggerId, WORD) override {
         ++pulls;
