@@ -18,6 +18,7 @@
 #include "core/CTimedEventQueue.h"
 #include "modules/CInstCustom.h"
 #include "platform/drivers/DriverLibraries.h"
+#include "platform/drivers/Phidget21Functions.h"
 #include "support/CapturingMessageSink.h"
 #include "support/FakeDriverLibrary.h"
 #include "support/ScriptedComponent.h"
@@ -39,6 +40,15 @@ public:
         postIndexInt = Control<void (*)(void*, const char*, int, int)>("post_index_int");
         streamIndexInt = Control<void (*)(void*, const char*, int, int, long)>("stream_index_int");
         waitIdle = Control<void (*)()>("wait_idle");
+        setValue = Control<void (*)(void*, const char*, double)>("set_value");
+        fireIndexDouble = Control<int (*)(void*, const char*, int, double)>("fire_index_double");
+        fireIndexIntInt = Control<int (*)(void*, const char*, int, int, int)>("fire_index_int_int");
+        fireThreeDoubles = Control<int (*)(void*, const char*, double, double, double)>("fire_three_doubles");
+        fireInt = Control<int (*)(void*, const char*, int)>("fire_int");
+        fireSpatial = Control<int (*)(void*, PhidgetSpatialSample**, int)>("fire_spatial");
+        streamSpatial = Control<void (*)(void*, const PhidgetSpatialSample*, int, long)>("stream_spatial");
+        postIndexIntInt = Control<void (*)(void*, const char*, int, int, int)>("post_index_int_int");
+        postThreeDoubles = Control<void (*)(void*, const char*, double, double, double)>("post_three_doubles");
     }
 
     // The log with the handle's name replaced by "h".
@@ -64,6 +74,16 @@ public:
     void (*postIndexInt)(void*, const char*, int, int) = nullptr;
     void (*streamIndexInt)(void*, const char*, int, int, long) = nullptr;
     void (*waitIdle)() = nullptr;
+    // What a getter answers: "function" or "function/index".
+    void (*setValue)(void*, const char*, double) = nullptr;
+    int (*fireIndexDouble)(void*, const char*, int, double) = nullptr;
+    int (*fireIndexIntInt)(void*, const char*, int, int, int) = nullptr;
+    int (*fireThreeDoubles)(void*, const char*, double, double, double) = nullptr;
+    int (*fireInt)(void*, const char*, int) = nullptr;
+    int (*fireSpatial)(void*, PhidgetSpatialSample**, int) = nullptr;
+    void (*streamSpatial)(void*, const PhidgetSpatialSample*, int, long) = nullptr;
+    void (*postIndexIntInt)(void*, const char*, int, int, int) = nullptr;
+    void (*postThreeDoubles)(void*, const char*, double, double, double) = nullptr;
 };
 
 // The driver loaders look in one of the test folders for as long as it lives.
@@ -99,6 +119,7 @@ public:
         source->onGetString = [this](TriggerId, WORD index) { return strings[index]; };
         source->onGetInt = [this](TriggerId, WORD index) { return ints[index]; };
         source->onGetBoolean = [this](TriggerId, WORD index) { return bools[index]; };
+        source->onGetFloat = [this](TriggerId, WORD index) { return floats[index]; };
     }
 
     CConnectorIn& Input(WORD input) {
@@ -138,6 +159,16 @@ public:
         return sent;
     }
     bool Attached() { return component->R2L_GetBoolean(component->NextTriggerId(), 0); }
+    // Opened and attached, the log and the sink cleared.
+    void OpenAttached(int deviceId) {
+        Open();
+        Attach(deviceId);
+        fake.Reset();
+        sink->triggers.clear();
+    }
+    float Float(WORD output) { return component->R2L_GetFloat(component->NextTriggerId(), output); }
+    std::int32_t Int(WORD output) { return component->R2L_GetInt(component->NextTriggerId(), output); }
+    bool Bool(WORD output) { return component->R2L_GetBoolean(component->NextTriggerId(), output); }
 
     CapturingMessageSink messages;
     ScopedDriverFolder folder;
@@ -150,6 +181,7 @@ public:
     std::map<WORD, CString> strings;
     std::map<WORD, std::int32_t> ints;
     std::map<WORD, bool> bools;
+    std::map<WORD, float> floats;
 };
 
 }  // namespace qm::test

@@ -1,7 +1,10 @@
 // The Phidgets library phidget21, faked: the functions the Phidgets components call, each logged
 // with its arguments; results are 0 (success) unless scripted. Handles come from the device
 // kinds' create functions (or fake_phidget21_create, a bare one); fake_phidget21_newest answers
-// the last made, fake_phidget21_name its name in the log ("h1" for the first).
+// the last made, fake_phidget21_name its name in the log ("h1" for the first). Getters answer
+// what fake_phidget21_set_value set for "function" or "function/index" (0 otherwise); a few
+// setters change what a getter answers as the device would (an encoder's position, a counter's
+// totals after a reset).
 //
 // The library's own thread: every fake_phidget21_fire_* control runs the registered handler on
 // the fake's one thread and waits for it; the _post_* controls queue it and return at once
@@ -30,6 +33,15 @@ namespace {
 
 using EventHandler = int (*)(void* handle, void* user);
 using IndexIntHandler = int (*)(void* handle, void* user, int index, int value);
+using IndexDoubleHandler = int (*)(void* handle, void* user, int index, double value);
+using IndexIntIntHandler = int (*)(void* handle, void* user, int index, int first, int second);
+using ThreeDoublesHandler = int (*)(void* handle, void* user, double first, double second, double third);
+using IntHandler = int (*)(void* handle, void* user, int value);
+struct SpatialSample {
+    double values[9];
+    unsigned char unused[8];
+};
+using SpatialHandler = int (*)(void* handle, void* user, SpatialSample** samples, int count);
 
 struct Registered {
     void* function = nullptr;
@@ -39,8 +51,11 @@ struct Registered {
 struct FakeHandle {
     int deviceId = 0;
     bool deleted = false;
-    // By event: "Attach", "Detach", "SensorChange", "InputChange".
+    // By event: "Attach", "Detach", "SensorChange", "InputChange", ... (the registration
+    // function's name between "_On" and "_Handler").
     std::map<std::string, Registered> handlers;
+    // What the getters answer, by "function" or "function/index"; 0 when not set.
+    std::map<std::string, double> values;
 };
 
 fakedriver::Library g_library;
@@ -158,6 +173,47 @@ int RunIndexInt(void* handle, const std::string& event, int index, int value) {
     });
 }
 
+template <class Handler, class... Args>
+int RunWith(void* handle, const std::string& event, Args... args) {
+    return RunHandler(handle, event, [=](const Registered& r) {
+        return reinterpret_cast<Handler>(r.function)(handle, r.user, args...);
+    });
+}
+
+std::string Key(const char* function, int index) { return std::string(function) + "/" + std::to_string(index); }
+
+double Value(void* handle, const std::string& key) {
+    std::lock_guard lock(g_handlesMutex);
+    FakeHandle* fake = AsFake(handle);
+    if (!fake) return 0;
+    auto found = fake->values.find(key);
+    return found == fake->values.end() ? 0 : found->second;
+}
+
+void SetValue(void* handle, const std::string& key, double value) {
+    std::lock_guard lock(g_handlesMutex);
+    if (FakeHandle* fake = AsFake(handle)) fake->values[key] = value;
+}
+
+// A getter: logged, its scripted result (0 by default), the value set for it written out.
+template <class Out>
+int Get(const char* function, void* handle, Out* out) {
+    const int result = static_cast<int>(g_library.Call(function, 0, Id(handle)));
+    if (out) *out = static_cast<Out>(Value(handle, function));
+    return result;
+}
+template <class Out>
+int GetAt(const char* function, void* handle, int index, Out* out) {
+    const int result = static_cast<int>(g_library.Call(function, 0, Id(handle), index));
+    if (out) *out = static_cast<Out>(Value(handle, Key(function, index)));
+    return result;
+}
+
+template <class... Args>
+int Log(const char* function, void* handle, Args... args) {
+    return static_cast<int>(g_library.Call(function, 0, Id(handle), args...));
+}
+
 // Runs the job on the library's thread and waits for its result.
 int OnLibraryThread(std::function<int()> job) {
     auto task = std::make_shared<std::packaged_task<int()>>(std::move(job));
@@ -226,12 +282,59 @@ void fake_phidget21_stream_index_int(void* handle, const char* event, int count,
         for (int round = 0; round < rounds; ++round) {
             for (int index = 0; index < count; ++index) RunIndexInt(handle, name, index, round);
             due += std::chrono::nanoseconds(periodNs);
-            std::this_thread::sleep_until(due);
+            if (periodNs > 0) std::this_thread::sleep_until(due);
         }
     });
 }
 
 void fake_phidget21_wait_idle() { Thread().WaitIdle(); }
+
+// What a getter answers: key "function" or "function/index".
+void fake_phidget21_set_value(void* handle, const char* key, double value) { SetValue(handle, key, value); }
+
+int fake_phidget21_fire_index_double(void* handle, const char* event, int index, double value) {
+    const std::string name = event;
+    return OnLibraryThread([=] { return RunWith<IndexDoubleHandler>(handle, name, index, value); });
+}
+int fake_phidget21_fire_index_int_int(void* handle, const char* event, int index, int first, int second) {
+    const std::string name = event;
+    return OnLibraryThread([=] { return RunWith<IndexIntIntHandler>(handle, name, index, first, second); });
+}
+int fake_phidget21_fire_three_doubles(void* handle, const char* event, double first, double second, double third) {
+    const std::string name = event;
+    return OnLibraryThread([=] { return RunWith<ThreeDoublesHandler>(handle, name, first, second, third); });
+}
+int fake_phidget21_fire_int(void* handle, const char* event, int value) {
+    const std::string name = event;
+    return OnLibraryThread([=] { return RunWith<IntHandler>(handle, name, value); });
+}
+void fake_phidget21_post_index_int_int(void* handle, const char* event, int index, int first, int second) {
+    const std::string name = event;
+    Thread().Post([=] { RunWith<IndexIntIntHandler>(handle, name, index, first, second); });
+}
+void fake_phidget21_post_three_doubles(void* handle, const char* event, double first, double second, double third) {
+    const std::string name = event;
+    Thread().Post([=] { RunWith<ThreeDoublesHandler>(handle, name, first, second, third); });
+}
+// The batch as the test gives it (the array and its entries stay the test's).
+int fake_phidget21_fire_spatial(void* handle, SpatialSample** samples, int count) {
+    return OnLibraryThread([=] { return RunWith<SpatialHandler>(handle, "SpatialData", samples, count); });
+}
+// A batch of one copy of the sample every period, rounds times, on the library's thread; returns
+// at once.
+void fake_phidget21_stream_spatial(void* handle, const SpatialSample* sample, int rounds, long periodNs) {
+    const SpatialSample copy = *sample;
+    Thread().Post([=] {
+        SpatialSample own = copy;
+        SpatialSample* batch[1] = {&own};
+        auto due = std::chrono::steady_clock::now();
+        for (int round = 0; round < rounds; ++round) {
+            RunWith<SpatialHandler>(handle, "SpatialData", static_cast<SpatialSample**>(batch), 1);
+            due += std::chrono::nanoseconds(periodNs);
+            if (periodNs > 0) std::this_thread::sleep_until(due);
+        }
+    });
+}
 
 int CPhidget_open(void* phid, int serialNumber) {
     return static_cast<int>(g_library.Call("CPhidget_open", 0, Id(phid), serialNumber));
@@ -341,6 +444,140 @@ int CPhidgetTextLCD_setScreen(void* phid, int screen) {
 
 int CPhidgetTextLCD_setScreenSize(void* phid, int code) {
     return static_cast<int>(g_library.Call("CPhidgetTextLCD_setScreenSize", 0, Id(phid), code));
+}
+
+// --- Accelerometer
+
+int CPhidgetAccelerometer_create(void** phid) { return CreateInto("CPhidgetAccelerometer_create", phid); }
+int CPhidgetAccelerometer_set_OnAccelerationChange_Handler(void* phid, IndexDoubleHandler fptr, void* userPtr) {
+    return Register("CPhidgetAccelerometer_set_OnAccelerationChange_Handler", "AccelerationChange", phid,
+                    reinterpret_cast<void*>(fptr), userPtr);
+}
+int CPhidgetAccelerometer_setAccelerationChangeTrigger(void* phid, int index, double trigger) {
+    return Log("CPhidgetAccelerometer_setAccelerationChangeTrigger", phid, index, trigger);
+}
+
+// --- Encoder
+
+int CPhidgetEncoder_create(void** phid) { return CreateInto("CPhidgetEncoder_create", phid); }
+int CPhidgetEncoder_set_OnPositionChange_Handler(void* phid, IndexIntIntHandler fptr, void* userPtr) {
+    return Register("CPhidgetEncoder_set_OnPositionChange_Handler", "PositionChange", phid,
+                    reinterpret_cast<void*>(fptr), userPtr);
+}
+int CPhidgetEncoder_set_OnInputChange_Handler(void* phid, IndexIntHandler fptr, void* userPtr) {
+    return Register("CPhidgetEncoder_set_OnInputChange_Handler", "InputChange", phid, reinterpret_cast<void*>(fptr),
+                    userPtr);
+}
+int CPhidgetEncoder_setEnabled(void* phid, int index, int enabled) {
+    return Log("CPhidgetEncoder_setEnabled", phid, index, enabled);
+}
+// Also what getPosition answers from then on.
+int CPhidgetEncoder_setPosition(void* phid, int index, int position) {
+    SetValue(phid, Key("CPhidgetEncoder_getPosition", index), position);
+    return Log("CPhidgetEncoder_setPosition", phid, index, position);
+}
+int CPhidgetEncoder_getPosition(void* phid, int index, int* position) {
+    return GetAt("CPhidgetEncoder_getPosition", phid, index, position);
+}
+int CPhidgetEncoder_getIndexPosition(void* phid, int index, int* position) {
+    return GetAt("CPhidgetEncoder_getIndexPosition", phid, index, position);
+}
+int CPhidgetEncoder_getEncoderCount(void* phid, int* count) { return Get("CPhidgetEncoder_getEncoderCount", phid, count); }
+int CPhidgetEncoder_getInputCount(void* phid, int* count) { return Get("CPhidgetEncoder_getInputCount", phid, count); }
+
+// --- GPS
+
+int CPhidgetGPS_create(void** phid) { return CreateInto("CPhidgetGPS_create", phid); }
+int CPhidgetGPS_set_OnPositionChange_Handler(void* phid, ThreeDoublesHandler fptr, void* userPtr) {
+    return Register("CPhidgetGPS_set_OnPositionChange_Handler", "PositionChange", phid, reinterpret_cast<void*>(fptr),
+                    userPtr);
+}
+int CPhidgetGPS_set_OnPositionFixStatusChange_Handler(void* phid, IntHandler fptr, void* userPtr) {
+    return Register("CPhidgetGPS_set_OnPositionFixStatusChange_Handler", "PositionFixStatusChange", phid,
+                    reinterpret_cast<void*>(fptr), userPtr);
+}
+int CPhidgetGPS_getHeading(void* phid, double* heading) { return Get("CPhidgetGPS_getHeading", phid, heading); }
+int CPhidgetGPS_getVelocity(void* phid, double* velocity) { return Get("CPhidgetGPS_getVelocity", phid, velocity); }
+
+// --- Spatial
+
+int CPhidgetSpatial_create(void** phid) { return CreateInto("CPhidgetSpatial_create", phid); }
+int CPhidgetSpatial_set_OnSpatialData_Handler(void* phid, SpatialHandler fptr, void* userPtr) {
+    return Register("CPhidgetSpatial_set_OnSpatialData_Handler", "SpatialData", phid, reinterpret_cast<void*>(fptr),
+                    userPtr);
+}
+int CPhidgetSpatial_setDataRate(void* phid, int milliseconds) { return Log("CPhidgetSpatial_setDataRate", phid, milliseconds); }
+int CPhidgetSpatial_zeroGyro(void* phid) { return Log("CPhidgetSpatial_zeroGyro", phid); }
+int CPhidgetSpatial_getAccelerationAxisCount(void* phid, int* count) {
+    return Get("CPhidgetSpatial_getAccelerationAxisCount", phid, count);
+}
+int CPhidgetSpatial_getGyroAxisCount(void* phid, int* count) { return Get("CPhidgetSpatial_getGyroAxisCount", phid, count); }
+int CPhidgetSpatial_getCompassAxisCount(void* phid, int* count) {
+    return Get("CPhidgetSpatial_getCompassAxisCount", phid, count);
+}
+
+// --- Analog output
+
+int CPhidgetAnalog_create(void** phid) { return CreateInto("CPhidgetAnalog_create", phid); }
+int CPhidgetAnalog_setEnabled(void* phid, int index, int enabled) { return Log("CPhidgetAnalog_setEnabled", phid, index, enabled); }
+int CPhidgetAnalog_setVoltage(void* phid, int index, double voltage) { return Log("CPhidgetAnalog_setVoltage", phid, index, voltage); }
+
+// --- Bridge
+
+int CPhidgetBridge_create(void** phid) { return CreateInto("CPhidgetBridge_create", phid); }
+int CPhidgetBridge_set_OnBridgeData_Handler(void* phid, IndexDoubleHandler fptr, void* userPtr) {
+    return Register("CPhidgetBridge_set_OnBridgeData_Handler", "BridgeData", phid, reinterpret_cast<void*>(fptr), userPtr);
+}
+int CPhidgetBridge_setDataRate(void* phid, int milliseconds) { return Log("CPhidgetBridge_setDataRate", phid, milliseconds); }
+int CPhidgetBridge_setEnabled(void* phid, int index, int enabled) { return Log("CPhidgetBridge_setEnabled", phid, index, enabled); }
+int CPhidgetBridge_setGain(void* phid, int index, int code) { return Log("CPhidgetBridge_setGain", phid, index, code); }
+
+// --- Temperature
+
+int CPhidgetTemperatureSensor_create(void** phid) { return CreateInto("CPhidgetTemperatureSensor_create", phid); }
+int CPhidgetTemperatureSensor_set_OnTemperatureChange_Handler(void* phid, IndexDoubleHandler fptr, void* userPtr) {
+    return Register("CPhidgetTemperatureSensor_set_OnTemperatureChange_Handler", "TemperatureChange", phid,
+                    reinterpret_cast<void*>(fptr), userPtr);
+}
+int CPhidgetTemperatureSensor_setThermocoupleType(void* phid, int index, int type) {
+    return Log("CPhidgetTemperatureSensor_setThermocoupleType", phid, index, type);
+}
+int CPhidgetTemperatureSensor_setTemperatureChangeTrigger(void* phid, int index, double trigger) {
+    return Log("CPhidgetTemperatureSensor_setTemperatureChangeTrigger", phid, index, trigger);
+}
+int CPhidgetTemperatureSensor_getAmbientTemperature(void* phid, double* temperature) {
+    return Get("CPhidgetTemperatureSensor_getAmbientTemperature", phid, temperature);
+}
+
+// --- Frequency counter
+
+int CPhidgetFrequencyCounter_create(void** phid) { return CreateInto("CPhidgetFrequencyCounter_create", phid); }
+int CPhidgetFrequencyCounter_set_OnCount_Handler(void* phid, IndexIntIntHandler fptr, void* userPtr) {
+    return Register("CPhidgetFrequencyCounter_set_OnCount_Handler", "Count", phid, reinterpret_cast<void*>(fptr), userPtr);
+}
+int CPhidgetFrequencyCounter_setEnabled(void* phid, int index, int enabled) {
+    return Log("CPhidgetFrequencyCounter_setEnabled", phid, index, enabled);
+}
+int CPhidgetFrequencyCounter_setFilter(void* phid, int index, int code) {
+    return Log("CPhidgetFrequencyCounter_setFilter", phid, index, code);
+}
+int CPhidgetFrequencyCounter_setTimeout(void* phid, int index, int timeout) {
+    return Log("CPhidgetFrequencyCounter_setTimeout", phid, index, timeout);
+}
+// The channel's totals start again at 0.
+int CPhidgetFrequencyCounter_reset(void* phid, int index) {
+    SetValue(phid, Key("CPhidgetFrequencyCounter_getTotalCount", index), 0);
+    SetValue(phid, Key("CPhidgetFrequencyCounter_getTotalTime", index), 0);
+    return Log("CPhidgetFrequencyCounter_reset", phid, index);
+}
+int CPhidgetFrequencyCounter_getFrequency(void* phid, int index, double* frequency) {
+    return GetAt("CPhidgetFrequencyCounter_getFrequency", phid, index, frequency);
+}
+int CPhidgetFrequencyCounter_getTotalCount(void* phid, int index, long long* count) {
+    return GetAt("CPhidgetFrequencyCounter_getTotalCount", phid, index, count);
+}
+int CPhidgetFrequencyCounter_getTotalTime(void* phid, int index, long long* time) {
+    return GetAt("CPhidgetFrequencyCounter_getTotalTime", phid, index, time);
 }
 
 }  // extern "C"

@@ -77,6 +77,10 @@ bool CInstPhidgets::IsLinked(WORD input) const {
     return in && !in->GetLinks().empty();
 }
 
+std::int64_t CInstPhidgets::NearestMultipleOfEight(std::int32_t value) {
+    return static_cast<std::int64_t>(value * 0.125 + 0.5) * 8;
+}
+
 void CInstPhidgets::Open() {
     const Phidget21Functions* library = Library();
     if (!library) return;

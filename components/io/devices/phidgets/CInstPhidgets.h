@@ -7,8 +7,9 @@
 // Every handler's user pointer is the component's self reference, never the component: the
 // destructor clears it under its lock (a handler running then finishes first, later ones find no
 // component) and frees it only after the handle is closed and deleted, when the library calls no
-// handler any more. A class that overrides an operation the library's threads reach clears it
-// first thing in its own destructor (ForgetSelf), before its part of the object is gone.
+// handler any more. Handlers call virtual operations, so the reference must be cleared before any
+// destructor changes the object's dynamic type: every component class is final and calls
+// ForgetSelf first thing in its own destructor.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -72,6 +73,8 @@ protected:
     // Each input from `from` on that is not a trigger and has a link, with a new trigger id each.
     void ReapplyLinkedInputs(WORD from);
     bool IsLinked(WORD input) const;
+    // The value rounded to the nearest multiple of 8, halves up (data rates in ms).
+    static std::int64_t NearestMultipleOfEight(std::int32_t value);
     void Fire(WORD output);
 
     PhidgetHandle m_handle = nullptr;

@@ -11,6 +11,8 @@ CInstPhidgets8_8_8LCD::CInstPhidgets8_8_8LCD(std::int16_t typeId, CSynth* synth,
                                              WORD y)
     : CInstPhidgets(typeId, synth, parent, x, y) {}
 
+CInstPhidgets8_8_8LCD::~CInstPhidgets8_8_8LCD() { ForgetSelf(); }
+
 void CInstPhidgets8_8_8LCD::CreateDeviceHandle() {
     if (const Phidget21Functions* library = GetPhidget21Functions()) library->CPhidgetTextLCD_create(&m_handle);
 }

@@ -7,7 +7,7 @@
 
 #include "components/io/devices/phidgets/CInstPhidgets.h"
 
-class CInstPhidgets8_8_8LCD : public CInstPhidgets {
+class CInstPhidgets8_8_8LCD final : public CInstPhidgets {
 public:
     static constexpr std::int16_t kTypeId = 567;
     static constexpr WORD kTextIn = 2;
@@ -21,6 +21,7 @@ public:
     static constexpr int kDefaultScreenSize = 7;  // 2 x 20
 
     CInstPhidgets8_8_8LCD(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
+    ~CInstPhidgets8_8_8LCD() override;
 
     void CreateDeviceHandle() override;
     bool AcceptDeviceId(int deviceId) override;

@@ -21,9 +21,6 @@ CInstPhidgetsIfKit::CInstPhidgetsIfKit(std::int16_t typeId, CSynth* synth, CInst
       m_inputStates(static_cast<std::size_t>(layout.digitalInputs), false),
       m_sensorValues(static_cast<std::size_t>(layout.sensors), 0) {}
 
-// Its handlers and its attach use this part of the object.
-CInstPhidgetsIfKit::~CInstPhidgetsIfKit() { ForgetSelf(); }
-
 void CInstPhidgetsIfKit::CreateDeviceHandle() {
     if (const Phidget21Functions* library = GetPhidget21Functions()) library->CPhidgetInterfaceKit_create(&m_handle);
 }

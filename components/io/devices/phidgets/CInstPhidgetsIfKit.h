@@ -24,7 +24,6 @@ class CInstPhidgetsIfKit : public CInstPhidgets {
 public:
     CInstPhidgetsIfKit(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y,
                        const PhidgetsIfKitLayout& layout);
-    ~CInstPhidgetsIfKit() override;
 
     void CreateDeviceHandle() override;
     void RegisterHandlers() override;
@@ -57,6 +56,7 @@ private:
         static const PhidgetsIfKitLayout kLayout;                                                      \
         Class(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)                 \
             : CInstPhidgetsIfKit(typeId, synth, parent, x, y, kLayout) {}                              \
+        ~Class() override { ForgetSelf(); }                                                            \
     };
 QM_PHIDGETS_IFKIT_MEMBER(CInstPhidgets0_0_4)    // 566
 QM_PHIDGETS_IFKIT_MEMBER(CInstPhidgets0_0_8)    // 565

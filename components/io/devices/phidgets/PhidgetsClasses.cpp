@@ -1,6 +1,14 @@
 #include "catalogue/FamilyClassTables.h"
 #include "components/io/devices/phidgets/CInstPhidgets8_8_8LCD.h"
+#include "components/io/devices/phidgets/CInstPhidgetsAccel.h"
+#include "components/io/devices/phidgets/CInstPhidgetsAnalog.h"
+#include "components/io/devices/phidgets/CInstPhidgetsBridge.h"
+#include "components/io/devices/phidgets/CInstPhidgetsEncoder.h"
+#include "components/io/devices/phidgets/CInstPhidgetsFreqCtr.h"
+#include "components/io/devices/phidgets/CInstPhidgetsGPS.h"
 #include "components/io/devices/phidgets/CInstPhidgetsIfKit.h"
+#include "components/io/devices/phidgets/CInstPhidgetsSpatial.h"
+#include "components/io/devices/phidgets/CInstPhidgetsTemp.h"
 #include "core/DriverDllMask.h"
 #include "core/MakeComponent.h"
 
@@ -16,6 +24,14 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstPhidgetsTouch", &MakeComponent<CInstPhidgetsTouch>, 24653, 29705, kPhidgets},
     {"CInstPhidgets8_8_8", &MakeComponent<CInstPhidgets8_8_8>, 24286, 29706, kPhidgets},
     {"CInstPhidgets2_2_2", &MakeComponent<CInstPhidgets2_2_2>, 24267, 29707, kPhidgets},
+    {"CInstPhidgetsTemp", &MakeComponent<CInstPhidgetsTemp>, 24597, 29708, kPhidgets},
+    {"CInstPhidgetsAccel", &MakeComponent<CInstPhidgetsAccel>, 23951, 29709, kPhidgets},
+    {"CInstPhidgetsEncoder", &MakeComponent<CInstPhidgetsEncoder>, 23970, 29710, kPhidgets},
+    {"CInstPhidgetsSpatial", &MakeComponent<CInstPhidgetsSpatial>, 24503, 29711, kPhidgets},
+    {"CInstPhidgetsGPS", &MakeComponent<CInstPhidgetsGPS>, 24097, 29712, kPhidgets},
+    {"CInstPhidgetsFreqCtr", &MakeComponent<CInstPhidgetsFreqCtr>, 24006, 29713, kPhidgets},
+    {"CInstPhidgetsAnalog", &MakeComponent<CInstPhidgetsAnalog>, 24041, 29714, kPhidgets},
+    {"CInstPhidgetsBridge", &MakeComponent<CInstPhidgetsBridge>, 24064, 29715, kPhidgets},
 };
 
 }  // namespace

@@ -6,7 +6,11 @@
 #include <climits>
 #include <vector>
 
+#include "components/io/devices/phidgets/CInstPhidgetsEncoder.h"
+#include "components/io/devices/phidgets/CInstPhidgetsFreqCtr.h"
+#include "components/io/devices/phidgets/CInstPhidgetsGPS.h"
 #include "components/io/devices/phidgets/CInstPhidgetsIfKit.h"
+#include "components/io/devices/phidgets/CInstPhidgetsSpatial.h"
 #include "support/PhidgetsRig.h"
 
 using namespace qm::test;
@@ -35,6 +39,7 @@ TEST(PhidgetsThreads, AComponentDestroyedWhileTheLibraryFiresIsNeverReachedAgain
         }
         for (int i = 0; i < round; ++i) rig.Drain();
         Destroy(rig);
+        const std::size_t destroyed = rig.fake.Log(handle).size();
         rig.fake.postAttach(handle);
         rig.fake.postIndexInt(handle, "SensorChange", 0, 1);
         rig.fake.waitIdle();
@@ -42,12 +47,10 @@ TEST(PhidgetsThreads, AComponentDestroyedWhileTheLibraryFiresIsNeverReachedAgain
         rig.Drain();
         EXPECT_EQ(rig.sink->triggers.size(), before) << "events queued for the destroyed component are dropped";
         const std::string log = rig.fake.Log(handle);
-        const std::size_t deleted = log.find("CPhidget_delete(h)\n");
-        ASSERT_NE(deleted, std::string::npos);
-        const std::size_t closed = log.rfind("CPhidget_close(h)\n", deleted);
-        ASSERT_NE(closed, std::string::npos);
-        EXPECT_EQ(log.find("@library", closed), std::string::npos)
-            << "no handler reached the component once its destruction had begun";
+        EXPECT_NE(log.find("CPhidget_delete(h)\n"), std::string::npos);
+        // The attach handler asks the library for the sensor triggers: once the component is gone
+        // no handler may reach it.
+        EXPECT_EQ(log.find("@library", destroyed), std::string::npos) << log.substr(destroyed);
     }
 }
 
@@ -71,4 +74,45 @@ TEST(PhidgetsThreads, HandlersAfterCloseAndStopAndOutOfRangeIndicesChangeNothing
     // The library's word after a close is still taken as it comes: the value is stored and sent.
     EXPECT_EQ(rig.component->R2L_GetInt(0, 4), 77);
     EXPECT_FALSE(rig.Attached());
+}
+
+// Each measuring family's data handlers firing while its component is destroyed: the spatial
+// board's stream of batches, the encoder's and counter's reports (the counter's handler reads the
+// library), the GPS positions (read further values and post a record).
+template <class Component>
+void DestroyWhileFiring(std::int16_t typeId, int deviceId, void (*fire)(FakePhidget21&, void*)) {
+    for (int round = 0; round < 10; ++round) {
+        PhidgetsRig<Component> rig(typeId);
+        rig.Open();
+        rig.Attach(deviceId);
+        void* handle = rig.Handle();
+        for (int i = 0; i < 20; ++i) fire(rig.fake, handle);
+        for (int i = 0; i < round; ++i) rig.Drain();
+        rig.synth.GetRootModule()->GetContents().RemoveComponent(rig.component).reset();
+        const std::size_t destroyed = rig.fake.Log(handle).size();
+        fire(rig.fake, handle);
+        rig.fake.waitIdle();
+        rig.Drain();
+        const std::string log = rig.fake.Log(handle);
+        EXPECT_NE(log.find("CPhidget_delete(h)\n"), std::string::npos);
+        EXPECT_EQ(log.find("@library", destroyed), std::string::npos) << typeId << ": " << log.substr(destroyed);
+    }
+}
+
+TEST(PhidgetsThreads, MeasuringComponentsDestroyedWhileTheLibraryFires) {
+    DestroyWhileFiring<CInstPhidgetsSpatial>(CInstPhidgetsSpatial::kTypeId, 127, [](FakePhidget21& fake, void* handle) {
+        const PhidgetSpatialSample sample{{0.1, 0.2, 0.9}, {1, 2, 3}, {0.3, 0.1, -0.4}, {}};
+        fake.streamSpatial(handle, &sample, 5, 0);
+    });
+    DestroyWhileFiring<CInstPhidgetsEncoder>(CInstPhidgetsEncoder::kTypeId, 75, [](FakePhidget21& fake, void* handle) {
+        fake.postIndexIntInt(handle, "PositionChange", 1, 20, 3);
+        fake.postIndexInt(handle, "InputChange", 2, 1);
+    });
+    DestroyWhileFiring<CInstPhidgetsFreqCtr>(CInstPhidgetsFreqCtr::kTypeId, 53, [](FakePhidget21& fake, void* handle) {
+        fake.postIndexIntInt(handle, "Count", 0, 20, 3);
+    });
+    DestroyWhileFiring<CInstPhidgetsGPS>(CInstPhidgetsGPS::kTypeId, 121, [](FakePhidget21& fake, void* handle) {
+        fake.postThreeDoubles(handle, "PositionChange", 1, 2, 3);
+        fake.postAttach(handle);
+    });
 }
