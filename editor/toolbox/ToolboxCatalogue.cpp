@@ -67,10 +67,14 @@ std::unique_ptr<CModule> ReadModuleHeader(const CString& path) {
 
 std::vector<CString> ToolboxModel::DefaultModuleFolders() { return {GetAppModulesFolder(), GetUserModulesFolder()}; }
 
-void ToolboxModel::LoadCatalogue(const std::vector<CString>& moduleFolders) {
+void ToolboxModel::ReplaceCatalogue(std::vector<std::unique_ptr<CGOToolboxItem>> items) {
     m_list.SetItems({});
     m_recentItems.clear();
-    m_items.clear();
+    m_items = std::move(items);
+}
+
+void ToolboxModel::LoadCatalogue(const std::vector<CString>& moduleFolders) {
+    ReplaceCatalogue({});
     m_moduleFolders = moduleFolders;
     m_list.SetProgress(0);
 

@@ -11,6 +11,7 @@
 #include "core/DirectoryWatcherSet.h"
 #include "editor/CModule.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/toolbox/ToolboxFiles.h"
 #include "modules/CInstCustom.h"
 #include "platform/FileUtils.h"
 #include "platform/StringUtils.h"
@@ -176,10 +177,7 @@ void ToolboxModel::AddModules(const std::vector<CInst*>& components) {
         }
         m_pause(kAddModulePauseMs);
     }
-    {
-        const WatchersPaused paused(m_watchers);
-        // PENDING(toolbox tag files): the tag files written from the catalogue.
-    }
+    WriteTagFiles();
     if (m_list.GetSafeHwnd()) m_list.SetFocus();
     m_list.RedrawNow();
 }
@@ -195,6 +193,11 @@ void ToolboxModel::AddItem(std::unique_ptr<CGOToolboxItem> item) {
     ApplyFilter(true);
     m_list.SelectItem(added, false);
     SaveModuleItem(*added, kUserLibrary);
+}
+
+void ToolboxModel::WriteTagFiles() {
+    const WatchersPaused paused(m_watchers);
+    ::WriteTagFiles(m_items);
 }
 
 bool ToolboxModel::SaveModuleItem(CGOToolboxItem& item, const CString& library) {

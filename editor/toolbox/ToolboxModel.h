@@ -18,10 +18,16 @@
 #include "editor/toolbox/ToolboxWnd.h"
 #include "window/CWnd.h"
 
+class CArchive;
 class CGOToolboxItem;
 class CModule;
 class CSchematicWnd;
 class DirectoryWatcherSet;
+
+class ToolboxModel;
+// Writes the recent list to "recent.dat" in the per-user data folder; false when it cannot be
+// written (the file before stays).
+bool WriteRecentToolboxItems(const ToolboxModel& model);
 
 class ToolboxModel : public CWnd, public IToolboxModel, public IToolboxItemHost {
 public:
@@ -38,10 +44,29 @@ public:
     // module file (".hom", any case) found below the folders, read header-only. A file that cannot
     // be read is left out with one line on the debug output. The list window's progress runs to 1.
     void LoadCatalogue(const std::vector<CString>& moduleFolders);
+    // Replaces the catalogue by prepared items (their host this model); the recent list empties.
+    void ReplaceCatalogue(std::vector<std::unique_ptr<CGOToolboxItem>> items);
     const std::vector<std::unique_ptr<CGOToolboxItem>>& GetItems() const { return m_items; }
     const std::vector<std::unique_ptr<CGOToolboxItem>>& GetSelectionItems() const { return m_selectionItems; }
     // Most recent first; they point into the catalogue (or the selection items).
     const std::vector<CGOToolboxItem*>& GetRecentItems() const { return m_recentItems; }
+
+    // --- The recent list (at most "Recent Toolbox Items Size", at most 100), rewritten to
+    // "recent.dat" at every change
+    // Moves the items (of the catalogue) to the front, in their order.
+    void AddRecentItems(const std::vector<CGOToolboxItem*>& items);
+    // The catalogue's item of the type; nothing for a type without one.
+    void AddRecentByTypeId(std::int16_t typeId);
+    void AddRecentPrimitive(std::int16_t typeId) override { AddRecentByTypeId(typeId); }
+    // One entry for the catalogue item at the position.
+    void WriteRecentEntry(CArchive& ar, int position) const;
+    // The list "recent.dat" holds, as far as its entries name catalogue items (by kind and module
+    // path ignoring case, or type id); reading stops at the first entry it cannot read.
+    void ReadRecentItems();
+    static std::size_t GetRecentItemsLimit();
+
+    // The tag files from the catalogue, with the watchers stopped.
+    void WriteTagFiles();
 
     // --- Filtering
     ToolboxFilter& GetFilter() { return m_filter; }
@@ -88,7 +113,6 @@ public:
     bool CanInsertItem(const CGOToolboxItem& item) const;
     bool IsPointerOverToolbox(POINT screenPoint) const override;
     void RedrawNow() override { m_list.RedrawNow(); }
-    void AddRecentPrimitive(std::int16_t typeId) override { (void)typeId; }
 
     // --- IToolboxItemHost
     const CGOToolboxItem* GetSelectedItem() const override { return m_list.GetCurrentItem(); }
