@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "catalogue/CGOToolboxItem.h"
 #include "catalogue/ComponentCreation.h"
 #include "editor/CModule.h"
+#include "editor/toolbox/ToolboxFiles.h"
 #include "editor/toolbox/ToolboxModel.h"
 #include "modules/CInstCustom.h"
 #include "platform/FileUtils.h"
@@ -179,6 +181,12 @@ TEST_F(ToolboxWindowTest, AddToToolboxMakesOneItemPerModuleAndSavesItIntoUser) {
     EXPECT_EQ(reread.GetTags(), std::vector<CString>{"Mine"});
     EXPECT_EQ(model.FindSystemModuleItem("New Module"), nullptr);
     EXPECT_TRUE(sink.MessageBoxes().empty());
+    // The tag files were written from the catalogue: "Mine" lists the new module.
+    const std::string tagFile = qm::ToNativePath(GetTagsFolder() + "\\Mine.tag");
+    std::ifstream in(tagFile, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find(path.GetString()), std::string::npos);
+    std::filesystem::remove_all(qm::ToNativePath(GetTagsFolder()));
     std::filesystem::remove(qm::ToNativePath(path));
 }
 
