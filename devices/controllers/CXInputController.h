@@ -30,11 +30,13 @@ public:
     // pad at once, and again while running so that they keep running until changed. 0, 0 stops.
     void SetVibration(float left, float right);
 
+    // Lets the pad go: unconnected, state zero.
+    void Disconnect();
+
     const XInputState& GetState() const { return m_state; }
     int GetControllerIndex() const { return m_index; }
 
 private:
-    void Disconnect();
     bool FindPad();
     bool Read();
     void SendVibration();

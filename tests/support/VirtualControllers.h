@@ -3,9 +3,8 @@
 // link in the driver fixtures' "all" folder, the library LoadXInputDll opens), its joystick and
 // game-controller subsystems held for the test's life, and pads attached, moved and detached by
 // the test. They take SDL's real code path without /dev/input. A pad's rumble calls are recorded.
-// Everything attached is detached when the object goes.
-#include <gtest/gtest.h>
-
+// Everything attached is detached when the object goes. No test framework inside (the benchmarks
+// use it too): Ready() and Error() tell what went wrong.
 #include <SDL2/SDL.h>
 
 #include <memory>
@@ -49,23 +48,34 @@ public:
 
     VirtualControllers() {
         SetDriverLibraryFolderForTests(std::string(QM_TEST_DRIVER_LIBRARIES) + "/all");
-        EXPECT_TRUE(LoadXInputDll(false, false)) << "the installed libSDL2 (scripts/setup)";
-        m_ready = m_sdl.Resolve(OpenDriverLibrary("xinput9_1_0.dll"));
-        EXPECT_TRUE(m_ready) << "SDL's virtual joystick functions";
-        if (m_ready) m_ready = m_sdl.SDL_InitSubSystem(kSubsystems) == 0;
-        EXPECT_TRUE(m_ready) << (m_ready ? "" : m_sdl.SDL_GetError());
-        if (m_ready) m_alreadyAttached = m_sdl.SDL_NumJoysticks();
+        if (!LoadXInputDll(false, false)) {
+            m_error = "the installed libSDL2 did not load (scripts/setup)";
+            return;
+        }
+        if (!m_sdl.Resolve(OpenDriverLibrary("xinput9_1_0.dll"))) {
+            m_error = "SDL lacks its virtual joystick functions";
+            return;
+        }
+        if (m_sdl.SDL_InitSubSystem(kSubsystems) != 0) {
+            m_error = std::string("SDL's joystick subsystems did not start: ") + m_sdl.SDL_GetError();
+            return;
+        }
+        m_ready = true;
+        m_alreadyAttached = m_sdl.SDL_NumJoysticks();
     }
     ~VirtualControllers() {
-        if (!m_ready) return;
-        for (std::size_t pad = 0; pad < m_pads.size(); ++pad) Detach(static_cast<int>(pad));
-        m_sdl.SDL_QuitSubSystem(kSubsystems);
+        if (m_ready) {
+            for (std::size_t pad = 0; pad < m_pads.size(); ++pad) Detach(static_cast<int>(pad));
+            m_sdl.SDL_QuitSubSystem(kSubsystems);
+        }
         SetDriverLibraryFolderForTests("");
     }
     VirtualControllers(const VirtualControllers&) = delete;
     VirtualControllers& operator=(const VirtualControllers&) = delete;
 
     bool Ready() const { return m_ready; }
+    // Why it is not ready, or why an attach failed; empty when all went well.
+    const std::string& Error() const { return m_error; }
     // Devices that were there before the test attached any (real pads of the machine).
     int AlreadyAttached() const { return m_alreadyAttached; }
 
@@ -143,9 +153,8 @@ private:
         desc.Rumble = &RecordRumble;
         if (!m_ready) return pad;
         const int device = m_sdl.SDL_JoystickAttachVirtualEx(&desc);
-        EXPECT_GE(device, 0) << m_sdl.SDL_GetError();
         if (device >= 0) m_pads.back()->joystick = m_sdl.SDL_JoystickOpen(device);
-        EXPECT_NE(m_pads.back()->joystick, nullptr) << m_sdl.SDL_GetError();
+        if (!m_pads.back()->joystick) m_error = std::string("a virtual pad did not attach: ") + m_sdl.SDL_GetError();
         return pad;
     }
     SDL_Joystick* Joystick(int pad) const {
@@ -155,6 +164,7 @@ private:
 
     SdlVirtualFunctions m_sdl;
     bool m_ready = false;
+    std::string m_error;
     int m_alreadyAttached = 0;
     std::vector<std::unique_ptr<Entry>> m_pads;
     std::vector<Rumble> m_rumbles;

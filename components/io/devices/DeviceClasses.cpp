@@ -2,11 +2,14 @@
 #include "components/io/devices/CInstBrixel.h"
 #include "components/io/devices/CInstComPortString.h"
 #include "components/io/devices/CInstDMX.h"
+#include "components/io/devices/CInstDirectInputJoystick.h"
+#include "components/io/devices/CInstDirectInputJoystickList.h"
 #include "components/io/devices/CInstEmacsys.h"
 #include "components/io/devices/CInstEmacsysGSM.h"
 #include "components/io/devices/CInstHID.h"
 #include "components/io/devices/CInstIOComponentTickerBase.h"
 #include "components/io/devices/CInstRacing.h"
+#include "components/io/devices/CInstXBox360.h"
 #include "core/DriverDllMask.h"
 #include "core/MakeComponent.h"
 
@@ -24,6 +27,10 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstRacing", &MakeComponent<CInstRacing>, 25972, 29593},
     {"CInstComPortString", &MakeComponent<CInstComPortString>, 20961, 29620},
     {"CInstDMX", &MakeComponent<CInstDMX>, 21318, 29640, kDriverDllFtd2xx},
+    {"CInstXBox360", &MakeComponent<CInstXBox360>, 26264, 29643, kDriverDllGameControllers},
+    {"CInstDirectInputJoystick", &MakeComponent<CInstDirectInputJoystick>, 26432, 29644, kDriverDllGameControllers},
+    {"CInstDirectInputJoystickList", &MakeComponent<CInstDirectInputJoystickList>, 26423, 29645,
+     kDriverDllGameControllers},
     {"CInstBrixel", &MakeComponent<CInstBrixel>, 21999, 29621},
 };
 

@@ -33,9 +33,10 @@ GUID Parsed(const std::string& text) {
 class Joystick : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(pads.Ready());
+        ASSERT_TRUE(pads.Ready()) << pads.Error();
         if (pads.AlreadyAttached() > 0) GTEST_SKIP() << "this machine has controllers of its own; the order would differ";
     }
+    void TearDown() override { EXPECT_EQ(pads.Error(), "") << "every pad attached"; }
     DirectInputJoystickState Polled() {
         const std::optional<DirectInputJoystickState> state = device.Poll();
         EXPECT_TRUE(state.has_value());

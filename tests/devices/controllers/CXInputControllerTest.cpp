@@ -18,9 +18,10 @@ namespace {
 class XInputPad : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(pads.Ready());
+        ASSERT_TRUE(pads.Ready()) << pads.Error();
         if (pads.AlreadyAttached() > 0) GTEST_SKIP() << "this machine has controllers of its own; the slots would differ";
     }
+    void TearDown() override { EXPECT_EQ(pads.Error(), "") << "every pad attached"; }
 
     VirtualControllers pads;
     CXInputController controller;
