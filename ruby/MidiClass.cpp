@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -15,7 +16,12 @@
 
 namespace {
 
-void FreeMidi(void* message) { delete static_cast<MidiMessage*>(message); }
+// The message lives in memory of Ruby's allocator: its collector counts it, and what the never
+// finalised interpreter still holds at exit is Ruby's, as a leak checker sees it.
+void FreeMidi(void* message) {
+    static_cast<MidiMessage*>(message)->~MidiMessage();
+    ruby_xfree(message);
+}
 
 std::size_t MidiSize(const void* message) {
     return sizeof(MidiMessage) + static_cast<const MidiMessage*>(message)->sysexLength;
@@ -29,7 +35,10 @@ const rb_data_type_t MidiType = {
     RUBY_TYPED_FREE_IMMEDIATELY,
 };
 
-VALUE AllocateMidi(VALUE klass) { return TypedData_Wrap_Struct(klass, &MidiType, new MidiMessage()); }
+VALUE AllocateMidi(VALUE klass) {
+    void* memory = ruby_xmalloc(sizeof(MidiMessage));
+    return TypedData_Wrap_Struct(klass, &MidiType, new (memory) MidiMessage());
+}
 
 MidiMessage& Message(VALUE self) { return *static_cast<MidiMessage*>(rb_check_typeddata(self, &MidiType)); }
 
