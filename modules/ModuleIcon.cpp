@@ -59,6 +59,11 @@ std::optional<GroupIcon> BuildGroupIcon(std::span<const std::uint8_t> iconFile) 
     return group;
 }
 
+bool HasIconImages(const CString& iconPath) {
+    std::vector<std::uint8_t> file;
+    return ReadWholeFile(iconPath, file) && BuildGroupIcon(file).has_value();
+}
+
 bool ReplaceModuleIcon(const CString& modulePath, const CString& iconPath, IResourceWriter& writer) {
     std::vector<std::uint8_t> file;
     if (!ReadWholeFile(iconPath, file)) return false;

@@ -15,8 +15,8 @@ constexpr WORD kResourceTypeGroupIcon = 14;
 constexpr WORD kModuleIconGroupId = 128;
 constexpr WORD kModuleIconGroupLanguage = 1033;
 
-// Resource updates of a module file. Our templates carry no resources, so no writer exists for
-// them yet; the icon is written only where one is given.
+// Resource updates of a module file. Our ELF templates have no resource section: their writer is
+// modules/AppendedResourceWriter.h, whose updates become appended entries.
 class IResourceWriter {
 public:
     virtual ~IResourceWriter() = default;
@@ -41,6 +41,9 @@ struct GroupIcon {
 // Entry 0 of the group repeats the file's first image, so image k of the file gets id k + 1.
 // Nothing when the file is shorter than its header, its entries or the images they name.
 std::optional<GroupIcon> BuildGroupIcon(std::span<const std::uint8_t> iconFile);
+
+// True when the file can be read and holds at least one image its entries describe whole.
+bool HasIconImages(const CString& iconPath);
 
 // True when the icon was written; nothing is written for an icon file that cannot be read or
 // does not hold what its entries say.

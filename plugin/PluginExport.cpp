@@ -11,9 +11,11 @@
 #include "core/CVst3ExportSettings.h"
 #include "core/CVstExportSettings.h"
 #include "modules/AppendedFileList.h"
+#include "modules/AppendedResourceWriter.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstExternalDll.h"
 #include "modules/CLoadProgress.h"
+#include "modules/ModuleIcon.h"
 #include "modules/SchematicContainer.h"
 #include "modules/ShellFileCopy.h"
 #include "platform/FileUtils.h"
@@ -51,6 +53,8 @@ struct ExportRecipe {
     CString basePath;
     std::function<bool(qm::TemporaryFile&)> prepareBase;
     bool embedAllDlls = false;
+    // Entries after the schematic and its DLLs.
+    std::function<void(AppendedFileList&)> addEntries;
 };
 
 void ShowFailure(const CString& text) { AfxMessageBox(text.GetString(), MB_OK | MB_ICONWARNING); }
@@ -113,6 +117,7 @@ bool RunExporter(CInstCustom& module, const CString& targetPath, bool is64Bit, c
     memory.SeekToBegin();
     list.AddStream(&memory, kModuleEntryName);
     if (recipe.embedAllDlls) ExportExternalDlls(module, list);
+    if (recipe.addEntries) recipe.addEntries(list);
     const int result = list.WriteToModule(targetPath);
     progress.Finish();
     dialog.reset();
@@ -158,11 +163,14 @@ bool ExportExecutable(CInstCustom& module, const CString& targetPath, const CExe
     recipe.failureText = kExecutableFailureText;
     recipe.writeHeader = [&](CArchive& ar) { WriteExecutableHeader(module, ar, settings, is64Bit); };
     recipe.embedAllDlls = settings.m_embedAllDlls;
+    // The program's icon travels as appended entries; an icon file that cannot be read adds none.
+    AppendedResourceWriter resources;
+    recipe.addEntries = [&](AppendedFileList& list) { resources.AddTo(list); };
     // The template is copied to a program of its own name, so two exports never share one.
     recipe.prepareBase = [&](qm::TemporaryFile& program) {
         if (!program.IsMade() || CopyFileReplacing(GetExeTemplateDllPath(is64Bit), program.Path()) != 0) return false;
-        // PENDING(resource writer for ELF programs): the icon of settings.m_iconPath goes in through
-        // ReplaceModuleIcon once a writer exists; our templates carry no resources.
+        if (!settings.m_iconPath.IsEmpty() && FileExists(settings.m_iconPath))
+            ReplaceModuleIcon(program.Path(), settings.m_iconPath, resources);
         const CString packer = GetUpxPath();
         if (settings.m_compressExecutable && FileExists(packer))
             RunProcessCaptureOutput(packer, {"--compress-resources=0", program.Path()}, GetApplicationFolder(), false);

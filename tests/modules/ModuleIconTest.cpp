@@ -7,32 +7,14 @@
 #include <vector>
 
 #include "support/ArchiveBytes.h"
+#include "support/IconFileBytes.h"
 #include "support/TempFolder.h"
 
 using qm::test::ArchiveBytes;
+using qm::test::IconFile;
+using qm::test::IconImage;
 
 namespace {
-
-struct IconImage {
-    std::uint8_t width, height;
-    std::uint16_t bitsPerPixel;
-    std::vector<std::uint8_t> bytes;
-};
-
-// An .ico file: header, one entry per image, then the images in order.
-std::vector<std::uint8_t> IconFile(const std::vector<IconImage>& images, std::uint16_t type = 1) {
-    ArchiveBytes file;
-    file.U16(0).U16(type).U16(static_cast<std::uint16_t>(images.size()));
-    std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
-    for (const IconImage& image : images) {
-        file.U8(image.width).U8(image.height).U8(0).U8(0).U16(1).U16(image.bitsPerPixel);
-        file.U32(static_cast<std::uint32_t>(image.bytes.size())).U32(offset);
-        offset += static_cast<std::uint32_t>(image.bytes.size());
-    }
-    std::vector<std::uint8_t> bytes = file.Get();
-    for (const IconImage& image : images) bytes.insert(bytes.end(), image.bytes.begin(), image.bytes.end());
-    return bytes;
-}
 
 const std::vector<IconImage> kThreeImages = {
     {16, 16, 32, {1, 2, 3}}, {32, 32, 32, {4, 5, 6, 7}}, {48, 48, 8, {8, 9}}};
@@ -87,6 +69,7 @@ TEST(ModuleIconTest, ReplaceWritesTheGroupAndOneIconPerEntry) {
     const std::vector<std::uint8_t> file = IconFile(kThreeImages);
     std::ofstream(icon, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
                                                 static_cast<std::streamsize>(file.size()));
+    EXPECT_TRUE(HasIconImages(icon.c_str()));
     RecordingResourceWriter writer;
     EXPECT_TRUE(ReplaceModuleIcon("exesrc.dll", icon.c_str(), writer));
     ASSERT_EQ(writer.begun, std::vector<CString>{"exesrc.dll"});
@@ -129,10 +112,12 @@ TEST(ModuleIconTest, IconFilesShorterThanTheirEntriesWriteNothing) {
         const std::string icon = folder.Path() + "/bad.ico";
         std::ofstream(icon, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        EXPECT_FALSE(HasIconImages(icon.c_str()));
         RecordingResourceWriter writer;
         EXPECT_FALSE(ReplaceModuleIcon("exesrc.dll", icon.c_str(), writer));
         EXPECT_TRUE(writer.begun.empty());
     }
+    EXPECT_FALSE(HasIconImages((folder.Path() + "/missing.ico").c_str()));
     RecordingResourceWriter writer;
     EXPECT_FALSE(ReplaceModuleIcon("exesrc.dll", (folder.Path() + "/missing.ico").c_str(), writer));
     EXPECT_TRUE(writer.begun.empty());

@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "core/CVst3ExportSettings.h"
+#include "modules/AppendedFiles.h"
 #include "modules/CInstExternalDll.h"
+#include "modules/ModuleIcon.h"
 #include "platform/StringUtils.h"
 #include "plugin/CVst2Synth.h"
 #include "plugin/PluginStartup.h"
 #include "support/ExportRig.h"
 #include "support/FakeExportDialogs.h"
+#include "support/IconFileBytes.h"
 #include "support/MissingTool.h"
 #include "support/PluginRig.h"
 #include "support/VstTestHost.h"
@@ -107,6 +110,44 @@ TEST_F(PluginExport, ExportedPluginsAndProgramsCarryNoDebugInformation) {
         EXPECT_EQ(std::find(sections.begin(), sections.end(), ".symtab"), sections.end()) << path;
         for (const std::string& name : sections) EXPECT_NE(name.rfind(".debug", 0), 0u) << path << ": " << name;
     }
+}
+
+// ELF programs have no resource section: the chosen icon's group and images follow the schematic
+// as entries "res/<type>/<id>", which the program's reader passes over.
+TEST_F(PluginExport, AProgramCarriesItsIconAsAppendedEntriesAndADamagedIconNone) {
+    const std::vector<std::uint8_t> icon = IconFile({{16, 16, 32, {1, 2, 3}}, {32, 32, 32, {4, 5, 6, 7, 8}}});
+    std::vector<std::uint8_t> damaged = icon;
+    damaged[6 + 16 + 8] = 0xFF;  // the second image's size runs past the end
+    WriteIconFile(Target("myicon.ico"), icon);
+    WriteIconFile(Target("damaged.ico"), damaged);
+    CExeExportSettings exe;
+    exe.m_name = "Iconic";
+    exe.m_iconPath = Sys(Target("myicon.ico"));
+    const std::string program = Target("Iconic (64)");
+    ASSERT_TRUE(ExportExecutable(Module(), Sys(program), exe, true));
+
+    const std::optional<GroupIcon> group = BuildGroupIcon(icon);
+    ASSERT_TRUE(group);
+    const std::vector<BYTE> file = ReadFileBytes(program);
+    const std::vector<AppendedFileEntry> entries = ReadEntries(program);
+    std::vector<CString> names;
+    for (const AppendedFileEntry& entry : entries) names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<CString>{"mod.qms", "res/14/128", "res/3/0", "res/3/1", "res/3/2"}));
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(UnscrambledPayload(file, entries[1]), group->resource);
+    const std::vector<std::vector<BYTE>> images = {{1, 2, 3}, {1, 2, 3}, {4, 5, 6, 7, 8}};
+    for (std::size_t k = 0; k < images.size(); ++k) EXPECT_EQ(UnscrambledPayload(file, entries[2 + k]), images[k]) << k;
+    const AppendedContents contents = ReadAppendedFiles(Sys(program));
+    EXPECT_EQ(contents.schematicStreams.size(), 1u) << "the schematic is still the one stream read";
+    EXPECT_TRUE(contents.memoryModules.empty());
+
+    for (const char* unusable : {"damaged.ico", "missing.ico"}) {
+        exe.m_iconPath = Sys(Target(unusable));
+        ASSERT_TRUE(ExportExecutable(Module(), Sys(program), exe, true)) << unusable;
+        ASSERT_EQ(ReadEntries(program).size(), 1u) << unusable;
+    }
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(LeftoverWorkFiles().empty());
 }
 
 TEST_F(PluginExport, TwoExportedPluginsRunSideBySideInOneProcess) {
