@@ -1,9 +1,7 @@
 #include "plugin/ExportCommands.h"
 
-#include <cstdlib>
 #include <functional>
 
-#include "components/io/system/CInstVstPluginInfo.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "core/ProcessGlobals.h"
@@ -64,51 +62,6 @@ WrittenPair ExportTargets(IExportDialogs& dialogs, const TargetPair& targets,
     return written;
 }
 
-// --- What the dialogs show first: the first plug-in information component of the module, where it
-// says something. Both targets' records take it.
-
-CInstVstPluginInfo* FindPluginInfo(CInstCustom& module) {
-    return dynamic_cast<CInstVstPluginInfo*>(FindComponentByType(module, CInstVstPluginInfo::kTypeId));
-}
-
-void TakeText(CString& field, const CString& text) {
-    if (!text.IsEmpty()) field = text;
-}
-
-void TakeVersion(std::int32_t& field, const CString& text) {
-    if (!text.IsEmpty()) field = static_cast<std::int32_t>(std::atoi(text.GetString()));
-}
-
-void PrefillVst2(CInstVstPluginInfo& info, CVstExportSettings& settings) {
-    settings.m_kind = info.IsEffect() ? 0 : 1;
-    TakeText(settings.m_name, info.GetPluginName());
-    TakeText(settings.m_vendor, info.GetVendor());
-    TakeText(settings.m_folder, info.GetOutputFolder());
-    TakeText(settings.m_uniqueId, info.GetVst2UniqueId());
-    TakeVersion(settings.m_version, info.GetVersionText());
-    settings.m_embedAllDlls = info.GetEmbedAllDlls();
-    settings.m_createWaveTableFiles = info.GetCreateWavetableFiles();
-}
-
-void PrefillVst3(CInstVstPluginInfo& info, CVst3ExportSettings& settings) {
-    settings.m_kind = info.GetVst3CategoryIndex();
-    TakeText(settings.m_name, info.GetPluginName());
-    TakeText(settings.m_vendor, info.GetVendor());
-    TakeText(settings.m_email, info.GetEmail());
-    TakeText(settings.m_webAddress, info.GetUrl());
-    TakeText(settings.m_folder, info.GetOutputFolder());
-    if (const GUID classId = info.GetVst3GuidText(); !(classId == GUID{})) settings.m_classId = classId;
-    TakeVersion(settings.m_version, info.GetVersionText());
-    settings.m_embedAllDlls = info.GetEmbedAllDlls();
-    settings.m_hostEditorResizing = info.GetHostEditorResizing();
-    settings.m_createWaveTableFiles = info.GetCreateWavetableFiles();
-}
-
-void PrefillExecutable(CInstVstPluginInfo& info, CExeExportSettings& settings) {
-    TakeText(settings.m_name, info.GetPluginName());
-    TakeText(settings.m_folder, info.GetOutputFolder());
-}
-
 void WarnAboutDriverDlls(CInstCustom& module, IExportDialogs& dialogs) {
     if (CSynth* synth = module.GetSynth())
         synth->WarnAboutDriverDlls(module, [&](int templateId) { return dialogs.ShowDriverDllWarning(templateId); });
@@ -120,11 +73,7 @@ void RunExportExecutableCommand(CInstCustom& module) {
     IExportDialogs* dialogs = GetExportDialogs();
     if (!dialogs) return;
     TickerPauseScope pause;
-    if (CInstVstPluginInfo* info = FindPluginInfo(module)) {
-        PrefillExecutable(*info, GetPreferences().m_exe32);
-        PrefillExecutable(*info, GetPreferences().m_exe64);
-    }
-    if (!dialogs->RunExecutableExportDialog()) return;
+    if (!dialogs->RunExecutableExportDialog(module)) return;
     WarnAboutDriverDlls(module, *dialogs);
     const CPreferences& preferences = GetPreferences();
     const CExeExportSettings settings32 = preferences.m_exe32;
@@ -144,18 +93,12 @@ void RunExportVstCommand(CInstCustom& module) {
     IExportDialogs* dialogs = GetExportDialogs();
     if (!dialogs) return;
     TickerPauseScope pause;
-    if (CInstVstPluginInfo* info = FindPluginInfo(module)) {
-        CPreferences& preferences = GetPreferences();
-        PrefillVst2(*info, preferences.m_vst32);
-        PrefillVst2(*info, preferences.m_vst64);
-        PrefillVst3(*info, preferences.m_vst3_32);
-        PrefillVst3(*info, preferences.m_vst3_64);
-    }
     PluginExportKind kind = PluginExportKind::Vst2;
-    if (!dialogs->RunVstExportDialog(kind)) return;
+    if (!dialogs->RunVstExportDialog(module, kind)) return;
     WarnAboutDriverDlls(module, *dialogs);
     const CPreferences& preferences = GetPreferences();
-    if (kind == PluginExportKind::Vst3) {
+    // Which of a page's two export buttons ended the dialog changes nothing in the export.
+    if (kind == PluginExportKind::Vst3 || kind == PluginExportKind::Vst3Second) {
         const CVst3ExportSettings settings32 = preferences.m_vst3_32;
         const CVst3ExportSettings settings64 = preferences.m_vst3_64;
         const TargetPair targets{settings32.m_exportEnabled, settings64.m_exportEnabled, settings32.GetTargetPath(""),

@@ -6,10 +6,12 @@
 
 #include "platform/mfc/CString.h"
 
+class CInstCustom;
 class CLoadProgress;
 class IProgressBar;
 
-enum class PluginExportKind { Vst2, Vst3 };
+// The export button that ended the plug-in dialog: two on the VST2 page, two on the VST3 page.
+enum class PluginExportKind { Vst2 = 1, Vst2Second = 2, Vst3 = 3, Vst3Second = 4 };
 
 struct OverwriteAnswer {
     bool overwrite = false;
@@ -28,10 +30,12 @@ public:
 class IExportDialogs {
 public:
     virtual ~IExportDialogs() = default;
-    // The program export settings (dialog 8700); OK stores both records in the preferences.
-    virtual bool RunExecutableExportDialog() = 0;
-    // The plug-in export settings (tabs "VST2" and "VST3"); OK stores them and tells the kind.
-    virtual bool RunVstExportDialog(PluginExportKind& kind) = 0;
+    // The module's program export settings (dialog 8700); OK stores both records in the
+    // preferences.
+    virtual bool RunExecutableExportDialog(CInstCustom& module) = 0;
+    // The module's plug-in export settings (tabs "VST2" and "VST3"); an export button stores them
+    // and tells the kind.
+    virtual bool RunVstExportDialog(CInstCustom& module, PluginExportKind& kind) = 0;
     // Dialog 7200: may the file be replaced?
     virtual OverwriteAnswer AskOverwrite(const CString& path) = 0;
     // Dialog 7400 with the title text; its Cancel button cancels the progress counter.

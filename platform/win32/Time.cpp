@@ -52,17 +52,33 @@ DWORD GetCurrentThreadId() {
     return id;
 }
 
+namespace {
+
+void FillSystemTime(const timespec& now, const std::tm& fields, SYSTEMTIME* time) {
+    time->wYear = static_cast<WORD>(fields.tm_year + 1900);
+    time->wMonth = static_cast<WORD>(fields.tm_mon + 1);
+    time->wDayOfWeek = static_cast<WORD>(fields.tm_wday);
+    time->wDay = static_cast<WORD>(fields.tm_mday);
+    time->wHour = static_cast<WORD>(fields.tm_hour);
+    time->wMinute = static_cast<WORD>(fields.tm_min);
+    time->wSecond = static_cast<WORD>(fields.tm_sec);
+    time->wMilliseconds = static_cast<WORD>(now.tv_nsec / 1000000);
+}
+
+}  // namespace
+
 void GetLocalTime(SYSTEMTIME* time) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     std::tm local{};
     ::localtime_r(&now.tv_sec, &local);
-    time->wYear = static_cast<WORD>(local.tm_year + 1900);
-    time->wMonth = static_cast<WORD>(local.tm_mon + 1);
-    time->wDayOfWeek = static_cast<WORD>(local.tm_wday);
-    time->wDay = static_cast<WORD>(local.tm_mday);
-    time->wHour = static_cast<WORD>(local.tm_hour);
-    time->wMinute = static_cast<WORD>(local.tm_min);
-    time->wSecond = static_cast<WORD>(local.tm_sec);
-    time->wMilliseconds = static_cast<WORD>(now.tv_nsec / 1000000);
+    FillSystemTime(now, local, time);
+}
+
+void GetSystemTime(SYSTEMTIME* time) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::tm utc{};
+    ::gmtime_r(&now.tv_sec, &utc);
+    FillSystemTime(now, utc, time);
 }

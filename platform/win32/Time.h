@@ -31,3 +31,5 @@ struct SYSTEMTIME {
     WORD wMilliseconds;
 };
 void GetLocalTime(SYSTEMTIME* time);
+// The same in UTC.
+void GetSystemTime(SYSTEMTIME* time);

@@ -23,13 +23,15 @@ public:
     FakeExportDialogs(const FakeExportDialogs&) = delete;
     FakeExportDialogs& operator=(const FakeExportDialogs&) = delete;
 
-    bool RunExecutableExportDialog() override {
+    bool RunExecutableExportDialog(CInstCustom& module) override {
         ++settingsDialogs;
+        settingsModule = &module;
         if (onSettingsDialog) onSettingsDialog();
         return settingsAnswer;
     }
-    bool RunVstExportDialog(PluginExportKind& kind) override {
+    bool RunVstExportDialog(CInstCustom& module, PluginExportKind& kind) override {
         ++settingsDialogs;
+        settingsModule = &module;
         if (onSettingsDialog) onSettingsDialog();
         kind = chosenKind;
         return settingsAnswer;
@@ -55,6 +57,7 @@ public:
     PluginExportKind chosenKind = PluginExportKind::Vst2;
     std::function<void()> onSettingsDialog;
     int settingsDialogs = 0;
+    CInstCustom* settingsModule = nullptr;
     // The overwrite question.
     OverwriteAnswer overwriteAnswer{true, false};
     std::vector<CString> askedOverwrite;
