@@ -33,6 +33,9 @@ constexpr UINT kGoUp = 1204;
 constexpr UINT kFocusMode = 17074;
 constexpr UINT kShowHelp = 1301;
 constexpr UINT kAbout = 1302;
+// The component menu's, on the one selected module.
+constexpr UINT kCreateStandalone = 17034;
+constexpr UINT kCreateVst = 17035;
 constexpr UINT kToolboxFirst = 18000;
 constexpr UINT kToolboxLast = 18198;
 

@@ -253,6 +253,14 @@ void AppFrame::RunCommand(UINT id) {
         case kAbout:
             AfxMessageBox("Quillmere: a graphical modular programming environment.", MB_OK | MB_ICONINFORMATION);
             break;
+        case kCreateVst:
+        case kCreateStandalone: {
+            const std::vector<InstHandle>& selection = modifier.GetSelection();
+            if (selection.size() != 1 || !selection.front().IsEnterableModule()) break;
+            if (id == kCreateVst) selection.front().RunExportVst();
+            else selection.front().RunExportExecutable();
+            break;
+        }
         case kFocusMode:
             // PENDING(focus mode): the engine's focus-mode flag and its front-panel view.
             ShowStatusMessage("Focus Mode is not available yet.");

@@ -7,6 +7,7 @@
 #include "app/AppFrame.h"
 #include "core/CPreferences.h"
 #include "core/GdiplusHelpers.h"
+#include "editor/dialogs/EditorExportDialogs.h"
 #include "platform/FileUtils.h"
 #include "platform/Paths.h"
 #include "platform/RunMode.h"
@@ -95,6 +96,8 @@ int RunEditingApplication(int argc, char** argv) {
         std::fprintf(stderr, "quillmere: the window cannot be made\n");
         return 1;
     }
+    // The export commands' dialogs, over the frame.
+    InstallEditorExportDialogs().SetParentWindow(frame.m_hWnd);
     if (!file.IsEmpty()) frame.OpenFile(qm::FromNativePath(file.GetString()));
     if (const CString missing = DescribeMissingSoundDevice(); !missing.IsEmpty()) frame.ShowStatusMessage(missing);
     if (!RunFrameUntilClosed(frame)) {

@@ -4,6 +4,7 @@
 
 #include "catalogue/CGOToolboxItem.h"
 #include "editor/IToolboxModel.h"
+#include "editor/InstHandle.h"
 #include "editor/LinkHandle.h"
 #include "window/CMenu.h"
 
@@ -31,6 +32,12 @@ void PrepareLinkMenu(CMenu& menu, const LinkHandle& link, Gdiplus::PointF point,
     enable(kToggleStraight, bends);
     enable(kRemoveAllBendPoints, bends);
     menu.CheckMenuItem(kToggleStraight, MF_BYCOMMAND | (link.IsStraight() ? MF_UNCHECKED : MF_CHECKED));
+}
+
+void PrepareComponentMenu(CMenu& menu, const InstHandle& component) {
+    const UINT enable = MF_BYCOMMAND | (component.IsEnterableModule() ? MF_ENABLED : MF_GRAYED);
+    menu.EnableMenuItem(kCreateVst, enable);
+    menu.EnableMenuItem(kCreateStandalone, enable);
 }
 
 void FillSchematicMenu(CMenu& menu, const IToolboxModel& toolbox) {

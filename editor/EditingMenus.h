@@ -5,6 +5,7 @@
 
 class CMenu;
 class IToolboxModel;
+class InstHandle;
 class LinkHandle;
 
 namespace editing_menus {
@@ -22,6 +23,10 @@ constexpr unsigned kDeleteLink = 17015;
 constexpr unsigned kRemoveBendPoint = 17016;
 constexpr unsigned kRemoveAllBendPoints = 17017;
 
+// The component menu's export commands, which the application runs on the one selected module.
+constexpr unsigned kCreateStandalone = 17034;
+constexpr unsigned kCreateVst = 17035;
+
 // The schematic menu's toolbox items: entry i of the toolbox's first list is command 18000 + i in
 // submenu 1, entry i of its second list 18100 + i in submenu 0, the first 99 of each.
 constexpr unsigned kFirstListCommand = 18000;
@@ -32,6 +37,9 @@ constexpr int kMaxListItems = 99;
 // unit and removed where one does; straightening and removing all need bend points; the
 // straight item is checked while the link curves.
 void PrepareLinkMenu(CMenu& menu, const LinkHandle& link, Gdiplus::PointF point, float zoom);
+
+// The export commands apply to a module that can be entered.
+void PrepareComponentMenu(CMenu& menu, const InstHandle& component);
 
 // The shown submenu of the schematic menu: a list that is not empty replaces the stand-in item of
 // its submenu.

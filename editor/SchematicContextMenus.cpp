@@ -36,7 +36,8 @@ void CSchematicWnd::OpenComponentMenu(POINT point, UINT flags, const InstHandle&
     }
     RedrawNow();
     m_pointer.pressPoint = m_pointer.currentPoint = point;
-    TrackMenuResource(editing_menus::kComponentMenu, point, m_mainWindow ? m_mainWindow : this, nullptr);
+    TrackMenuResource(editing_menus::kComponentMenu, point, m_mainWindow ? m_mainWindow : this,
+                      [&](CMenu& menu) { editing_menus::PrepareComponentMenu(menu, hit); });
 }
 
 void CSchematicWnd::OpenEmptySpaceMenu(POINT point) {

@@ -582,6 +582,14 @@ RECT DrawnDialog::GetButtonScreenRect(int button) const {
     return RECT{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y};
 }
 
+RECT DrawnDialog::GetFieldScreenRect(int field) const {
+    if (field < 0 || std::size_t(field) >= m_rows.size() || !m_form.fields[std::size_t(field)].visible) return RECT{};
+    RECT r = m_rows[std::size_t(field)].control;
+    POINT origin{0, 0};
+    ClientToScreen(&origin);
+    return RECT{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y};
+}
+
 RECT DrawnDialog::GetListRowScreenRect(int row) const {
     const int shown = row - m_listTop;
     if (!m_hasList || shown < 0 || shown >= m_listVisibleRows) return RECT{};

@@ -55,7 +55,10 @@ public:
     // Where a button lies on the screen, for a test's pointer.
     RECT GetButtonScreenRect(int button) const;
     RECT GetListRowScreenRect(int row) const;
+    // A field's control (its box, entry or choice); empty for a hidden one.
+    RECT GetFieldScreenRect(int field) const;
     CEdit* GetEntry(int field) const;
+    DialogForm& GetForm() { return m_form; }
 
     // Runs once each time a dialog has opened and shows (tests press its buttons from here).
     static void SetOpenedHook(std::function<void(DrawnDialog&)> hook);

@@ -1,4 +1,4 @@
-// Which items of the link menu apply to a link at a point.
+// Which items of the link menu apply to a link at a point, and the component menu's to a component.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +8,7 @@
 #include "core/CLinkPoints.h"
 #include "core/CSynth.h"
 #include "editor/EditingMenus.h"
+#include "editor/InstHandle.h"
 #include "editor/LinkHandle.h"
 #include "modules/CInstCustom.h"
 #include "support/ScriptedComponent.h"
@@ -63,6 +64,22 @@ TEST(EditingMenus, TheLinkMenuOffersBendPointItemsByWhatLiesUnderThePoint) {
         EXPECT_EQ(menu.CanChoose(kRemoveAllBendPoints), c.bendItems) << c.what;
         EXPECT_TRUE(menu.CanChoose(kDeleteLink));
         EXPECT_EQ((menu.FindCommand(kToggleStraight)->flags & MF_CHECKED) != 0, c.checked) << c.what;
+    }
+}
+
+TEST(EditingMenus, TheComponentMenusExportItemsNeedAModuleThatCanBeEntered) {
+    CSynth synth;
+    CInstCustom* root = synth.GetRootModule();
+    CInst* component = root->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, root));
+    CInst* module = root->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, root, 10, 10));
+    for (const auto& [handle, enabled] : {std::pair{InstHandle(component), false}, std::pair{InstHandle(module), true},
+                                          std::pair{InstHandle(nullptr), false}}) {
+        CMenu menu;
+        ASSERT_TRUE(menu.LoadMenu(kComponentMenu));
+        CMenu& shown = *menu.GetSubMenu(0);
+        PrepareComponentMenu(shown, handle);
+        EXPECT_EQ(shown.CanChoose(kCreateVst), enabled);
+        EXPECT_EQ(shown.CanChoose(kCreateStandalone), enabled);
     }
 }
 
