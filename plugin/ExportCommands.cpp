@@ -8,7 +8,7 @@
 #include "core/WindowsTimers.h"
 #include "modules/CInstCustom.h"
 #include "platform/FileUtils.h"
-#include "plugin/IExportDialogs.h"
+#include "editor/IExportDialogs.h"
 #include "plugin/PluginExport.h"
 
 namespace {

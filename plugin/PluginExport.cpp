@@ -25,7 +25,7 @@
 #include "platform/mfc/CException.h"
 #include "platform/mfc/CFile.h"
 #include "platform/win32/MessageSink.h"
-#include "plugin/IExportDialogs.h"
+#include "editor/IExportDialogs.h"
 #include "plugin/PluginHeader.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // The export commands' dialogs in the editing environment, as forms of the dialog service.
-#include "plugin/IExportDialogs.h"
+#include "editor/IExportDialogs.h"
 #include "platform/win32/Types.h"
 
 class EditorExportDialogs : public IExportDialogs {

@@ -12,7 +12,7 @@
 
 #include "modules/CLoadProgress.h"
 #include "modules/IProgressBar.h"
-#include "plugin/IExportDialogs.h"
+#include "editor/IExportDialogs.h"
 
 namespace qm::test {
 

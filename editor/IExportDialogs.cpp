@@ -1,4 +1,4 @@
-#include "plugin/IExportDialogs.h"
+#include "editor/IExportDialogs.h"
 
 #include "core/CPreferences.h"
 

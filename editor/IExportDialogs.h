@@ -1,7 +1,9 @@
 #pragma once
 // The dialogs of the export commands: the settings dialogs, the driver-library warnings, the
-// overwrite question and the modeless progress dialog. The editor tools show them; until one installs them nothing does, and
-// then the export commands do nothing and the exporters run without a progress dialog.
+// overwrite question and the modeless progress dialog. editor/dialogs/ builds them and the editing
+// application installs them; the plug-in shell's export commands and exporters ask them. Until
+// they are installed the export commands do nothing and the exporters run without a progress
+// dialog.
 #include <memory>
 
 #include "platform/mfc/CString.h"
