@@ -121,7 +121,7 @@ public:
     CInstCustom* GetPreviousModule() const override { return m_previousModule; }
     void SetPreviousModule(CInstCustom* module) override { m_previousModule = module; }
     // 1, 2, 3 ...; after 0x7fff the lowest id no module uses; 0 when 1 to 0x7ffe are all taken.
-    std::uint16_t NextModuleSyncId();
+    std::uint16_t NextModuleSyncId() override;
     void ClearAllModuleSyncIds() override;
     ModuleStatistics CollectStatistics(bool modules, bool primitives, bool links, bool wireless,
                                        bool syncedModules) override;

@@ -32,7 +32,11 @@ constexpr FamilyServices Unassembled() {
             [](std::unique_ptr<CTimedEventBase>, bool) {},
             [](CInst&) {},
         },
-        [](CModulePropertiesLink&) -> CInstCustom* { return nullptr; },
+        {
+            [](CModulePropertiesLink&) -> CInstCustom* { return nullptr; },
+            [](CModulePropertiesLink&) -> CInst* { return nullptr; },
+            [](CModulePropertiesLink&) {},
+        },
         Refuse(decltype(FamilyServices::wndAreaComponent){}),
     };
 }
@@ -51,7 +55,9 @@ IModule& AsModule(CInstCustom& module) { return Module().asModule(module); }
 IModule* AsModule(CInst& component) { return dynamic_cast<IModule*>(&component); }
 
 CInst* WndAreaComponent(CSchematicControlArea& area) { return g_services.wndAreaComponent(area); }
-CInstCustom* PropertiesLinkPanelModule(CModulePropertiesLink& link) { return g_services.propertiesLinkPanelModule(link); }
+CInstCustom* PropertiesLinkPanelModule(CModulePropertiesLink& link) { return g_services.propertiesLink.panelModule(link); }
+CInst* PropertiesLinkOwner(CModulePropertiesLink& link) { return g_services.propertiesLink.owner(link); }
+void KeepPropertiesLinkPanel(CModulePropertiesLink& link) { g_services.propertiesLink.keepPanel(link); }
 
 std::unique_ptr<CTimedEventBase> MakeIntegerValueEvent(CInst& target, std::int32_t value) {
     return g_services.ruby.makeIntegerValueEvent(target, value);

@@ -33,11 +33,20 @@ struct RubyBridgeServices {
     void (*switchOff)(CInst& component);
 };
 
+struct PropertiesLinkServices {
+    // The module a properties link holds as its panel; null when none.
+    CInstCustom* (*panelModule)(CModulePropertiesLink& link);
+    // The component whose panel it is.
+    CInst* (*owner)(CModulePropertiesLink& link);
+    // The panel module stays loaded when its component lets the panel go, so that a path or an
+    // edit pointing into it stays valid.
+    void (*keepPanel)(CModulePropertiesLink& link);
+};
+
 struct FamilyServices {
     ModuleServices module;
     RubyBridgeServices ruby;
-    // The module a properties link holds as its panel; null when none.
-    CInstCustom* (*propertiesLinkPanelModule)(CModulePropertiesLink& link);
+    PropertiesLinkServices propertiesLink;
     // The component (a module GUI) whose window area this is.
     CInst* (*wndAreaComponent)(CSchematicControlArea& area);
 };
@@ -50,6 +59,9 @@ const FamilyServices& GetFamilyServices();
 CInst* WndAreaComponent(CSchematicControlArea& area);
 // The module a properties link holds as its panel; null when none.
 CInstCustom* PropertiesLinkPanelModule(CModulePropertiesLink& link);
+// The component whose panel it is; null before the front panel family is installed.
+CInst* PropertiesLinkOwner(CModulePropertiesLink& link);
+void KeepPropertiesLinkPanel(CModulePropertiesLink& link);
 // The Ruby bridge's value event for the component, carrying the Integer value and not flagged for
 // the interpreter thread; the caller sets its time and connector.
 std::unique_ptr<CTimedEventBase> MakeIntegerValueEvent(CInst& target, std::int32_t value);

@@ -66,6 +66,9 @@ public:
     // index 99 stamped with the event time.
     void PostGuiMidi(CInst& target, const MidiMessage& message);
 
+    // A sync id no module of the schematic carries.
+    virtual std::uint16_t NextModuleSyncId() = 0;
+
     // --- Run state
     virtual bool IsDestroying() const = 0;
     // A device runs, or the host drives the audio.

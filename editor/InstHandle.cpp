@@ -422,11 +422,6 @@ bool InstHandle::IsShownInParent() const {
     return module && module->IsFrontPanelShownInParent();
 }
 
-int InstHandle::GetSyncCopyCount() const {
-    CInstCustom* module = EnterableModule(m_component);
-    return module && module->GetSyncId() > 0 ? module->CountSyncedCopies() : 0;
-}
-
 void InstHandle::GetModuleStatistics(int& components, int& links) const {
     CInstCustom* module = EnterableModule(m_component);
     if (!module) return;

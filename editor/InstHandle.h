@@ -3,6 +3,8 @@
 // the plug-in's own editor window reach it: typed, null-safe queries, geometry and hit tests at a
 // zoom, label texts, the edits and the mouse senders. Connector numbers count the inputs first,
 // then the outputs; any other number, like a null handle, gets the neutral answer.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -80,8 +82,6 @@ public:
     bool ShowsNoFrontPanel() const;
     bool PanelHasFrame() const;
     bool IsShownInParent() const;
-    // The module's synchronised copies, itself included; 0 without a sync id.
-    int GetSyncCopyCount() const;
     // Modules and primitives of the module's tree, and its links; both left alone otherwise.
     void GetModuleStatistics(int& components, int& links) const;
 
@@ -229,15 +229,28 @@ public:
     // schematic must still sign off from the others that know them.
     static void DeleteInst(std::unique_ptr<CInst> component);
 
-    // --- Synchronised copies (editor/InstHandleSync.cpp)
+    // --- Index paths and synchronised copies (editor/InstHandleSync.cpp, the walk in
+    // modules/IndexPaths.h)
+    // The path from the component up to the ancestor (innermost first; empty for the ancestor
+    // itself); false when the walk does not meet it or, in an export, passes a module left out.
+    bool GetInstIndexPath(const InstHandle& ancestor, std::vector<std::int32_t>& path) const;
+    // The component at the same index path below copy as this one below source (the source itself
+    // gives the copy); empty when the path leads nowhere there or to a component of another type.
+    InstHandle MapToCopy(const InstHandle& source, const InstHandle& copy) const;
     // The component itself when it is an enterable module synchronised with another module, else
     // its nearest such ancestor; empty when none.
     InstHandle FindSyncedAncestor() const;
     // Two different modules with the same positive sync id.
     bool IsSyncedWith(const InstHandle& other) const;
-    // The component at the same index path below copy as this one below source; empty when the
-    // path leads nowhere there or to a component of another type.
-    InstHandle MapToCopy(const InstHandle& source, const InstHandle& copy) const;
+    // The module's sync id when positive, else 0 (0 for anything but an enterable module).
+    std::int16_t GetSyncId() const;
+    void SetSyncId(std::int16_t id) const;
+    // A module without a positive id gets a fresh one from its engine.
+    void EnsureSyncId() const;
+    // Another module of the schematic carries the module's positive id.
+    bool IsSynced() const;
+    // The module's synchronised copies, itself included; 0 without a sync id.
+    int CountSyncedCopies() const;
     // A module's synchronisation checks and markers held back while it is dragged.
     void SuspendSync() const;
     void ResumeSync() const;
@@ -293,8 +306,10 @@ public:
     void RematchWirelessType(ConnectorTypeId type) const;
     void RematchWirelessAfterEdit() const;
     void RematchWirelessAfterRename(const CString& oldLabel) const;
-    // The two modules have the same structure: component types in order, recursively, and link
-    // ends.
+    // Two enterable modules of the same structure, which may be synchronised: the same counts of
+    // components and links; each component at the same place with the same label and connector
+    // counts, the same type (code components the same text) or, for a module, the same structure
+    // again; each link between the same positions and connectors at the same places of their lists.
     bool CanSyncWith(const InstHandle& other) const;
 
     // --- Links (editor/InstHandleLinks.cpp); n is a connector number, i and t input indices
@@ -355,6 +370,19 @@ std::vector<InstHandle> CloneInstsInto(const std::vector<InstHandle>& set, CInst
 // The links among the set re-made between the copies (parallel to it), notified, at the same
 // places of their connectors' lists, with their bend points and straight flag.
 void RelinkClones(const std::vector<InstHandle>& set, const std::vector<InstHandle>& copies);
+
+// --- Index paths and sync ids (editor/InstHandleSync.cpp)
+// The component reached from root by a stored path (path[0] the count, then the indices
+// innermost first; length the array's); build: property panels on the way are built. False, out
+// empty, for a damaged path or a step that does not exist.
+bool ResolveInstIndexPath(InstHandle& out, const InstHandle& root, const std::int32_t* path, std::size_t length,
+                          bool build);
+// True when the component lies inside a property panel's module, which is then kept loaded.
+bool MarkPropertyPanelInUse(const InstHandle& handle);
+// Before a drop is recorded: the dropped modules keep their sync ids only among partners inside
+// the first dropped module, and those take fresh ids, one per old id, so that the copies stay
+// synchronised among themselves but not with the modules they were copied from.
+void RenumberSyncIds(const std::vector<InstHandle>& dropped);
 
 // The wireless inputs below module that the set's wireless outputs serve (401 in the set, the
 // outward ones of its modules), then those of the enclosing module's tree that the set's outward

@@ -48,40 +48,6 @@ InstHandle StepWirelessCycle(const InstHandle& self, const InstHandle& from, int
     return InstHandle(cycle[static_cast<std::size_t>(next)]);
 }
 
-bool SameStructure(CInstCustom& a, CInstCustom& b, int depth) {
-    if (depth > 1000) return false;
-    const auto& first = a.GetContents().GetComponents();
-    const auto& second = b.GetContents().GetComponents();
-    if (first.size() != second.size()) return false;
-    for (std::size_t k = 0; k < first.size(); ++k) {
-        CInst* x = first[k].get();
-        CInst* y = second[k].get();
-        if (!x || !y || x->GetTypeId() != y->GetTypeId() || x->GetInputCount() != y->GetInputCount() ||
-            x->GetOutputCount() != y->GetOutputCount())
-            return false;
-        CInstCustom* mx = EnterableModule(x);
-        CInstCustom* my = EnterableModule(y);
-        if ((mx == nullptr) != (my == nullptr)) return false;
-        if (mx && !SameStructure(*mx, *my, depth + 1)) return false;
-    }
-    const auto& linksA = a.GetContents().GetLinks();
-    const auto& linksB = b.GetContents().GetLinks();
-    if (linksA.size() != linksB.size()) return false;
-    for (std::size_t k = 0; k < linksA.size(); ++k) {
-        const CLink* x = linksA[k];
-        const CLink* y = linksB[k];
-        if (!x || !y) return false;
-        const CInst* sourceX = x->GetSource() ? x->GetSource()->GetOwner() : nullptr;
-        const CInst* sourceY = y->GetSource() ? y->GetSource()->GetOwner() : nullptr;
-        if ((sourceX ? sourceX->GetIndex() : -1) != (sourceY ? sourceY->GetIndex() : -1) ||
-            (x->GetTargetOwner() ? x->GetTargetOwner()->GetIndex() : -1) !=
-                (y->GetTargetOwner() ? y->GetTargetOwner()->GetIndex() : -1) ||
-            x->GetSourceConnectorNumber() != y->GetSourceConnectorNumber() || x->GetTargetIndex() != y->GetTargetIndex())
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 const CConnectorBase* InstHandle::ConnectorAt(int n) const {
@@ -203,12 +169,6 @@ bool InstHandle::Enter() const {
 
 InstHandle InstHandle::NextWirelessPartner(const InstHandle& from) const { return StepWirelessCycle(*this, from, 1); }
 InstHandle InstHandle::PrevWirelessPartner(const InstHandle& from) const { return StepWirelessCycle(*this, from, -1); }
-
-bool InstHandle::CanSyncWith(const InstHandle& other) const {
-    CInstCustom* a = EnterableModule(m_component);
-    CInstCustom* b = EnterableModule(other.m_component);
-    return a && b && SameStructure(*a, *b, 0);
-}
 
 int FindInstHandle(const CInst* component, const std::vector<InstHandle>& handles) {
     for (std::size_t k = 0; k < handles.size(); ++k)

@@ -318,7 +318,7 @@ void SchematicRenderer::ClearModuleInside(Graphics* graphics, const InstHandle& 
 }
 
 SchematicRenderer::CopyText SchematicRenderer::GetCopyText(const InstHandle& component, const RectF& window) const {
-    const int copies = component.GetSyncCopyCount();
+    const int copies = component.CountSyncedCopies();
     const bool statistics = GetPreferences().m_showModuleStatistics;
     if (copies <= 1 && !statistics) return {};
     CString text;

@@ -822,12 +822,18 @@ CInst* CInstCustom::GetAutoPanelPart(int part) const {
     const CModulePropertiesPanel* properties = m_autoPropertiesPanel.get();
     switch (part) {
     case 0: return front ? front->GetGui() : nullptr;
-    case 1: return front ? front->GetWirelessIn() : nullptr;
-    case 2: return front ? front->GetWirelessOut() : nullptr;
-    case 3: return properties ? properties->GetGui() : nullptr;
+    case 1: return properties ? properties->GetGui() : nullptr;
+    case 2: return front ? front->GetWirelessIn() : nullptr;
+    case 3: return front ? front->GetWirelessOut() : nullptr;
     case 4: return properties ? properties->GetWirelessOut() : nullptr;
     default: return nullptr;
     }
+}
+
+CInst* CInstCustom::GetEnabledAutoPanelPart(int part) const {
+    const bool front = part == 0 || part == 2 || part == 3;
+    return (front ? EnabledAutoFrontPanel() != nullptr : EnabledAutoPropertiesPanel() != nullptr) ? GetAutoPanelPart(part)
+                                                                                                   : nullptr;
 }
 
 int CInstCustom::FindAutoPanelPart(const CInst* component) const {

@@ -244,10 +244,12 @@ public:
     CModuleFrontPanel* GetAutoFrontPanel() const { return m_autoFrontPanel.get(); }
     CModulePropertiesPanel* GetAutoPropertiesPanel() const { return m_autoPropertiesPanel.get(); }
     // The automatic panels' parts as index paths address them, after the contents: 0 the front
-    // panel's GUI, 1 its wireless input, 2 its wireless output, 3 the properties panel's GUI, 4 its
-    // wireless output. Null (or -1) for a part not created, whether on or off.
+    // panel's GUI, 1 the properties panel's GUI, 2 and 3 the front panel's wireless input and
+    // output, 4 the properties panel's wireless output. Null (or -1) for a part not created,
+    // whether on or off; the enabled one null also while its panel is off.
     static constexpr int kAutoPanelPartCount = 5;
     CInst* GetAutoPanelPart(int part) const;
+    CInst* GetEnabledAutoPanelPart(int part) const;
     int FindAutoPanelPart(const CInst* component) const;
     // Null unless the automatic panel exists and is on.
     CModuleFrontPanel* EnabledAutoFrontPanel() const;

@@ -8,6 +8,7 @@ CInstPortBase::CInstPortBase(std::int16_t symbolTypeId, std::int16_t portTypeId,
     : CInst(symbolTypeId, synth, parent, x, y), m_typeId(portTypeId) {}
 
 bool CInstPortBase::IsPropertyPort() { return false; }
+CModulePropertiesLink* CInstPortBase::GetPanelLink() { return nullptr; }
 
 void CInstPortBase::AdoptStreamFamily(ConnectorTypeId type) { m_portFlags |= StreamFamilyFlag(type); }
 

@@ -9,8 +9,9 @@
 
 class CInstPortBase : public CInst {
 public:
-    // The property-panel ports answer true.
+    // The property-panel ports answer true, and give the link of the panel they belong to.
     virtual bool IsPropertyPort();
+    virtual CModulePropertiesLink* GetPanelLink();
 
     std::int16_t GetPortTypeId() const { return m_typeId; }
     const CString& GetConnectorName() const { return m_connectorName; }

@@ -18,7 +18,7 @@
 #include "modules/CInstWirelessIn.h"
 #include "modules/PortRecord.h"
 #include "modules/WirelessIcon.h"
-#include "modules/WirelessPaths.h"
+#include "modules/IndexPaths.h"
 #include "platform/StringUtils.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/win32/MessageSink.h"
@@ -104,7 +104,8 @@ void CInstWirelessOut::SaveData(CArchive& ar) {
     ar << static_cast<std::int32_t>(m_servedInputs.size());
     CInstCustom* home = HomeModule();
     for (CInstWirelessIn* input : m_servedInputs) {
-        const std::vector<std::int32_t> path = home ? WirelessIndexPath(*input, *home) : std::vector<std::int32_t>{};
+        std::vector<std::int32_t> path;
+        if (home) GetInstIndexPath(*input, *home, path);
         ar << static_cast<std::int32_t>(path.size());
         for (std::int32_t index : path) ar << index;
     }
@@ -329,24 +330,32 @@ void CInstWirelessOut::ResolveServedPaths() {
     const auto paths = std::move(m_storedPaths);
     CInstCustom* home = HomeModule();
     bool ok = home != nullptr;
+    // Resolved before the lock: a path into a property panel builds the panel on the way.
+    std::vector<CInstWirelessIn*> inputs;
+    for (const std::vector<std::int32_t>& path : *paths) {
+        if (!ok) break;
+        // Stored without the count in front; the walk takes the array with it.
+        std::vector<std::int32_t> stored{static_cast<std::int32_t>(path.size())};
+        stored.insert(stored.end(), path.begin(), path.end());
+        CInst* found = nullptr;
+        ResolveInstIndexPath(found, home, stored.data(), stored.size(), true);
+        auto* input = dynamic_cast<CInstWirelessIn*>(found);
+        if (input && input->GetTypeId() == CInstWirelessIn::kTypeId) {
+            inputs.push_back(input);
+            continue;
+        }
+        ok = false;
+        if (found && IsEditingEnvironment()) {
+            const CString text = FormatString("Error: loading wireless - found non wireless in (Type: %d, Path: %s)",
+                                              static_cast<int>(found->GetTypeId()), IndexPathText(path).GetString());
+            AfxMessageBox(text, MB_OK);
+        }
+    }
     {
         CSingleLock audio(&AudioMutex, true);
-        for (const std::vector<std::int32_t>& path : *paths) {
-            if (!ok) break;
-            CInst* found = ResolveWirelessIndexPath(*home, path);
-            auto* input = dynamic_cast<CInstWirelessIn*>(found);
-            if (input && input->GetTypeId() == CInstWirelessIn::kTypeId) {
-                m_servedInputs.push_back(input);
-                input->AddSource(this);
-                continue;
-            }
-            ok = false;
-            if (found && IsEditingEnvironment()) {
-                const CString text = FormatString("Error: loading wireless - found non wireless in (Type: %d, Path: %s)",
-                                                  static_cast<int>(found->GetTypeId()),
-                                                  WirelessIndexPathText(path).GetString());
-                AfxMessageBox(text, MB_OK);
-            }
+        for (CInstWirelessIn* input : inputs) {
+            m_servedInputs.push_back(input);
+            input->AddSource(this);
         }
     }
     if (!ok) RematchWireless();

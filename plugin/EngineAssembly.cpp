@@ -28,7 +28,7 @@ void AssembleEngine() {
                            DeviceClasses(), PhidgetsClasses()})
             AddComponentClassTable(table);
         InstallStandaloneAudio(MakeStreamStandaloneAudio);
-        InstallFamilyServices({ModuleEnvironmentServices(), RubyBridge(), PropertiesLinkPanel, WndAreaGui});
+        InstallFamilyServices({ModuleEnvironmentServices(), RubyBridge(), PropertiesLinkEnvironment(), WndAreaGui});
         SetMidiInputSelectors(&TickListMidiInputSelectors());
         InstallModuleExportCommands({RunExportVstCommand, RunExportExecutableCommand});
         InstallComponentCatalogue({

@@ -26,7 +26,7 @@
 #include "core/WindowsTimers.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstModuleGui.h"
-#include "modules/WirelessPaths.h"
+#include "modules/IndexPaths.h"
 #include "platform/win32/MessageSink.h"
 #include "plugin/CVst2Synth.h"
 #include "plugin/PluginProcessState.h"
@@ -220,14 +220,19 @@ void PluginInfoRecord::Write(CArchive& ar) const {
 }
 
 std::vector<std::int32_t> MakeHeaderIndexPath(const CInst& component, CInstCustom& ancestor) {
-    std::vector<std::int32_t> path = WirelessIndexPath(component, ancestor);
+    std::vector<std::int32_t> path;
+    if (!GetInstIndexPath(const_cast<CInst&>(component), ancestor, path)) return {};
+    // The header stores the path from the top down.
     std::reverse(path.begin(), path.end());
     return path;
 }
 
 CInst* ResolveHeaderIndexPath(CInstCustom& root, const std::vector<std::int32_t>& path) {
-    std::vector<std::int32_t> innermostFirst(path.rbegin(), path.rend());
-    return ResolveWirelessIndexPath(root, innermostFirst);
+    if (path.empty()) return nullptr;
+    std::vector<std::int32_t> stored{static_cast<std::int32_t>(path.size())};
+    stored.insert(stored.end(), path.rbegin(), path.rend());
+    CInst* found = nullptr;
+    return ResolveInstIndexPath(found, &root, stored.data(), stored.size(), true) ? found : nullptr;
 }
 
 void WriteIndexPath(CArchive& ar, const std::vector<std::int32_t>& path) {

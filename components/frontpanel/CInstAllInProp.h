@@ -12,6 +12,7 @@ public:
                    CModulePropertiesLink* link);
 
     bool IsPropertyPort() override { return true; }
+    CModulePropertiesLink* GetPanelLink() override { return m_link; }
 
     bool R2L_GetBoolean(TriggerId id, WORD index) override;
     std::int32_t R2L_GetInt(TriggerId id, WORD index) override;

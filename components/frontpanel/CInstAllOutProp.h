@@ -11,6 +11,7 @@ public:
                     CModulePropertiesLink* link);
 
     bool IsPropertyPort() override { return true; }
+    CModulePropertiesLink* GetPanelLink() override { return m_link; }
     void L2R_TriggerId(TriggerId id, WORD index) override;
 
 private:

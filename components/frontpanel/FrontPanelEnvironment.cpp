@@ -3,4 +3,10 @@
 
 #include "components/frontpanel/CModulePropertiesLink.h"
 
-CInstCustom* PropertiesLinkPanel(CModulePropertiesLink& link) { return link.GetPanel(); }
+PropertiesLinkServices PropertiesLinkEnvironment() {
+    return {
+        [](CModulePropertiesLink& link) { return link.GetPanel(); },
+        [](CModulePropertiesLink& link) { return link.owner; },
+        [](CModulePropertiesLink& link) { link.pinned = true; },
+    };
+}

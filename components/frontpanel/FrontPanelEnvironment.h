@@ -1,7 +1,6 @@
 #pragma once
 // The front panel's part of the component environment, as the engine's assembly installs it.
-class CInstCustom;
-class CModulePropertiesLink;
+#include "core/FamilyServices.h"
 
-// The module the link holds as its panel; null when none.
-CInstCustom* PropertiesLinkPanel(CModulePropertiesLink& link);
+// What core and the module family ask of a properties link.
+PropertiesLinkServices PropertiesLinkEnvironment();

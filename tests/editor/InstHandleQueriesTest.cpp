@@ -355,14 +355,14 @@ TEST(InstHandleModuleRows, PanelPartsAreHandedOutOnlyWhileTheirPanelIsOn) {
     ASSERT_NE(module->EnabledAutoFrontPanel(), nullptr);
     EXPECT_TRUE(handle.IsFrontPanelShown());
     EXPECT_EQ(handle.GetFrontPanelGui().Get(), module->GetAutoPanelPart(0));
-    EXPECT_EQ(handle.GetFrontPanelWirelessIn().Get(), module->GetAutoPanelPart(1));
-    EXPECT_EQ(handle.GetFrontPanelWirelessOut().Get(), module->GetAutoPanelPart(2));
+    EXPECT_EQ(handle.GetFrontPanelWirelessIn().Get(), module->GetAutoPanelPart(2));
+    EXPECT_EQ(handle.GetFrontPanelWirelessOut().Get(), module->GetAutoPanelPart(3));
     EXPECT_TRUE(handle.GetFrontPanelWirelessOut().IsWirelessOut());
     EXPECT_TRUE(handle.GetPropertiesPanelGui().IsEmpty());
     EXPECT_FALSE(handle.IsPropertiesPanelShown());
     module->EnsurePropertiesPanel();
     EXPECT_TRUE(handle.IsPropertiesPanelShown());
-    EXPECT_EQ(handle.GetPropertiesPanelGui().Get(), module->GetAutoPanelPart(3));
+    EXPECT_EQ(handle.GetPropertiesPanelGui().Get(), module->GetAutoPanelPart(1));
     EXPECT_EQ(handle.GetPropertiesPanelWirelessOut().Get(), module->GetAutoPanelPart(4));
     module->DisableFrontPanel();
     EXPECT_TRUE(handle.GetFrontPanelGui().IsEmpty()) << "switched off";

@@ -17,6 +17,9 @@
 #include "core/CSynthRuntime.h"
 #include "core/CVst3ExportSettings.h"
 #include "core/WindowsTimers.h"
+#include "components/frontpanel/CModulePropertiesLink.h"
+#include "modules/CInstWirelessIn.h"
+#include "modules/CInstWirelessOut.h"
 #include "plugin/hostinfo/CInstVSTDelayCompensation.h"
 #include "stream/CInstStreamCode.h"
 #include "support/ArchiveBytes.h"
@@ -337,6 +340,41 @@ TEST(PluginHeader, AHeaderThatEndsEarlyMakesNoInstance) {
     }
     InstallPluginSchematic(whole);
     EXPECT_NE(rig.host.CreateWith(&CreatePluginInstance), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The "Properties" input inside the component's loaded panel.
+CInstWirelessIn* PanelViewInput(CInst& component) {
+    CModulePropertiesLink* link = component.GetPropertiesLink();
+    CInstCustom* panel = link ? link->GetPanel() : nullptr;
+    if (!panel) return nullptr;
+    for (const auto& inner : panel->GetContents().GetComponents())
+        if (inner && inner->IsWirelessIn()) return static_cast<CInstWirelessIn*>(inner.get());
+    return nullptr;
+}
+
+TEST(PluginHeader, AWirelessInputInsideAnOpenPropertyPanelIsServedAgainByItsStoredPath) {
+    PluginRig rig;
+    build::AddPort(rig.Module(), build::kMonoOutputPort, 10, 2, "Out");
+    auto* view = static_cast<CInstWirelessOut*>(build::AddComponent(rig.Module(), CInstWirelessOut::kTypeId, 2, 2, "Properties"));
+    view->SetInputType(0, connector_types::kView);
+    CInst* colour = build::AddComponent(rig.Module(), 403, 10, 10);
+    colour->TogglePanel();
+    view->RematchWireless();
+    ASSERT_NE(PanelViewInput(*colour), nullptr);
+    ASSERT_EQ(view->GetServedInputs(), std::vector<CInstWirelessIn*>{PanelViewInput(*colour)});
+
+    AEffect* effect = rig.Create();
+    ASSERT_NE(effect, nullptr);
+    CInstCustom* top = PluginRig::Plugin(effect)->GetTopModule();
+    auto* loadedView = static_cast<CInstWirelessOut*>(top->GetContents().GetComponent(view->GetIndex()));
+    CInst* loadedColour = top->GetContents().GetComponent(colour->GetIndex());
+    ASSERT_NE(PanelViewInput(*loadedColour), nullptr) << "the stored path builds the panel it leads into";
+    EXPECT_EQ(loadedView->GetServedInputs(), std::vector<CInstWirelessIn*>{PanelViewInput(*loadedColour)});
+    EXPECT_TRUE(rig.messages.MessageBoxes().empty());
 }
 
 }  // namespace
