@@ -209,7 +209,7 @@ bool ActionRecording::RunEntry(int index) {
         case 8: {
             CInstCustom* module = selection.empty() ? nullptr : EnterableModule(selection.front().Get());
             if (!module || !module->HasFrontPanelGui() || (one && selection.front().IsShowingProperties())) return false;
-            module->ToggleFrontPanel();
+            selection.front().ToggleMinimized();
             m_window.RedrawNow();
             return true;
         }

@@ -57,7 +57,8 @@ bool InsertTextEdit(CSchematicWnd& window, PointF point, const CString& text) {
     const InstHandle made = window.GetInsertion().InsertComponentAt(point, CInstMultiLineEdit::kTypeId);
     if (made.IsEmpty()) return false;
     if (auto* edit = dynamic_cast<CInstMultiLineEdit*>(made.Get())) edit->SetText(text, edit->NextTriggerId());
-    made.SetSize(kTextEditWidth, kTextEditHeight);
+    int width = kTextEditWidth, height = kTextEditHeight;
+    made.SetSize(width, height);
     window.GetInsertion().RecordInsertedItems({made});
     return true;
 }

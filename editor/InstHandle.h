@@ -173,8 +173,8 @@ public:
     void NotifySelected() const;
     // The body at zoom 1 with each value rounded half away from zero (grid units).
     Gdiplus::Rect GetBodyRect() const;
-    // Width and height raised to at least 2 before the component's resize.
-    void SetSize(int width, int height) const;
+    // Width and height raised to at least 2 (written back) before the component's resize.
+    void SetSize(int& width, int& height) const;
     // The body's size plus the change, rounded half away from zero.
     void ResizeBy(float dx, float dy) const;
     CString GetLabel() const;
@@ -199,8 +199,28 @@ public:
     bool IsShowingProperties() const;
     bool ArePropertiesPinned() const;
     void SetPropertiesPinned(bool pinned) const;
+    // The module's inner scroll offset.
+    void SetViewOffset(int x, int y) const;
+    // The automatic front (properties) panel switched off when on, else on, where the module
+    // offers the toggle.
+    void ToggleFrontPanel() const;
+    void TogglePropertiesPanel() const;
+    // "Toggle Minimize": a shown front panel gives the plain module, the plain module the front
+    // panel it showed before (else its first one), a properties panel the one behind it.
+    void ToggleMinimized() const;
     // Between the properties panel and the front panel; unpins. Needs a properties GUI.
     void ToggleProperties() const;
+    // Every wireless output in the module's tree matched again.
+    void RematchAllWireless() const;
+    // The "Properties" View outputs that serve the module's properties view (the nearest level
+    // from the module up that has any) disconnected from all their inputs, or matched again.
+    void DisconnectPropertiesWireless() const;
+    void RematchPropertiesWireless() const;
+    // The property panels inside built, the "Properties" outputs matched again, each panel shown
+    // afresh.
+    void RebuildPropertyPanels() const;
+    // Any component: its property panel opened or closed.
+    void TogglePropertyPanel() const;
     void TogglePanelEditMode() const;
     void SetShownInParent(bool shown) const;
     // The export command installed for "Create VST/VSTi" (ModuleExportCommands.h).
@@ -289,7 +309,7 @@ public:
 
     // --- Navigation rows
     // Switches the engine to this enterable module; false otherwise.
-    bool Enter() const;
+    bool SwitchToModule() const;
     bool IsKeyboardFocusable() const { return m_component && m_component->IsKeyboardFocusable(); }
     // The cycle (this component, partner 1, ..., partner k): the element after (before) from; this
     // component when it has no partners; empty when from is not in the cycle or this is not

@@ -159,7 +159,7 @@ bool InstHandle::FindFreeConnectorPair(const InstHandle& target, ConnectorPair& 
     return false;
 }
 
-bool InstHandle::Enter() const {
+bool InstHandle::SwitchToModule() const {
     CInstCustom* module = EnterableModule(m_component);
     IComponentEngine* synth = module ? module->GetEngine() : nullptr;
     if (!synth) return false;

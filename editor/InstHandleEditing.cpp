@@ -13,6 +13,8 @@
 #include "editor/ModuleExportCommands.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstPortBase.h"
+#include "modules/CInstWirelessOut.h"
+#include "modules/WirelessMatching.h"
 #include "modules/ModuleBorderTyping.h"
 
 namespace {
@@ -57,15 +59,19 @@ Gdiplus::Rect InstHandle::GetBodyRect() const {
     return Gdiplus::Rect(RoundToInt(body.X), RoundToInt(body.Y), RoundToInt(body.Width), RoundToInt(body.Height));
 }
 
-void InstHandle::SetSize(int width, int height) const {
+void InstHandle::SetSize(int& width, int& height) const {
     if (!m_component) return;
-    m_component->Resize(static_cast<float>(std::max(width, kMinSize)), static_cast<float>(std::max(height, kMinSize)));
+    width = std::max(width, kMinSize);
+    height = std::max(height, kMinSize);
+    m_component->Resize(static_cast<float>(width), static_cast<float>(height));
 }
 
 void InstHandle::ResizeBy(float dx, float dy) const {
     if (!m_component) return;
     const Gdiplus::Rect body = GetBodyRect();
-    SetSize(body.Width + RoundToInt(dx), body.Height + RoundToInt(dy));
+    int width = body.Width + RoundToInt(dx);
+    int height = body.Height + RoundToInt(dy);
+    SetSize(width, height);
 }
 
 CString InstHandle::GetLabel() const { return m_component ? m_component->GetLabel() : CString(); }
@@ -159,6 +165,65 @@ bool InstHandle::ArePropertiesPinned() const {
 
 void InstHandle::SetPropertiesPinned(bool pinned) const {
     if (CInstCustom* module = EnterableModule(m_component)) module->SetPropertiesPinned(pinned);
+}
+
+void InstHandle::SetViewOffset(int x, int y) const {
+    if (CInstCustom* module = EnterableModule(m_component))
+        module->SetViewOffset(Gdiplus::PointF(static_cast<float>(x), static_cast<float>(y)));
+}
+
+void InstHandle::ToggleFrontPanel() const {
+    CInstCustom* module = EnterableModule(m_component);
+    if (!module || !module->CanToggleFrontPanel()) return;
+    if (module->EnabledAutoFrontPanel()) module->DisableFrontPanel();
+    else module->EnsureFrontPanel();
+}
+
+void InstHandle::TogglePropertiesPanel() const {
+    CInstCustom* module = EnterableModule(m_component);
+    if (!module || !module->CanTogglePropertiesPanel()) return;
+    if (module->EnabledAutoPropertiesPanel()) module->DisablePropertiesPanel();
+    else module->EnsurePropertiesPanel();
+}
+
+void InstHandle::ToggleMinimized() const {
+    if (CInstCustom* module = EnterableModule(m_component)) module->ToggleMinimized();
+}
+
+void InstHandle::RematchAllWireless() const {
+    if (CInstCustom* module = EnterableModule(m_component)) module->RematchAllWireless();
+}
+
+namespace {
+
+std::vector<CInstWirelessOut*> PropertiesViewOutputs(CInstCustom& module) {
+    std::vector<CInstWirelessOut*> outputs;
+    FindWirelessSources(&module, nullptr, outputs, connector_types::kView, CString("Properties"));
+    return outputs;
+}
+
+}  // namespace
+
+void InstHandle::DisconnectPropertiesWireless() const {
+    if (CInstCustom* module = EnterableModule(m_component))
+        for (CInstWirelessOut* output : PropertiesViewOutputs(*module)) output->DisconnectAll();
+}
+
+void InstHandle::RematchPropertiesWireless() const {
+    if (CInstCustom* module = EnterableModule(m_component))
+        for (CInstWirelessOut* output : PropertiesViewOutputs(*module)) output->RematchWireless();
+}
+
+void InstHandle::RebuildPropertyPanels() const {
+    CInstCustom* module = EnterableModule(m_component);
+    if (!module) return;
+    module->CreatePropertyPanels();
+    RematchPropertiesWireless();
+    module->RefreshPropertyPanels();
+}
+
+void InstHandle::TogglePropertyPanel() const {
+    if (m_component) m_component->TogglePanel();
 }
 
 void InstHandle::ToggleProperties() const {

@@ -45,7 +45,7 @@ InstHandle SchematicEditingModel::GetRootModule() const { return InstHandle(m_sy
 // --- Module switching
 
 bool SchematicEditingModel::EnterModule(const InstHandle& module) {
-    if (!module.IsEnterableModule() || !m_synth || !module.Enter()) return false;
+    if (!module.IsEnterableModule() || !m_synth || !module.SwitchToModule()) return false;
     ClearSelection(false);
     LimitStoredView();
     TellStatusWindowZoom();

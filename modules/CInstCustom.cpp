@@ -779,6 +779,7 @@ void CInstCustom::RemoveModuleGui(CInstModuleGui* gui) {
         m_autoPropertiesPanel->IsAutoOff())
         m_autoPropertiesPanel->SetOn(true);
     if (gui == m_displayedPanel) m_displayedPanel = nullptr;
+    if (gui == m_minimizedFrontPanel) m_minimizedFrontPanel = nullptr;
     m_guis.erase(std::remove(m_guis.begin(), m_guis.end(), gui), m_guis.end());
     if (gui == m_rememberedFrontPanel)
         m_rememberedFrontPanel = nullptr;

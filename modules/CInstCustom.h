@@ -124,9 +124,10 @@ public:
 
     // --- Panel switching (modules/ModulePanelSwitching.cpp). With "Animate modules" on and a
     // schematic window the module grows or shrinks step by step, repainting after each step.
-    // "Toggle Minimize": a front panel gives the plain module, the plain module its first front
-    // panel, a properties panel the front panel remembered behind it (else the first one).
-    void ToggleFrontPanel();
+    // "Toggle Minimize": a front panel gives the plain module, the plain module the front panel
+    // it showed before (else its first one), a properties panel the front panel remembered behind
+    // it (else the first one).
+    void ToggleMinimized();
     // Always unpins first. While a properties panel grows the module moves left and up to keep it
     // in the window, and back as the panel closes.
     void ToggleProperties();
@@ -382,6 +383,8 @@ protected:
     CInstPresetManager* m_presetManager = nullptr;
     CInstModuleGui* m_displayedPanel = nullptr;
     CInstModuleGui* m_rememberedFrontPanel = nullptr;
+    // The front panel "Toggle Minimize" hid, shown again by the next one.
+    CInstModuleGui* m_minimizedFrontPanel = nullptr;
     std::unique_ptr<CModuleContents> m_contents;
     std::unique_ptr<CModuleFrontPanel> m_autoFrontPanel;
     std::unique_ptr<CModulePropertiesPanel> m_autoPropertiesPanel;

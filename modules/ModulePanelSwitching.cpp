@@ -33,13 +33,16 @@ int PixelPart(float value) {
 
 }  // namespace
 
-void CInstCustom::ToggleFrontPanel() {
+void CInstCustom::ToggleMinimized() {
     CInstModuleGui* const shown = m_displayedPanel;
     CInstModuleGui* next = nullptr;
-    // From a properties panel the front panel it covered comes back, not merely the first one.
+    // The front panel a properties panel covered, or the one minimised, comes back, not merely
+    // the first one.
     if (IsPropertiesPanel(shown)) next = m_rememberedFrontPanel;
+    if (!shown) next = m_minimizedFrontPanel;
     if (!next && !IsFrontPanel(shown)) next = FindFrontPanelGui();
     m_rememberedFrontPanel = next;
+    m_minimizedFrontPanel = IsFrontPanel(shown) ? shown : nullptr;
     if (IsPropertiesPanel(shown)) {
         DestroyPropertyPanels();
         RematchPropertiesWireless();

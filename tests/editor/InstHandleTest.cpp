@@ -371,7 +371,10 @@ TEST(InstHandleEditingTest, SizesZoomAndCopies) {
     const Gdiplus::Rect body = component.GetBodyRect();
     ASSERT_GT(body.Width, 2);
     component.ResizeBy(-100, -100);
-    component.SetSize(1, 5);
+    int width = 1, height = 5;
+    component.SetSize(width, height);
+    EXPECT_EQ(width, 2) << "written back";
+    EXPECT_EQ(height, 5);
     component.ResizeBy(1.5f, -0.5f);
     using Size = std::pair<float, float>;
     EXPECT_EQ(sized->sizes, (std::vector<Size>{{2, 2}, {2, 5}, {float(body.Width + 2), float(body.Height - 1)}}));

@@ -70,7 +70,7 @@ struct Switching {
         CInstModuleGui* gui = Gui(CInstModuleGui::kFrontPanelTypeId, width, height);
         {
             ScopedPreference<bool> still(&CPreferences::m_animateModules, false);
-            module->ToggleFrontPanel();
+            module->ToggleMinimized();
         }
         steps.clear();
         positions.clear();
@@ -95,7 +95,7 @@ TEST(ModulePanelSwitching, OpeningAFrontPanelGrowsTheWidthThenTheHeightRepaintin
     CInstModuleGui* gui = s.PlainWithFrontPanel(20, 8);
     ASSERT_EQ(s.module->GetDisplayedPanel(), nullptr);
     ASSERT_EQ(Size(s.module->GetWidth(), s.module->GetHeight()), Size(6, 3));
-    s.module->ToggleFrontPanel();
+    s.module->ToggleMinimized();
     EXPECT_EQ(s.module->GetDisplayedPanel(), gui);
     EXPECT_EQ(s.module->GetRememberedFrontPanel(), gui);
     // Step 3 (the area factor 160 / 400 is 0): the size before, then after each of seven steps.
@@ -113,7 +113,7 @@ TEST(ModulePanelSwitching, OpeningAFrontPanelGrowsTheWidthThenTheHeightRepaintin
 
     // Closing shrinks it back the same way.
     s.steps.clear();
-    s.module->ToggleFrontPanel();
+    s.module->ToggleMinimized();
     EXPECT_EQ(s.module->GetDisplayedPanel(), nullptr);
     EXPECT_EQ(s.module->GetRememberedFrontPanel(), nullptr);
     EXPECT_EQ(Size(s.module->GetWidth(), s.module->GetHeight()), Size(6, 3));
@@ -123,7 +123,7 @@ TEST(ModulePanelSwitching, OpeningAFrontPanelGrowsTheWidthThenTheHeightRepaintin
 TEST(ModulePanelSwitching, ALargePanelMovesByTheSpeedTimesItsAreaFactor) {
     Switching s;
     s.PlainWithFrontPanel(60, 40);
-    s.module->ToggleFrontPanel();
+    s.module->ToggleMinimized();
     // Area 2400 gives factor 6: 18 units a step.
     const std::vector<Size> expected{{6, 3}, {24, 3}, {42, 3}, {60, 3}, {60, 21}, {60, 39}, {60, 40}};
     EXPECT_EQ(s.steps, expected);
@@ -137,7 +137,7 @@ TEST(ModulePanelSwitching, WithoutAnimationOrWithoutAWindowThePanelJustChanges) 
         CInstModuleGui* gui = s.PlainWithFrontPanel(20, 8);
         ScopedPreference<bool> still(&CPreferences::m_animateModules, !withWindow);
         if (!withWindow) s.synth.Window().SetSchematicWindow(nullptr);
-        s.module->ToggleFrontPanel();
+        s.module->ToggleMinimized();
         EXPECT_EQ(s.module->GetDisplayedPanel(), gui);
         EXPECT_EQ(Size(s.module->GetWidth(), s.module->GetHeight()), Size(20, 8));
         EXPECT_TRUE(s.window.redrawnRects.empty());
@@ -149,7 +149,7 @@ TEST(ModulePanelSwitching, FrontPanelToggleChoosesAndRemembersThePanel) {
     Switching s;
     ScopedPreference<bool> still(&CPreferences::m_animateModules, false);
     // No front panel at all: stays plain, nothing remembered.
-    s.module->ToggleFrontPanel();
+    s.module->ToggleMinimized();
     EXPECT_EQ(s.module->GetDisplayedPanel(), nullptr);
     EXPECT_EQ(s.module->GetRememberedFrontPanel(), nullptr);
 
@@ -160,10 +160,10 @@ TEST(ModulePanelSwitching, FrontPanelToggleChoosesAndRemembersThePanel) {
     EXPECT_EQ(s.module->GetDisplayedPanel(), properties);
     EXPECT_EQ(s.module->GetRememberedFrontPanel(), front);
     // From properties the front panel comes back.
-    s.module->ToggleFrontPanel();
+    s.module->ToggleMinimized();
     EXPECT_EQ(s.module->GetDisplayedPanel(), front);
     EXPECT_EQ(s.module->GetRememberedFrontPanel(), front);
-    s.module->ToggleFrontPanel();
+    s.module->ToggleMinimized();
     EXPECT_EQ(s.module->GetDisplayedPanel(), nullptr);
     EXPECT_EQ(s.module->GetRememberedFrontPanel(), nullptr);
     // Properties without a remembered front panel return to the plain module.
@@ -182,18 +182,18 @@ TEST(ModulePanelSwitching, MinimizeFromPropertiesShowsTheFrontPanelRememberedBeh
     ASSERT_EQ(s.module->GetDisplayedPanel(), second);
     s.module->ToggleProperties();
     ASSERT_EQ(s.module->GetDisplayedPanel(), properties);
-    s.module->ToggleFrontPanel();
+    s.module->ToggleMinimized();
     EXPECT_EQ(s.module->GetDisplayedPanel(), second);
     EXPECT_EQ(s.module->GetRememberedFrontPanel(), second);
     EXPECT_EQ(Size(s.module->GetWidth(), s.module->GetHeight()), Size(12, 6));
 
     // Properties over the plain module: nothing is remembered, the first front panel shows.
-    s.module->ToggleFrontPanel();
+    s.module->ToggleMinimized();
     ASSERT_EQ(s.module->GetDisplayedPanel(), nullptr);
     s.module->ToggleProperties();
     ASSERT_EQ(s.module->GetDisplayedPanel(), properties);
     ASSERT_EQ(s.module->GetRememberedFrontPanel(), nullptr);
-    s.module->ToggleFrontPanel();
+    s.module->ToggleMinimized();
     EXPECT_EQ(s.module->GetDisplayedPanel(), first);
     EXPECT_EQ(s.module->GetRememberedFrontPanel(), first);
 }
@@ -284,7 +284,7 @@ TEST(ModulePanelSwitching, ANonPositiveSpeedStillArrives) {
     Switching s;
     ScopedPreference<std::int32_t> stalled(&CPreferences::m_moduleAnimationSpeed, 0);
     s.PlainWithFrontPanel(10, 4);
-    s.module->ToggleFrontPanel();
+    s.module->ToggleMinimized();
     EXPECT_EQ(Size(s.module->GetWidth(), s.module->GetHeight()), Size(10, 4));
     EXPECT_EQ(s.window.redrawnRects.size(), 5u);  // widths 7 to 10, height 4
 }
