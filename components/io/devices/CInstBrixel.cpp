@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include "components/io/devices/BoardList.h"
 #include "components/io/devices/BoardWarningTab.h"
