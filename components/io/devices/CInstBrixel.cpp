@@ -51,9 +51,10 @@ int ClawDataLength(std::int32_t type) {
     return type >= 0 && type < 14 ? kLengths[type] : 0;
 }
 
-CString Digits(const CString& text, int start, int count) {
-    if (start >= text.GetLength()) return CString();
-    return CString(text.GetString() + start, std::min(count, text.GetLength() - start));
+// The digits of a field, as many as the text still has.
+std::string_view Digits(std::string_view text, int start, int count) {
+    if (start < 0 || static_cast<std::size_t>(start) >= text.size()) return {};
+    return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count));
 }
 
 std::int32_t Clamp(std::int32_t value, std::int32_t low, std::int32_t high) { return std::clamp(value, low, high); }
@@ -368,17 +369,18 @@ void CInstBrixel::OnDataChanged(CString text) {
     const TriggerId id = NextTriggerId();
     std::array<bool, 6> changed{};
     m_clawType.fill(-1);
-    const auto byteAt = [&](int at) { return HexToInt(Digits(text, at, 2)); };
+    const std::string_view digits = text.View();
+    // A pair reads as its byte only when both are hexadecimal digits, so the "%X" value of a pair
+    // is '#' or a letter exactly when the pair's byte is.
+    const auto byteAt = [&](int at) { return HexTextToInt(Digits(digits, at, 2)); };
     const int length = text.GetLength();
     int i = 0;
     while (i < length) {
-        if (HexToText(Digits(text, i, 2)) != "#") {
+        if (byteAt(i) != '#') {
             i += 2;
             continue;
         }
-        const CString letter = HexToText(Digits(text, i + 2, 2));
-        const char command = letter.IsEmpty() ? 0 : letter[0];
-        switch (command) {
+        switch (byteAt(i + 2)) {
         case 'B': {
             const std::int32_t bits = byteAt(i + 4);
             for (int n = 0; n < 4; ++n) {
@@ -403,7 +405,7 @@ void CInstBrixel::OnDataChanged(CString text) {
         }
         case 'A':
             for (int n = 0; n < 5; ++n) {
-                const std::int32_t value = HexToInt(Digits(text, i + 4 + 4 * n, 4));
+                const std::int32_t value = HexTextToInt(Digits(digits, i + 4 + 4 * n, 4));
                 if (value == m_aValues[n]) continue;
                 m_aValues[n] = value;
                 Fire(static_cast<WORD>(kFirstAValueOut + n), id);
@@ -416,7 +418,7 @@ void CInstBrixel::OnDataChanged(CString text) {
             const int dataLength = ClawDataLength(type);
             if (claw >= 1 && claw <= 5 && dataLength > 0) {
                 m_clawType[claw] = type;
-                const CString data = Digits(text, i + 8, 2 * dataLength);
+                const CString data(Digits(digits, i + 8, 2 * dataLength));
                 changed[claw] = data != m_clawData[claw] || type == 9;
                 m_clawData[claw] = data;
             }
@@ -425,7 +427,7 @@ void CInstBrixel::OnDataChanged(CString text) {
         }
         case 'Z':
             if (m_queryClaw >= 1 && m_queryClaw <= 4) {
-                const CString data = Digits(text, i + 6, 2);
+                const CString data(Digits(digits, i + 6, 2));
                 changed[m_queryClaw] = data != m_clawData[m_queryClaw];
                 m_clawData[m_queryClaw] = data;
             }
