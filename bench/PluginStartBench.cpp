@@ -1,6 +1,7 @@
 // What a host pays to start a plug-in: dlopen of the library, its entry point and one instance,
 // in a fresh process (tools/qm-plugin-start), as CPU time of that process (all its threads) and
-// the resident memory it added. Ours is the demo exported with and without its Ruby component;
+// the resident memory it added, also in parts: the dlopen alone, the first instance, and a second
+// instance made after it (outside the CPU time). Ours is the demo exported with and without its Ruby component;
 // the baseline is a packaged plug-in of Debian's with an editor, started the same way. The
 // editor is not opened: no display is needed, and none may be reached.
 #include <benchmark/benchmark.h>
@@ -31,6 +32,10 @@ constexpr const char* kPackagedPlugin = "/usr/lib/vst/PingPongPan-vst.so";
 struct StartCost {
     double cpuSeconds = -1.0;
     double residentMib = 0.0;
+    // Its parts: the dlopen, the first instance; and a second instance made after it.
+    double openMib = 0.0;
+    double instanceMib = 0.0;
+    double secondMib = 0.0;
 };
 
 // One start in a child process; its standard output carries the figures, its standard error is
@@ -66,18 +71,20 @@ StartCost StartOnce(const std::string& plugin, std::string& error) {
         return {};
     }
     long long cpu = 0;
-    long rss = 0;
-    if (std::sscanf(text.c_str(), "cpu_us %lld rss_kib %ld", &cpu, &rss) != 2) {
+    long rss = 0, open = 0, instance = 0, second = 0;
+    if (std::sscanf(text.c_str(), "cpu_us %lld rss_kib %ld open_rss_kib %ld instance_rss_kib %ld second_rss_kib %ld",
+                    &cpu, &rss, &open, &instance, &second) != 5) {
         error = "qm-plugin-start printed " + text;
         return {};
     }
-    return StartCost{static_cast<double>(cpu) * 1e-6, static_cast<double>(rss) / 1024.0};
+    const auto mib = [](long kib) { return static_cast<double>(kib) / 1024.0; };
+    return StartCost{static_cast<double>(cpu) * 1e-6, mib(rss), mib(open), mib(instance), mib(second)};
 }
 
 // A start that fails is counted (failed_starts) and said on standard error, and the next one is
 // tried: on a loaded machine the demo's start with Ruby has been seen to fail now and then.
 void TimeStarts(benchmark::State& state, const std::string& plugin) {
-    double resident = 0.0;
+    double resident = 0.0, opened = 0.0, instance = 0.0, second = 0.0;
     int failed = 0;
     for (auto _ : state) {
         std::string error;
@@ -93,8 +100,14 @@ void TimeStarts(benchmark::State& state, const std::string& plugin) {
         }
         state.SetIterationTime(cost.cpuSeconds);
         resident += cost.residentMib;
+        opened += cost.openMib;
+        instance += cost.instanceMib;
+        second += cost.secondMib;
     }
     state.counters["rss_mib"] = benchmark::Counter(resident, benchmark::Counter::kAvgIterations);
+    state.counters["open_rss_mib"] = benchmark::Counter(opened, benchmark::Counter::kAvgIterations);
+    state.counters["instance_rss_mib"] = benchmark::Counter(instance, benchmark::Counter::kAvgIterations);
+    state.counters["second_rss_mib"] = benchmark::Counter(second, benchmark::Counter::kAvgIterations);
     state.counters["failed_starts"] = failed;
 }
 

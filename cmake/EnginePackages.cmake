@@ -18,8 +18,9 @@ pkg_check_modules(RUBY REQUIRED IMPORTED_TARGET ruby-3.1)
 pkg_check_modules(PORTAUDIO REQUIRED IMPORTED_TARGET portaudio-2.0)
 # MIDI devices: the ALSA sequencer and its MIDI event codec.
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
-# HTTP GET and POST components.
-pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+# HTTP GET and POST components: its headers only, the library is opened at the first HTTP call
+# (components/io/network/LibCurlOnDemand.cpp).
+pkg_check_modules(CURL REQUIRED libcurl)
 
 # Links each package into the lowest layer that uses it, for the layers made with <prefix>.
 function(quillmere_link_engine_packages prefix)
@@ -29,6 +30,6 @@ function(quillmere_link_engine_packages prefix)
   target_link_libraries(${prefix}_modules_objects PUBLIC PkgConfig::ZIP)
   target_link_libraries(${prefix}_midiaudio_objects PUBLIC PkgConfig::MPG123)
   target_link_libraries(${prefix}_frontpanel_objects PUBLIC PkgConfig::PUGIXML)
-  target_link_libraries(${prefix}_network_objects PUBLIC PkgConfig::CURL)
+  target_include_directories(${prefix}_network_objects PUBLIC ${CURL_INCLUDE_DIRS})
   target_link_libraries(${prefix}_ruby_objects PUBLIC PkgConfig::RUBY)
 endfunction()

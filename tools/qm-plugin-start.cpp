@@ -1,7 +1,9 @@
 // Starts a VST 2 plug-in as a host starts it, in a process of its own: dlopen, the entry point,
 // one instance. Prints what that cost this process: "cpu_us <user+system µs> rss_kib <resident
-// memory added>"; the benchmarks run it, so the figures are those of a fresh process. Exit status
-// 1 when the library or its instance could not be made.
+// memory added>", then the resident memory of those parts: "open_rss_kib" the dlopen alone,
+// "instance_rss_kib" the first instance, "second_rss_kib" a second instance made after it; the
+// benchmarks run it, so the figures are those of a fresh process. Exit status 1 when the library
+// or an instance could not be made.
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -42,14 +44,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qm-plugin-start: %s\n", host.error.c_str());
         return 1;
     }
+    const long rssOpened = ResidentKib();
     AEffect* effect = host.Create();
     const long long cpu = CpuMicroseconds() - cpuBefore;
-    const long rss = ResidentKib() - rssBefore;
-    if (!effect) {
+    const long rssFirst = ResidentKib();
+    AEffect* second = effect ? host.Create() : nullptr;
+    if (!effect || !second) {
         std::fprintf(stderr, "qm-plugin-start: the entry point made no instance\n");
         return 1;
     }
-    std::printf("cpu_us %lld rss_kib %ld\n", cpu, rss);
+    std::printf("cpu_us %lld rss_kib %ld open_rss_kib %ld instance_rss_kib %ld second_rss_kib %ld\n", cpu,
+                rssFirst - rssBefore, rssOpened - rssBefore, rssFirst - rssOpened, ResidentKib() - rssFirst);
     std::fflush(stdout);
     // What closing costs is not measured here; the plug-in tests close their instances.
     std::_Exit(0);
