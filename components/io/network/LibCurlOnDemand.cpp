@@ -88,6 +88,11 @@ void curl_slist_free_all(curl_slist* list) {
 
 CURL* curl_easy_init() { return Curl().curl_easy_init ? Curl().curl_easy_init() : nullptr; }
 
+// libcurl's declarations put an enum before the "...", which va_start reads as the int this ABI
+// passes it as, as libcurl's own definitions do.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wvarargs"
+
 CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
     va_list arguments;
     va_start(arguments, option);
@@ -109,6 +114,8 @@ CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...) {
     va_end(arguments);
     return Curl().curl_easy_getinfo ? Curl().curl_easy_getinfo(curl, info, value) : CURLE_FAILED_INIT;
 }
+
+#pragma GCC diagnostic pop
 
 CURLM* curl_multi_init() { return Curl().curl_multi_init ? Curl().curl_multi_init() : nullptr; }
 
