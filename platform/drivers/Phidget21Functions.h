@@ -29,6 +29,34 @@ static_assert(sizeof(PhidgetSpatialSample) == 80);
 using PhidgetSpatialDataHandler = int (*)(PhidgetHandle handle, void* user, PhidgetSpatialSample** samples,
                                           int count);
 
+using PhidgetIndexInt64Handler = int (*)(PhidgetHandle handle, void* user, int index, long long value);
+
+// An infrared code's timing as the library learns and transmits it, in the library's layout.
+struct PhidgetIRCodeInfo {
+    int bitCount;
+    int encoding;
+    int length;
+    int gap;
+    int trail;
+    int header[2];
+    int one[2];
+    int zero[2];
+    int repeat[26];
+    int minRepeat;
+    unsigned char toggleMask[16];
+    int carrierFrequency;
+    int dutyCycle;
+};
+static_assert(sizeof(PhidgetIRCodeInfo) == 176);
+// A received code: its bytes, their count, its bit count and the repeat flag.
+using PhidgetIRCodeHandler = int (*)(PhidgetHandle handle, void* user, unsigned char* data, int dataLength,
+                                     int bitCount, int repeat);
+// A learned code: its bytes, their count and its timing.
+using PhidgetIRLearnHandler = int (*)(PhidgetHandle handle, void* user, unsigned char* data, int dataLength,
+                                      PhidgetIRCodeInfo* info);
+// An RFID tag's bytes (five are read).
+using PhidgetRFIDTagHandler = int (*)(PhidgetHandle handle, void* user, unsigned char* tag);
+
 // Every device kind: open in its three forms, close, delete, the device id, attach and detach.
 #define QM_PHIDGET21_COMMON_FUNCTIONS(X)                                                                  \
     X(CPhidget_open, int, (PhidgetHandle handle, int serial))                                              \
@@ -126,13 +154,104 @@ using PhidgetSpatialDataHandler = int (*)(PhidgetHandle handle, void* user, Phid
     X(CPhidgetFrequencyCounter_getTotalCount, int, (PhidgetHandle handle, int index, long long* count))    \
     X(CPhidgetFrequencyCounter_getTotalTime, int, (PhidgetHandle handle, int index, long long* time))
 
+// Servo, stepper, DC motor and LED boards.
+#define QM_PHIDGET21_ACTUATOR_FUNCTIONS(X)                                                                \
+    X(CPhidgetAdvancedServo_create, int, (PhidgetHandle * handle))                                         \
+    X(CPhidgetAdvancedServo_set_OnPositionChange_Handler, int,                                             \
+      (PhidgetHandle handle, PhidgetIndexDoubleHandler handler, void* user))                               \
+    X(CPhidgetAdvancedServo_set_OnVelocityChange_Handler, int,                                             \
+      (PhidgetHandle handle, PhidgetIndexDoubleHandler handler, void* user))                               \
+    X(CPhidgetAdvancedServo_getMotorCount, int, (PhidgetHandle handle, int* count))                        \
+    X(CPhidgetAdvancedServo_getStopped, int, (PhidgetHandle handle, int index, int* stopped))              \
+    X(CPhidgetAdvancedServo_setServoType, int, (PhidgetHandle handle, int index, int type))                \
+    X(CPhidgetAdvancedServo_getVelocityMin, int, (PhidgetHandle handle, int index, double* value))         \
+    X(CPhidgetAdvancedServo_getVelocityMax, int, (PhidgetHandle handle, int index, double* value))         \
+    X(CPhidgetAdvancedServo_getAccelerationMin, int, (PhidgetHandle handle, int index, double* value))     \
+    X(CPhidgetAdvancedServo_getAccelerationMax, int, (PhidgetHandle handle, int index, double* value))     \
+    X(CPhidgetAdvancedServo_getPositionMin, int, (PhidgetHandle handle, int index, double* value))         \
+    X(CPhidgetAdvancedServo_getPositionMax, int, (PhidgetHandle handle, int index, double* value))         \
+    X(CPhidgetAdvancedServo_setEngaged, int, (PhidgetHandle handle, int index, int engaged))               \
+    X(CPhidgetAdvancedServo_setSpeedRampingOn, int, (PhidgetHandle handle, int index, int on))             \
+    X(CPhidgetAdvancedServo_setPosition, int, (PhidgetHandle handle, int index, double value))             \
+    X(CPhidgetAdvancedServo_setVelocityLimit, int, (PhidgetHandle handle, int index, double value))        \
+    X(CPhidgetAdvancedServo_setAcceleration, int, (PhidgetHandle handle, int index, double value))         \
+    X(CPhidgetAdvancedServo_setPositionMin, int, (PhidgetHandle handle, int index, double value))          \
+    X(CPhidgetAdvancedServo_setPositionMax, int, (PhidgetHandle handle, int index, double value))          \
+    X(CPhidgetStepper_create, int, (PhidgetHandle * handle))                                               \
+    X(CPhidgetStepper_set_OnPositionChange_Handler, int,                                                   \
+      (PhidgetHandle handle, PhidgetIndexInt64Handler handler, void* user))                                \
+    X(CPhidgetStepper_set_OnVelocityChange_Handler, int,                                                   \
+      (PhidgetHandle handle, PhidgetIndexDoubleHandler handler, void* user))                               \
+    X(CPhidgetStepper_set_OnInputChange_Handler, int, (PhidgetHandle handle, PhidgetIndexIntHandler handler, void* user)) \
+    X(CPhidgetStepper_getMotorCount, int, (PhidgetHandle handle, int* count))                              \
+    X(CPhidgetStepper_getStopped, int, (PhidgetHandle handle, int index, int* stopped))                    \
+    X(CPhidgetStepper_getCurrentPosition, int, (PhidgetHandle handle, int index, long long* position))     \
+    X(CPhidgetStepper_getVelocity, int, (PhidgetHandle handle, int index, double* value))                  \
+    X(CPhidgetStepper_getVelocityMin, int, (PhidgetHandle handle, int index, double* value))               \
+    X(CPhidgetStepper_getVelocityMax, int, (PhidgetHandle handle, int index, double* value))               \
+    X(CPhidgetStepper_getAccelerationMin, int, (PhidgetHandle handle, int index, double* value))           \
+    X(CPhidgetStepper_getAccelerationMax, int, (PhidgetHandle handle, int index, double* value))           \
+    X(CPhidgetStepper_getCurrentMin, int, (PhidgetHandle handle, int index, double* value))                \
+    X(CPhidgetStepper_getCurrentMax, int, (PhidgetHandle handle, int index, double* value))                \
+    X(CPhidgetStepper_getPositionMin, int, (PhidgetHandle handle, int index, long long* position))         \
+    X(CPhidgetStepper_getPositionMax, int, (PhidgetHandle handle, int index, long long* position))         \
+    X(CPhidgetStepper_setEngaged, int, (PhidgetHandle handle, int index, int engaged))                     \
+    X(CPhidgetStepper_setTargetPosition, int, (PhidgetHandle handle, int index, long long position))       \
+    X(CPhidgetStepper_setVelocityLimit, int, (PhidgetHandle handle, int index, double value))              \
+    X(CPhidgetStepper_setAcceleration, int, (PhidgetHandle handle, int index, double value))               \
+    X(CPhidgetStepper_setCurrentLimit, int, (PhidgetHandle handle, int index, double value))               \
+    X(CPhidgetStepper_setCurrentPosition, int, (PhidgetHandle handle, int index, long long position))      \
+    X(CPhidgetMotorControl_create, int, (PhidgetHandle * handle))                                          \
+    X(CPhidgetMotorControl_set_OnVelocityChange_Handler, int,                                              \
+      (PhidgetHandle handle, PhidgetIndexDoubleHandler handler, void* user))                               \
+    X(CPhidgetMotorControl_set_OnInputChange_Handler, int,                                                 \
+      (PhidgetHandle handle, PhidgetIndexIntHandler handler, void* user))                                  \
+    X(CPhidgetMotorControl_set_OnSensorUpdate_Handler, int,                                                \
+      (PhidgetHandle handle, PhidgetIndexIntHandler handler, void* user))                                  \
+    X(CPhidgetMotorControl_set_OnEncoderPositionChange_Handler, int,                                       \
+      (PhidgetHandle handle, PhidgetIndexIntIntHandler handler, void* user))                               \
+    X(CPhidgetMotorControl_set_OnBackEMFUpdate_Handler, int,                                               \
+      (PhidgetHandle handle, PhidgetIndexDoubleHandler handler, void* user))                               \
+    X(CPhidgetMotorControl_getMotorCount, int, (PhidgetHandle handle, int* count))                         \
+    X(CPhidgetMotorControl_getVelocity, int, (PhidgetHandle handle, int index, double* value))             \
+    X(CPhidgetMotorControl_getAccelerationMin, int, (PhidgetHandle handle, int index, double* value))      \
+    X(CPhidgetMotorControl_getAccelerationMax, int, (PhidgetHandle handle, int index, double* value))      \
+    X(CPhidgetMotorControl_getEncoderPosition, int, (PhidgetHandle handle, int index, int* position))      \
+    X(CPhidgetMotorControl_setVelocity, int, (PhidgetHandle handle, int index, double value))              \
+    X(CPhidgetMotorControl_setAcceleration, int, (PhidgetHandle handle, int index, double value))          \
+    X(CPhidgetMotorControl_setBraking, int, (PhidgetHandle handle, int index, double value))               \
+    X(CPhidgetMotorControl_setEncoderPosition, int, (PhidgetHandle handle, int index, int position))       \
+    X(CPhidgetMotorControl_setBackEMFSensingState, int, (PhidgetHandle handle, int index, int on))         \
+    X(CPhidgetLED_create, int, (PhidgetHandle * handle))                                                   \
+    X(CPhidgetLED_getLEDCount, int, (PhidgetHandle handle, int* count))                                    \
+    X(CPhidgetLED_getBrightness, int, (PhidgetHandle handle, int index, double* brightness))               \
+    X(CPhidgetLED_setBrightness, int, (PhidgetHandle handle, int index, double brightness))                \
+    X(CPhidgetLED_setVoltage, int, (PhidgetHandle handle, int code))                                       \
+    X(CPhidgetLED_setCurrentLimit, int, (PhidgetHandle handle, int code))
+
+// Infrared transceivers and RFID readers.
+#define QM_PHIDGET21_IDENTIFICATION_FUNCTIONS(X)                                                          \
+    X(CPhidgetIR_create, int, (PhidgetHandle * handle))                                                    \
+    X(CPhidgetIR_set_OnCode_Handler, int, (PhidgetHandle handle, PhidgetIRCodeHandler handler, void* user)) \
+    X(CPhidgetIR_set_OnLearn_Handler, int, (PhidgetHandle handle, PhidgetIRLearnHandler handler, void* user)) \
+    X(CPhidgetIR_Transmit, int, (PhidgetHandle handle, unsigned char* data, PhidgetIRCodeInfo* info))      \
+    X(CPhidgetRFID_create, int, (PhidgetHandle * handle))                                                  \
+    X(CPhidgetRFID_set_OnTag2_Handler, int, (PhidgetHandle handle, PhidgetRFIDTagHandler handler, void* user)) \
+    X(CPhidgetRFID_set_OnTagLost2_Handler, int, (PhidgetHandle handle, PhidgetRFIDTagHandler handler, void* user)) \
+    X(CPhidgetRFID_getAntennaOn, int, (PhidgetHandle handle, int* on))                                     \
+    X(CPhidgetRFID_setAntennaOn, int, (PhidgetHandle handle, int on))                                      \
+    X(CPhidgetRFID_setLEDOn, int, (PhidgetHandle handle, int on))                                          \
+    X(CPhidgetRFID_setOutputState, int, (PhidgetHandle handle, int index, int state))
+
 #define QM_PHIDGET21_FUNCTIONS(X)          \
     QM_PHIDGET21_COMMON_FUNCTIONS(X)       \
     QM_PHIDGET21_INTERFACEKIT_FUNCTIONS(X) \
     QM_PHIDGET21_TEXTLCD_FUNCTIONS(X)      \
     QM_PHIDGET21_MOTION_FUNCTIONS(X)       \
     QM_PHIDGET21_SPATIAL_FUNCTIONS(X)      \
-    QM_PHIDGET21_ANALOG_FUNCTIONS(X)
+    QM_PHIDGET21_ANALOG_FUNCTIONS(X)       \
+    QM_PHIDGET21_ACTUATOR_FUNCTIONS(X)     \
+    QM_PHIDGET21_IDENTIFICATION_FUNCTIONS(X)
 
 QM_DRIVER_FUNCTION_TABLE(Phidget21Functions, QM_PHIDGET21_FUNCTIONS)
 

@@ -49,6 +49,16 @@ public:
         streamSpatial = Control<void (*)(void*, const PhidgetSpatialSample*, int, long)>("stream_spatial");
         postIndexIntInt = Control<void (*)(void*, const char*, int, int, int)>("post_index_int_int");
         postThreeDoubles = Control<void (*)(void*, const char*, double, double, double)>("post_three_doubles");
+        postIndexDouble = Control<void (*)(void*, const char*, int, double)>("post_index_double");
+        postIndexInt64 = Control<void (*)(void*, const char*, int, long long)>("post_index_int64");
+        fireIndexInt64 = Control<int (*)(void*, const char*, int, long long)>("fire_index_int64");
+        fireIrCode = Control<int (*)(void*, unsigned char*, int, int, int)>("fire_ir_code");
+        fireIrLearn = Control<int (*)(void*, unsigned char*, int, PhidgetIRCodeInfo*)>("fire_ir_learn");
+        postIrCode = Control<void (*)(void*, const unsigned char*, int, int, int)>("post_ir_code");
+        postIrLearn = Control<void (*)(void*, const unsigned char*, int, const PhidgetIRCodeInfo*)>("post_ir_learn");
+        irTransmitted = Control<int (*)(void*, unsigned char*, int*, PhidgetIRCodeInfo*)>("ir_transmitted");
+        fireTag = Control<int (*)(void*, const char*, unsigned char*)>("fire_tag");
+        postTag = Control<void (*)(void*, const char*, const unsigned char*)>("post_tag");
     }
 
     // The log with the handle's name replaced by "h".
@@ -84,6 +94,19 @@ public:
     void (*streamSpatial)(void*, const PhidgetSpatialSample*, int, long) = nullptr;
     void (*postIndexIntInt)(void*, const char*, int, int, int) = nullptr;
     void (*postThreeDoubles)(void*, const char*, double, double, double) = nullptr;
+    int (*fireIndexInt64)(void*, const char*, int, long long) = nullptr;
+    void (*postIndexDouble)(void*, const char*, int, double) = nullptr;
+    void (*postIndexInt64)(void*, const char*, int, long long) = nullptr;
+    // Infrared: the code's bytes, their count, the bit count and the repeat flag; a learned code.
+    int (*fireIrCode)(void*, unsigned char*, int, int, int) = nullptr;
+    int (*fireIrLearn)(void*, unsigned char*, int, PhidgetIRCodeInfo*) = nullptr;
+    void (*postIrCode)(void*, const unsigned char*, int, int, int) = nullptr;
+    void (*postIrLearn)(void*, const unsigned char*, int, const PhidgetIRCodeInfo*) = nullptr;
+    // The count of transmissions; the latest one's bytes (16 at most), their count and record.
+    int (*irTransmitted)(void*, unsigned char*, int*, PhidgetIRCodeInfo*) = nullptr;
+    // RFID: "Tag2" or "TagLost2" with the tag's bytes.
+    int (*fireTag)(void*, const char*, unsigned char*) = nullptr;
+    void (*postTag)(void*, const char*, const unsigned char*) = nullptr;
 };
 
 // The driver loaders look in one of the test folders for as long as it lives.

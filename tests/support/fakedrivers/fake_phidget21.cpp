@@ -15,7 +15,9 @@
 //
 // Built a second time without CPhidget_getDeviceID (QM_FAKE_WITHOUT_GETDEVICEID) for the
 // incomplete-library case.
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -42,6 +44,20 @@ struct SpatialSample {
     unsigned char unused[8];
 };
 using SpatialHandler = int (*)(void* handle, void* user, SpatialSample** samples, int count);
+using IndexInt64Handler = int (*)(void* handle, void* user, int index, long long value);
+// The library's infrared timing record, written out here as the library defines it.
+struct IrRecord {
+    int bitCount, encoding, length, gap, trail;
+    int header[2], one[2], zero[2];
+    int repeat[26];
+    int minRepeat;
+    unsigned char toggleMask[16];
+    int carrierFrequency, dutyCycle;
+};
+static_assert(sizeof(IrRecord) == 176);
+using IrCodeHandler = int (*)(void* handle, void* user, unsigned char* data, int length, int bitCount, int repeat);
+using IrLearnHandler = int (*)(void* handle, void* user, unsigned char* data, int length, IrRecord* record);
+using TagHandler = int (*)(void* handle, void* user, unsigned char* tag);
 
 struct Registered {
     void* function = nullptr;
@@ -56,6 +72,10 @@ struct FakeHandle {
     std::map<std::string, Registered> handlers;
     // What the getters answer, by "function" or "function/index"; 0 when not set.
     std::map<std::string, double> values;
+    // The latest infrared transmission: the bytes its bit count covers (at most 16), the record.
+    int transmits = 0;
+    std::vector<unsigned char> transmitted;
+    IrRecord transmittedRecord{};
 };
 
 fakedriver::Library g_library;
@@ -336,6 +356,58 @@ void fake_phidget21_stream_spatial(void* handle, const SpatialSample* sample, in
     });
 }
 
+int fake_phidget21_fire_index_int64(void* handle, const char* event, int index, long long value) {
+    const std::string name = event;
+    return OnLibraryThread([=] { return RunWith<IndexInt64Handler>(handle, name, index, value); });
+}
+void fake_phidget21_post_index_double(void* handle, const char* event, int index, double value) {
+    const std::string name = event;
+    Thread().Post([=] { RunWith<IndexDoubleHandler>(handle, name, index, value); });
+}
+void fake_phidget21_post_index_int64(void* handle, const char* event, int index, long long value) {
+    const std::string name = event;
+    Thread().Post([=] { RunWith<IndexInt64Handler>(handle, name, index, value); });
+}
+// Infrared: a received code ("Code") and a learned one ("Learn"); the bytes and the record stay
+// the test's. The _post_ form copies the bytes (length of them, at most 64).
+int fake_phidget21_fire_ir_code(void* handle, unsigned char* data, int length, int bitCount, int repeat) {
+    return OnLibraryThread([=] { return RunWith<IrCodeHandler>(handle, "Code", data, length, bitCount, repeat); });
+}
+int fake_phidget21_fire_ir_learn(void* handle, unsigned char* data, int length, IrRecord* record) {
+    return OnLibraryThread([=] { return RunWith<IrLearnHandler>(handle, "Learn", data, length, record); });
+}
+void fake_phidget21_post_ir_code(void* handle, const unsigned char* data, int length, int bitCount, int repeat) {
+    auto bytes = std::make_shared<std::vector<unsigned char>>(data, data + std::clamp(length, 0, 64));
+    Thread().Post([=] { RunWith<IrCodeHandler>(handle, "Code", bytes->data(), length, bitCount, repeat); });
+}
+void fake_phidget21_post_ir_learn(void* handle, const unsigned char* data, int length, const IrRecord* record) {
+    auto bytes = std::make_shared<std::vector<unsigned char>>(data, data + std::clamp(length, 0, 64));
+    auto copy = std::make_shared<IrRecord>(*record);
+    Thread().Post([=] { RunWith<IrLearnHandler>(handle, "Learn", bytes->data(), length, copy.get()); });
+}
+// The count of transmissions; the latest one's bytes (at most 16; their count in *length) and
+// record are copied out.
+int fake_phidget21_ir_transmitted(void* handle, unsigned char* data, int* length, IrRecord* record) {
+    std::lock_guard lock(g_handlesMutex);
+    FakeHandle* fake = AsFake(handle);
+    if (!fake) return 0;
+    if (data) std::copy(fake->transmitted.begin(), fake->transmitted.end(), data);
+    if (length) *length = static_cast<int>(fake->transmitted.size());
+    if (record) *record = fake->transmittedRecord;
+    return fake->transmits;
+}
+// RFID: "Tag2" or "TagLost2" with the tag's bytes (the test's; null passes null). The _post_ form
+// copies five.
+int fake_phidget21_fire_tag(void* handle, const char* event, unsigned char* tag) {
+    const std::string name = event;
+    return OnLibraryThread([=] { return RunWith<TagHandler>(handle, name, tag); });
+}
+void fake_phidget21_post_tag(void* handle, const char* event, const unsigned char* tag) {
+    const std::string name = event;
+    auto bytes = std::make_shared<std::vector<unsigned char>>(tag, tag + 5);
+    Thread().Post([=] { RunWith<TagHandler>(handle, name, bytes->data()); });
+}
+
 int CPhidget_open(void* phid, int serialNumber) {
     return static_cast<int>(g_library.Call("CPhidget_open", 0, Id(phid), serialNumber));
 }
@@ -579,5 +651,139 @@ int CPhidgetFrequencyCounter_getTotalCount(void* phid, int index, long long* cou
 int CPhidgetFrequencyCounter_getTotalTime(void* phid, int index, long long* time) {
     return GetAt("CPhidgetFrequencyCounter_getTotalTime", phid, index, time);
 }
+
+// --- Servo
+int CPhidgetAdvancedServo_create(void** phid) { return CreateInto("CPhidgetAdvancedServo_create", phid); }
+int CPhidgetAdvancedServo_set_OnPositionChange_Handler(void* phid, IndexDoubleHandler fptr, void* userPtr) {
+    return Register("CPhidgetAdvancedServo_set_OnPositionChange_Handler", "PositionChange", phid, reinterpret_cast<void*>(fptr), userPtr);
+}
+int CPhidgetAdvancedServo_set_OnVelocityChange_Handler(void* phid, IndexDoubleHandler fptr, void* userPtr) {
+    return Register("CPhidgetAdvancedServo_set_OnVelocityChange_Handler", "VelocityChange", phid, reinterpret_cast<void*>(fptr), userPtr);
+}
+int CPhidgetAdvancedServo_getMotorCount(void* phid, int* out) { return Get("CPhidgetAdvancedServo_getMotorCount", phid, out); }
+int CPhidgetAdvancedServo_getStopped(void* phid, int index, int* out) { return GetAt("CPhidgetAdvancedServo_getStopped", phid, index, out); }
+int CPhidgetAdvancedServo_setServoType(void* phid, int index, int value) { return Log("CPhidgetAdvancedServo_setServoType", phid, index, value); }
+int CPhidgetAdvancedServo_getVelocityMin(void* phid, int index, double* out) { return GetAt("CPhidgetAdvancedServo_getVelocityMin", phid, index, out); }
+int CPhidgetAdvancedServo_getVelocityMax(void* phid, int index, double* out) { return GetAt("CPhidgetAdvancedServo_getVelocityMax", phid, index, out); }
+int CPhidgetAdvancedServo_getAccelerationMin(void* phid, int index, double* out) { return GetAt("CPhidgetAdvancedServo_getAccelerationMin", phid, index, out); }
+int CPhidgetAdvancedServo_getAccelerationMax(void* phid, int index, double* out) { return GetAt("CPhidgetAdvancedServo_getAccelerationMax", phid, index, out); }
+int CPhidgetAdvancedServo_getPositionMin(void* phid, int index, double* out) { return GetAt("CPhidgetAdvancedServo_getPositionMin", phid, index, out); }
+int CPhidgetAdvancedServo_getPositionMax(void* phid, int index, double* out) { return GetAt("CPhidgetAdvancedServo_getPositionMax", phid, index, out); }
+int CPhidgetAdvancedServo_setEngaged(void* phid, int index, int value) { return Log("CPhidgetAdvancedServo_setEngaged", phid, index, value); }
+int CPhidgetAdvancedServo_setSpeedRampingOn(void* phid, int index, int value) { return Log("CPhidgetAdvancedServo_setSpeedRampingOn", phid, index, value); }
+int CPhidgetAdvancedServo_setPosition(void* phid, int index, double value) { return Log("CPhidgetAdvancedServo_setPosition", phid, index, value); }
+int CPhidgetAdvancedServo_setVelocityLimit(void* phid, int index, double value) { return Log("CPhidgetAdvancedServo_setVelocityLimit", phid, index, value); }
+int CPhidgetAdvancedServo_setAcceleration(void* phid, int index, double value) { return Log("CPhidgetAdvancedServo_setAcceleration", phid, index, value); }
+int CPhidgetAdvancedServo_setPositionMin(void* phid, int index, double value) { return Log("CPhidgetAdvancedServo_setPositionMin", phid, index, value); }
+int CPhidgetAdvancedServo_setPositionMax(void* phid, int index, double value) { return Log("CPhidgetAdvancedServo_setPositionMax", phid, index, value); }
+
+// --- Stepper
+int CPhidgetStepper_create(void** phid) { return CreateInto("CPhidgetStepper_create", phid); }
+int CPhidgetStepper_set_OnPositionChange_Handler(void* phid, IndexInt64Handler fptr, void* userPtr) {
+    return Register("CPhidgetStepper_set_OnPositionChange_Handler", "PositionChange", phid, reinterpret_cast<void*>(fptr), userPtr);
+}
+int CPhidgetStepper_set_OnVelocityChange_Handler(void* phid, IndexDoubleHandler fptr, void* userPtr) {
+    return Register("CPhidgetStepper_set_OnVelocityChange_Handler", "VelocityChange", phid, reinterpret_cast<void*>(fptr), userPtr);
+}
+int CPhidgetStepper_set_OnInputChange_Handler(void* phid, IndexIntHandler fptr, void* userPtr) {
+    return Register("CPhidgetStepper_set_OnInputChange_Handler", "InputChange", phid, reinterpret_cast<void*>(fptr), userPtr);
+}
+int CPhidgetStepper_getMotorCount(void* phid, int* out) { return Get("CPhidgetStepper_getMotorCount", phid, out); }
+int CPhidgetStepper_getStopped(void* phid, int index, int* out) { return GetAt("CPhidgetStepper_getStopped", phid, index, out); }
+int CPhidgetStepper_getCurrentPosition(void* phid, int index, long long* out) { return GetAt("CPhidgetStepper_getCurrentPosition", phid, index, out); }
+int CPhidgetStepper_getVelocity(void* phid, int index, double* out) { return GetAt("CPhidgetStepper_getVelocity", phid, index, out); }
+int CPhidgetStepper_getVelocityMin(void* phid, int index, double* out) { return GetAt("CPhidgetStepper_getVelocityMin", phid, index, out); }
+int CPhidgetStepper_getVelocityMax(void* phid, int index, double* out) { return GetAt("CPhidgetStepper_getVelocityMax", phid, index, out); }
+int CPhidgetStepper_getAccelerationMin(void* phid, int index, double* out) { return GetAt("CPhidgetStepper_getAccelerationMin", phid, index, out); }
+int CPhidgetStepper_getAccelerationMax(void* phid, int index, double* out) { return GetAt("CPhidgetStepper_getAccelerationMax", phid, index, out); }
+int CPhidgetStepper_getCurrentMin(void* phid, int index, double* out) { return GetAt("CPhidgetStepper_getCurrentMin", phid, index, out); }
+int CPhidgetStepper_getCurrentMax(void* phid, int index, double* out) { return GetAt("CPhidgetStepper_getCurrentMax", phid, index, out); }
+int CPhidgetStepper_getPositionMin(void* phid, int index, long long* out) { return GetAt("CPhidgetStepper_getPositionMin", phid, index, out); }
+int CPhidgetStepper_getPositionMax(void* phid, int index, long long* out) { return GetAt("CPhidgetStepper_getPositionMax", phid, index, out); }
+int CPhidgetStepper_setEngaged(void* phid, int index, int value) { return Log("CPhidgetStepper_setEngaged", phid, index, value); }
+int CPhidgetStepper_setTargetPosition(void* phid, int index, long long value) { return Log("CPhidgetStepper_setTargetPosition", phid, index, static_cast<long>(value)); }
+int CPhidgetStepper_setVelocityLimit(void* phid, int index, double value) { return Log("CPhidgetStepper_setVelocityLimit", phid, index, value); }
+int CPhidgetStepper_setAcceleration(void* phid, int index, double value) { return Log("CPhidgetStepper_setAcceleration", phid, index, value); }
+int CPhidgetStepper_setCurrentLimit(void* phid, int index, double value) { return Log("CPhidgetStepper_setCurrentLimit", phid, index, value); }
+int CPhidgetStepper_setCurrentPosition(void* phid, int index, long long value) { return Log("CPhidgetStepper_setCurrentPosition", phid, index, static_cast<long>(value)); }
+
+// --- DC motor
+int CPhidgetMotorControl_create(void** phid) { return CreateInto("CPhidgetMotorControl_create", phid); }
+int CPhidgetMotorControl_set_OnVelocityChange_Handler(void* phid, IndexDoubleHandler fptr, void* userPtr) {
+    return Register("CPhidgetMotorControl_set_OnVelocityChange_Handler", "VelocityChange", phid, reinterpret_cast<void*>(fptr), userPtr);
+}
+int CPhidgetMotorControl_set_OnInputChange_Handler(void* phid, IndexIntHandler fptr, void* userPtr) {
+    return Register("CPhidgetMotorControl_set_OnInputChange_Handler", "InputChange", phid, reinterpret_cast<void*>(fptr), userPtr);
+}
+int CPhidgetMotorControl_set_OnSensorUpdate_Handler(void* phid, IndexIntHandler fptr, void* userPtr) {
+    return Register("CPhidgetMotorControl_set_OnSensorUpdate_Handler", "SensorUpdate", phid, reinterpret_cast<void*>(fptr), userPtr);
+}
+int CPhidgetMotorControl_set_OnEncoderPositionChange_Handler(void* phid, IndexIntIntHandler fptr, void* userPtr) {
+    return Register("CPhidgetMotorControl_set_OnEncoderPositionChange_Handler", "EncoderPositionChange", phid, reinterpret_cast<void*>(fptr), userPtr);
+}
+int CPhidgetMotorControl_set_OnBackEMFUpdate_Handler(void* phid, IndexDoubleHandler fptr, void* userPtr) {
+    return Register("CPhidgetMotorControl_set_OnBackEMFUpdate_Handler", "BackEMFUpdate", phid, reinterpret_cast<void*>(fptr), userPtr);
+}
+int CPhidgetMotorControl_getMotorCount(void* phid, int* out) { return Get("CPhidgetMotorControl_getMotorCount", phid, out); }
+int CPhidgetMotorControl_getVelocity(void* phid, int index, double* out) { return GetAt("CPhidgetMotorControl_getVelocity", phid, index, out); }
+int CPhidgetMotorControl_getAccelerationMin(void* phid, int index, double* out) { return GetAt("CPhidgetMotorControl_getAccelerationMin", phid, index, out); }
+int CPhidgetMotorControl_getAccelerationMax(void* phid, int index, double* out) { return GetAt("CPhidgetMotorControl_getAccelerationMax", phid, index, out); }
+int CPhidgetMotorControl_getEncoderPosition(void* phid, int index, int* out) { return GetAt("CPhidgetMotorControl_getEncoderPosition", phid, index, out); }
+int CPhidgetMotorControl_setVelocity(void* phid, int index, double value) { return Log("CPhidgetMotorControl_setVelocity", phid, index, value); }
+int CPhidgetMotorControl_setAcceleration(void* phid, int index, double value) { return Log("CPhidgetMotorControl_setAcceleration", phid, index, value); }
+int CPhidgetMotorControl_setBraking(void* phid, int index, double value) { return Log("CPhidgetMotorControl_setBraking", phid, index, value); }
+int CPhidgetMotorControl_setEncoderPosition(void* phid, int index, int value) { return Log("CPhidgetMotorControl_setEncoderPosition", phid, index, value); }
+int CPhidgetMotorControl_setBackEMFSensingState(void* phid, int index, int value) { return Log("CPhidgetMotorControl_setBackEMFSensingState", phid, index, value); }
+
+// --- LED
+int CPhidgetLED_create(void** phid) { return CreateInto("CPhidgetLED_create", phid); }
+int CPhidgetLED_getLEDCount(void* phid, int* out) { return Get("CPhidgetLED_getLEDCount", phid, out); }
+int CPhidgetLED_getBrightness(void* phid, int index, double* out) { return GetAt("CPhidgetLED_getBrightness", phid, index, out); }
+int CPhidgetLED_setBrightness(void* phid, int index, double value) { return Log("CPhidgetLED_setBrightness", phid, index, value); }
+int CPhidgetLED_setVoltage(void* phid, int value) { return Log("CPhidgetLED_setVoltage", phid, value); }
+int CPhidgetLED_setCurrentLimit(void* phid, int value) { return Log("CPhidgetLED_setCurrentLimit", phid, value); }
+
+// --- Infrared
+int CPhidgetIR_create(void** phid) { return CreateInto("CPhidgetIR_create", phid); }
+int CPhidgetIR_set_OnCode_Handler(void* phid, IrCodeHandler fptr, void* userPtr) {
+    return Register("CPhidgetIR_set_OnCode_Handler", "Code", phid, reinterpret_cast<void*>(fptr), userPtr);
+}
+int CPhidgetIR_set_OnLearn_Handler(void* phid, IrLearnHandler fptr, void* userPtr) {
+    return Register("CPhidgetIR_set_OnLearn_Handler", "Learn", phid, reinterpret_cast<void*>(fptr), userPtr);
+}
+// Logged with the bytes its bit count covers (at most 16) in hexadecimal and the bit count; both
+// kept for fake_phidget21_ir_transmitted.
+int CPhidgetIR_Transmit(void* phid, unsigned char* data, IrRecord* record) {
+    if (!data || !record) return Log("CPhidgetIR_Transmit", phid, static_cast<const void*>(data), static_cast<const void*>(record));
+    const int bytes = static_cast<int>(std::clamp((record->bitCount + 7LL) / 8, 0LL, 16LL));
+    std::string hex;
+    char pair[3];
+    for (int i = 0; i < bytes; ++i) {
+        std::snprintf(pair, sizeof pair, "%02x", data[i]);
+        hex += pair;
+    }
+    {
+        std::lock_guard lock(g_handlesMutex);
+        if (FakeHandle* fake = AsFake(phid)) {
+            ++fake->transmits;
+            fake->transmitted.assign(data, data + bytes);
+            fake->transmittedRecord = *record;
+        }
+    }
+    return Log("CPhidgetIR_Transmit", phid, hex, record->bitCount);
+}
+
+// --- RFID
+int CPhidgetRFID_create(void** phid) { return CreateInto("CPhidgetRFID_create", phid); }
+int CPhidgetRFID_set_OnTag2_Handler(void* phid, TagHandler fptr, void* userPtr) {
+    return Register("CPhidgetRFID_set_OnTag2_Handler", "Tag2", phid, reinterpret_cast<void*>(fptr), userPtr);
+}
+int CPhidgetRFID_set_OnTagLost2_Handler(void* phid, TagHandler fptr, void* userPtr) {
+    return Register("CPhidgetRFID_set_OnTagLost2_Handler", "TagLost2", phid, reinterpret_cast<void*>(fptr), userPtr);
+}
+int CPhidgetRFID_getAntennaOn(void* phid, int* out) { return Get("CPhidgetRFID_getAntennaOn", phid, out); }
+int CPhidgetRFID_setAntennaOn(void* phid, int value) { return Log("CPhidgetRFID_setAntennaOn", phid, value); }
+int CPhidgetRFID_setLEDOn(void* phid, int value) { return Log("CPhidgetRFID_setLEDOn", phid, value); }
+int CPhidgetRFID_setOutputState(void* phid, int index, int value) { return Log("CPhidgetRFID_setOutputState", phid, index, value); }
 
 }  // extern "C"

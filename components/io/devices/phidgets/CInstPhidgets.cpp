@@ -68,8 +68,10 @@ void CInstPhidgets::OnAttach() { PostSyncEvent(std::make_unique<SyncEventBool>(t
 
 bool CInstPhidgets::AcceptDeviceId(int) { return false; }
 
-void CInstPhidgets::Fire(WORD output) {
-    if (CConnectorOut* out = OutputAt(output)) out->Send(NextTriggerId());
+void CInstPhidgets::Fire(WORD output) { Fire(output, NextTriggerId()); }
+
+void CInstPhidgets::Fire(WORD output, TriggerId id) {
+    if (CConnectorOut* out = OutputAt(output)) out->Send(id);
 }
 
 bool CInstPhidgets::IsLinked(WORD input) const {

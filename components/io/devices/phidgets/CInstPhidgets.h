@@ -76,6 +76,7 @@ protected:
     // The value rounded to the nearest multiple of 8, halves up (data rates in ms).
     static std::int64_t NearestMultipleOfEight(std::int32_t value);
     void Fire(WORD output);
+    void Fire(WORD output, TriggerId id);
 
     PhidgetHandle m_handle = nullptr;
 

@@ -1,13 +1,19 @@
 #include "catalogue/FamilyClassTables.h"
 #include "components/io/devices/phidgets/CInstPhidgets8_8_8LCD.h"
 #include "components/io/devices/phidgets/CInstPhidgetsAccel.h"
+#include "components/io/devices/phidgets/CInstPhidgetsAdvServo.h"
 #include "components/io/devices/phidgets/CInstPhidgetsAnalog.h"
 #include "components/io/devices/phidgets/CInstPhidgetsBridge.h"
 #include "components/io/devices/phidgets/CInstPhidgetsEncoder.h"
 #include "components/io/devices/phidgets/CInstPhidgetsFreqCtr.h"
 #include "components/io/devices/phidgets/CInstPhidgetsGPS.h"
+#include "components/io/devices/phidgets/CInstPhidgetsIR.h"
 #include "components/io/devices/phidgets/CInstPhidgetsIfKit.h"
+#include "components/io/devices/phidgets/CInstPhidgetsLED.h"
+#include "components/io/devices/phidgets/CInstPhidgetsMotorControl.h"
+#include "components/io/devices/phidgets/CInstPhidgetsRFID.h"
 #include "components/io/devices/phidgets/CInstPhidgetsSpatial.h"
+#include "components/io/devices/phidgets/CInstPhidgetsStepper.h"
 #include "components/io/devices/phidgets/CInstPhidgetsTemp.h"
 #include "core/DriverDllMask.h"
 #include "core/MakeComponent.h"
@@ -32,6 +38,12 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstPhidgetsFreqCtr", &MakeComponent<CInstPhidgetsFreqCtr>, 24006, 29713, kPhidgets},
     {"CInstPhidgetsAnalog", &MakeComponent<CInstPhidgetsAnalog>, 24041, 29714, kPhidgets},
     {"CInstPhidgetsBridge", &MakeComponent<CInstPhidgetsBridge>, 24064, 29715, kPhidgets},
+    {"CInstPhidgetsAdvServo", &MakeComponent<CInstPhidgetsAdvServo>, 24441, 29716, kPhidgets},
+    {"CInstPhidgetsStepper", &MakeComponent<CInstPhidgetsStepper>, 24544, 29717, kPhidgets},
+    {"CInstPhidgetsMotorControl", &MakeComponent<CInstPhidgetsMotorControl>, 24377, 29718, kPhidgets},
+    {"CInstPhidgetsLED", &MakeComponent<CInstPhidgetsLED>, 24358, 29719, kPhidgets},
+    {"CInstPhidgetsIR", &MakeComponent<CInstPhidgetsIR>, 24341, 29720, kPhidgets},
+    {"CInstPhidgetsRFID", &MakeComponent<CInstPhidgetsRFID>, 24420, 29721, kPhidgets},
 };
 
 }  // namespace

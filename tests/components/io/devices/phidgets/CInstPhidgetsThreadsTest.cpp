@@ -6,11 +6,16 @@
 #include <climits>
 #include <vector>
 
+#include "components/io/devices/phidgets/CInstPhidgetsAdvServo.h"
 #include "components/io/devices/phidgets/CInstPhidgetsEncoder.h"
 #include "components/io/devices/phidgets/CInstPhidgetsFreqCtr.h"
 #include "components/io/devices/phidgets/CInstPhidgetsGPS.h"
+#include "components/io/devices/phidgets/CInstPhidgetsIR.h"
 #include "components/io/devices/phidgets/CInstPhidgetsIfKit.h"
+#include "components/io/devices/phidgets/CInstPhidgetsMotorControl.h"
+#include "components/io/devices/phidgets/CInstPhidgetsRFID.h"
 #include "components/io/devices/phidgets/CInstPhidgetsSpatial.h"
+#include "components/io/devices/phidgets/CInstPhidgetsStepper.h"
 #include "support/PhidgetsRig.h"
 
 using namespace qm::test;
@@ -114,5 +119,37 @@ TEST(PhidgetsThreads, MeasuringComponentsDestroyedWhileTheLibraryFires) {
     DestroyWhileFiring<CInstPhidgetsGPS>(CInstPhidgetsGPS::kTypeId, 121, [](FakePhidget21& fake, void* handle) {
         fake.postThreeDoubles(handle, "PositionChange", 1, 2, 3);
         fake.postAttach(handle);
+    });
+}
+
+// The same for the actuators (velocity reports run the stopped check on the main thread, the
+// motor's encoder report reads the library on its thread) and the identification components
+// (codes and tags whose bytes the handlers format on the library's thread).
+TEST(PhidgetsThreads, ActuatorAndIdentificationComponentsDestroyedWhileTheLibraryFires) {
+    DestroyWhileFiring<CInstPhidgetsAdvServo>(CInstPhidgetsAdvServo::kTypeId, 130, [](FakePhidget21& fake, void* handle) {
+        fake.postIndexDouble(handle, "VelocityChange", 0, 3);
+        fake.postIndexDouble(handle, "PositionChange", 0, 40);
+    });
+    DestroyWhileFiring<CInstPhidgetsStepper>(CInstPhidgetsStepper::kTypeId, 123, [](FakePhidget21& fake, void* handle) {
+        fake.postIndexInt64(handle, "PositionChange", 0, 1LL << 40);
+        fake.postIndexDouble(handle, "VelocityChange", 0, 3);
+        fake.postIndexInt(handle, "InputChange", 1, 1);
+    });
+    DestroyWhileFiring<CInstPhidgetsMotorControl>(CInstPhidgetsMotorControl::kTypeId, 88, [](FakePhidget21& fake, void* handle) {
+        fake.postIndexIntInt(handle, "EncoderPositionChange", 0, 8, 2);
+        fake.postIndexDouble(handle, "BackEMFUpdate", 1, 1.5);
+        fake.postIndexInt(handle, "SensorUpdate", 0, 300);
+    });
+    DestroyWhileFiring<CInstPhidgetsIR>(CInstPhidgetsIR::kTypeId, 77, [](FakePhidget21& fake, void* handle) {
+        const unsigned char code[] = {0x00, 0xff, 0x10, 0xef};
+        PhidgetIRCodeInfo info{};
+        info.bitCount = 32;
+        fake.postIrCode(handle, code, 4, 32, 1);
+        fake.postIrLearn(handle, code, 4, &info);
+    });
+    DestroyWhileFiring<CInstPhidgetsRFID>(CInstPhidgetsRFID::kTypeId, 48, [](FakePhidget21& fake, void* handle) {
+        const unsigned char tag[] = {0xab, 1, 2, 3, 4};
+        fake.postTag(handle, "Tag2", tag);
+        fake.postTag(handle, "TagLost2", tag);
     });
 }
