@@ -4,9 +4,11 @@
 // to input i of one scripted sink, which records what each output sends. Inputs named in unlinked
 // keep no link (the source still has their output, so the numbers match).
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "core/CSynth.h"
 #include "modules/CInstCustom.h"
@@ -17,10 +19,16 @@ namespace qm::test {
 template <typename Component>
 class WiredComponent {
 public:
-    explicit WiredComponent(std::int16_t typeId, std::set<WORD> unlinked = {}) {
+    explicit WiredComponent(std::int16_t typeId, std::set<WORD> unlinked = {})
+        : WiredComponent(
+              [typeId](CSynth* synth, CInstCustom* root) { return std::make_unique<Component>(typeId, synth, root, 0, 0); },
+              std::move(unlinked)) {}
+
+    // make builds the component (a constructor with test doubles).
+    using Make = std::function<std::unique_ptr<Component>(CSynth*, CInstCustom*)>;
+    explicit WiredComponent(const Make& make, std::set<WORD> unlinked = {}) {
         CInstCustom* root = synth.GetRootModule();
-        component = static_cast<Component*>(
-            root->GetContents().AddComponent(std::make_unique<Component>(typeId, &synth, root, 0, 0)));
+        component = static_cast<Component*>(root->GetContents().AddComponent(make(&synth, root)));
         source = static_cast<ScriptedComponent*>(
             root->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, root)));
         sink = static_cast<ScriptedComponent*>(

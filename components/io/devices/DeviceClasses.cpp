@@ -9,6 +9,9 @@
 #include "components/io/devices/CInstHID.h"
 #include "components/io/devices/CInstIOComponentTickerBase.h"
 #include "components/io/devices/CInstRacing.h"
+#include "components/io/devices/CInstWiiNunchuck.h"
+#include "components/io/devices/CInstWiimote.h"
+#include "components/io/devices/CInstWiimoteIR.h"
 #include "components/io/devices/CInstXBox360.h"
 #include "core/DriverDllMask.h"
 #include "core/MakeComponent.h"
@@ -31,6 +34,9 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstDirectInputJoystick", &MakeComponent<CInstDirectInputJoystick>, 26432, 29644, kDriverDllGameControllers},
     {"CInstDirectInputJoystickList", &MakeComponent<CInstDirectInputJoystickList>, 26423, 29645,
      kDriverDllGameControllers},
+    {"CInstWiimote", &MakeComponent<CInstWiimote>, 26112, 29646},
+    {"CInstWiimoteIR", &MakeComponent<CInstWiimoteIR>, 26163, 29647},
+    {"CInstWiiNunchuck", &MakeComponent<CInstWiiNunchuck>, 26196, 29648},
     {"CInstBrixel", &MakeComponent<CInstBrixel>, 21999, 29621},
 };
 
