@@ -71,6 +71,7 @@ int AppFrame::OnCreate(LPCREATESTRUCT createStruct) {
     if (!m_view->HasWindow()) return -1;
     m_view->SetMainWindow(this);
     m_view->SetEditorFrame(this);
+    m_view->GetKeys().SetTriggerLimitDialog(&m_triggerLimitDialog);
     Show(SchematicDocument::MakeNew());
     ShowGeneralHelp();
     SetTimer(kRefreshTimer, kRefreshMs);

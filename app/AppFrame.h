@@ -10,6 +10,7 @@
 #include "app/FramePanes.h"
 #include "app/RecentFiles.h"
 #include "editor/IEditorFrame.h"
+#include "editor/dialogs/CTriggerLimitDlg.h"
 #include "window/CWnd.h"
 
 class CSchematicWnd;
@@ -95,6 +96,8 @@ private:
     bool KeyCommand(UINT key);
 
     std::unique_ptr<SchematicDocument> m_document;
+    // Shift+Ctrl+Alt+T in the view; declared first, so it outlives the view.
+    TriggerLimitDialog m_triggerLimitDialog;
     std::unique_ptr<CSchematicWnd> m_view;
     NavStripPane m_nav;
     HelpPane m_help;

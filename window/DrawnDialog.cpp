@@ -84,11 +84,15 @@ void Fill(Gdiplus::Graphics& g, const RECT& r, ARGB colour) {
 
 bool Interactive(FormFieldKind kind) { return kind != FormFieldKind::Heading && kind != FormFieldKind::StaticText; }
 
+// The application's link cursor.
+constexpr std::uintptr_t kLinkCursor = 5007;
+
 }  // namespace
 
 DrawnDialog::DrawnDialog(DialogForm& form, HWND owner)
     : m_form(form), m_owner(owner),
-      m_font(std::make_unique<Gdiplus::Font>(u"Arial", 13.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel)) {}
+      m_font(std::make_unique<Gdiplus::Font>(u"Arial", 13.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel)),
+      m_linkFont(std::make_unique<Gdiplus::Font>(u"Arial", 13.0f, Gdiplus::FontStyleUnderline, Gdiplus::UnitPixel)) {}
 
 DrawnDialog::~DrawnDialog() {
     auto& stack = ModalStack();
@@ -143,6 +147,7 @@ void DrawnDialog::Layout() {
         switch (field.kind) {
             case FormFieldKind::Heading: height = int(std::max(18.0f, std::ceil(m_heading.GetLineHeight()))); break;
             case FormFieldKind::StaticText:
+            case FormFieldKind::Link:
                 height = int(std::max(18.0f, TextHeight(field.label.IsEmpty() ? field.text : field.label, float(right - kPad), *m_font)));
                 break;
             case FormFieldKind::TextEntry:
@@ -366,6 +371,10 @@ void DrawnDialog::PressButton(int button) {
 
 void DrawnDialog::ToggleField(int field) {
     FormField& f = m_form.fields[std::size_t(field)];
+    if (f.kind == FormFieldKind::Link && f.enabled && f.visible) {
+        OnFieldChanged(field);
+        return;
+    }
     if (f.kind != FormFieldKind::CheckBox || !f.enabled || !f.visible) return;
     f.checked = !f.checked;
     OnFieldChanged(field);
@@ -525,13 +534,26 @@ void DrawnDialog::OnLButtonDown(UINT, POINT point) {
         const FormField& field = m_form.fields[i];
         if (!field.visible || !Inside(m_rows[i].area, point) || !field.enabled || !Interactive(field.kind)) continue;
         FocusStop({StopKind::Field, int(i)});
-        if (field.kind == FormFieldKind::CheckBox) ToggleField(int(i));
+        if (field.kind == FormFieldKind::CheckBox || field.kind == FormFieldKind::Link) ToggleField(int(i));
         if (field.kind == FormFieldKind::ComboBox && Inside(m_rows[i].control, point)) {
             const RECT& c = m_rows[i].control;
             StepChoice(int(i), point.x < c.left + (c.right - c.left) / 3 ? -1 : +1);
         }
         return;
     }
+}
+
+BOOL DrawnDialog::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
+    POINT point{};
+    GetCursorPos(&point);
+    ScreenToClient(&point);
+    for (std::size_t i = 0; i < m_rows.size() && i < m_form.fields.size(); ++i) {
+        const FormField& field = m_form.fields[i];
+        if (field.kind != FormFieldKind::Link || !field.visible || !field.enabled || !Inside(m_rows[i].area, point)) continue;
+        ::SetCursor(LoadCursor(nullptr, reinterpret_cast<LPCSTR>(kLinkCursor)));
+        return TRUE;
+    }
+    return CWnd::OnSetCursor(window, hitTest, message);
 }
 
 void DrawnDialog::OnLButtonDblClk(UINT flags, POINT point) {
@@ -622,6 +644,11 @@ void DrawnDialog::OnPaint() {
             case FormFieldKind::StaticText:
                 DrawText(g, field.label.IsEmpty() ? field.text : field.label, row.area, *m_font, ink, Gdiplus::StringAlignmentNear,
                          Gdiplus::StringAlignmentNear);
+                break;
+            case FormFieldKind::Link:
+                DrawText(g, field.label.IsEmpty() ? field.text : field.label, row.area, field.colour ? *m_linkFont : *m_font,
+                         field.colour && field.enabled ? *field.colour : ink, Gdiplus::StringAlignmentNear, Gdiplus::StringAlignmentNear);
+                if (focused) DrawFocusRing(g, row.area);
                 break;
             case FormFieldKind::TextEntry:
                 if (row.control.left > row.area.left) DrawText(g, field.label, label, *m_font, ink);

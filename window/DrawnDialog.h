@@ -1,10 +1,11 @@
 #pragma once
 // A dialog drawn by our own window layer: a top-level window showing a DialogForm (headings in
-// the section header's style, texts, text entries, check boxes, choice fields) and its buttons in
+// the section header's style, texts, links, text entries, check boxes, choice fields) and its buttons in
 // rows, optionally a list (the drawn file chooser's) and a colour swatch. Hidden fields and
 // buttons take no room; a change of what is hidden lays the dialog out again. Keyboard and mouse: Tab and Shift+Tab move the
 // focus, Space toggles or presses, Left and Right step a choice field, Enter presses the default
-// button, Escape closes without a button; a click presses, toggles or steps. A button or field
+// button, Escape closes without a button; a click presses, toggles, steps or follows a link
+// (Space too; the pointer over a link is the link cursor 5007). A button or field
 // that the model disabled takes nothing. After every change the form's model runs, after a text
 // entry loses the focus its left model, after a button that stays open is pressed its pressed
 // model, and the window shows what they set.
@@ -93,6 +94,7 @@ protected:
     void OnPaint() override;
     void OnLButtonDown(UINT flags, POINT point) override;
     void OnLButtonDblClk(UINT flags, POINT point) override;
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
     BOOL OnMouseWheel(UINT flags, short delta, POINT point) override;
     void PostNcDestroy() override;
 
@@ -131,6 +133,7 @@ private:
     std::vector<RECT> m_buttons;
     std::vector<std::unique_ptr<CEdit>> m_entries;
     std::unique_ptr<Gdiplus::Font> m_font;
+    std::unique_ptr<Gdiplus::Font> m_linkFont;
     CSectionHeader m_heading;
     std::vector<bool> m_laidOutVisibility;
     std::optional<Gdiplus::ARGB> m_swatch;

@@ -1,7 +1,7 @@
 #pragma once
 // The dialog service without a screen: every request is recorded, and answered with the first
 // scripted answer of its kind, or as Cancel when none is scripted. A scripted form answer takes
-// its steps one by one (a field change runs the form's model; leaving an entry its left model;
+// its steps one by one (a field change, or a click on a link field, runs the form's model; leaving an entry its left model;
 // pressing a button that stays open its pressed model) and then presses its button; a button
 // that is missing, hidden, disabled or staying open by then leaves the form as Cancel. A step
 // on a field or button that is missing, hidden or disabled is what a user cannot do: skipped.

@@ -6,13 +6,15 @@
 // the user has answered; all of them belong to the windows' thread.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/Types.h"
 
-enum class FormFieldKind { Heading, TextEntry, CheckBox, ComboBox, StaticText };
+// A link is a text the user clicks: the click is its change.
+enum class FormFieldKind { Heading, TextEntry, CheckBox, ComboBox, StaticText, Link };
 
 struct FormField {
     FormFieldKind kind = FormFieldKind::StaticText;
@@ -27,6 +29,8 @@ struct FormField {
     bool enabled = true;
     // A hidden field takes no room and no input (the pages of a form with tabs).
     bool visible = true;
+    // A link's colour, drawn underlined; without one it looks as plain text.
+    std::optional<Gdiplus::ARGB> colour{};
 };
 
 struct FormButton {

@@ -1,9 +1,14 @@
 #include "editor/dialogs/EditorExportDialogs.h"
 
+#include "editor/dialogs/CDLLWarningDlg.h"
 #include "editor/dialogs/CExportExecutableDlg.h"
 #include "editor/dialogs/CExportVst.h"
+#include "editor/dialogs/COverwriteFileDlg.h"
+#include "editor/dialogs/CProgressDlg.h"
 #include "platform/win32/MessageSink.h"
+#include "window/CWnd.h"
 #include "window/IDialogService.h"
+#include "window/WinUser.h"
 
 bool EditorExportDialogs::RunExecutableExportDialog(CInstCustom& module) { return CExportExecutableDlg(module, m_parent).DoModal(); }
 
@@ -14,19 +19,24 @@ bool EditorExportDialogs::RunVstExportDialog(CInstCustom& module, PluginExportKi
     return true;
 }
 
-// PENDING(small dialogs): the overwrite question as a plain box, no progress dialog, no driver
-// warnings and no wait cursor until their forms are built.
 OverwriteAnswer EditorExportDialogs::AskOverwrite(const CString& path) {
-    const int answer = GetDialogService().MessageBox(m_parent, path + "\nexists already. Replace it?", "Export",
-                                                     MB_YESNO | MB_ICONQUESTION);
-    return OverwriteAnswer{answer == IDYES, false};
+    COverwriteFileDlg dialog(path, m_parent);
+    const bool ok = dialog.DoModal() == IDOK;
+    return OverwriteAnswer{ok, ok && dialog.m_dontAskAgain > 0};
 }
 
-std::unique_ptr<IExportProgressDialog> EditorExportDialogs::OpenProgressDialog(const CString&, CLoadProgress&) { return nullptr; }
+std::unique_ptr<IExportProgressDialog> EditorExportDialogs::OpenProgressDialog(const CString& title, CLoadProgress& progress) {
+    auto dialog = std::make_unique<CProgressDlg>(progress, m_parent);
+    if (!dialog->Create(title)) return nullptr;
+    return dialog;
+}
 
-void EditorExportDialogs::SetWaitCursor(bool) {}
+void EditorExportDialogs::SetWaitCursor(bool on) { ::SetCursor(LoadCursor(nullptr, on ? IDC_WAIT : IDC_ARROW)); }
 
-int EditorExportDialogs::ShowDriverDllWarning(int) { return 0; }
+int EditorExportDialogs::ShowDriverDllWarning(int templateId) {
+    CDLLWarningDlg dialog(templateId, m_parent);
+    return dialog.DoModal() == IDOK ? dialog.m_dontShowAgain : 0;
+}
 
 EditorExportDialogs& InstallEditorExportDialogs() {
     static EditorExportDialogs dialogs;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "plugin/ExportCommands.h"
 #include "support/ExportRig.h"
@@ -66,10 +67,21 @@ TEST_F(EditorExportDialogsTest, AnExistingTargetIsReplacedOnlyWhenTheUserSaysSo)
     GetPreferences().m_exe64.m_folder = out.Path().c_str();
     GetPreferences().m_exe64.m_exportEnabled = true;
     GetPreferences().m_exe32.m_name = "Kept";
-    service.ScriptForm({}, "1");
-    service.ScriptMessageBox(IDNO);
+    GetPreferences().m_warnOverwrites = true;
+    // The dialog takes the module's name unless the user types another.
+    const std::vector<FormChange> keep{{"8719", "Kept"}};
+    service.ScriptForm(keep, "1");
+    service.ScriptForm({}, "2");
     RunExportExecutableCommand(Module());
     EXPECT_EQ(ReadFileBytes(Target("Kept (64)")).size(), 3u);
+    ASSERT_EQ(service.GetRequests().size(), 2u);
+    EXPECT_EQ(service.GetRequests()[1].title, "Replace File");
+
+    service.Reset();
+    service.ScriptForm(keep, "1");
+    service.ScriptForm({}, "1");
+    RunExportExecutableCommand(Module());
+    EXPECT_GT(ReadFileBytes(Target("Kept (64)")).size(), 3u);
 }
 
 }  // namespace

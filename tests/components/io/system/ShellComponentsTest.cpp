@@ -25,6 +25,7 @@
 #include "support/FakeFrameValueBridge.h"
 #include "support/MidiComponents.h"
 #include "support/ScopedEnvironment.h"
+#include "support/StubPrograms.h"
 #include "support/TempFolder.h"
 #include "support/ThreadRoleCheckRecorder.h"
 
@@ -33,40 +34,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace connector_types;
 using namespace std::chrono_literals;
+using qm::test::StubPrograms;
 
 constexpr int kShellExecute = 286;
 constexpr int kWebURL = 455;
 constexpr int kFrameDll = 1069;
-
-// A folder of stub programs first on PATH. Each writes the arguments it got, each ended by a zero
-// byte, to "<name>.args" beside itself.
-class StubPrograms {
-public:
-    StubPrograms() : m_path("PATH", (m_folder.Path() + ":" + std::getenv("PATH")).c_str()) {}
-    std::string Add(const std::string& name) {
-        const std::string path = m_folder.Path() + "/" + name;
-        std::ofstream(path) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$0.args.tmp\"\n"
-                               "mv \"$0.args.tmp\" \"$0.args\"\n";
-        ::chmod(path.c_str(), 0755);
-        return path;
-    }
-    // The arguments the stub got, once it wrote them (within five seconds); empty when it never ran.
-    std::vector<std::string> ArgumentsOf(const std::string& name, std::chrono::milliseconds limit = 5000ms) const {
-        const std::string file = m_folder.Path() + "/" + name + ".args";
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
-        std::ifstream in(file, std::ios::binary);
-        std::vector<std::string> arguments;
-        for (std::string argument; std::getline(in, argument, '\0');) arguments.push_back(argument);
-        return arguments;
-    }
-    bool Ran(const std::string& name) const { return fs::exists(m_folder.Path() + "/" + name + ".args"); }
-    const std::string& Folder() const { return m_folder.Path(); }
-
-private:
-    qm::test::TempFolder m_folder;
-    qm::test::ScopedEnvironmentVariable m_path;
-};
 
 class ShellExecute : public MidiComponentTest {
 protected:
