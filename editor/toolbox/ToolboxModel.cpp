@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "catalogue/CGOToolboxItem.h"
+#include "catalogue/IToolboxModuleEntry.h"
 #include "catalogue/ComponentCreation.h"
 #include "catalogue/SymbolTable.h"
 #include "core/CInst.h"
@@ -281,6 +282,26 @@ void ToolboxModel::SetSchematicWindow(CSchematicWnd* window) {
 
 bool ToolboxModel::CanInsertItem(const CGOToolboxItem& item) const {
     return m_window && m_window->GetModifier().CanInsertTypeHere(static_cast<std::int16_t>(item.GetTypeId())) != 0;
+}
+
+InstHandle ToolboxModel::InsertItemAt(CGOToolboxItem& item, Gdiplus::PointF windowPoint) {
+    if (!m_window) return InstHandle(nullptr);
+    CSchematicModifier& view = m_window->GetModifier();
+    InstHandle placed(nullptr);
+    if (IToolboxModuleEntry* entry = item.GetModuleEntry()) {
+        CInstCustom* target = view.GetShownModule();
+        if (!target) return InstHandle(nullptr);
+        const Gdiplus::PointF offset = view.GetScrollOffset();
+        placed = InstHandle(entry->InstantiateInto(*target, Gdiplus::PointF(windowPoint.X + offset.X, windowPoint.Y + offset.Y),
+                                                   view.GetZoom()));
+        if (!placed.IsEmpty()) placed.RebuildParentConnectors();
+    } else if (item.GetPrototype()) {
+        placed = m_window->GetInsertion().InsertComponentAt(windowPoint, item.GetTypeId(), nullptr);
+    }
+    if (placed.IsEmpty()) return placed;
+    m_window->GetInsertion().RecordInsertedItems({placed});
+    if (item.GetModuleEntry()) AddRecentItems({&item});
+    return placed;
 }
 
 bool ToolboxModel::IsPointerOverToolbox(POINT screenPoint) const {

@@ -111,6 +111,10 @@ public:
     void SetSchematicWindow(CSchematicWnd* window) override;
     CSchematicWnd* GetSchematicWindow() const { return m_window; }
     bool CanInsertItem(const CGOToolboxItem& item) const;
+    // Places the item in the attached window's shown module at a point of the window, recorded as
+    // one drop: a module's copy at the point divided by the zoom (the item first in the recent
+    // list), a component type as the window inserts one. The null handle when nothing was placed.
+    InstHandle InsertItemAt(CGOToolboxItem& item, Gdiplus::PointF windowPoint);
     bool IsPointerOverToolbox(POINT screenPoint) const override;
     void RedrawNow() override { m_list.RedrawNow(); }
 
