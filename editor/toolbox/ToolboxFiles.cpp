@@ -55,7 +55,7 @@ bool WriteArchiveFileAtomically(const CString& path, const std::function<void(CA
     return file.IsOpen() && file.Write(memory.GetData(), std::size_t(memory.GetLength())) && file.Commit();
 }
 
-void WriteTagFiles(const std::vector<std::unique_ptr<CGOToolboxItem>>& items) {
+std::vector<CString> CollectToolboxTags(const std::vector<std::unique_ptr<CGOToolboxItem>>& items) {
     std::set<CString, ByteOrder> tags;
     for (const auto& item : items)
         if (item->GetModuleEntry())
@@ -65,6 +65,11 @@ void WriteTagFiles(const std::vector<std::unique_ptr<CGOToolboxItem>>& items) {
         if (const CPrimitiveSymbol* symbol = GetSymbol(typeId))
             for (const CString& tag : symbol->m_tags)
                 if (!tag.IsEmpty()) tags.insert(tag);
+    return std::vector<CString>(tags.begin(), tags.end());
+}
+
+void WriteTagFiles(const std::vector<std::unique_ptr<CGOToolboxItem>>& items) {
+    const std::vector<CString> tags = CollectToolboxTags(items);
 
     const CString folder = GetTagsFolder();
     std::set<CString, ByteOrder> stale;

@@ -18,6 +18,10 @@ CString GetTagsFolder();
 // the file cannot be made or written, or the writer raised an archive or file error.
 bool WriteArchiveFileAtomically(const CString& path, const std::function<void(CArchive&)>& write);
 
+// The distinct non-empty tags of the catalogue's module items and of the component types'
+// symbols, in byte-wise order.
+std::vector<CString> CollectToolboxTags(const std::vector<std::unique_ptr<CGOToolboxItem>>& items);
+
 // One file per distinct non-empty tag of the catalogue's module items and of the component types'
 // symbols, listing the modules (by path) and types that carry it; then the files of tags that no
 // longer exist are deleted. A file that cannot be written keeps its old content.

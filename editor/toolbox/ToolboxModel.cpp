@@ -45,7 +45,13 @@ private:
     bool m_wasActive = false;
 };
 
-ToolboxModel::ToolboxModel(DirectoryWatcherSet* watchers) : m_list(this), m_watchers(watchers), m_pause(&::Sleep) {}
+ToolboxModel::ToolboxModel(DirectoryWatcherSet* watchers)
+    : m_list(this), m_tagBar(this), m_filterPane(this), m_watchers(watchers), m_pause(&::Sleep) {
+    m_searchBox.SetChangeHandler([this](const CString& text) {
+        m_filter.text = text;
+        ApplyFilter(true);
+    });
+}
 
 ToolboxModel::~ToolboxModel() {
     if (CSchematicWnd* window = std::exchange(m_window, nullptr))
@@ -114,6 +120,14 @@ void ToolboxModel::ClearFilter() {
     m_filter.tags.clear();
     m_filter.connectorTypes.clear();
     m_filter.kindMask = 0;
+    m_searchBox.Clear(false);
+    m_filterPane.ReleaseButtons(true);
+    m_tagBar.ClearSelection();
+    ApplyFilter(true);
+}
+
+void ToolboxModel::SetChosenTags(const std::vector<CString>& tags) {
+    m_filter.tags = tags;
     ApplyFilter(true);
 }
 
@@ -134,8 +148,11 @@ void ToolboxModel::SetTagBarShown(bool shown) {
     if (preferences.m_showTagBar == shown) return;
     preferences.m_showTagBar = shown;
     preferences.Save();
+    m_tagBar.Layout(false, false);
     m_filter.tags.clear();
     ApplyFilter(true);
+    m_tagBar.ClearSelection();
+    LayoutPanes();
 }
 
 // --- Selection items
@@ -179,6 +196,7 @@ void ToolboxModel::AddModules(const std::vector<CInst*>& components) {
         m_pause(kAddModulePauseMs);
     }
     WriteTagFiles();
+    RefreshTagBar();
     if (m_list.GetSafeHwnd()) m_list.SetFocus();
     m_list.RedrawNow();
 }
@@ -191,6 +209,8 @@ void ToolboxModel::AddItem(std::unique_ptr<CGOToolboxItem> item) {
     m_filter.text.Empty();
     m_filter.connectorTypes.clear();
     m_filter.kindMask = 0;
+    m_searchBox.Clear(false);
+    m_filterPane.ReleaseButtons(true);
     ApplyFilter(true);
     m_list.SelectItem(added, false);
     SaveModuleItem(*added, kUserLibrary);

@@ -15,6 +15,9 @@
 #include "catalogue/IToolboxItemHost.h"
 #include "editor/IToolboxModel.h"
 #include "editor/toolbox/ToolboxFilter.h"
+#include "editor/toolbox/ToolboxFilterPane.h"
+#include "editor/toolbox/ToolboxSearchBox.h"
+#include "editor/toolbox/ToolboxTagBar.h"
 #include "editor/toolbox/ToolboxWnd.h"
 #include "window/CWnd.h"
 
@@ -36,6 +39,21 @@ public:
     explicit ToolboxModel(DirectoryWatcherSet* watchers = nullptr);
     // Detaches from the schematic window first.
     ~ToolboxModel() override;
+
+    // The pane and its four windows (search box, tag bar, filter pane, list) inside the parent.
+    BOOL Create(CWnd* parent, const RECT& rect);
+    // Places the four windows, moving the tag bar's width and the filter pane's height towards
+    // their targets in up to 16 passes, with up to 50 waiting messages handled between passes.
+    void LayoutPanes();
+    // One pass with the pass index n (15 down to 0; 0 arrives at once); true when both arrived.
+    bool LayoutPanesPass(int n);
+    // The tag bar's buttons from the catalogue's tags.
+    void RefreshTagBar();
+    // The tags chosen in the tag bar; filters again.
+    void SetChosenTags(const std::vector<CString>& tags);
+    ToolboxSearchBox& GetSearchBox() { return m_searchBox; }
+    ToolboxTagBar& GetTagBar() { return m_tagBar; }
+    ToolboxFilterPane& GetFilterPane() { return m_filterPane; }
 
     // --- The catalogue
     // The application's and the user's module folders.
@@ -125,6 +143,9 @@ public:
 
     ToolboxWnd& GetList() { return m_list; }
 
+protected:
+    void OnSize(UINT type, int width, int height) override;
+
 private:
     // Stops the watchers for its life and restarts those that ran.
     class WatchersPaused;
@@ -136,6 +157,9 @@ private:
     void RemoveItem(std::size_t position);
 
     ToolboxWnd m_list;
+    ToolboxSearchBox m_searchBox;
+    ToolboxTagBar m_tagBar;
+    ToolboxFilterPane m_filterPane;
     CSchematicWnd* m_window = nullptr;
     DirectoryWatcherSet* m_watchers;
     ToolboxFilter m_filter;
