@@ -52,9 +52,9 @@ ToolboxFilterPane::ToolboxFilterPane(ToolboxModel* model)
 
 ToolboxFilterPane::~ToolboxFilterPane() = default;
 
-BOOL ToolboxFilterPane::Create(CWnd* parent, const RECT& rect) {
+BOOL ToolboxFilterPane::Create(HWND parent, const RECT& rect) {
     return CreateEx(0, "QmToolboxFilterPane", "", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr);
+                    rect.bottom - rect.top, parent);
 }
 
 void ToolboxFilterPane::Layout(int width) {

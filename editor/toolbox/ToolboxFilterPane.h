@@ -19,7 +19,7 @@ public:
 
     explicit ToolboxFilterPane(ToolboxModel* model);
     ~ToolboxFilterPane() override;
-    BOOL Create(CWnd* parent, const RECT& rect);
+    BOOL Create(HWND parent, const RECT& rect);
 
     // Places the buttons and the field for the width (negative: the client width) and records the
     // height they need. Nothing without a window or below 1 pixel.

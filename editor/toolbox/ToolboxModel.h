@@ -41,7 +41,7 @@ public:
     ~ToolboxModel() override;
 
     // The pane and its four windows (search box, tag bar, filter pane, list) inside the parent.
-    BOOL Create(CWnd* parent, const RECT& rect);
+    BOOL Create(HWND parent, const RECT& rect);
     // Places the four windows, moving the tag bar's width and the filter pane's height towards
     // their targets in up to 16 passes, with up to 50 waiting messages handled between passes.
     void LayoutPanes();

@@ -39,14 +39,14 @@ int HeightOf(const CWnd& window) {
 
 }  // namespace
 
-BOOL ToolboxModel::Create(CWnd* parent, const RECT& rect) {
+BOOL ToolboxModel::Create(HWND parent, const RECT& rect) {
     if (!CreateEx(0, "QmToolbox", "", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right - rect.left,
-                  rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr))
+                  rect.bottom - rect.top, parent))
         return FALSE;
     const RECT none{0, 0, 0, 0};
     m_list.SetPictureScale(GetPreferences().m_toolboxScale);
-    if (!m_searchBox.Create(this, none) || !m_tagBar.Create(this, none) || !m_filterPane.Create(this, none) ||
-        !m_list.Create(this, none))
+    if (!m_searchBox.Create(m_hWnd, none) || !m_tagBar.Create(m_hWnd, none) || !m_filterPane.Create(m_hWnd, none) ||
+        !m_list.Create(m_hWnd, none))
         return FALSE;
     RefreshTagBar();
     LayoutPanes();

@@ -24,9 +24,9 @@ ToolboxSearchBox::ToolboxSearchBox() : m_overlay(RectF(), "x", 17, 10, 0x9600000
 
 ToolboxSearchBox::~ToolboxSearchBox() = default;
 
-BOOL ToolboxSearchBox::Create(CWnd* parent, const RECT& rect) {
+BOOL ToolboxSearchBox::Create(HWND parent, const RECT& rect) {
     return CreateEx(0, "QmToolboxSearchBox", "", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr);
+                    rect.bottom - rect.top, parent);
 }
 
 RECT ToolboxSearchBox::EditRect() const {

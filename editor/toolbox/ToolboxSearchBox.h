@@ -16,7 +16,7 @@ public:
 
     ToolboxSearchBox();
     ~ToolboxSearchBox() override;
-    BOOL Create(CWnd* parent, const RECT& rect);
+    BOOL Create(HWND parent, const RECT& rect);
     // Called with the text after every change the user makes.
     void SetChangeHandler(ChangeHandler handler) { m_onChange = std::move(handler); }
 

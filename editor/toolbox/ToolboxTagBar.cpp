@@ -30,9 +30,9 @@ ToolboxTagBar::ToolboxTagBar(ToolboxModel* model) : m_model(model), m_final("All
 
 ToolboxTagBar::~ToolboxTagBar() = default;
 
-BOOL ToolboxTagBar::Create(CWnd* parent, const RECT& rect) {
+BOOL ToolboxTagBar::Create(HWND parent, const RECT& rect) {
     return CreateEx(0, "QmToolboxTagBar", "", WS_CHILD, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr);
+                    rect.bottom - rect.top, parent);
 }
 
 void ToolboxTagBar::SetTags(const std::vector<CString>& tags) {

@@ -17,7 +17,7 @@ public:
 
     explicit ToolboxTagBar(ToolboxModel* model);
     ~ToolboxTagBar() override;
-    BOOL Create(CWnd* parent, const RECT& rect);
+    BOOL Create(HWND parent, const RECT& rect);
 
     // One button per tag, in the order given.
     void SetTags(const std::vector<CString>& tags);

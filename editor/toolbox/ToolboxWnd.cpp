@@ -77,9 +77,9 @@ ToolboxWnd::ToolboxWnd(ToolboxModel* model)
 
 ToolboxWnd::~ToolboxWnd() = default;
 
-BOOL ToolboxWnd::Create(CWnd* parent, const RECT& rect) {
+BOOL ToolboxWnd::Create(HWND parent, const RECT& rect) {
     return CreateEx(0, "QmToolboxList", "", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr);
+                    rect.bottom - rect.top, parent);
 }
 
 void ToolboxWnd::SetItems(std::vector<CGOToolboxItem*> items) {

@@ -43,7 +43,7 @@ public:
     explicit ToolboxWnd(ToolboxModel* model);
     ~ToolboxWnd() override;
 
-    BOOL Create(CWnd* parent, const RECT& rect);
+    BOOL Create(HWND parent, const RECT& rect);
 
     // Replaces the list, lays it out and readies the pictures near the view; module items that
     // left it unload their modules (pinned entries keep them, pictures stay).
@@ -94,7 +94,7 @@ public:
     void DrawItems(Gdiplus::Graphics* graphics);
     void DrawProgressBar(Gdiplus::Graphics* graphics);
     // Paints everything again at once (when shown).
-    void RedrawNow();
+    virtual void RedrawNow();
 
     // The item at a client point; null when none.
     CGOToolboxItem* ItemAt(POINT point) const;
