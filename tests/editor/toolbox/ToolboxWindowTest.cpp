@@ -20,6 +20,8 @@
 #include "support/CapturingMessageSink.h"
 #include "support/EditingWindowRig.h"
 #include "support/TempFolder.h"
+#include "support/ScopedPreference.h"
+#include "support/ToolboxDoubles.h"
 #include "support/ToolboxLibrary.h"
 
 namespace {
@@ -205,6 +207,89 @@ TEST_F(ToolboxWindowTest, AModuleThatCannotBeSavedIsReportedAndStaysListed) {
     EXPECT_GE(sink.MessageBoxes()[0].text.Find("\"Keep\""), 0) << sink.MessageBoxes()[0].text.GetString();
     EXPECT_STREQ(model.GetItems().back()->GetCaption(), "Keep");
     EXPECT_TRUE(GetToolboxModule(*model.GetItems().back())->GetPath().IsEmpty());
+}
+
+// Dragging an item from the list into the schematic window: the toolbox beside the schematic's
+// right part, the list below the search box only (no tag bar, no filter pane).
+class ToolboxDragTest : public ToolboxWindowTest {
+protected:
+    static constexpr std::int16_t kPrimitiveType = 42;
+    void SetUp() override {
+        ToolboxWindowTest::SetUp();
+        auto entry = std::make_unique<qm::test::FakeModuleEntry>();
+        entry->name = "Mono Add";
+        module = entry.get();
+        std::vector<std::unique_ptr<CGOToolboxItem>> items;
+        items.push_back(std::make_unique<CGOToolboxItem>(&model, std::move(entry)));
+        items.push_back(std::make_unique<CGOToolboxItem>(&model, CreateComponentForToolbox(kPrimitiveType)));
+        model.ReplaceCatalogue(std::move(items));
+        window.SetToolboxModel(&model);
+        ASSERT_TRUE(model.Create(host, RECT{300, 0, 400, 300}));
+        model.ApplyFilter(true);
+    }
+    // Pressed on the item, moved past the drag threshold and released at the host point.
+    void Drag(const CGOToolboxItem* item, POINT releaseInHost) {
+        ToolboxWnd& list = model.GetList();
+        const RECT at = list.GetPlacement();
+        const Gdiplus::RectF r = item->GetRect();
+        const int x = 20, y = int(r.Y + r.Height / 2);
+        const POINT release{releaseInHost.x - 300 - at.left, releaseInHost.y - at.top};
+        list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MakePointParam(x, y));
+        list.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MakePointParam(x - 10, y));
+        list.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MakePointParam(release.x, release.y));
+        list.SendMessage(WM_LBUTTONUP, 0, MakePointParam(release.x, release.y));
+    }
+    CGOToolboxItem* Listed(const char* caption) {
+        for (CGOToolboxItem* item : model.GetList().GetItems())
+            if (item->GetCaption() == caption) return item;
+        return nullptr;
+    }
+
+    qm::test::ScopedPreference<bool> noTagBar{&CPreferences::m_showTagBar, false};
+    qm::test::ScopedPreference<bool> noFilterPane{&CPreferences::m_showFilterPane, false};
+    qm::test::FakeModuleEntry* module = nullptr;
+};
+
+TEST_F(ToolboxDragTest, AModuleDroppedOnTheSchematicIsPlacedAtTheReleasePointAsOneDrop) {
+    const RECT list = model.GetList().GetPlacement();
+    ASSERT_TRUE(list.left == 0 && list.top == 39 && list.right == 100) << "the list under the search box";
+    CGOToolboxItem* item = Listed("Mono Add");
+    ASSERT_NE(item, nullptr);
+    const std::size_t before = Root().GetContents().GetComponentCount();
+    Drag(item, POINT{100, 45});
+    ASSERT_EQ(module->instantiatedAt.size(), 1u);
+    EXPECT_FLOAT_EQ(module->instantiatedAt[0].X, 100);
+    EXPECT_FLOAT_EQ(module->instantiatedAt[0].Y, 45);
+    ASSERT_EQ(Root().GetContents().GetComponentCount(), before + 1);
+    CInst* placed = Root().GetContents().GetComponents()[before].get();
+    EXPECT_EQ(placed->GetX(), 13);
+    EXPECT_EQ(placed->GetY(), 6) << "45 / 8 rounded";
+    EXPECT_EQ(Names(), std::vector<std::string>{"DropItems"});
+    ASSERT_FALSE(model.GetRecentItems().empty());
+    EXPECT_EQ(model.GetRecentItems().front(), item);
+}
+
+TEST_F(ToolboxDragTest, APrimitiveIsPlacedAndAReleaseOverTheToolboxOrWithoutADragPlacesNothing) {
+    CGOToolboxItem* primitive = model.GetList().GetItems().back() == Listed("Mono Add") ? model.GetList().GetItems().front()
+                                                                                          : model.GetList().GetItems().back();
+    const std::size_t before = Root().GetContents().GetComponentCount();
+    Drag(primitive, POINT{160, 80});
+    ASSERT_EQ(Root().GetContents().GetComponentCount(), before + 1);
+    EXPECT_EQ(Root().GetContents().GetComponents()[before].get()->GetTypeId(), kPrimitiveType);
+
+    recorded.clear();
+    Drag(Listed("Mono Add"), POINT{350, 200});
+    EXPECT_TRUE(module->instantiatedAt.empty()) << "released over the toolbox";
+
+    // A press and release without moving only picks the item.
+    ToolboxWnd& list = model.GetList();
+    const Gdiplus::RectF r = Listed("Mono Add")->GetRect();
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MakePointParam(20, int(r.Y + 5)));
+    list.SendMessage(WM_LBUTTONUP, 0, MakePointParam(21, int(r.Y + 5)));
+    EXPECT_TRUE(module->instantiatedAt.empty());
+    EXPECT_EQ(list.GetCurrentItem(), Listed("Mono Add"));
+    EXPECT_TRUE(recorded.empty());
+    EXPECT_EQ(Root().GetContents().GetComponentCount(), before + 1);
 }
 
 }  // namespace
