@@ -338,7 +338,9 @@ TEST_F(ToolboxWndTest, TheCornerLabelCountsTheItemsAndNeedsRoomLeftOfIt) {
         list.MoveWindow(0, 0, width, kHeight, FALSE);
         list.Layout();
         EXPECT_EQ(list.GetCornerLabel().IsVisible(), width > 37) << width;
-        if (width > 37) EXPECT_FLOAT_EQ(list.GetCornerLabel().GetRect().X, float(width - 27)) << width;
+        if (width > 37) {
+            EXPECT_FLOAT_EQ(list.GetCornerLabel().GetRect().X, float(width - 27)) << width;
+        }
     }
     list.SetItems({});
     EXPECT_EQ(list.GetCornerLabel().GetText(), CString());
