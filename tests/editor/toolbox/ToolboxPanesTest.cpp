@@ -172,9 +172,44 @@ TEST_F(ToolboxPanesTest, TypingInTheSearchBoxFiltersAndClearingOnlyCountsWhenAsk
     EXPECT_EQ(model.GetList().GetItems().size(), 3u);
 }
 
-// Columns of 98 pixels two apart; rows of 16 to 24 pixels, as many as the buttons need.
 class ToolboxPaneWindows : public HeadlessWindowTest {};
 
+class CountingSearchBox : public ToolboxSearchBox {
+public:
+    int paints = 0;
+
+protected:
+    void OnPaint() override {
+        ++paints;
+        ToolboxSearchBox::OnPaint();
+    }
+};
+
+TEST_F(ToolboxPaneWindows, ClearingTheSearchBoxRepaintsItOnceAndHearsTheChangeOnlyWhenAsked) {
+    CountingSearchBox box;
+    std::vector<CString> heard;
+    box.SetChangeHandler([&](const CString& text) { heard.push_back(text); });
+    ASSERT_TRUE(box.Create(host, RECT{0, 0, 200, ToolboxSearchBox::kHeight}));
+    box.ShowWindow(SW_SHOW);
+    box.BeginEdit();
+    box.GetEdit()->SetWindowText("osc");
+    EXPECT_EQ(heard, std::vector<CString>{"osc"});
+    PumpPendingMessages();
+    box.paints = 0;
+    box.Clear(false);
+    EXPECT_EQ(box.paints, 1);
+    EXPECT_EQ(box.GetText(), CString());
+    EXPECT_FALSE(box.IsEditActive());
+    EXPECT_EQ(heard.size(), 1u);
+
+    box.BeginEdit();
+    box.GetEdit()->SetWindowText("osc");
+    box.Clear(true);
+    EXPECT_EQ(heard, (std::vector<CString>{"osc", "osc", ""}));
+    box.DestroyWindow();
+}
+
+// Columns of 98 pixels two apart; rows of 16 to 24 pixels, as many as the buttons need.
 TEST_F(ToolboxPaneWindows, TagBarRowsAreAsHighAsTheButtonsAllowWithinSixteenToTwentyFour) {
     ScopedPreference<bool> shown(&CPreferences::m_showTagBar, true);
     struct Case {
