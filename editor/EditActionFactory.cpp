@@ -6,6 +6,12 @@
 #include "editor/CSchematicModifier.h"
 #include "editor/IEditActionFactory.h"
 #include "editor/SelectionActions.h"
+#include "editor/actions/CActionAddConnector.h"
+#include "editor/actions/CActionChangeConnectorType.h"
+#include "editor/actions/CActionDeleteConnector.h"
+#include "editor/actions/CActionMoveConnector.h"
+#include "editor/actions/CActionRenameComponent.h"
+#include "editor/actions/CActionRenameConnector.h"
 
 namespace {
 
@@ -26,6 +32,27 @@ public:
     Action ChangeCode(CSchematicModifier*, const InstHandle& component, std::unique_ptr<CMultiLineStateData> before,
                       std::unique_ptr<CMultiLineStateData> after) override {
         return std::make_unique<CActionChangeCode>(component, std::move(before), std::move(after));
+    }
+
+    Action RenameComponent(CSchematicModifier* context, const InstHandle& component, const CString& text) override {
+        return std::make_unique<CActionRenameComponent>(context, component, text);
+    }
+    Action RenameConnector(CSchematicModifier* context, const InstHandle& component, int connector,
+                           const CString& text) override {
+        return std::make_unique<CActionRenameConnector>(context, component, connector, text);
+    }
+    Action DeleteConnector(CSchematicModifier* context, const InstHandle& component, int connector) override {
+        return std::make_unique<CActionDeleteConnector>(context, component, connector);
+    }
+    Action AddConnector(CSchematicModifier* context, const InstHandle& component, int connector) override {
+        return std::make_unique<CActionAddConnector>(context, component, connector);
+    }
+    Action MoveConnector(CSchematicModifier* context, const InstHandle& component, int connector, bool up) override {
+        return std::make_unique<CActionMoveConnector>(context, component, connector, up);
+    }
+    Action ChangeConnectorType(CSchematicModifier* context, const InstHandle& component, int connector,
+                               ConnectorTypeId type) override {
+        return std::make_unique<CActionChangeConnectorType>(context, component, connector, type);
     }
 
     // PENDING(editor tools): the other action classes.
@@ -49,15 +76,9 @@ public:
         return nullptr;
     }
     Action ToggleGuiItemEdgeAlignement(CSchematicModifier*, GuiViewTransformChain, int, bool) override { return nullptr; }
-    Action RenameComponent(CSchematicModifier*, const InstHandle&, const CString&) override { return nullptr; }
-    Action RenameConnector(CSchematicModifier*, const InstHandle&, int, const CString&) override { return nullptr; }
     Action ToggleAutoPGUI(CSchematicModifier*, const InstHandle&, bool, bool) override { return nullptr; }
     Action ToggleAutoMGUI(CSchematicModifier*, const InstHandle&, bool, bool) override { return nullptr; }
     Action MakeProperty(CSchematicModifier*, const InstHandle&) override { return nullptr; }
-    Action DeleteConnector(CSchematicModifier*, const InstHandle&, int) override { return nullptr; }
-    Action AddConnector(CSchematicModifier*, const InstHandle&, int) override { return nullptr; }
-    Action MoveConnector(CSchematicModifier*, const InstHandle&, int, bool) override { return nullptr; }
-    Action ChangeConnectorType(CSchematicModifier*, const InstHandle&, int, ConnectorTypeId) override { return nullptr; }
     Action ChangeEdit(CSchematicModifier*, const InstHandle&, const CString&, const CString&) override { return nullptr; }
     Action StateChange(CSchematicModifier*, const InstHandle&, std::unique_ptr<CStateData>,
                        std::unique_ptr<CStateData>) override {

@@ -71,6 +71,6 @@ public:
                                std::unique_ptr<CStateData> before, std::unique_ptr<CStateData> after) = 0;
 };
 
-// The actions this library builds (selection moves, deletion, drops, Make Module and code
-// changes); every other method answers null.
+// The actions this library builds (selection moves, deletion, drops, Make Module, code changes,
+// the connector actions and the component rename); every other method answers null.
 std::unique_ptr<IEditActionFactory> MakeEditActionFactory();

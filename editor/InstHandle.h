@@ -320,6 +320,8 @@ public:
     // links on its input pushes it on again, each with a fresh trigger id.
     void ResendWirelessInput() const;
     void ResendWirelessOutput() const;
+    // The first output sends once with that trigger id (nothing without an output).
+    void SendFirstOutput(TriggerId id) const;
     // The parent module re-matches the wireless links the component's key concerns, given its
     // type before the edit (RematchWirelessType), the previous type of its first connector (0 when
     // unchanged), or its label before a rename.

@@ -194,6 +194,10 @@ void InstHandle::ResendWirelessOutput() const {
     m_component->L2R_TriggerId(m_component->NextTriggerId(), 0);
 }
 
+void InstHandle::SendFirstOutput(TriggerId id) const {
+    if (GetOutputCount() > 0) m_component->OutputAt(0)->Send(id);
+}
+
 void InstHandle::RematchWirelessType(ConnectorTypeId type) const {
     CInstCustom* parent = m_component ? m_component->GetParent() : nullptr;
     if (parent) parent->UpdateWirelessAround(m_component, type, GetEditLabel());
