@@ -1,6 +1,7 @@
 #include "components/io/devices/BoardList.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "components/io/devices/CInstBrixel.h"
@@ -10,6 +11,11 @@ namespace {
 std::vector<CInstBrixel*>& Boards() {
     static std::vector<CInstBrixel*> boards;
     return boards;
+}
+
+std::unordered_map<const CInstBrixel*, std::uint64_t>& Living() {
+    static std::unordered_map<const CInstBrixel*, std::uint64_t> living;
+    return living;
 }
 
 }  // namespace
@@ -42,3 +48,19 @@ int BoardList::NumberOf(const CInstBrixel* board) {
 }
 
 std::size_t BoardList::Size() { return Boards().size(); }
+
+void BoardList::Born(CInstBrixel* board) {
+    static std::uint64_t lastSerial = 0;
+    Living()[board] = ++lastSerial;
+}
+
+void BoardList::Died(CInstBrixel* board) { Living().erase(board); }
+
+std::uint64_t BoardList::SerialOf(const CInstBrixel* board) {
+    const auto found = Living().find(board);
+    return found == Living().end() ? 0 : found->second;
+}
+
+bool BoardList::IsAlive(const CInstBrixel* board, std::uint64_t serial) {
+    return board && serial != 0 && SerialOf(board) == serial;
+}

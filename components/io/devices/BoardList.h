@@ -4,6 +4,7 @@
 // it move down one place and are told their new number at once, so the modules bound to them keep
 // driving the right board. GUI thread only.
 #include <cstddef>
+#include <cstdint>
 
 class CInstBrixel;
 
@@ -18,5 +19,14 @@ CInstBrixel* At(int number);
 // 0 when not listed.
 int NumberOf(const CInstBrixel* board);
 std::size_t Size();
+
+// Every board object from construction to destruction, listed or not, so that a module can tell
+// whether the board it was bound to still exists. Each board gets a serial of its own, which tells
+// it from a later board at the same address.
+void Born(CInstBrixel* board);
+void Died(CInstBrixel* board);
+// 0 for a board that does not exist.
+std::uint64_t SerialOf(const CInstBrixel* board);
+bool IsAlive(const CInstBrixel* board, std::uint64_t serial);
 
 }  // namespace BoardList

@@ -79,6 +79,7 @@ CInstBrixel::CInstBrixel(std::int16_t typeId, CSynth* synth, CInstCustom* parent
 }
 
 void CInstBrixel::Construct(CSynth* synth) {
+    BoardList::Born(this);
     // Outside any module, posting its events to the board's engine.
     m_serialPort = std::make_unique<CInstComPortString>(CInstComPortString::kTypeId, synth, nullptr, 0, 0);
     m_serialPort->SetDefaultBaudRate(115200);
@@ -90,6 +91,7 @@ void CInstBrixel::Construct(CSynth* synth) {
 
 CInstBrixel::~CInstBrixel() {
     LeaveBoardList();
+    BoardList::Died(this);
     m_serialPort.reset();
 }
 

@@ -13,6 +13,20 @@
 #include "components/io/devices/CInstWiimote.h"
 #include "components/io/devices/CInstWiimoteIR.h"
 #include "components/io/devices/CInstXBox360.h"
+#include "components/io/devices/brix/CInstBrix7SegLED.h"
+#include "components/io/devices/brix/CInstBrix8x8LED.h"
+#include "components/io/devices/brix/CInstBrixAccel.h"
+#include "components/io/devices/brix/CInstBrixBuzzer.h"
+#include "components/io/devices/brix/CInstBrixCapSense.h"
+#include "components/io/devices/brix/CInstBrixDigitalIO.h"
+#include "components/io/devices/brix/CInstBrixGyro.h"
+#include "components/io/devices/brix/CInstBrixLEDStrip.h"
+#include "components/io/devices/brix/CInstBrixProximity.h"
+#include "components/io/devices/brix/CInstBrixRFID.h"
+#include "components/io/devices/brix/CInstBrixRelay.h"
+#include "components/io/devices/brix/CInstBrixSegway.h"
+#include "components/io/devices/brix/CInstBrixSpeakup.h"
+#include "components/io/devices/brix/CInstBrixTempIR.h"
 #include "core/DriverDllMask.h"
 #include "core/MakeComponent.h"
 
@@ -38,6 +52,20 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstWiimoteIR", &MakeComponent<CInstWiimoteIR>, 26163, 29647},
     {"CInstWiiNunchuck", &MakeComponent<CInstWiiNunchuck>, 26196, 29648},
     {"CInstBrixel", &MakeComponent<CInstBrixel>, 21999, 29621},
+    {"CInstBrixDigitalIO", &MakeComponent<CInstBrixDigitalIO>, 20739, 29622},
+    {"CInstBrixTempIR", &MakeComponent<CInstBrixTempIR>, 20769, 29623},
+    {"CInstBrixCapSense", &MakeComponent<CInstBrixCapSense>, 20728, 29624},
+    {"CInstBrixRelay", &MakeComponent<CInstBrixRelay>, 20800, 29625},
+    {"CInstBrix7SegLED", &MakeComponent<CInstBrix7SegLED>, 20686, 29626},
+    {"CInstBrixBuzzer", &MakeComponent<CInstBrixBuzzer>, 20717, 29627},
+    {"CInstBrix8x8LED", &MakeComponent<CInstBrix8x8LED>, 20695, 29628},
+    {"CInstBrixProximity", &MakeComponent<CInstBrixProximity>, 20793, 29629},
+    {"CInstBrixAccel", &MakeComponent<CInstBrixAccel>, 20706, 29630},
+    {"CInstBrixSpeakup", &MakeComponent<CInstBrixSpeakup>, 20816, 29631},
+    {"CInstBrixGyro", &MakeComponent<CInstBrixGyro>, 20758, 29632},
+    {"CInstBrixRFID", &MakeComponent<CInstBrixRFID>, 20809, 29633},
+    {"CInstBrixSegway", &MakeComponent<CInstBrixSegway>, 20653, 29634},
+    {"CInstBrixLEDStrip", &MakeComponent<CInstBrixLEDStrip>, 20782, 29635},
 };
 
 }  // namespace
