@@ -175,4 +175,22 @@ private:
     std::atomic<bool> m_writesOverlapped{false};
 };
 
+// What a device was sent, as a board speaks: each report's bytes after its ID, without the zero
+// bytes that fill it, as upper-case hexadecimal digit pairs.
+inline std::vector<std::string> HexTextsWritten(const FakeHidBackend& backend) {
+    std::vector<std::string> texts;
+    for (const std::vector<std::uint8_t>& report : backend.Writes()) {
+        std::size_t used = report.size();
+        while (used > 1 && report[used - 1] == 0) --used;
+        static const char* const kDigits = "0123456789ABCDEF";
+        std::string text;
+        for (std::size_t i = 1; i < used; ++i) {
+            text += kDigits[report[i] >> 4];
+            text += kDigits[report[i] & 15];
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
 }  // namespace qm::test

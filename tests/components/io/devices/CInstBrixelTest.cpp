@@ -47,23 +47,6 @@ FakeHidBackend::Device MakeDevice(const std::string& path, const std::wstring& p
     return device;
 }
 
-// What the board was sent: each report's text after its ID, without the zero bytes that fill it.
-std::vector<std::string> Sent(const FakeHidBackend& backend) {
-    std::vector<std::string> texts;
-    for (const std::vector<std::uint8_t>& report : backend.Writes()) {
-        std::size_t used = report.size();
-        while (used > 1 && report[used - 1] == 0) --used;
-        static const char* const kDigits = "0123456789ABCDEF";
-        std::string text;
-        for (std::size_t i = 1; i < used; ++i) {
-            text += kDigits[report[i] >> 4];
-            text += kDigits[report[i] & 15];
-        }
-        texts.push_back(text);
-    }
-    return texts;
-}
-
 std::string Without(std::string text, const std::string& tail) {
     while (text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
         text.resize(text.size() - tail.size());
@@ -107,7 +90,7 @@ protected:
             return writes >= count;
         });
     }
-    std::vector<std::string> Texts() { return Sent(backend); }
+    std::vector<std::string> Texts() { return HexTextsWritten(backend); }
     // The board sends one report, and the device has read it.
     void ReadOneReport() {
         const auto reads = [](const std::vector<std::string>& log) {
