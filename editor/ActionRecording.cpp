@@ -79,7 +79,10 @@ void ActionRecording::Perform(std::unique_ptr<CAction> action) {
         clones = modifier.ReplicateForSyncedCopies(*action, source);
     }
     // An edit the copies may not follow ends the stepping through them.
-    if (!action->KeepsSyncMode()) modifier.EndSyncCycle();
+    if (!action->KeepsSyncMode()) {
+        modifier.EndSyncCycle();
+        modifier.SetSyncSource(InstHandle(nullptr));
+    }
     CAction* original = action.get();
     std::vector<CAction*> pushed;
     try {
@@ -115,6 +118,23 @@ void ActionRecording::PerformQueued() {
     std::vector<std::unique_ptr<CAction>> queued = std::move(m_queued);
     m_queued.clear();
     for (std::unique_ptr<CAction>& action : queued) Perform(std::move(action));
+}
+
+void ActionRecording::ToggleSyncWithSource() {
+    if (!IsEditingEnvironment()) return;
+    CSchematicModifier& modifier = m_window.GetModifier();
+    const InstHandle source = modifier.GetSyncSource();
+    const std::vector<InstHandle>& selection = modifier.GetSelection();
+    if (source.IsEmpty() || selection.size() != 1 || !selection.front().IsEnterableModule()) return;
+    const InstHandle module = selection.front();
+    std::int16_t id = -1;
+    if (module != source && module.GetSyncId() > 0 && module.GetSyncId() == source.GetSyncId()) {
+        id = 0;
+    } else if (source.CanSyncWith(module)) {
+        source.EnsureSyncId();
+        id = source.GetSyncId();
+    }
+    if (id >= 0) Perform(m_factory->ChangeSync(&modifier, {module}, id, true));
 }
 
 void ActionRecording::UpdateHover(POINT point) {

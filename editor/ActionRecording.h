@@ -30,6 +30,10 @@ public:
     void Perform(std::unique_ptr<CAction> action);
     // The actions that waited for the recovery save.
     void PerformQueued();
+    // Editor run mode, one selected module and a synchronise source: a module already synchronised
+    // with the source loses its id, else one that may follow the source gets the source's id (the
+    // source given one first). Both through a ChangeSync action that keeps the mode.
+    void ToggleSyncWithSource();
     IEditActionFactory& GetFactory() { return *m_factory; }
     void SetFactory(std::unique_ptr<IEditActionFactory> factory) { m_factory = std::move(factory); }
     CUndoStack& GetUndoStack() { return m_undoStack; }

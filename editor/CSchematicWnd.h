@@ -81,6 +81,7 @@ public:
     ValueReadouts& GetReadouts() { return m_readouts; }
     SchematicKeys& GetKeys() { return m_keys; }
     void PerformAction(std::unique_ptr<CAction> action) { m_recording.Perform(std::move(action)); }
+    void ToggleSyncWithSource() { m_recording.ToggleSyncWithSource(); }
     IEditActionFactory& GetActionFactory() { return m_recording.GetFactory(); }
     InteractionState GetInteractionState() const { return m_gestures.State(); }
 

@@ -1,12 +1,18 @@
 // The actions the engine itself builds; the rest come with the editor tools.
 #include "codeedit/CMultiLineStateData.h"
 #include "core/CStateData.h"
-#include "editor/CActionChangeCode.h"
+#include "editor/actions/CActionChangeCode.h"
 #include "editor/CActionMakeModule.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/IEditActionFactory.h"
 #include "editor/SelectionActions.h"
 #include "editor/actions/CActionAddConnector.h"
+#include "editor/actions/CActionChangeEdit.h"
+#include "editor/actions/CActionChangeSync.h"
+#include "editor/actions/CActionMakeProperty.h"
+#include "editor/actions/CActionStateChange.h"
+#include "editor/actions/CActionToggleAutoMGUI.h"
+#include "editor/actions/CActionToggleAutoPGUI.h"
 #include "editor/actions/CActionChangeConnectorType.h"
 #include "editor/actions/CActionDeleteConnector.h"
 #include "editor/actions/CActionMoveConnector.h"
@@ -29,9 +35,30 @@ public:
         if (!context || context->GetSelection().empty()) return nullptr;
         return std::make_unique<CActionMakeModule>(context);
     }
-    Action ChangeCode(CSchematicModifier*, const InstHandle& component, std::unique_ptr<CMultiLineStateData> before,
+    Action ChangeCode(CSchematicModifier* context, const InstHandle& component, std::unique_ptr<CMultiLineStateData> before,
                       std::unique_ptr<CMultiLineStateData> after) override {
-        return std::make_unique<CActionChangeCode>(component, std::move(before), std::move(after));
+        return std::make_unique<CActionChangeCode>(context, component, std::move(before), std::move(after));
+    }
+    Action ChangeEdit(CSchematicModifier* context, const InstHandle& component, const CString& before,
+                      const CString& after) override {
+        return std::make_unique<CActionChangeEdit>(context, component, before, after);
+    }
+    Action StateChange(CSchematicModifier* context, const InstHandle& component, std::unique_ptr<CStateData> before,
+                       std::unique_ptr<CStateData> after) override {
+        return std::make_unique<CActionStateChange>(context, component, std::move(before), std::move(after));
+    }
+    Action MakeProperty(CSchematicModifier* context, const InstHandle& component) override {
+        return std::make_unique<CActionMakeProperty>(context, component);
+    }
+    Action ToggleAutoPGUI(CSchematicModifier* context, const InstHandle& module, bool before, bool after) override {
+        return std::make_unique<CActionToggleAutoPGUI>(context, module, before, after);
+    }
+    Action ToggleAutoMGUI(CSchematicModifier* context, const InstHandle& module, bool before, bool after) override {
+        return std::make_unique<CActionToggleAutoMGUI>(context, module, before, after);
+    }
+    Action ChangeSync(CSchematicModifier* context, std::vector<InstHandle> modules, std::int16_t id,
+                      bool keepSyncMode) override {
+        return std::make_unique<CActionChangeSync>(context, modules, id, keepSyncMode);
     }
 
     Action RenameComponent(CSchematicModifier* context, const InstHandle& component, const CString& text) override {
@@ -55,7 +82,7 @@ public:
         return std::make_unique<CActionChangeConnectorType>(context, component, connector, type);
     }
 
-    // PENDING(editor tools): the other action classes.
+    // PENDING(editor tools): the link, resize and front-panel item actions.
     Action ResizeSelected(CSchematicModifier*, const Gdiplus::Rect&, const Gdiplus::Rect&) override { return nullptr; }
     Action CreateNewLink(CSchematicModifier*, const InstHandle&, int, const InstHandle&, int, bool, bool) override {
         return nullptr;
@@ -76,14 +103,6 @@ public:
         return nullptr;
     }
     Action ToggleGuiItemEdgeAlignement(CSchematicModifier*, GuiViewTransformChain, int, bool) override { return nullptr; }
-    Action ToggleAutoPGUI(CSchematicModifier*, const InstHandle&, bool, bool) override { return nullptr; }
-    Action ToggleAutoMGUI(CSchematicModifier*, const InstHandle&, bool, bool) override { return nullptr; }
-    Action MakeProperty(CSchematicModifier*, const InstHandle&) override { return nullptr; }
-    Action ChangeEdit(CSchematicModifier*, const InstHandle&, const CString&, const CString&) override { return nullptr; }
-    Action StateChange(CSchematicModifier*, const InstHandle&, std::unique_ptr<CStateData>,
-                       std::unique_ptr<CStateData>) override {
-        return nullptr;
-    }
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/IComponentEngine.h"
-#include "editor/CActionChangeCode.h"
+#include "editor/actions/CActionChangeCode.h"
 #include "editor/CUndoStack.h"
 
 bool RecordEmbeddedEdit(IComponentEngine& synth, CUndoStack& undo, EmbeddedEditNotification& record) {

@@ -69,8 +69,12 @@ public:
                               std::unique_ptr<CMultiLineStateData> before, std::unique_ptr<CMultiLineStateData> after) = 0;
     virtual Action StateChange(CSchematicModifier* context, const InstHandle& component,
                                std::unique_ptr<CStateData> before, std::unique_ptr<CStateData> after) = 0;
+    // The modules' sync id; keepSyncMode leaves the window in its synchronise mode.
+    virtual Action ChangeSync(CSchematicModifier* context, std::vector<InstHandle> modules, std::int16_t id,
+                              bool keepSyncMode) = 0;
 };
 
-// The actions this library builds (selection moves, deletion, drops, Make Module, code changes,
-// the connector actions and the component rename); every other method answers null.
+// The actions this library builds (selection moves, deletion, drops, Make Module, and the
+// component, connector and state actions); the link, resize and front-panel item methods answer
+// null.
 std::unique_ptr<IEditActionFactory> MakeEditActionFactory();

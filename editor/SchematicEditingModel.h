@@ -219,6 +219,9 @@ public:
     // The synchronised-copy cycle alone: whether one runs, and ending it (its marker goes).
     bool IsSyncCycleActive() const;
     void EndSyncCycle();
+    // The synchronise mode: the module others are synchronised with; empty outside the mode.
+    const InstHandle& GetSyncSource() const { return m_syncSource; }
+    void SetSyncSource(const InstHandle& module) { m_syncSource = module; }
     void FocusNext(const InstHandle& from);
     void FocusPrev(const InstHandle& from);
     void FindSyncedModules(const InstHandle& module, const InstHandle& reference, std::vector<InstHandle>& out,
@@ -272,6 +275,7 @@ private:
     InstHandle FinishPlacement(CInst* component);
 
     std::vector<InstHandle> m_selection;
+    InstHandle m_syncSource{nullptr};
     BYTE m_clearingSelection = 0;
     CString m_lastWirelessLabel;
     ConnectorTypeId m_lastWirelessType = 20;

@@ -11,7 +11,7 @@
 #include "codeedit/CMultiLineStateData.h"
 #include "components/frontpanel/EditEndNotification.h"
 #include "core/MouseMessage.h"
-#include "editor/CActionChangeCode.h"
+#include "editor/actions/CActionChangeCode.h"
 #include "codeedit/EmbeddedEditNotification.h"
 #include "modules/CInstExternalDll.h"
 #include "support/EditingWindowRig.h"

@@ -170,6 +170,14 @@ public:
                        std::unique_ptr<CStateData>) override {
         return Named("StateChange", c);
     }
+    // The real action: the synchronise mode depends on what it keeps.
+    Action ChangeSync(CSchematicModifier* c, std::vector<InstHandle> modules, std::int16_t id, bool keepSyncMode) override {
+        RecordedAction entry("ChangeSync");
+        entry.component = modules.empty() ? nullptr : modules.front().Get();
+        entry.newFlag = keepSyncMode;
+        m_log.push_back(entry);
+        return m_real->ChangeSync(c, std::move(modules), id, keepSyncMode);
+    }
 
 private:
     Action Inert(CSchematicModifier* context, std::string name = {}) {
