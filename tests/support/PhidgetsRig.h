@@ -21,11 +21,10 @@
 #include "platform/drivers/Phidget21Functions.h"
 #include "support/CapturingMessageSink.h"
 #include "support/FakeDriverLibrary.h"
+#include "support/ScopedDriverFolder.h"
 #include "support/ScriptedComponent.h"
 
 namespace qm::test {
-
-inline std::string DriverLibraryFolder(const char* name) { return std::string(QM_TEST_DRIVER_LIBRARIES) + "/" + name; }
 
 // The fake phidget21 of the "all" folder and its controls.
 class FakePhidget21 : public FakeDriverLibrary {
@@ -107,15 +106,6 @@ public:
     // RFID: "Tag2" or "TagLost2" with the tag's bytes.
     int (*fireTag)(void*, const char*, unsigned char*) = nullptr;
     void (*postTag)(void*, const char*, const unsigned char*) = nullptr;
-};
-
-// The driver loaders look in one of the test folders for as long as it lives.
-class ScopedDriverFolder {
-public:
-    explicit ScopedDriverFolder(const char* name) { SetDriverLibraryFolderForTests(DriverLibraryFolder(name)); }
-    ~ScopedDriverFolder() { SetDriverLibraryFolderForTests(""); }
-    ScopedDriverFolder(const ScopedDriverFolder&) = delete;
-    ScopedDriverFolder& operator=(const ScopedDriverFolder&) = delete;
 };
 
 template <class Component>

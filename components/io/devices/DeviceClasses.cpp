@@ -8,6 +8,7 @@
 #include "components/io/devices/CInstEmacsysGSM.h"
 #include "components/io/devices/CInstHID.h"
 #include "components/io/devices/CInstIOComponentTickerBase.h"
+#include "components/io/devices/CInstLabJack.h"
 #include "components/io/devices/CInstRacing.h"
 #include "components/io/devices/CInstWiiNunchuck.h"
 #include "components/io/devices/CInstWiimote.h"
@@ -52,6 +53,8 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstWiimoteIR", &MakeComponent<CInstWiimoteIR>, 26163, 29647},
     {"CInstWiiNunchuck", &MakeComponent<CInstWiiNunchuck>, 26196, 29648},
     {"CInstBrixel", &MakeComponent<CInstBrixel>, 21999, 29621},
+    {"CInstLabJack", &MakeComponent<CInstLabJack>, 22649, 29722, kDriverDllLabJack},
+    {"CInstLabJackLV", &MakeComponent<CInstLabJackLV>, 22748, 29723, kDriverDllLabJack},
     {"CInstBrixDigitalIO", &MakeComponent<CInstBrixDigitalIO>, 20739, 29622},
     {"CInstBrixTempIR", &MakeComponent<CInstBrixTempIR>, 20769, 29623},
     {"CInstBrixCapSense", &MakeComponent<CInstBrixCapSense>, 20728, 29624},

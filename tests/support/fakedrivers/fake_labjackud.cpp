@@ -1,6 +1,8 @@
 // The LabJack UD driver, faked: every function the LabJack driver layer calls, each logged with
 // its arguments; results are 0 (no error) unless scripted. Read values come from
-// fake_labjackud_set_value (GetResult) and fake_labjackud_set_tc_values (eTCValues). Built a
+// fake_labjackud_set_value (GetResult) and fake_labjackud_set_tc_values (eTCValues); GetResult's
+// result can be scripted per (I/O type, channel) with fake_labjackud_set_result, and
+// fake_labjackud_clear_values forgets all three. Built a
 // second time without GoOne (QM_FAKE_WITHOUT_GOONE) for the incomplete-library case.
 #include <map>
 #include <utility>
@@ -12,6 +14,7 @@ namespace {
 fakedriver::Library g_library;
 std::mutex g_valuesMutex;
 std::map<std::pair<long, long>, double> g_values;
+std::map<std::pair<long, long>, long> g_results;
 double g_timerValues[2] = {};
 double g_counterValues[2] = {};
 
@@ -31,6 +34,18 @@ extern "C" {
 void fake_labjackud_set_value(long ioType, long channel, double value) {
     std::lock_guard lock(g_valuesMutex);
     g_values[{ioType, channel}] = value;
+}
+
+void fake_labjackud_set_result(long ioType, long channel, long result) {
+    std::lock_guard lock(g_valuesMutex);
+    g_results[{ioType, channel}] = result;
+}
+
+void fake_labjackud_clear_values() {
+    std::lock_guard lock(g_valuesMutex);
+    g_values.clear();
+    g_results.clear();
+    for (int i = 0; i < 2; ++i) g_timerValues[i] = g_counterValues[i] = 0;
 }
 
 void fake_labjackud_set_tc_values(double timer0, double timer1, double counter0, double counter1) {
@@ -86,10 +101,11 @@ long GoOne(long Handle) { return g_library.Call("GoOne", 0, Handle); }
 #endif
 
 long GetResult(long Handle, long IOType, long Channel, double* pValue) {
-    const long result = g_library.Call("GetResult", 0, Handle, IOType, Channel);
+    long result = g_library.Call("GetResult", 0, Handle, IOType, Channel);
     std::lock_guard lock(g_valuesMutex);
     const auto found = g_values.find({IOType, Channel});
     if (pValue) *pValue = found == g_values.end() ? 0.0 : found->second;
+    if (const auto scripted = g_results.find({IOType, Channel}); scripted != g_results.end()) result = scripted->second;
     return result;
 }
 
