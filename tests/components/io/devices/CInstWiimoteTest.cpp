@@ -1,15 +1,21 @@
 #include "components/io/devices/CInstWiimote.h"
 
 #include <gtest/gtest.h>
+#include <xwiimote.h>
 
+#include <chrono>
 #include <memory>
+#include <string>
+#include <thread>
 #include <set>
 #include <vector>
 
 #include "components/io/devices/CInstWiiNunchuck.h"
 #include "components/io/devices/CInstWiimoteIR.h"
 #include "components/io/devices/WiimoteList.h"
+#include "TestPaths.h"
 #include "devices/wiimote/XwiimoteWiimote.h"
+#include "support/FakeDriverLibrary.h"
 #include "support/FakeWiimote.h"
 #include "support/WiredComponent.h"
 
@@ -307,6 +313,52 @@ TEST(WiimoteComponent, WithoutTheLibraryConnectingDoesNothing) {
     rig.component->Tick();
     EXPECT_TRUE(rig.sink->triggers.empty());
     EXPECT_FALSE(rig.component->R2L_GetBoolean(rig.component->NextTriggerId(), kConnectedOut));
+    EXPECT_EQ(WiimoteList::Size(), 0u);
+}
+
+TEST(WiimoteComponentOnTheLibrary, LightsTheLedsReadsButtonsAndOpensAPluggedNunchukFromTheReaderThread) {
+    const std::string path = std::string(QM_TEST_DRIVER_LIBRARIES) + "/all/libxwiimote.so.2";
+    FakeDriverLibrary fake(path, "xwiimote");
+    const auto setRemotes = fake.Control<void (*)(int)>("set_remotes");
+    const auto plug = fake.Control<void (*)(const char*, unsigned)>("plug");
+    const auto push = fake.Control<void (*)(unsigned, const int*)>("push");
+    ASSERT_TRUE(setRemotes && plug && push);
+    setRemotes(1);
+    WiredComponent<CInstWiimote> rig(
+        [&](CSynth* synth, CInstCustom* root) {
+            return std::make_unique<CInstWiimote>(CInstWiimote::kTypeId, synth, root, 0, 0,
+                                                  std::make_unique<XwiimoteWiimote>(path));
+        },
+        {1, 2, 3, 4, 5});
+    CInstWiimote& wii = *rig.component;
+    auto waitFor = [&](auto condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!condition() && std::chrono::steady_clock::now() < end) {
+            wii.Tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return condition();
+    };
+    auto called = [&](const std::string& call) { return fake.Calls().find(call) != std::string::npos; };
+
+    rig.Trigger(kConnectIn);
+    EXPECT_TRUE(wii.R2L_GetBoolean(wii.NextTriggerId(), kConnectedOut));
+    for (int led = 1; led <= 4; ++led) EXPECT_TRUE(called("xwii_iface_set_led(" + std::to_string(led) + ",1)"));
+
+    const int pressA[] = {XWII_KEY_A, 1};
+    push(XWII_EVENT_KEY, pressA);
+    EXPECT_TRUE(waitFor([&] { return wii.R2L_GetBoolean(wii.NextTriggerId(), 1); })) << "button A on output 1";
+
+    fake.Reset();
+    plug("nunchuk", XWII_IFACE_NUNCHUK);
+    EXPECT_TRUE(waitFor([&] { return called("xwii_iface_open(" + std::to_string(XWII_IFACE_NUNCHUK | XWII_IFACE_WRITABLE) + ")"); }))
+        << fake.Calls();
+    plug("none", 0);
+    EXPECT_TRUE(waitFor([&] { return called("xwii_iface_close(" + std::to_string(XWII_IFACE_NUNCHUK) + ")"); }))
+        << fake.Calls();
+
+    wii.Stop();
+    EXPECT_TRUE(called("xwii_iface_unref()"));
     EXPECT_EQ(WiimoteList::Size(), 0u);
 }
 
