@@ -9,6 +9,7 @@
 #include "components/io/devices/CInstHID.h"
 #include "components/io/devices/CInstIOComponentTickerBase.h"
 #include "components/io/devices/CInstLabJack.h"
+#include "components/io/devices/CInstOWL.h"
 #include "components/io/devices/CInstRacing.h"
 #include "components/io/devices/CInstWiiNunchuck.h"
 #include "components/io/devices/CInstWiimote.h"
@@ -55,6 +56,7 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstBrixel", &MakeComponent<CInstBrixel>, 21999, 29621},
     {"CInstLabJack", &MakeComponent<CInstLabJack>, 22649, 29722, kDriverDllLabJack},
     {"CInstLabJackLV", &MakeComponent<CInstLabJackLV>, 22748, 29723, kDriverDllLabJack},
+    {"CInstOWL", &MakeComponent<CInstOWL>, 23836, 29724, kDriverDllOwl},
     {"CInstBrixDigitalIO", &MakeComponent<CInstBrixDigitalIO>, 20739, 29622},
     {"CInstBrixTempIR", &MakeComponent<CInstBrixTempIR>, 20769, 29623},
     {"CInstBrixCapSense", &MakeComponent<CInstBrixCapSense>, 20728, 29624},
