@@ -72,6 +72,7 @@ int AppFrame::OnCreate(LPCREATESTRUCT createStruct) {
     m_view->SetMainWindow(this);
     m_view->SetEditorFrame(this);
     m_view->GetKeys().SetTriggerLimitDialog(&m_triggerLimitDialog);
+    m_view->GetRecoverySave().SetHandler(&m_recovery);
     Show(SchematicDocument::MakeNew());
     ShowGeneralHelp();
     SetTimer(kRefreshTimer, kRefreshMs);

@@ -8,6 +8,7 @@
 
 #include "app/AppCommands.h"
 #include "app/FramePanes.h"
+#include "app/RecoveryFile.h"
 #include "app/RecentFiles.h"
 #include "editor/IEditorFrame.h"
 #include "editor/dialogs/CTriggerLimitDlg.h"
@@ -66,6 +67,7 @@ public:
     RECT GetToolboxRoom() const { return m_toolboxRoom; }
     bool IsFullScreen() const { return m_fullScreen; }
     RecentFiles& GetRecentFiles() { return m_recent; }
+    RecoveryFile& GetRecoveryFile() { return m_recovery; }
 
     // --- IEditorFrame
     void OnHelpTexts(const HelpTextsRecord& record) override;
@@ -98,6 +100,8 @@ private:
     std::unique_ptr<SchematicDocument> m_document;
     // Shift+Ctrl+Alt+T in the view; declared first, so it outlives the view.
     TriggerLimitDialog m_triggerLimitDialog;
+    // The view's recovery save; declared before the view, so it outlives it.
+    RecoveryFile m_recovery{[this] { return m_document.get(); }};
     std::unique_ptr<CSchematicWnd> m_view;
     NavStripPane m_nav;
     HelpPane m_help;

@@ -129,6 +129,14 @@ void SchematicDocument::WriteArchive(CInstCustom& top, CArchive& ar) {
 }
 
 bool SchematicDocument::Save(const CString& path, CString& error) {
+    if (!WriteTo(path, error)) return false;
+    m_path = path;
+    m_synth->Session().SetSchematicPath(path);
+    m_modified = false;
+    return true;
+}
+
+bool SchematicDocument::WriteTo(const CString& path, CString& error) const {
     // The whole archive first: a record that cannot be written leaves the file untouched.
     CString reason;
     try {
@@ -140,12 +148,7 @@ bool SchematicDocument::Save(const CString& path, CString& error) {
         }
         SchematicContainer container(path, false);
         container.GetArchive().Write(memory.GetData(), UINT(memory.GetLength()));
-        if (container.Close()) {
-            m_path = path;
-            m_synth->Session().SetSchematicPath(path);
-            m_modified = false;
-            return true;
-        }
+        if (container.Close()) return true;
         reason = "The file cannot be written.";
     } catch (const CString& text) {
         reason = text;
@@ -154,6 +157,13 @@ bool SchematicDocument::Save(const CString& path, CString& error) {
     }
     error = FormatString("The schematic file %s could not be written.\n%s", path.GetString(), reason.GetString());
     return false;
+}
+
+CString SchematicDocument::GetRecoveryPath() const {
+    CString stem = m_path.IsEmpty() ? CString("Untitled") : GetFileNamePart(m_path);
+    if (!m_path.IsEmpty()) SplitOffExtension(stem);
+    if (stem.IsEmpty()) stem = "Untitled";
+    return qm::UserDataFolder() + "Recovery/" + stem + "." + kSchematicExtension;
 }
 
 CString SchematicDocument::GetTitle() const {

@@ -15,6 +15,7 @@ class CSynth;
 
 class SchematicDocument : public SynthOwnerInterface {
 public:
+    static constexpr const char* kSchematicExtension = "qms";
     // A new, empty schematic without a file.
     static std::unique_ptr<SchematicDocument> MakeNew();
     // The schematic in the file; null when it cannot be read, with the reason in error: the
@@ -27,6 +28,11 @@ public:
     // Writes the file (the path becomes the document's); false, the old file as it was and the
     // reason in error, when it cannot be written.
     bool Save(const CString& path, CString& error);
+    // Writes the file the same way without making it the document's (the recovery copy).
+    bool WriteTo(const CString& path, CString& error) const;
+    // Where the recovery copy goes: the user data folder's "Recovery/", the file's stem ("Untitled"
+    // without a file) and the schematic extension.
+    CString GetRecoveryPath() const;
 
     CSynth& GetSynth() { return *m_synth; }
     CInstCustom& GetTopModule() { return *m_top; }

@@ -9,6 +9,7 @@
 #include "core/GdiplusHelpers.h"
 #include "core/IComponentEngine.h"
 #include "core/ProcessGlobals.h"
+#include "core/ScopeGuards.h"
 #include "core/SynthWindowLink.h"
 #include "editor/IDropTargetRegistration.h"
 #include "editor/IToolTip.h"
@@ -48,14 +49,16 @@ CSchematicWnd::CSchematicWnd()
 CSchematicWnd::~CSchematicWnd() {
     m_gestures.Drop();
     CSynth* synth = m_modifier->GetSynth();
+    {
+        // In every run mode: what the actions hold (components, connectors, links) goes while the
+        // audio thread waits and the busy engine leaves the modules alone.
+        const UpdateDepthScope busy(synth);
+        LockAudioMutex();
+        m_recording.GetUndoStack().Clear();
+        UnlockAudioMutex();
+    }
     if (IsEditingEnvironment()) {
         m_timers.Stop(WindowTimers::kGui);
-        {
-            // PENDING(editing actions): the engine's busy byte raised for the call.
-            LockAudioMutex();
-            m_recording.GetUndoStack().Clear();
-            UnlockAudioMutex();
-        }
         if (m_toolboxModel) m_toolboxModel->SetSchematicWindow(nullptr);
         m_timers.Stop(WindowTimers::kAnimation);
         schematic_engine::ForgetWindow(synth, this);

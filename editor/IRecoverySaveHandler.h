@@ -1,6 +1,6 @@
 #pragma once
 // What saves the editor's schematic for recovery after a crash, registered with the schematic
-// window; nothing in this library registers one.
+// window; the editing application registers one (app/RecoveryFile.h).
 class IRecoverySaveHandler {
 public:
     virtual ~IRecoverySaveHandler() = default;
