@@ -6,10 +6,12 @@
 #include "app/SchematicDocument.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
+#include "core/DirectoryWatcherSet.h"
 #include "core/SynthWindowLink.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/HelpTextsRecord.h"
+#include "editor/toolbox/ToolboxModel.h"
 #include "core/MainWindowNotifications.h"
 #include "modules/CInstCustom.h"
 #include "platform/FileUtils.h"
@@ -48,6 +50,8 @@ AppFrame::AppFrame() = default;
 AppFrame::~AppFrame() {
     if (m_hWnd) DestroyWindow();
     DetachView();
+    m_toolbox.reset();
+    m_watchers.reset();
 }
 
 bool AppFrame::Create(int x, int y, int width, int height) {
@@ -73,6 +77,17 @@ int AppFrame::OnCreate(LPCREATESTRUCT createStruct) {
     m_view->SetEditorFrame(this);
     m_view->GetKeys().SetTriggerLimitDialog(&m_triggerLimitDialog);
     m_view->GetRecoverySave().SetHandler(&m_recovery);
+    // Files changed in the module folders are read again at the toolbox's next filtering.
+    m_watchers = std::make_unique<DirectoryWatcherSet>();
+    m_watchers->Folders() = ToolboxModel::DefaultModuleFolders();
+    m_watchers->RestartAll();
+    m_toolbox = std::make_unique<ToolboxModel>(m_watchers.get());
+    m_toolbox->LoadCatalogue(m_watchers->Folders());
+    // After the catalogue: the recent list names its items.
+    m_toolbox->ReadRecentItems();
+    m_view->SetToolboxModel(m_toolbox.get());
+    if (!m_toolbox->Create(m_hWnd, RECT{0, 0, 10, 10})) return -1;
+    m_toolbox->ApplyFilter(true);
     Show(SchematicDocument::MakeNew());
     ShowGeneralHelp();
     SetTimer(kRefreshTimer, kRefreshMs);
@@ -269,8 +284,9 @@ void AppFrame::RunCommand(UINT id) {
             break;
         default:
             if (id >= kToolboxFirst && id <= kToolboxLast) {
-                // PENDING(toolbox): the toolbox's lists fill the schematic menu's insertions.
-                ShowStatusMessage("The toolbox is not available yet.");
+                // The schematic menu's two toolbox lists: the first from 18000, the second from 18100.
+                const bool second = id >= kToolboxFirst + 100;
+                if (m_toolbox) m_toolbox->InsertMenuItem(second ? 1 : 0, id - kToolboxFirst - (second ? 100 : 0));
             } else if (id == kUndo || id == kRedo || id == kCut || id == kCopy || id == kPaste) {
                 ShowStatusMessage("Undo, redo and the component clipboard are not available yet.");
             } else if (id >= 17200 && id < 17300) {
@@ -411,6 +427,11 @@ void AppFrame::Layout() {
     m_help.ShowWindow(helpWidth > 0 ? SW_SHOW : SW_HIDE);
     if (helpWidth > 0) m_help.MoveWindow(width - helpWidth, middleTop, helpWidth, middleBottom - middleTop);
     m_toolboxRoom = RECT{0, middleTop, toolboxWidth, middleBottom};
+    if (m_toolbox && m_toolbox->m_hWnd) {
+        // The room's last column is its edge line.
+        m_toolbox->ShowWindow(toolboxWidth > 1 ? SW_SHOW : SW_HIDE);
+        if (toolboxWidth > 1) m_toolbox->MoveWindow(0, middleTop, toolboxWidth - 1, middleBottom - middleTop);
+    }
     m_view->MoveWindow(toolboxWidth, middleTop, std::max(1, width - toolboxWidth - helpWidth), middleBottom - middleTop);
     Invalidate();
 }
@@ -427,7 +448,7 @@ void AppFrame::OnPaint() {
         for (int i = 0; i < int(titles.size()); ++i)
             DrawText(*g, titles[std::size_t(i)], GetMenuTitleRect(i), kText, false, false, Gdiplus::StringAlignmentCenter);
     }
-    // PENDING(toolbox): the toolbox pane fills this room.
+    // Behind the toolbox pane; seen only while it is not there.
     Fill(*g, m_toolboxRoom, kPaneBackground);
     if (m_toolboxRoom.right > m_toolboxRoom.left)
         Fill(*g, RECT{m_toolboxRoom.right - 1, m_toolboxRoom.top, m_toolboxRoom.right, m_toolboxRoom.bottom}, kEdge);

@@ -1,6 +1,6 @@
 #pragma once
-// The editing application's top-level window: the menu bar, the navigator strip, room for the
-// toolbox on the left, the schematic window (run mode 0) as the view, the help pane on the right
+// The editing application's top-level window: the menu bar, the navigator strip, the toolbox on
+// the left, the schematic window (run mode 0) as the view, the help pane on the right
 // and the status bar. It holds the open schematic, runs the file commands, passes the commands of
 // the context menus on to the view's public operations, shows the help texts the view reports,
 // and acts on the zoom, panel-size and full-screen notifications the engine sends its main window.
@@ -15,7 +15,9 @@
 #include "window/CWnd.h"
 
 class CSchematicWnd;
+class DirectoryWatcherSet;
 class SchematicDocument;
+class ToolboxModel;
 
 class AppFrame : public CWnd, public IEditorFrame {
 public:
@@ -65,6 +67,8 @@ public:
     StatusBarPane& GetStatusBar() { return m_status; }
     NavStripPane& GetNavStrip() { return m_nav; }
     RECT GetToolboxRoom() const { return m_toolboxRoom; }
+    // The toolbox pane in the room (its right edge line aside); null before the window exists.
+    ToolboxModel* GetToolbox() { return m_toolbox.get(); }
     bool IsFullScreen() const { return m_fullScreen; }
     RecentFiles& GetRecentFiles() { return m_recent; }
     RecoveryFile& GetRecoveryFile() { return m_recovery; }
@@ -103,6 +107,9 @@ private:
     // The view's recovery save; declared before the view, so it outlives it.
     RecoveryFile m_recovery{[this] { return m_document.get(); }};
     std::unique_ptr<CSchematicWnd> m_view;
+    // The module folders' watchers outlive the toolbox that reads their reports.
+    std::unique_ptr<DirectoryWatcherSet> m_watchers;
+    std::unique_ptr<ToolboxModel> m_toolbox;
     NavStripPane m_nav;
     HelpPane m_help;
     StatusBarPane m_status;

@@ -324,6 +324,20 @@ InstHandle ToolboxModel::InsertItemAt(CGOToolboxItem& item, Gdiplus::PointF wind
     return placed;
 }
 
+InstHandle ToolboxModel::InsertMenuItem(int list, std::size_t index) {
+    if (!m_window) return InstHandle(nullptr);
+    const std::vector<const CGOToolboxItem*> entries = GetMenuItems(list);
+    if (index >= entries.size()) return InstHandle(nullptr);
+    const auto owned = std::find_if(m_items.begin(), m_items.end(), [&](const auto& item) { return item.get() == entries[index]; });
+    if (owned == m_items.end() || !CanInsertItem(**owned)) return InstHandle(nullptr);
+    // The insertion point is kept in grid units; the placement takes window pixels.
+    CSchematicModifier& view = m_window->GetModifier();
+    const Gdiplus::PointF at = view.GetInsertionPoint();
+    const Gdiplus::PointF offset = view.GetScrollOffset();
+    const float zoom = view.GetZoom();
+    return InsertItemAt(**owned, Gdiplus::PointF(at.X * zoom - offset.X, at.Y * zoom - offset.Y));
+}
+
 bool ToolboxModel::IsPointerOverToolbox(POINT screenPoint) const {
     if (!m_hWnd || !IsWindowVisible()) return false;
     RECT r;

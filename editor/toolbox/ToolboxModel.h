@@ -133,6 +133,10 @@ public:
     // one drop: a module's copy at the point divided by the zoom (the item first in the recent
     // list), a component type as the window inserts one. The null handle when nothing was placed.
     InstHandle InsertItemAt(CGOToolboxItem& item, Gdiplus::PointF windowPoint);
+    // The schematic menu's choice: entry index of the menu list (GetMenuItems) placed as
+    // InsertItemAt places it, at the window's insertion point; nothing for an entry out of range
+    // or an item the shown module refuses.
+    InstHandle InsertMenuItem(int list, std::size_t index);
     bool IsPointerOverToolbox(POINT screenPoint) const override;
     void RedrawNow() override { m_list.RedrawNow(); }
 

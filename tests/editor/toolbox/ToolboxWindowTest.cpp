@@ -292,4 +292,27 @@ TEST_F(ToolboxDragTest, APrimitiveIsPlacedAndAReleaseOverTheToolboxOrWithoutADra
     EXPECT_EQ(Root().GetContents().GetComponentCount(), before + 1);
 }
 
+TEST_F(ToolboxDragTest, AMenuEntryIsPlacedAtTheInsertionPointOfTheSchematicMenu) {
+    CGOToolboxItem* module = Listed("Mono Add");
+    CGOToolboxItem* primitive = model.GetItems()[1].get();
+    model.AddRecentItems({module});
+    primitive->GetFavoriteButton().SetPressed(true);
+    window.GetModifier().SetInsertionPoint(Gdiplus::PointF(100, 45));
+
+    const std::size_t before = Root().GetContents().GetComponentCount();
+    EXPECT_TRUE(model.InsertMenuItem(0, 1).IsEmpty()) << "past the end of the list";
+    EXPECT_TRUE(model.InsertMenuItem(2, 0).IsEmpty()) << "no such list";
+    EXPECT_TRUE(recorded.empty());
+
+    ASSERT_FALSE(model.InsertMenuItem(0, 0).IsEmpty());
+    ASSERT_EQ(this->module->instantiatedAt.size(), 1u);
+    EXPECT_FLOAT_EQ(this->module->instantiatedAt[0].X, 100);
+    EXPECT_FLOAT_EQ(this->module->instantiatedAt[0].Y, 45);
+
+    ASSERT_FALSE(model.InsertMenuItem(1, 0).IsEmpty()) << "the favourite";
+    ASSERT_EQ(Root().GetContents().GetComponentCount(), before + 2);
+    EXPECT_EQ(Root().GetContents().GetComponents()[before + 1]->GetTypeId(), kPrimitiveType);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"DropItems", "DropItems"}));
+}
+
 }  // namespace
