@@ -215,7 +215,7 @@ TEST_F(ToolboxPaneWindows, TagBarRowsAreAsHighAsTheButtonsAllowWithinSixteenToTw
     struct Case {
         int tags, height;
         float row;
-    } cases[] = {{20, 300, 24}, {100, 300, 17}, {1000, 300, 16}, {5, 0, 16}};
+    } cases[] = {{1, 300, 24}, {20, 300, 24}, {100, 300, 17}, {1000, 300, 16}, {5, 0, 16}};
     for (const Case& c : cases) {
         ToolboxTagBar bar(nullptr);
         std::vector<CString> tags;
@@ -311,6 +311,15 @@ TEST_F(ToolboxPaneWindows, FilterButtonsFillRowsAndTheFieldSharesTheFirstRowWhen
         ExpectRect(pane.GetField().GetRect(), c.field.X, c.field.Y, c.field.Width, c.field.Height, "field");
         ExpectRect(pane.GetTrailingButton().GetRect(), c.trailing.X, c.trailing.Y, c.trailing.Width, c.trailing.Height,
                    "clear button");
+        if (pane.SecondGroup().size() == 10) {
+            // Eight in a row: 12, 34, ..., 166; the ninth starts the next row.
+            const float xs[] = {12, 34, 56, 78, 100, 122, 144, 166, 12, 34};
+            for (std::size_t i = 0; i < 10; ++i) {
+                const Gdiplus::RectF r = pane.SecondGroup()[i]->GetRect();
+                EXPECT_FLOAT_EQ(r.X, xs[i]) << i;
+                EXPECT_FLOAT_EQ(r.Y, i < 8 ? 32.0f : 54.0f) << i;
+            }
+        }
         pane.DestroyWindow();
     }
 }

@@ -106,6 +106,8 @@ TEST_F(ToolboxWndTest, ItemsStackInOneColumnAtTheWindowWidthAndTheOffsetStaysWit
     EXPECT_FLOAT_EQ(list.GetOverflow(), 0);
     EXPECT_FLOAT_EQ(list.GetItemsPerView(), 0);
     EXPECT_FLOAT_EQ(list.SetScroll(-40), 0);
+    list.EnsureVisible(Item(4), true);
+    EXPECT_FLOAT_EQ(list.GetScrollOffset(), 0) << "no items: nothing to scroll to";
 }
 
 TEST_F(ToolboxWndTest, BringingAnItemIntoViewAnimatesInFramesOfTwiceTheStepAndShortMovesJump) {
