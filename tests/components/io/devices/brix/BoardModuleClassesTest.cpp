@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "catalogue/ComponentCreation.h"
 
 #include "components/io/devices/CInstBrixel.h"
 #include "components/io/devices/brix/CInstBrix7SegLED.h"
@@ -9,6 +12,7 @@
 #include "components/io/devices/brix/CInstBrixAccel.h"
 #include "components/io/devices/brix/CInstBrixBuzzer.h"
 #include "components/io/devices/brix/CInstBrixCapSense.h"
+#include "components/io/devices/brix/CInstBrixDigitalIO.h"
 #include "components/io/devices/brix/CInstBrixGyro.h"
 #include "components/io/devices/brix/CInstBrixLEDStrip.h"
 #include "components/io/devices/brix/CInstBrixProximity.h"
@@ -40,6 +44,33 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(BoardModules, EachTypeIdMakesItsModuleWithCaptionAndConnectors) {
+    struct Case {
+        int type;
+        std::int32_t moduleType;
+        std::size_t inputs, outputs;
+    };
+    const Case cases[] = {
+        {CInstBrix7SegLED::kTypeId, 0, 3, 1},   {CInstBrixBuzzer::kTypeId, 1, 4, 1},
+        {CInstBrixCapSense::kTypeId, 2, 1, 4},  {CInstBrix8x8LED::kTypeId, 3, 4, 1},
+        {CInstBrixProximity::kTypeId, 4, 1, 2}, {CInstBrixTempIR::kTypeId, 5, 1, 3},
+        {CInstBrixRelay::kTypeId, 6, 3, 1},     {CInstBrixAccel::kTypeId, 7, 1, 4},
+        {CInstBrixDigitalIO::kTypeId, 8, 5, 4}, {CInstBrixSpeakup::kTypeId, 9, 1, 2},
+        {CInstBrixGyro::kTypeId, 10, 1, 4},     {CInstBrixRFID::kTypeId, 11, 1, 2},
+        {CInstBrixSegway::kTypeId, 12, 14, 2},  {CInstBrixLEDStrip::kTypeId, 13, 7, 1},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CInst> made = CreateComponent(c.type, &synth, Root(), 5, 5);
+        auto* module = dynamic_cast<CInstBrixBase*>(made.get());
+        ASSERT_NE(module, nullptr) << c.type;
+        EXPECT_EQ(module->GetModuleType(), c.moduleType) << c.type;
+        EXPECT_EQ(module->GetInputCount(), c.inputs) << c.type;
+        EXPECT_EQ(module->GetOutputCount(), c.outputs) << c.type;
+        EXPECT_FALSE(module->GetCaption().IsEmpty()) << c.type;
+        EXPECT_FALSE(module->GetDescription().IsEmpty()) << c.type;
+    }
+}
 
 // --- Commands
 
