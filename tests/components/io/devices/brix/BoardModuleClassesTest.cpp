@@ -202,6 +202,10 @@ TEST_F(BoardModules, TheAccelerometerReadsEachAxisAroundTheMiddle) {
     EXPECT_FLOAT_EQ(p.Float(1), 1.0f / 127.0f);
     EXPECT_EQ(p.SendsOn(1), 2);
     EXPECT_EQ(p.SendsOn(2), 1);  // only changed axes fire
+    ClawReport(1, 7, "8GF" "x00");  // read as "%X" reads: the leading hexadecimal digits
+    EXPECT_FLOAT_EQ(p.Float(1), (8.0f - 128.0f) / 128.0f);
+    EXPECT_FLOAT_EQ(p.Float(2), (15.0f - 128.0f) / 128.0f);
+    EXPECT_FLOAT_EQ(p.Float(3), -1.0f);
     board->Disconnect();
     for (WORD axis = 1; axis <= 3; ++axis) EXPECT_FLOAT_EQ(p.Float(axis), -1.0f) << axis;
 }
@@ -239,9 +243,9 @@ TEST_F(BoardModules, SensorRepliesReachTheirOutputs) {
     EXPECT_TRUE(heat.module->HasWarning());
     Unlink(touch);
     Link(heat, 4);
-    ClawReport(4, 5, "0A28" "0BB8");
-    EXPECT_FLOAT_EQ(heat.Float(1), 30.0f);
-    EXPECT_FLOAT_EQ(heat.Float(2), 26.0f);
+    ClawReport(4, 5, "00C8" "1234");
+    EXPECT_FLOAT_EQ(heat.Float(1), 46.60f);  // the last four digits
+    EXPECT_FLOAT_EQ(heat.Float(2), 2.00f);
 }
 
 TEST_F(BoardModules, TagsWordsAndTheDriveFireOnEveryReply) {

@@ -197,6 +197,7 @@ TEST_F(BoardModule, ARefusedModuleShowsTheTabUntilItsAddressIsUnlinked) {
         bool hits;
     };
     for (const Point& point : {Point{1, h - 1, true}, Point{4.4f, h - 0.1f, true}, Point{4.6f, h - 1, false},
+                               Point{5, h - 1, false},
                                Point{1, h - 2.1f, false}, Point{-0.1f, h - 1, false}}) {
         HitRecord* hit = p.module->HitTest(point.x, point.y);
         EXPECT_EQ(hit != nullptr, point.hits) << point.x << "," << point.y;
