@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,13 +34,17 @@ using namespace std::chrono_literals;
 
 constexpr const char* kGolden = "tests/app/golden/demo-editing-view.png";
 
-// The program started on the display with its own settings folders; its stderr goes to a file.
+// The program started on the display with its own settings and temporary folders (a killed
+// program leaves its temporary files there, e.g. those of the toolbox's component prototypes);
+// its stderr goes to a file.
 class RunningProgram {
 public:
     RunningProgram(const std::string& display, const std::string& folder, const std::string& file) : m_errors(folder + "/stderr.txt") {
-        const std::string config = folder + "/config", data = folder + "/data";
+        const std::string config = folder + "/config", data = folder + "/data", temporary = folder + "/tmp";
+        ::mkdir(temporary.c_str(), 0700);
         m_pid = ::fork();
         if (m_pid == 0) {
+            ::setenv("TMPDIR", temporary.c_str(), 1);
             ::setenv("DISPLAY", display.c_str(), 1);
             ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
             ::setenv("XDG_DATA_HOME", data.c_str(), 1);

@@ -209,6 +209,24 @@ TEST_F(ToolboxPaneWindows, ClearingTheSearchBoxRepaintsItOnceAndHearsTheChangeOn
     box.DestroyWindow();
 }
 
+TEST_F(ToolboxPanesTest, ClearingTheFilterEmptiesTheSearchBoxAndLetsEveryButtonGo) {
+    Catalogue({{"Add", {"Maths"}}, {"Sine", {"Audio"}}});
+    ASSERT_TRUE(model.Create(host, RECT{0, 0, 300, 300}));
+    model.ApplyFilter(true);
+    model.GetSearchBox().BeginEdit();
+    model.GetSearchBox().GetEdit()->SetWindowText("add");
+    model.GetFilterPane().FirstGroup()[1]->SetPressed(true);
+    model.GetTagBar().GetButtons()[0]->SetPressed(true);
+    model.SetChosenTags(model.GetTagBar().GetPressedTags());
+
+    model.ClearFilter();
+    EXPECT_TRUE(model.GetSearchBox().IsEmpty());
+    EXPECT_FALSE(model.GetSearchBox().IsEditActive());
+    for (auto& button : model.GetFilterPane().FirstGroup()) EXPECT_FALSE(button->IsPressed());
+    EXPECT_TRUE(model.GetTagBar().GetPressedTags().empty());
+    EXPECT_EQ(Captions(model.GetList().GetItems()), (std::vector<std::string>{"Add", "Sine"}));
+}
+
 // Columns of 98 pixels two apart; rows of 16 to 24 pixels, as many as the buttons need.
 TEST_F(ToolboxPaneWindows, TagBarRowsAreAsHighAsTheButtonsAllowWithinSixteenToTwentyFour) {
     ScopedPreference<bool> shown(&CPreferences::m_showTagBar, true);
