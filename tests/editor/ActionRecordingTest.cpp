@@ -17,6 +17,7 @@
 #include "modules/CInstCustom.h"
 #include "support/CapturingMessageSink.h"
 #include "support/HeadlessWindowTest.h"
+#include "components/frontpanel/CEditBaseStateData.h"
 #include "support/ScopedPreference.h"
 #include "support/ScopedRunMode.h"
 #include "support/ScriptedComponent.h"
@@ -213,6 +214,23 @@ TEST_F(ActionRecordingTest, AMoveOfTheSelectionMovesTheSameComponentInEveryCopyT
     window.PerformAction(window.GetActionFactory().OffsetSelected(&window.GetModifier(), 8, 0));
     EXPECT_EQ(window.GetRecording().GetUndoStack().GetDoneCount(), 7u);
     EXPECT_EQ(inner[3]->GetX(), 13);
+}
+
+// The engine's own actions: a state goes into every copy whose component has the same type, a
+// change of sync ids into none.
+TEST_F(ActionRecordingTest, AStateReachesOnlyCopiesOfTheSameTypeAndASyncChangeNoCopy) {
+    window.GetRecording().SetFactory(MakeEditActionFactory());
+    const std::unique_ptr<CInst> replaced = modules[3]->GetContents().RemoveComponent(inner[3]);
+    modules[3]->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, modules[3], 14))->MoveBy(10, 10);
+    CSchematicModifier& view = window.GetModifier();
+    window.PerformAction(window.GetActionFactory().StateChange(&view, InstHandle(inner[0]),
+                                                                std::make_unique<CEditBaseStateData>(CString("a")),
+                                                                std::make_unique<CEditBaseStateData>(CString("b"))));
+    EXPECT_EQ(window.GetRecording().GetUndoStack().GetDoneCount(), 3u) << "A, B and the unlabelled copy; not C";
+
+    window.PerformAction(window.GetActionFactory().ChangeSync(&view, {InstHandle(modules[2])}, 5, true));
+    EXPECT_EQ(window.GetRecording().GetUndoStack().GetDoneCount(), 4u) << "never cloned";
+    EXPECT_EQ(modules[2]->GetSyncId(), 5);
 }
 
 TEST_F(ActionRecordingTest, NullAndRefusedActionsLeaveTheRecordAsItWas) {

@@ -162,6 +162,42 @@ TEST_F(ConnectorCommandsTest, TheExternalLibrarysGripAddsAndRemovesPairsAsOneUnd
     mouse(MouseMessage::LeftUpCaptured, grip);
 }
 
+// The product's own actions behind the grip: each pair goes in and comes out through the record.
+TEST_F(ConnectorCommandsTest, WithTheEnginesFactoryTheGripsPairsAreRealEditsThatUndo) {
+    window.GetRecording().SetFactory(MakeEditActionFactory());
+    constexpr float x = 10, y = 20;
+    auto* dll = static_cast<CInstExternalDll*>(
+        Root().GetContents().AddComponent(CreateComponent(CInstExternalDll::kTypeId, &synth, &Root(), int(x), int(y))));
+    const auto mouse = [&](std::int32_t code, float at) {
+        MouseMessage message(code, Gdiplus::PointF(x, at), 8);
+        dll->HandleMouse(&message);
+    };
+    const std::size_t pins = dll->GetInputCount();
+    ASSERT_EQ(dll->GetOutputCount(), pins);
+    const float grip = y + 2.0f * float(pins) + 2.5f;
+    mouse(MouseMessage::LeftDown, grip);
+    mouse(MouseMessage::MoveCaptured, grip + 2);
+    mouse(MouseMessage::LeftUpCaptured, grip + 2);
+    EXPECT_EQ(dll->GetInputCount(), pins + 1);
+    EXPECT_EQ(dll->GetOutputCount(), pins + 1);
+    CUndoStack& stack = window.GetRecording().GetUndoStack();
+    ASSERT_EQ(stack.GetDoneCount(), 2u);
+    ASSERT_TRUE(stack.Undo());
+    ASSERT_TRUE(stack.Undo());
+    EXPECT_EQ(dll->GetInputCount(), pins);
+    EXPECT_EQ(dll->GetOutputCount(), pins);
+    ASSERT_TRUE(stack.Redo());
+    ASSERT_TRUE(stack.Redo());
+    EXPECT_EQ(dll->GetInputCount(), pins + 1);
+    EXPECT_EQ(dll->GetOutputCount(), pins + 1);
+
+    mouse(MouseMessage::LeftDown, grip + 2);
+    mouse(MouseMessage::MoveCaptured, grip);
+    mouse(MouseMessage::LeftUpCaptured, grip);
+    EXPECT_EQ(dll->GetInputCount(), pins);
+    EXPECT_EQ(dll->GetOutputCount(), pins);
+}
+
 class EditNotificationsTest : public EditingWindowRig {
 protected:
     EditEndNotification EditEnd(CInst* component, const char* before, const char* after, bool tab, bool clickedOutside) {
