@@ -3,6 +3,7 @@
 // own save (temporary file, flushed, renamed into place), to its recovery path. A failed write
 // leaves the recovery file of the last good save as it was.
 #include <functional>
+#include <utility>
 
 #include "editor/IRecoverySaveHandler.h"
 #include "platform/mfc/CString.h"

@@ -2,6 +2,7 @@
 // The action of a code change: applying it gives the component the new snapshot, reverting it
 // the old one. It owns both snapshots.
 #include <memory>
+#include <utility>
 
 #include "codeedit/CMultiLineStateData.h"
 #include "editor/CUndoStack.h"

@@ -1,5 +1,7 @@
 #include "editor/actions/CActionChangeSync.h"
 
+#include <utility>
+
 CActionChangeSync::CActionChangeSync(CSchematicModifier* context, std::vector<InstHandle>& modules, std::int16_t id,
                                      bool keepSyncMode)
     : CAction(context), m_modules(std::move(modules)), m_id(id), m_keepSyncMode(keepSyncMode) {

@@ -1,5 +1,7 @@
 #include "editor/actions/CActionDeleteConnector.h"
 
+#include <utility>
+
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "editor/actions/ActionHandles.h"

@@ -1,5 +1,7 @@
 #include "editor/actions/CActionStateChange.h"
 
+#include <utility>
+
 #include "editor/actions/ActionHandles.h"
 
 CActionStateChange::CActionStateChange(CSchematicModifier* context, InstHandle component,

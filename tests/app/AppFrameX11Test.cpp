@@ -1,7 +1,7 @@
 // The editing application's frame under the test's own Xvfb, driven with xdotool: damaged files
 // refused with the schematic kept, save and reopen byte for byte, a component dragged, the help
 // pane following the pointer, a module's tooltip and properties button, a modified schematic
-// asking before it closes, and DSP code typed
+// asking before it closes, a move reaching the recovery copy, and DSP code typed
 // into its component's editor, coloured, saved and undone, and retired component types shown as
 // their modules and saved again.
 #include "app/AppFrame.h"
@@ -18,6 +18,7 @@
 #include "app/SchematicDocument.h"
 #include "catalogue/ComponentCreation.h"
 #include "codeedit/CMultiLineEditor.h"
+#include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
@@ -32,6 +33,8 @@
 #include "support/CapturingMessageSink.h"
 #include "support/GoldenImage.h"
 #include "support/MissingTool.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScopedPreference.h"
 #include "support/ScopedRunMode.h"
 #include "support/TempFolder.h"
 #include "support/ViewRig.h"
@@ -224,6 +227,42 @@ TEST_F(AppFrameX11Test, DraggingAComponentMovesIt) {
     app_commands::BuildMenu(1, frame->GetMenuState(), edit);
     ASSERT_NE(edit.FindCommand(app_commands::kUndo), nullptr);
     EXPECT_TRUE(edit.FindCommand(app_commands::kUndo)->IsGrey());
+}
+
+// With auto recovery on at one second, a dragged component: the recovery copy appears named after
+// the file and reads back with the component where the drag left it; the file itself is untouched.
+TEST_F(AppFrameX11Test, AMoveIsInTheRecoveryCopyASecondLater) {
+    qm::test::ScopedPreference<bool> recovery(&CPreferences::m_enableAutoRecovery, true);
+    qm::test::ScopedPreference<std::int32_t> frequency(&CPreferences::m_recoverySaveFrequency, 1);
+    qm::test::ScopedEnvironmentVariable data("XDG_DATA_HOME", (folder.Path() + "/data").c_str());
+    const std::vector<char> file = Bytes(demo);
+    const std::string copy = std::string(frame->GetDocument().GetRecoveryPath().GetString());
+    ASSERT_EQ(copy, folder.Path() + "/data/Tallowbrook/Quillmere/Recovery/demo.qms");
+    CInst* voices = FindByLabel(Top(), "MIDI to voices");
+    ASSERT_NE(voices, nullptr);
+    const POINT start = CentreOf(voices);
+    const float before = InstHandle(voices).GetBodyRectScaled(1).X;
+    ASSERT_TRUE(MoveTo(start));
+    X11WindowRig::Settle();
+    ASSERT_EQ(RunXdotool({"mousedown", "1"}), 0);
+    X11WindowRig::Settle();
+    for (int step = 1; step <= 4; ++step) {
+        ASSERT_TRUE(MoveTo(POINT{start.x + 16 * step, start.y + 8 * step}));
+        X11WindowRig::Settle();
+    }
+    ASSERT_EQ(RunXdotool({"mouseup", "1"}), 0);
+    ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return InstHandle(voices).GetBodyRectScaled(1).X > before; }));
+    const float moved = InstHandle(voices).GetBodyRectScaled(1).X;
+    ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return std::filesystem::exists(copy); })) << "within a few seconds";
+    CString error;
+    const std::unique_ptr<SchematicDocument> read = SchematicDocument::Open(copy.c_str(), error);
+    ASSERT_TRUE(read) << error.GetString();
+    CInst* readVoices = FindByLabel(read->GetTopModule(), "MIDI to voices");
+    ASSERT_NE(readVoices, nullptr);
+    EXPECT_EQ(InstHandle(readVoices).GetBodyRectScaled(1).X, moved);
+    EXPECT_EQ(Bytes(demo), file) << "the schematic's own file is not the recovery copy";
+    EXPECT_TRUE(frame->GetDocument().IsModified());
+    EXPECT_TRUE(sink.MessageBoxes().empty());
 }
 
 TEST_F(AppFrameX11Test, TheHelpPaneShowsTheHoveredComponentsHelp) {
