@@ -8,6 +8,7 @@
 #include "editor/SelectionActions.h"
 #include "editor/actions/CActionAddConnector.h"
 #include "editor/actions/CActionChangeEdit.h"
+#include "editor/actions/CActionChangeGuiItemArea.h"
 #include "editor/actions/CActionChangeSync.h"
 #include "editor/actions/CActionMakeProperty.h"
 #include "editor/actions/CActionStateChange.h"
@@ -16,8 +17,11 @@
 #include "editor/actions/CActionChangeConnectorType.h"
 #include "editor/actions/CActionDeleteConnector.h"
 #include "editor/actions/CActionMoveConnector.h"
+#include "editor/actions/CActionOffsetGuiSelection.h"
 #include "editor/actions/CActionRenameComponent.h"
 #include "editor/actions/CActionRenameConnector.h"
+#include "editor/actions/CActionResizeGuiClientArea.h"
+#include "editor/actions/CActionToggleGuiItemEdgeAlignement.h"
 
 namespace {
 
@@ -82,7 +86,7 @@ public:
         return std::make_unique<CActionChangeConnectorType>(context, component, connector, type);
     }
 
-    // PENDING(editor tools): the link, resize and front-panel item actions.
+    // PENDING(editor tools): the link and resize actions.
     Action ResizeSelected(CSchematicModifier*, const Gdiplus::Rect&, const Gdiplus::Rect&) override { return nullptr; }
     Action CreateNewLink(CSchematicModifier*, const InstHandle&, int, const InstHandle&, int, bool, bool) override {
         return nullptr;
@@ -95,14 +99,21 @@ public:
                             std::vector<Gdiplus::PointF>, float) override {
         return nullptr;
     }
-    Action OffsetGuiSelection(CSchematicModifier*, std::vector<GuiViewTransformChain>, Gdiplus::PointF) override {
-        return nullptr;
+    Action OffsetGuiSelection(CSchematicModifier* context, std::vector<GuiViewTransformChain> items,
+                              Gdiplus::PointF offset) override {
+        return std::make_unique<CActionOffsetGuiSelection>(context, items, offset);
     }
-    Action ChangeGuiItemArea(CSchematicModifier*, GuiViewTransformChain, const Gdiplus::RectF&) override { return nullptr; }
-    Action ResizeGuiClientArea(CSchematicModifier*, const InstHandle&, const Gdiplus::RectF&, const Gdiplus::RectF&) override {
-        return nullptr;
+    Action ChangeGuiItemArea(CSchematicModifier* context, GuiViewTransformChain item, const Gdiplus::RectF& area) override {
+        return std::make_unique<CActionChangeGuiItemArea>(context, std::move(item), area);
     }
-    Action ToggleGuiItemEdgeAlignement(CSchematicModifier*, GuiViewTransformChain, int, bool) override { return nullptr; }
+    Action ResizeGuiClientArea(CSchematicModifier* context, const InstHandle& module, const Gdiplus::RectF& before,
+                               const Gdiplus::RectF& after) override {
+        return std::make_unique<CActionResizeGuiClientArea>(context, module, before, after);
+    }
+    Action ToggleGuiItemEdgeAlignement(CSchematicModifier* context, GuiViewTransformChain item, int edge,
+                                       bool value) override {
+        return std::make_unique<CActionToggleGuiItemEdgeAlignement>(context, std::move(item), edge, value);
+    }
 };
 
 }  // namespace
