@@ -265,6 +265,13 @@ void DrawnDialog::PostNcDestroy() {
     }
 }
 
+bool DrawnDialog::OpenHoldingInput() {
+    if (!Open()) return false;
+    ModalStack().push_back(this);
+    if (const auto& hook = OpenedHook()) hook(*this);
+    return true;
+}
+
 int DrawnDialog::RunModal() {
     if (!Open()) return -1;
     const WaitingScope waiting;

@@ -34,6 +34,10 @@ public:
 
     // Opens the window (centred over the owner's window, else the screen); false when it cannot.
     bool Open();
+    // Opens without a modal run, yet holds the input as a modal dialog does: while it lives, user
+    // input goes to it alone, so no click elsewhere changes what the work it shows is reading.
+    // The opened hook runs.
+    bool OpenHoldingInput();
     // Opens, runs until closed and answers the button index, -1 closed without one (Escape,
     // the window manager's close, a window that went away).
     int RunModal();

@@ -63,6 +63,7 @@ struct DialogForm {
     int FindButton(const CString& name) const;
 };
 
+// Shown while it lives; user input to other windows of ours waits meanwhile.
 class IProgressForm {
 public:
     virtual ~IProgressForm();

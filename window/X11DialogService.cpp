@@ -98,7 +98,8 @@ public:
         m_dialog = std::make_unique<ProgressDialog>(m_form, owner);
         m_dialog->SetProgress(0.0);
         m_dialog->SetDefaultButton(-1);
-        m_dialog->Open();
+        // The work behind it pumps the windows' messages through the bar: input elsewhere waits.
+        m_dialog->OpenHoldingInput();
         DrawnDialog::PumpModal(0);
     }
     void SetText(const CString& text) override {

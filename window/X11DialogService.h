@@ -1,7 +1,7 @@
 #pragma once
 // The dialog service of the plug-in in a host: every box, prompt, colour chooser and form is a
 // modal top-level window of ours (DrawnDialog) owned by the caller's window; the progress form is
-// modeless. File and folder choosers run zenity, else kdialog, when one is on PATH, and otherwise
+// modeless, but holds the input while it is open (input to other windows of ours is dropped). File and folder choosers run zenity, else kdialog, when one is on PATH, and otherwise
 // our own drawn chooser. No GUI toolkit is loaded into the host.
 #include <vector>
 

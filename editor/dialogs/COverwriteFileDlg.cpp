@@ -21,8 +21,11 @@ COverwriteFileDlg::COverwriteFileDlg(const CString& path, HWND parent)
 }
 
 void COverwriteFileDlg::OnInitDialog() {
-    // The path is the header's text as it is: never a format.
-    Field(kPathHeader)->label = m_path;
+    // The path is the header's text as it is, never a format, in its file-system form: the user
+    // typed the folder with slashes.
+    CString shown = m_path;
+    shown.Replace('\\', '/');
+    Field(kPathHeader)->label = shown;
     CDataExchange dx(false);
     bool dontAsk = m_dontAskAgain > 0;
     ExchangeCheck(dx, kDontAskBox, dontAsk);

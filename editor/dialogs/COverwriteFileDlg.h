@@ -1,6 +1,6 @@
 #pragma once
-// The question before an export replaces a file (dialog 7200): the path in the section header
-// 7201 and the box 7202 "do not ask again", read only when the dialog ends with OK.
+// The question before an export replaces a file (dialog 7200): the path (with slashes) in the
+// section header 7201 and the box 7202 "do not ask again", read only when the dialog ends with OK.
 #include "editor/dialogs/FormDialog.h"
 
 class COverwriteFileDlg : public FormDialog {

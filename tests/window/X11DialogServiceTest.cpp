@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -140,6 +141,29 @@ TEST_F(X11Dialogs, AButtonThatStaysOpenShowsWhatItsModelSetAndLeavingAnEntryRuns
     EXPECT_EQ(form.fields[2].text, "z") << "the field it showed took the focus and a key";
     ASSERT_GE(left.size(), 2u);
     EXPECT_EQ(left[0], 0);
+}
+
+TEST_F(X11Dialogs, ALinkIsFollowedByAClickAndBySpaceAndShowsTheLinkCursor) {
+    DialogForm form;
+    form.title = "Driver";
+    form.Add(FormFieldKind::StaticText, "text", "A driver is needed.");
+    form.Add(FormFieldKind::Link, "link", "Where to get it").colour = 0xFF0000FF;
+    form.buttons = {FormButton{"OK"}};
+    DrawnDialog* shown = nullptr;
+    std::vector<HCURSOR> cursorsAtClick;
+    form.model = [&](DialogForm&, int field) {
+        EXPECT_EQ(field, 1);
+        cursorsAtClick.push_back(shown ? shown->GetShownCursor() : nullptr);
+    };
+    OnOpen([&](DrawnDialog& dialog) {
+        shown = &dialog;
+        const RECT link = dialog.GetFieldScreenRect(1);
+        return std::vector<std::string>{"mousemove", Centre(link, true), Centre(link, false), "sleep", "0.2", "click", "1",
+                                        "key", "--delay", "30", "space", "Return"};
+    });
+    EXPECT_EQ(service.RunForm(nullptr, form), 0);
+    ASSERT_EQ(cursorsAtClick.size(), 2u) << "the click and Space on the focused link";
+    EXPECT_EQ(cursorsAtClick[0], reinterpret_cast<HCURSOR>(std::uintptr_t{5007}));
 }
 
 TEST_F(X11Dialogs, PromptAndColourTakeTypedValues) {

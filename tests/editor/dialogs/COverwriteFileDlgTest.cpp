@@ -76,6 +76,9 @@ TEST_F(OverwriteQuestion, ThePathIsTheHeadersTextAsItIsHoweverLong) {
     EXPECT_EQ(dialog.Field(kPathHeader)->label, path);
     EXPECT_FALSE(dialog.Field(kDontAskBox)->checked);
     EXPECT_EQ(dialog.Button(IDOK)->label, "Replace");
+    COverwriteFileDlg joined("/tmp/out\\Plug (64).so", nullptr);
+    joined.OnInitDialog();
+    EXPECT_EQ(joined.Field(kPathHeader)->label, "/tmp/out/Plug (64).so") << "shown as the file system writes it";
     service.ScriptForm({}, "1");
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.m_dontAskAgain, 0);
