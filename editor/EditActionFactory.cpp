@@ -8,6 +8,13 @@
 #include "editor/SelectionActions.h"
 #include "editor/actions/CActionAddConnector.h"
 #include "editor/actions/CActionChangeEdit.h"
+#include "editor/actions/CActionChangeLinkPoints.h"
+#include "editor/actions/CActionCreateNewLink.h"
+#include "editor/actions/CActionDeleteLink.h"
+#include "editor/actions/CActionDeleteTopLink.h"
+#include "editor/actions/CActionMoveLink.h"
+#include "editor/actions/CActionMoveLinkPos.h"
+#include "editor/actions/CActionResizeSelected.h"
 #include "editor/actions/CActionChangeGuiItemArea.h"
 #include "editor/actions/CActionChangeSync.h"
 #include "editor/actions/CActionMakeProperty.h"
@@ -86,18 +93,31 @@ public:
         return std::make_unique<CActionChangeConnectorType>(context, component, connector, type);
     }
 
-    // PENDING(editor tools): the link and resize actions.
-    Action ResizeSelected(CSchematicModifier*, const Gdiplus::Rect&, const Gdiplus::Rect&) override { return nullptr; }
-    Action CreateNewLink(CSchematicModifier*, const InstHandle&, int, const InstHandle&, int, bool, bool) override {
-        return nullptr;
+    Action ResizeSelected(CSchematicModifier* context, const Gdiplus::Rect& before, const Gdiplus::Rect& after) override {
+        return std::make_unique<CActionResizeSelected>(context, before, after);
     }
-    Action DeleteTopLink(CSchematicModifier*, const InstHandle&, int) override { return nullptr; }
-    Action DeleteLink(CSchematicModifier*, const InstHandle&, int, const InstHandle&, int) override { return nullptr; }
-    Action MoveLink(CSchematicModifier*, const InstHandle&, int, const InstHandle&, int) override { return nullptr; }
-    Action MoveLinkPos(CSchematicModifier*, const InstHandle&, int, int, int) override { return nullptr; }
-    Action ChangeLinkPoints(CSchematicModifier*, const LinkHandle&, std::vector<Gdiplus::PointF>,
-                            std::vector<Gdiplus::PointF>, float) override {
-        return nullptr;
+    Action CreateNewLink(CSchematicModifier* context, const InstHandle& source, int sourceConnector,
+                         const InstHandle& target, int targetInput, bool replica, bool sourceIsOutputIndex) override {
+        return std::make_unique<CActionCreateNewLink>(context, source, sourceConnector, target, targetInput, replica,
+                                                      sourceIsOutputIndex);
+    }
+    Action DeleteTopLink(CSchematicModifier* context, const InstHandle& component, int input) override {
+        return std::make_unique<CActionDeleteTopLink>(context, component, input);
+    }
+    Action DeleteLink(CSchematicModifier* context, const InstHandle& source, int sourceConnector,
+                      const InstHandle& target, int targetInput) override {
+        return std::make_unique<CActionDeleteLink>(context, source, sourceConnector, target, targetInput);
+    }
+    Action MoveLink(CSchematicModifier* context, const InstHandle& oldComponent, int oldInput,
+                    const InstHandle& newComponent, int newConnector) override {
+        return std::make_unique<CActionMoveLink>(context, oldComponent, oldInput, newComponent, newConnector);
+    }
+    Action MoveLinkPos(CSchematicModifier* context, const InstHandle& component, int input, int from, int to) override {
+        return std::make_unique<CActionMoveLinkPos>(context, component, input, from, to);
+    }
+    Action ChangeLinkPoints(CSchematicModifier* context, const LinkHandle& link, std::vector<Gdiplus::PointF> before,
+                            std::vector<Gdiplus::PointF> after, float zoom) override {
+        return std::make_unique<CActionChangeLinkPoints>(context, link, std::move(before), std::move(after), zoom);
     }
     Action OffsetGuiSelection(CSchematicModifier* context, std::vector<GuiViewTransformChain> items,
                               Gdiplus::PointF offset) override {

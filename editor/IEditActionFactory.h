@@ -74,7 +74,7 @@ public:
                               bool keepSyncMode) = 0;
 };
 
-// The actions this library builds (selection moves, deletion, drops, Make Module, and the
-// component, connector and state actions); the link, resize and front-panel item methods answer
-// null.
+// The actions this library builds (selection moves, resize, deletion, drops, Make Module, the
+// component, connector and state actions and the link actions); the front-panel item methods
+// answer null.
 std::unique_ptr<IEditActionFactory> MakeEditActionFactory();

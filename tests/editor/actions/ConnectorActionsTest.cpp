@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "catalogue/ComponentCreation.h"
-#include "core/CLink.h"
 #include "core/CSynth.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
@@ -19,6 +18,7 @@
 #include "editor/actions/CActionRenameComponent.h"
 #include "editor/actions/CActionRenameConnector.h"
 #include "modules/CInstCustom.h"
+#include "support/SchematicDescription.h"
 #include "support/ScopedRunMode.h"
 #include "support/ScriptedComponent.h"
 #include "support/WirelessSchematic.h"
@@ -27,27 +27,7 @@ using namespace connector_types;
 
 namespace {
 
-// Every component of a module with its label and connectors (type, name, link count, address)
-// and every link by its ends: what an edit and its undo must leave the same.
-std::string Describe(CInstCustom& module) {
-    std::string text;
-    for (const auto& component : module.GetContents().GetComponents()) {
-        const InstHandle handle(component.get());
-        text += std::to_string(handle.GetTypeId()) + " '" + std::string(handle.GetEditLabel()) + "':";
-        for (int n = 0; n < handle.GetConnectorCount(); ++n) {
-            const CConnectorBase* connector = handle.ConnectorAt(n);
-            text += " " + std::to_string(handle.GetConnectorType(n)) + "/" + std::string(handle.GetConnectorName(n)) + "/" +
-                    std::to_string(connector->GetLinks().size()) + "@" +
-                    std::to_string(reinterpret_cast<std::uintptr_t>(connector));
-        }
-        text += "\n";
-    }
-    for (const CLink* link : module.GetContents().GetLinks())
-        text += std::to_string(link->GetSource()->GetOwner()->GetIndex()) + "." +
-                std::to_string(link->GetSourceConnectorNumber()) + " -> " +
-                std::to_string(link->GetTargetOwner()->GetIndex()) + "." + std::to_string(link->GetTargetIndex()) + "\n";
-    return text;
-}
+std::string Describe(CInstCustom& module) { return qm::test::DescribeModule(module); }
 
 // A component with inputs Trigger, Float ("gain", fed by the source) and String, and output Int
 // ("out"), in a root shown by a window without a screen.
