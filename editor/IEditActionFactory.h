@@ -74,7 +74,6 @@ public:
                               bool keepSyncMode) = 0;
 };
 
-// The actions this library builds (selection moves, resize, deletion, drops, Make Module, the
-// component, connector and state actions and the link actions); the front-panel item methods
-// answer null.
+// The actions this library builds: every method answers a real action (Make Module of an empty
+// selection answers null).
 std::unique_ptr<IEditActionFactory> MakeEditActionFactory();
