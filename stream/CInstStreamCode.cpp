@@ -385,7 +385,8 @@ void CInstStreamCode::OnLoaded() {
         for (std::size_t i = 0; i < count; ++i)
             if (ConnectorTypeHasTrait(unit->GetInputs()[i].type, PolyOrMono)) L2R_ReLink(id, static_cast<WORD>(i));
     }
-    if (m_savedUnit) return;
+    // An empty text has no code, as in a component just placed: its record reads back unchanged.
+    if (m_savedUnit || m_state.text.IsEmpty()) return;
     Recompile();
     SendTextChanged();
 }

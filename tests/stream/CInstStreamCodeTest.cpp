@@ -19,6 +19,7 @@
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "core/MouseMessage.h"
+#include "core/ProcessGlobals.h"
 #include "core/SynthWindowLink.h"
 #include "editor/CUndoStack.h"
 #include "editor/EmbeddedEditUndo.h"
@@ -429,6 +430,29 @@ TEST(StreamCodeRecord, ASchematicReadBackRunsItsCodeWithItsLinks) {
     float* outputs[] = {out.data()};
     synth.RenderBlock(nullptr, outputs, 0, 3, true);
     EXPECT_EQ(out, (std::vector<float>{-0.1875f, -0.1875f, -0.1875f}));
+}
+
+// A code component just placed, its text untouched, saves what it saves once the schematic is read
+// back: the code of its empty text goes with it from the start.
+TEST(StreamCodeRecord, AFreshComponentSavesTheSameRecordBeforeAndAfterItIsReadBack) {
+    for (const std::int16_t type : {kDsp, kAsm}) {
+        SCOPED_TRACE(type);
+        std::vector<BYTE> saved;
+        {
+            CSynth synth;
+            CInstCustom* root = synth.GetRootModule();
+            root->GetContents().AddComponent(CreateComponent(type, &synth, root, 10, 10));
+            saved = Record([&](CArchive& ar) { SaveModuleContents(root->GetContents(), ar); });
+        }
+        CSynth synth;
+        CMemFile file(saved.data(), static_cast<UINT>(saved.size()));
+        CArchive ar(&file, CArchive::load);
+        synth.Session().SetLoading(true);
+        LoadModuleContents(synth.GetRootModule()->GetContents(), ar, SchematicFormatVersion());
+        synth.Session().SetLoading(false);
+        synth.Listeners().RunOnLoaded();
+        EXPECT_EQ(Record([&](CArchive& out) { SaveModuleContents(synth.GetRootModule()->GetContents(), out); }), saved);
+    }
 }
 
 TEST(StreamCodeRecord, AStoredUnitThatIsNotTheTextsCodeIsAssembledAgain) {
