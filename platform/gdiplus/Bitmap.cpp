@@ -37,8 +37,10 @@ Bitmap::Bitmap(INT width, INT height, INT stride, PixelFormat format, BYTE* scan
         Allocate(width, height, format);
         return;
     }
-    if (width <= 0 || height <= 0 || !detail::IsSupportedFormat(format) || stride <= 0 || stride % 4 != 0 ||
-        stride < width * detail::BytesPerPixel(format)) {
+    // Caller memory may hold the grey and indexed formats too, and rows of any length that fits a
+    // row of pixels (a camera's are not padded to whole words).
+    if (width <= 0 || height <= 0 || !detail::IsReadableFormat(format) || stride <= 0 ||
+        std::int64_t(stride) < std::int64_t(width) * detail::BytesPerPixel(format)) {
         SetStatus(InvalidParameter);
         return;
     }
@@ -97,6 +99,8 @@ Bitmap* Bitmap::Clone(REAL x, REAL y, REAL width, REAL height, PixelFormat forma
 Bitmap* Bitmap::Clone(INT x, INT y, INT width, INT height, PixelFormat format) const {
     auto* copy = new Bitmap();
     if (format == PixelFormatDontCare) format = m_format;
+    // A copy of a grey or indexed frame is made in ARGB, the formats a bitmap can be made in.
+    if (!detail::IsSupportedFormat(format) && !detail::IsSupportedFormat(m_format)) format = PixelFormat32bppARGB;
     if (!HasPixels() || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > m_width ||
         y + height > m_height) {
         copy->SetStatus(InvalidParameter);
@@ -107,13 +111,13 @@ Bitmap* Bitmap::Clone(INT x, INT y, INT width, INT height, PixelFormat format) c
     const INT bpp = detail::BytesPerPixel(m_format);
     for (INT row = 0; row < height; ++row)
         detail::ConvertRow(src + std::size_t(y + row) * m_stride + std::size_t(x) * bpp, m_format,
-                           copy->m_scan0 + std::size_t(row) * copy->m_stride, format, width);
+                           copy->m_scan0 + std::size_t(row) * copy->m_stride, format, width, PaletteEntries());
     return copy;
 }
 
 Status Bitmap::GetPixel(INT x, INT y, Color* color) const {
     if (!color || !HasPixels() || x < 0 || y < 0 || x >= m_width || y >= m_height) return SetStatus(InvalidParameter);
-    color->SetValue(detail::ReadArgb(Pixels() + std::size_t(y) * m_stride, x, m_format));
+    color->SetValue(detail::ReadArgb(Pixels() + std::size_t(y) * m_stride, x, m_format, PaletteEntries()));
     return Ok;
 }
 
@@ -168,7 +172,7 @@ Status Bitmap::LockBits(const Rect* rect, UINT flags, PixelFormat format, Bitmap
         if (flags & ImageLockModeRead)
             for (INT row = 0; row < r.Height; ++row)
                 detail::ConvertRow(src + std::size_t(r.Y + row) * m_stride + std::size_t(r.X) * srcBpp, m_format,
-                                   dst + std::size_t(row) * dstStride, format, r.Width);
+                                   dst + std::size_t(row) * dstStride, format, r.Width, PaletteEntries());
     }
     data->Width = UINT(r.Width);
     data->Height = UINT(r.Height);

@@ -1,6 +1,9 @@
 #pragma once
 // A bitmap in 24bppRGB, 32bppRGB, 32bppARGB or 32bppPARGB: made empty (transparent), on the
-// caller's memory, or decoded from a file or stream. Pixels are read and written with
+// caller's memory, or decoded from a file or stream. On the caller's memory it may also be
+// 8bppIndexed (with a palette; without one an index reads as its grey) or 16-bit grey, with rows
+// of any length that holds them (no copy); those are read, locked and drawn as ARGB, and a copy
+// of one is made in 32bppARGB. Pixels are read and written with
 // GetPixel/SetPixel or LockBits/UnlockBits, in the bitmap's own format or converted.
 #include <vector>
 

@@ -12,6 +12,13 @@ using WCHAR = char16_t;
 namespace Gdiplus {
 
 using ARGB = std::uint32_t;
+
+// A palette as GetPalette and SetPalette pass it: Count entries follow the header.
+struct ColorPalette {
+    UINT Flags;
+    UINT Count;
+    ARGB Entries[1];
+};
 using REAL = float;
 using INT = std::int32_t;
 

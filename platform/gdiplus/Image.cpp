@@ -140,7 +140,8 @@ cairo_surface_t* Image::SourceSurface() const {
         const int stride = cairo_image_surface_get_stride(m_surface);
         for (INT y = 0; y < m_height; ++y)
             detail::RowToPremultiplied(m_scan0 + std::size_t(y) * m_stride, m_format,
-                                       reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride), m_width);
+                                       reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride), m_width,
+                                       PaletteEntries());
         cairo_surface_mark_dirty(m_surface);
         m_sync = Sync::Clean;
     }
@@ -155,6 +156,27 @@ void Image::EndDrawing() {
         cairo_surface_flush(m_surface);
     else
         m_sync = Sync::SurfaceNewer;
+}
+
+INT Image::GetPaletteSize() const {
+    return INT(sizeof(ColorPalette) - sizeof(ARGB) + m_palette.size() * sizeof(ARGB));
+}
+
+Status Image::GetPalette(ColorPalette* palette, INT size) const {
+    if (!palette || size < GetPaletteSize()) return SetStatus(InvalidParameter);
+    palette->Flags = m_paletteFlags;
+    palette->Count = UINT(m_palette.size());
+    for (std::size_t i = 0; i < m_palette.size(); ++i) palette->Entries[i] = m_palette[i];
+    return Ok;
+}
+
+Status Image::SetPalette(const ColorPalette* palette) {
+    if (!palette || palette->Count > 256 || m_format != PixelFormat8bppIndexed) return SetStatus(InvalidParameter);
+    m_palette.assign(256, 0xFF000000u);
+    for (UINT i = 0; i < palette->Count; ++i) m_palette[i] = palette->Entries[i];
+    m_paletteFlags = palette->Flags;
+    BufferChanged();
+    return Ok;
 }
 
 Status Image::Save(const WCHAR* filename, const CLSID* clsidEncoder, const EncoderParameters*) {

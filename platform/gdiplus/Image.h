@@ -49,12 +49,21 @@ public:
     Status Save(IStream* stream, const CLSID* clsidEncoder, const EncoderParameters* params = nullptr);
     Status RotateFlip(RotateFlipType rotateFlipType);
 
+    // The palette of an indexed image: 256 entries and its flags once SetPalette gave one (fewer
+    // given entries are followed by opaque black); an indexed image without one reads its index
+    // as grey. Other images keep no palette: GetPalette gives a count of 0.
+    INT GetPaletteSize() const;
+    Status GetPalette(ColorPalette* palette, INT size) const;
+    Status SetPalette(const ColorPalette* palette);
+
     UINT GetPropertyItemSize(PROPID propId) const;
     Status GetPropertyItem(PROPID propId, UINT propSize, PropertyItem* buffer) const;
 
     // For the layer's own use.
     bool HasPixels() const { return m_scan0 != nullptr; }
     INT Stride() const { return m_stride; }
+    // The 256 palette entries of an indexed image, null without.
+    const ARGB* PaletteEntries() const { return m_palette.empty() ? nullptr : m_palette.data(); }
     // The pixel buffer, up to date with any drawing done through a graphics.
     const BYTE* Pixels() const;
     // A premultiplied surface with the image's current pixels (owned by the image).
@@ -80,6 +89,8 @@ protected:
     std::unique_ptr<BYTE[]> m_owned;
     BYTE* m_scan0 = nullptr;
     std::optional<std::uint16_t> m_orientation;
+    std::vector<ARGB> m_palette;
+    UINT m_paletteFlags = 0;
 
 private:
     enum class Sync { Clean, BufferNewer, SurfaceNewer };

@@ -105,7 +105,8 @@ Status EncodePng(const Image& image, std::vector<BYTE>& out) {
     const BYTE* src = image.Pixels();
     for (INT y = 0; y < h; ++y)
         detail::RowToPremultiplied(src + std::size_t(y) * image.Stride(), image.GetPixelFormat(),
-                                   reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride), w);
+                                   reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride), w,
+                                   image.PaletteEntries());
     cairo_surface_mark_dirty(s);
     cairo_status_t st = cairo_surface_write_to_png_stream(s, AppendToVector, &out);
     cairo_surface_destroy(s);
@@ -125,7 +126,7 @@ Status EncodeWithPixbuf(const Image& image, const char* type, std::vector<BYTE>&
     const BYTE* src = image.Pixels();
     for (INT y = 0; y < h; ++y)
         for (INT x = 0; x < w; ++x) {
-            ARGB c = detail::ReadArgb(src + std::size_t(y) * image.Stride(), x, f);
+            ARGB c = detail::ReadArgb(src + std::size_t(y) * image.Stride(), x, f, image.PaletteEntries());
             if (!alpha) c = detail::Premultiply(c);
             BYTE* p = dst + std::size_t(y) * dstStride + std::size_t(x) * channels;
             p[0] = BYTE(c >> 16);

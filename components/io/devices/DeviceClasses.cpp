@@ -10,6 +10,7 @@
 #include "components/io/devices/CInstIOComponentTickerBase.h"
 #include "components/io/devices/CInstLabJack.h"
 #include "components/io/devices/CInstOWL.h"
+#include "components/io/devices/CInstXimea.h"
 #include "components/io/devices/CInstRacing.h"
 #include "components/io/devices/CInstWiiNunchuck.h"
 #include "components/io/devices/CInstWiimote.h"
@@ -57,6 +58,7 @@ constexpr ComponentClassFactory kClasses[] = {
     {"CInstLabJack", &MakeComponent<CInstLabJack>, 22649, 29722, kDriverDllLabJack},
     {"CInstLabJackLV", &MakeComponent<CInstLabJackLV>, 22748, 29723, kDriverDllLabJack},
     {"CInstOWL", &MakeComponent<CInstOWL>, 23836, 29724, kDriverDllOwl},
+    {"CInstXimea", &MakeComponent<CInstXimea>, 26326, 29725, kDriverDllXimea},
     {"CInstBrixDigitalIO", &MakeComponent<CInstBrixDigitalIO>, 20739, 29622},
     {"CInstBrixTempIR", &MakeComponent<CInstBrixTempIR>, 20769, 29623},
     {"CInstBrixCapSense", &MakeComponent<CInstBrixCapSense>, 20728, 29624},

@@ -1,7 +1,7 @@
 // The camera API m3api, faked: open, close, parameters and grabs, each logged with its arguments
 // (a parameter's value as the int or float its type names); results are 0 unless scripted. A
 // grab fills the descriptor from fake_m3api_set_image (a buffer of width × height × 4 bytes of
-// the fake's own); a grab whose result is scripted non-zero leaves the buffer null. Built a second
+// the fake's own) or fake_m3api_set_frame (given pixels, a reported buffer size); a grab whose result is scripted non-zero leaves the buffer null. Built a second
 // time without xiGetImage (QM_FAKE_WITHOUT_GETIMAGE) for the incomplete-library case.
 #include <cstdint>
 #include <cstring>
@@ -28,6 +28,8 @@ std::uint32_t g_width = 0;
 std::uint32_t g_height = 0;
 std::int32_t g_format = 0;
 int g_camera = 0;  // its address is the handle
+std::uint32_t g_reportedSize = 0;
+bool g_reportSize = false;  // set_frame's size instead of the buffer's
 
 }  // namespace
 
@@ -42,6 +44,20 @@ void fake_m3api_set_image(std::uint32_t width, std::uint32_t height, std::int32_
     g_height = height;
     g_format = format;
     g_pixels.assign(static_cast<std::size_t>(width) * height * 4, fill);
+    g_reportSize = false;
+}
+
+// The next grabs' frame: the pixels copied into the fake's buffer, whose size the descriptor
+// reports as reportedSize (0: none reported).
+void fake_m3api_set_frame(std::uint32_t width, std::uint32_t height, std::int32_t format, const std::uint8_t* pixels,
+                          std::uint32_t length, std::uint32_t reportedSize) {
+    std::lock_guard lock(g_imageMutex);
+    g_width = width;
+    g_height = height;
+    g_format = format;
+    g_pixels.assign(pixels, pixels + length);
+    g_reportedSize = reportedSize;
+    g_reportSize = true;
 }
 
 int xiOpenDevice(std::uint32_t DevId, void** hDevice) {
@@ -75,7 +91,7 @@ int xiGetImage(void* hDevice, std::uint32_t timeout, void* img) {
     if (!image || result != 0) return result;
     std::lock_guard lock(g_imageMutex);
     image->buffer = g_pixels.empty() ? nullptr : g_pixels.data();
-    image->bufferSize = static_cast<std::uint32_t>(g_pixels.size());
+    image->bufferSize = g_reportSize ? g_reportedSize : static_cast<std::uint32_t>(g_pixels.size());
     image->format = g_format;
     image->width = g_width;
     image->height = g_height;
