@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "core/ScopeGuards.h"
 #include "editor/CSchematicModifier.h"
+#include "modules/CInstCustom.h"
 
 namespace {
 
@@ -20,6 +22,23 @@ std::vector<InstHandle> MapAll(const std::vector<InstHandle>& components, const 
 CSchematicModifier& RequireContext(CSchematicModifier* context) {
     if (!context) throw std::logic_error("a selection action needs the window's view");
     return *context;
+}
+
+void RefreshConnectorsOf(const InstHandle& component) {
+    CInst* inst = component.Get();
+    if (!inst) return;
+    const UpdateDepthScope busy(inst->GetSynth());
+    inst->RefreshConnectors();
+}
+
+// The wireless inputs in the shown module's tree that the set's wireless outputs serve, each
+// sending its first output once with a fresh id of the shown module.
+void WakeServedInputs(const InstHandle& shown, const std::vector<InstHandle>& set) {
+    CInst* module = shown.Get();
+    if (!module || !shown.IsEnterableModule()) return;
+    std::vector<InstHandle> served;
+    CollectServedWirelessInputs(shown, set, served);
+    for (const InstHandle& input : served) input.SendFirstOutput(module->NextTriggerId());
 }
 
 }  // namespace
@@ -57,6 +76,27 @@ std::unique_ptr<CAction> CActionDeleteSelected::CloneForCopy(const InstHandle& s
     return std::make_unique<CActionDeleteSelected>(GetContext(), std::move(mapped));
 }
 
+void CActionDeleteSelected::RefreshAfter(bool, bool, bool reverted) {
+    if (reverted)
+        for (const InstHandle& component : m_components) RefreshConnectorsOf(component);
+}
+
+bool CActionDeleteSelected::RestoreWirelessTypes(bool applied, bool reapplied, bool reverted) {
+    if (reverted) {
+        for (const InstHandle& component : m_components) {
+            component.RematchAllWireless();
+            if (component.HasOutwardWirelessOut() || component.IsWirelessOut()) component.RematchWirelessAfterEdit();
+        }
+    }
+    if (applied || reapplied) WakeServedInputs(GetShownModule(), m_components);
+    for (CLink* link : CollectBorderLinks(m_components, false)) {
+        const auto [source, target] = GetLinkEndInsts(link);
+        if (source.IsWireless()) source.RematchWirelessAfterEdit();
+        if (target.IsWireless()) target.RematchWirelessAfterEdit();
+    }
+    return true;
+}
+
 CActionDropItems::CActionDropItems(CSchematicModifier* context, Gdiplus::PointF position, RemovedComponents dropped)
     : CAction(context), m_position(position), m_components(dropped.GetHandles()), m_held(std::move(dropped)) {}
 
@@ -65,3 +105,25 @@ void CActionDropItems::Apply() {
 }
 
 void CActionDropItems::Revert() { m_held = RequireContext(GetContext()).RemoveComponents(m_components); }
+
+bool CActionDropItems::AffectsStreamCode() const {
+    for (const InstHandle& component : m_components)
+        if (component.IsEnterableModule()) return true;
+    return false;
+}
+
+void CActionDropItems::RefreshAfter(bool applied, bool reapplied, bool) {
+    if (applied || reapplied)
+        for (const InstHandle& component : m_components) RefreshConnectorsOf(component);
+}
+
+bool CActionDropItems::RestoreWirelessTypes(bool applied, bool reapplied, bool reverted) {
+    if (applied || reapplied) {
+        for (const InstHandle& component : m_components) {
+            component.RematchAllWireless();
+            component.RematchWirelessAfterEdit();
+        }
+    }
+    if (reverted) WakeServedInputs(GetShownModule(), m_components);
+    return true;
+}

@@ -34,6 +34,11 @@ public:
     void Revert() override;
     std::unique_ptr<CAction> CloneForCopy(const InstHandle& source, const InstHandle& copy) const override;
     bool AffectsStreamCode() const override { return true; }
+    // Put back: each component's initial update again.
+    void RefreshAfter(bool applied, bool reapplied, bool reverted) override;
+    // Put back: the wireless parts matched again. Taken out: the inputs the deleted wireless
+    // outputs served send once more. Either way the wireless ends of the border links match again.
+    bool RestoreWirelessTypes(bool applied, bool reapplied, bool reverted) override;
     const std::vector<InstHandle>& GetComponents() const { return m_components; }
 
 private:
@@ -47,8 +52,13 @@ public:
     CActionDropItems(CSchematicModifier* context, Gdiplus::PointF position, RemovedComponents dropped);
     void Apply() override;
     void Revert() override;
-    // A dropped set may hold stream components; the engine decides what changed.
-    bool AffectsStreamCode() const override { return true; }
+    // Only a dropped module can bring stream code of its own.
+    bool AffectsStreamCode() const override;
+    // Put in: each component's initial update again.
+    void RefreshAfter(bool applied, bool reapplied, bool reverted) override;
+    // Put in: the wireless parts of each component matched again. Taken out: the inputs the
+    // dropped wireless outputs served send once more.
+    bool RestoreWirelessTypes(bool applied, bool reapplied, bool reverted) override;
     Gdiplus::PointF GetPosition() const { return m_position; }
 
 private:
