@@ -19,6 +19,7 @@
 #include "core/PrimitiveSymbolData.h"
 #include "modules/CInstCustom.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "platform/ResourceTable.h"
 #include "support/FakeLabJackUd.h"
 #include "support/ScriptedComponent.h"
 
@@ -420,4 +421,21 @@ TEST(LabJack, LineDecorationsAtZoomEight) {
                     }),
               0)
         << "the channel number 12";
+}
+
+TEST(LabJack, WithoutTheDriverConnectingWarnsOnceAndStaysDisconnected) {
+    CapturingMessageSink messages;
+    ScopedDriverFolder folder("incomplete");
+    CSynth synth;
+    CInstCustom* root = synth.GetRootModule();
+    auto* labjack = static_cast<CInstLabJack*>(
+        root->GetContents().AddComponent(std::make_unique<CInstLabJack>(CInstLabJack::kTypeId, &synth, root, 0, 0)));
+    labjack->L2R_TriggerId(labjack->NextTriggerId(), 0);
+    labjack->L2R_TriggerId(labjack->NextTriggerId(), 0);
+    labjack->Tick();
+    EXPECT_FALSE(labjack->IsConnected());
+    ASSERT_EQ(messages.MessageBoxes().size(), 1u);
+    CString expected;
+    qm::resources::LoadResourceString(19211, expected);
+    EXPECT_EQ(messages.MessageBoxes()[0].text, expected);
 }
