@@ -12,6 +12,7 @@
 #include "editor/CSchematicModifier.h"
 #include "editor/ComponentInsertion.h"
 #include "editor/FileDrop.h"
+#include "editor/GuiSelection.h"
 #include "editor/GestureSlot.h"
 #include "editor/HoverFeedback.h"
 #include "editor/LinkEditing.h"
@@ -179,6 +180,8 @@ private:
     HoverFeedback m_hover{*this};
     IToolboxModel* m_toolboxModel = nullptr;
     WindowPainting m_painting{*this};
+    // The window's own front-panel selection, installed at construction (tests may install another).
+    GuiSelection m_guiSelection;
     std::unique_ptr<CSchematicModifier> m_modifier;
     FileDrop m_fileDrop{*this};
     WindowTimers m_timers{*this};

@@ -27,7 +27,7 @@ public:
                                Gdiplus::PointF scrollOffset) = 0;
     // The selected items; none by default.
     virtual std::vector<GuiViewTransformChain> GetSelectedItems() const { return {}; }
-    // The selected items' bounds in grid units of the shown module.
+    // The selected items' bounds in schematic pixels at the zoom.
     virtual Gdiplus::RectF GetWindowBounds(float zoom) const { (void)zoom; return {}; }
     // Those bounds clipped by their panels, in window pixels.
     virtual Gdiplus::RectF GetClippedBounds(Gdiplus::PointF scrollOffset, float zoom) const {

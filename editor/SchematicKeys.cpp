@@ -422,7 +422,9 @@ void SchematicKeys::NudgePanelItems(UINT key) {
     const bool ctrl = IsDown(VK_CONTROL);
     const float s = ctrl ? z / 8 : z;
     const bool snap = IsDown(VK_SHIFT) && !ctrl;
-    const RectF r = panel->GetWindowBounds(z);
+    // The bounds in grid units, so a snapped step lands on a whole unit at every zoom.
+    const RectF pixels = panel->GetWindowBounds(z);
+    const RectF r(pixels.X / z, pixels.Y / z, pixels.Width / z, pixels.Height / z);
     float dx = 0, dy = 0;
     switch (key) {
         case VK_LEFT: dx = snap ? (std::ceil(r.X - 1) - r.X) * z : -s; break;

@@ -299,7 +299,8 @@ TEST_F(SchematicKeysTest, ShiftArrowsSnapPanelItemsToTheGridAndPlainArrowsStepAU
     };
     for (const Case& c : cases) {
         recorded.clear();
-        panel.bounds = RectF(c.left, 2, 5, 5);
+        // Window bounds are schematic pixels; the snap works on the grid units behind them.
+        panel.bounds = RectF(c.left * kZoom, 2 * kZoom, 5 * kZoom, 5 * kZoom);
         Hold(VK_SHIFT, c.shift);
         window.GetKeys().NudgePanelItems(c.key);
         Hold(VK_SHIFT, false);
