@@ -19,7 +19,9 @@ namespace {
 enum Input { kUrlIn = 0, kStartIn = 1 };
 enum Output { kBitmapOut = 0 };
 
-// The one file of a component: "t" and six characters in $TMPDIR (else /tmp), made empty.
+// The one file of a component: "t" and six characters in $TMPDIR (else /tmp), made empty at the
+// component's first download, so components that never download (the toolbox's prototypes, a
+// process that ends without destroying its components) leave no files behind.
 std::string MakeBodyFile() {
     const char* folder = std::getenv("TMPDIR");
     std::string path = std::string(folder && *folder ? folder : "/tmp") + "/tXXXXXX";
@@ -63,7 +65,6 @@ private:
 
 CInstHttpGet::CInstHttpGet(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CSyncInst(typeId, synth, parent, x, y),
-      m_bodyFile(MakeBodyFile()),
       m_downloads([this](int taskNumber, CHttpDownloadManager::Notice notice) {
           PostSyncEvent(std::make_unique<SyncEventInt>(taskNumber, static_cast<std::int32_t>(notice)));
       }) {}
@@ -86,6 +87,7 @@ void CInstHttpGet::L2R_TriggerId(TriggerId, WORD index) {
 
 void CInstHttpGet::Start() {
     m_downloads.DeleteAllTasks();
+    if (m_bodyFile.empty()) m_bodyFile = MakeBodyFile();
     if (!m_bodyFile.empty()) {
         const int descriptor = open(m_bodyFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (descriptor >= 0) close(descriptor);

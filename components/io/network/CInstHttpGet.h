@@ -37,7 +37,8 @@ public:
     void HandleSyncEvent(SyncEvent* event) override;
 
     bool IsBusy() const { return m_busy; }
-    // The system path of the file that collects the body; empty when none could be made.
+    // The system path of the file that collects the body; empty before the first download or when
+    // none could be made.
     const std::string& BodyFilePath() const { return m_bodyFile; }
     // The monitor's tick for the task of that number.
     void MonitorTick(int taskNumber);

@@ -202,15 +202,20 @@ TEST_F(HttpGet, AnAddressNobodyAnswersEndsTheDownloadQuietly) {
     EXPECT_EQ(rig.SendsOn(kBitmapOut), 0);
 }
 
-TEST_F(HttpGet, TheBodyFileIsTheComponentsOwnInTheTemporaryFolderAndGoesWithIt) {
+TEST_F(HttpGet, TheBodyFileIsMadeInTheTemporaryFolderAtTheFirstDownloadAndKeptAfterIt) {
+    EXPECT_TRUE(Get().BodyFilePath().empty()) << "a component that never downloads makes no file";
+    const std::string nobody = "http://127.0.0.1:" + std::to_string(FreePort()) + "/none.png";
+    Start(nobody);
+    ASSERT_TRUE(BackToIdle());
     const std::string file = Get().BodyFilePath();
     ASSERT_FALSE(file.empty());
     const char* folder = std::getenv("TMPDIR");
     const std::string expected = std::string(folder && *folder ? folder : "/tmp") + "/t";
     EXPECT_EQ(file.rfind(expected, 0), 0u) << file;
     EXPECT_TRUE(Exists(file));
-    NetworkComponentRig<CInstHttpGet> other{CInstHttpGet::kTypeId};
-    EXPECT_NE(other.component->BodyFilePath(), file);
+    Start(nobody);
+    ASSERT_TRUE(BackToIdle());
+    EXPECT_EQ(Get().BodyFilePath(), file) << "one file for the component's life";
 }
 
 TEST_F(HttpGet, DeletingTheComponentDuringADownloadEndsTheTransferAndRemovesTheFile) {
