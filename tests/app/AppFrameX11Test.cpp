@@ -1,9 +1,9 @@
 // The editing application's frame under the test's own Xvfb, driven with xdotool: damaged files
 // refused with the schematic kept, save and reopen byte for byte, a component dragged, the help
 // pane following the pointer, a module's tooltip and properties button, a modified schematic
-// asking before it closes, a move reaching the recovery copy, and DSP code typed
-// into its component's editor, coloured, saved and undone, and retired component types shown as
-// their modules and saved again.
+// asking before it closes, a move reaching the recovery copy, a link drawn and Ctrl+clicked away,
+// and DSP code typed into its component's editor, coloured, saved and undone, and retired
+// component types shown as their modules and saved again.
 #include "app/AppFrame.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +24,7 @@
 #include "editor/CSchematicWnd.h"
 #include "editor/HoverFeedback.h"
 #include "editor/IToolTip.h"
+#include "editor/LinkHandle.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstDeprecated.h"
 #include "modules/ModuleResource.h"
@@ -263,6 +264,64 @@ TEST_F(AppFrameX11Test, AMoveIsInTheRecoveryCopyASecondLater) {
     EXPECT_EQ(Bytes(demo), file) << "the schematic's own file is not the recovery copy";
     EXPECT_TRUE(frame->GetDocument().IsModified());
     EXPECT_TRUE(sink.MessageBoxes().empty());
+}
+
+// A link drawn from an output to an input, saved, then Ctrl+clicked away and saved again: the
+// engine's own link actions make the first file hold the link and the second not.
+TEST_F(AppFrameX11Test, ALinkDrawnAndCtrlClickedAwayIsInTheFirstSaveOnly) {
+    constexpr std::int16_t kTwoByTwo = 288;
+    CSynth& synth = frame->GetDocument().GetSynth();
+    InstHandle from(Top().GetContents().AddComponent(CreateComponent(kTwoByTwo, &synth, &Top(), 4, 56)));
+    InstHandle to(Top().GetContents().AddComponent(CreateComponent(kTwoByTwo, &synth, &Top(), 24, 56)));
+    frame->GetView().RedrawNow();
+    X11WindowRig::Settle();
+    CSchematicModifier& view = frame->GetView().GetModifier();
+    const float z = view.GetZoom();
+    const auto centre = [&](const InstHandle& component, int n) {
+        const Gdiplus::RectF square = view.SchematicToWindow(component.GetConnectorRect(n, z));
+        return POINT{LONG(square.X + square.Width / 2), LONG(square.Y + square.Height / 2)};
+    };
+    const POINT output = centre(from, 2), input = centre(to, 0);
+    const RECT client = frame->GetView().GetClientRect();
+    ASSERT_TRUE(output.x > 0 && input.x < client.right && input.y < client.bottom)
+        << output.x << "," << output.y << " " << input.x << "," << input.y << " in " << client.right << "x" << client.bottom;
+    InstHandle hit(nullptr);
+    int number = -1;
+    ASSERT_TRUE(view.HitTestConnectorAt(view.WindowToSchematic(Gdiplus::PointF(float(output.x), float(output.y))), hit, number));
+    ASSERT_EQ(hit, from) << "a free place";
+    ASSERT_EQ(number, 2);
+    ASSERT_TRUE(MoveTo(output));
+    X11WindowRig::Settle();
+    ASSERT_EQ(RunXdotool({"mousedown", "1"}), 0);
+    X11WindowRig::Settle();
+    ASSERT_TRUE(MoveTo(POINT{(output.x + input.x) / 2, input.y}));
+    X11WindowRig::Settle();
+    ASSERT_TRUE(MoveTo(input));
+    X11WindowRig::Settle();
+    ASSERT_EQ(RunXdotool({"mouseup", "1"}), 0);
+    ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return to.InputHasLinks(0); }));
+    EXPECT_EQ(frame->GetView().GetRecording().GetUndoStack().GetDoneCount(), 1u) << "one real action";
+
+    const auto linksIn = [&](const std::string& path) {
+        CString error;
+        const std::unique_ptr<SchematicDocument> read = SchematicDocument::Open(path.c_str(), error);
+        EXPECT_TRUE(read) << error.GetString();
+        return read ? read->GetTopModule().GetContents().GetLinks().size() : std::size_t(0);
+    };
+    const std::size_t before = Top().GetContents().GetLinks().size();
+    const std::string linked = folder.Path() + "/linked.qms", unlinked = folder.Path() + "/unlinked.qms";
+    ASSERT_TRUE(frame->SaveTo(linked.c_str()));
+    EXPECT_EQ(linksIn(linked), before);
+
+    const LinkHandle link = to.GetLastInputLink(0);
+    ASSERT_FALSE(link.IsNull());
+    const POINT middle{(output.x + input.x) / 2, (output.y + input.y) / 2};
+    ASSERT_TRUE(MoveTo(middle));
+    X11WindowRig::Settle();
+    ASSERT_EQ(RunXdotool({"keydown", "ctrl", "click", "1", "keyup", "ctrl"}), 0);
+    ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return !to.InputHasLinks(0); }));
+    ASSERT_TRUE(frame->SaveTo(unlinked.c_str()));
+    EXPECT_EQ(linksIn(unlinked), before - 1);
 }
 
 TEST_F(AppFrameX11Test, TheHelpPaneShowsTheHoveredComponentsHelp) {
