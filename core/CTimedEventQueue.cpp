@@ -1,6 +1,7 @@
 #include "core/CTimedEventQueue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include "core/CConnectorOut.h"
@@ -24,6 +25,8 @@ constexpr DWORD kAudioQuietMs = 1000;
 bool RunsLater(const std::unique_ptr<CTimedEventBase>& a, const std::unique_ptr<CTimedEventBase>& b) {
     return TimedEventRunsBefore(*b, *a);
 }
+
+std::atomic<int> g_timerHolds{0};
 
 }  // namespace
 
@@ -276,7 +279,7 @@ void CTimedEventQueue::RunTimerThread() {
     std::unique_lock<std::mutex> lock(m_timerMutex);
     while (!m_timerWake.wait_until(lock, next, [this] { return m_stopRequest.load(); })) {
         lock.unlock();
-        OnTimer();
+        if (g_timerHolds.load() == 0) OnTimer();
         lock.lock();
         next += kTimerPeriod;
         // A tick that overran skips the periods it missed instead of firing them in a burst.
@@ -284,6 +287,10 @@ void CTimedEventQueue::RunTimerThread() {
         if (next < now) next = now + kTimerPeriod;
     }
 }
+
+void CTimedEventQueue::HoldTimerThreads() { ++g_timerHolds; }
+
+void CTimedEventQueue::ReleaseTimerThreads() { --g_timerHolds; }
 
 void CTimedEventQueue::StopTimerThread() {
     {

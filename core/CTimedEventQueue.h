@@ -66,6 +66,11 @@ public:
     void DispatchDeviceBlock(IAudioOutputSection& output, std::int32_t frames, int channels, bool silent);
     // A tick of the timer thread; takes the audio mutex itself.
     void OnTimer();
+    // While a hold lasts no queue's timer thread ticks (OnTimer called directly still runs): a
+    // caller that pops the events itself keeps them even while a wait for Ruby lets the audio
+    // mutex go. Holds nest.
+    static void HoldTimerThreads();
+    static void ReleaseTimerThreads();
     // GUI thread: the in-order GUI events and the GUI heap's events before the clock, until none is
     // left (those posted meanwhile included), then the redraw flush. Each in-order batch is taken
     // out under the lock and run outside it, so a poster never waits for a handler.

@@ -82,10 +82,10 @@ bool CInstHttpGet::TriggersOnLinkChange(WORD) { return false; }
 Gdiplus::Bitmap* CInstHttpGet::R2L_GetBitmap(TriggerId, WORD) { return m_bitmap.get(); }
 
 void CInstHttpGet::L2R_TriggerId(TriggerId, WORD index) {
-    if (index == kStartIn && !m_busy) Start();
+    if (index == kStartIn && !m_busy) StartDownload();
 }
 
-void CInstHttpGet::Start() {
+void CInstHttpGet::StartDownload() {
     m_downloads.DeleteAllTasks();
     if (m_bodyFile.empty()) m_bodyFile = MakeBodyFile();
     if (!m_bodyFile.empty()) {

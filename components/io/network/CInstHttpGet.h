@@ -46,7 +46,7 @@ public:
 private:
     class CDownloadMonitor;
 
-    void Start();
+    void StartDownload();
     void Finish(CHttpDownloadManager::Task& task);
     void AppendToBodyFile(const std::string& bytes);
 

@@ -28,6 +28,7 @@
 #include "support/StubPrograms.h"
 #include "support/TempFolder.h"
 #include "support/ThreadRoleCheckRecorder.h"
+#include "support/TimerHeldOff.h"
 
 namespace {
 
@@ -236,6 +237,8 @@ protected:
         path = Source(*dll, 1, kString);
         function = Source(*dll, 2, kString);
     }
+    // Nothing left for the timer once it runs again, before the engine goes.
+    ~FrameDll() override { synth.GetTimedEventQueue().Clear(); }
     void Use(const char* library, const char* name) {
         path->stringValue = library;
         function->stringValue = name;
@@ -255,6 +258,8 @@ protected:
         return std::vector<float>(holder->samples, holder->samples + holder->count);
     }
 
+    // The sent frame waits in the queue for Pass, not for the engine's timer.
+    qm::test::TimerHeldOff timerOff;
     FakeFrameValueBridge bridge;
     FixtureLibrary library;
     CInstFrameDll* dll;
