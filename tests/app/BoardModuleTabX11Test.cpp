@@ -28,6 +28,8 @@
 #include "support/ScopedRunMode.h"
 #include "support/ScriptedComponent.h"
 #include "support/TempFolder.h"
+// After the others: the X11 headers it brings define macros (None, Bool) that clash with their names.
+#include "support/AppFrameFixture.h"
 #include "support/X11WindowRig.h"
 #include "support/Xdotool.h"
 #include "window/KeyState.h"
@@ -36,91 +38,22 @@
 
 namespace {
 
-using qm::test::RunXdotool;
 using qm::test::X11WindowRig;
 
-bool Overlap(const Gdiplus::RectF& a, const Gdiplus::RectF& b) {
-    return a.X < b.X + b.Width && b.X < a.X + a.Width && a.Y < b.Y + b.Height && b.Y < a.Y + a.Height;
-}
-
-class BoardModuleTabX11Test : public ::testing::Test {
+class BoardModuleTabX11Test : public qm::test::AppFrameFixture {
 protected:
     void SetUp() override {
-        if (!rig.SkipReason().empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(rig.SkipReason());
-        ASSERT_TRUE(rig.IsReady());
-        ResetKeyState();
         backend.AddDevice({{"/dev/hid-board", "vid_1234&pid_0001", L"Brixel B", L"Tallowbrook"}, {}, -1});
         backend.ReplyToEveryWrite(std::vector<std::uint8_t>(64, 0));
-        demo = folder.Path() + "/demo.qms";
-        std::filesystem::copy_file(QM_EXAMPLE_SCHEMATIC, demo);
-        frame = std::make_unique<AppFrame>();
-        ASSERT_TRUE(frame->Create(0, 0, 1000, 700));
-        X11WindowRig::Settle();
-        ASSERT_TRUE(frame->OpenFile(demo.c_str()));
-    }
-    void TearDown() override {
-        sink.SetAnswer(IDNO);
-        frame.reset();
-    }
-    CInstCustom& Top() { return frame->GetDocument().GetTopModule(); }
-    CSynth& Synth() { return frame->GetDocument().GetSynth(); }
-    std::string ViewId() { return std::to_string(GetX11Display().NativeWindowOf(frame->GetView().m_hWnd)); }
-    // The window point of a point in the component's own grid units.
-    POINT WindowPointOf(CInst* component, float x, float y) {
-        CSchematicModifier& modifier = frame->GetView().GetModifier();
-        const float zoom = modifier.GetZoom();
-        const Gdiplus::PointF at = modifier.SchematicToWindow(
-            Gdiplus::PointF((static_cast<float>(component->GetX()) + x) * zoom,
-                            (static_cast<float>(component->GetY()) + y) * zoom));
-        return POINT{LONG(at.X), LONG(at.Y)};
-    }
-    // A place where the view shows the component whole, clear of the others.
-    template <typename Make>
-    CInst* PlaceOnAFreeSpot(Make make) {
-        CSchematicModifier& modifier = frame->GetView().GetModifier();
-        RECT client{};
-        frame->GetView().GetClientRect(&client);
-        for (int y = 2; y < 200; y += 4) {
-            for (int x = 2; x < 200; x += 4) {
-                std::unique_ptr<CInst> candidate = make(x, y);
-                const Gdiplus::RectF body = InstHandle(candidate.get()).GetBodyRectScaled(modifier.GetZoom());
-                const Gdiplus::RectF shown = modifier.SchematicToWindow(body);
-                if (shown.X < 0 || shown.Y < 0 || shown.X + shown.Width > float(client.right) ||
-                    shown.Y + shown.Height > float(client.bottom))
-                    continue;
-                bool free = true;
-                for (const auto& other : Top().GetContents().GetComponents()) {
-                    Gdiplus::RectF around = InstHandle(other.get()).GetBodyRectScaled(modifier.GetZoom());
-                    around.Inflate(2 * modifier.GetZoom(), 2 * modifier.GetZoom());
-                    free = free && !Overlap(body, around);
-                }
-                if (free) return Top().GetContents().AddComponent(std::move(candidate));
-            }
-        }
-        return nullptr;
-    }
-    CInst* PlaceType(int typeId) {
-        return PlaceOnAFreeSpot([&](int x, int y) { return CreateComponent(typeId, &Synth(), &Top(), x, y); });
+        AppFrameFixture::SetUp();
     }
     void LinkClaw(CInstBrixel& board, int claw, CInst& module) {
         auto* from = static_cast<CConnectorOut*>(board.GetOutputForLink(static_cast<std::int16_t>(14 + claw)));
         auto* to = static_cast<CConnectorIn*>(module.GetInputForLink(0));
         ConnectAndNotify(Top(), *from, *to);
     }
-    bool Click(POINT at) {
-        return RunXdotool({"mousemove", "--sync", "--window", ViewId(), std::to_string(at.x), std::to_string(at.y)}) ==
-                   0 &&
-               RunXdotool({"click", "1"}) == 0;
-    }
-
-    qm::test::ScopedRunMode editor{0};
-    X11WindowRig rig{10, 10, true, 1024, 768};
-    qm::test::TempFolder folder;
-    CapturingMessageSink sink;
-    // Before the frame: the board's device outlives the board.
+    // Before the frame, gone after it: the board's device outlives the board.
     qm::test::FakeHidBackend backend;
-    std::string demo;
-    std::unique_ptr<AppFrame> frame;
 };
 
 }  // namespace

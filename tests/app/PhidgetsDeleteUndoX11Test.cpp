@@ -21,6 +21,8 @@
 #include "support/PhidgetsRig.h"
 #include "support/ScopedRunMode.h"
 #include "support/TempFolder.h"
+// After the others: the X11 headers it brings define macros (None, Bool) that clash with their names.
+#include "support/AppFrameFixture.h"
 #include "support/X11WindowRig.h"
 #include "support/Xdotool.h"
 #include "window/KeyState.h"
@@ -34,61 +36,8 @@ using qm::test::X11WindowRig;
 
 constexpr std::int16_t k0_0_4 = 566;
 
-bool Overlap(const Gdiplus::RectF& a, const Gdiplus::RectF& b) {
-    return a.X < b.X + b.Width && b.X < a.X + a.Width && a.Y < b.Y + b.Height && b.Y < a.Y + a.Height;
-}
-
-class PhidgetsDeleteUndoX11Test : public ::testing::Test {
+class PhidgetsDeleteUndoX11Test : public qm::test::AppFrameFixture {
 protected:
-    void SetUp() override {
-        if (!rig.SkipReason().empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(rig.SkipReason());
-        ASSERT_TRUE(rig.IsReady());
-        ResetKeyState();
-        demo = folder.Path() + "/demo.qms";
-        std::filesystem::copy_file(QM_EXAMPLE_SCHEMATIC, demo);
-        frame = std::make_unique<AppFrame>();
-        ASSERT_TRUE(frame->Create(0, 0, 1000, 700));
-        X11WindowRig::Settle();
-        ASSERT_TRUE(frame->OpenFile(demo.c_str()));
-    }
-    void TearDown() override {
-        sink.SetAnswer(IDNO);
-        frame.reset();
-    }
-    CInstCustom& Top() { return frame->GetDocument().GetTopModule(); }
-    CSynth& Synth() { return frame->GetDocument().GetSynth(); }
-    std::string ViewId() { return std::to_string(GetX11Display().NativeWindowOf(frame->GetView().m_hWnd)); }
-    POINT CentreOf(CInst* component) {
-        CSchematicModifier& modifier = frame->GetView().GetModifier();
-        const Gdiplus::RectF body = modifier.SchematicToWindow(InstHandle(component).GetBodyRectScaled(modifier.GetZoom()));
-        return POINT{LONG(body.X + body.Width / 2), LONG(body.Y + body.Height / 2)};
-    }
-    // The component of the type placed where the view shows it whole, clear of the others.
-    std::unique_ptr<CInst> MakeOnAFreeSpot(std::int16_t typeId) {
-        CSchematicModifier& modifier = frame->GetView().GetModifier();
-        RECT client{};
-        frame->GetView().GetClientRect(&client);
-        for (int y = 2; y < 200; y += 4) {
-            for (int x = 2; x < 200; x += 4) {
-                std::unique_ptr<CInst> candidate = CreateComponent(typeId, &Synth(), &Top(), x, y);
-                EXPECT_NE(candidate, nullptr) << "type " << typeId;
-                if (!candidate) return nullptr;
-                const Gdiplus::RectF body = InstHandle(candidate.get()).GetBodyRectScaled(modifier.GetZoom());
-                const Gdiplus::RectF shown = modifier.SchematicToWindow(body);
-                if (shown.X < 0 || shown.Y < 0 || shown.X + shown.Width > float(client.right) ||
-                    shown.Y + shown.Height > float(client.bottom))
-                    continue;
-                bool free = true;
-                for (const auto& other : Top().GetContents().GetComponents()) {
-                    Gdiplus::RectF around = InstHandle(other.get()).GetBodyRectScaled(modifier.GetZoom());
-                    around.Inflate(2 * modifier.GetZoom(), 2 * modifier.GetZoom());
-                    free = free && !Overlap(body, around);
-                }
-                if (free) return candidate;
-            }
-        }
-        return nullptr;
-    }
     CInstPhidgetsIfKit* FindKit() {
         for (const auto& component : Top().GetContents().GetComponents())
             if (component->GetTypeId() == k0_0_4) return static_cast<CInstPhidgetsIfKit*>(component.get());
@@ -96,23 +45,15 @@ protected:
     }
     bool Attached(CInstPhidgetsIfKit* kit) { return kit->R2L_GetBoolean(kit->NextTriggerId(), 0); }
 
-    qm::test::ScopedRunMode editor{0};
-    X11WindowRig rig{10, 10, true, 1024, 768};
-    qm::test::TempFolder folder;
-    CapturingMessageSink sink;
     qm::test::ScopedDriverFolder drivers{"all"};
     qm::test::FakePhidget21 fake;
-    std::string demo;
-    std::unique_ptr<AppFrame> frame;
 };
 
 }  // namespace
 
 TEST_F(PhidgetsDeleteUndoX11Test, DeletingClosesTheBoardAndTheUndoneComponentAttachesAgain) {
     // A schematic with the board, saved and opened again as a user's file would be.
-    std::unique_ptr<CInst> made = MakeOnAFreeSpot(k0_0_4);
-    ASSERT_NE(made, nullptr) << "no free spot in the view";
-    Top().GetContents().AddComponent(std::move(made));
+    ASSERT_NE(PlaceType(k0_0_4), nullptr) << "no free spot in the view";
     const std::string path = folder.Path() + "/board.qms";
     ASSERT_TRUE(frame->SaveTo(path.c_str()));
     ASSERT_TRUE(frame->OpenFile(path.c_str()));
@@ -132,10 +73,7 @@ TEST_F(PhidgetsDeleteUndoX11Test, DeletingClosesTheBoardAndTheUndoneComponentAtt
 
     // Selected with a click, deleted with the key.
     fake.Reset();
-    ASSERT_EQ(RunXdotool({"mousemove", "--sync", "--window", ViewId(), std::to_string(CentreOf(kit).x),
-                          std::to_string(CentreOf(kit).y)}),
-              0);
-    ASSERT_EQ(RunXdotool({"click", "1"}), 0);
+    ASSERT_TRUE(Click(CentreOf(kit)));
     X11WindowRig::Settle();
     ASSERT_EQ(RunXdotool({"key", "Delete"}), 0);
     ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return FindKit() == nullptr; })) << "deleted";
