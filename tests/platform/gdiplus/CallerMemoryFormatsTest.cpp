@@ -46,7 +46,9 @@ TEST(CallerMemoryFormats, WhatIsAccepted) {
     for (const auto& c : cases) {
         Bitmap bitmap(c.width, 2, c.stride, c.format, memory.data());
         EXPECT_EQ(bitmap.GetLastStatus() == Ok, c.accepted) << c.width << " " << c.stride << " " << c.format;
-        if (c.accepted) EXPECT_EQ(bitmap.GetPixelFormat(), c.format);
+        if (c.accepted) {
+            EXPECT_EQ(bitmap.GetPixelFormat(), c.format);
+        }
     }
     // Made bitmaps keep their formats.
     Bitmap indexed(4, 4, PixelFormat8bppIndexed);

@@ -176,7 +176,7 @@ TEST(LabJack, LineTexts) {
         {"DO5", "DI5", 15, 0xFFFFF, true},
         {"", "AN17-SE", 15 | 1u << 15, 0xFFFFF, true},
         {"", "AN17", 15, 0xFFFFF, false},
-        {"", "AN9,DI2", 15 & ~4u | 1u << 9, 0xFFFFF, true},
+        {"", "AN9,DI2", (15 & ~4u) | 1u << 9, 0xFFFFF, true},
         {"", "DO999", 15, 0xFFFFF & ~(1u << 19), true},
         {"", "DO-3", 15 & ~1u, 0xFFFFF & ~1u, true},
         {"", "AN99999999999-SE", 15 | 1u << 15, 0xFFFFF, true},
