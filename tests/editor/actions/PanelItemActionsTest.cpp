@@ -15,6 +15,7 @@
 #include "editor/actions/CActionOffsetGuiSelection.h"
 #include "editor/actions/CActionResizeGuiClientArea.h"
 #include "editor/actions/CActionToggleGuiItemEdgeAlignement.h"
+#include "modules/CModuleFrontPanel.h"
 #include "modules/GuiViewTransformChain.h"
 #include "support/PanelSchematic.h"
 #include "support/ScopedPreference.h"
@@ -214,6 +215,28 @@ TEST_F(PanelItemActions, ClonesMapTheGuiAndCopyTheValues) {
         EXPECT_NE(action->CloneForCopy(source, copy), nullptr);
     // A copy without the item gets no clone.
     EXPECT_EQ(area->CloneForCopy(source, InstHandle(plain)), nullptr);
+}
+
+// Two synchronised modules, each with a panel item: the item moved in one, through the window and
+// its own front-panel selection, moves the same item in the other.
+TEST_F(PanelItemActions, AnItemEditInOneSynchronisedCopyReachesTheOther) {
+    CInstModuleGui* items[2] = {};
+    CInstCustom* copies[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        copies[k] = Module(*root);
+        copies[k]->SetLabel(k == 0 ? "A" : "B");
+        copies[k]->SetSyncId(5);
+        UserGui(*copies[k], CInstModuleGui::kFrontPanelTypeId);
+        CInstCustom* inner = Module(*copies[k]);
+        inner->EnsureFrontPanel();
+        items[k] = inner->GetAutoFrontPanel()->GetGui();
+        items[k]->SetViewRect(false, RectF(1, 1, 2, 2));
+    }
+    window.GetPanelLayout().GetGuiSelection()->SetModule(copies[0]);
+    ASSERT_EQ(window.GetPanelLayout().GetGuiSelection()->GetModule(), copies[0]);
+    window.PerformAction(MakeEditActionFactory()->ChangeGuiItemArea(Context(), GuiViewTransformChain(items[0]), RectF(3, 2, 4, 1)));
+    ExpectRect(items[0]->GetViewRect(), RectF(3, 2, 4, 1), "edited copy");
+    ExpectRect(items[1]->GetViewRect(), RectF(3, 2, 4, 1), "synchronised copy");
 }
 
 TEST_F(PanelItemActions, ProductFactoryBuildsEachPanelAction) {
