@@ -1,0 +1,106 @@
+// Front-panel editing through the window with its own selection and the product's actions: an
+// item dragged by two grid units and the client area's right edge dragged in, both recorded and
+// undone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "catalogue/ComponentCreation.h"
+#include "core/CSynth.h"
+#include "editor/CSchematicWnd.h"
+#include "editor/GuiSelection.h"
+#include "modules/CInstCustom.h"
+#include "modules/CInstModuleGui.h"
+#include "modules/CInstWirelessOut.h"
+#include "modules/CModuleFrontPanel.h"
+#include "support/HeadlessWindowTest.h"
+#include "support/ScopedRunMode.h"
+#include "support/ScriptedComponent.h"
+
+namespace {
+
+using Gdiplus::PointF;
+using Gdiplus::RectF;
+
+constexpr float kZoom = 8;
+constexpr ConnectorTypeId kView = 7;
+
+// A selected module in panel edit mode at zoom 8 whose 30 x 20 front panel shows one item: the
+// automatic panel of its sub-module at (2, 2, 4, 3), reached through a wireless View output.
+class PanelEditingTest : public HeadlessWindowTest {
+protected:
+    void SetUp() override {
+        HeadlessWindowTest::SetUp();
+        root->SetZoom(kZoom);
+        root->SetViewOffset(PointF(0, 0));
+        module = static_cast<CInstCustom*>(root->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, root, 4, 4)));
+        auto* front = static_cast<CInstModuleGui*>(
+            module->GetContents().AddComponent(CreateComponent(CInstModuleGui::kFrontPanelTypeId, &synth, module, 0, 0)));
+        front->SetViewRect(false, RectF(0, 0, 30, 20));
+        auto* viewOut = static_cast<CInstWirelessOut*>(
+            module->GetContents().AddComponent(CreateComponent(CInstWirelessOut::kTypeId, &synth, module, 4, 4)));
+        viewOut->SetInputType(0, kView);
+        ConnectComponents(*module, *static_cast<CConnectorOut*>(front->GetOutputForLink(0)),
+                          *static_cast<CConnectorIn*>(viewOut->GetInputConnector(0)));
+        auto* sub = static_cast<CInstCustom*>(module->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, module, 40, 40)));
+        sub->EnsureFrontPanel();
+        item = sub->GetAutoFrontPanel()->GetGui();
+        item->SetViewRect(false, RectF(2, 2, 4, 3));
+        root->RematchAllWireless();
+        module->SetPanelEditMode(true);
+        window.AttachSynth(&synth);
+        window.CreateChild(host, 600, 400);
+        window.GetModifier().SetSelection({InstHandle(module)});
+        selection = dynamic_cast<GuiSelection*>(window.GetPanelLayout().GetGuiSelection());
+        ASSERT_NE(selection, nullptr) << "the window's own selection";
+        selection->SetModule(module);
+        ASSERT_EQ(selection->GetItems().size(), 1u);
+    }
+    void TearDown() override {
+        window.AttachSynth(nullptr);
+        HeadlessWindowTest::TearDown();
+    }
+    // Client pixels of a panel point in grid units (the view is not scrolled).
+    POINT At(float x, float y) const {
+        const PointF origin = selection->GetPanelOrigin(kZoom);
+        return POINT{LONG(std::lround(origin.X + x * kZoom)), LONG(std::lround(origin.Y + y * kZoom))};
+    }
+    void Send(UINT message, POINT p, WPARAM flags = 0) { window.SendMessage(message, flags, MakePointParam(p.x, p.y)); }
+    void Drag(POINT from, POINT to) {
+        Send(WM_LBUTTONDOWN, from, MK_LBUTTON);
+        Send(WM_MOUSEMOVE, POINT{(from.x + to.x) / 2, (from.y + to.y) / 2}, MK_LBUTTON);
+        Send(WM_MOUSEMOVE, to, MK_LBUTTON);
+        Send(WM_LBUTTONUP, to, 0);
+    }
+
+    qm::test::ScopedRunMode editor{0};
+    CSynth synth;
+    CInstCustom* root = synth.GetRootModule();
+    CInstCustom* module = nullptr;
+    CInstModuleGui* item = nullptr;
+    CSchematicWnd window;
+    GuiSelection* selection = nullptr;
+};
+
+TEST_F(PanelEditingTest, AnItemDraggedTwoUnitsAndTheRightEdgeDraggedAreRecordedEdits) {
+    const std::size_t before = window.GetRecording().GetUndoStack().GetDoneCount();
+    Drag(At(4, 3.5f), At(6, 3.5f));
+    EXPECT_TRUE(item->GetViewRect().Equals(RectF(4, 2, 4, 3)))
+        << item->GetViewRect().X << " " << item->GetViewRect().Y;
+    EXPECT_EQ(window.GetRecording().GetUndoStack().GetDoneCount(), before + 1);
+
+    const RectF panel = module->GetPanelRect();
+    // Narrowed: the placement cannot outgrow the panel.
+    Drag(At(panel.Width, 10), At(panel.Width - 2, 10));
+    EXPECT_FLOAT_EQ(module->GetPanelRect().Width, panel.Width - 2);
+    EXPECT_FLOAT_EQ(module->GetPanelRect().X, panel.X);
+
+    CUndoStack& stack = window.GetRecording().GetUndoStack();
+    ASSERT_TRUE(stack.Undo());
+    EXPECT_FLOAT_EQ(module->GetPanelRect().Width, panel.Width);
+    ASSERT_TRUE(stack.Undo());
+    EXPECT_TRUE(item->GetViewRect().Equals(RectF(2, 2, 4, 3)));
+}
+
+}  // namespace
