@@ -73,7 +73,7 @@ void ActionRecording::Perform(std::unique_ptr<CAction> action) {
         } else {
             CInst* actedIn = modifier.GetShownModule();
             const IGuiSelectionView* panel = modifier.GetGuiSelectionView();
-            if (action->IsPanelItemAction() && panel && panel->GetModule()) actedIn = panel->GetModule();
+            if (action->IsPanelItemAction() && panel && panel->GetEditedModule()) actedIn = panel->GetEditedModule();
             source = InstHandle(actedIn).FindSyncedAncestor();
         }
         clones = modifier.ReplicateForSyncedCopies(*action, source);

@@ -55,7 +55,9 @@ public:
     const PanelViewSource* GetChosenView() const { return m_chosenView < 0 ? nullptr : &m_views[std::size_t(m_chosenView)]; }
 
     // --- IGuiSelectionView
-    CInst* GetModule() const override { return m_currentModule.Get(); }
+    // The top module while a panel is edited: the one the schematic shows and selects.
+    CInst* GetModule() const override { return m_currentModule.IsEmpty() ? nullptr : m_topModule.Get(); }
+    CInst* GetEditedModule() const override { return m_currentModule.Get(); }
     void SetModule(CInst* module) override { SetModule(InstHandle(module)); }
     void Rebuild() override { Rebuild(m_currentModule); }
     void Draw(Gdiplus::Graphics* graphics, float zoom, Gdiplus::PointF scrollOffset) override;

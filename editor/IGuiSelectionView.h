@@ -16,6 +16,9 @@ public:
     virtual ~IGuiSelectionView() = default;
     // The module whose panel items are selected; null for none.
     virtual CInst* GetModule() const = 0;
+    // The module whose panel is edited: GetModule's, or a module entered inside its panel. Panel
+    // item edits reach synchronised copies from here.
+    virtual CInst* GetEditedModule() const { return GetModule(); }
     // Collects the items of that module's panel; null empties the selection.
     virtual void SetModule(CInst* module) = 0;
     // Collects the panel's items again from the module the selection was made for.

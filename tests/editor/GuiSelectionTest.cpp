@@ -174,6 +174,9 @@ TEST_F(GuiSelectionTest, NestedPanelIsEnteredAndLeftAndTakesNoClientEdges) {
     selection.EnterNestedPanel(nested);
     EXPECT_EQ(selection.GetCurrentModule().Get(), child);
     EXPECT_EQ(selection.GetPath(), std::vector<InstHandle>{InstHandle(child)});
+    // The schematic still deals with the top module; edits replicate from the entered one.
+    EXPECT_EQ(selection.GetModule(), framed);
+    EXPECT_EQ(selection.GetEditedModule(), child);
     EXPECT_TRUE(selection.GetSelected().empty());
     EXPECT_EQ(selection.HitClientEdge(selection.GetPanelOrigin(kZoom), kZoom), -1) << "nested: no client edges";
     // The nested panel starts at the child's panel in the top one.
