@@ -17,7 +17,7 @@ using Gdiplus::RectF;
 
 SelectionMoveGesture::SelectionMoveGesture(CSchematicWnd& window) : SchematicGesture(window) {}
 
-SelectionMoveGesture::~SelectionMoveGesture() { HideDragImage(); }
+SelectionMoveGesture::~SelectionMoveGesture() = default;
 
 void SelectionMoveGesture::Press(POINT point, UINT flags) {
     (void)flags;
@@ -66,7 +66,7 @@ void SelectionMoveGesture::Move(POINT previous, POINT point, UINT flags) {
         ShowDragImageAt(point);
         return;
     }
-    HideDragImage();
+    if (m_dragImage) m_dragImage->EndDrag();
     const POINT target = ClampTarget(point);
     const PointF next(float(target.x - m_pressPoint.x), float(target.y - m_pressPoint.y));
     m_movedBackOverToolbox = false;
@@ -87,7 +87,8 @@ void SelectionMoveGesture::BuildDragImage() {
     CSchematicModifier& modifier = Window().GetModifier();
     const float zoom = modifier.GetZoom();
     const RectF bounds = modifier.GetComponentsBounds(m_dragged, false, true, false);
-    m_dragImageHotSpot = PointF(m_startBounds.X + m_grabOffset.X - bounds.X, m_startBounds.Y + m_grabOffset.Y - bounds.Y);
+    m_dragImageHotSpot = POINT{LONG(std::lround(m_startBounds.X + m_grabOffset.X - bounds.X)),
+                               LONG(std::lround(m_startBounds.Y + m_grabOffset.Y - bounds.Y))};
     const Gdiplus::INT width = Gdiplus::INT(std::ceil(bounds.Width + zoom)), height = Gdiplus::INT(std::ceil(bounds.Height + zoom));
     if (width <= 0 || height <= 0) return;
     auto image = std::make_unique<Gdiplus::Bitmap>(width, height, Gdiplus::PixelFormat32bppARGB);
@@ -100,28 +101,15 @@ void SelectionMoveGesture::BuildDragImage() {
             component.Get()->DrawFitted(&graphics, body);
         }
     }
-    m_dragImage = std::move(image);
+    m_dragImage = std::make_unique<DragImageList>(std::move(image));
 }
 
 void SelectionMoveGesture::ShowDragImageAt(POINT point) {
     if (!m_dragImage) return;
-    CSchematicWnd& window = Window();
-    POINT screen = point;
-    if (window.GetWindowHandle()) window.ClientToScreen(&screen);
-    const POINT topLeft{screen.x - LONG(std::lround(m_dragImageHotSpot.X)), screen.y - LONG(std::lround(m_dragImageHotSpot.Y))};
-    WindowBackend& backend = GetWindowBackend();
-    if (m_dragImageShown) {
-        backend.MoveDragImage(topLeft);
-    } else {
-        backend.ShowDragImage(m_dragImage->SourceSurface(), topLeft);
-        m_dragImageShown = true;
-    }
-}
-
-void SelectionMoveGesture::HideDragImage() {
-    if (!m_dragImageShown) return;
-    GetWindowBackend().HideDragImage();
-    m_dragImageShown = false;
+    if (m_dragImage->IsDragging())
+        m_dragImage->DragMove(point);
+    else
+        m_dragImage->BeginDrag(&Window(), m_dragImageHotSpot, point);
 }
 
 void SelectionMoveGesture::Release(POINT point, UINT flags) {
@@ -140,7 +128,6 @@ void SelectionMoveGesture::Release(POINT point, UINT flags) {
             window.PerformAction(window.GetActionFactory().OffsetSelected(&modifier, moved.X, moved.Y));
     }
     window.GetAutoLinking().RecordPendingLinks();
-    HideDragImage();
     m_dragImage.reset();
     for (const InstHandle& component : m_dragged) component.ResumeSync();
     m_dragged.clear();
@@ -163,7 +150,6 @@ LPCSTR SelectionMoveGesture::Cursor(POINT point, CString& helpBody) const {
 void SelectionMoveGesture::Cancel() {
     CSchematicWnd& window = Window();
     CSchematicModifier& modifier = window.GetModifier();
-    HideDragImage();
     m_dragImage.reset();
     window.GetAutoLinking().DropProposals();
     // The module may have gone: only components still in the schematic are reached again.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor/DragImageList.h"
 #include "editor/InstHandle.h"
 #include "editor/gestures/SchematicGesture.h"
 #include "platform/gdiplus/GdiplusTypes.h"
@@ -32,16 +33,15 @@ public:
     bool IsMovedBackOverToolbox() const { return m_movedBackOverToolbox; }
     void SetMovedBackOverToolbox(bool on) { m_movedBackOverToolbox = on; }
     // Null until the pointer first reached the toolbox.
-    const Gdiplus::Bitmap* GetDragImage() const { return m_dragImage.get(); }
+    const Gdiplus::Bitmap* GetDragImage() const { return m_dragImage ? m_dragImage->GetImage() : nullptr; }
 
 private:
     // The pointer kept where the selection stays inside the schematic.
     POINT ClampTarget(POINT point) const;
     bool IsPointerOverToolbox(POINT point) const;
     void BuildDragImage();
-    // Through the back end, at the pointer (client pixels).
+    // At the pointer (client pixels).
     void ShowDragImageAt(POINT point);
-    void HideDragImage();
 
     POINT m_pressPoint{};
     float m_zoomAtPress = 0;
@@ -51,7 +51,7 @@ private:
     // What the move has applied (window pixels).
     Gdiplus::PointF m_displacement{};
     bool m_movedBackOverToolbox = false;
-    std::unique_ptr<Gdiplus::Bitmap> m_dragImage;
-    bool m_dragImageShown = false;
-    Gdiplus::PointF m_dragImageHotSpot{};
+    // Built once, when the pointer first reaches the toolbox; its drag ends off the toolbox.
+    std::unique_ptr<DragImageList> m_dragImage;
+    POINT m_dragImageHotSpot{};
 };
