@@ -27,8 +27,6 @@ public:
     const InstHandle& GetTopModule() const { return m_topModule; }
     const InstHandle& GetCurrentModule() const { return m_currentModule; }
     const std::vector<InstHandle>& GetPath() const { return m_path; }
-    bool IsHidden() const { return m_hidden; }
-    void SetHidden(bool hidden) { m_hidden = hidden; }
 
     // --- Geometry
     Gdiplus::PointF GetPanelOrigin(float zoom) const;
@@ -112,7 +110,6 @@ private:
     InstHandle m_topModule{nullptr};
     InstHandle m_currentModule{nullptr};
     std::vector<InstHandle> m_path;
-    bool m_hidden = false;
     std::vector<GuiViewTransformChain> m_items;
     std::vector<GuiViewTransformChain> m_selected;
     std::vector<PanelViewSource> m_views;

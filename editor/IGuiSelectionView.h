@@ -32,9 +32,15 @@ public:
     virtual std::vector<GuiViewTransformChain> GetSelectedItems() const { return {}; }
     // The selected items' bounds in schematic pixels at the zoom.
     virtual Gdiplus::RectF GetWindowBounds(float zoom) const { (void)zoom; return {}; }
+    // The window's X key hides the overlay; a new module or a press that picks an item shows it.
+    bool IsHidden() const { return m_hidden; }
+    void SetHidden(bool hidden) { m_hidden = hidden; }
     // Those bounds clipped by their panels, in window pixels.
     virtual Gdiplus::RectF GetClippedBounds(Gdiplus::PointF scrollOffset, float zoom) const {
         (void)scrollOffset, (void)zoom;
         return {};
     }
+
+protected:
+    bool m_hidden = false;
 };

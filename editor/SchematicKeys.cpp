@@ -318,8 +318,14 @@ void SchematicKeys::ClearSelection() {
     m_window.GetModifier().ResetCycles();
 }
 
+bool SchematicKeys::IsPanelOverlayHidden() const {
+    const IGuiSelectionView* panel = m_window.m_modifier->GetGuiSelectionView();
+    return panel && panel->IsHidden();
+}
+
 void SchematicKeys::TogglePanelOverlay() {
-    m_panelOverlayHidden = !m_panelOverlayHidden;
+    IGuiSelectionView* panel = m_window.GetModifier().GetGuiSelectionView();
+    if (panel) panel->SetHidden(!panel->IsHidden());
     const RectF r = m_window.GetSelectionWindowRect(true);
     const int x0 = int(std::round(r.X)), y0 = int(std::round(r.Y));
     m_window.RedrawRect(Rect(x0, y0, int(std::round(r.GetRight())) - x0, int(std::round(r.GetBottom())) - y0));

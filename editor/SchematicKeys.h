@@ -24,8 +24,9 @@ public:
 
     // Not owned; without one Ctrl+Shift+Alt+T does nothing.
     void SetTriggerLimitDialog(ITriggerLimitDialog* dialog) { m_triggerLimitDialog = dialog; }
-    // X inverts it: the front-panel selection's handles and frames are not drawn while it is set.
-    bool IsPanelOverlayHidden() const { return m_panelOverlayHidden; }
+    // The front-panel selection's hidden flag, which X inverts: its handles and frames are not
+    // drawn while it is set.
+    bool IsPanelOverlayHidden() const;
 
     // The schematic window that last took the keyboard focus; null until one did.
     static CSchematicWnd* GetActiveSchematicWindow();
@@ -64,6 +65,5 @@ public:
 private:
     CSchematicWnd& m_window;
     ITriggerLimitDialog* m_triggerLimitDialog = nullptr;
-    bool m_panelOverlayHidden = false;
     HWND m_focusReturnWindow = nullptr;
 };

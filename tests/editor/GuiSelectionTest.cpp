@@ -87,6 +87,11 @@ TEST_F(GuiSelectionTest, RebuildCollectsThePanelsItemsAndViewsAndKeepsWhatStillE
     EXPECT_EQ(selection.GetCurrentModule().Get(), nullptr);
     EXPECT_TRUE(selection.GetItems().empty());
     EXPECT_EQ(Selected().size(), 2u);
+    // Another module shows the overlay again.
+    selection.SetHidden(true);
+    selection.SetModule(InstHandle(plain));
+    EXPECT_FALSE(selection.IsHidden());
+    EXPECT_EQ(selection.GetModule(), plain);
 }
 
 TEST_F(GuiSelectionTest, PanelOriginIsBodyPlusPanelOffsetPlusPanelRect) {
