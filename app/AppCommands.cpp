@@ -4,9 +4,7 @@ namespace app_commands {
 
 namespace {
 
-// Greyed until the editor's record of actions can be undone through the window, and until
-// components can be cut, copied and pasted.
-constexpr bool kUndoBuilt = false;
+// Greyed until components can be cut, copied and pasted.
 constexpr bool kComponentClipboardBuilt = false;
 
 UINT Enabled(bool on) { return on ? MF_STRING : MF_STRING | MF_GRAYED; }
@@ -35,8 +33,8 @@ void BuildMenu(int index, const MenuState& state, CMenu& menu) {
             break;
         }
         case 1:
-            menu.AppendMenu(Enabled(kUndoBuilt), kUndo, "Undo\tCtrl+Z");
-            menu.AppendMenu(Enabled(kUndoBuilt), kRedo, "Redo\tCtrl+Y");
+            menu.AppendMenu(Enabled(state.canUndo), kUndo, "Undo\tCtrl+Z");
+            menu.AppendMenu(Enabled(state.canRedo), kRedo, "Redo\tCtrl+Y");
             menu.AppendMenu(MF_SEPARATOR);
             menu.AppendMenu(Enabled(kComponentClipboardBuilt && state.hasSelection), kCut, "Cut\tCtrl+X");
             menu.AppendMenu(Enabled(kComponentClipboardBuilt && state.hasSelection), kCopy, "Copy\tCtrl+C");

@@ -45,6 +45,8 @@ struct MenuState {
     bool modified = false;
     bool canGoUp = false;
     bool hasSelection = false;
+    bool canUndo = false;
+    bool canRedo = false;
     bool helpShown = true;
     std::vector<CString> recentFiles;
 };

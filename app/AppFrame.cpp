@@ -231,6 +231,8 @@ MenuState AppFrame::GetMenuState() const {
     const CInstCustom* shown = modifier.GetShownModule();
     state.canGoUp = shown && shown != &m_document->GetTopModule() && shown->GetParent();
     state.hasSelection = !modifier.GetSelection().empty();
+    state.canUndo = m_view->GetRecording().CanUndo();
+    state.canRedo = m_view->GetRecording().CanRedo();
     state.helpShown = m_helpShown;
     state.recentFiles = m_recent.GetPaths();
     return state;
@@ -251,6 +253,8 @@ void AppFrame::RunCommand(UINT id) {
         case kRevert: Revert(); break;
         case kQuit: Quit(); break;
         case kDelete: m_view->DeleteSelection(); break;
+        case kUndo: m_view->GetRecording().UndoLast(); break;
+        case kRedo: m_view->GetRecording().RedoLast(); break;
         case kSelectAll: {
             const float extent = CSchematicModifier::kSchematicExtent * modifier.GetZoom();
             modifier.SelectEnclosed(Gdiplus::RectF(0, 0, extent, extent), false);
@@ -287,8 +291,8 @@ void AppFrame::RunCommand(UINT id) {
                 // The schematic menu's two toolbox lists: the first from 18000, the second from 18100.
                 const bool second = id >= kToolboxFirst + 100;
                 if (m_toolbox) m_toolbox->InsertMenuItem(second ? 1 : 0, id - kToolboxFirst - (second ? 100 : 0));
-            } else if (id == kUndo || id == kRedo || id == kCut || id == kCopy || id == kPaste) {
-                ShowStatusMessage("Undo, redo and the component clipboard are not available yet.");
+            } else if (id == kCut || id == kCopy || id == kPaste) {
+                ShowStatusMessage("The component clipboard is not available yet.");
             } else if (id >= 17200 && id < 17300) {
                 ShowStatusMessage("This command is not available yet.");
             }
@@ -336,6 +340,12 @@ bool AppFrame::KeyCommand(UINT key) {
 }
 
 BOOL AppFrame::PreTranslateMessage(MSG* msg) {
+    // The schematic's undo and redo keys; a text editor shown in the view keeps its own.
+    if (msg->message == WM_KEYDOWN && m_view && msg->hwnd == m_view->m_hWnd && IsDown(VK_CONTROL) &&
+        (msg->wParam == 'Z' || msg->wParam == 'Y')) {
+        RunCommand(msg->wParam == 'Z' ? kUndo : kRedo);
+        return TRUE;
+    }
     if (msg->message == WM_KEYDOWN && KeyCommand(UINT(msg->wParam))) return TRUE;
     return CWnd::PreTranslateMessage(msg);
 }

@@ -63,7 +63,6 @@ void ActionRecording::Perform(std::unique_ptr<CAction> action) {
     if (!action) return;
     m_recording = true;
     CSchematicModifier& modifier = m_window.GetModifier();
-    IComponentEngine* synth = modifier.GetEngine();
     std::vector<std::unique_ptr<CAction>> clones;
     if (action->Replicates()) {
         const std::vector<InstHandle>& selection = modifier.GetSelection();
@@ -100,18 +99,65 @@ void ActionRecording::Perform(std::unique_ptr<CAction> action) {
             return;
         }
     }
+    FollowUp(pushed, true, false, false);
+    m_recording = false;
+    m_window.GetRecoverySave().Restart();
+}
+
+void ActionRecording::FollowUp(const std::vector<CAction*>& actions, bool applied, bool reapplied, bool reverted) {
+    if (actions.empty()) return;
+    CSchematicModifier& modifier = m_window.GetModifier();
     modifier.SetModified(m_undoStack.IsModified());
     if (m_window.GetRenaming().IsOpen() && !m_window.IsInShownModule(m_window.m_renaming.GetTarget().Get())) m_window.m_renaming.Cancel();
-    for (CAction* done : pushed) done->RestoreWirelessTypes(true, false, false);
-    for (CAction* done : pushed) done->RefreshAfter(true, false, false);
-    if (synth) synth->RefreshEngine(original->AffectsStreamCode(), false, true);
+    for (CAction* action : actions) action->RestoreWirelessTypes(applied, reapplied, reverted);
+    for (CAction* action : actions) action->RefreshAfter(applied, reapplied, reverted);
+    const bool streamCode = std::any_of(actions.begin(), actions.end(), [](const CAction* a) { return a->AffectsStreamCode(); });
+    if (IComponentEngine* synth = modifier.GetEngine()) synth->RefreshEngine(streamCode, false, true);
     if (m_window.GetPainting().Flags().suppress) {
         // A code edit is recorded under the audio mutex, inside which the redraw mutex is never waited for.
         if (AudioMutex.IsHeldByCurrentThread()) m_window.GetPainting().RedrawWithoutWaiting();
         else m_window.RedrawNow();
     }
+}
+
+bool ActionRecording::UndoLast() { return Step(true); }
+
+bool ActionRecording::RedoLast() { return Step(false); }
+
+bool ActionRecording::Step(bool undo) {
+    if (m_recording || m_window.m_recoverySave.IsSaving()) return false;
+    if (!(undo ? m_undoStack.NextToUndo() : m_undoStack.NextToRedo())) return false;
+    m_recording = true;
+    m_window.m_pointer.hoveredComponent = nullptr;
+    std::vector<CAction*> stepped;
+    try {
+        if (undo) {
+            // The grouped actions after an operation's first go back before it.
+            for (;;) {
+                CAction* last = m_undoStack.NextToUndo();
+                if (!last) break;
+                const bool grouped = last->IsGrouped();
+                m_undoStack.Undo();
+                stepped.push_back(last);
+                if (!grouped) break;
+            }
+        } else {
+            CAction* first = m_undoStack.NextToRedo();
+            m_undoStack.Redo();
+            stepped.push_back(first);
+            while (CAction* next = m_undoStack.NextToRedo()) {
+                if (!next->IsGrouped()) break;
+                m_undoStack.Redo();
+                stepped.push_back(next);
+            }
+        }
+    } catch (const std::exception& error) {
+        AfxMessageBox(CString(undo ? "The edit could not be undone: " : "The edit could not be redone: ") + error.what(), MB_OK);
+    }
+    FollowUp(stepped, false, !undo, undo);
     m_recording = false;
     m_window.GetRecoverySave().Restart();
+    return !stepped.empty();
 }
 
 void ActionRecording::PerformQueued() {

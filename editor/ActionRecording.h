@@ -30,6 +30,14 @@ public:
     void Perform(std::unique_ptr<CAction> action);
     // The actions that waited for the recovery save.
     void PerformQueued();
+    // Takes back the last user operation (an action with the actions grouped after it, as its
+    // clones into synchronised copies are), or does again the last one taken back, with the same
+    // follow-ups as a performed action. False when there is none, or while an action is being
+    // recorded or the recovery save is writing.
+    bool UndoLast();
+    bool RedoLast();
+    bool CanUndo() const { return m_undoStack.NextToUndo() != nullptr; }
+    bool CanRedo() const { return m_undoStack.NextToRedo() != nullptr; }
     // Editor run mode, one selected module and a synchronise source: a module already synchronised
     // with the source loses its id, else one that may follow the source gets the source's id (the
     // source given one first). Both through a ChangeSync action that keeps the mode.
@@ -59,6 +67,10 @@ public:
     void DrawHoveredButton(Gdiplus::Graphics* graphics);
 
 private:
+    bool Step(bool undo);
+    // What a performed, undone or redone set of actions asks of the window and the engine.
+    void FollowUp(const std::vector<CAction*>& actions, bool applied, bool reapplied, bool reverted);
+
     CSchematicWnd& m_window;
     std::unique_ptr<IEditActionFactory> m_factory;
     CUndoStack m_undoStack;

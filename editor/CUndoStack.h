@@ -55,6 +55,9 @@ public:
     // False when there is nothing to undo or redo.
     bool Undo();
     bool Redo();
+    // The action the next Undo or Redo takes; null when there is none.
+    CAction* NextToUndo() const { return m_done.empty() ? nullptr : m_done.back().get(); }
+    CAction* NextToRedo() const { return m_undone.empty() ? nullptr : m_undone.back().get(); }
     bool IsModified() const;
     // Deletes every action, done and undone.
     void Clear();

@@ -222,12 +222,19 @@ TEST_F(AppFrameX11Test, DraggingAComponentMovesIt) {
     EXPECT_GT(after.X, before.X);
     EXPECT_GT(after.Y, before.Y);
     EXPECT_TRUE(frame->GetDocument().IsModified());
-    // The view's record of actions cannot be undone through its public operations yet, so the
-    // menu's Undo stays greyed and Ctrl+Z leaves the move in place.
+    // Undo is offered, and Ctrl+Z puts the component back; Ctrl+Y moves it again.
     CMenu edit;
     app_commands::BuildMenu(1, frame->GetMenuState(), edit);
     ASSERT_NE(edit.FindCommand(app_commands::kUndo), nullptr);
-    EXPECT_TRUE(edit.FindCommand(app_commands::kUndo)->IsGrey());
+    EXPECT_FALSE(edit.FindCommand(app_commands::kUndo)->IsGrey());
+    EXPECT_TRUE(edit.FindCommand(app_commands::kRedo)->IsGrey());
+    ASSERT_EQ(RunXdotool({"key", "ctrl+z"}), 0);
+    EXPECT_TRUE(X11WindowRig::PumpUntil([&] { return InstHandle(voices).GetBodyRectScaled(1).X == before.X; }));
+    EXPECT_EQ(InstHandle(voices).GetBodyRectScaled(1).Y, before.Y);
+    ASSERT_EQ(RunXdotool({"key", "ctrl+y"}), 0);
+    EXPECT_TRUE(X11WindowRig::PumpUntil([&] { return InstHandle(voices).GetBodyRectScaled(1).X == after.X; }));
+    EXPECT_EQ(InstHandle(voices).GetBodyRectScaled(1).Y, after.Y);
+    EXPECT_TRUE(frame->GetDocument().IsModified());
 }
 
 // With auto recovery on at one second, a dragged component: the recovery copy appears named after

@@ -80,12 +80,9 @@ TEST_F(PhidgetsDeleteUndoX11Test, DeletingClosesTheBoardAndTheUndoneComponentAtt
     EXPECT_EQ(fake.Log(handle), "CPhidget_close(h)\n");
     EXPECT_EQ(Synth().IoComponentCount(), ioCount - 1);
 
-    // Undone: with Ctrl+Z once the view binds it, through the view's record of actions until then.
+    // Undone with the key.
     ASSERT_EQ(RunXdotool({"key", "ctrl+z"}), 0);
-    X11WindowRig::Settle();
-    if (!FindKit()) {
-        ASSERT_TRUE(frame->GetView().GetRecording().GetUndoStack().Undo());
-    }
+    ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return FindKit() != nullptr; })) << "undone";
     ASSERT_EQ(FindKit(), kit) << "the same component is back";
     EXPECT_EQ(Synth().IoComponentCount(), ioCount);
     EXPECT_FALSE(Attached(kit));

@@ -151,6 +151,29 @@ TEST_F(ActionRecordingTest, AnActionInASynchronisedModuleIsClonedIntoEachOtherCo
     EXPECT_TRUE(window.GetRecoverySave().IsTimerRunning());
 }
 
+TEST_F(ActionRecordingTest, UndoTakesBackAnOperationWithItsClonesAndRedoDoesItAgainInOrder) {
+    std::vector<std::string> log;
+    ActionRecording& recording = window.GetRecording();
+    EXPECT_FALSE(recording.UndoLast()) << "nothing to undo";
+    window.PerformAction(std::make_unique<LoggingAction>(&window.GetModifier(), log, "A"));
+    log.clear();
+
+    ASSERT_TRUE(recording.UndoLast());
+    EXPECT_EQ(log, (std::vector<std::string>{"revert C", "revert B", "revert A", "wireless C 001", "wireless B 001",
+                                             "wireless A 001", "refresh C 001", "refresh B 001", "refresh A 001"}));
+    EXPECT_FALSE(synth.IsModified()) << "back where the record began";
+    EXPECT_FALSE(recording.CanUndo());
+    EXPECT_FALSE(recording.UndoLast());
+    log.clear();
+
+    ASSERT_TRUE(recording.RedoLast());
+    EXPECT_EQ(log, (std::vector<std::string>{"apply A", "apply B", "apply C", "wireless A 010", "wireless B 010",
+                                             "wireless C 010", "refresh A 010", "refresh B 010", "refresh C 010"}));
+    EXPECT_TRUE(synth.IsModified());
+    EXPECT_FALSE(recording.CanRedo());
+    EXPECT_FALSE(recording.IsRecording());
+}
+
 // A panel-item action, or one that keeps the stepping through synchronised copies.
 class QueryAction : public LoggingAction {
 public:
