@@ -78,6 +78,8 @@ public:
     ComponentInsertion& GetInsertion() { return m_insertion; }
     AutoLinking& GetAutoLinking() { return m_autoLink; }
     NameRenaming& GetRenaming() { return m_renaming; }
+    // The rename box closed with this text (tab: ended by Tab; clickedOutside: by a click outside it).
+    void CommitLabelEdit(const CString& text, bool tab, bool clickedOutside) { m_renaming.End(text, tab, clickedOutside); }
     HoverFeedback& GetHoverFeedback() { return m_hover; }
     ValueReadouts& GetReadouts() { return m_readouts; }
     SchematicKeys& GetKeys() { return m_keys; }

@@ -8,7 +8,7 @@
 #include "core/GdiplusHelpers.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/IEditActionFactory.h"
-#include "editor/IInPlaceEditor.h"
+#include "editor/CLabelEdit.h"
 #include "platform/RunMode.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "window/KeyState.h"
@@ -40,18 +40,13 @@ NameRenaming::NameRenaming(CSchematicWnd& window) : m_window(window) {}
 
 NameRenaming::~NameRenaming() = default;
 
-// PENDING(editor tools): the rename box over the in-place edit control; until it is set, no box
-// opens and renaming does nothing.
-void NameRenaming::SetEditor(std::unique_ptr<IInPlaceEditor> editor) {
-    if (m_editor) m_editor->Close();
-    m_editor = std::move(editor);
-}
-
 void NameRenaming::Close() {
-    if (m_editor) m_editor->Close();
+    if (IsOpen()) m_box->Abandon();
 }
 
-bool NameRenaming::IsOpen() const { return m_editor && m_editor->IsOpen(); }
+bool NameRenaming::IsOpen() const { return m_box && m_box->GetSafeHwnd(); }
+
+CLabelEdit* NameRenaming::GetBox() const { return IsOpen() ? m_box.get() : nullptr; }
 
 void NameRenaming::SetTarget(const InstHandle& component, int connector) {
     m_target = component;
@@ -143,7 +138,7 @@ void NameRenaming::DrawMark(Graphics* graphics, bool editing) {
 }
 
 void NameRenaming::Start() {
-    if (!m_editor || IsOpen() || m_target.IsEmpty() || !m_window.GetSafeHwnd()) return;
+    if (IsOpen() || m_target.IsEmpty() || !m_window.GetSafeHwnd()) return;
     const InstHandle target = m_target;
     const int connector = m_connector;
     if (connector >= target.GetConnectorCount() || !m_window.IsInShownModule(target.Get())) return;
@@ -172,17 +167,19 @@ void NameRenaming::Start() {
     box.right += shift - LONG(std::trunc(z / 3));
     box.bottom += std::max(LONG(1), LONG(std::trunc(8 / z))) - LONG(std::trunc(z / 9));
     const CString initial = connector < 0 ? target.GetEditLabel() : target.GetConnectorName(connector);
-    const bool opened = m_editor->Create(kEditStyle, box, &m_window, kEditId, initial,
-                                              [this](const CString& newText, bool tab, bool clickedOutside) {
-                                                  End(newText, tab, clickedOutside);
-                                              });
-    if (opened) m_editor->FocusAndSelectAll();
+    m_retired = std::move(m_box);
+    m_box = std::make_unique<CLabelEdit>();
+    if (!m_box->Create(kEditStyle, box, &m_window, kEditId)) return;
+    // The text goes in before the focus: the box takes its starting text (Escape's) then.
+    m_box->SetWindowText(initial);
+    m_box->SetFocus();
+    m_box->SetSel(0, -1);
 }
 
 void NameRenaming::Cancel() {
     SetTarget(InstHandle(nullptr), -1);
     m_marked = false;
-    if (m_editor) m_editor->Close();
+    Close();
 }
 
 void NameRenaming::End(const CString& text, bool tab, bool clickedOutside) {

@@ -10,7 +10,7 @@
 #include "platform/win32/WindowTypes.h"
 
 class CSchematicWnd;
-class IInPlaceEditor;
+class CLabelEdit;
 namespace Gdiplus {
 class Graphics;
 }
@@ -25,9 +25,9 @@ public:
     explicit NameRenaming(CSchematicWnd& window);
     ~NameRenaming();
 
-    // The rename box; owned. Without one no box opens.
-    void SetEditor(std::unique_ptr<IInPlaceEditor> editor);
     bool IsOpen() const;
+    // The open rename box, or null.
+    CLabelEdit* GetBox() const;
     // connector: a connector number, -1 for the component's label.
     void SetTarget(const InstHandle& component, int connector);
     const InstHandle& GetTarget() const { return m_target; }
@@ -46,7 +46,8 @@ public:
     void Start();
     // The box closes without an action, the target and the mark go.
     void Cancel();
-    // The box closed: a changed text is recorded, then Tab chains on and a click outside acts.
+    // The box handed its text over: a changed text is recorded, then Tab chains on and a click
+    // outside acts.
     void End(const CString& text, bool tab, bool clickedOutside);
     // The window is going: the box closes.
     void Close();
@@ -56,5 +57,7 @@ private:
     InstHandle m_target{nullptr};
     int m_connector = -1;
     bool m_marked = false;
-    std::unique_ptr<IInPlaceEditor> m_editor;
+    std::unique_ptr<CLabelEdit> m_box;
+    // The box closed last: it may still be on the stack, handing its text over.
+    std::unique_ptr<CLabelEdit> m_retired;
 };

@@ -86,9 +86,9 @@ TEST_F(ConnectorCommandsTest, NameStartsRenamingTheConnectorAndATypeChangeIsReco
     c->In(2).SetName("Right");
     window.ApplyConnectorCommand(*c, 2, "*Name");
     ASSERT_TRUE(window.GetRenaming().IsOpen());
-    EXPECT_EQ(editor->startText, CString("Right"));
+    EXPECT_EQ(BoxText(), CString("Right"));
     EXPECT_TRUE(window.GetModifier().IsSelected(InstHandle(c)));
-    editor->PressEscape();
+    PressEscapeInBox();
     EXPECT_TRUE(recorded.empty());
 
     window.ChangeConnectorType(*c, 3, connector_types::kInt);

@@ -1,12 +1,14 @@
-// Renaming labels and connector names in place, driven by presses, moves and a fake rename box:
-// what closing the box records, where Tab goes, the replayed click, the box and the mark.
+// Renaming labels and connector names in place, driven by presses, moves, keys and clicks in the
+// rename box: what closing the box records, where Tab goes, the replayed click, the box and the mark.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "editor/IEditActionFactory.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "support/EditingWindowRig.h"
 #include "support/FakeTextMeasurer.h"
@@ -24,29 +26,31 @@ TEST_F(NameRenamingTest, APressOnALabelOpensTheBoxAndOnlyAChangedTextIsRecorded)
     struct Case {
         const char* name;
         const char* typed;
-        void (qm::test::FakeInPlaceEditor::*close)();
+        std::function<void()> close;
         bool recorded;
     };
     const Case cases[] = {
-        {"Escape puts the old text back", "Volume", &qm::test::FakeInPlaceEditor::PressEscape, false},
-        {"Enter with the same text", "Gain", &qm::test::FakeInPlaceEditor::PressEnter, false},
-        {"Enter with a new text", "Volume", &qm::test::FakeInPlaceEditor::PressEnter, true},
+        {"Escape puts the old text back", "Volume", [this] { PressEscapeInBox(); }, false},
+        {"Enter with the same text", "Gain", [this] { PressEnterInBox(); }, false},
+        {"Enter with a new text", "Volume", [this] { PressEnterInBox(); }, true},
+        {"the focus lost", "Volume", [this] { window.SetFocus(); }, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         recorded.clear();
         Click(OnLabel(c));
         ASSERT_TRUE(window.GetRenaming().IsOpen());
-        EXPECT_EQ(editor->lastStyle, 0x50000080u);
-        EXPECT_EQ(editor->lastId, 2u);
-        EXPECT_EQ(editor->lastParent, &window);
-        EXPECT_EQ(editor->startText, CString("Gain"));
-        EXPECT_TRUE(editor->selectedAll);
+        EXPECT_EQ(Box()->GetStyle(), 0x50000080u);
+        EXPECT_EQ(Box()->GetDlgCtrlID(), 2u);
+        EXPECT_EQ(Box()->GetParent(), &window);
+        EXPECT_EQ(BoxText(), CString("Gain"));
+        EXPECT_EQ(CWnd::GetFocus(), Box()->GetSafeHwnd());
         EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle) << "a press on a label moves nothing";
 
-        editor->Type(k.typed);
-        (editor->*k.close)();
+        TypeInBox(k.typed);
+        k.close();
         EXPECT_FALSE(window.GetRenaming().IsOpen());
+        EXPECT_EQ(window.GetWindow(GW_CHILD), nullptr) << "the box's window is gone";
         if (k.recorded) {
             ASSERT_EQ(Names(), std::vector<std::string>{"RenameComponent"});
             EXPECT_EQ(recorded[0].component, c);
@@ -67,10 +71,10 @@ TEST_F(NameRenamingTest, AConnectorNameOfASelectedComponentWithUserConnectorsIsR
 
     Click(OnName(c, 3));
     ASSERT_TRUE(window.GetRenaming().IsOpen());
-    EXPECT_EQ(editor->startText, CString("Sum"));
+    EXPECT_EQ(BoxText(), CString("Sum"));
     EXPECT_EQ(window.GetRenaming().GetConnector(), 3);
-    editor->Type("Mix");
-    editor->PressEnter();
+    TypeInBox("Mix");
+    PressEnterInBox();
     ASSERT_EQ(Names(), std::vector<std::string>{"RenameConnector"});
     EXPECT_EQ(recorded[0].component, c);
     EXPECT_EQ(recorded[0].connector, 3);
@@ -78,7 +82,6 @@ TEST_F(NameRenamingTest, AConnectorNameOfASelectedComponentWithUserConnectorsIsR
     EXPECT_FALSE(window.GetRenaming().IsMarked());
 
     // An unnamed connector counts only with Ctrl.
-    const int openings = editor->openings;
     Click(OnName(c, 0));
     EXPECT_FALSE(window.GetRenaming().IsOpen());
     Select({c});
@@ -86,9 +89,9 @@ TEST_F(NameRenamingTest, AConnectorNameOfASelectedComponentWithUserConnectorsIsR
     Click(OnName(c, 0), MK_CONTROL);
     EXPECT_TRUE(window.GetRenaming().IsOpen());
     EXPECT_EQ(window.GetRenaming().GetConnector(), 0);
-    editor->PressEscape();
+    PressEscapeInBox();
     Hold(VK_CONTROL, false);
-    EXPECT_EQ(editor->openings, openings + 1);
+    EXPECT_EQ(Names(), std::vector<std::string>{"RenameConnector"});
 }
 
 TEST_F(NameRenamingTest, SetNameInTheActionListOpensTheSelectedLabel) {
@@ -101,7 +104,7 @@ TEST_F(NameRenamingTest, SetNameInTheActionListOpensTheSelectedLabel) {
     EXPECT_TRUE(window.GetRecording().RunEntry(int(setName - actions.begin())));
     ASSERT_TRUE(window.GetRenaming().IsOpen());
     EXPECT_EQ(window.GetRenaming().GetTarget().Get(), a);
-    EXPECT_EQ(editor->startText, CString("first"));
+    EXPECT_EQ(BoxText(), CString("first"));
 }
 
 TEST_F(NameRenamingTest, TabThroughLabelsStopsAtTheEndsOfTheTabOrder) {
@@ -109,10 +112,10 @@ TEST_F(NameRenamingTest, TabThroughLabelsStopsAtTheEndsOfTheTabOrder) {
     EditableComponent* b = Add(30, 10, "b", kPlainType);
     Add(50, 10, "c", kPlainType);
     Click(OnLabel(a));
-    std::vector<std::string> opened{editor->startText.GetString()};
+    std::vector<std::string> opened{BoxText().GetString()};
     while (window.GetRenaming().IsOpen()) {
-        editor->PressTab();
-        if (window.GetRenaming().IsOpen()) opened.push_back(editor->startText.GetString());
+        PressTabInBox();
+        if (window.GetRenaming().IsOpen()) opened.push_back(BoxText().GetString());
     }
     EXPECT_EQ(opened, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_TRUE(window.GetRenaming().GetTarget().IsEmpty());
@@ -121,10 +124,10 @@ TEST_F(NameRenamingTest, TabThroughLabelsStopsAtTheEndsOfTheTabOrder) {
     Hold(VK_SHIFT, true);
     window.GetRenaming().SetTarget(InstHandle(b), -1);
     window.GetRenaming().Start();
-    editor->PressTab();
+    PressTabInBox();
     ASSERT_TRUE(window.GetRenaming().IsOpen());
     EXPECT_EQ(window.GetRenaming().GetTarget().Get(), a);
-    editor->PressTab();
+    PressTabInBox();
     EXPECT_FALSE(window.GetRenaming().IsOpen()) << "nothing before the first";
     Hold(VK_SHIFT, false);
     EXPECT_TRUE(recorded.empty());
@@ -137,17 +140,17 @@ TEST_F(NameRenamingTest, TabThroughConnectorNamesWrapsBothWays) {
     window.GetRenaming().Start();
     ASSERT_TRUE(window.GetRenaming().IsOpen());
     EXPECT_TRUE(window.GetModifier().IsSelected(InstHandle(c))) << "the component shows its names while one is edited";
-    editor->Type("Out");
-    editor->PressTab();
+    TypeInBox("Out");
+    PressTabInBox();
     ASSERT_TRUE(window.GetRenaming().IsOpen());
     EXPECT_EQ(window.GetRenaming().GetConnector(), 0) << "after the last comes the first";
     ASSERT_EQ(Names(), std::vector<std::string>{"RenameConnector"});
     EXPECT_EQ(recorded[0].connector, 3);
     Hold(VK_SHIFT, true);
-    editor->PressTab();
+    PressTabInBox();
     EXPECT_EQ(window.GetRenaming().GetConnector(), 3) << "before the first comes the last";
     Hold(VK_SHIFT, false);
-    editor->PressEnter();
+    PressEnterInBox();
     EXPECT_EQ(recorded.size(), 1u);
 }
 
@@ -161,8 +164,8 @@ TEST_F(NameRenamingTest, AClickOutsideTheBoxActsAsALeftPressAtTheCursor) {
     window.ClientToScreen(&cursor);
     SetCursorPos(cursor.x, cursor.y);
 
-    editor->Type("renamed");
-    editor->ClickOutside();
+    TypeInBox("renamed");
+    ClickOutsideBox();
     EXPECT_FALSE(window.GetRenaming().IsOpen());
     ASSERT_EQ(Names(), std::vector<std::string>{"RenameComponent"});
     ASSERT_EQ(window.GetModifier().GetSelection().size(), 1u);
@@ -182,7 +185,7 @@ TEST_F(NameRenamingTest, ATargetDeletedWhileTheBoxIsOpenClosesItWithoutAnAction)
     Select({a});
     window.DeleteSelection();
     EXPECT_FALSE(window.GetRenaming().IsOpen());
-    EXPECT_FALSE(editor->IsOpen());
+    EXPECT_EQ(window.GetWindow(GW_CHILD), nullptr) << "the box's window is gone";
     EXPECT_EQ(Names(), std::vector<std::string>{"DeleteSelected"});
     EXPECT_TRUE(window.GetRenaming().GetTarget().IsEmpty());
 }
@@ -208,11 +211,12 @@ TEST_F(NameRenamingTest, TheBoxFollowsTheTextLineAtEveryZoom) {
         window.GetRenaming().SetTarget(InstHandle(c), -1);
         window.GetRenaming().Start();
         ASSERT_TRUE(window.GetRenaming().IsOpen());
-        EXPECT_EQ(editor->lastBox.left, k.box.left);
-        EXPECT_EQ(editor->lastBox.top, k.box.top);
-        EXPECT_EQ(editor->lastBox.right, k.box.right);
-        EXPECT_EQ(editor->lastBox.bottom, k.box.bottom);
-        editor->PressEscape();
+        const RECT box = Box()->GetPlacement();
+        EXPECT_EQ(box.left, k.box.left);
+        EXPECT_EQ(box.top, k.box.top);
+        EXPECT_EQ(box.right, k.box.right);
+        EXPECT_EQ(box.bottom, k.box.bottom);
+        PressEscapeInBox();
     }
 }
 
@@ -313,6 +317,28 @@ TEST_F(NameMarkPixelsTest, AConnectorNameNotEditedIsAnOpenTabClosedOnItsConnecto
         Draw(true);
         EXPECT_EQ(Grey(Pixel(r.X + r.Width / 2, middle)), 0xff) << "filled white while edited";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// With the window's own actions, as in the product: the label changes and the change is undoable.
+TEST_F(NameRenamingTest, ALabelTypedIntoTheBoxRenamesTheComponent) {
+    window.GetRecording().SetFactory(MakeEditActionFactory());
+    EditableComponent* c = Add(10, 10, "Gain");
+    Click(OnLabel(c));
+    TypeInBox("Volume");
+    PressEnterInBox();
+    EXPECT_EQ(c->GetLabel(), CString("Volume"));
+    EXPECT_EQ(window.GetRecording().GetUndoStack().GetDoneCount(), 1u);
+
+    // Tab hands the text over once: the focus leaving the destroyed box adds nothing.
+    Click(OnLabel(c));
+    TypeInBox("Level");
+    PressTabInBox();
+    EXPECT_EQ(c->GetLabel(), CString("Level"));
+    EXPECT_EQ(window.GetRecording().GetUndoStack().GetDoneCount(), 2u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // A schematic window in the editor run mode on the headless screen, showing an engine's root at
-// zoom 8, its actions recorded by name, its rename box a fake and its whole-window repaints and
-// thumbnail refreshes counted; the window is the engine's window.
+// zoom 8, its actions recorded by name, its rename box driven by keys and clicks and its
+// whole-window repaints and thumbnail refreshes counted; the window is the engine's window.
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,11 +10,12 @@
 #include "core/SynthWindowLink.h"
 #include "editor/CSchematicWnd.h"
 #include "modules/CInstCustom.h"
-#include "support/FakeInPlaceEditor.h"
+#include "editor/CLabelEdit.h"
 #include "support/HeadlessWindowTest.h"
 #include "support/RecordingActionFactory.h"
 #include "support/ScopedRunMode.h"
 #include "support/ScriptedComponent.h"
+#include "support/SyntheticInput.h"
 
 namespace qm::test {
 
@@ -61,9 +62,6 @@ protected:
         window.AttachSynth(&synth);
         window.CreateChild(host, 400, 300);
         window.GetRecording().SetFactory(std::make_unique<RecordingActionFactory>(recorded));
-        auto box = std::make_unique<FakeInPlaceEditor>();
-        editor = box.get();
-        window.GetRenaming().SetEditor(std::move(box));
         synth.Window().SetSchematicWindow(&window);
     }
     void TearDown() override {
@@ -104,11 +102,31 @@ protected:
     }
     std::vector<std::string> Names() const { return ActionNames(recorded); }
 
+    // The open rename box (null when none) and what a user does to it.
+    CLabelEdit* Box() { return window.GetRenaming().GetBox(); }
+    CString BoxText() {
+        CString text;
+        if (Box()) Box()->GetWindowText(text);
+        return text;
+    }
+    // Replaces the selected text, as typing does.
+    void TypeInBox(const char* text) {
+        ASSERT_NE(Box(), nullptr);
+        ASSERT_EQ(CWnd::GetFocus(), Box()->GetSafeHwnd());
+        TypeText(text);
+    }
+    void PressEnterInBox() { PressKey(VK_RETURN, '\r'); }
+    void PressTabInBox() { PressKey(VK_TAB, '\t'); }
+    void PressEscapeInBox() { PressKey(VK_ESCAPE, 0x1B); }
+    void ClickOutsideBox() {
+        ASSERT_NE(Box(), nullptr);
+        PostMouse(Box()->GetSafeHwnd(), WM_LBUTTONDOWN, POINT{-5, -5}, MK_LBUTTON);
+    }
+
     ScopedRunMode editorMode{0};
     CSynth synth;
     CountingSchematicWnd window;
     std::vector<RecordedAction> recorded;
-    FakeInPlaceEditor* editor = nullptr;
 };
 
 }  // namespace qm::test
