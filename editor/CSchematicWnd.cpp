@@ -12,7 +12,7 @@
 #include "core/ScopeGuards.h"
 #include "core/SynthWindowLink.h"
 #include "editor/IDropTargetRegistration.h"
-#include "editor/IToolTip.h"
+#include "editor/CToolTip.h"
 #include "editor/IToolboxModel.h"
 #include "editor/PressRules.h"
 #include "editor/SchematicWindowEngine.h"
@@ -43,7 +43,7 @@ bool IsEmptyRect(const RectF& r) { return r.Width <= 0 || r.Height <= 0; }
 
 CSchematicWnd::CSchematicWnd()
     : m_modifier(std::make_unique<CSchematicModifier>(this)) {
-    m_hover.SetToolTip(MakeToolTip(*this));
+    m_hover.SetToolTip(std::make_unique<CToolTip>(this));
     m_panelLayout.SetGuiSelection(&m_guiSelection);
 }
 
@@ -80,6 +80,7 @@ void CSchematicWnd::CreateChild(void* parent, int width, int height) {
 int CSchematicWnd::OnCreate(LPCREATESTRUCT createStruct) {
     if (CWnd::OnCreate(createStruct) == -1) return -1;
     m_fileDrop.Register();
+    m_hover.GetToolTip().CreateForOwner();
     if (IsEditingEnvironment()) m_timers.Start(WindowTimers::kCodeCheck);
     m_timers.Start(WindowTimers::kGui);
     m_timers.Start(WindowTimers::kAnimation);
@@ -203,7 +204,7 @@ BOOL CSchematicWnd::PreTranslateMessage(MSG* msg) {
             return TRUE;
         }
     }
-    m_hover.GetToolTip().RelayEvent(*msg);
+    m_hover.GetToolTip().RelayEventCreating(*msg);
     return CWnd::PreTranslateMessage(msg);
 }
 

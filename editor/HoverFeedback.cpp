@@ -6,13 +6,13 @@
 #include "core/CPreferences.h"
 #include "core/HitRecord.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/CToolTip.h"
 #include "editor/HelpTextsRecord.h"
 #include "editor/HoverTexts.h"
 #include "editor/IEditorFrame.h"
 #include "editor/IGuiSelection.h"
 #include "editor/SchematicWindowEngine.h"
 #include "platform/win32/Sync.h"
-#include "editor/IToolTip.h"
 #include "editor/gestures/PanelCursors.h"
 #include "editor/gestures/SchematicGesture.h"
 #include "platform/RunMode.h"
@@ -280,12 +280,11 @@ void HoverFeedback::Update(POINT point) {
     ReportHelpTexts(body, title);
 
     if (toolTip.IsEmpty() || !(toolTipRect.Width > kFloatEpsilon) || !(toolTipRect.Height > kFloatEpsilon)) {
-        m_toolTip->Hide();
-        m_dismissed = false;
+        HideToolTip();
         return;
     }
-    if (m_dismissed && toolTip == m_toolTipText && toolTipRect.Equals(m_toolTipRect)) return;
-    m_dismissed = false;
+    // The same target again: the tip times itself, and one hidden by a move or a press stays away.
+    if (toolTip == m_toolTipText && toolTipRect.Equals(m_toolTipRect)) return;
     m_toolTipText = toolTip;
     m_toolTipRect = toolTipRect;
     m_toolTipOrigin = ScreenOriginOf(m_window);
@@ -294,14 +293,11 @@ void HoverFeedback::Update(POINT point) {
 
 void HoverFeedback::HideToolTip() {
     m_toolTip->Hide();
-    m_dismissed = false;
+    m_toolTipText.Empty();
+    m_toolTipRect = RectF();
 }
 
-void HoverFeedback::DismissToolTip() {
-    if (!m_toolTip->IsShown()) return;
-    m_toolTip->Hide();
-    m_dismissed = true;
-}
+void HoverFeedback::DismissToolTip() { m_toolTip->Hide(); }
 
 void HoverFeedback::CheckToolTip() {
     if (!m_toolTip->IsShown()) return;
@@ -322,8 +318,9 @@ void HoverFeedback::CheckToolTip() {
     if (!m_window.IsWindowVisible() || !pointerInside) HideToolTip();
 }
 
-void HoverFeedback::SetToolTip(std::unique_ptr<IToolTip> toolTip) {
-    if (m_toolTip) m_toolTip->DestroyWindow();
+void HoverFeedback::SetToolTip(std::unique_ptr<CToolTip> toolTip) {
     m_toolTip = std::move(toolTip);
+    m_toolTipText.Empty();
+    m_toolTipRect = RectF();
 }
 

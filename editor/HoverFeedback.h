@@ -10,7 +10,7 @@
 
 class CSchematicWnd;
 class IEditorFrame;
-class IToolTip;
+class CToolTip;
 
 class HoverFeedback {
 public:
@@ -22,26 +22,25 @@ public:
     // The help texts go to the frame; not owned, none by default (the plug-in), then nothing is sent.
     void SetFrame(IEditorFrame* frame) { m_frame = frame; }
     void ReportHelpTexts(const CString& body, const CString& title);
-    IToolTip& GetToolTip() { return *m_toolTip; }
+    CToolTip& GetToolTip() { return *m_toolTip; }
     // The pointer left the window or the window went: the tooltip hides and shows again when the
     // pointer comes back over it.
     void HideToolTip();
-    // A button was pressed: the tooltip hides, and the one it showed stays away until the pointer
-    // reaches another one (the press's own refresh would bring it straight back).
+    // A button was pressed: the tooltip hides, shown or pending, and stays away until the pointer
+    // reaches another target (the press's own refresh would bring it straight back).
     void DismissToolTip();
     // On the window's GUI timer: a shown tooltip goes when the window moved since it appeared, is
     // no longer visible, or the pointer is outside it (a host's grab may swallow the leave).
     void CheckToolTip();
     // The old one's window goes.
-    void SetToolTip(std::unique_ptr<IToolTip> toolTip);
+    void SetToolTip(std::unique_ptr<CToolTip> toolTip);
 
 private:
     CSchematicWnd& m_window;
     IEditorFrame* m_frame = nullptr;
-    std::unique_ptr<IToolTip> m_toolTip;
-    // What the tooltip shows (or, dismissed, showed) and the window's screen origin then.
+    std::unique_ptr<CToolTip> m_toolTip;
+    // The target the tooltip was last given and the window's screen origin then.
     CString m_toolTipText;
     Gdiplus::RectF m_toolTipRect;
     POINT m_toolTipOrigin{};
-    bool m_dismissed = false;
 };

@@ -9,7 +9,7 @@
 #include "core/CPreferences.h"
 #include "core/ProcessGlobals.h"
 #include "editor/CSchematicWnd.h"
-#include "editor/IToolTip.h"
+#include "editor/CToolTip.h"
 #include "editor/SchematicWindowEngine.h"
 #include "editor/gestures/BendGesture.h"
 #include "editor/gestures/LinkDragGesture.h"

@@ -14,7 +14,7 @@
 #include "editor/CSchematicWnd.h"
 #include "editor/IGuiSelectionView.h"
 #include "editor/ITriggerLimitDialog.h"
-#include "editor/IToolTip.h"
+#include "editor/CToolTip.h"
 #include "editor/IToolboxModel.h"
 #include "editor/ShortcutLetters.h"
 #include "modules/CInstCustom.h"

@@ -22,6 +22,13 @@ struct SIZE {
     LONG cy;
 };
 
+// The head of a WM_NOTIFY record: who sends it and why.
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
+
 // Messages.
 constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;

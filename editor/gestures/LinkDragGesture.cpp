@@ -4,7 +4,7 @@
 
 #include "core/CLink.h"
 #include "editor/CSchematicModifier.h"
-#include "editor/IToolTip.h"
+#include "editor/CToolTip.h"
 #include "editor/gestures/GestureGeometry.h"
 #include "modules/CInstCustom.h"
 #include "platform/gdiplus/ColorMatrix.h"

@@ -23,7 +23,7 @@
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/HoverFeedback.h"
-#include "editor/IToolTip.h"
+#include "editor/CToolTip.h"
 #include "editor/LinkHandle.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstDeprecated.h"
@@ -350,26 +350,19 @@ TEST_F(AppFrameX11Test, TheHelpPaneShowsTheHoveredComponentsHelp) {
 }
 
 // The real tooltip, with the texts it was asked to show.
-class RecordedToolTip : public IToolTip {
+class RecordedToolTip : public CToolTip {
 public:
-    explicit RecordedToolTip(std::unique_ptr<IToolTip> shown) : m_shown(std::move(shown)) {}
-    void RelayEvent(const MSG& message) override { m_shown->RelayEvent(message); }
+    using CToolTip::CToolTip;
     void ShowAt(const CString& text, const RECT& rectangle) override {
         texts.emplace_back(text.GetString());
-        m_shown->ShowAt(text, rectangle);
+        CToolTip::ShowAt(text, rectangle);
     }
-    void Hide() override { m_shown->Hide(); }
-    bool IsShown() const override { return m_shown->IsShown(); }
-    void DestroyWindow() override { m_shown->DestroyWindow(); }
     std::vector<std::string> texts;
-
-private:
-    std::unique_ptr<IToolTip> m_shown;
 };
 
 TEST_F(AppFrameX11Test, RestingOnAModuleShowsWhatItIsAndItsPropertiesButtonSwitchesItsPanel) {
     CSchematicWnd& view = frame->GetView();
-    auto recorded = std::make_unique<RecordedToolTip>(MakeToolTip(view));
+    auto recorded = std::make_unique<RecordedToolTip>(&view);
     RecordedToolTip* toolTip = recorded.get();
     view.GetHoverFeedback().SetToolTip(std::move(recorded));
     // Below everything the demo shows, inside the view.
@@ -391,7 +384,8 @@ TEST_F(AppFrameX11Test, RestingOnAModuleShowsWhatItIsAndItsPropertiesButtonSwitc
     EXPECT_EQ(expected.rfind("Tone\nModule component - these are built from low-level primitives", 0), 0u);
     EXPECT_TRUE(X11WindowRig::PumpUntil([&] { return !toolTip->texts.empty() && toolTip->texts.back() == expected; }))
         << (toolTip->texts.empty() ? std::string("no tooltip") : toolTip->texts.back());
-    EXPECT_NE(GetX11Display().GetToolTipWindow(), 0u) << "shown in the X11 tooltip window";
+    EXPECT_TRUE(X11WindowRig::PumpUntil([&] { return GetX11Display().GetToolTipWindow() != 0; }))
+        << "shown in the X11 tooltip window once the pointer rested";
 
     const bool before = handle.IsShowingProperties();
     const Gdiplus::RectF body = modifier.SchematicToWindow(handle.GetBodyRectScaled(zoom));

@@ -11,7 +11,7 @@
 #include "editor/HelpTextsRecord.h"
 #include "editor/HoverTexts.h"
 #include "editor/IEditorFrame.h"
-#include "editor/IToolTip.h"
+#include "editor/CToolTip.h"
 #include "catalogue/ComponentCreation.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstModuleGui.h"
@@ -41,17 +41,20 @@ public:
     HWND source = nullptr;
 };
 
-class RecordingToolTip : public IToolTip {
+// The window's tooltip, remembering what it was asked: shown means given a target since the last Hide.
+class RecordingToolTip : public CToolTip {
 public:
-    void RelayEvent(const MSG&) override {}
+    using CToolTip::CToolTip;
     void ShowAt(const CString& shownText, const RECT& shownRect) override {
         shown = true;
         text = shownText.GetString();
         rect = shownRect;
+        CToolTip::ShowAt(shownText, shownRect);
     }
-    void Hide() override { shown = false; }
-    bool IsShown() const override { return shown; }
-    void DestroyWindow() override { shown = false; }
+    void Hide() override {
+        shown = false;
+        CToolTip::Hide();
+    }
     bool shown = false;
     std::string text;
     RECT rect{};
@@ -76,7 +79,7 @@ protected:
     void SetUp() override {
         EditingWindowRig::SetUp();
         window.SetEditorFrame(&frame);
-        auto tip = std::make_unique<RecordingToolTip>();
+        auto tip = std::make_unique<RecordingToolTip>(&window);
         toolTip = tip.get();
         window.GetHoverFeedback().SetToolTip(std::move(tip));
     }
