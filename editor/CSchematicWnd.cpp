@@ -12,6 +12,7 @@
 #include "core/ScopeGuards.h"
 #include "core/SynthWindowLink.h"
 #include "editor/IDropTargetRegistration.h"
+#include "editor/CIOModifierWnd.h"
 #include "editor/CToolTip.h"
 #include "editor/IToolboxModel.h"
 #include "editor/PressRules.h"
@@ -48,6 +49,7 @@ CSchematicWnd::CSchematicWnd()
 }
 
 CSchematicWnd::~CSchematicWnd() {
+    if (m_connectorEditor) m_connectorEditor->Close();
     m_gestures.Drop();
     CSynth* synth = m_modifier->GetSynth();
     {
@@ -90,6 +92,7 @@ int CSchematicWnd::OnCreate(LPCREATESTRUCT createStruct) {
 void CSchematicWnd::OnDestroy() {
     m_gestures.Drop();
     m_renaming.Close();
+    if (m_connectorEditor) m_connectorEditor->Close();
     m_hover.GetToolTip().DestroyWindow();
     m_fileDrop.Revoke();
     m_timers.Forget();
@@ -465,9 +468,12 @@ void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
         InstHandle hit(nullptr);
         if (m_modifier->HitTestComponent(p, hit)) {
             m_hover.GetToolTip().Hide();
-            // PENDING(connector editor): a connector whose type the user may change opens the
-            // connector editor window.
-            if (IsEditingEnvironment() && m_panelLayout.PanelContextMenu(point, hit)) {
+            const int connector = IsEditingEnvironment() ? hit.HitTestConnector(p, zoom) : -1;
+            if (connector >= 0 && hit.CanChangeConnectorType(connector)) {
+                POINT screenPoint = point;
+                ClientToScreen(&screenPoint);
+                ShowConnectorEditor(screenPoint, hit, connector);
+            } else if (IsEditingEnvironment() && m_panelLayout.PanelContextMenu(point, hit)) {
             } else if (hit.HitTest(p, zoom) && (IsEditingEnvironment() || hit.IsEnterableModule())) {
                 if (!m_pointer.capturedComponent) m_pointer.capturedComponent = hit.Get();
                 hit.SendRDown(p, zoom);

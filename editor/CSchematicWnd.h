@@ -26,6 +26,7 @@
 #include "editor/WindowTimers.h"
 #include "window/CWnd.h"
 
+class CIOModifierWnd;
 class IToolboxModel;
 
 class CSchematicWnd : public CWnd, public ISchematicControlParent, public IEditorWindow {
@@ -98,6 +99,15 @@ public:
     // --- ISchematicControlParent (editor/ConnectorCommands.cpp)
     void ApplyConnectorCommand(CInst& component, int connector, const CString& command) override;
     void ChangeConnectorType(CInst& component, int connector, ConnectorTypeId type);
+    void PerformConnectorTypeChange(const InstHandle& component, int connector, ConnectorTypeId type);
+    // The connector editor popup at the screen point, holding the capture; false (and nothing
+    // shown) when its window could not be made.
+    bool ShowConnectorEditor(POINT screenPoint, const InstHandle& component, int connector);
+    // The open connector editor, or null; the popup tells the window when it goes.
+    CIOModifierWnd* GetConnectorEditor() const { return m_connectorEditor; }
+    void ForgetConnectorEditor(const CIOModifierWnd* editor) {
+        if (m_connectorEditor == editor) m_connectorEditor = nullptr;
+    }
     void NotifyEditEnd(EditEndNotification& record) override;
     void NotifyEmbeddedEditEnd(EmbeddedEditNotification& record) override;
     UINT_PTR ShowContextMenu(POINT point, CMenu& menu) override;
@@ -193,6 +203,7 @@ private:
     RecoverySave m_recoverySave{*this};
     ActionRecording m_recording{*this};
     CWnd* m_mainWindow = nullptr;
+    CIOModifierWnd* m_connectorEditor = nullptr;
     AutoLinking m_autoLink{*this};
     SchematicKeys m_keys{*this};
     ValueReadouts m_readouts{*this};

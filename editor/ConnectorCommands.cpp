@@ -8,6 +8,7 @@
 #include "core/ProcessGlobals.h"
 #include "core/SynthWindowLink.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/CIOModifierWnd.h"
 #include "codeedit/EmbeddedEditNotification.h"
 #include "platform/win32/Sync.h"
 #include "window/KeyState.h"
@@ -89,6 +90,22 @@ void CSchematicWnd::ChangeConnectorType(CInst& component, int connector, Connect
     const InstHandle handle(&component);
     if (connector < 0 || connector >= handle.GetConnectorCount() || !m_modifier->IsComponentInSchematic(&component)) return;
     PerformAction(GetActionFactory().ChangeConnectorType(m_modifier.get(), handle, connector, type));
+}
+
+void CSchematicWnd::PerformConnectorTypeChange(const InstHandle& component, int connector, ConnectorTypeId type) {
+    if (component.Get()) ChangeConnectorType(*component.Get(), connector, type);
+}
+
+bool CSchematicWnd::ShowConnectorEditor(POINT screenPoint, const InstHandle& component, int connector) {
+    if (m_connectorEditor) m_connectorEditor->Close();
+    auto* popup = new CIOModifierWnd(component, connector);
+    if (!popup->CreatePopup(this, screenPoint)) {
+        delete popup;
+        return false;
+    }
+    m_connectorEditor = popup;
+    popup->SetCapture();
+    return true;
 }
 
 void CSchematicWnd::NotifyEditEnd(EditEndNotification& record) {
