@@ -12,7 +12,7 @@
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/InstHandle.h"
-#include "editor/SelectionActions.h"
+#include "editor/actions/CActionDeleteSelected.h"
 #include "modules/CInstCustom.h"
 #include "support/ScopedRunMode.h"
 

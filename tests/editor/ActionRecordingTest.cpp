@@ -8,20 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "components/frontpanel/CEditBaseStateData.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/IGuiSelectionView.h"
 #include "editor/IRecoverySaveHandler.h"
-#include "editor/SelectionActions.h"
 #include "modules/CInstCustom.h"
 #include "support/CapturingMessageSink.h"
 #include "support/HeadlessWindowTest.h"
-#include "components/frontpanel/CEditBaseStateData.h"
+#include "support/RecordingActionFactory.h"
 #include "support/ScopedPreference.h"
 #include "support/ScopedRunMode.h"
 #include "support/ScriptedComponent.h"
-#include "support/RecordingActionFactory.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "editor/CSchematicWnd.h"
-#include "editor/SelectionActions.h"
+#include "editor/actions/CActionOffsetSelected.h"
 #include "modules/CInstCustom.h"
 #include "support/HeadlessWindowTest.h"
 #include "support/RecordingActionFactory.h"

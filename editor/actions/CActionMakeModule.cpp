@@ -1,25 +1,12 @@
-#include "editor/CActionMakeModule.h"
+#include "editor/actions/CActionMakeModule.h"
 
 #include <stdexcept>
 
-#include "core/IComponentEngine.h"
-#include "core/ScopeGuards.h"
 #include "editor/CSchematicModifier.h"
+#include "editor/actions/ComponentSets.h"
 #include "modules/CInstCustom.h"
 
 namespace {
-
-CSchematicModifier& RequireContext(CSchematicModifier* context) {
-    if (!context) throw std::logic_error("Make Module needs the window's view");
-    return *context;
-}
-
-void RefreshConnectorsOf(const InstHandle& component) {
-    CInst* inst = component.Get();
-    if (!inst) return;
-    const UpdateDepthScope busy(inst->GetSynth());
-    inst->RefreshConnectors();
-}
 
 // Wireless partners inside the set may have served, or now serve, components outside it.
 void RematchAround(const InstHandle& component) {
@@ -36,7 +23,7 @@ CActionMakeModule::CActionMakeModule(CSchematicModifier* context, std::vector<In
     : CAction(context), m_components(std::move(components)) {}
 
 void CActionMakeModule::Apply() {
-    CSchematicModifier& view = RequireContext(GetContext());
+    CSchematicModifier& view = actions::RequireContext(GetContext());
     if (m_components.empty()) return;
     CInstCustom* parent = m_components.front().IsEmpty() ? nullptr : m_components.front().Get()->GetParent();
     if (parent) m_linkOrder = parent->GetContents().GetLinks();
@@ -47,7 +34,7 @@ void CActionMakeModule::Apply() {
 }
 
 void CActionMakeModule::Revert() {
-    CSchematicModifier& view = RequireContext(GetContext());
+    CSchematicModifier& view = actions::RequireContext(GetContext());
     if (m_module.IsEmpty()) return;
     view.RestoreComponents(m_removedComponents);
     m_removedModule = view.RemoveComponents({m_module});
@@ -56,27 +43,22 @@ void CActionMakeModule::Revert() {
 }
 
 void CActionMakeModule::Reapply() {
-    CSchematicModifier& view = RequireContext(GetContext());
+    CSchematicModifier& view = actions::RequireContext(GetContext());
     if (m_module.IsEmpty()) return;
     view.RestoreComponents(m_removedModule);
     m_removedComponents = view.RemoveComponents(m_components);
 }
 
 std::unique_ptr<CAction> CActionMakeModule::CloneForCopy(const InstHandle& source, const InstHandle& copy) const {
-    std::vector<InstHandle> mapped;
-    for (const InstHandle& component : m_components) {
-        const InstHandle counterpart = component.MapToCopy(source, copy);
-        if (counterpart.IsEmpty()) return nullptr;
-        mapped.push_back(counterpart);
-    }
+    std::vector<InstHandle> mapped = actions::MapAll(m_components, source, copy);
     if (mapped.empty()) return nullptr;
     return std::make_unique<CActionMakeModule>(GetContext(), std::move(mapped));
 }
 
 void CActionMakeModule::RefreshAfter(bool applied, bool reapplied, bool reverted) {
-    if (applied || reapplied) RefreshConnectorsOf(m_module);
+    if (applied || reapplied) actions::RefreshConnectorsOf(m_module);
     if (reverted)
-        for (const InstHandle& component : m_components) RefreshConnectorsOf(component);
+        for (const InstHandle& component : m_components) actions::RefreshConnectorsOf(component);
 }
 
 bool CActionMakeModule::RestoreWirelessTypes(bool applied, bool reapplied, bool reverted) {

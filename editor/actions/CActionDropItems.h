@@ -1,0 +1,31 @@
+#pragma once
+// Components placed by a drop (toolbox, clipboard, files), held out of the schematic until the
+// first apply puts them in; an unapplied action frees them.
+#include <vector>
+
+#include "editor/CUndoStack.h"
+#include "editor/InstHandle.h"
+#include "editor/RemovedComponents.h"
+#include "platform/gdiplus/GdiplusTypes.h"
+
+class CActionDropItems : public CAction {
+public:
+    CActionDropItems(CSchematicModifier* context, Gdiplus::PointF position, RemovedComponents dropped);
+    void Apply() override;
+    void Revert() override;
+    // Only a dropped module can bring stream code of its own.
+    bool AffectsStreamCode() const override;
+    // Put in: each component's initial update again.
+    void RefreshAfter(bool applied, bool reapplied, bool reverted) override;
+    // Put in: the wireless parts of each component matched again. Taken out: the inputs the
+    // dropped wireless outputs served send once more.
+    bool RestoreWirelessTypes(bool applied, bool reapplied, bool reverted) override;
+    Gdiplus::PointF GetPosition() const { return m_position; }
+
+private:
+    Gdiplus::PointF m_position;
+    std::vector<InstHandle> m_components;
+    // The components while they are out of their module: before the first apply and after a
+    // revert. An unapplied action frees them.
+    RemovedComponents m_held;
+};
