@@ -20,15 +20,19 @@
 
 #include "app/SchematicDocument.h"
 #include "catalogue/CGOToolboxItem.h"
+#include "codeedit/CMultiLineEditor.h"
+#include "core/CLink.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/toolbox/ToolboxFiles.h"
 #include "editor/toolbox/ToolboxModel.h"
 #include "editor/toolbox/ToolboxSearchBox.h"
 #include "editor/toolbox/ToolboxWnd.h"
+#include "editor/gestures/LinkDragGesture.h"
 #include "modules/CInstCustom.h"
 #include "platform/FileUtils.h"
 #include "platform/Paths.h"
+#include "stream/CInstStreamCode.h"
 #include "support/CapturingMessageSink.h"
 #include "support/ExportRig.h"
 #include "support/MissingTool.h"
@@ -153,6 +157,75 @@ protected:
                     },
                     [=, this] { return TopCount() == *count + 1 && Labelled(caption) != nullptr; }};
     }
+    POINT ToView(Gdiplus::PointF p) {
+        const Gdiplus::PointF w = frame->GetView().GetModifier().SchematicToWindow(p);
+        return POINT{LONG(w.X), LONG(w.Y)};
+    }
+    float Zoom() { return frame->GetView().GetModifier().GetZoom(); }
+    // Just inside the connector's square, where a press finds it.
+    POINT OnOutput(CInst* c, int o) {
+        const Gdiplus::PointF p = InstHandle(c).GetConnectorPoint(int(c->GetInputCount()) + o, Zoom());
+        return ToView(Gdiplus::PointF(p.X - 0.4f * Zoom(), p.Y));
+    }
+    POINT OnInput(CInst* c, int i) {
+        const Gdiplus::PointF p = InstHandle(c).GetConnectorPoint(i, Zoom());
+        return ToView(Gdiplus::PointF(p.X + 0.4f * Zoom(), p.Y));
+    }
+    POINT CentreOf(CInst* c) {
+        const Gdiplus::RectF body = frame->GetView().GetModifier().SchematicToWindow(InstHandle(c).GetBodyRectScaled(Zoom()));
+        return POINT{LONG(body.X + body.Width / 2), LONG(body.Y + body.Height / 2)};
+    }
+    // Pressed at one point of the view, carried in small moves and let go at the other; the
+    // check runs while the button is still down at the end.
+    void DragInView(POINT from, POINT to, const std::function<void()>& whileHeld = nullptr) {
+        CWnd& view = frame->GetView();
+        ASSERT_TRUE(MoveTo(view, from));
+        X11WindowRig::Settle();
+        ASSERT_EQ(RunXdotool({"mousedown", "1"}), 0);
+        X11WindowRig::Settle();
+        for (int step = 1; step <= 4; ++step) {
+            ASSERT_TRUE(MoveTo(view, POINT{from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4}));
+            X11WindowRig::Settle();
+        }
+        if (whileHeld) whileHeld();
+        ASSERT_EQ(RunXdotool({"mouseup", "1"}), 0);
+    }
+    static std::size_t LinksInto(CInst* c, int i) { return c->GetInputForLink(std::int16_t(i))->GetLinks().size(); }
+    static std::size_t LinksFrom(CInst* c, int o) { return c->GetOutputForLink(std::int16_t(o))->GetLinks().size(); }
+    // A row that draws a link from an output to an input.
+    Step Link(const char* from, int output, const char* to, int input) {
+        return Step{std::string("drag from output ") + std::to_string(output) + " of \"" + from + "\" to input " +
+                        std::to_string(input) + " of \"" + to + "\"",
+                    "the link is drawn", "",
+                    [=, this] { DragInView(OnOutput(Labelled(from), output), OnInput(Labelled(to), input)); },
+                    [=, this] { return LinksInto(Labelled(to), input) == 1; }};
+    }
+    CInstStreamCode* Code() { return static_cast<CInstStreamCode*>(Labelled("DSP Code")); }
+    // The view's empty lower right corner: a click there ends an edit.
+    POINT Beside() {
+        RECT client{};
+        frame->GetView().GetClientRect(&client);
+        return POINT{client.right - 10, client.bottom - 10};
+    }
+    // Whether the open code editor shows pixels of the colour.
+    bool EditorShows(std::uint32_t colour) {
+        CMultiLineEditor& editor = Code()->GetEditingEditor();
+        if (!editor.HasWindow()) return false;
+        const unsigned long window = GetX11Display().NativeWindowOf(editor.GetWindow()->GetSafeHwnd());
+        const Gdiplus::Rect& area = editor.GetWindowRect();
+        for (std::uint32_t pixel : rig.Host().PixelsOf(window, 0, 0, area.Width, area.Height))
+            if (pixel == colour) return true;
+        return false;
+    }
+    static void TypeLines(const std::vector<std::string>& lines) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0) {
+                ASSERT_EQ(RunXdotool({"key", "Return"}), 0);
+            }
+            ASSERT_EQ(RunXdotool({"type", "--delay", "5", lines[i]}), 0);
+        }
+    }
+
     // The rows run in order; the first that fails ends the script with its name.
     void Run(const std::vector<Step>& steps) {
         std::vector<std::string> notRun;
@@ -187,19 +260,98 @@ protected:
     std::vector<char> saved;
 };
 
+// The cursor of a link drag over a place it cannot end.
+constexpr int kRefusedCursor = 5009;
+// The saw's keywords are drawn in this colour.
+constexpr std::uint32_t kKeywordColour = 0xFF008000u;
+
 TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
+    const std::vector<std::string> voiceCode = {
+        "streamin freq; streamin cutoff; streamout out;",
+        "float phase, saw, y;",
+        "phase = phase + freq * 0.5;",
+        "phase = phase - ((phase >= 1) & 1);",
+        "saw = phase * 2 - 1;",
+        "y = y + (saw - y) * cutoff;",
+        "out = y * 0.25;",
+    };
     const std::string file = app.Path() + "/synth.qms";
     const std::string again = app.Path() + "/again.qms";
     const std::vector<Step> steps = {
         {"start the application", "an empty schematic, the toolbox listing the catalogue", "",
          [&] { ASSERT_TRUE(Start()); },
          [&] { return TopCount() == 0 && !Toolbox().GetList().GetItems().empty(); }},
-        Place("midi to voices", "MIDI to Voices", POINT{60, 60}),
-        Place("dsp code", "DSP Code", POINT{220, 60}),
-        Place("poly to mono", "Poly to Mono", POINT{400, 60}),
-        Place("directsound out", "DirectSound Out", POINT{400, 220}),
+        Place("midi to voices", "MIDI to Voices", POINT{30, 60}),
+        Place("voices to poly", "Voices to Poly", POINT{130, 60}),
+        Place("dsp code", "DSP Code", POINT{230, 60}),
+        Place("poly to mono", "Poly to Mono", POINT{430, 60}),
+        Place("directsound out", "DirectSound Out", POINT{430, 200}),
         {"search the toolbox for a float preset with a slider, drag it into the schematic",
          "a slider on the front panel whose value is a preset", "the library holds no slider module yet", nullptr,
+         nullptr},
+        {"click the DSP code component, type a saw through a one-pole low-pass, its last line wrong",
+         "the editor holds the text, its keywords in their colour", "",
+         [&] {
+             ASSERT_TRUE(ClickAt(frame->GetView(), CentreOf(Code())));
+             CMultiLineEditor& editor = Code()->GetEditingEditor();
+             ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return editor.HasWindow() && editor.HasFocus(); }));
+             X11WindowRig::Settle();
+             TypeLines(std::vector<std::string>(voiceCode.begin(), voiceCode.end() - 1));
+             TypeLines({"", "out = y * ;"});
+         },
+         [&] {
+             return Code()->GetEditingEditor().GetText().Find("out = y * ;") >= 0 && EditorShows(kKeywordColour);
+         }},
+        {"click beside the component", "the edit ends and the component marks its error", "",
+         [&] { ASSERT_TRUE(ClickAt(frame->GetView(), Beside())); },
+         [&] { return !Code()->GetEditingEditor().HasWindow() && Code()->HasError(); }},
+        {"click the component, put the missing operand in, click beside it",
+         "the code compiles: inputs freq and cutoff, output out", "",
+         [&] {
+             ASSERT_TRUE(ClickAt(frame->GetView(), CentreOf(Code())));
+             CMultiLineEditor& editor = Code()->GetEditingEditor();
+             ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return editor.HasWindow() && editor.HasFocus(); }));
+             X11WindowRig::Settle();
+             ASSERT_EQ(RunXdotool({"key", "ctrl+End", "BackSpace"}), 0);
+             ASSERT_EQ(RunXdotool({"type", "--delay", "5", "0.25;"}), 0);
+             ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return editor.GetText().Find("out = y * 0.25;") >= 0; }));
+             ASSERT_TRUE(ClickAt(frame->GetView(), Beside()));
+         },
+         [&] {
+             return !Code()->GetEditingEditor().HasWindow() && !Code()->HasError() && Code()->GetInputCount() == 2 &&
+                    Code()->GetOutputCount() == 2;
+         }},
+        Link("MIDI to Voices", 0, "Voices to Poly", 0),
+        Link("Voices to Poly", 0, "DSP Code", 0),
+        Link("DSP Code", 1, "Poly to Mono", 0),
+        Link("Poly to Mono", 0, "DirectSound Out", 0),
+        {"drag from the MIDI to Voices output to the DirectSound Out input",
+         "while held, the link's end stays at the pointer and the cursor refuses; let go, no link", "",
+         [&] {
+             bool refused = false;
+             DragInView(OnOutput(Labelled("MIDI to Voices"), 0), OnInput(Labelled("DirectSound Out"), 0), [&] {
+                 refused = X11WindowRig::PumpUntil([&] {
+                     const auto* drag = dynamic_cast<const LinkDragGesture*>(frame->GetView().GetGestures().Get());
+                     CString help;
+                     return drag && !drag->IsEndValid() &&
+                            drag->Cursor(OnInput(Labelled("DirectSound Out"), 0), help) == reinterpret_cast<LPCSTR>(std::uintptr_t(kRefusedCursor));
+                 });
+             });
+             EXPECT_TRUE(refused) << "no refusal shown over the input";
+         },
+         [&] {
+             return LinksInto(Labelled("DirectSound Out"), 0) == 1 && LinksFrom(Labelled("MIDI to Voices"), 0) == 1;
+         }},
+        {"drag the Poly to Mono input's link away to empty space", "the link is deleted", "",
+         [&] { DragInView(OnInput(Labelled("Poly to Mono"), 0), POINT{330, 300}); },
+         [&] { return LinksInto(Labelled("Poly to Mono"), 0) == 0 && LinksFrom(Code(), 1) == 0; }},
+        {"Ctrl+Z", "the deleted link is back",
+         "the editing application's Undo and Redo do not reach the view's record of actions yet", nullptr, nullptr},
+        Link("DSP Code", 1, "Poly to Mono", 0),
+        {"undo and redo every step above", "the schematic's saved bytes before and after each step",
+         "the editing application's Undo and Redo do not reach the view's record of actions yet", nullptr, nullptr},
+        {"add a Ruby component, type code that writes the last note's name to a text on the panel",
+         "the panel's text shows the note's name", "the front panel's item actions are still being built", nullptr,
          nullptr},
         {"save the schematic as synth.qms, quit", "the file written, the window closed", "",
          [&] {
@@ -218,7 +370,12 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
              while (first < bytes.size() && first < saved.size() && bytes[first] == saved[first]) ++first;
              EXPECT_EQ(first, saved.size()) << "first differing byte of " << bytes.size() << " against " << saved.size();
          },
-         [&] { return Bytes(again) == saved && TopCount() == 4; }},
+         [&] { return Bytes(again) == saved && TopCount() == 5; }},
+        {"make a module of the synth with MIDI in and audio out ports, export it through the export dialog",
+         "the plug-in file written", "the schematic's module actions are still being built", nullptr, nullptr},
+        {"load the plug-in in the test host, play MIDI note 69",
+         "440 Hz after the filter, within 0.5 %; the slider's value is a host parameter; the editor shows the panel",
+         "waits for the export row", nullptr, nullptr},
     };
     Run(steps);
     EXPECT_TRUE(sink.MessageBoxes().empty()) << sink.MessageBoxes().front().text.GetString();
