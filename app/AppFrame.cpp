@@ -347,6 +347,12 @@ BOOL AppFrame::PreTranslateMessage(MSG* msg) {
         return TRUE;
     }
     if (msg->message == WM_KEYDOWN && KeyCommand(UINT(msg->wParam))) return TRUE;
+    // The menu's shortcut for Go Up; only in the view, so Backspace still edits text elsewhere.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_BACK && m_view && msg->hwnd == m_view->m_hWnd &&
+        !IsDown(VK_CONTROL) && !IsDown(VK_MENU)) {
+        RunCommand(kGoUp);
+        return TRUE;
+    }
     return CWnd::PreTranslateMessage(msg);
 }
 

@@ -398,6 +398,23 @@ TEST_F(AppFrameX11Test, RestingOnAModuleShowsWhatItIsAndItsPropertiesButtonSwitc
         << "the properties button switches the module's panel";
 }
 
+// Backspace, the View menu's shortcut for Go Up One Module, leaves the module the view shows.
+TEST_F(AppFrameX11Test, BackspaceInTheViewGoesUpOneModule) {
+    CInst* module = FindByLabel(Top(), "Voice");
+    ASSERT_NE(module, nullptr);
+    ASSERT_TRUE(MoveTo(CentreOf(module)));
+    ASSERT_EQ(RunXdotool({"click", "--repeat", "2", "--delay", "80", "1"}), 0);
+    CSchematicModifier& modifier = frame->GetView().GetModifier();
+    ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return modifier.GetShownModule() == module; }));
+    RECT client{};
+    frame->GetView().GetClientRect(&client);
+    ASSERT_TRUE(MoveTo(POINT{client.right - 10, client.bottom - 10}));
+    ASSERT_EQ(RunXdotool({"click", "1"}), 0);
+    X11WindowRig::Settle();
+    ASSERT_EQ(RunXdotool({"key", "BackSpace"}), 0);
+    EXPECT_TRUE(X11WindowRig::PumpUntil([&] { return modifier.GetShownModule() == &Top(); }));
+}
+
 TEST_F(AppFrameX11Test, ClosingAModifiedSchematicAsksAndCancelKeepsIt) {
     frame->GetDocument().GetSynth().SetModified(true);
     sink.SetAnswer(IDCANCEL);

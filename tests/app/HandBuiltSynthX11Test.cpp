@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "app/SchematicDocument.h"
 #include "catalogue/CGOToolboxItem.h"
 #include "codeedit/CMultiLineEditor.h"
+#include "core/CPreferences.h"
 #include "core/CLink.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
@@ -28,20 +30,27 @@
 #include "editor/toolbox/ToolboxModel.h"
 #include "editor/toolbox/ToolboxSearchBox.h"
 #include "editor/toolbox/ToolboxWnd.h"
+#include "editor/dialogs/EditorExportDialogs.h"
 #include "editor/gestures/LinkDragGesture.h"
 #include "modules/CInstCustom.h"
 #include "platform/FileUtils.h"
 #include "platform/Paths.h"
 #include "stream/CInstStreamCode.h"
 #include "support/CapturingMessageSink.h"
+#include "support/ChildProcess.h"
 #include "support/ExportRig.h"
 #include "support/MissingTool.h"
 #include "support/ScopedRunMode.h"
+#include "support/Spectrum.h"
 #include "support/TempFolder.h"
+#include "support/VstTestHost.h"
 #include "support/X11WindowRig.h"
 #include "support/Xdotool.h"
+#include "window/DrawnDialog.h"
 #include "window/KeyState.h"
+#include "window/X11DialogService.h"
 #include "window/X11Display.h"
+#include "TestPaths.h"
 
 namespace {
 
@@ -76,10 +85,25 @@ protected:
         ASSERT_TRUE(rig.IsReady());
         ResetKeyState();
         ClearToolboxFiles();
+        for (const auto& entry : std::filesystem::directory_iterator(GetFolderPart(QM_PLUGIN_TEMPLATE).GetString()))
+            std::filesystem::create_symlink(entry.path(), app.Path() / entry.path().filename());
+        previousService = SetDialogService(&GetX11DialogService());
+        previousDialogs = GetExportDialogs();
+        SetExportDialogs(&dialogs);
+        CPreferences& p = GetPreferences();
+        p.m_vst32 = p.m_vst64 = CVstExportSettings{};
+        p.m_exportedVst3Last = false;
+        p.m_fileCompression = false;
     }
     void TearDown() override {
+        DrawnDialog::SetOpenedHook(nullptr);
+        for (pid_t pid : started) qm::test::WaitForChildProcess(pid);
         sink.SetAnswer(IDNO);
         frame.reset();
+        if (previousDialogs || previousService) {
+            SetExportDialogs(previousDialogs);
+            SetDialogService(previousService);
+        }
         ClearToolboxFiles();
     }
     static void ClearToolboxFiles() {
@@ -96,8 +120,14 @@ protected:
     ToolboxModel& Toolbox() { return *frame->GetToolbox(); }
     CInstCustom& Top() { return frame->GetDocument().GetTopModule(); }
     std::size_t TopCount() { return std::size_t(Top().GetContents().GetComponentCount()); }
+    CInstCustom& Shown() { return *frame->GetView().GetModifier().GetShownModule(); }
+    std::size_t ShownCount() { return std::size_t(Shown().GetContents().GetComponentCount()); }
+    // The module the synth is built in: the top module's only component.
+    CInstCustom* Synth() {
+        return TopCount() == 1 ? dynamic_cast<CInstCustom*>(Top().GetContents().GetComponents().front().get()) : nullptr;
+    }
     CInst* Labelled(const CString& label) {
-        for (const auto& component : Top().GetContents().GetComponents())
+        for (const auto& component : Shown().GetContents().GetComponents())
             if (component->GetLabel() == label || component->GetCaption() == label) return component.get();
         return nullptr;
     }
@@ -148,14 +178,14 @@ protected:
     Step Place(const char* search, const char* caption, POINT at) {
         auto count = std::make_shared<std::size_t>(0);
         return Step{std::string("search the toolbox for \"") + search + "\", drag \"" + caption + "\" into the schematic",
-                    std::string("the top module holds one more component, \"") + caption + "\"",
+                    std::string("the module shown holds one more component, \"") + caption + "\"",
                     "",
                     [=, this] {
-                        *count = TopCount();
+                        *count = ShownCount();
                         Search(search);
                         DragFirstListedTo(caption, at);
                     },
-                    [=, this] { return TopCount() == *count + 1 && Labelled(caption) != nullptr; }};
+                    [=, this] { return ShownCount() == *count + 1 && Labelled(caption) != nullptr; }};
     }
     POINT ToView(Gdiplus::PointF p) {
         const Gdiplus::PointF w = frame->GetView().GetModifier().SchematicToWindow(p);
@@ -245,17 +275,36 @@ protected:
             PumpWindowMessages();
             const double cpu = ProcessCpuMilliseconds() - before;
             std::printf("[ step %2zu ] %6.1f ms CPU  %s\n", i + 1, cpu, step.gesture.c_str());
+            std::fflush(stdout);
             ASSERT_TRUE(shown) << name << "\n  expected: " << step.expected;
         }
         for (const std::string& name : notRun) std::printf("[ not run ] %s\n", name.c_str());
         if (!notRun.empty()) RecordProperty("pending_rows", int(notRun.size()));
     }
 
+    // Counts the plug-in dialog's runs that ended.
+    class CountedDialogs : public EditorExportDialogs {
+    public:
+        bool RunVstExportDialog(CInstCustom& module, PluginExportKind& kind) override {
+            const bool exported = EditorExportDialogs::RunVstExportDialog(module, kind);
+            ++ended;
+            return exported;
+        }
+        int ended = 0;
+    };
+
     qm::test::ScopedRunMode editor{0};
     X11WindowRig rig{10, 10, true, 1024, 768};
+    // The application folder: the plug-in templates, and no module library beside them.
     qm::test::TempFolder app;
     qm::test::ScopedApplicationFolder appFolder{CString(app.Path().c_str())};
+    qm::test::ScopedPreferences preferences;
     CapturingMessageSink sink;
+    qm::test::TempFolder out;
+    CountedDialogs dialogs;
+    IDialogService* previousService = nullptr;
+    IExportDialogs* previousDialogs = nullptr;
+    std::vector<pid_t> started;
     std::unique_ptr<AppFrame> frame;
     std::vector<char> saved;
 };
@@ -264,6 +313,59 @@ protected:
 constexpr int kRefusedCursor = 5009;
 // The saw's keywords are drawn in this colour.
 constexpr std::uint32_t kKeywordColour = 0xFF008000u;
+// Where "Create VST/VSTi..." lies in a module's menu: below Cut, Copy, Delete, Make Module,
+// Add to Toolbox and Help (22 pixels each) and three separators (9 each), from a 2-pixel margin.
+constexpr int kMenuItemOffsetX = 20;
+constexpr int kMenuItemOffsetY = 2 + 6 * 22 + 3 * 9 + 11;
+
+std::string Text(long value) { return std::to_string(value); }
+
+// xdotool key names that type the text.
+std::vector<std::string> KeysOf(const std::string& text) {
+    std::vector<std::string> keys;
+    for (char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c))) keys.emplace_back(1, c);
+        else if (c == '/') keys.emplace_back("slash");
+        else if (c == '.') keys.emplace_back("period");
+        else if (c == '-') keys.emplace_back("minus");
+        else if (c == '_') keys.emplace_back("underscore");
+        else if (c == ' ') keys.emplace_back("space");
+        else ADD_FAILURE() << "no key for " << c;
+    }
+    return keys;
+}
+
+std::vector<std::string> ClickOn(const RECT& r) {
+    return {"mousemove", Text((r.left + r.right) / 2), Text((r.top + r.bottom) / 2), "click", "1"};
+}
+
+// The frequency the plug-in plays for MIDI note 69, from its first output a second after the note.
+double PlayedFrequency(const std::string& plugin, std::string& error) {
+    qm::test::VstTestHost host;
+    if (!host.Open(plugin)) {
+        error = host.error;
+        return 0;
+    }
+    AEffect* effect = host.Create();
+    if (!effect || effect->numOutputs < 1) {
+        error = "no effect with an output";
+        return 0;
+    }
+    constexpr float kRate = 48000.0f;
+    constexpr int kBlock = 512;
+    qm::test::VstTestHost::Start(effect, kRate, kBlock);
+    qm::test::VstTestHost::SendMidi(effect, {qm::test::VstTestHost::MidiEvent(0, 0x90, 69, 100)});
+    std::vector<double> played;
+    for (int block = 0; block < int(1.5f * kRate) / kBlock; ++block) {
+        host.ProcessReplacing(effect, kBlock);
+        if (block * kBlock >= int(0.25f * kRate)) played.insert(played.end(), host.outputs[0].begin(), host.outputs[0].end());
+    }
+    qm::test::VstTestHost::Stop(effect);
+    host.CloseAll();
+    const std::vector<double> magnitudes = qm::test::MagnitudeSpectrum(played);
+    const double n = double((magnitudes.size() - 1) * 2);
+    return qm::test::PeakFrequency(magnitudes, kRate / n);
+}
 
 TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
     const std::vector<std::string> voiceCode = {
@@ -272,20 +374,31 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
         "phase = phase + freq * 0.5;",
         "phase = phase - ((phase >= 1) & 1);",
         "saw = phase * 2 - 1;",
-        "y = y + (saw - y) * cutoff;",
+        "y = y + (saw - y) * (0.3 + cutoff * 0.6);",
         "out = y * 0.25;",
     };
     const std::string file = app.Path() + "/synth.qms";
     const std::string again = app.Path() + "/again.qms";
+    const std::string plugin = out.Path() + "/Hand Synth (64).so";
+    double played = 0;
+    std::string hostError;
     const std::vector<Step> steps = {
         {"start the application", "an empty schematic, the toolbox listing the catalogue", "",
          [&] { ASSERT_TRUE(Start()); },
          [&] { return TopCount() == 0 && !Toolbox().GetList().GetItems().empty(); }},
-        Place("midi to voices", "MIDI to Voices", POINT{30, 60}),
-        Place("voices to poly", "Voices to Poly", POINT{130, 60}),
-        Place("dsp code", "DSP Code", POINT{230, 60}),
-        Place("poly to mono", "Poly to Mono", POINT{430, 60}),
-        Place("directsound out", "DirectSound Out", POINT{430, 200}),
+        Place("module", "Module", POINT{200, 150}),
+        {"double-click the module", "the view shows the module's inside", "",
+         [&] {
+             ASSERT_TRUE(MoveTo(frame->GetView(), CentreOf(Synth())));
+             ASSERT_EQ(RunXdotool({"click", "--repeat", "2", "--delay", "80", "1"}), 0);
+         },
+         [&] { return &Shown() == Synth(); }},
+        Place("module input", "Module Input", POINT{20, 60}),
+        Place("midi to voices", "MIDI to Voices", POINT{90, 60}),
+        Place("voices to poly", "Voices to Poly", POINT{190, 60}),
+        Place("dsp code", "DSP Code", POINT{40, 200}),
+        Place("poly to mono", "Poly to Mono", POINT{260, 200}),
+        Place("module output", "Module Output", POINT{380, 200}),
         {"search the toolbox for a float preset with a slider, drag it into the schematic",
          "a slider on the front panel whose value is a preset", "the library holds no slider module yet", nullptr,
          nullptr},
@@ -321,29 +434,29 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
              return !Code()->GetEditingEditor().HasWindow() && !Code()->HasError() && Code()->GetInputCount() == 2 &&
                     Code()->GetOutputCount() == 2;
          }},
+        Link("Module Input", 0, "MIDI to Voices", 0),
         Link("MIDI to Voices", 0, "Voices to Poly", 0),
         Link("Voices to Poly", 0, "DSP Code", 0),
         Link("DSP Code", 1, "Poly to Mono", 0),
-        Link("Poly to Mono", 0, "DirectSound Out", 0),
-        {"drag from the MIDI to Voices output to the DirectSound Out input",
+        Link("Poly to Mono", 0, "Module Output", 0),
+        {"drag from the MIDI to Voices output to the Poly to Mono input",
          "while held, the link's end stays at the pointer and the cursor refuses; let go, no link", "",
          [&] {
              bool refused = false;
-             DragInView(OnOutput(Labelled("MIDI to Voices"), 0), OnInput(Labelled("DirectSound Out"), 0), [&] {
+             DragInView(OnOutput(Labelled("MIDI to Voices"), 0), OnInput(Labelled("Poly to Mono"), 0), [&] {
                  refused = X11WindowRig::PumpUntil([&] {
                      const auto* drag = dynamic_cast<const LinkDragGesture*>(frame->GetView().GetGestures().Get());
                      CString help;
                      return drag && !drag->IsEndValid() &&
-                            drag->Cursor(OnInput(Labelled("DirectSound Out"), 0), help) == reinterpret_cast<LPCSTR>(std::uintptr_t(kRefusedCursor));
+                            drag->Cursor(OnInput(Labelled("Poly to Mono"), 0), help) ==
+                                reinterpret_cast<LPCSTR>(std::uintptr_t(kRefusedCursor));
                  });
              });
              EXPECT_TRUE(refused) << "no refusal shown over the input";
          },
-         [&] {
-             return LinksInto(Labelled("DirectSound Out"), 0) == 1 && LinksFrom(Labelled("MIDI to Voices"), 0) == 1;
-         }},
+         [&] { return LinksInto(Labelled("Poly to Mono"), 0) == 1 && LinksFrom(Labelled("MIDI to Voices"), 0) == 1; }},
         {"drag the Poly to Mono input's link away to empty space", "the link is deleted", "",
-         [&] { DragInView(OnInput(Labelled("Poly to Mono"), 0), POINT{330, 300}); },
+         [&] { DragInView(OnInput(Labelled("Poly to Mono"), 0), POINT{330, 330}); },
          [&] { return LinksInto(Labelled("Poly to Mono"), 0) == 0 && LinksFrom(Code(), 1) == 0; }},
         {"Ctrl+Z", "the deleted link is back",
          "the editing application's Undo and Redo do not reach the view's record of actions yet", nullptr, nullptr},
@@ -353,6 +466,13 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
         {"add a Ruby component, type code that writes the last note's name to a text on the panel",
          "the panel's text shows the note's name", "the front panel's item actions are still being built", nullptr,
          nullptr},
+        {"click on empty space, Backspace", "the view shows the top module again", "",
+         [&] {
+             ASSERT_TRUE(ClickAt(frame->GetView(), Beside()));
+             X11WindowRig::Settle();
+             ASSERT_EQ(RunXdotool({"key", "BackSpace"}), 0);
+         },
+         [&] { return &Shown() == &Top(); }},
         {"save the schematic as synth.qms, quit", "the file written, the window closed", "",
          [&] {
              ASSERT_TRUE(frame->SaveTo(file.c_str()));
@@ -370,14 +490,44 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
              while (first < bytes.size() && first < saved.size() && bytes[first] == saved[first]) ++first;
              EXPECT_EQ(first, saved.size()) << "first differing byte of " << bytes.size() << " against " << saved.size();
          },
-         [&] { return Bytes(again) == saved && TopCount() == 5; }},
-        {"make a module of the synth with MIDI in and audio out ports, export it through the export dialog",
-         "the plug-in file written", "the schematic's module actions are still being built", nullptr, nullptr},
-        {"load the plug-in in the test host, play MIDI note 69",
-         "440 Hz after the filter, within 0.5 %; the slider's value is a host parameter; the editor shows the panel",
-         "waits for the export row", nullptr, nullptr},
+         [&] { return Bytes(again) == saved && Synth() && Synth()->GetContents().GetComponentCount() == 6; }},
+        {"right-click the module, choose Create VST/VSTi, check 64-bit, type the name and the folder, press Export",
+         "the plug-in file written", "",
+         [&] {
+             dialogs.SetParentWindow(frame->m_hWnd);
+             DrawnDialog::SetOpenedHook([&](DrawnDialog& dialog) {
+                 X11WindowRig::Settle();
+                 DialogForm& form = dialog.GetForm();
+                 const auto field = [&](const char* name) { return int(form.FindField(name) - form.fields.data()); };
+                 std::vector<std::string> actions = ClickOn(dialog.GetFieldScreenRect(field("8908")));
+                 for (const auto& [name, text] : {std::pair{"8909", std::string("Hand Synth")}, std::pair{"8915", out.Path()}}) {
+                     const std::vector<std::string> click = ClickOn(dialog.GetFieldScreenRect(field(name)));
+                     actions.insert(actions.end(), click.begin(), click.end());
+                     actions.insert(actions.end(), {"key", "--delay", "20", "ctrl+a"});
+                     const std::vector<std::string> keys = KeysOf(text);
+                     actions.insert(actions.end(), keys.begin(), keys.end());
+                 }
+                 const std::vector<std::string> press = ClickOn(dialog.GetButtonScreenRect(form.FindButton("8922")));
+                 actions.insert(actions.end(), {"sleep", "0.3"});
+                 actions.insert(actions.end(), press.begin(), press.end());
+                 started.push_back(qm::test::StartXdotool(actions));
+             });
+             POINT p = CentreOf(Synth());
+             frame->GetView().ClientToScreen(&p);
+             started.push_back(qm::test::StartXdotool({"mousemove", "--sync", Text(p.x), Text(p.y), "click", "3", "sleep",
+                                                       "0.4", "mousemove", Text(p.x + kMenuItemOffsetX),
+                                                       Text(p.y + kMenuItemOffsetY), "sleep", "0.2", "click", "1"}));
+         },
+         [&] { return std::filesystem::exists(plugin) && dialogs.ended == 1; }},
+        {"load the plug-in in the test host, play MIDI note 69", "440 Hz after the filter, within 0.5 %", "",
+         [&] { played = PlayedFrequency(plugin, hostError); },
+         [&] { return played > 440.0 * 0.995 && played < 440.0 * 1.005; }},
+        {"the slider's parameter in the host, the plug-in's editor opened", "the slider's value is a host parameter; the editor shows the slider and the note text",
+         "waits for the slider and the panel rows", nullptr, nullptr},
     };
     Run(steps);
+    EXPECT_TRUE(hostError.empty()) << hostError;
+    if (played != 0) std::printf("[ played ] %.2f Hz\n", played);
     EXPECT_TRUE(sink.MessageBoxes().empty()) << sink.MessageBoxes().front().text.GetString();
 }
 
