@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,7 +34,10 @@
 #include "editor/dialogs/EditorExportDialogs.h"
 #include "editor/gestures/LinkDragGesture.h"
 #include "modules/CInstCustom.h"
+#include "core/GdiplusHelpers.h"
+#include "platform/Codepage.h"
 #include "platform/FileUtils.h"
+#include "platform/gdiplus/Gdiplus.h"
 #include "platform/Paths.h"
 #include "stream/CInstStreamCode.h"
 #include "support/CapturingMessageSink.h"
@@ -230,6 +234,15 @@ protected:
                     [=, this] { DragInView(OnOutput(Labelled(from), output), OnInput(Labelled(to), input)); },
                     [=, this] { return LinksInto(Labelled(to), input) == 1; }};
     }
+    // With QM_UPDATE_GOLDEN=1 the window, once the row shows its result, is written to the tree's file.
+    Step Pictured(Step step, const char* relativePath) {
+        step.shows = [this, shows = step.shows, path = std::string(relativePath)] {
+            if (!shows()) return false;
+            TakePicture(path);
+            return true;
+        };
+        return step;
+    }
     CInstStreamCode* Code() { return static_cast<CInstStreamCode*>(Labelled("DSP Code")); }
     // The view's empty lower right corner: a click there ends an edit.
     POINT Beside() {
@@ -254,6 +267,26 @@ protected:
             }
             ASSERT_EQ(RunXdotool({"type", "--delay", "5", lines[i]}), 0);
         }
+    }
+
+    // The whole window as the screen shows it, for the README.
+    void TakePicture(const std::string& relativePath) {
+        const char* update = std::getenv("QM_UPDATE_GOLDEN");
+        if (!update || std::string(update) != "1") return;
+        X11WindowRig::Settle();
+        RECT r{};
+        frame->GetWindowRect(&r);
+        const int width = r.right - r.left, height = r.bottom - r.top;
+        const std::vector<std::uint32_t> pixels =
+            rig.Host().PixelsOf(GetX11Display().NativeWindowOf(frame->m_hWnd), 0, 0, width, height);
+        ASSERT_EQ(pixels.size(), std::size_t(width) * std::size_t(height));
+        Gdiplus::Bitmap picture(width, height, Gdiplus::PixelFormat32bppARGB);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) picture.SetPixel(x, y, Gdiplus::Color(pixels[std::size_t(y) * width + x]));
+        CLSID png;
+        const std::u16string path = qm::Cp1252ToUtf16(std::string(QM_SOURCE_DIR) + "/" + relativePath);
+        ASSERT_GE(GetEncoderClsid(u"image/png", &png), 0);
+        ASSERT_EQ(picture.Save(path.c_str(), &png), Gdiplus::Ok) << relativePath;
     }
 
     // The rows run in order; the first that fails ends the script with its name.
@@ -460,7 +493,7 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
          [&] { return LinksInto(Labelled("Poly to Mono"), 0) == 0 && LinksFrom(Code(), 1) == 0; }},
         {"Ctrl+Z", "the deleted link is back",
          "the editing application's Undo and Redo do not reach the view's record of actions yet", nullptr, nullptr},
-        Link("DSP Code", 1, "Poly to Mono", 0),
+        Pictured(Link("DSP Code", 1, "Poly to Mono", 0), "docs/hand-built-synth.png"),
         {"undo and redo every step above", "the schematic's saved bytes before and after each step",
          "the editing application's Undo and Redo do not reach the view's record of actions yet", nullptr, nullptr},
         {"add a Ruby component, type code that writes the last note's name to a text on the panel",
