@@ -5,6 +5,7 @@
 // changes the selection on clicks and bands and draws the editing overlay. Points are schematic
 // pixels at the zoom (made relative to GetPanelOrigin, then divided by the zoom); item
 // rectangles are grid units of the panel being edited. GUI thread.
+#include <utility>
 #include <vector>
 
 #include "editor/IGuiSelection.h"

@@ -1,5 +1,7 @@
 #include "editor/actions/CActionChangeGuiItemArea.h"
 
+#include <utility>
+
 #include "editor/actions/PanelItemHandles.h"
 
 CActionChangeGuiItemArea::CActionChangeGuiItemArea(CSchematicModifier* context, GuiViewTransformChain item,

@@ -1,5 +1,7 @@
 #include "editor/actions/CActionToggleGuiItemEdgeAlignement.h"
 
+#include <utility>
+
 #include "editor/actions/PanelItemHandles.h"
 
 CActionToggleGuiItemEdgeAlignement::CActionToggleGuiItemEdgeAlignement(CSchematicModifier* context,
