@@ -2,12 +2,15 @@
 // refused with the schematic kept, save and reopen byte for byte, a component dragged, the help
 // pane following the pointer, a module's tooltip and properties button, a modified schematic
 // asking before it closes, a move reaching the recovery copy, a link drawn and Ctrl+clicked away,
-// and DSP code typed into its component's editor, coloured, saved and undone, and retired
-// component types shown as their modules and saved again.
+// DSP code typed into its component's editor, coloured, saved and undone, retired component
+// types shown as their modules and saved again, and the tooltip, a rename in the label box and a
+// retype in the connector editor reaching the saved file.
 #include "app/AppFrame.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +23,8 @@
 #include "codeedit/CMultiLineEditor.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
+#include "editor/CIOModifierWnd.h"
+#include "core/ConnectorTypeIds.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/HoverFeedback.h"
@@ -599,6 +604,74 @@ TEST_F(AppFrameX11Test, TypedAssemblerTextForTheOtherArchitectureShowsInactive) 
     EXPECT_EQ(topmost.count(0xFF0000FFu), 0u) << "an inactive statement has no register colour";
     EXPECT_EQ(topmost.count(0xFFFF00FFu), 0u) << "nor a mnemonic colour";
     EXPECT_FALSE(code->HasError());
+}
+
+// The editor tools end to end: the tooltip after the pointer rested on a component, a label renamed
+// in its box, a connector retyped in the connector editor with its text in the help pane, and both
+// edits in the saved file.
+TEST_F(AppFrameX11Test, TooltipRenameAndConnectorEditorReachTheSavedFile) {
+    CSchematicWnd& view = frame->GetView();
+    CSchematicModifier& modifier = view.GetModifier();
+    const Gdiplus::RectF client = modifier.WindowToSchematic(Gdiplus::RectF(0, 0, 900, 600));
+    const float zoom = modifier.GetZoom();
+    CInst* compare = Top().GetContents().AddComponent(
+        CreateComponent(95, Top().GetSynth(), &Top(), WORD(client.X / zoom + 40), WORD(client.GetBottom() / zoom - 14)));
+    ASSERT_NE(compare, nullptr);
+    compare->SetLabel("cmp");
+    const InstHandle handle(compare);
+    ASSERT_TRUE(handle.CanChangeConnectorType(0));
+    const std::vector<ConnectorTypeId> allowed = handle.GetAllowedConnectorTypes(0);
+    ASSERT_NE(std::find(allowed.begin(), allowed.end(), connector_types::kFloat), allowed.end());
+    view.Invalidate();
+    X11WindowRig::Settle();
+
+    // Resting on the body: no tooltip for the first half second, then the tooltip window.
+    const POINT body = CentreOf(compare);
+    ASSERT_TRUE(MoveTo(body));
+    PumpMessagesFor(std::chrono::milliseconds(500));
+    PumpWindowMessages();
+    EXPECT_EQ(GetX11Display().GetToolTipWindow(), 0u) << "not before the pointer rested";
+    EXPECT_TRUE(X11WindowRig::PumpUntil([] { return GetX11Display().GetToolTipWindow() != 0; }));
+    ASSERT_TRUE(MoveTo(POINT{body.x + 2, body.y}));
+    EXPECT_TRUE(X11WindowRig::PumpUntil([] { return GetX11Display().GetToolTipWindow() == 0; })) << "a move hides it";
+
+    // The label: marked under the pointer, a click opens the box, typed text and Return rename it.
+    const Gdiplus::RectF label = modifier.SchematicToWindow(modifier.GetLabelRect(handle));
+    ASSERT_TRUE(MoveTo(POINT{LONG(label.X + label.Width / 2), LONG(label.Y + label.Height / 2)}));
+    ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return view.GetRenaming().IsMarked() && view.GetRenaming().GetTarget() == handle; }));
+    ASSERT_EQ(RunXdotool({"click", "1"}), 0);
+    ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return view.GetRenaming().IsOpen(); }));
+    ASSERT_EQ(RunXdotool({"type", "--delay", "30", "Gate"}), 0);
+    ASSERT_EQ(RunXdotool({"key", "Return"}), 0);
+    ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return compare->GetLabel() == CString("Gate"); })) << compare->GetLabel().GetString();
+
+    // A right press on the first input opens the connector editor; "Float" is hovered and clicked.
+    const Gdiplus::PointF pin = modifier.SchematicToWindow(handle.GetConnectorPoint(0, zoom));
+    ASSERT_TRUE(MoveTo(POINT{LONG(pin.X), LONG(pin.Y)}));
+    ASSERT_EQ(RunXdotool({"click", "3"}), 0);
+    ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return view.GetConnectorEditor() != nullptr; }));
+    CIOModifierWnd* popup = view.GetConnectorEditor();
+    const CGOButton* floatButton = nullptr;
+    for (const auto& button : popup->GetButtons())
+        if (ConnectorEditorButtonText(*button) == CString("Change connector to \"Float\"")) floatButton = button.get();
+    ASSERT_NE(floatButton, nullptr);
+    const RECT placed = popup->GetPlacement();
+    const Gdiplus::RectF r = floatButton->GetRect();
+    const std::string x = std::to_string(placed.left + int(r.X + r.Width / 2)), y = std::to_string(placed.top + int(r.Y + r.Height / 2));
+    ASSERT_EQ(RunXdotool({"mousemove", "--sync", x, y}), 0);
+    EXPECT_TRUE(X11WindowRig::PumpUntil([&] { return frame->GetHelpPane().GetBody() == CString("Change connector to \"Float\""); }))
+        << frame->GetHelpPane().GetBody().GetString();
+    ASSERT_EQ(RunXdotool({"click", "1"}), 0);
+    ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return view.GetConnectorEditor() == nullptr; }));
+    EXPECT_EQ(handle.GetConnectorType(0), connector_types::kFloat);
+
+    const std::string saved = folder.Path() + "/edited.qms";
+    ASSERT_TRUE(frame->SaveTo(saved.c_str()));
+    frame.reset();
+    ASSERT_TRUE(OpenFrame(saved));
+    CInst* reopened = FindByLabel(Top(), "Gate");
+    ASSERT_NE(reopened, nullptr) << "the rename was saved";
+    EXPECT_EQ(InstHandle(reopened).GetConnectorType(0), connector_types::kFloat) << "and the new type";
 }
 
 }  // namespace
