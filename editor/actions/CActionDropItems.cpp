@@ -5,6 +5,7 @@
 
 #include "editor/CSchematicModifier.h"
 #include "editor/actions/ComponentSets.h"
+#include "modules/CInstCustom.h"
 
 CActionDropItems::CActionDropItems(CSchematicModifier* context, Gdiplus::PointF position, RemovedComponents dropped)
     : CAction(context), m_position(position), m_components(dropped.GetHandles()), m_held(std::move(dropped)) {}
@@ -14,6 +15,19 @@ void CActionDropItems::Apply() {
 }
 
 void CActionDropItems::Revert() { m_held = actions::RequireContext(GetContext()).RemoveComponents(m_components); }
+
+std::unique_ptr<CAction> CActionDropItems::CloneForCopy(const InstHandle& source, const InstHandle& copy) const {
+    CSchematicModifier* context = GetContext();
+    CInstCustom* target = EnterableModule(GetShownModule().MapToCopy(source, copy).Get());
+    if (!context || !target) return nullptr;
+    std::vector<InstHandle> copies;
+    for (const InstHandle& component : m_components) {
+        const InstHandle made = component.CloneInto(target);
+        if (!made.IsEmpty()) copies.push_back(made);
+    }
+    if (copies.empty()) return nullptr;
+    return std::make_unique<CActionDropItems>(context, m_position, context->RemoveComponents(std::move(copies)));
+}
 
 bool CActionDropItems::AffectsStreamCode() const {
     for (const InstHandle& component : m_components)

@@ -1,6 +1,7 @@
 #pragma once
 // Components placed by a drop (toolbox, clipboard, files), held out of the schematic until the
 // first apply puts them in; an unapplied action frees them.
+#include <memory>
 #include <vector>
 
 #include "editor/CUndoStack.h"
@@ -13,6 +14,9 @@ public:
     CActionDropItems(CSchematicModifier* context, Gdiplus::PointF position, RemovedComponents dropped);
     void Apply() override;
     void Revert() override;
+    // Copies of the dropped components in the copy's counterpart of the shown module, held out as
+    // a new drop is; null when the copy has no such module or no component could be copied.
+    std::unique_ptr<CAction> CloneForCopy(const InstHandle& source, const InstHandle& copy) const override;
     // Only a dropped module can bring stream code of its own.
     bool AffectsStreamCode() const override;
     // Put in: each component's initial update again.
@@ -21,6 +25,7 @@ public:
     // dropped wireless outputs served send once more.
     bool RestoreWirelessTypes(bool applied, bool reapplied, bool reverted) override;
     Gdiplus::PointF GetPosition() const { return m_position; }
+    const std::vector<InstHandle>& GetComponents() const { return m_components; }
 
 private:
     Gdiplus::PointF m_position;

@@ -14,6 +14,7 @@
 #include "editor/CSchematicWnd.h"
 #include "editor/IGuiSelectionView.h"
 #include "editor/IRecoverySaveHandler.h"
+#include "editor/actions/CActionDropItems.h"
 #include "modules/CInstCustom.h"
 #include "support/CapturingMessageSink.h"
 #include "support/HeadlessWindowTest.h"
@@ -236,6 +237,33 @@ TEST_F(ActionRecordingTest, AMoveOfTheSelectionMovesTheSameComponentInEveryCopyT
     window.PerformAction(window.GetActionFactory().OffsetSelected(&window.GetModifier(), 8, 0));
     EXPECT_EQ(window.GetRecording().GetUndoStack().GetDoneCount(), 7u);
     EXPECT_EQ(inner[3]->GetX(), 13);
+}
+
+// A module dropped into one copy arrives in each other copy under the same id, and undo and redo
+// take every one out and put it back.
+TEST_F(ActionRecordingTest, ADropInASynchronisedModuleReachesEachCopyAndUndoesWithIt) {
+    CSchematicModifier& view = window.GetModifier();
+    auto* dropped = static_cast<CInstCustom*>(
+        modules[0]->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, modules[0], 30, 30)));
+    dropped->SetLabel("dropped");
+    window.PerformAction(std::make_unique<CActionDropItems>(&view, PointF(0, 0), view.RemoveComponents({InstHandle(dropped)})));
+    const auto counts = [&] {
+        std::vector<int> n;
+        for (CInstCustom* module : modules) n.push_back(module->GetContents().GetComponentCount());
+        return n;
+    };
+    EXPECT_EQ(counts(), (std::vector<int>{2, 2, 1, 2, 2})) << "only the module under another id gets none";
+    for (int i : {1, 3, 4}) {
+        const InstHandle copy(modules[std::size_t(i)]->GetContents().GetComponent(1));
+        EXPECT_NE(copy.Get(), dropped);
+        EXPECT_EQ(copy.GetLabel(), CString("dropped"));
+        EXPECT_EQ(copy.Get()->GetX(), dropped->GetX());
+    }
+    EXPECT_EQ(window.GetRecording().GetUndoStack().GetDoneCount(), 4u);
+    ASSERT_TRUE(window.GetRecording().UndoLast());
+    EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1, 1, 1}));
+    ASSERT_TRUE(window.GetRecording().RedoLast());
+    EXPECT_EQ(counts(), (std::vector<int>{2, 2, 1, 2, 2}));
 }
 
 // The engine's own actions: a state goes into every copy whose component has the same type, a
