@@ -1189,7 +1189,9 @@ void CInstRubyEdit::CallMethod(RubyEventArg* result, const CString& name, std::i
     const std::vector<RubyValue> publishedFrom = m_publishedFrom;
     int state = 0;
     const VALUE value = RunProtected(record, true, state);
-    if (m_interpreterOff) {
+    // The poster marks the run given up before it switches the component off, and the stop may
+    // end the run in between: the host's mark is the one to go by.
+    if (m_interpreterOff || GetRubyInterpreterHost().IsCurrentRunGivenUp()) {
         rb_set_errinfo(Qnil);
         m_published.Publish(std::move(published));
         m_publishedFrom = publishedFrom;

@@ -117,7 +117,7 @@ volatile VALUE* StackStart() {
 // gave up, then raises an exception of its own in the interpreter's main thread, which the run's
 // protection catches. The main thread keeps the interpreter's lock between runs, so whenever the
 // stopper holds it the main thread is inside a run: the run it checked. It raises again while that
-// run goes on (code that rescues everything), never in another run.
+// run goes on (code that rescues everything) once the last raise was delivered, never in another run.
 class RunStopper {
 public:
     void Request() {
@@ -151,7 +151,11 @@ private:
                 rb_thread_check_ints();
                 continue;
             }
-            if (self->m_host->IsCurrentRunGivenUp()) rb_funcall(self->m_main, rb_intern("raise"), 1, self->m_error);
+            // A raise is delivered at the main thread's next check, which may come after this run
+            // ended on its own: a second one queued behind it would land in a later run.
+            if (self->m_host->IsCurrentRunGivenUp() &&
+                !RTEST(rb_funcall(self->m_main, rb_intern("pending_interrupt?"), 0)))
+                rb_funcall(self->m_main, rb_intern("raise"), 1, self->m_error);
         }
         return Qnil;
     }
