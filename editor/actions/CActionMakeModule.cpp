@@ -64,5 +64,8 @@ void CActionMakeModule::RefreshAfter(bool applied, bool reapplied, bool reverted
 bool CActionMakeModule::RestoreWirelessTypes(bool applied, bool reapplied, bool reverted) {
     if (m_module.IsEmpty() || !(applied || reapplied || reverted)) return false;
     RematchAround(m_module);
+    // The selection's wireless outputs now serve only the new module's tree: the inputs they
+    // served outside it send again.
+    if (applied || reapplied) actions::WakeServedInputs(GetShownModule(), m_components);
     return true;
 }

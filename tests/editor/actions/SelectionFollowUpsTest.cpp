@@ -8,6 +8,7 @@
 #include "editor/CSchematicWnd.h"
 #include "editor/actions/CActionDeleteSelected.h"
 #include "editor/actions/CActionDropItems.h"
+#include "editor/actions/CActionMakeModule.h"
 #include "modules/CInstCustom.h"
 #include "support/ScopedRunMode.h"
 #include "support/WirelessSchematic.h"
@@ -79,6 +80,21 @@ TEST_F(SelectionFollowUps, TakingADroppedWirelessOutputOutAgainWakesTheInputsItS
     const std::vector<std::size_t> after = Heard();
     EXPECT_EQ(after[0], before[0] + 1);
     EXPECT_EQ(after[2], before[2]);
+}
+
+TEST_F(SelectionFollowUps, AWirelessOutputWrappedIntoAModuleWakesTheInputsItServedOutsideIt) {
+    CActionMakeModule make(&window.GetModifier(), {InstHandle(output)});
+    make.Apply();
+    ASSERT_FALSE(make.GetModule().IsEmpty());
+    const std::vector<std::size_t> before = Heard();
+    EXPECT_TRUE(make.RestoreWirelessTypes(true, false, false));
+    const std::vector<std::size_t> after = Heard();
+    EXPECT_EQ(after[0], before[0] + 1);
+    EXPECT_EQ(after[1], before[1] + 1);
+    EXPECT_EQ(after[2], before[2]) << "another label";
+    make.Revert();
+    EXPECT_TRUE(make.RestoreWirelessTypes(false, false, true));
+    EXPECT_EQ(Heard(), after) << "put back, it serves them again without a wake";
 }
 
 }  // namespace
