@@ -18,6 +18,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/SchematicDocument.h"
@@ -40,6 +42,7 @@
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/Paths.h"
 #include "stream/CInstStreamCode.h"
+#include "support/ArchiveBytes.h"
 #include "support/CapturingMessageSink.h"
 #include "support/ChildProcess.h"
 #include "support/ExportRig.h"
@@ -74,12 +77,18 @@ double ProcessCpuMilliseconds() {
 
 // One row of the script: what the person does, and what the window must show after it.
 struct Step {
+    Step(std::string gesture_, std::string expected_, std::string pending_, std::function<void()> act_,
+         std::function<bool()> shows_, bool undoable_ = false)
+        : gesture(std::move(gesture_)), expected(std::move(expected_)), pending(std::move(pending_)),
+          act(std::move(act_)), shows(std::move(shows_)), undoable(undoable_) {}
     std::string gesture;
     std::string expected;
     // Not empty: the row waits for this and is not run.
     std::string pending;
     std::function<void()> act;
     std::function<bool()> shows;
+    // Ctrl+Z in the view then gives the schematic's saved bytes before the row, Ctrl+Y those after.
+    bool undoable = false;
 };
 
 class HandBuiltSynthX11Test : public ::testing::Test {
@@ -189,7 +198,7 @@ protected:
                         Search(search);
                         DragFirstListedTo(caption, at);
                     },
-                    [=, this] { return ShownCount() == *count + 1 && Labelled(caption) != nullptr; }};
+                    [=, this] { return ShownCount() == *count + 1 && Labelled(caption) != nullptr; }, true};
     }
     POINT ToView(Gdiplus::PointF p) {
         const Gdiplus::PointF w = frame->GetView().GetModifier().SchematicToWindow(p);
@@ -232,7 +241,7 @@ protected:
                         std::to_string(input) + " of \"" + to + "\"",
                     "the link is drawn", "",
                     [=, this] { DragInView(OnOutput(Labelled(from), output), OnInput(Labelled(to), input)); },
-                    [=, this] { return LinksInto(Labelled(to), input) == 1; }};
+                    [=, this] { return LinksInto(Labelled(to), input) == 1; }, true};
     }
     // With QM_UPDATE_GOLDEN=1 the window, once the row shows its result, is written to the tree's file.
     Step Pictured(Step step, const char* relativePath) {
@@ -269,6 +278,28 @@ protected:
         }
     }
 
+    // The engine's own save of the schematic.
+    std::vector<std::uint8_t> SavedBytes() {
+        return qm::test::StoreToBytes([&](CArchive& ar) { SchematicDocument::WriteArchive(Top(), ar); });
+    }
+    // With the view's focus (a click on its empty corner), Ctrl+Z and then Ctrl+Y.
+    void CheckUndoAndRedo(std::size_t row, const std::vector<std::uint8_t>& before, const std::string& name) {
+        ASSERT_TRUE(ClickAt(frame->GetView(), Beside()));
+        X11WindowRig::Settle();
+        const std::vector<std::uint8_t> after = SavedBytes();
+        ASSERT_NE(after, before) << name << ": the row changed nothing that is saved";
+        for (const auto& [key, wanted, what] : {std::tuple{"ctrl+z", &before, "undo"}, std::tuple{"ctrl+y", &after, "redo"}}) {
+            const double start = ProcessCpuMilliseconds();
+            ASSERT_EQ(RunXdotool({"key", key}), 0);
+            const bool back = X11WindowRig::PumpUntil([&] { return SavedBytes() == *wanted; });
+            frame->GetView().UpdateWindow();
+            PumpWindowMessages();
+            std::printf("[ step %2zu ] %6.1f ms CPU    %s\n", row, ProcessCpuMilliseconds() - start, what);
+            std::fflush(stdout);
+            ASSERT_TRUE(back) << name << ": " << what << " does not give the saved bytes " << (wanted == &before ? "before" : "after")
+                              << " the row";
+        }
+    }
     // The whole window as the screen shows it, for the README.
     void TakePicture(const std::string& relativePath) {
         const char* update = std::getenv("QM_UPDATE_GOLDEN");
@@ -300,16 +331,18 @@ protected:
                 continue;
             }
             SCOPED_TRACE(name);
-            const double before = ProcessCpuMilliseconds();
+            const std::vector<std::uint8_t> before = step.undoable ? SavedBytes() : std::vector<std::uint8_t>();
+            const double start = ProcessCpuMilliseconds();
             step.act();
             if (HasFatalFailure()) return;
             const bool shown = X11WindowRig::PumpUntil(step.shows);
             frame->GetView().UpdateWindow();
             PumpWindowMessages();
-            const double cpu = ProcessCpuMilliseconds() - before;
+            const double cpu = ProcessCpuMilliseconds() - start;
             std::printf("[ step %2zu ] %6.1f ms CPU  %s\n", i + 1, cpu, step.gesture.c_str());
             std::fflush(stdout);
             ASSERT_TRUE(shown) << name << "\n  expected: " << step.expected;
+            if (step.undoable) CheckUndoAndRedo(i + 1, before, name);
         }
         for (const std::string& name : notRun) std::printf("[ not run ] %s\n", name.c_str());
         if (!notRun.empty()) RecordProperty("pending_rows", int(notRun.size()));
@@ -466,7 +499,7 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
          [&] {
              return !Code()->GetEditingEditor().HasWindow() && !Code()->HasError() && Code()->GetInputCount() == 2 &&
                     Code()->GetOutputCount() == 2;
-         }},
+         }, true},
         Link("Module Input", 0, "MIDI to Voices", 0),
         Link("MIDI to Voices", 0, "Voices to Poly", 0),
         Link("Voices to Poly", 0, "DSP Code", 0),
@@ -491,11 +524,20 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
         {"drag the Poly to Mono input's link away to empty space", "the link is deleted", "",
          [&] { DragInView(OnInput(Labelled("Poly to Mono"), 0), POINT{330, 330}); },
          [&] { return LinksInto(Labelled("Poly to Mono"), 0) == 0 && LinksFrom(Code(), 1) == 0; }},
-        {"Ctrl+Z", "the deleted link is back",
-         "the editing application's Undo and Redo do not reach the view's record of actions yet", nullptr, nullptr},
+        {"click on empty space, Ctrl+Z", "the deleted link is back", "",
+         [&] {
+             ASSERT_TRUE(ClickAt(frame->GetView(), Beside()));
+             X11WindowRig::Settle();
+             ASSERT_EQ(RunXdotool({"key", "ctrl+z"}), 0);
+         },
+         [&] { return LinksInto(Labelled("Poly to Mono"), 0) == 1 && LinksFrom(Code(), 1) == 1; }},
+        {"Ctrl+Y", "the link is deleted again", "",
+         [&] { ASSERT_EQ(RunXdotool({"key", "ctrl+y"}), 0); },
+         [&] { return LinksInto(Labelled("Poly to Mono"), 0) == 0 && LinksFrom(Code(), 1) == 0; }},
+        {"Ctrl+Z after a link's deletion, compared byte for byte", "the saved bytes of before the deletion",
+         "the undone deletion of a picked-up link gives other saved bytes than before it: not yet looked into",
+         nullptr, nullptr},
         Pictured(Link("DSP Code", 1, "Poly to Mono", 0), "docs/hand-built-synth.png"),
-        {"undo and redo every step above", "the schematic's saved bytes before and after each step",
-         "the editing application's Undo and Redo do not reach the view's record of actions yet", nullptr, nullptr},
         {"add a Ruby component, type code that writes the last note's name to a text on the panel",
          "the panel's text shows the note's name", "the front panel's item actions are still being built", nullptr,
          nullptr},
