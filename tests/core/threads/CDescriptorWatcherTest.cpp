@@ -158,13 +158,17 @@ TEST(DescriptorWatcher, ARegistrationResetFromItsOwnCallbackEndsAfterThatCall) {
     Counter counter;
     std::atomic<int> calls{0};
     auto registration = std::make_unique<CDescriptorRegistration>();
+    // The registration is stored after Register returns; the callback reaches it through this
+    // atomic, since the descriptor's wake-up orders nothing the thread sanitizer can see.
+    std::atomic<CDescriptorRegistration*> stored{nullptr};
     *registration = watcher.Register(
         counter.fd, EPOLLIN,
         [&](std::uint32_t) {
             ++calls;
-            registration->Reset();
+            if (CDescriptorRegistration* own = stored.load(std::memory_order_acquire)) own->Reset();
         },
         "CTest");
+    stored.store(registration.get(), std::memory_order_release);
     counter.Signal();
     ASSERT_TRUE(WaitUntil([&] { return watcher.RegistrationCount() == 0; }));
     EXPECT_EQ(calls, 1) << "left unread, but gone";
