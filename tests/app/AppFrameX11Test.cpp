@@ -401,6 +401,14 @@ TEST_F(AppFrameX11Test, RestingOnAModuleShowsWhatItIsAndItsPropertiesButtonSwitc
     ASSERT_EQ(RunXdotool({"click", "1"}), 0);
     EXPECT_TRUE(X11WindowRig::PumpUntil([&] { return handle.IsShowingProperties() != before; }))
         << "the properties button switches the module's panel";
+
+    // The panel shown is kept in the saved file.
+    const std::string path = folder.Path() + "/panel.qms";
+    ASSERT_TRUE(frame->SaveTo(path.c_str()));
+    ASSERT_TRUE(frame->OpenFile(path.c_str()));
+    CInst* reopened = FindByLabel(Top(), "Tone");
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(InstHandle(reopened).IsShowingProperties(), !before);
 }
 
 // Backspace, the View menu's shortcut for Go Up One Module, leaves the module the view shows.
