@@ -6,6 +6,7 @@
 #include "core/CPreferences.h"
 #include "core/CRenderQualityScope.h"
 #include "editor/toolbox/ToolboxModel.h"
+#include "editor/toolbox/ToolboxPaneBuffer.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 using Gdiplus::PointF;
@@ -17,7 +18,6 @@ constexpr Gdiplus::ARGB kBackground = 0xffe2e2e2;
 constexpr float kFieldHeight = 18;
 constexpr float kFieldMaxWidth = 150;
 constexpr float kFieldMinRoom = 80;
-constexpr int kPaintRounds = 3;
 
 const char* ViewName(std::int32_t mode) {
     return mode == kToolboxFavourites ? "Favourites" : mode == kToolboxRecentItems ? "Recent" : "All items";
@@ -130,18 +130,11 @@ void ToolboxFilterPane::OnPaint() {
     CPaintDC dc(this);
     RECT client{};
     GetClientRect(&client);
-    if (client.right < 1 || client.bottom < 1 || !dc.GetGraphics()) return;
-    m_buffer.SetSize(client.right, client.bottom);
-    for (int round = 0; !m_buffer.DrawCached(dc.GetGraphics()) && round < kPaintRounds; ++round) Paint(m_buffer.GetGraphics());
+    toolbox_pane::DrawThroughBuffer(m_buffer, dc.GetGraphics(), client.right, client.bottom,
+                                    [this](Gdiplus::Graphics* graphics) { Paint(graphics); });
 }
 
-void ToolboxFilterPane::RedrawNow() {
-    m_buffer.Release();
-    if (m_hWnd && IsWindowVisible()) {
-        Invalidate(FALSE);
-        UpdateWindow();
-    }
-}
+void ToolboxFilterPane::RedrawNow() { toolbox_pane::RedrawNow(*this, m_buffer); }
 
 void ToolboxFilterPane::OnLButtonDown(UINT, POINT point) {
     const PointF at(float(point.x), float(point.y));

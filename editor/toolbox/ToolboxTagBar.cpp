@@ -6,6 +6,7 @@
 #include "core/CPreferences.h"
 #include "core/CRenderQualityScope.h"
 #include "editor/toolbox/ToolboxModel.h"
+#include "editor/toolbox/ToolboxPaneBuffer.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 using Gdiplus::PointF;
@@ -16,7 +17,6 @@ namespace {
 constexpr Gdiplus::ARGB kBackground = 0xffe2e2e2;
 constexpr float kMinRow = 16;
 constexpr float kMaxRow = 24;
-constexpr int kPaintRounds = 3;
 
 RectF Union(const RectF& a, const RectF& b) {
     const float left = std::min(a.X, b.X), top = std::min(a.Y, b.Y);
@@ -106,18 +106,11 @@ void ToolboxTagBar::OnPaint() {
     CPaintDC dc(this);
     RECT client{};
     GetClientRect(&client);
-    if (client.right < 1 || client.bottom < 1 || !dc.GetGraphics()) return;
-    m_buffer.SetSize(client.right, client.bottom);
-    for (int round = 0; !m_buffer.DrawCached(dc.GetGraphics()) && round < kPaintRounds; ++round) Paint(m_buffer.GetGraphics());
+    toolbox_pane::DrawThroughBuffer(m_buffer, dc.GetGraphics(), client.right, client.bottom,
+                                    [this](Gdiplus::Graphics* graphics) { Paint(graphics); });
 }
 
-void ToolboxTagBar::RedrawNow() {
-    m_buffer.Release();
-    if (m_hWnd && IsWindowVisible()) {
-        Invalidate(FALSE);
-        UpdateWindow();
-    }
-}
+void ToolboxTagBar::RedrawNow() { toolbox_pane::RedrawNow(*this, m_buffer); }
 
 void ToolboxTagBar::OnSize(UINT, int, int) { Layout(false, false); }
 

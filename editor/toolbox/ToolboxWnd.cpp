@@ -15,6 +15,7 @@
 #include "editor/CSchematicWnd.h"
 #include "editor/toolbox/ToolboxFilter.h"
 #include "editor/toolbox/ToolboxModel.h"
+#include "editor/toolbox/ToolboxPaneBuffer.h"
 #include "modules/CInstCustom.h"
 #include "platform/Codepage.h"
 #include "platform/StringUtils.h"
@@ -36,7 +37,6 @@ constexpr float kCornerLabelRoom = 25;
 constexpr float kCornerLabelMinX = 10;
 constexpr float kAnimationThreshold = 10;
 constexpr float kStillMoving = 0.00001f;
-constexpr int kPaintRounds = 3;
 constexpr int kDragThreshold = 4;
 constexpr float kWheelNotch = 120;
 constexpr float kPixelsPerNotch = 40;
@@ -266,10 +266,9 @@ void ToolboxWnd::DrawProgressBar(Gdiplus::Graphics* graphics) {
 }
 
 void ToolboxWnd::PaintThroughBuffer(Gdiplus::Graphics* target) {
-    if (!target || !(m_width >= 1 && m_height >= 1)) return;
-    m_buffer.SetSize(std::int32_t(m_width), std::int32_t(m_height));
-    // Bounded: a buffer that cannot be made must not hold the GUI thread.
-    for (int round = 0; !m_buffer.DrawCached(target) && round < kPaintRounds; ++round) Paint(m_buffer.GetGraphics());
+    if (!(m_width >= 1 && m_height >= 1)) return;
+    toolbox_pane::DrawThroughBuffer(m_buffer, target, std::int32_t(m_width), std::int32_t(m_height),
+                                    [this](Gdiplus::Graphics* graphics) { Paint(graphics); });
 }
 
 void ToolboxWnd::OnPaint() {
