@@ -1,6 +1,8 @@
 // The program `quillmere FILE` under the test's own Xvfb: one top-level window whose editing view
-// shows the example schematic, and an end with a message when the X server goes away under it.
+// shows the example schematic, an end with a message when the X server goes away under it, and a
+// recovery copy of a move that stays whole when the program is killed.
 #include <gtest/gtest.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,16 +11,23 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/SchematicDocument.h"
+#include "core/CRegistryKey.h"
+#include "editor/InstHandle.h"
+#include "modules/CInstCustom.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "support/GoldenImage.h"
 #include "support/MissingTool.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/Xdotool.h"
 #include "support/XvfbServer.h"
@@ -54,10 +63,16 @@ public:
             ::_exit(127);
         }
     }
-    ~RunningProgram() {
-        if (m_pid <= 0 || m_ended) return;
+    ~RunningProgram() { Kill(); }
+    // SIGKILL: no handler of the program runs. True once it ended so.
+    bool Kill() {
+        if (m_pid <= 0 || m_ended) return false;
         ::kill(m_pid, SIGKILL);
-        WaitFor(5s);
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_ended = true;
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
     // The exit status once it ended within the time; -1 when it did not end normally or in time.
     int WaitFor(std::chrono::milliseconds limit) {
@@ -157,6 +172,25 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     return true;
 }
 
+std::vector<char> Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+CInst* FindByLabel(CInstCustom& module, const char* label) {
+    for (const auto& component : module.GetContents().GetComponents())
+        if (component->GetLabel() == CString(label)) return component.get();
+    return nullptr;
+}
+
+// The component's left edge in grid units in the schematic file; NaN when it cannot be read.
+float LeftOf(const std::string& file, const char* label) {
+    CString error;
+    const std::unique_ptr<SchematicDocument> read = SchematicDocument::Open(file.c_str(), error);
+    CInst* component = read ? FindByLabel(read->GetTopModule(), label) : nullptr;
+    return component ? InstHandle(component).GetBodyRectScaled(1).X : std::numeric_limits<float>::quiet_NaN();
+}
+
 class QuillmereProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -212,6 +246,61 @@ TEST_F(QuillmereProgramTest, TheProgramEndsWithAMessageWhenTheXServerGoes) {
     server.Stop();
     EXPECT_EQ(program->WaitFor(20s), 1) << program->Errors();
     EXPECT_NE(program->Errors().find("the X server went away"), std::string::npos) << program->Errors();
+}
+
+// Auto recovery on at one second, in the program's own settings, then a component dragged: the
+// copy appears, reads back with the move, and a kill -9 leaves it whole and the same.
+TEST_F(QuillmereProgramTest, TheRecoveryCopyOfAMoveOutlivesAKillOfTheProgram) {
+    if (!qm::test::IsOnPath("xdotool")) QM_SKIP_OR_FAIL_WITHOUT_TOOL("xdotool is not installed");
+    {
+        const qm::test::ScopedEnvironmentVariable config("XDG_CONFIG_HOME", (folder.Path() + "/config").c_str());
+        CRegistryKey key;
+        ASSERT_EQ(key.Open("Software\\Tallowbrook\\Quillmere", true, false), 1);
+        ASSERT_EQ(key.WriteInt("Enable Auto Recovery", 1), 1);
+        ASSERT_EQ(key.WriteInt("Recovery Save Frequency", 1), 1);
+    }
+    // Where the program shows the component: the file's own zoom and view offset.
+    CString error;
+    const std::unique_ptr<SchematicDocument> demo = SchematicDocument::Open(QM_EXAMPLE_SCHEMATIC, error);
+    ASSERT_TRUE(demo) << error.GetString();
+    CInstCustom& top = demo->GetTopModule();
+    CInst* voices = FindByLabel(top, "MIDI to voices");
+    ASSERT_NE(voices, nullptr);
+    const Gdiplus::RectF body = InstHandle(voices).GetBodyRectScaled(top.GetZoom());
+    const int startX = int(body.X + body.Width / 2 - top.GetViewOffset().X), startY = int(body.Y + body.Height / 2 - top.GetViewOffset().Y);
+    const float before = InstHandle(voices).GetBodyRectScaled(1).X;
+
+    Screen screen(server.DisplayName());
+    ASSERT_TRUE(screen.IsOpen());
+    const Window frame = Start(screen);
+    ASSERT_NE(frame, 0u) << program->Errors();
+    int width = 0, height = 0;
+    const std::string view = std::to_string(screen.LargestChild(frame, width, height));
+    ASSERT_TRUE(startX > 0 && startY > 0 && startX + 64 < width && startY + 32 < height) << startX << "," << startY;
+    const qm::test::ScopedEnvironmentVariable display("DISPLAY", server.DisplayName().c_str());
+    const auto moveTo = [&](int x, int y) {
+        return qm::test::RunXdotool({"mousemove", "--sync", "--window", view, std::to_string(x), std::to_string(y)}) == 0;
+    };
+    ASSERT_TRUE(moveTo(startX, startY));
+    ASSERT_EQ(qm::test::RunXdotool({"mousedown", "1"}), 0);
+    for (int step = 1; step <= 4; ++step) ASSERT_TRUE(moveTo(startX + 16 * step, startY + 8 * step));
+    ASSERT_EQ(qm::test::RunXdotool({"mouseup", "1"}), 0);
+
+    const std::string recovery = folder.Path() + "/data/Tallowbrook/Quillmere/Recovery";
+    const std::string copy = recovery + "/demo.qms";
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(copy); }, 20s)) << program->Errors();
+    const float moved = LeftOf(copy, "MIDI to voices");
+    EXPECT_GT(moved, before) << "the copy holds the move";
+    const std::vector<char> saved = Bytes(copy);
+    ASSERT_FALSE(saved.empty());
+
+    ASSERT_TRUE(program->Kill());
+    EXPECT_EQ(Bytes(copy), saved);
+    EXPECT_EQ(LeftOf(copy, "MIDI to voices"), moved);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(recovery)) files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"demo.qms"}) << "no temporary file is left";
+    EXPECT_EQ(LeftOf(QM_EXAMPLE_SCHEMATIC, "MIDI to voices"), before) << "the schematic's own file is untouched";
 }
 
 }  // namespace
