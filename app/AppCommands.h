@@ -36,6 +36,7 @@ constexpr UINT kAbout = 1302;
 // The component menu's, on the one selected module.
 constexpr UINT kCreateStandalone = 17034;
 constexpr UINT kCreateVst = 17035;
+constexpr UINT kSynchroniseCopies = 17217;
 constexpr UINT kToolboxFirst = 18000;
 constexpr UINT kToolboxLast = 18198;
 

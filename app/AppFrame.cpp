@@ -282,6 +282,7 @@ void AppFrame::RunCommand(UINT id) {
             else selection.front().RunExportExecutable();
             break;
         }
+        case kSynchroniseCopies: m_view->StartSyncMode(); break;
         case kFocusMode:
             // PENDING(focus mode): the engine's focus-mode flag and its front-panel view.
             ShowStatusMessage("Focus Mode is not available yet.");

@@ -13,6 +13,7 @@
 #include "editor/CSchematicWnd.h"
 #include "editor/IGuiSelectionView.h"
 #include "editor/IToolboxModel.h"
+#include "editor/gestures/SyncModeGesture.h"
 #include "modules/CInstCustom.h"
 #include "platform/RunMode.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -80,7 +81,7 @@ void ActionRecording::Perform(std::unique_ptr<CAction> action) {
     // An edit the copies may not follow ends the stepping through them.
     if (!action->KeepsSyncMode()) {
         modifier.EndSyncCycle();
-        modifier.SetSyncSource(InstHandle(nullptr));
+        EndSyncMode();
     }
     CAction* original = action.get();
     std::vector<CAction*> pushed;
@@ -129,6 +130,8 @@ bool ActionRecording::Step(bool undo) {
     if (!(undo ? m_undoStack.NextToUndo() : m_undoStack.NextToRedo())) return false;
     m_recording = true;
     m_window.m_pointer.hoveredComponent = nullptr;
+    // What the source was synchronised with may be undone.
+    EndSyncMode();
     std::vector<CAction*> stepped;
     try {
         if (undo) {
@@ -164,6 +167,21 @@ void ActionRecording::PerformQueued() {
     std::vector<std::unique_ptr<CAction>> queued = std::move(m_queued);
     m_queued.clear();
     for (std::unique_ptr<CAction>& action : queued) Perform(std::move(action));
+}
+
+void ActionRecording::StartSyncMode() {
+    if (!IsEditingEnvironment() || m_window.GetInteractionState() != CSchematicWnd::kIdle) return;
+    CSchematicModifier& modifier = m_window.GetModifier();
+    const std::vector<InstHandle>& selection = modifier.GetSelection();
+    if (selection.size() != 1 || !selection.front().IsEnterableModule()) return;
+    modifier.SetSyncSource(selection.front());
+    SetHoveredButton(RectF(), -1);
+    m_window.GetGestures().Begin(std::make_unique<SyncModeGesture>(m_window), m_window.GetPointer().currentPoint, 0);
+}
+
+void ActionRecording::EndSyncMode() {
+    if (m_window.GetInteractionState() == CSchematicWnd::kSynchronising) m_window.GetGestures().Cancel();
+    m_window.GetModifier().SetSyncSource(InstHandle(nullptr));
 }
 
 void ActionRecording::ToggleSyncWithSource() {

@@ -42,6 +42,11 @@ public:
     // with the source loses its id, else one that may follow the source gets the source's id (the
     // source given one first). Both through a ChangeSync action that keeps the mode.
     void ToggleSyncWithSource();
+    // Editor run mode, idle, one selected module: the synchronise mode starts with it as the
+    // source (editor/gestures/SyncModeGesture.h).
+    void StartSyncMode();
+    // The mode ends and the source is forgotten.
+    void EndSyncMode();
     IEditActionFactory& GetFactory() { return *m_factory; }
     void SetFactory(std::unique_ptr<IEditActionFactory> factory) { m_factory = std::move(factory); }
     CUndoStack& GetUndoStack() { return m_undoStack; }

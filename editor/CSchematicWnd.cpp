@@ -460,6 +460,11 @@ void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
         Default();
         return;
     }
+    if (GetInteractionState() == kSynchronising) {
+        m_recording.EndSyncMode();
+        Default();
+        return;
+    }
     ForgetRemovedComponents();
     bool received = false;
     if (GetInteractionState() != kLinkDrag && GetInteractionState() != 6 && !m_pointer.capturedComponent) {

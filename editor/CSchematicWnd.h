@@ -86,6 +86,7 @@ public:
     SchematicKeys& GetKeys() { return m_keys; }
     void PerformAction(std::unique_ptr<CAction> action) { m_recording.Perform(std::move(action)); }
     void ToggleSyncWithSource() { m_recording.ToggleSyncWithSource(); }
+    void StartSyncMode() { m_recording.StartSyncMode(); }
     IEditActionFactory& GetActionFactory() { return m_recording.GetFactory(); }
     InteractionState GetInteractionState() const { return m_gestures.State(); }
 

@@ -38,6 +38,7 @@ void PrepareComponentMenu(CMenu& menu, const InstHandle& component) {
     const UINT enable = MF_BYCOMMAND | (component.IsEnterableModule() ? MF_ENABLED : MF_GRAYED);
     menu.EnableMenuItem(kCreateVst, enable);
     menu.EnableMenuItem(kCreateStandalone, enable);
+    menu.EnableMenuItem(kSynchroniseCopies, enable);
 }
 
 void FillSchematicMenu(CMenu& menu, const IToolboxModel& toolbox) {

@@ -26,6 +26,9 @@ constexpr unsigned kRemoveAllBendPoints = 17017;
 // The component menu's export commands, which the application runs on the one selected module.
 constexpr unsigned kCreateStandalone = 17034;
 constexpr unsigned kCreateVst = 17035;
+// The component menu's start of the synchronise mode with the one selected module as its source;
+// the application passes it on to the window.
+constexpr unsigned kSynchroniseCopies = 17217;
 
 // The schematic menu's toolbox items: entry i of the toolbox's first list is command 18000 + i in
 // submenu 1, entry i of its second list 18100 + i in submenu 0, the first 99 of each.
@@ -38,7 +41,7 @@ constexpr int kMaxListItems = 99;
 // straight item is checked while the link curves.
 void PrepareLinkMenu(CMenu& menu, const LinkHandle& link, Gdiplus::PointF point, float zoom);
 
-// The export commands apply to a module that can be entered.
+// The export commands and the synchronise mode apply to a module that can be entered.
 void PrepareComponentMenu(CMenu& menu, const InstHandle& component);
 
 // The shown submenu of the schematic menu: a list that is not empty replaces the stand-in item of

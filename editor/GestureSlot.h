@@ -17,10 +17,10 @@ class SelectionMoveGesture;
 class GestureSlot {
 public:
     // The gesture under way (0 idle); the states that hold painting back are 2 (a selection move
-    // not over the toolbox) and 3 to 12.
+    // not over the toolbox) and 3 to 12. 13 is the synchronise mode, which outlasts its presses.
     enum InteractionState : int { kIdle = 0, kPanning = 1, kMovingSelection = 2, kLinkDrag = 3, kBendDrag = 4, kRubberBand = 5, kResizingSelection = 6,
                                  kPanelRubberBand = 7, kPanelClientResize = 8, kReadoutUnitToggle = 9, kPanelEdgeToggle = 10,
-                                 kPanelItemResize = 11, kPanelSelectionMove = 12 };
+                                 kPanelItemResize = 11, kPanelSelectionMove = 12, kSynchronising = 13 };
 
     explicit GestureSlot(CSchematicWnd& window);
     ~GestureSlot();

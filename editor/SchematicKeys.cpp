@@ -12,6 +12,7 @@
 #include "core/ProcessGlobals.h"
 #include "core/SynthMidiSlots.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/EditingMenus.h"
 #include "editor/IGuiSelectionView.h"
 #include "editor/ITriggerLimitDialog.h"
 #include "editor/CToolTip.h"
@@ -212,6 +213,11 @@ void CSchematicWnd::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
     if (IsEditingEnvironment()) {
         if (GetInteractionState() == kLinkDrag) {
             if (key == VK_SHIFT || key == VK_CONTROL) m_links.DragLinkEnd(m_pointer.previousPoint, m_pointer.currentPoint);
+        } else if (GetInteractionState() == kSynchronising) {
+            if (key == VK_ESCAPE) {
+                m_recording.EndSyncMode();
+                return;
+            }
         } else if (GetInteractionState() == kIdle) {
             const bool modifiers = IsDown(VK_SHIFT) || IsDown(VK_CONTROL) || IsDown(VK_MENU);
             if (!modifiers && !m_modifier->IsPcKeyboardMidiActive()) {
@@ -556,5 +562,7 @@ void SchematicKeys::ToggleSelectionToolboxItems() {
 // --- Commands
 
 BOOL CSchematicWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-    return m_links.RunCommand(UINT(wParam & 0xffff)) ? TRUE : CWnd::OnCommand(wParam, lParam);
+    const UINT command = UINT(wParam & 0xffff);
+    if (command == editing_menus::kSynchroniseCopies) return StartSyncMode(), TRUE;
+    return m_links.RunCommand(command) ? TRUE : CWnd::OnCommand(wParam, lParam);
 }

@@ -4,7 +4,7 @@
 // asking before it closes, a move reaching the recovery copy, a link drawn and Ctrl+clicked away,
 // DSP code typed into its component's editor, coloured, saved and undone, retired component
 // types shown as their modules and saved again, and the tooltip, a rename in the label box and a
-// retype in the connector editor reaching the saved file.
+// retype in the connector editor reaching the saved file, and the synchronise command.
 #include "app/AppFrame.h"
 
 #include <gtest/gtest.h>
@@ -426,6 +426,24 @@ TEST_F(AppFrameX11Test, BackspaceInTheViewGoesUpOneModule) {
     X11WindowRig::Settle();
     ASSERT_EQ(RunXdotool({"key", "BackSpace"}), 0);
     EXPECT_TRUE(X11WindowRig::PumpUntil([&] { return modifier.GetShownModule() == &Top(); }));
+}
+
+// The component menu's command reaches the frame, which starts the view's synchronise mode on
+// the selected module; a click on empty space ends it.
+TEST_F(AppFrameX11Test, TheSynchroniseCommandStartsTheViewsModeOnTheSelectedModule) {
+    CInst* module = FindByLabel(Top(), "Voice");
+    ASSERT_NE(module, nullptr);
+    CSchematicWnd& view = frame->GetView();
+    view.GetModifier().SetSelection({InstHandle(module)});
+    frame->RunCommand(app_commands::kSynchroniseCopies);
+    EXPECT_EQ(view.GetInteractionState(), CSchematicWnd::kSynchronising);
+    EXPECT_EQ(view.GetModifier().GetSyncSource(), InstHandle(module));
+    RECT client{};
+    view.GetClientRect(&client);
+    ASSERT_TRUE(MoveTo(POINT{client.right - 10, client.bottom - 10}));
+    ASSERT_EQ(RunXdotool({"click", "1"}), 0);
+    EXPECT_TRUE(X11WindowRig::PumpUntil([&] { return view.GetInteractionState() == CSchematicWnd::kIdle; }));
+    EXPECT_TRUE(view.GetModifier().GetSyncSource().IsEmpty());
 }
 
 TEST_F(AppFrameX11Test, ClosingAModifiedSchematicAsksAndCancelKeepsIt) {

@@ -67,7 +67,7 @@ TEST(EditingMenus, TheLinkMenuOffersBendPointItemsByWhatLiesUnderThePoint) {
     }
 }
 
-TEST(EditingMenus, TheComponentMenusExportItemsNeedAModuleThatCanBeEntered) {
+TEST(EditingMenus, TheComponentMenusExportAndSynchroniseItemsNeedAModuleThatCanBeEntered) {
     CSynth synth;
     CInstCustom* root = synth.GetRootModule();
     CInst* component = root->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, root));
@@ -80,6 +80,7 @@ TEST(EditingMenus, TheComponentMenusExportItemsNeedAModuleThatCanBeEntered) {
         PrepareComponentMenu(shown, handle);
         EXPECT_EQ(shown.CanChoose(kCreateVst), enabled);
         EXPECT_EQ(shown.CanChoose(kCreateStandalone), enabled);
+        EXPECT_EQ(shown.CanChoose(kSynchroniseCopies), enabled);
     }
 }
 
