@@ -62,13 +62,12 @@ void RecordKeyStateMessage(const MSG& msg) {
     }
 }
 
-void SetModifierKeys(bool shift, bool control, bool alt) {
+void SetModifierKeys(bool shift, bool control, bool leftAlt, bool rightAlt) {
     struct Modifier {
         bool down;
         int generic, left, right;
     };
-    for (const Modifier& m : {Modifier{shift, VK_SHIFT, VK_LSHIFT, VK_RSHIFT}, Modifier{control, VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
-                              Modifier{alt, VK_MENU, VK_LMENU, VK_RMENU}}) {
+    for (const Modifier& m : {Modifier{shift, VK_SHIFT, VK_LSHIFT, VK_RSHIFT}, Modifier{control, VK_CONTROL, VK_LCONTROL, VK_RCONTROL}}) {
         const bool recorded = (g_keys[m.generic].load() & kDown) != 0;
         if (!m.down) {
             for (int key : {m.generic, m.left, m.right}) SetDown(key, false);
@@ -77,6 +76,9 @@ void SetModifierKeys(bool shift, bool control, bool alt) {
             SetDown(m.left, true);
         }
     }
+    SetDown(VK_LMENU, leftAlt);
+    SetDown(VK_RMENU, rightAlt);
+    SetDown(VK_MENU, leftAlt || rightAlt);
 }
 
 void ResetKeyState() {

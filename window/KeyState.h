@@ -14,9 +14,10 @@ SHORT GetAsyncKeyState(int virtualKey);
 
 // Feeds one message to the table (key and button messages; others change nothing).
 void RecordKeyStateMessage(const MSG& msg);
-// The modifier state a pointer event reports (X11 gives it with every event): Shift, Ctrl and Alt
-// as held or not. A key reported up clears its generic and both side codes; one reported down
-// that was not recorded down sets the generic and the left-hand code.
-void SetModifierKeys(bool shift, bool control, bool alt);
+// The modifier state a pointer event reports (X11 gives it with every event). Shift and Ctrl as
+// held or not: one reported up clears its generic and both side codes; one reported down that
+// was not recorded down sets the generic and the left-hand code. Alt by hand, as the window layer
+// tells them apart: each hand's code as reported, the generic VK_MENU while either is held.
+void SetModifierKeys(bool shift, bool control, bool leftAlt, bool rightAlt = false);
 // Every key up and every toggle off (a window layer that lost its display, tests).
 void ResetKeyState();

@@ -217,7 +217,61 @@ bool X11Display::Connect(CString& error) {
     XkbSetDetectableAutoRepeat(display, True, &supported);
     m_protocolsAtom = XInternAtom(display, "WM_PROTOCOLS", False);
     m_deleteWindowAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    ReadAltKeycodes();
     return true;
+}
+
+void X11Display::ReadAltKeycodes() {
+    m_leftAltKeys.clear();
+    m_rightAltKeys.clear();
+    m_level3Mask = 0;
+    m_altHandsKnown = false;
+    int first = 0, last = 0, perCode = 0;
+    XDisplayKeycodes(m_display, &first, &last);
+    KeySym* keysyms = XGetKeyboardMapping(m_display, KeyCode(first), last - first + 1, &perCode);
+    if (!keysyms) return;
+    for (int code = first; code <= last; ++code) {
+        // The key's own symbol, as the key events name it.
+        const KeySym named = keysyms[(code - first) * perCode];
+        if (named == XK_Alt_L) m_leftAltKeys.push_back(static_cast<unsigned char>(code));
+        if (named == XK_Alt_R || named == XK_ISO_Level3_Shift) m_rightAltKeys.push_back(static_cast<unsigned char>(code));
+    }
+    XFree(keysyms);
+    if (XModifierKeymap* modifiers = XGetModifierMapping(m_display)) {
+        const KeyCode level3 = XKeysymToKeycode(m_display, XK_ISO_Level3_Shift);
+        for (int bit = Mod2MapIndex; bit <= Mod5MapIndex && level3; ++bit)
+            for (int k = 0; k < modifiers->max_keypermod; ++k)
+                if (modifiers->modifiermap[bit * modifiers->max_keypermod + k] == level3) m_level3Mask |= 1u << bit;
+        XFreeModifiermap(modifiers);
+    }
+}
+
+void X11Display::ReportModifierKeys(unsigned state) {
+    if (!(state & (Mod1Mask | m_level3Mask))) {
+        m_leftAltHeld = m_rightAltHeld = false;
+        m_altHandsKnown = true;
+    } else if (!m_altHandsKnown || (!m_leftAltHeld && !m_rightAltHeld)) {
+        // No key event of ours told: the keymap as it is now is the best guess.
+        char keys[32] = {};
+        XQueryKeymap(m_display, keys);
+        const auto held = [&](const std::vector<unsigned char>& codes) {
+            return std::any_of(codes.begin(), codes.end(), [&](unsigned char code) { return (keys[code / 8] >> (code % 8)) & 1; });
+        };
+        m_leftAltHeld = held(m_leftAltKeys);
+        m_rightAltHeld = held(m_rightAltKeys);
+        // An Alt modifier on a key of neither name, or one let go by now, counts as the left one.
+        if (!m_rightAltHeld) m_leftAltHeld = true;
+        m_altHandsKnown = true;
+    }
+    SetModifierKeys(state & ShiftMask, state & ControlMask, m_leftAltHeld, m_rightAltHeld);
+}
+
+void X11Display::TrackAltKey(unsigned keycode, bool press) {
+    const auto is = [&](const std::vector<unsigned char>& codes) { return std::find(codes.begin(), codes.end(), keycode) != codes.end(); };
+    const bool left = is(m_leftAltKeys), right = is(m_rightAltKeys);
+    if (left) m_leftAltHeld = press;
+    if (right) m_rightAltHeld = press;
+    if (left || right) m_altHandsKnown = true;
 }
 
 Display* X11Display::ServiceConnection(CString& error) {
@@ -663,7 +717,7 @@ void X11Display::HandleEvent(XEvent& event) {
         case ButtonPress:
         case ButtonRelease: {
             const XButtonEvent& b = event.xbutton;
-            SetModifierKeys(b.state & ShiftMask, b.state & ControlMask, b.state & Mod1Mask);
+            ReportModifierKeys(b.state);
             const bool press = event.type == ButtonPress;
             if (b.button == Button4 || b.button == Button5) {
                 if (!press) break;
@@ -693,7 +747,12 @@ void X11Display::HandleEvent(XEvent& event) {
             ::PostMessage(hwnd, message, MouseFlags(state), MakePointParam(b.x, b.y));
             break;
         }
+        case FocusIn:
+            // Alt keys may have changed while the keys went elsewhere.
+            m_altHandsKnown = false;
+            break;
         case FocusOut:
+            m_altHandsKnown = false;
             // Focus moving to a window inside ours, or a grab's bookkeeping, is no loss; nor is the
             // pointer's (the window under the pointer hears of focus moving among its ancestors,
             // also when it takes the focus itself).
@@ -721,7 +780,7 @@ void X11Display::HandleEvent(XEvent& event) {
                 ::PostMessage(hwnd, WM_CLOSE, 0, 0);
             break;
         case MotionNotify:
-            SetModifierKeys(event.xmotion.state & ShiftMask, event.xmotion.state & ControlMask, event.xmotion.state & Mod1Mask);
+            ReportModifierKeys(event.xmotion.state);
             ::PostMessage(hwnd, WM_MOUSEMOVE, MouseFlags(event.xmotion.state), MakePointParam(event.xmotion.x, event.xmotion.y));
             break;
         case LeaveNotify:
@@ -740,6 +799,7 @@ void X11Display::HandleEvent(XEvent& event) {
             const KeyMapping key = VirtualKeyOf(named ? named : unshifted);
             if (!key.vk) break;
             const bool press = event.type == KeyPress;
+            TrackAltKey(k.keycode, press);
             const bool altDown = (k.state & Mod1Mask) || (key.vk == VK_MENU && press);
             const bool wasDown = press ? (GetKeyState(key.vk) & 0x8000) != 0 : true;
             const LPARAM data = MakeKeyData(1, k.keycode > 8 ? k.keycode - 8 : 0, key.extended, altDown, wasDown, !press);

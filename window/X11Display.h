@@ -8,6 +8,7 @@
 // goes away every window is destroyed and the next window opens a new connection.
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "window/WindowBackend.h"
 
@@ -108,6 +109,12 @@ private:
     static bool IsFramed(const CWnd& window);
     void ApplySizeHints(const CWnd& window, unsigned long xWindow);
     Native* Find(HWND hwnd);
+    // A pointer event's modifiers into the key-state table. Its state says only that an Alt
+    // modifier is down, not which key: our key events tell, in the order of the events; without
+    // them (the keys went to another client) the keymap is asked.
+    void ReportModifierKeys(unsigned state);
+    void TrackAltKey(unsigned keycode, bool press);
+    void ReadAltKeycodes();
 
     Display* m_display = nullptr;
     // A connection whose server went away, never called again.
@@ -129,6 +136,12 @@ private:
     unsigned m_lastPressButton = 0;
     unsigned long m_lastPressTime = 0;
     POINT m_lastPressAt{};
+    // The keycodes of the left Alt and of the right one (Alt_R, or ISO_Level3_Shift where the
+    // layout puts it there), and the modifier bit of the latter.
+    std::vector<unsigned char> m_leftAltKeys, m_rightAltKeys;
+    unsigned m_level3Mask = 0;
+    bool m_altHandsKnown = false;
+    bool m_leftAltHeld = false, m_rightAltHeld = false;
     MenuRun* m_menu = nullptr;
     // The drag image's override-redirect window (window/X11DragImage.cpp).
     struct DragImage {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "catalogue/ComponentCreation.h"
 #include "core/CSynth.h"
@@ -17,6 +18,7 @@
 #include "support/HeadlessWindowTest.h"
 #include "support/ScopedRunMode.h"
 #include "support/ScriptedComponent.h"
+#include "window/KeyState.h"
 
 namespace {
 
@@ -43,11 +45,7 @@ protected:
         viewOut->SetInputType(0, kView);
         ConnectComponents(*module, *static_cast<CConnectorOut*>(front->GetOutputForLink(0)),
                           *static_cast<CConnectorIn*>(viewOut->GetInputConnector(0)));
-        auto* sub = static_cast<CInstCustom*>(module->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, module, 40, 40)));
-        sub->EnsureFrontPanel();
-        item = sub->GetAutoFrontPanel()->GetGui();
-        item->SetViewRect(false, RectF(2, 2, 4, 3));
-        root->RematchAllWireless();
+        item = AddItem(RectF(2, 2, 4, 3));
         module->SetPanelEditMode(true);
         window.AttachSynth(&synth);
         window.CreateChild(host, 600, 400);
@@ -58,8 +56,23 @@ protected:
         ASSERT_EQ(selection->GetItems().size(), 1u);
     }
     void TearDown() override {
+        ResetKeyState();
         window.AttachSynth(nullptr);
         HeadlessWindowTest::TearDown();
+    }
+    // The automatic front panel of a new sub-module, shown on the module's panel.
+    CInstModuleGui* AddItem(const RectF& view) {
+        auto* sub = static_cast<CInstCustom*>(module->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, module, 40, 40)));
+        sub->EnsureFrontPanel();
+        CInstModuleGui* gui = sub->GetAutoFrontPanel()->GetGui();
+        gui->SetViewRect(false, view);
+        root->RematchAllWireless();
+        return gui;
+    }
+    std::vector<CInstModuleGui*> Selected() const {
+        std::vector<CInstModuleGui*> guis;
+        for (const GuiViewTransformChain& chain : selection->GetSelected()) guis.push_back(chain.gui);
+        return guis;
     }
     // Client pixels of a panel point in grid units (the view is not scrolled).
     POINT At(float x, float y) const {
@@ -101,6 +114,30 @@ TEST_F(PanelEditingTest, AnItemDraggedTwoUnitsAndTheRightEdgeDraggedAreRecordedE
     EXPECT_FLOAT_EQ(module->GetPanelRect().Width, panel.Width);
     ASSERT_TRUE(stack.Undo());
     EXPECT_TRUE(item->GetViewRect().Equals(RectF(2, 2, 4, 3)));
+}
+
+// The right Alt cycles through stacked selected items; the left one pans, whatever lies under the
+// press.
+TEST_F(PanelEditingTest, ARightAltPressCyclesStackedSelectedItemsAndALeftAltPressPans) {
+    CInstModuleGui* over = AddItem(RectF(3, 2, 4, 3));
+    selection->Rebuild(InstHandle(module));
+    selection->SetSelectedItems({GuiViewTransformChain(item), GuiViewTransformChain(over)});
+    const POINT both = At(4, 3.5f);
+    SetModifierKeys(false, false, false, true);
+    std::vector<std::vector<CInstModuleGui*>> seen;
+    for (int k = 0; k < 2; ++k) {
+        Send(WM_LBUTTONDOWN, both, MK_LBUTTON);
+        EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kPanelSelectionMove);
+        Send(WM_LBUTTONUP, both);
+        seen.push_back(Selected());
+    }
+    EXPECT_EQ(seen, (std::vector<std::vector<CInstModuleGui*>>{{item}, {over}}));
+
+    SetModifierKeys(false, false, true, false);
+    Send(WM_LBUTTONDOWN, both, MK_LBUTTON);
+    EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kPanning);
+    Send(WM_LBUTTONUP, both);
+    EXPECT_EQ(Selected(), std::vector<CInstModuleGui*>{over});
 }
 
 }  // namespace

@@ -359,8 +359,9 @@ TEST_F(CWndTest, PopupMenusAnswerTheScriptedChoiceAndZeroWhenDismissed) {
 
 namespace {
 
-// The modifier state an X pointer event carries: a key held there that the table missed is set
-// with its left-hand code; one up there clears both hands; a right-hand key recorded stays.
+// The modifier state an X pointer event carries: a Shift or Ctrl held there that the table missed
+// is set with its left-hand code; one up there clears both hands; a right-hand key recorded
+// stays. Alt is reported by hand.
 TEST(KeyStateTest, APointerEventsModifierStateSetsAndClearsShiftCtrlAndAlt) {
     ResetKeyState();
     SetModifierKeys(true, false, true);
@@ -382,6 +383,17 @@ TEST(KeyStateTest, APointerEventsModifierStateSetsAndClearsShiftCtrlAndAlt) {
     EXPECT_GE(GetKeyState(VK_LSHIFT), 0) << "the hand the keyboard reported is kept";
     SetModifierKeys(false, false, false);
     EXPECT_GE(GetKeyState(VK_RSHIFT), 0);
+
+    // Alt comes by hand, exactly as reported.
+    const struct {
+        bool left, right;
+    } alts[] = {{false, true}, {true, false}, {true, true}, {false, false}};
+    for (const auto& alt : alts) {
+        SetModifierKeys(false, false, alt.left, alt.right);
+        EXPECT_EQ(GetKeyState(VK_LMENU) < 0, alt.left) << alt.left << alt.right;
+        EXPECT_EQ(GetKeyState(VK_RMENU) < 0, alt.right) << alt.left << alt.right;
+        EXPECT_EQ(GetKeyState(VK_MENU) < 0, alt.left || alt.right) << alt.left << alt.right;
+    }
     ResetKeyState();
 }
 

@@ -22,6 +22,10 @@
 #include "window/CWnd.h"
 #include "window/KeyState.h"
 
+// Last: Xlib's macros (Status, None) would rename the window layer's own.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
 namespace {
 
 using qm::test::IsOnPath;
@@ -270,6 +274,37 @@ TEST_F(X11XdotoolTest, TheNumericPadFunctionKeysAndCtrlAltKeysArriveAsTheirVirtu
                                      VK_OEM_MINUS, VK_F1 + 11, VK_CONTROL,     VK_MENU,    'T'};
     ASSERT_TRUE(PumpUntil([&] { return window.keysDown.size() >= expected.size(); })) << window.keysDown.size();
     EXPECT_EQ(window.keysDown, expected) << "Ctrl+Alt+T comes as key messages, not system keys";
+}
+
+// A press with an Alt key held reports which one: the left Alt pans in the editor, the right one
+// does not. The window has no keyboard focus, so only the press's own state tells.
+TEST_F(X11XdotoolTest, APressWithAnAltKeyHeldTellsTheLeftFromTheRightAlt) {
+    class AltWindow : public PaintedWindow {
+    public:
+        std::vector<std::vector<bool>> held;  // VK_MENU, VK_LMENU, VK_RMENU at each left press
+
+    protected:
+        void OnLButtonDown(UINT, POINT) override {
+            held.push_back({GetKeyState(VK_MENU) < 0, GetKeyState(VK_LMENU) < 0, GetKeyState(VK_RMENU) < 0});
+        }
+    } window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "Window name", WS_CHILD | WS_VISIBLE, 10, 20, 160, 80, static_cast<HWND>(host->Id())));
+    ASSERT_TRUE(PumpUntil([&] { return window.paints > 0; }));
+    host->TakeFocus();
+    // By keycode: xdotool names a modifier key with the first key of its modifier (Alt_L) too.
+    const std::string right = std::to_string(XKeysymToKeycode(GetX11Display().GetConnection(), XK_Alt_R));
+    // Apart, so that no two make a double click.
+    int x = 30;
+    for (const std::string& alt : {right, std::string("Alt_L"), right, std::string()}) {
+        std::vector<std::string> script{"mousemove", "--sync", std::to_string(x += 20), "50"};
+        if (!alt.empty()) script.insert(script.end(), {"keydown", alt, "click", "1", "keyup", alt});
+        else script.insert(script.end(), {"click", "1"});
+        ASSERT_EQ(Xdotool(script), 0) << alt;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return window.held.size() >= 4; }));
+    const std::vector<std::vector<bool>> expected{
+        {true, false, true}, {true, true, false}, {true, false, true}, {false, false, false}};
+    EXPECT_EQ(window.held, expected);
 }
 
 // Ctrl with a letter types its control character, which the edit controls take as their
