@@ -60,8 +60,6 @@ public:
     void SetModule(CInst* module) override { SetModule(InstHandle(module)); }
     void Rebuild() override { Rebuild(m_currentModule); }
     void Draw(Gdiplus::Graphics* graphics, float zoom, Gdiplus::PointF scrollOffset) override;
-    // Only the module being edited shows a selection.
-    void DrawForModule(Gdiplus::Graphics*, CInst*, float, Gdiplus::PointF) override {}
     std::vector<GuiViewTransformChain> GetSelectedItems() const override { return m_selected; }
     Gdiplus::RectF GetWindowBounds(float zoom) const override;
     Gdiplus::RectF GetClippedBounds(Gdiplus::PointF scrollOffset, float zoom) const override;

@@ -25,9 +25,6 @@ public:
     virtual void Rebuild() = 0;
     // The selection at the zoom and the shown module's scroll offset.
     virtual void Draw(Gdiplus::Graphics* graphics, float zoom, Gdiplus::PointF scrollOffset) = 0;
-    // A selection made for another module in panel edit mode, drawn the same way.
-    virtual void DrawForModule(Gdiplus::Graphics* graphics, CInst* module, float zoom,
-                               Gdiplus::PointF scrollOffset) = 0;
     // The selected items; none by default.
     virtual std::vector<GuiViewTransformChain> GetSelectedItems() const { return {}; }
     // The selected items' bounds in schematic pixels at the zoom.

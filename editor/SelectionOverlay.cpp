@@ -16,6 +16,7 @@
 #include "core/SynthWindowLink.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/GuiSelection.h"
 #include "editor/IGuiSelectionView.h"
 #include "editor/LinkHandle.h"
 #include "modules/CInstCustom.h"
@@ -358,7 +359,8 @@ bool SchematicRenderer::IsPanelOverlayHidden() const { return m_window && m_wind
 void SchematicRenderer::DrawModuleGuiSelection(Graphics* graphics, const InstHandle& component) {
     if (!m_guiSelection || IsPanelOverlayHidden() || !component.IsEnterableModule() || component.IsPanelEditModeOff()) return;
     if (component.Get() == m_guiSelection->GetModule()) return;
-    m_guiSelection->DrawForModule(graphics, component.Get(), GetZoom(), GetScrollOffset());
+    // Another module laid out at the same time shows its items as a selection of its own would.
+    GuiSelection(component).Draw(graphics, GetZoom(), GetScrollOffset());
 }
 
 void SchematicRenderer::DrawComponentsOnTop(Graphics* graphics, const std::vector<InstHandle>& components) {

@@ -193,7 +193,6 @@ public:
     void SetModule(CInst* m) override { module = m; }
     void Rebuild() override {}
     void Draw(Gdiplus::Graphics*, float, PointF) override {}
-    void DrawForModule(Gdiplus::Graphics*, CInst*, float, PointF) override {}
     CInst* module;
 };
 

@@ -14,6 +14,7 @@
 #include "core/CSynthRuntime.h"
 #include "core/SynthMidiSlots.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/GuiSelection.h"
 #include "editor/IGuiSelectionView.h"
 #include "editor/IToolboxModel.h"
 #include "editor/ShortcutLetters.h"
@@ -64,13 +65,11 @@ public:
     void SetModule(CInst*) override {}
     void Rebuild() override {}
     void Draw(Gdiplus::Graphics*, float, PointF) override { ++draws; }
-    void DrawForModule(Gdiplus::Graphics*, CInst*, float, PointF) override { ++drawsForOthers; }
     std::vector<GuiViewTransformChain> GetSelectedItems() const override { return {GuiViewTransformChain(nullptr)}; }
     RectF GetWindowBounds(float) const override { return bounds; }
     RectF bounds;
     CInst* module = nullptr;
     int draws = 0;
-    int drawsForOthers = 0;
 };
 
 class SchematicKeysTest : public HeadlessWindowTest {
@@ -314,8 +313,8 @@ TEST_F(SchematicKeysTest, ShiftArrowsSnapPanelItemsToTheGridAndPlainArrowsStepAU
 TEST_F(SchematicKeysTest, XHidesTheFrontPanelItemSelectionAndShowsItAgain) {
     FakePanelSelection& panel = panelSelection;
     window.GetModifier().SetGuiSelectionView(&panel);
-    CInstCustom* laidOut = AddModule(5, 5);
-    CInstCustom* other = AddModule(40, 5);
+    CInstCustom* laidOut = AddModule(2, 2);
+    CInstCustom* other = AddModule(2, 20);
     for (CInstCustom* module : {laidOut, other}) {
         auto* front = static_cast<CInstModuleGui*>(
             module->GetContents().AddComponent(CreateComponent(CInstModuleGui::kFrontPanelTypeId, &synth, module, 0, 0)));
@@ -324,19 +323,32 @@ TEST_F(SchematicKeysTest, XHidesTheFrontPanelItemSelectionAndShowsItAgain) {
     }
     panel.module = laidOut;
     Select({laidOut, other});
+    // The other module's client frame, a quarter down its left side (the view is not scrolled).
+    const PointF origin = GuiSelection(InstHandle(other)).GetPanelOrigin(kZoom);
+    const RectF client = InstHandle(other).GetPanelRectScaled(kZoom);
     const auto paint = [&] {
-        panel.draws = panel.drawsForOthers = 0;
+        panel.draws = 0;
         Gdiplus::Bitmap picture(400, 300, Gdiplus::PixelFormat32bppPARGB);
         Gdiplus::Graphics graphics(&picture);
         window.PaintTo(&graphics);
-        return std::pair(panel.draws, panel.drawsForOthers);
+        Gdiplus::Color frame;
+        picture.GetPixel(int(origin.X) - 1, int(origin.Y + client.Height / 4), &frame);
+        return std::pair(panel.draws, frame.GetValue());
     };
-    ASSERT_EQ(paint(), std::pair(1, 1)) << "the module being laid out, and the other one in panel edit mode";
+    const auto shown = paint();
+    EXPECT_EQ(shown.first, 1) << "the module being laid out";
     Key('X');
     EXPECT_TRUE(window.GetKeys().IsPanelOverlayHidden());
-    EXPECT_EQ(paint(), std::pair(0, 0));
+    const auto hidden = paint();
+    EXPECT_EQ(hidden.first, 0);
+    // The other module in panel edit mode shows its client frame too: 0x5A404040 over what lies
+    // under it, and 0xC8404040 again where the panel leaves the edge open.
+    const auto over = [](int under, int alpha) { return under + (0x40 - under) * alpha / 255; };
+    int red = over(Gdiplus::Color(hidden.second).GetRed(), 0x5A);
+    if (!InstHandle(other).TestPanelFlags(1)) red = over(red, 0xC8);
+    EXPECT_NEAR(Gdiplus::Color(shown.second).GetRed(), red, 2) << std::hex << shown.second << " over " << hidden.second;
     Key('X');
-    EXPECT_EQ(paint(), std::pair(1, 1));
+    EXPECT_EQ(paint(), shown);
 }
 
 TEST_F(SchematicKeysTest, LinkCommandsWithoutBendPointsDoNothingAndWithThemEditTheLink) {

@@ -29,7 +29,6 @@ public:
     void SetModule(CInst* m) override { module = m; }
     void Rebuild() override { ++rebuilds; }
     void Draw(Gdiplus::Graphics*, float, PointF) override {}
-    void DrawForModule(Gdiplus::Graphics*, CInst*, float, PointF) override {}
     std::vector<GuiViewTransformChain> GetSelectedItems() const override {
         std::vector<GuiViewTransformChain> chains;
         for (CInstModuleGui* gui : selected) chains.emplace_back(gui);
