@@ -160,8 +160,11 @@ void PrepareFaultGuardThread() {
 }
 
 const void* CallGeneratedCodeGuarded(const void* code, std::int32_t sampleCounter, void* dataArea) {
-    GeneratedCodeScope scope(FaultGuard::Armed);
-    return scope.Call(code, sampleCounter, dataArea);
+    GeneratedCodeFrame frame;
+    ArmFaultGuard(frame);
+    const void* fault = QmCallGeneratedCodeOnce(code, sampleCounter, dataArea, &frame);
+    DisarmFaultGuard(frame);
+    return fault;
 }
 
 }  // namespace qm

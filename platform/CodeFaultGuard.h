@@ -14,6 +14,9 @@ struct GeneratedCodeFrame {
     const void* faultAddress = nullptr;  // written by the fault handler
     std::uint32_t mxcsr = 0;             // the state the code runs with, loaded again after a trap
     std::uint16_t x87ControlWord = 0;
+    // Set by the entry of a single call, whose two words above are the caller's: the code runs at
+    // 53-bit precision all the same, and the trampoline loads them back when the call ends.
+    bool singleCall = false;
     GeneratedCodeFrame* outer = nullptr;  // the guarded frame this one is nested in
 };
 

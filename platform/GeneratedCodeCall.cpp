@@ -6,6 +6,7 @@ static_assert(offsetof(qm::GeneratedCodeFrame, resumeStack) == 0);
 static_assert(offsetof(qm::GeneratedCodeFrame, faultAddress) == 8);
 static_assert(offsetof(qm::GeneratedCodeFrame, mxcsr) == 16);
 static_assert(offsetof(qm::GeneratedCodeFrame, x87ControlWord) == 20);
+static_assert(offsetof(qm::GeneratedCodeFrame, singleCall) == 22);
 
 // System V arguments: rdi = code, esi = sample counter, rdx = data area, rcx = frame. The frame
 // keeps rsp 16-byte aligned at the call and leaves the 32-byte home area the Windows convention
@@ -18,6 +19,11 @@ static_assert(offsetof(qm::GeneratedCodeFrame, x87ControlWord) == 20);
 // cost). They are still inside the guarded call, because the first raises a pending x87 exception
 // that the code unmasked and left behind; reading the status word first would cost as much as the
 // rest of the call.
+// A single call enters at QmCallGeneratedCodeOnce, which keeps the caller's words in the frame;
+// after the ffree they come back, the exceptions the caller's word unmasks cleared first. The
+// convention's default word comes back from a constant, so that loading it does not wait for its
+// read at the start, which itself waits for the load of the call before. After a fault the resume
+// path loads the frame's words, the caller's.
 asm(R"(
     .text
     .p2align 4
@@ -29,7 +35,18 @@ asm(R"(
     .type QmResumeGeneratedCodeAfterFault, @function
     .globl QmGeneratedCodeX87Cleanup
     .hidden QmGeneratedCodeX87Cleanup
+    .globl QmCallGeneratedCodeOnce
+    .hidden QmCallGeneratedCodeOnce
+    .type QmCallGeneratedCodeOnce, @function
     .intel_syntax noprefix
+QmCallGeneratedCodeOnce:
+    fnstcw word ptr [rcx+20]
+    stmxcsr dword ptr [rcx+16]
+    mov byte ptr [rcx+22], 1
+    fldcw word ptr [rip+.Lcode_control_word]
+    jmp QmCallGeneratedCodeInFrame
+    .size QmCallGeneratedCodeOnce, .-QmCallGeneratedCodeOnce
+    .p2align 4
 QmCallGeneratedCodeInFrame:
     push rbp
     mov rbp, rsp
@@ -74,6 +91,8 @@ QmGeneratedCodeX87Cleanup:
     ffree st(7)
     mov qword ptr [rcx], 0
     xor eax, eax
+    cmp byte ptr [rcx+22], 0
+    jne .Lsingle_call_state
 .Lrestore_registers:
     movaps xmm6, [rsp+32]
     movaps xmm7, [rsp+48]
@@ -95,6 +114,26 @@ QmGeneratedCodeX87Cleanup:
     pop rbx
     pop rbp
     ret
+.Lsingle_call_state:
+    movzx edx, word ptr [rcx+20]
+    cmp edx, 0x037F
+    jne .Lother_control_word
+    fldcw word ptr [rip+.Ldefault_control_word]
+.Lsingle_call_mxcsr:
+    stmxcsr dword ptr [rsp+24]
+    mov edx, [rsp+24]
+    cmp edx, [rcx+16]
+    je .Lrestore_registers
+    ldmxcsr dword ptr [rcx+16]
+    jmp .Lrestore_registers
+.Lother_control_word:
+    not edx
+    test dl, 0x3F
+    jz .Lcaller_masks_all
+    fnclex
+.Lcaller_masks_all:
+    fldcw word ptr [rcx+20]
+    jmp .Lsingle_call_mxcsr
     .size QmCallGeneratedCodeInFrame, .-QmCallGeneratedCodeInFrame
 QmResumeGeneratedCodeAfterFault:
     cld
@@ -107,14 +146,13 @@ QmResumeGeneratedCodeAfterFault:
     mov rax, [rcx+8]
     jmp .Lrestore_registers
     .size QmResumeGeneratedCodeAfterFault, .-QmResumeGeneratedCodeAfterFault
+    .pushsection .rodata
+    .p2align 1
+.Lcode_control_word:
+    .word 0x027F
+.Ldefault_control_word:
+    .word 0x037F
+    .popsection
     .att_syntax prefix
 )");
 
-namespace qm {
-
-void CallGeneratedCode(const void* code, std::int32_t sampleCounter, void* dataArea) {
-    GeneratedCodeScope scope(FaultGuard::Off);
-    scope.Call(code, sampleCounter, dataArea);
-}
-
-}  // namespace qm

@@ -13,6 +13,12 @@
 extern "C" __attribute__((visibility("hidden"))) const void* QmCallGeneratedCodeInFrame(
     const void* code, std::int32_t sampleCounter, void* dataArea, qm::GeneratedCodeFrame* frame);
 
+// One call with the processor state of a whole scope switched inside the trampoline: the caller's
+// x87 control word and MXCSR are the frame's, the code runs at 53-bit precision, and the caller
+// has both back afterwards, after a fault too.
+extern "C" __attribute__((visibility("hidden"))) const void* QmCallGeneratedCodeOnce(
+    const void* code, std::int32_t sampleCounter, void* dataArea, qm::GeneratedCodeFrame* frame);
+
 namespace qm {
 
 enum class FaultGuard { Off, Armed };
@@ -69,7 +75,11 @@ private:
     bool m_armed = false;
 };
 
-// One unguarded call: a scope of its own with the guard off.
-void CallGeneratedCode(const void* code, std::int32_t sampleCounter, void* dataArea);
+// One unguarded call, as a scope of its own with the guard off would make it. Switching the
+// state inside the trampoline saves a scope's call level and its frame setup.
+inline void CallGeneratedCode(const void* code, std::int32_t sampleCounter, void* dataArea) {
+    GeneratedCodeFrame frame;
+    QmCallGeneratedCodeOnce(code, sampleCounter, dataArea, &frame);
+}
 
 }  // namespace qm

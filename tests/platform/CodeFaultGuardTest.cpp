@@ -9,6 +9,7 @@
 #include <functional>
 #include <latch>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/GeneratedCodeCall.h"
@@ -98,16 +99,21 @@ TEST(CodeFaultGuardTest, FaultInsideAScopeEndsThatCallOnlyAndTheCallerGetsItsSta
 }
 
 TEST(CodeFaultGuardTest, SingleGuardedCallReportsTheFaultAndRestoresTheCallersState) {
-    ScopedFloatingPointState caller;
-    for (const Trap& trap : Traps) {
-        SCOPED_TRACE(trap.name);
-        ExecutableBlock block(trap.bytes);
-        std::vector<std::uint32_t> data = trap.data;
-        data.resize(4);
-        EXPECT_EQ(qm::CallGeneratedCodeGuarded(block.Code(), 0, data.data()), block.Code() + trap.faultOffset);
-        EXPECT_EQ(CurrentX87ControlWord(), UnusualX87ControlWord);
-        EXPECT_EQ(CurrentMxcsr(), UnusualMxcsr);
+    // The convention's default word comes back by a path of its own when the call returns.
+    for (const auto& [controlWord, mxcsr] : {std::pair<std::uint16_t, std::uint32_t>{UnusualX87ControlWord, UnusualMxcsr},
+                                             std::pair<std::uint16_t, std::uint32_t>{0x037F, 0x1F80}}) {
+        ScopedFloatingPointState caller(controlWord, mxcsr);
+        for (const Trap& trap : Traps) {
+            SCOPED_TRACE(trap.name);
+            ExecutableBlock block(trap.bytes);
+            std::vector<std::uint32_t> data = trap.data;
+            data.resize(4);
+            EXPECT_EQ(qm::CallGeneratedCodeGuarded(block.Code(), 0, data.data()), block.Code() + trap.faultOffset);
+            EXPECT_EQ(CurrentX87ControlWord(), controlWord);
+            EXPECT_EQ(CurrentMxcsr(), mxcsr);
+        }
     }
+    ScopedFloatingPointState caller;
     ExecutableBlock count(Count);
     alignas(16) std::int32_t counter = 0;
     EXPECT_EQ(qm::CallGeneratedCodeGuarded(count.Code(), 0, &counter), nullptr);

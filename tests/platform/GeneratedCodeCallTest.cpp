@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "tests/platform/ExecutableBlock.h"
 #include "tests/support/ChildProcess.h"
@@ -163,6 +164,59 @@ TEST(GeneratedCodeCallTest, CallerFindsItsMxcsrAfterCodeThatRaisedFlagsChangedCo
         }
         EXPECT_EQ(afterSingle, c.caller) << c.what;
         EXPECT_EQ(CurrentMxcsr(), c.caller) << c.what;
+    }
+}
+
+// A single call switches the state inside the trampoline and takes the convention's default word
+// back by a path of its own: every caller's words come back, whatever the code did.
+TEST(GeneratedCodeCallTest, SingleCallsGiveEveryCallerItsOwnWordsBackWhateverTheCodeDid) {
+    ExecutableBlock probe(qm::test::StateProbeCode());
+    // ldmxcsr [rdx]; fldcw [rdx+4]; fld1; fld1; ret
+    ExecutableBlock changer({0x0F, 0xAE, 0x12, 0xD9, 0x6A, 0x04, 0xD9, 0xE8, 0xD9, 0xE8, 0xC3});
+    // fld1; fchs; fsqrt; fstp st(0); ret  (an invalid operation, masked while the code runs)
+    ExecutableBlock invalid({0xD9, 0xE8, 0xD9, 0xE0, 0xD9, 0xFA, 0xDD, 0xD8, 0xC3});
+    const struct {
+        const char* what;
+        std::uint16_t controlWord;
+        std::uint32_t mxcsr;
+    } callers[] = {
+        {"the convention's defaults", 0x037F, 0x1F80},
+        {"unusual words", qm::test::UnusualX87ControlWord, qm::test::UnusualMxcsr},
+        {"a word that unmasks invalid operations", 0x037E, 0x1F80},
+        {"the code's own word already", 0x027F, qm::test::UnusualMxcsr},
+    };
+    for (const auto& c : callers) {
+        for (bool guarded : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (guarded ? ", guarded" : ", unguarded"));
+            const auto call = [guarded](const ExecutableBlock& block, void* data) {
+                if (guarded) {
+                    EXPECT_EQ(qm::CallGeneratedCodeGuarded(block.Code(), 0, data), nullptr);
+                } else {
+                    CallGeneratedCode(block.Code(), 0, data);
+                }
+            };
+            ScopedFloatingPointState caller(c.controlWord, c.mxcsr);
+            StateSeen seen{};
+            call(probe, &seen);
+            EXPECT_EQ(seen.controlWord, 0x027F);
+            EXPECT_EQ(seen.mxcsr, c.mxcsr);
+            EXPECT_TRUE(seen.X87StackEmpty());
+            EXPECT_EQ(CurrentX87ControlWord(), c.controlWord);
+            EXPECT_EQ(CurrentMxcsr(), c.mxcsr);
+            alignas(16) std::uint32_t states[2] = {0x7F80, 0x0C7F};
+            call(changer, states);
+            EXPECT_EQ(CurrentX87ControlWord(), c.controlWord);
+            EXPECT_EQ(CurrentMxcsr(), c.mxcsr);
+            call(invalid, nullptr);
+            EXPECT_EQ(CurrentX87ControlWord(), c.controlWord);
+            std::uint16_t status = 0;
+            asm volatile("fnstsw %0" : "=a"(status));
+            if ((c.controlWord & 0x3F) != 0x3F) {
+                EXPECT_EQ(status & 0x3F, 0) << "nothing pending for the caller";
+            }
+            volatile long double a = 1.5L;
+            EXPECT_EQ(a * 2, 3.0L);
+        }
     }
 }
 
