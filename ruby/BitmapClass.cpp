@@ -121,7 +121,8 @@ VALUE Load(VALUE klass, VALUE text) {
     Check_Type(text, T_STRING);
     const CString stored = RubyStringBytes(text);
     const int length = stored.GetLength();
-    if (length == 0) return Qnil;
+    // What a bitmap without an image dumps: it comes back as one, not as nil.
+    if (length == 0) return Wrap(klass, nullptr);
     if (length % 2 == 1) {
         const std::int32_t index = length > 2 ? LeadingDecimalInteger(stored.GetString() + 2) : 0;
         if (length <= 2 || index < 0) return Qnil;

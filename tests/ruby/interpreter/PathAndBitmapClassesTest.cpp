@@ -171,7 +171,9 @@ TEST(RubyBitmap, DumpIsThePngFileAsLowerCaseHexThatAnIndependentReaderDecodes) {
 
 TEST(RubyBitmap, LoadOfDamagedTexts) {
     ExpectAll({
-        {"Bitmap._load('')", "nil"},
+        // The text of a bitmap without an image: a bitmap of size 0 again.
+        {"b = Bitmap._load(''); [b.class, b.widthPixels, b._dump(0)]", "[Bitmap, 0, \"\"]"},
+        {"b = Marshal.load(Marshal.dump([Bitmap.new('/no/such/file.png')]))[0]; [b.class, b.widthPixels]", "[Bitmap, 0]"},
         {"Bitmap._load(nil)", "<TypeError>"},
         // Odd lengths are pool references: past the pool, negative or without an index.
         {"Bitmap._load('0099999')", "nil"},
