@@ -157,6 +157,17 @@ void CModuleContents::OrderLinksAs(const std::vector<CLink*>& order) {
     m_links = std::move(ordered);
 }
 
+void CModuleContents::PlaceLinkAt(CLink* link, std::size_t position) {
+    const auto it = std::find(m_links.begin(), m_links.end(), link);
+    if (it == m_links.end()) return;
+    const auto to = m_links.begin() + static_cast<std::ptrdiff_t>(std::min(position, m_links.size() - 1));
+    if (to < it) {
+        std::rotate(to, it, it + 1);
+    } else {
+        std::rotate(it, it + 1, to + 1);
+    }
+}
+
 void CModuleContents::RemoveLink(CLink* link) {
     if (m_deletingAll) {
         const std::size_t position = link->m_contentsPosition;

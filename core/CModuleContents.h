@@ -3,6 +3,7 @@
 // component's stored index is its position in the list; link records and index paths name
 // components by it, so every change of the list renumbers. The container has no lock: the
 // engine's load state, the GUI thread or the module's drawing lock guard it.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -66,6 +67,9 @@ public:
     // The listed links that are listed here come first, in the order given; the others follow in
     // their own order. Undo puts links back where a save wrote them before.
     void OrderLinksAs(const std::vector<CLink*>& order);
+    // A listed link moved to the position (the end when past it), the others keeping their order;
+    // nothing when it is not listed.
+    void PlaceLinkAt(CLink* link, std::size_t position);
 
     const std::vector<std::unique_ptr<CInst>>& GetComponents() const { return m_components; }
     const std::vector<CLink*>& GetLinks() const { return m_links; }

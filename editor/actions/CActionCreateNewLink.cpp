@@ -1,5 +1,6 @@
 #include "editor/actions/CActionCreateNewLink.h"
 
+#include "editor/LinkHandle.h"
 #include "editor/actions/ActionHandles.h"
 
 namespace {
@@ -40,7 +41,7 @@ void CActionCreateNewLink::Apply() {
 void CActionCreateNewLink::Revert() {
     // The input's last link is another one when nothing was made.
     if (!m_made) return;
-    m_held.TakeOut(m_target.DisconnectLastInputLink(m_targetInput));
+    m_held.TakeOut(m_target.GetLastInputLink(m_targetInput).Get());
     if (m_targetState && m_target.Get()) m_target.Get()->SetStateData(m_targetState.get());
 }
 

@@ -13,7 +13,7 @@ CActionDeleteLink::CActionDeleteLink(CSchematicModifier* context, InstHandle sou
       m_sourceBefore(source.GetOutputType(sourceConnector)) {}
 
 void CActionDeleteLink::Apply() {
-    m_held.TakeOut(m_target.DisconnectInputLinkFrom(m_targetInput, m_source, m_sourceConnector));
+    m_held.TakeOut(m_target.FindInputLink(m_targetInput, m_source, m_sourceConnector));
     m_targetAfter = m_target.GetInputType(m_targetInput);
     m_sourceAfter = m_source.GetOutputType(m_sourceConnector);
 }

@@ -16,7 +16,7 @@ InstHandle CActionDeleteTopLink::LinkSource() const { return LinkHandle(m_held.G
 int CActionDeleteTopLink::LinkSourceConnector() const { return LinkHandle(m_held.Get()).GetSourceConnectorNumber(); }
 
 void CActionDeleteTopLink::Apply() {
-    m_held.TakeOut(m_target.DisconnectLastInputLink(m_input));
+    m_held.TakeOut(m_target.GetLastInputLink(m_input).Get());
     if (!m_held.Get()) return;
     m_targetAfter = m_target.GetInputType(m_input);
     m_sourceAfter = LinkSource().GetOutputType(LinkSourceConnector());

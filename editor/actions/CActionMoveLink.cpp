@@ -1,10 +1,19 @@
 #include "editor/actions/CActionMoveLink.h"
 
+#include "editor/LinkHandle.h"
 #include "editor/actions/ActionHandles.h"
+#include "editor/actions/HeldLink.h"
 
-void CActionMoveLink::Apply() { MoveTopLink(m_first, m_firstInput, m_second, m_secondInput); }
+void CActionMoveLink::Apply() {
+    m_listPosition = actions::ListPosition(m_first.GetLastInputLink(m_firstInput).Get());
+    MoveTopLink(m_first, m_firstInput, m_second, m_secondInput);
+}
 
-void CActionMoveLink::Revert() { MoveTopLink(m_second, m_secondInput, m_first, m_firstInput); }
+void CActionMoveLink::Revert() {
+    CLink* link = m_second.GetLastInputLink(m_secondInput).Get();
+    // Moving joins the end of the module's list; back, the link takes its old place there.
+    if (MoveTopLink(m_second, m_secondInput, m_first, m_firstInput)) actions::PlaceInList(link, m_listPosition);
+}
 
 std::unique_ptr<CAction> CActionMoveLink::CloneForCopy(const InstHandle& source, const InstHandle& copy) const {
     const InstHandle first = actions::MapHandle(m_first, source, copy);

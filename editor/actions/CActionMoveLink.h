@@ -2,6 +2,7 @@
 // The last link of the first component's input moved onto the second component's input (into
 // that component's module); reverting moves the last link of the second input back. Nothing
 // happens for one and the same input, or a missing one.
+#include <cstddef>
 #include <memory>
 
 #include "editor/CUndoStack.h"
@@ -21,4 +22,6 @@ public:
 private:
     InstHandle m_first, m_second;
     int m_firstInput, m_secondInput;
+    // The moved link's place in the first module's list before the move.
+    std::size_t m_listPosition = static_cast<std::size_t>(-1);
 };

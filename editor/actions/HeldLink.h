@@ -1,9 +1,17 @@
 #pragma once
 // A link out of the schematic belongs to the action that took it out; back in, to its module. The
 // link stays known either way, for the follow-up steps that name its ends.
+#include <cstddef>
+
 #include "core/CLink.h"
 
 namespace actions {
+
+// Where the link stands in its module's link list (a save writes the links in that order), and
+// putting it back there; kNotListed without a module or when the module does not list it.
+constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
+std::size_t ListPosition(const CLink* link);
+void PlaceInList(CLink* link, std::size_t position);
 
 class HeldLink {
 public:
@@ -14,13 +22,9 @@ public:
     HeldLink(const HeldLink&) = delete;
     HeldLink& operator=(const HeldLink&) = delete;
 
-    // A link just taken out (null: nothing was).
-    void TakeOut(CLink* link) {
-        if (m_out && link != m_link) delete m_link;
-        m_link = link;
-        m_out = link != nullptr;
-    }
-    // Put back where it was; false without a link out.
+    // Takes a link of the schematic out (null: nothing), ends notified.
+    void TakeOut(CLink* link);
+    // Put back where it was, in both connectors' lists and the module's; false without a link out.
     bool PutBack();
     CLink* Get() const { return m_link; }
     bool IsOut() const { return m_out; }
@@ -28,6 +32,7 @@ public:
 private:
     CLink* m_link = nullptr;
     bool m_out = false;
+    std::size_t m_listPosition = kNotListed;
 };
 
 }  // namespace actions

@@ -534,9 +534,18 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
         {"Ctrl+Y", "the link is deleted again", "",
          [&] { ASSERT_EQ(RunXdotool({"key", "ctrl+y"}), 0); },
          [&] { return LinksInto(Labelled("Poly to Mono"), 0) == 0 && LinksFrom(Code(), 1) == 0; }},
-        {"Ctrl+Z after a link's deletion, compared byte for byte", "the saved bytes of before the deletion",
-         "the undone deletion of a picked-up link gives other saved bytes than before it: not yet looked into",
-         nullptr, nullptr},
+        {"drag the DSP code's first input link away, click on empty space, Ctrl+Z",
+         "the link is back and the saved bytes are those of before the deletion", "",
+         [&] {
+             const std::vector<std::uint8_t> before = SavedBytes();
+             DragInView(OnInput(Code(), 0), POINT{330, 330});
+             ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return LinksInto(Code(), 0) == 0; }));
+             ASSERT_TRUE(ClickAt(frame->GetView(), Beside()));
+             X11WindowRig::Settle();
+             ASSERT_EQ(RunXdotool({"key", "ctrl+z"}), 0);
+             ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return SavedBytes() == before; }));
+         },
+         [&] { return LinksInto(Code(), 0) == 1 && LinksFrom(Labelled("Voices to Poly"), 0) == 1; }},
         Pictured(Link("DSP Code", 1, "Poly to Mono", 0), "docs/hand-built-synth.png"),
         {"add a Ruby component, type code that writes the last note's name to a text on the panel",
          "the panel's text shows the note's name", "the front panel's item actions are still being built", nullptr,

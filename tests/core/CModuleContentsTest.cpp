@@ -97,6 +97,30 @@ TEST_F(ContentsFixture, RemovedComponentKeepsItsIndexAndComesBackWithItsLinks) {
     EXPECT_EQ(c->GetInputForLink(0)->GetLinks(), (std::vector<CLink*>{bc}));
 }
 
+TEST_F(ContentsFixture, ALinkPlacedAtAPositionMovesAloneAndPastTheEndGoesLast) {
+    CInst* a = Place({0, 0, 4, 4});
+    CInst* b = Place({10, 0, 4, 4});
+    std::vector<CLink*> l;
+    for (int input = 0; input < 4; ++input) l.push_back(Connect(a, b, input));
+    struct Case {
+        CLink* link;
+        std::size_t position;
+        std::vector<CLink*> order;
+    };
+    const Case cases[] = {
+        {l[3], 1, {l[0], l[3], l[1], l[2]}},
+        {l[3], 3, {l[0], l[1], l[2], l[3]}},
+        {l[0], 2, {l[1], l[2], l[0], l[3]}},
+        {l[0], 0, {l[0], l[1], l[2], l[3]}},
+        {l[1], 99, {l[0], l[2], l[3], l[1]}},
+        {nullptr, 0, {l[0], l[2], l[3], l[1]}},
+    };
+    for (const Case& c : cases) {
+        contents.PlaceLinkAt(c.link, c.position);
+        EXPECT_EQ(contents.GetLinks(), c.order) << "position " << c.position;
+    }
+}
+
 TEST_F(ContentsFixture, InsertOutsideTheListAppends) {
     Place({0, 0, 4, 4});
     auto stray = std::make_unique<PlacedComponent>(&module, RectF(0, 0, 4, 4));

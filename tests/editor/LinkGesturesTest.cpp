@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/IEditActionFactory.h"
 #include "modules/CInstCustom.h"
+#include "support/ArchiveBytes.h"
 #include "support/HeadlessWindowTest.h"
 #include "support/RecordingActionFactory.h"
 #include "support/ScopedPreference.h"
@@ -247,6 +250,48 @@ TEST_F(LinkGesturesTest, PressesOnALinkDeleteItStraightenItOrBendIt) {
     EXPECT_EQ(recorded[0].connector, OutputNumber(source));
     EXPECT_EQ(recorded[0].target, target);
     EXPECT_EQ(LinkHandle(link).GetTargetInst().Get(), target);
+}
+
+// Each gesture takes a link that is not the last of the module's list away with the product's
+// actions: undone, the module saves the same bytes as before, and so again after a redo and undo.
+TEST_F(LinkGesturesTest, ALinkTakenAwayByAGestureIsUndoneToTheSameSavedBytes) {
+    window.GetRecording().SetFactory(MakeEditActionFactory());
+    ScriptedComponent* a = Body(10, 10, ct::kFloat);
+    ScriptedComponent* b = Body(34, 10, ct::kFloat);
+    ScriptedComponent* c = Body(30, 24, ct::kFloat);
+    ScriptedComponent* d = Body(14, 30, ct::kFloat);
+    ConnectComponents(Root(), a->Out(0), b->In(0));
+    ConnectComponents(Root(), a->Out(0), c->In(0));
+    ConnectComponents(Root(), a->Out(0), c->In(1));
+    ConnectComponents(Root(), b->Out(0), d->In(1));
+    const auto saved = [&] { return qm::test::StoreToBytes([&](CArchive& ar) { Root().Save(ar); }); };
+    const PointF from = InstHandle(a).GetConnectorPoint(OutputNumber(a), kZoom);
+    const PointF to = InstHandle(b).GetConnectorPoint(0, kZoom);
+    const POINT onFirstLink{LONG((from.X + to.X) / 2), LONG((from.Y + to.Y) / 2)};
+    struct Case {
+        const char* name;
+        std::function<void()> gesture;
+    };
+    const Case cases[] = {
+        {"picked up and dropped on empty space", [&] { Drag(OnInput(c, 0), {{380, 20}, {380, 280}}); }},
+        {"picked up and dropped on another input", [&] { Drag(OnInput(c, 1), {{380, 20}, OnInput(d, 2)}); }},
+        {"Ctrl+click", [&] { Drag(onFirstLink, {}, MK_CONTROL); }},
+    };
+    for (const Case& step : cases) {
+        SCOPED_TRACE(step.name);
+        const std::vector<std::uint8_t> before = saved();
+        const std::size_t done = window.GetRecording().GetUndoStack().GetDoneCount();
+        step.gesture();
+        ASSERT_EQ(window.GetRecording().GetUndoStack().GetDoneCount(), done + 1);
+        const std::vector<std::uint8_t> after = saved();
+        ASSERT_NE(after, before);
+        ASSERT_TRUE(window.GetRecording().UndoLast());
+        EXPECT_EQ(saved(), before);
+        ASSERT_TRUE(window.GetRecording().RedoLast());
+        EXPECT_EQ(saved(), after);
+        ASSERT_TRUE(window.GetRecording().UndoLast());
+        EXPECT_EQ(saved(), before);
+    }
 }
 
 class AutoLinkTest : public LinkGesturesTest {

@@ -1,9 +1,8 @@
 #pragma once
 // A module described as text: every component with its type, edit label and connectors (type,
 // name, link count, address), then every link by its ends and its places in both connectors'
-// lists. What an edit and its undo must leave the same; linksInAnyOrder leaves out the order of
-// the module's own link list (a link put back joins its end).
-#include <algorithm>
+// lists, in the module's own order (a save writes them so). What an edit and its undo must leave
+// the same.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,7 +15,7 @@
 
 namespace qm::test {
 
-inline std::string DescribeModule(CInstCustom& module, bool linksInAnyOrder = false) {
+inline std::string DescribeModule(CInstCustom& module) {
     std::string text;
     for (const auto& component : module.GetContents().GetComponents()) {
         const InstHandle handle(component.get());
@@ -29,14 +28,11 @@ inline std::string DescribeModule(CInstCustom& module, bool linksInAnyOrder = fa
         }
         text += "\n";
     }
-    std::vector<std::string> links;
     for (const CLink* link : module.GetContents().GetLinks())
-        links.push_back(std::to_string(link->GetSource()->GetOwner()->GetIndex()) + "." +
+        text += std::to_string(link->GetSource()->GetOwner()->GetIndex()) + "." +
                 std::to_string(link->GetSourceConnectorNumber()) + "[" + std::to_string(link->GetSourcePosition()) +
                 "] -> " + std::to_string(link->GetTargetOwner()->GetIndex()) + "." +
-                std::to_string(link->GetTargetIndex()) + "[" + std::to_string(link->GetTargetPosition()) + "]\n");
-    if (linksInAnyOrder) std::sort(links.begin(), links.end());
-    for (const std::string& line : links) text += line;
+                std::to_string(link->GetTargetIndex()) + "[" + std::to_string(link->GetTargetPosition()) + "]\n";
     return text;
 }
 

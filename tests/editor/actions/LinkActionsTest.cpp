@@ -54,7 +54,7 @@ protected:
             root->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, root)));
     }
     CSchematicModifier* Context() { return &window.GetModifier(); }
-    std::string Describe() { return qm::test::DescribeModule(*root, true); }
+    std::string Describe() { return qm::test::DescribeModule(*root); }
 
     qm::test::ScopedRunMode editor{0};
     CSynth synth;
