@@ -84,6 +84,7 @@ void ComponentInsertion::RecordInsertedItems(const std::vector<InstHandle>& item
     IToolboxModel* toolbox = m_window.GetToolboxModel();
     // The drop puts them back in when it applies.
     RemovedComponents dropped = model.RemoveComponents(items);
+    // Made where they land: nothing to move by.
     m_window.PerformAction(m_window.GetActionFactory().DropItems(&model, PointF(0, 0), std::move(dropped)));
     model.ClearSelection(true);
     for (const InstHandle& item : items) model.SetSelected(item, true);

@@ -11,7 +11,16 @@ CActionDropItems::CActionDropItems(CSchematicModifier* context, Gdiplus::PointF 
     : CAction(context), m_position(position), m_components(dropped.GetHandles()), m_held(std::move(dropped)) {}
 
 void CActionDropItems::Apply() {
-    if (!actions::RequireContext(GetContext()).RestoreComponents(m_held)) throw std::runtime_error("the dropped components have no module");
+    CSchematicModifier& view = actions::RequireContext(GetContext());
+    PutIn(view);
+    view.MoveComponents(m_components, m_position.X, m_position.Y);
+    if (!m_components.empty()) InstHandle(m_components.front().Get()->GetParent()).RebuildPropertyPanels();
+}
+
+void CActionDropItems::Reapply() { PutIn(actions::RequireContext(GetContext())); }
+
+void CActionDropItems::PutIn(CSchematicModifier& view) {
+    if (!view.RestoreComponents(m_held)) throw std::runtime_error("the dropped components have no module");
 }
 
 void CActionDropItems::Revert() { m_held = actions::RequireContext(GetContext()).RemoveComponents(m_components); }

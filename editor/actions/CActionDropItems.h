@@ -11,8 +11,12 @@
 
 class CActionDropItems : public CAction {
 public:
+    // The offset (pixels) moves the components when the drop first applies, not again on redo.
     CActionDropItems(CSchematicModifier* context, Gdiplus::PointF position, RemovedComponents dropped);
+    // Puts the components in, moves them by the offset and has their module build the property
+    // panels they may bring.
     void Apply() override;
+    void Reapply() override;
     void Revert() override;
     // Copies of the dropped components in the copy's counterpart of the shown module, held out as
     // a new drop is; null when the copy has no such module or no component could be copied.
@@ -28,6 +32,8 @@ public:
     const std::vector<InstHandle>& GetComponents() const { return m_components; }
 
 private:
+    void PutIn(CSchematicModifier& view);
+
     Gdiplus::PointF m_position;
     std::vector<InstHandle> m_components;
     // The components while they are out of their module: before the first apply and after a
