@@ -11,7 +11,7 @@
 #include "core/GdiplusHelpers.h"
 #include "core/ProcessGlobals.h"
 #include "editor/CSchematicWnd.h"
-#include "editor/IGuiSelectionView.h"
+#include "editor/GuiSelection.h"
 #include "editor/IToolboxModel.h"
 #include "editor/gestures/SyncModeGesture.h"
 #include "modules/CInstCustom.h"
@@ -72,8 +72,8 @@ void ActionRecording::Perform(std::unique_ptr<CAction> action) {
             source = selection.front();
         } else {
             CInst* actedIn = modifier.GetShownModule();
-            const IGuiSelectionView* panel = modifier.GetGuiSelectionView();
-            if (action->IsPanelItemAction() && panel && panel->GetEditedModule()) actedIn = panel->GetEditedModule();
+            const GuiSelection& panel = m_window.GetGuiSelection();
+            if (action->IsPanelItemAction() && panel.GetEditedModule()) actedIn = panel.GetEditedModule();
             source = InstHandle(actedIn).FindSyncedAncestor();
         }
         clones = modifier.ReplicateForSyncedCopies(*action, source);

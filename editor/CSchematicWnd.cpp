@@ -45,7 +45,6 @@ bool IsEmptyRect(const RectF& r) { return r.Width <= 0 || r.Height <= 0; }
 CSchematicWnd::CSchematicWnd()
     : m_modifier(std::make_unique<CSchematicModifier>(this)) {
     m_hover.SetToolTip(std::make_unique<CToolTip>(this));
-    m_panelLayout.SetGuiSelection(&m_guiSelection);
 }
 
 CSchematicWnd::~CSchematicWnd() {

@@ -75,6 +75,8 @@ public:
     GestureSlot& GetGestures() { return m_gestures; }
     LinkEditing& GetLinks() { return m_links; }
     PanelLayout& GetPanelLayout() { return m_panelLayout; }
+    GuiSelection& GetGuiSelection() { return m_guiSelection; }
+    const GuiSelection& GetGuiSelection() const { return m_guiSelection; }
     FileDrop& GetFileDrop() { return m_fileDrop; }
     ComponentInsertion& GetInsertion() { return m_insertion; }
     AutoLinking& GetAutoLinking() { return m_autoLink; }
@@ -193,7 +195,7 @@ private:
     HoverFeedback m_hover{*this};
     IToolboxModel* m_toolboxModel = nullptr;
     WindowPainting m_painting{*this};
-    // The window's own front-panel selection, installed at construction (tests may install another).
+    // The front-panel item selection of the module laid out in panel edit mode.
     GuiSelection m_guiSelection;
     std::unique_ptr<CSchematicModifier> m_modifier;
     FileDrop m_fileDrop{*this};

@@ -351,8 +351,6 @@ bool GuiSelection::IsSelected(const CInstModuleGui* gui) const {
 
 // --- Selection changes
 
-bool GuiSelection::SelectAt(PointF point, float zoom) { return SelectAt(point, zoom, GetKeyState(VK_SHIFT) < 0); }
-
 bool GuiSelection::SelectAt(PointF point, float zoom, bool toggle) {
     PointF grid;
     if (!ToGrid(point, zoom, grid)) return false;
@@ -467,7 +465,7 @@ void GuiSelection::OffsetSelection(PointF delta, float zoom) {
 
 // --- Drawing
 
-void GuiSelection::Draw(Graphics* graphics, float zoom, PointF scrollOffset) {
+void GuiSelection::Draw(Graphics* graphics, float zoom, PointF scrollOffset) const {
     if (!graphics || m_hidden || !EnterableModule(m_currentModule.Get()) || !(zoom > 0)) return;
     const Gdiplus::GraphicsState saved = graphics->Save();
     graphics->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);

@@ -8,14 +8,19 @@
 #include <utility>
 #include <vector>
 
-#include "editor/IGuiSelection.h"
 #include "editor/InstHandle.h"
 #include "editor/PanelViewSource.h"
 #include "modules/GuiViewTransformChain.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
 
-class GuiSelection : public IGuiSelection {
+class CInst;
+class CInstModuleGui;
+namespace Gdiplus {
+class Graphics;
+}
+
+class GuiSelection {
 public:
     GuiSelection() = default;
     explicit GuiSelection(const InstHandle& module);
@@ -24,10 +29,25 @@ public:
     // A module other than the top one (or any while none is edited) becomes the top module,
     // rebuilt and shown; null empties the items.
     void SetModule(const InstHandle& module);
+    // The items of the module's panel collected again; a module other than the current one is
+    // entered (its panel inside the current one's), null empties the items.
     void Rebuild(const InstHandle& module);
+    // The current module's items again.
+    void Rebuild() { Rebuild(m_currentModule); }
+    // Back to the panel entered before (the top one when none was).
+    void LeaveNestedPanel();
     const InstHandle& GetTopModule() const { return m_topModule; }
     const InstHandle& GetCurrentModule() const { return m_currentModule; }
+    // The top module while a panel is edited: the one the schematic shows, selects and redraws.
+    CInst* GetModule() const { return m_currentModule.IsEmpty() ? nullptr : m_topModule.Get(); }
+    // The module whose panel is edited; panel item edits reach synchronised copies from here.
+    CInst* GetEditedModule() const { return m_currentModule.Get(); }
     const std::vector<InstHandle>& GetPath() const { return m_path; }
+    // The enterable module whose panel is the only selected item; null otherwise.
+    InstHandle GetNestedModule() const;
+    // The window's X key hides the overlay; a new module or a press that picks an item shows it.
+    bool IsHidden() const { return m_hidden; }
+    void SetHidden(bool hidden) { m_hidden = hidden; }
 
     // --- Geometry
     Gdiplus::PointF GetPanelOrigin(float zoom) const;
@@ -35,55 +55,53 @@ public:
     Gdiplus::PointF GetNestedOffset() const;
     // Pixels relative to the panel origin; zero without a selection.
     Gdiplus::RectF GetSelectionBounds(float zoom) const;
+    // The selection bounds in schematic pixels.
+    Gdiplus::RectF GetWindowBounds(float zoom) const;
+    // Window pixels to repaint for the selection, clipped by its panel.
+    Gdiplus::RectF GetClippedBounds(Gdiplus::PointF scrollOffset, float zoom) const;
     Gdiplus::RectF GetInfoLabelRect(float zoom) const;
     // The only selected item's panel when its owners lead up to the root module; null otherwise.
     InstHandle GetSingleSelectedGui() const;
     CString GetInfoText(float zoom) const;
-    bool HitInfoLabel(Gdiplus::PointF point, float zoom) const;
 
-    // --- Selection changes
-    bool SelectAt(Gdiplus::PointF point, float zoom);
+    // --- Hit tests (schematic pixels)
+    // Inside the panel's client area grown by 3 pixels.
+    bool HitClientArea(Gdiplus::PointF point, float zoom) const;
+    // Within 3 pixels of an edge of the client area: 0 left, 1 top, 2 right, 3 bottom; else -1.
+    int HitClientEdge(Gdiplus::PointF point, float zoom) const;
+    // The single selected item's edge-alignment handles: 1 left, 2 top, 4 right, 8 bottom; else 0.
+    int HitItemHandle(Gdiplus::PointF point, float zoom) const;
+    // The single selected item's corners: 1 top-left, 2 top-right, 4 bottom-left, 8 bottom-right.
+    int HitCornerHandle(Gdiplus::PointF point, float zoom) const;
+    // The label with the selection's position, as wide as its text.
+    bool HitInfoLabel(Gdiplus::PointF point, float zoom) const;
+    bool HitItem(Gdiplus::PointF point, float zoom) const;
+
+    // --- Selection changes (schematic pixels)
+    // The topmost item at the point: toggled, or made the only selected one unless it is
+    // selected already; with Alt held a selected stack is cycled through. False, changing
+    // nothing, when no item lies there.
+    bool SelectAt(Gdiplus::PointF point, float zoom, bool toggle);
+    // For a double click or a right press: the item at the point, kept when selected; none there
+    // clears the selection (false).
     bool SelectForDrag(Gdiplus::PointF point, float zoom);
     bool SelectByView(Gdiplus::PointF point, float zoom);
     // The next item under the point below the given one, wrapping to the top; null gui for none.
     GuiViewTransformChain FindNextItemUnder(Gdiplus::PointF point, float zoom, const CInstModuleGui* below) const;
     void ToggleItem(const GuiViewTransformChain& item);
+    void SetSelectedItems(std::vector<GuiViewTransformChain> items) { m_selected = std::move(items); }
+    // Without add the selection becomes the items found, else each found item flips.
+    void SelectInsideRect(const Gdiplus::RectF& rect, float zoom, bool add);
+    void SelectTouchingRect(const Gdiplus::RectF& rect, float zoom, bool add);
+    // The selected items moved live by the delta (pixels), recording nothing.
+    void OffsetSelection(Gdiplus::PointF delta, float zoom);
     const std::vector<GuiViewTransformChain>& GetItems() const { return m_items; }
     const std::vector<GuiViewTransformChain>& GetSelected() const { return m_selected; }
     const std::vector<PanelViewSource>& GetViews() const { return m_views; }
     const PanelViewSource* GetChosenView() const { return m_chosenView < 0 ? nullptr : &m_views[std::size_t(m_chosenView)]; }
 
-    // --- IGuiSelectionView
-    // The top module while a panel is edited: the one the schematic shows and selects.
-    CInst* GetModule() const override { return m_currentModule.IsEmpty() ? nullptr : m_topModule.Get(); }
-    CInst* GetEditedModule() const override { return m_currentModule.Get(); }
-    void SetModule(CInst* module) override { SetModule(InstHandle(module)); }
-    void Rebuild() override { Rebuild(m_currentModule); }
-    void Draw(Gdiplus::Graphics* graphics, float zoom, Gdiplus::PointF scrollOffset) override;
-    std::vector<GuiViewTransformChain> GetSelectedItems() const override { return m_selected; }
-    Gdiplus::RectF GetWindowBounds(float zoom) const override;
-    Gdiplus::RectF GetClippedBounds(Gdiplus::PointF scrollOffset, float zoom) const override;
-
-    // --- IGuiSelection
-    bool HitClientArea(Gdiplus::PointF point, float zoom) const override;
-    int HitClientEdge(Gdiplus::PointF point, float zoom) const override;
-    int HitItemHandle(Gdiplus::PointF point, float zoom) const override;
-    int HitCornerHandle(Gdiplus::PointF point, float zoom) const override;
-    bool HitItem(Gdiplus::PointF point, float zoom) const override;
-    bool HitCoordinateReadout(Gdiplus::PointF point, float zoom, Gdiplus::Graphics*) const override {
-        return HitInfoLabel(point, zoom);
-    }
-    // toggle: Shift held; Alt held cycles through a stack of selected items.
-    bool SelectAt(Gdiplus::PointF point, float zoom, bool toggle) override;
-    bool SelectForDoubleClick(Gdiplus::PointF point, float zoom) override { return SelectForDrag(point, zoom); }
-    bool SelectForContextMenu(Gdiplus::PointF point, float zoom) override { return SelectForDrag(point, zoom); }
-    void SetSelectedItems(std::vector<GuiViewTransformChain> items) override { m_selected = std::move(items); }
-    void SelectInsideRect(const Gdiplus::RectF& rect, float zoom, bool add) override;
-    void SelectTouchingRect(const Gdiplus::RectF& rect, float zoom, bool add) override;
-    InstHandle GetNestedModule() const override;
-    void EnterNestedPanel(const InstHandle& module) override { Rebuild(module); }
-    void LeaveNestedPanel() override;
-    void OffsetSelection(Gdiplus::PointF delta, float zoom) override;
+    // The editing overlay at the zoom and the shown module's scroll offset.
+    void Draw(Gdiplus::Graphics* graphics, float zoom, Gdiplus::PointF scrollOffset) const;
 
 private:
     // The panel (front or properties) a module on the path shows inside its parent.
@@ -113,4 +131,5 @@ private:
     std::vector<GuiViewTransformChain> m_selected;
     std::vector<PanelViewSource> m_views;
     int m_chosenView = -1;
+    bool m_hidden = false;
 };

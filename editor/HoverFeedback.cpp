@@ -10,7 +10,7 @@
 #include "editor/HelpTextsRecord.h"
 #include "editor/HoverTexts.h"
 #include "editor/IEditorFrame.h"
-#include "editor/IGuiSelection.h"
+#include "editor/GuiSelection.h"
 #include "editor/SchematicWindowEngine.h"
 #include "platform/win32/Sync.h"
 #include "editor/gestures/PanelCursors.h"
@@ -162,12 +162,11 @@ void HoverFeedback::Update(POINT point) {
             return;
         }
         const bool panelEdit = hit.IsEnterableModule() && !hit.IsPanelEditModeOff() && modifier.IsSelected(hit);
-        if (panelEdit && m_window.GetPanelLayout().GetGuiSelection()) {
-            // The window's panel selection answers for this module only once it was made for it.
-            if (m_window.GetPanelLayout().GetGuiSelection()->GetModule() != hit.Get() && !m_window.GetPanelLayout().GetGuiSelection()->GetModule()) m_window.GetPanelLayout().GetGuiSelection()->SetModule(hit.Get());
-        }
-        if (panelEdit && m_window.GetPanelLayout().GetGuiSelection() && m_window.GetPanelLayout().GetGuiSelection()->GetModule()) {
-            const int edge = m_window.GetPanelLayout().GetGuiSelection()->HitClientEdge(p, z);
+        GuiSelection& panel = m_window.GetGuiSelection();
+        // The window's panel selection answers for this module only once it was made for it.
+        if (panelEdit && !panel.GetModule()) panel.SetModule(hit);
+        if (panelEdit && panel.GetModule()) {
+            const int edge = panel.HitClientEdge(p, z);
             if (edge >= 0) {
                 cursor = panel_cursors::ForEdge(edge);
                 return;
@@ -191,9 +190,8 @@ void HoverFeedback::Update(POINT point) {
                 RectF(float(units.GetRight() - 3) * z, float(units.GetBottom() - 2) * z, 2 * z, 2 * z));
             return;
         }
-        if (panelEdit && m_window.GetPanelLayout().GetGuiSelection() && m_window.GetPanelLayout().GetGuiSelection()->GetModule() == hit.Get()) {
-            IGuiSelection& panel = *m_window.GetPanelLayout().GetGuiSelection();
-            if (ctrl && panel.HitCoordinateReadout(p, z, m_window.GetPainting().GetBackBuffer().GetGraphics())) {
+        if (panelEdit && panel.GetModule() == hit.Get()) {
+            if (ctrl && panel.HitInfoLabel(p, z)) {
                 cursor = ProgramCursor(5017);
                 return;
             }
@@ -206,7 +204,7 @@ void HoverFeedback::Update(POINT point) {
                 return;
             }
         }
-        if (panelEdit && m_window.GetPanelLayout().GetGuiSelection() && m_window.GetPanelLayout().GetGuiSelection()->HitItem(p, z)) {
+        if (panelEdit && panel.HitItem(p, z)) {
             cursor = ProgramCursor(5002);
             return;
         }

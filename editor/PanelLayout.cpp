@@ -5,7 +5,7 @@
 #include "core/CPreferences.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/EditingMenus.h"
-#include "editor/IGuiSelection.h"
+#include "editor/GuiSelection.h"
 #include "editor/PressRules.h"
 #include "editor/gestures/GestureGeometry.h"
 #include "editor/gestures/PanelBandGesture.h"
@@ -28,27 +28,22 @@ RECT RoundedRect(const RectF& r) {
 
 }  // namespace
 
-void PanelLayout::SetGuiSelection(IGuiSelection* selection) {
-    m_selection = selection;
-    m_window.GetModifier().SetGuiSelectionView(selection);
-}
-
 bool PanelLayout::IsPanelPress(const InstHandle& hit, POINT point) const {
-    if (!m_selection || !IsEditingEnvironment() || !hit.IsEnterableModule() || hit.IsPanelEditModeOff()) return false;
+    if (!IsEditingEnvironment() || !hit.IsEnterableModule() || hit.IsPanelEditModeOff()) return false;
     if (!m_window.GetModifier().IsSelected(hit)) return false;
     const PointF p = m_window.SchematicPointOf(point);
     const float zoom = m_window.GetModifier().GetZoom();
     if (hit.HitResizeCorner(p, zoom)) return false;
     // The selection answers for the panel it was made for.
-    if (m_selection->GetModule() != hit.Get()) m_selection->SetModule(hit.Get());
-    return m_selection->HitClientArea(p, zoom);
+    GuiSelection& panel = m_window.GetGuiSelection();
+    if (panel.GetModule() != hit.Get()) panel.SetModule(hit);
+    return panel.HitClientArea(p, zoom);
 }
 
 void PanelLayout::PanelPress(POINT point, UINT flags, const InstHandle& module) {
-    IGuiSelection* panel = m_selection;
-    if (!panel) return;
-    if (panel->GetModule() != module.Get()) panel->SetModule(module.Get());
-    panel->Rebuild();
+    GuiSelection& panel = m_window.GetGuiSelection();
+    if (panel.GetModule() != module.Get()) panel.SetModule(module);
+    panel.Rebuild();
     m_window.RebuildBackBuffer();
     m_module = module;
     Press press{point, flags, module};
@@ -90,43 +85,41 @@ bool PanelLayout::EndPanelGesture(POINT point, UINT flags) {
 }
 
 bool PanelLayout::PanelDoubleClick(POINT point, UINT flags, const InstHandle& module) {
-    IGuiSelection* panel = m_selection;
-    if (!panel || !IsEditingEnvironment() || !module.IsEnterableModule() || module.IsPanelEditModeOff() || !m_window.GetModifier().IsSelected(module))
+    GuiSelection& panel = m_window.GetGuiSelection();
+    if (!IsEditingEnvironment() || !module.IsEnterableModule() || module.IsPanelEditModeOff() || !m_window.GetModifier().IsSelected(module))
         return false;
     const PointF p = m_window.SchematicPointOf(point);
     const float zoom = m_window.GetModifier().GetZoom();
     CInst* component = module.Get();
     if (module.HitResizeCorner(p, zoom) || !module.HitFrontPanel(p, zoom)) return false;
-    if (panel->GetModule() != component) panel->SetModule(component);
-    panel->Rebuild();
+    if (panel.GetModule() != component) panel.SetModule(module);
+    panel.Rebuild();
     m_module = module;
-    Gdiplus::Bitmap measuring(1, 1, Gdiplus::PixelFormat32bppPARGB);
-    Graphics graphics(&measuring);
-    if (panel->HitCoordinateReadout(p, zoom, &graphics) || panel->HitItemHandle(p, zoom) != 0) {
+    if (panel.HitInfoLabel(p, zoom) || panel.HitItemHandle(p, zoom) != 0) {
         PanelPress(point, flags, module);
         return true;
     }
-    if (panel->SelectForDoubleClick(p, zoom)) {
-        const InstHandle nested = panel->GetNestedModule();
+    if (panel.SelectForDrag(p, zoom)) {
+        const InstHandle nested = panel.GetNestedModule();
         if (!nested.IsEmpty() && (flags & MK_SHIFT)) {
             m_window.GetModifier().ShowModule(nested.GetParent());
             m_window.GetModifier().SetSelection({nested});
             m_window.RedrawNow();
             return true;
         }
-        if (!nested.IsEmpty()) panel->EnterNestedPanel(nested);
+        if (!nested.IsEmpty()) panel.Rebuild(nested);
     } else {
-        panel->LeaveNestedPanel();
+        panel.LeaveNestedPanel();
     }
     m_window.RedrawSelection();
     return true;
 }
 
 bool PanelLayout::PanelContextMenu(POINT point, const InstHandle& module) {
-    IGuiSelection* panel = m_selection;
     if (!IsPanelPress(module, point)) return false;
-    panel->Rebuild();
-    if (panel->SelectForContextMenu(m_window.SchematicPointOf(point), m_window.GetModifier().GetZoom())) m_window.RedrawSelection();
+    GuiSelection& panel = m_window.GetGuiSelection();
+    panel.Rebuild();
+    if (panel.SelectForDrag(m_window.SchematicPointOf(point), m_window.GetModifier().GetZoom())) m_window.RedrawSelection();
     m_window.TrackMenuResource(editing_menus::kPanelMenu, point, m_window.m_mainWindow ? m_window.m_mainWindow : &m_window, nullptr);
     return true;
 }

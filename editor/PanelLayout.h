@@ -8,16 +8,11 @@
 #include "platform/win32/WindowTypes.h"
 
 class CSchematicWnd;
-class IGuiSelection;
 
 class PanelLayout {
 public:
     explicit PanelLayout(CSchematicWnd& window) : m_window(window) {}
 
-    // The window's front-panel item selection, which the view also draws; not owned. Without one
-    // a panel takes no presses.
-    void SetGuiSelection(IGuiSelection* selection);
-    IGuiSelection* GetGuiSelection() const { return m_selection; }
     // A selected enterable module in panel edit mode, pressed inside its client area and not on
     // its resize corner.
     bool IsPanelPress(const InstHandle& hit, POINT point) const;
@@ -48,6 +43,5 @@ private:
     void MoveGestureOf(int state, POINT point, UINT flags);
 
     CSchematicWnd& m_window;
-    IGuiSelection* m_selection = nullptr;
     InstHandle m_module{nullptr};
 };

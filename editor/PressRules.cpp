@@ -1,7 +1,7 @@
 #include "editor/PressRules.h"
 
 #include "editor/CSchematicWnd.h"
-#include "editor/IGuiSelection.h"
+#include "editor/GuiSelection.h"
 #include "editor/gestures/BendGesture.h"
 #include "editor/gestures/LinkDragGesture.h"
 #include "editor/gestures/PanGesture.h"
@@ -41,7 +41,7 @@ bool BeginPanel(CSchematicWnd& window, const Press& press, std::unique_ptr<Schem
     return true;
 }
 
-bool OnlyOneSelectedItem(CSchematicWnd& window) { return window.GetPanelLayout().GetGuiSelection()->GetSelectedItems().size() == 1; }
+bool OnlyOneSelectedItem(CSchematicWnd& window) { return window.GetGuiSelection().GetSelected().size() == 1; }
 
 using State = CSchematicWnd::InteractionState;
 
@@ -52,38 +52,35 @@ constexpr PressRule kPressRules[] = {
 
     {PressPlace::kPanel, State::kPanelClientResize,
      [](CSchematicWnd& w, Press& press) {
-         const int edge = w.GetPanelLayout().GetGuiSelection()->HitClientEdge(At(w, press.point), Zoom(w));
+         const int edge = w.GetGuiSelection().HitClientEdge(At(w, press.point), Zoom(w));
          return edge >= 0 && BeginPanel(w, press, std::make_unique<PanelClientResizeGesture>(w, edge));
      },
      Make<PanelClientResizeGesture>},
     {PressPlace::kPanel, State::kReadoutUnitToggle,
      [](CSchematicWnd& w, Press& press) {
-         if (!Ctrl(press)) return false;
-         Gdiplus::Bitmap measuring(1, 1, Gdiplus::PixelFormat32bppPARGB);
-         Gdiplus::Graphics graphics(&measuring);
-         return w.GetPanelLayout().GetGuiSelection()->HitCoordinateReadout(At(w, press.point), Zoom(w), &graphics) &&
+         return Ctrl(press) && w.GetGuiSelection().HitInfoLabel(At(w, press.point), Zoom(w)) &&
                 BeginPanel(w, press, std::make_unique<ReadoutToggleGesture>(w));
      },
      Make<ReadoutToggleGesture>},
     {PressPlace::kPanel, State::kPanelEdgeToggle,
      [](CSchematicWnd& w, Press& press) {
          if (!OnlyOneSelectedItem(w)) return false;
-         IGuiSelection* panel = w.GetPanelLayout().GetGuiSelection();
-         const int marker = panel->HitItemHandle(At(w, press.point), Zoom(w));
-         return marker && BeginPanel(w, press, std::make_unique<PanelEdgeToggleGesture>(w, panel->GetSelectedItems().front(), marker));
+         const GuiSelection& panel = w.GetGuiSelection();
+         const int marker = panel.HitItemHandle(At(w, press.point), Zoom(w));
+         return marker && BeginPanel(w, press, std::make_unique<PanelEdgeToggleGesture>(w, panel.GetSelected().front(), marker));
      },
      Make<PanelEdgeToggleGesture>},
     {PressPlace::kPanel, State::kPanelItemResize,
      [](CSchematicWnd& w, Press& press) {
          if (!OnlyOneSelectedItem(w)) return false;
-         IGuiSelection* panel = w.GetPanelLayout().GetGuiSelection();
-         const int corner = panel->HitCornerHandle(At(w, press.point), Zoom(w));
-         return corner && BeginPanel(w, press, std::make_unique<PanelItemResizeGesture>(w, panel->GetSelectedItems().front(), corner));
+         const GuiSelection& panel = w.GetGuiSelection();
+         const int corner = panel.HitCornerHandle(At(w, press.point), Zoom(w));
+         return corner && BeginPanel(w, press, std::make_unique<PanelItemResizeGesture>(w, panel.GetSelected().front(), corner));
      },
      Make<PanelItemResizeGesture>},
     {PressPlace::kPanel, State::kPanelSelectionMove,
      [](CSchematicWnd& w, Press& press) {
-         return w.GetPanelLayout().GetGuiSelection()->SelectAt(At(w, press.point), Zoom(w), Shift(press)) &&
+         return w.GetGuiSelection().SelectAt(At(w, press.point), Zoom(w), Shift(press)) &&
                 BeginPanel(w, press, std::make_unique<PanelMoveGesture>(w));
      },
      Make<PanelMoveGesture>},

@@ -17,7 +17,7 @@
 #include "core/SynthTeachingGoals.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
-#include "editor/IGuiSelectionView.h"
+#include "editor/GuiSelection.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstWirelessIn.h"
 #include "modules/CInstWirelessOut.h"
@@ -89,7 +89,7 @@ void SchematicEditingModel::ClearSelection(bool autoCloseProperties) {
         }
     }
     m_selection.clear();
-    if (m_guiSelection) m_guiSelection->SetModule(nullptr);
+    if (GuiSelection* panel = GetGuiSelection()) panel->SetModule(InstHandle(nullptr));
 }
 
 void SchematicEditingModel::SetSelected(const InstHandle& component, bool add) {

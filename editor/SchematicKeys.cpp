@@ -13,7 +13,7 @@
 #include "core/SynthMidiSlots.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/EditingMenus.h"
-#include "editor/IGuiSelectionView.h"
+#include "editor/GuiSelection.h"
 #include "editor/ITriggerLimitDialog.h"
 #include "editor/CToolTip.h"
 #include "editor/IToolboxModel.h"
@@ -325,13 +325,12 @@ void SchematicKeys::ClearSelection() {
 }
 
 bool SchematicKeys::IsPanelOverlayHidden() const {
-    const IGuiSelectionView* panel = m_window.m_modifier->GetGuiSelectionView();
-    return panel && panel->IsHidden();
+    return m_window.GetGuiSelection().IsHidden();
 }
 
 void SchematicKeys::TogglePanelOverlay() {
-    IGuiSelectionView* panel = m_window.GetModifier().GetGuiSelectionView();
-    if (panel) panel->SetHidden(!panel->IsHidden());
+    GuiSelection& panel = m_window.GetGuiSelection();
+    panel.SetHidden(!panel.IsHidden());
     const RectF r = m_window.GetSelectionWindowRect(true);
     const int x0 = int(std::round(r.X)), y0 = int(std::round(r.Y));
     m_window.RedrawRect(Rect(x0, y0, int(std::round(r.GetRight())) - x0, int(std::round(r.GetBottom())) - y0));
@@ -356,10 +355,10 @@ void SchematicKeys::RunTriggerLimitDialog() {
 
 bool SchematicKeys::Nudge(UINT key) {
     CSchematicModifier& modifier = m_window.GetModifier();
-    IGuiSelectionView* panel = modifier.GetGuiSelectionView();
-    const InstHandle panelModule(panel ? panel->GetModule() : nullptr);
+    const GuiSelection& panel = m_window.GetGuiSelection();
+    const InstHandle panelModule(panel.GetModule());
     if (!panelModule.IsEmpty() && modifier.IsSelected(panelModule) && panelModule.IsEnterableModule() && !panelModule.IsPanelEditModeOff() &&
-        !panel->GetSelectedItems().empty()) {
+        !panel.GetSelected().empty()) {
         NudgePanelItems(key);
     } else if (!modifier.GetSelection().empty()) {
         NudgeSelection(key);
@@ -426,8 +425,7 @@ void SchematicKeys::NudgeSelection(UINT key) {
 }
 
 void SchematicKeys::NudgePanelItems(UINT key) {
-    IGuiSelectionView* panel = m_window.m_modifier->GetGuiSelectionView();
-    if (!panel) return;
+    const GuiSelection& panel = m_window.GetGuiSelection();
     m_window.m_painting.Flags().suppress = true;
     m_window.m_hover.GetToolTip().Hide();
     const float z = m_window.m_modifier->GetZoom();
@@ -435,7 +433,7 @@ void SchematicKeys::NudgePanelItems(UINT key) {
     const float s = ctrl ? z / 8 : z;
     const bool snap = IsDown(VK_SHIFT) && !ctrl;
     // The bounds in grid units, so a snapped step lands on a whole unit at every zoom.
-    const RectF pixels = panel->GetWindowBounds(z);
+    const RectF pixels = panel.GetWindowBounds(z);
     const RectF r(pixels.X / z, pixels.Y / z, pixels.Width / z, pixels.Height / z);
     float dx = 0, dy = 0;
     switch (key) {
@@ -447,13 +445,13 @@ void SchematicKeys::NudgePanelItems(UINT key) {
     }
     if (dx == 0 && dy == 0) return;
     const PointF scroll = m_window.m_modifier->GetScrollOffset();
-    const RectF before = panel->GetClippedBounds(scroll, z);
-    m_window.PerformAction(m_window.GetActionFactory().OffsetGuiSelection(m_window.m_modifier.get(), panel->GetSelectedItems(), PointF(dx, dy)));
-    const RectF after = panel->GetClippedBounds(scroll, z);
+    const RectF before = panel.GetClippedBounds(scroll, z);
+    m_window.PerformAction(m_window.GetActionFactory().OffsetGuiSelection(m_window.m_modifier.get(), panel.GetSelected(), PointF(dx, dy)));
+    const RectF after = panel.GetClippedBounds(scroll, z);
     const float x0 = std::min(before.X, after.X), y0 = std::min(before.Y, after.Y);
     const float x1 = std::max(before.GetRight(), after.GetRight()), y1 = std::max(before.GetBottom(), after.GetBottom());
     const RECT area{LONG(std::lround(x0)), LONG(std::lround(y0)), LONG(std::lround(x1)), LONG(std::lround(y1))};
-    if (CInst* module = panel->GetModule()) m_window.RedrawComponentRect(module, area);
+    if (CInst* module = panel.GetModule()) m_window.RedrawComponentRect(module, area);
     m_window.m_modifier->RefreshNavStrip(true);
 }
 

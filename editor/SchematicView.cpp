@@ -8,6 +8,7 @@
 #include "core/IComponentEngine.h"
 #include "catalogue/CGOSingleLineText.h"
 #include "core/CLink.h"
+#include "editor/CSchematicWnd.h"
 #include "editor/SchematicWindowEngine.h"
 #include "modules/CInstCustom.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -39,6 +40,8 @@ bool ContainsByPointer(CInstCustom* module, const CInst* target, int depth) {
 SchematicView::SchematicView() = default;
 
 SchematicView::SchematicView(CSchematicWnd* window) : m_window(window) {}
+
+GuiSelection* SchematicView::GetGuiSelection() const { return m_window ? &m_window->GetGuiSelection() : nullptr; }
 
 SchematicView::~SchematicView() = default;
 

@@ -16,7 +16,7 @@ class CInstCustom;
 class CSchematicWnd;
 class CSynth;
 class IComponentEngine;
-class IGuiSelectionView;
+class GuiSelection;
 struct NavigationCycles;
 namespace Gdiplus {
 class Bitmap;
@@ -64,10 +64,9 @@ public:
     bool IsModuleInSchematic(const CInstCustom* module) const;
     bool IsComponentInSchematic(const CInst* component) const;
 
-    // The window's front-panel item selection, drawn over modules in panel edit mode; none draws
-    // nothing.
-    void SetGuiSelectionView(IGuiSelectionView* view) { m_guiSelection = view; }
-    IGuiSelectionView* GetGuiSelectionView() const { return m_guiSelection; }
+    // The window's front-panel item selection, drawn over modules in panel edit mode; null
+    // without a window.
+    GuiSelection* GetGuiSelection() const;
 
 protected:
     SchematicView();
@@ -83,7 +82,6 @@ protected:
     CSchematicWnd* m_window = nullptr;
     CSynth* m_synth = nullptr;
     IComponentEngine* m_engine = nullptr;
-    IGuiSelectionView* m_guiSelection = nullptr;
 
 private:
     mutable std::unique_ptr<Gdiplus::Bitmap> m_measureBitmap;

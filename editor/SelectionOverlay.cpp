@@ -17,7 +17,6 @@
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/GuiSelection.h"
-#include "editor/IGuiSelectionView.h"
 #include "editor/LinkHandle.h"
 #include "modules/CInstCustom.h"
 #include "platform/Codepage.h"
@@ -168,13 +167,14 @@ void SchematicRenderer::DrawSelectionOverlay(Graphics* graphics, const RectF& ar
     DrawSyncMarker(graphics);
     DrawSelectionMarks(graphics, area, showActions, shade, showConnectorTags);
 
-    if (m_model.IsClearingSelection() || !m_guiSelection || IsPanelOverlayHidden()) return;
-    CInst* panelModule = m_guiSelection->GetModule();
+    GuiSelection* panel = GetGuiSelection();
+    if (m_model.IsClearingSelection() || !panel || IsPanelOverlayHidden()) return;
+    CInst* panelModule = panel->GetModule();
     const bool selected = std::any_of(m_model.GetSelection().begin(), m_model.GetSelection().end(),
                                       [&](const InstHandle& h) { return panelModule && h.Get() == panelModule; });
     if (selected && !InstHandle(panelModule).IsPanelEditModeOff()) {
-        m_guiSelection->Rebuild();
-        m_guiSelection->Draw(graphics, GetZoom(), GetScrollOffset());
+        panel->Rebuild();
+        panel->Draw(graphics, GetZoom(), GetScrollOffset());
     }
 }
 
@@ -357,8 +357,9 @@ void SchematicRenderer::DrawResizeGrip(Graphics* graphics, const RectF& window, 
 bool SchematicRenderer::IsPanelOverlayHidden() const { return m_window && m_window->GetKeys().IsPanelOverlayHidden(); }
 
 void SchematicRenderer::DrawModuleGuiSelection(Graphics* graphics, const InstHandle& component) {
-    if (!m_guiSelection || IsPanelOverlayHidden() || !component.IsEnterableModule() || component.IsPanelEditModeOff()) return;
-    if (component.Get() == m_guiSelection->GetModule()) return;
+    const GuiSelection* panel = GetGuiSelection();
+    if (!panel || IsPanelOverlayHidden() || !component.IsEnterableModule() || component.IsPanelEditModeOff()) return;
+    if (component.Get() == panel->GetModule()) return;
     // Another module laid out at the same time shows its items as a selection of its own would.
     GuiSelection(component).Draw(graphics, GetZoom(), GetScrollOffset());
 }

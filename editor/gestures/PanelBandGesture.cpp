@@ -1,7 +1,7 @@
 #include "editor/gestures/PanelBandGesture.h"
 
 #include "editor/CSchematicModifier.h"
-#include "editor/IGuiSelection.h"
+#include "editor/GuiSelection.h"
 #include "editor/gestures/BandOutline.h"
 #include "editor/gestures/GestureGeometry.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -11,14 +11,13 @@ using Gdiplus::RectF;
 
 void PanelBandGesture::Press(POINT point, UINT flags) {
     CSchematicWnd& window = Window();
-    IGuiSelection* panel = window.GetPanelLayout().GetGuiSelection();
-    if (!panel) return;
-    if (!(flags & MK_SHIFT)) panel->SetSelectedItems({});
+    GuiSelection& panel = window.GetGuiSelection();
+    if (!(flags & MK_SHIFT)) panel.SetSelectedItems({});
     window.GetGestures().ShowUnderWay();
     m_pressPoint = PointF(float(point.x), float(point.y));
     const PointF p = window.GetModifier().WindowToSchematic(m_pressPoint);
     m_band = RectF(p.X, p.Y, 0, 0);
-    m_initialItems = panel->GetSelectedItems();
+    m_initialItems = panel.GetSelected();
     window.RedrawSelection();
 }
 
@@ -29,25 +28,24 @@ void PanelBandGesture::Move(POINT previous, POINT point, UINT flags) {
 
 void PanelBandGesture::SelectWithBand(POINT point, bool shift) {
     CSchematicWnd& window = Window();
-    IGuiSelection* panel = window.GetPanelLayout().GetGuiSelection();
-    if (!panel) return;
+    GuiSelection& panel = window.GetGuiSelection();
     const CSchematicModifier& modifier = window.GetModifier();
     const float zoom = modifier.GetZoom();
     const PointF scroll = modifier.GetScrollOffset();
-    const RectF before = panel->GetClippedBounds(scroll, zoom);
+    const RectF before = panel.GetClippedBounds(scroll, zoom);
     const RectF oldBand = modifier.SchematicToWindow(NormalisedBand(m_band));
     const PointF from = modifier.WindowToSchematic(m_pressPoint);
     const PointF to = modifier.WindowToSchematic(PointF(float(point.x), float(point.y)));
     m_band = RectF(from.X, from.Y, to.X - from.X, to.Y - from.Y);
-    panel->SetSelectedItems(m_initialItems);
+    panel.SetSelectedItems(m_initialItems);
     if (m_band.Width >= 0) {
-        panel->SelectInsideRect(NormalisedBand(m_band), zoom, shift);
+        panel.SelectInsideRect(NormalisedBand(m_band), zoom, shift);
     } else {
-        panel->SelectTouchingRect(NormalisedBand(m_band), zoom, shift);
+        panel.SelectTouchingRect(NormalisedBand(m_band), zoom, shift);
     }
     RectF band = UnitedAreas(oldBand, modifier.SchematicToWindow(NormalisedBand(m_band)));
     band = RectF(band.X - 2, band.Y - 2, band.Width + 4, band.Height + 4);
-    window.RedrawRect(Covering(UnitedAreas(band, UnitedAreas(before, panel->GetClippedBounds(scroll, zoom)))));
+    window.RedrawRect(Covering(UnitedAreas(band, UnitedAreas(before, panel.GetClippedBounds(scroll, zoom)))));
 }
 
 void PanelBandGesture::Release(POINT point, UINT flags) {

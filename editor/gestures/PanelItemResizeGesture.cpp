@@ -4,7 +4,7 @@
 
 #include "editor/CSchematicModifier.h"
 #include "editor/IEditActionFactory.h"
-#include "editor/IGuiSelection.h"
+#include "editor/GuiSelection.h"
 #include "editor/gestures/PanelCursors.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -17,7 +17,7 @@ void PanelItemResizeGesture::Press(POINT point, UINT flags) {
     window.GetGestures().ShowUnderWay();
     m_module = window.GetPanelLayout().GetPanelModule();
     m_itemRectAtPress = m_item.GetRect();
-    if (IGuiSelection* panel = window.GetPanelLayout().GetGuiSelection()) m_boundsAtPress = panel->GetWindowBounds(window.GetModifier().GetZoom());
+    m_boundsAtPress = window.GetGuiSelection().GetWindowBounds(window.GetModifier().GetZoom());
 }
 
 RectF PanelItemResizeGesture::ItemRectFor(POINT point) const {
@@ -46,27 +46,26 @@ RectF PanelItemResizeGesture::ItemRectFor(POINT point) const {
 void PanelItemResizeGesture::Move(POINT previous, POINT point, UINT flags) {
     (void)previous, (void)flags;
     CSchematicWnd& window = Window();
-    IGuiSelection* panel = window.GetPanelLayout().GetGuiSelection();
-    if (!panel) return;
+    GuiSelection& panel = window.GetGuiSelection();
     const float zoom = window.GetModifier().GetZoom();
     const PointF scroll = window.GetModifier().GetScrollOffset();
-    const RectF before = panel->GetClippedBounds(scroll, zoom);
+    const RectF before = panel.GetClippedBounds(scroll, zoom);
     m_item.SetRect(ItemRectFor(point));
-    window.GetPanelLayout().RedrawPanelArea(before, panel->GetClippedBounds(scroll, zoom));
+    window.GetPanelLayout().RedrawPanelArea(before, panel.GetClippedBounds(scroll, zoom));
 }
 
 void PanelItemResizeGesture::Release(POINT point, UINT flags) {
     (void)flags;
     CSchematicWnd& window = Window();
-    IGuiSelection* panel = window.GetPanelLayout().GetGuiSelection();
+    GuiSelection& panel = window.GetGuiSelection();
     const float zoom = window.GetModifier().GetZoom();
     const RectF area = ItemRectFor(point);
     const PointF scroll = window.GetModifier().GetScrollOffset();
-    const RectF before = panel ? panel->GetClippedBounds(scroll, zoom) : RectF();
+    const RectF before = panel.GetClippedBounds(scroll, zoom);
     // The action makes the change the drag showed.
     m_item.SetRect(m_itemRectAtPress);
     window.PerformAction(window.GetActionFactory().ChangeGuiItemArea(&window.GetModifier(), m_item, area));
-    window.GetPanelLayout().RedrawPanelArea(before, panel ? panel->GetClippedBounds(scroll, zoom) : RectF());
+    window.GetPanelLayout().RedrawPanelArea(before, panel.GetClippedBounds(scroll, zoom));
     window.GetGestures().End();
 }
 

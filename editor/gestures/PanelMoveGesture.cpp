@@ -4,7 +4,7 @@
 
 #include "editor/CSchematicModifier.h"
 #include "editor/IEditActionFactory.h"
-#include "editor/IGuiSelection.h"
+#include "editor/GuiSelection.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 using Gdiplus::PointF;
@@ -21,13 +21,12 @@ void PanelMoveGesture::Press(POINT point, UINT flags) {
     (void)flags;
     CSchematicWnd& window = Window();
     window.GetGestures().ShowUnderWay();
-    IGuiSelection* panel = window.GetPanelLayout().GetGuiSelection();
-    if (!panel) return;
+    GuiSelection& panel = window.GetGuiSelection();
     const CSchematicModifier& modifier = window.GetModifier();
     m_module = window.GetPanelLayout().GetPanelModule();
     m_zoom = modifier.GetZoom();
     const PointF p = modifier.WindowToSchematic(PointF(float(point.x), float(point.y)));
-    m_startBounds = panel->GetWindowBounds(m_zoom);
+    m_startBounds = panel.GetWindowBounds(m_zoom);
     m_position = PointF(m_startBounds.X, m_startBounds.Y);
     m_grabOffset = PointF(p.X - m_startBounds.X, p.Y - m_startBounds.Y);
     window.RedrawSelection();
@@ -38,8 +37,7 @@ PointF PanelMoveGesture::Moved() const { return PointF(m_position.X - m_startBou
 void PanelMoveGesture::Move(POINT previous, POINT point, UINT flags) {
     (void)previous;
     CSchematicWnd& window = Window();
-    IGuiSelection* panel = window.GetPanelLayout().GetGuiSelection();
-    if (!panel) return;
+    GuiSelection& panel = window.GetGuiSelection();
     const CSchematicModifier& modifier = window.GetModifier();
     const float zoom = modifier.GetZoom();
     const bool ctrl = (flags & MK_CONTROL) != 0;
@@ -53,20 +51,20 @@ void PanelMoveGesture::Move(POINT previous, POINT point, UINT flags) {
     }
     if (d.X == 0 && d.Y == 0) return;
     const PointF scroll = modifier.GetScrollOffset();
-    const RectF before = panel->GetClippedBounds(scroll, zoom);
+    const RectF before = panel.GetClippedBounds(scroll, zoom);
     m_position = PointF(m_position.X + d.X, m_position.Y + d.Y);
-    panel->OffsetSelection(d, zoom);
-    window.GetPanelLayout().RedrawPanelArea(before, panel->GetClippedBounds(scroll, zoom));
+    panel.OffsetSelection(d, zoom);
+    window.GetPanelLayout().RedrawPanelArea(before, panel.GetClippedBounds(scroll, zoom));
 }
 
 void PanelMoveGesture::Release(POINT point, UINT flags) {
     (void)point, (void)flags;
     CSchematicWnd& window = Window();
-    IGuiSelection* panel = window.GetPanelLayout().GetGuiSelection();
+    GuiSelection& panel = window.GetGuiSelection();
     const PointF moved = Moved();
-    if ((moved.X != 0 || moved.Y != 0) && panel) {
-        panel->OffsetSelection(PointF(-moved.X, -moved.Y), window.GetModifier().GetZoom());
-        window.PerformAction(window.GetActionFactory().OffsetGuiSelection(&window.GetModifier(), panel->GetSelectedItems(), moved));
+    if ((moved.X != 0 || moved.Y != 0)) {
+        panel.OffsetSelection(PointF(-moved.X, -moved.Y), window.GetModifier().GetZoom());
+        window.PerformAction(window.GetActionFactory().OffsetGuiSelection(&window.GetModifier(), panel.GetSelected(), moved));
     }
     window.GetGestures().End();
 }
@@ -77,9 +75,9 @@ LPCSTR PanelMoveGesture::Cursor(POINT point, CString& helpBody) const {
 }
 
 void PanelMoveGesture::Cancel() {
-    IGuiSelection* panel = Window().GetPanelLayout().GetGuiSelection();
+    GuiSelection& panel = Window().GetGuiSelection();
     const PointF moved = Moved();
-    if (!panel || (moved.X == 0 && moved.Y == 0)) return;
+    if (moved.X == 0 && moved.Y == 0) return;
     if (m_module.IsEmpty() || !Window().GetModifier().IsComponentInSchematic(m_module.Get())) return;
-    panel->OffsetSelection(PointF(-moved.X, -moved.Y), m_zoom);
+    panel.OffsetSelection(PointF(-moved.X, -moved.Y), m_zoom);
 }

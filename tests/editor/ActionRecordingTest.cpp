@@ -12,7 +12,7 @@
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "editor/CSchematicWnd.h"
-#include "editor/IGuiSelectionView.h"
+#include "editor/GuiSelection.h"
 #include "editor/IRecoverySaveHandler.h"
 #include "editor/actions/CActionDropItems.h"
 #include "modules/CInstCustom.h"
@@ -186,24 +186,13 @@ private:
     bool m_panelItem, m_keepsSync;
 };
 
-class PanelSelectionOf : public IGuiSelectionView {
-public:
-    explicit PanelSelectionOf(CInst* module) : module(module) {}
-    CInst* GetModule() const override { return module; }
-    void SetModule(CInst* m) override { module = m; }
-    void Rebuild() override {}
-    void Draw(Gdiplus::Graphics*, float, PointF) override {}
-    CInst* module;
-};
-
 TEST_F(ActionRecordingTest, APanelItemActionReplicatesFromThePanelSelectionsModule) {
     synth.SwitchToModule(synth.GetRootModule());
-    PanelSelectionOf panel(modules[1]);
-    window.GetModifier().SetGuiSelectionView(&panel);
+    window.GetGuiSelection().SetModule(InstHandle(modules[1]));
+    ASSERT_EQ(window.GetGuiSelection().GetEditedModule(), modules[1]);
     std::vector<std::string> log;
     window.PerformAction(std::make_unique<QueryAction>(&window.GetModifier(), log, "B", true, false));
     window.PerformAction(std::make_unique<QueryAction>(&window.GetModifier(), log, "root", false, false));
-    window.GetModifier().SetGuiSelectionView(nullptr);
     const std::vector<std::string> applied(log.begin(), log.begin() + 3);
     EXPECT_EQ(applied, (std::vector<std::string>{"apply B", "apply A", "apply C"}));
     EXPECT_EQ(log[9], "apply root") << "the shown root has no synchronised module: no clone";

@@ -176,7 +176,7 @@ TEST_F(GuiSelectionTest, NestedPanelIsEnteredAndLeftAndTakesNoClientEdges) {
     Select({childGui});
     const InstHandle nested = selection.GetNestedModule();
     ASSERT_EQ(nested.Get(), child);
-    selection.EnterNestedPanel(nested);
+    selection.Rebuild(nested);
     EXPECT_EQ(selection.GetCurrentModule().Get(), child);
     EXPECT_EQ(selection.GetPath(), std::vector<InstHandle>{InstHandle(child)});
     // The schematic still deals with the top module; edits replicate from the entered one.
@@ -317,7 +317,7 @@ TEST_F(GuiSelectionTest, ArrowStepAndMouseMoveOfOneUnitMoveTheSameAtEveryZoom) {
         Select({top});
         selection.OffsetSelection(PointF(zoom, 0), zoom);
         EXPECT_FLOAT_EQ(top->GetViewRect().X, 5) << zoom;
-        std::vector<GuiViewTransformChain> items = selection.GetSelectedItems();
+        std::vector<GuiViewTransformChain> items = selection.GetSelected();
         CUndoStack stack;
         stack.Push(std::make_unique<CActionOffsetGuiSelection>(&window.GetModifier(), items, PointF(zoom, 0)));
         EXPECT_FLOAT_EQ(top->GetViewRect().X, 6) << zoom;
@@ -414,7 +414,7 @@ TEST_F(GuiSelectionDrawing, OffPanelItemsGetRedMarksAndNestedEditingShadesTheRes
     // A stroke on the right side of the frame along the item's extent (y 16 to 32).
     EXPECT_EQ(DrawAndProbe(96 + 1, 24).GetValue(), 0xFFFF0000u);
     Select({childGui});
-    selection.EnterNestedPanel(selection.GetNestedModule());
+    selection.Rebuild(selection.GetNestedModule());
     // Drawn with the nested origin now: the top panel's left part lies outside the child's
     // rectangle and is shaded.
     const Gdiplus::Color shade = DrawAndProbe(-3 * kZoom + 4, 8);

@@ -7,17 +7,14 @@
 #include <memory>
 #include <vector>
 
-#include "catalogue/ComponentCreation.h"
 #include "core/CSynth.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/GuiSelection.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstModuleGui.h"
-#include "modules/CInstWirelessOut.h"
-#include "modules/CModuleFrontPanel.h"
+#include "support/EditedPanel.h"
 #include "support/HeadlessWindowTest.h"
 #include "support/ScopedRunMode.h"
-#include "support/ScriptedComponent.h"
 #include "window/KeyState.h"
 
 namespace {
@@ -26,53 +23,28 @@ using Gdiplus::PointF;
 using Gdiplus::RectF;
 
 constexpr float kZoom = 8;
-constexpr ConnectorTypeId kView = 7;
 
-// A selected module in panel edit mode at zoom 8 whose 30 x 20 front panel shows one item: the
-// automatic panel of its sub-module at (2, 2, 4, 3), reached through a wireless View output.
+// A selected module in panel edit mode at zoom 8 whose 30 x 20 front panel shows one item at
+// (2, 2, 4, 3).
 class PanelEditingTest : public HeadlessWindowTest {
 protected:
     void SetUp() override {
         HeadlessWindowTest::SetUp();
         root->SetZoom(kZoom);
         root->SetViewOffset(PointF(0, 0));
-        module = static_cast<CInstCustom*>(root->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, root, 4, 4)));
-        auto* front = static_cast<CInstModuleGui*>(
-            module->GetContents().AddComponent(CreateComponent(CInstModuleGui::kFrontPanelTypeId, &synth, module, 0, 0)));
-        front->SetViewRect(false, RectF(0, 0, 30, 20));
-        auto* viewOut = static_cast<CInstWirelessOut*>(
-            module->GetContents().AddComponent(CreateComponent(CInstWirelessOut::kTypeId, &synth, module, 4, 4)));
-        viewOut->SetInputType(0, kView);
-        ConnectComponents(*module, *static_cast<CConnectorOut*>(front->GetOutputForLink(0)),
-                          *static_cast<CConnectorIn*>(viewOut->GetInputConnector(0)));
-        item = AddItem(RectF(2, 2, 4, 3));
-        module->SetPanelEditMode(true);
+        module = edited.module;
+        item = edited.AddItem(RectF(2, 2, 4, 3));
         window.AttachSynth(&synth);
         window.CreateChild(host, 600, 400);
         window.GetModifier().SetSelection({InstHandle(module)});
-        selection = dynamic_cast<GuiSelection*>(window.GetPanelLayout().GetGuiSelection());
-        ASSERT_NE(selection, nullptr) << "the window's own selection";
-        selection->SetModule(module);
+        selection = &window.GetGuiSelection();
+        selection->SetModule(InstHandle(module));
         ASSERT_EQ(selection->GetItems().size(), 1u);
     }
     void TearDown() override {
         ResetKeyState();
         window.AttachSynth(nullptr);
         HeadlessWindowTest::TearDown();
-    }
-    // The automatic front panel of a new sub-module, shown on the module's panel.
-    CInstModuleGui* AddItem(const RectF& view) {
-        auto* sub = static_cast<CInstCustom*>(module->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, module, 40, 40)));
-        sub->EnsureFrontPanel();
-        CInstModuleGui* gui = sub->GetAutoFrontPanel()->GetGui();
-        gui->SetViewRect(false, view);
-        root->RematchAllWireless();
-        return gui;
-    }
-    std::vector<CInstModuleGui*> Selected() const {
-        std::vector<CInstModuleGui*> guis;
-        for (const GuiViewTransformChain& chain : selection->GetSelected()) guis.push_back(chain.gui);
-        return guis;
     }
     // Client pixels of a panel point in grid units (the view is not scrolled).
     POINT At(float x, float y) const {
@@ -90,6 +62,7 @@ protected:
     qm::test::ScopedRunMode editor{0};
     CSynth synth;
     CInstCustom* root = synth.GetRootModule();
+    qm::test::EditedPanel edited{synth, *root, 4, 4};
     CInstCustom* module = nullptr;
     CInstModuleGui* item = nullptr;
     CSchematicWnd window;
@@ -119,7 +92,7 @@ TEST_F(PanelEditingTest, AnItemDraggedTwoUnitsAndTheRightEdgeDraggedAreRecordedE
 // The right Alt cycles through stacked selected items; the left one pans, whatever lies under the
 // press.
 TEST_F(PanelEditingTest, ARightAltPressCyclesStackedSelectedItemsAndALeftAltPressPans) {
-    CInstModuleGui* over = AddItem(RectF(3, 2, 4, 3));
+    CInstModuleGui* over = edited.AddItem(RectF(3, 2, 4, 3));
     selection->Rebuild(InstHandle(module));
     selection->SetSelectedItems({GuiViewTransformChain(item), GuiViewTransformChain(over)});
     const POINT both = At(4, 3.5f);
@@ -129,7 +102,7 @@ TEST_F(PanelEditingTest, ARightAltPressCyclesStackedSelectedItemsAndALeftAltPres
         Send(WM_LBUTTONDOWN, both, MK_LBUTTON);
         EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kPanelSelectionMove);
         Send(WM_LBUTTONUP, both);
-        seen.push_back(Selected());
+        seen.push_back(qm::test::EditedPanel::Selected(*selection));
     }
     EXPECT_EQ(seen, (std::vector<std::vector<CInstModuleGui*>>{{item}, {over}}));
 
@@ -137,7 +110,7 @@ TEST_F(PanelEditingTest, ARightAltPressCyclesStackedSelectedItemsAndALeftAltPres
     Send(WM_LBUTTONDOWN, both, MK_LBUTTON);
     EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kPanning);
     Send(WM_LBUTTONUP, both);
-    EXPECT_EQ(Selected(), std::vector<CInstModuleGui*>{over});
+    EXPECT_EQ(qm::test::EditedPanel::Selected(*selection), std::vector<CInstModuleGui*>{over});
 }
 
 }  // namespace

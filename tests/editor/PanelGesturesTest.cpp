@@ -1,6 +1,7 @@
-// The front-panel layout gestures driven by scripts of window messages against a scripted panel
-// selection: client-area resizing, the readout's unit, edge alignment, item resizing, moving the
-// selected items, the panel's rubber band, the panel menu and double clicks on panel items.
+// The front-panel layout gestures driven by scripts of window messages against the window's own
+// panel selection: client-area resizing, the readout's unit, edge alignment, item resizing,
+// moving the selected items, the panel's rubber band, the panel menu and double clicks on panel
+// items.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +13,11 @@
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "editor/CSchematicWnd.h"
-#include "editor/IGuiSelection.h"
+#include "editor/GuiSelection.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstModuleGui.h"
+#include "support/EditedPanel.h"
 #include "support/HeadlessWindowTest.h"
-#include "support/ScriptedPanelSelection.h"
 #include "support/RecordingActionFactory.h"
 #include "support/ScopedPreference.h"
 #include "support/ScopedRunMode.h"
@@ -27,61 +28,46 @@ using Gdiplus::PointF;
 using Gdiplus::RectF;
 using qm::test::RecordedAction;
 using qm::test::RecordingActionFactory;
+using qm::test::EditedPanel;
 using qm::test::ScopedRunMode;
-using qm::test::ScriptedPanelSelection;
 
 constexpr float kZoom = 8;
 
 // The application's main window, owner of the panel menu.
 class MainWindow : public CWnd {};
 
-// The editor at zoom 8 with one selected module in panel edit mode; its panel's client area lies
-// inside the module's body at a point that is not on the grid, and holds two items: A (4 x 3
-// units at (2, 2)) and B (4 x 1 units at (10, 2)), whose module is the nested one.
+// The editor at zoom 8 with one selected module in panel edit mode whose panel holds two items:
+// A (4 x 3 units at (2, 2)) and B (4 x 1 units at (10, 2)), the panel of an enterable module.
 class PanelGesturesTest : public HeadlessWindowTest {
 protected:
     void SetUp() override {
         HeadlessWindowTest::SetUp();
         root->SetZoom(kZoom);
         root->SetViewOffset(PointF(0, 0));
-        module = static_cast<CInstCustom*>(root->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, root, 4, 4)));
-        auto* front = static_cast<CInstModuleGui*>(
-            module->GetContents().AddComponent(CreateComponent(CInstModuleGui::kFrontPanelTypeId, &synth, module, 0, 0)));
-        front->SetViewRect(false, RectF(0, 0, 30, 20));
-        module->SetPanelEditMode(true);
-        a = AddItem(RectF(2, 2, 4, 3));
-        b = AddItem(RectF(10, 2, 4, 1));
-        const RectF body = InstHandle(module).GetBodyRectScaled(kZoom);
-        panel.client = RectF(body.X + 19, body.Y + 11, 20 * kZoom, 12 * kZoom);
-        panel.readout = RectF(panel.client.X, panel.client.GetBottom() - 12, 40, 8);
-        panel.nestedGui = b;
-        panel.nested = b->GetParent();
+        module = edited.module;
+        a = edited.AddItem(RectF(2, 2, 4, 3));
+        b = edited.AddItem(RectF(10, 2, 4, 1));
         window.AttachSynth(&synth);
         window.CreateChild(host, 400, 300);
         main.CreateEx(0, nullptr, "Main", WS_CHILD, 0, 0, 10, 10, host);
         window.SetMainWindow(&main);
         window.GetRecording().SetFactory(std::make_unique<RecordingActionFactory>(recorded));
-        window.GetPanelLayout().SetGuiSelection(&panel);
         window.GetModifier().SetSelection({InstHandle(module)});
+        Panel().SetModule(InstHandle(module));
     }
     void TearDown() override {
-        window.GetPanelLayout().SetGuiSelection(nullptr);
         window.SetMainWindow(nullptr);
         window.AttachSynth(nullptr);
         HeadlessWindowTest::TearDown();
     }
-    CInstModuleGui* AddItem(const RectF& rect) {
-        auto* sub = static_cast<CInstCustom*>(module->GetContents().AddComponent(std::make_unique<CInstCustom>(1, &synth, module, 40, 40)));
-        auto* gui = static_cast<CInstModuleGui*>(
-            sub->GetContents().AddComponent(CreateComponent(CInstModuleGui::kFrontPanelTypeId, &synth, sub, 0, 0)));
-        gui->SetViewRect(false, rect);
-        panel.items.push_back(gui);
-        return gui;
-    }
-    // A point of an item at fractions of its width and height (client pixels: the view is not
-    // scrolled).
-    POINT At(CInstModuleGui* item, float fx, float fy) const {
-        const RectF r = panel.ItemRect(item, kZoom);
+    GuiSelection& Panel() { return window.GetGuiSelection(); }
+    // Client pixels: the view is not scrolled.
+    RectF Client() { return EditedPanel::ClientRect(Panel(), kZoom); }
+    RectF ItemRect(CInstModuleGui* item) { return EditedPanel::ItemRect(Panel(), item, kZoom); }
+    std::vector<CInstModuleGui*> Selected() { return EditedPanel::Selected(Panel()); }
+    // A point of an item at fractions of its width and height.
+    POINT At(CInstModuleGui* item, float fx, float fy) {
+        const RectF r = ItemRect(item);
         return POINT{LONG(std::lround(r.X + r.Width * fx)), LONG(std::lround(r.Y + r.Height * fy))};
     }
     void Send(UINT message, POINT p, WPARAM flags = 0) { window.SendMessage(message, flags, MakePointParam(p.x, p.y)); }
@@ -94,17 +80,17 @@ protected:
     ScopedRunMode editor{0};
     CSynth synth;
     CInstCustom* root = synth.GetRootModule();
+    EditedPanel edited{synth, *root, 4, 4};
     CInstCustom* module = nullptr;
     CInstModuleGui* a = nullptr;
     CInstModuleGui* b = nullptr;
-    ScriptedPanelSelection panel;
     MainWindow main;
     CSchematicWnd window;
     std::vector<RecordedAction> recorded;
 };
 
 TEST_F(PanelGesturesTest, AClientEdgeWithinThreePixelsResizesLiveAndAlwaysRecordsTheResize) {
-    const RectF c = panel.client;
+    const RectF c = Client();
     const RectF start = InstHandle(module).GetPanelRectScaled(kZoom);
     struct Case {
         const char* name;
@@ -170,13 +156,13 @@ TEST_F(PanelGesturesTest, MovesStepByWholeUnitsOrEighthsAndSnapWithShiftAndAMove
     const POINT from = At(a, 0.5f, 0.5f);
     Drag(from, {{from.x + 11, from.y + 3}}, MK_SHIFT);
     ASSERT_EQ(recorded.size(), 1u);
-    const float x = panel.client.X + 2 * kZoom + recorded[0].dx;
+    const float x = Client().X + 2 * kZoom + recorded[0].dx;
     EXPECT_EQ(std::fmod(x, kZoom), 0) << "Shift puts the items on whole units";
 
     recorded.clear();
     Drag(from, {{from.x + 20, from.y + 9}, from});
     EXPECT_TRUE(recorded.empty()) << "back where it started";
-    EXPECT_EQ(panel.selected, std::vector<CInstModuleGui*>{a});
+    EXPECT_EQ(Selected(), std::vector<CInstModuleGui*>{a});
 }
 
 TEST_F(PanelGesturesTest, ACornerResizeStopsAtOneUnitAndRecordsTheAreaFromThePressRectangle) {
@@ -218,30 +204,33 @@ TEST_F(PanelGesturesTest, EdgeMarkersAreOfferedOnlyOnSidesLongerThanTwoUnitsAndT
 
 TEST_F(PanelGesturesTest, CtrlClickOnTheReadoutSwitchesItsUnitAndAPlainClickDoesNot) {
     qm::test::ScopedPreference<bool> pixels(&CPreferences::m_showMeasurementsInPixels, false);
-    const POINT readout{LONG(panel.readout.X + 4), LONG(panel.readout.Y + 4)};
     for (const auto& [keys, expected] : {std::pair<WPARAM, bool>{0, false}, {MK_CONTROL, true}, {MK_CONTROL, false}}) {
-        Drag(readout, {}, keys);
+        // A plain press there starts a band, which lets go of the selection and so of the label.
+        EditedPanel::Select(Panel(), {a});
+        const RectF label = Panel().GetInfoLabelRect(kZoom);
+        const PointF origin = Panel().GetPanelOrigin(kZoom);
+        Drag(POINT{LONG(origin.X + label.X + 4), LONG(origin.Y + label.Y + label.Height / 2)}, {}, keys);
         EXPECT_EQ(GetPreferences().m_showMeasurementsInPixels, expected) << keys;
     }
     EXPECT_TRUE(recorded.empty());
 }
 
 TEST_F(PanelGesturesTest, ABandToTheRightSelectsWhatItEnclosesAndToTheLeftWhatItTouches) {
-    const RectF ra = panel.ItemRect(a, kZoom);
+    const RectF ra = ItemRect(a);
     const POINT topLeft{LONG(ra.X - 3), LONG(ra.Y - 3)};
     const POINT intoB{At(b, 0.5f, 0.5f).x, LONG(ra.GetBottom() + 3)};
     Drag(topLeft, {intoB});
-    EXPECT_EQ(panel.selected, std::vector<CInstModuleGui*>{a}) << "B is only touched";
+    EXPECT_EQ(Selected(), std::vector<CInstModuleGui*>{a}) << "B is only touched";
     EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle);
     EXPECT_EQ(window.GetPanelLayout().GetPanelRubberBand().Width, 0) << "the band is gone";
 
-    const RectF rb = panel.ItemRect(b, kZoom);
+    const RectF rb = ItemRect(b);
     const POINT rightOfB{LONG(rb.GetRight() + 3), LONG(rb.GetBottom() + 3)};
     Drag(rightOfB, {At(a, 0.1f, 0.1f)});
-    EXPECT_EQ(panel.selected, (std::vector<CInstModuleGui*>{a, b})) << "dragged left: touched";
+    EXPECT_EQ(Selected(), (std::vector<CInstModuleGui*>{a, b})) << "dragged left: touched";
 
     Drag(rightOfB, {{rightOfB.x - 4, rightOfB.y - 4}}, MK_SHIFT);
-    EXPECT_EQ(panel.selected, std::vector<CInstModuleGui*>{a}) << "Shift toggles what the band finds";
+    EXPECT_EQ(Selected(), std::vector<CInstModuleGui*>{a}) << "Shift toggles what the band finds";
     EXPECT_TRUE(recorded.empty());
 }
 
@@ -250,21 +239,24 @@ TEST_F(PanelGesturesTest, ARightPressOpensThePanelMenuAndSelectsTheItemUnderIt) 
     Send(WM_RBUTTONDOWN, At(b, 0.5f, 0.5f), MK_RBUTTON);
     ASSERT_EQ(screen.GetShownMenus().size(), shown + 1);
     EXPECT_EQ(screen.GetShownMenus().back().owner, main.m_hWnd);
-    EXPECT_EQ(panel.selected, std::vector<CInstModuleGui*>{b});
+    EXPECT_EQ(Selected(), std::vector<CInstModuleGui*>{b});
     EXPECT_EQ(window.GetPointer().capturedComponent, nullptr) << "the module gets no right press";
 }
 
 TEST_F(PanelGesturesTest, DoubleClicksEnterANestedPanelShowItsModuleWithShiftOrLeaveOnEmptySpace) {
-    Send(WM_LBUTTONDBLCLK, At(b, 0.5f, 0.5f));
-    EXPECT_EQ(panel.entered, std::vector<CInst*>{b->GetParent()});
-    Send(WM_LBUTTONUP, At(b, 0.5f, 0.5f));
+    const POINT onB = At(b, 0.5f, 0.5f);
+    const POINT empty{LONG(Client().X + 150), LONG(Client().Y + 80)};
+    Send(WM_LBUTTONDBLCLK, onB);
+    EXPECT_EQ(Panel().GetCurrentModule().Get(), b->GetParent()) << "B's module's panel is edited";
+    EXPECT_EQ(Panel().GetPath(), std::vector<InstHandle>{InstHandle(b->GetParent())});
+    EXPECT_EQ(Panel().GetModule(), module) << "inside the same module's panel";
+    Send(WM_LBUTTONUP, onB);
 
-    const POINT empty{LONG(panel.client.X + 150), LONG(panel.client.Y + 80)};
     Send(WM_LBUTTONDBLCLK, empty);
     Send(WM_LBUTTONUP, empty);
-    EXPECT_EQ(panel.left, 1);
+    EXPECT_EQ(Panel().GetCurrentModule().Get(), module) << "left again";
+    EXPECT_TRUE(Panel().GetPath().empty());
 
-    // Off the edge markers the now selected B offers.
     Send(WM_LBUTTONDBLCLK, At(b, 0.2f, 0.5f), MK_SHIFT);
     Send(WM_LBUTTONUP, At(b, 0.2f, 0.5f), MK_SHIFT);
     EXPECT_EQ(window.GetModifier().GetShownModule(), module) << "the module holding the nested one";

@@ -121,14 +121,14 @@ class PanelPressRulesTest : public qm::test::PanelGestureRig {};
 
 TEST_F(PanelPressRulesTest, AConnectorUnderAPanelInLayoutStartsALinkAndElsewhereThePanelTakesThePress) {
     ScriptedComponent* under = AddTo(*shown, 0, 0);
-    const Gdiplus::RectF client = panel.client;
+    const Gdiplus::RectF client = Client();
     // Its output inside the client area, off the panel's items.
     const PointF output = InstHandle(under).GetConnectorPoint(int(under->GetInputCount()), kZoom);
     under->MoveBy(std::int16_t(std::lround((client.X + client.Width - 4 * kZoom - output.X) / kZoom)),
                   std::int16_t(std::lround((client.GetBottom() - 4 * kZoom - output.Y) / kZoom)));
     const PointF moved = InstHandle(under).GetConnectorPoint(int(under->GetInputCount()), kZoom);
     const POINT onOutput{LONG(moved.X - 0.4f * kZoom), LONG(moved.Y)};
-    ASSERT_TRUE(panel.HitClientArea(PointF(float(onOutput.x), float(onOutput.y)), kZoom));
+    ASSERT_TRUE(Panel().HitClientArea(PointF(float(onOutput.x), float(onOutput.y)), kZoom));
     InstHandle hit(nullptr);
     ASSERT_TRUE(window.GetModifier().HitTestComponent(PointF(float(onOutput.x), float(onOutput.y)), hit));
     ASSERT_EQ(hit.Get(), module) << "the selected module is hit first";

@@ -15,11 +15,11 @@
 #include "core/SynthMidiSlots.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/GuiSelection.h"
-#include "editor/IGuiSelectionView.h"
 #include "editor/IToolboxModel.h"
 #include "editor/ShortcutLetters.h"
 #include "modules/CInstCustom.h"
 #include "modules/CInstModuleGui.h"
+#include "support/EditedPanel.h"
 #include "support/HeadlessWindowTest.h"
 #include "support/MouseRecorder.h"
 #include "support/RecordingActionFactory.h"
@@ -59,19 +59,6 @@ public:
     bool showing = false;
 };
 
-class FakePanelSelection : public IGuiSelectionView {
-public:
-    CInst* GetModule() const override { return module; }
-    void SetModule(CInst*) override {}
-    void Rebuild() override {}
-    void Draw(Gdiplus::Graphics*, float, PointF) override { ++draws; }
-    std::vector<GuiViewTransformChain> GetSelectedItems() const override { return {GuiViewTransformChain(nullptr)}; }
-    RectF GetWindowBounds(float) const override { return bounds; }
-    RectF bounds;
-    CInst* module = nullptr;
-    int draws = 0;
-};
-
 class SchematicKeysTest : public HeadlessWindowTest {
 protected:
     void SetUp() override {
@@ -84,7 +71,6 @@ protected:
     }
     void TearDown() override {
         window.SetToolboxModel(nullptr);
-        window.GetModifier().SetGuiSelectionView(nullptr);
         window.AttachSynth(nullptr);
         HeadlessWindowTest::TearDown();
     }
@@ -119,7 +105,6 @@ protected:
 
     ScopedRunMode editor{0};
     CSynth synth;
-    FakePanelSelection panelSelection;
     CSchematicWnd window;
     std::vector<RecordedAction> recorded;
 };
@@ -284,8 +269,14 @@ TEST_F(SchematicKeysTest, CtrlShiftTShowsTheSelectionsKindsThenTakesThemAwayAndB
 }
 
 TEST_F(SchematicKeysTest, ShiftArrowsSnapPanelItemsToTheGridAndPlainArrowsStepAUnit) {
-    FakePanelSelection& panel = panelSelection;
-    window.GetModifier().SetGuiSelectionView(&panel);
+    qm::test::EditedPanel edited(synth, Root(), 2, 2);
+    CInstModuleGui* item = edited.AddItem(RectF(0, 2, 5, 5));
+    Select({edited.module});
+    GuiSelection& panel = window.GetGuiSelection();
+    panel.SetModule(InstHandle(edited.module));
+    qm::test::EditedPanel::Select(panel, {item});
+    // The snap works on the grid units behind the window bounds, whose origin is a whole unit.
+    ASSERT_EQ(std::fmod(panel.GetPanelOrigin(kZoom).X, kZoom), 0);
     struct Case {
         float left;
         bool shift;
@@ -298,8 +289,7 @@ TEST_F(SchematicKeysTest, ShiftArrowsSnapPanelItemsToTheGridAndPlainArrowsStepAU
     };
     for (const Case& c : cases) {
         recorded.clear();
-        // Window bounds are schematic pixels; the snap works on the grid units behind them.
-        panel.bounds = RectF(c.left * kZoom, 2 * kZoom, 5 * kZoom, 5 * kZoom);
+        item->SetViewRect(false, RectF(c.left, 2, 5, 5));
         Hold(VK_SHIFT, c.shift);
         window.GetKeys().NudgePanelItems(c.key);
         Hold(VK_SHIFT, false);
@@ -311,8 +301,6 @@ TEST_F(SchematicKeysTest, ShiftArrowsSnapPanelItemsToTheGridAndPlainArrowsStepAU
 }
 
 TEST_F(SchematicKeysTest, XHidesTheFrontPanelItemSelectionAndShowsItAgain) {
-    FakePanelSelection& panel = panelSelection;
-    window.GetModifier().SetGuiSelectionView(&panel);
     CInstCustom* laidOut = AddModule(2, 2);
     CInstCustom* other = AddModule(2, 20);
     for (CInstCustom* module : {laidOut, other}) {
@@ -321,32 +309,38 @@ TEST_F(SchematicKeysTest, XHidesTheFrontPanelItemSelectionAndShowsItAgain) {
         front->SetViewRect(false, RectF(0, 0, 20, 12));
         module->SetPanelEditMode(true);
     }
-    panel.module = laidOut;
+    window.GetGuiSelection().SetModule(InstHandle(laidOut));
     Select({laidOut, other});
-    // The other module's client frame, a quarter down its left side (the view is not scrolled).
-    const PointF origin = GuiSelection(InstHandle(other)).GetPanelOrigin(kZoom);
-    const RectF client = InstHandle(other).GetPanelRectScaled(kZoom);
+    // A module's client frame, a quarter down its left side (the view is not scrolled).
+    const auto onFrame = [&](CInstCustom* module) {
+        const PointF origin = GuiSelection(InstHandle(module)).GetPanelOrigin(kZoom);
+        return POINT{LONG(origin.X) - 1, LONG(origin.Y + InstHandle(module).GetPanelRectScaled(kZoom).Height / 4)};
+    };
     const auto paint = [&] {
-        panel.draws = 0;
         Gdiplus::Bitmap picture(400, 300, Gdiplus::PixelFormat32bppPARGB);
         Gdiplus::Graphics graphics(&picture);
         window.PaintTo(&graphics);
-        Gdiplus::Color frame;
-        picture.GetPixel(int(origin.X) - 1, int(origin.Y + client.Height / 4), &frame);
-        return std::pair(panel.draws, frame.GetValue());
+        std::vector<Gdiplus::ARGB> frames;
+        for (CInstCustom* module : {laidOut, other}) {
+            Gdiplus::Color pixel;
+            picture.GetPixel(int(onFrame(module).x), int(onFrame(module).y), &pixel);
+            frames.push_back(pixel.GetValue());
+        }
+        return frames;
     };
-    const auto shown = paint();
-    EXPECT_EQ(shown.first, 1) << "the module being laid out";
+    const std::vector<Gdiplus::ARGB> shown = paint();
     Key('X');
     EXPECT_TRUE(window.GetKeys().IsPanelOverlayHidden());
-    const auto hidden = paint();
-    EXPECT_EQ(hidden.first, 0);
-    // The other module in panel edit mode shows its client frame too: 0x5A404040 over what lies
-    // under it, and 0xC8404040 again where the panel leaves the edge open.
+    const std::vector<Gdiplus::ARGB> hidden = paint();
+    // The module being laid out and the other one in panel edit mode show their client frames:
+    // 0x5A404040 over what lies under them, and 0xC8404040 again where a panel leaves the edge open.
     const auto over = [](int under, int alpha) { return under + (0x40 - under) * alpha / 255; };
-    int red = over(Gdiplus::Color(hidden.second).GetRed(), 0x5A);
-    if (!InstHandle(other).TestPanelFlags(1)) red = over(red, 0xC8);
-    EXPECT_NEAR(Gdiplus::Color(shown.second).GetRed(), red, 2) << std::hex << shown.second << " over " << hidden.second;
+    CInstCustom* const modules[] = {laidOut, other};
+    for (std::size_t k = 0; k < 2; ++k) {
+        int red = over(Gdiplus::Color(hidden[k]).GetRed(), 0x5A);
+        if (!InstHandle(modules[k]).TestPanelFlags(1)) red = over(red, 0xC8);
+        EXPECT_NEAR(Gdiplus::Color(shown[k]).GetRed(), red, 2) << k << ": " << std::hex << shown[k] << " over " << hidden[k];
+    }
     Key('X');
     EXPECT_EQ(paint(), shown);
 }

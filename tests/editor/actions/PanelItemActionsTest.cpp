@@ -9,6 +9,7 @@
 #include "core/CPreferences.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/GuiSelection.h"
 #include "editor/CUndoStack.h"
 #include "editor/IEditActionFactory.h"
 #include "editor/actions/CActionChangeGuiItemArea.h"
@@ -232,8 +233,8 @@ TEST_F(PanelItemActions, AnItemEditInOneSynchronisedCopyReachesTheOther) {
         items[k] = inner->GetAutoFrontPanel()->GetGui();
         items[k]->SetViewRect(false, RectF(1, 1, 2, 2));
     }
-    window.GetPanelLayout().GetGuiSelection()->SetModule(copies[0]);
-    ASSERT_EQ(window.GetPanelLayout().GetGuiSelection()->GetModule(), copies[0]);
+    window.GetGuiSelection().SetModule(InstHandle(copies[0]));
+    ASSERT_EQ(window.GetGuiSelection().GetModule(), copies[0]);
     window.PerformAction(MakeEditActionFactory()->ChangeGuiItemArea(Context(), GuiViewTransformChain(items[0]), RectF(3, 2, 4, 1)));
     ExpectRect(items[0]->GetViewRect(), RectF(3, 2, 4, 1), "edited copy");
     ExpectRect(items[1]->GetViewRect(), RectF(3, 2, 4, 1), "synchronised copy");

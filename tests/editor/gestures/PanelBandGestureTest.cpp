@@ -10,14 +10,14 @@ using qm::test::GestureCut;
 
 class PanelBandGestureTest : public qm::test::PanelGestureRig {
 protected:
-    POINT EmptyPanelPoint() const { return POINT{LONG(panel.client.X + 4), LONG(panel.client.Y + 4)}; }
+    POINT EmptyPanelPoint() { return POINT{LONG(Client().X + 4), LONG(Client().Y + 4)}; }
 };
 
 TEST_F(PanelBandGestureTest, TheBandSelectsTheItemsItEnclosesUnderTheArrow) {
     Press(EmptyPanelPoint());
     ASSERT_EQ(window.GetInteractionState(), CSchematicWnd::kPanelRubberBand);
     MoveTo(At(a, 1.2f, 1.2f));
-    EXPECT_EQ(panel.selected, std::vector<CInstModuleGui*>{a});
+    EXPECT_EQ(Selected(), std::vector<CInstModuleGui*>{a});
     EXPECT_EQ(ShownCursor(), 32512);
     EXPECT_GT(window.GetPanelLayout().GetPanelRubberBand().Width, 0);
     Release(At(a, 1.2f, 1.2f));

@@ -12,18 +12,20 @@ using qm::test::GestureCut;
 
 class PanelClientResizeGestureTest : public qm::test::PanelGestureRig {
 protected:
-    POINT RightEdge() const { return POINT{LONG(panel.client.GetRight() - 2), LONG(panel.client.Y + 40)}; }
+    // Taken before the press: the edge follows the drag.
+    POINT RightEdge() { return POINT{LONG(Client().GetRight() - 2), LONG(Client().Y + 40)}; }
     RectF Area() const { return InstHandle(module).GetPanelRectScaled(kZoom); }
 };
 
 TEST_F(PanelClientResizeGestureTest, TheRightEdgeFollowsThePointerUnderItsCursorAndTheReleaseRecordsTheArea) {
     const RectF start = Area();
-    Press(RightEdge());
+    const POINT edge = RightEdge();
+    Press(edge);
     ASSERT_EQ(window.GetInteractionState(), CSchematicWnd::kPanelClientResize);
-    MoveTo({RightEdge().x - 24, RightEdge().y + 5});
+    MoveTo({edge.x - 24, edge.y + 5});
     EXPECT_EQ(Area().Width, start.Width - 24);
     EXPECT_EQ(ShownCursor(), 5022) << "the left-right cursor";
-    Release({RightEdge().x - 24, RightEdge().y + 5});
+    Release({edge.x - 24, edge.y + 5});
     EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle);
     ASSERT_EQ(Names(), std::vector<std::string>{"ResizeGuiClientArea"});
     EXPECT_TRUE(recorded[0].oldArea.Equals(start));
@@ -33,8 +35,9 @@ class PanelClientResizeGestureCutTest : public PanelClientResizeGestureTest, pub
 
 TEST_P(PanelClientResizeGestureCutTest, TheAreaGoesBackAndNothingIsRecorded) {
     const RectF start = Area();
-    Press(RightEdge());
-    MoveTo({RightEdge().x - 24, RightEdge().y});
+    const POINT edge = RightEdge();
+    Press(edge);
+    MoveTo({edge.x - 24, edge.y});
     ASSERT_NE(Area().Width, start.Width);
     CInstCustom* resized = module;
     CutPanelGesture(GetParam());
@@ -42,8 +45,8 @@ TEST_P(PanelClientResizeGestureCutTest, TheAreaGoesBackAndNothingIsRecorded) {
     if (GetParam() != GestureCut::kModuleRemoved) {
         EXPECT_TRUE(InstHandle(resized).GetPanelRectScaled(kZoom).Equals(start));
     }
-    MoveTo({RightEdge().x - 40, RightEdge().y});
-    Release({RightEdge().x - 40, RightEdge().y});
+    MoveTo({edge.x - 40, edge.y});
+    Release({edge.x - 40, edge.y});
     EXPECT_TRUE(recorded.empty());
 }
 

@@ -13,10 +13,10 @@ class PanelEdgeToggleGestureTest : public qm::test::PanelGestureRig {
 protected:
     void SetUp() override {
         PanelGestureRig::SetUp();
-        panel.selected = {a};
+        Select({a});
     }
     // The left side's marker.
-    POINT OnMarker() const { return At(a, 0, 0.5f); }
+    POINT OnMarker() { return At(a, 0, 0.5f); }
 };
 
 TEST_F(PanelEdgeToggleGestureTest, ThePressRecordsTheToggleOnceAndTheGestureWaitsForTheRelease) {

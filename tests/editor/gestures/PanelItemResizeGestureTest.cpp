@@ -14,9 +14,9 @@ class PanelItemResizeGestureTest : public qm::test::PanelGestureRig {
 protected:
     void SetUp() override {
         PanelGestureRig::SetUp();
-        panel.selected = {a};
+        Select({a});
     }
-    POINT BottomRight() const { return At(a, 1, 1); }
+    POINT BottomRight() { return At(a, 1, 1); }
 };
 
 TEST_F(PanelItemResizeGestureTest, TheCornerGrowsTheItemUnderItsCursorAndTheReleaseRecordsTheArea) {

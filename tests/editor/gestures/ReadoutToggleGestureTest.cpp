@@ -13,16 +13,21 @@ using qm::test::GestureCut;
 
 class ReadoutToggleGestureTest : public qm::test::PanelGestureRig {
 protected:
-    POINT OnReadout() const { return POINT{LONG(panel.readout.X + 4), LONG(panel.readout.Y + 4)}; }
+    void SetUp() override {
+        PanelGestureRig::SetUp();
+        Select({a});
+    }
+    POINT OnReadout() { return OnInfoLabel(); }
     qm::test::ScopedPreference<bool> pixels{&CPreferences::m_showMeasurementsInPixels, false};
 };
 
 TEST_F(ReadoutToggleGestureTest, ThePressSwitchesTheUnitAndTheGestureWaitsForTheRelease) {
-    Press(OnReadout(), MK_CONTROL);
+    const POINT readout = OnReadout();
+    Press(readout, MK_CONTROL);
     EXPECT_TRUE(GetPreferences().m_showMeasurementsInPixels);
     EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kReadoutUnitToggle);
-    MoveTo({OnReadout().x + 30, OnReadout().y});
-    Release({OnReadout().x + 30, OnReadout().y});
+    MoveTo({readout.x + 30, readout.y});
+    Release({readout.x + 30, readout.y});
     EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle);
     EXPECT_TRUE(GetPreferences().m_showMeasurementsInPixels) << "the release leaves it";
     EXPECT_TRUE(recorded.empty());
@@ -31,10 +36,11 @@ TEST_F(ReadoutToggleGestureTest, ThePressSwitchesTheUnitAndTheGestureWaitsForThe
 class ReadoutToggleGestureCutTest : public ReadoutToggleGestureTest, public testing::WithParamInterface<GestureCut> {};
 
 TEST_P(ReadoutToggleGestureCutTest, EndsAndRecordsNothing) {
-    Press(OnReadout(), MK_CONTROL);
+    const POINT readout = OnReadout();
+    Press(readout, MK_CONTROL);
     CutPanelGesture(GetParam());
     EXPECT_EQ(window.GetInteractionState(), CSchematicWnd::kIdle);
-    Release(OnReadout());
+    Release(readout);
     EXPECT_TRUE(recorded.empty());
 }
 
