@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/AppFrame.h"
+#include "app/SchematicDocument.h"
 #include "core/CPreferences.h"
 #include "core/GdiplusHelpers.h"
 #include "editor/dialogs/EditorExportDialogs.h"
@@ -54,6 +55,15 @@ CString DescribeMissingSoundDevice() {
     return "No sound device was found: the schematic runs on the 10 ms timer, without sound.";
 }
 
+CString SaveWithoutDisplay(AppFrame& frame) {
+    const CString gone = "quillmere: the X server went away; the window is gone";
+    SchematicDocument& document = frame.GetDocument();
+    if (!document.IsModified()) return gone + " and the schematic had no unsaved changes.\n";
+    RecoveryFile& recovery = frame.GetRecoveryFile();
+    if (!recovery.Save()) return gone + " and the schematic could not be saved: " + recovery.GetLastError() + "\n";
+    return gone + "; the unsaved schematic was written to " + CString(qm::ToNativePath(document.GetRecoveryPath().GetString()).c_str()) + "\n";
+}
+
 bool RunFrameUntilClosed(AppFrame& frame) {
     X11Display& display = GetX11Display();
     while (!frame.HasQuit() && frame.IsWindow()) {
@@ -101,8 +111,7 @@ int RunEditingApplication(int argc, char** argv) {
     if (!file.IsEmpty()) frame.OpenFile(qm::FromNativePath(file.GetString()));
     if (const CString missing = DescribeMissingSoundDevice(); !missing.IsEmpty()) frame.ShowStatusMessage(missing);
     if (!RunFrameUntilClosed(frame)) {
-        // PENDING(recovery save): the schematic is saved to the recovery file before the end.
-        std::fprintf(stderr, "quillmere: the X server went away; the window is gone and the schematic was not saved.\n");
+        std::fputs(SaveWithoutDisplay(frame).GetString(), stderr);
         return 1;
     }
     return 0;

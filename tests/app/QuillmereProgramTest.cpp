@@ -1,6 +1,7 @@
 // The program `quillmere FILE` under the test's own Xvfb: one top-level window whose editing view
 // shows the example schematic, an end with a message when the X server goes away under it, and a
-// recovery copy of a move that stays whole when the program is killed.
+// recovery copy of a move that stays whole when the program is killed, and unsaved changes
+// written to the recovery copy when the X server goes.
 #include <gtest/gtest.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -210,6 +212,34 @@ protected:
         return shown;
     }
 
+    // "MIDI to voices" dragged with xdotool in the program's view, from where the file's own
+    // zoom and view offset show it; its left edge in the file before the move, NaN when the
+    // drag could not be made.
+    float DragVoices(Screen& screen, Window frame) {
+        CString error;
+        const std::unique_ptr<SchematicDocument> demo = SchematicDocument::Open(QM_EXAMPLE_SCHEMATIC, error);
+        EXPECT_TRUE(demo) << error.GetString();
+        CInst* voices = demo ? FindByLabel(demo->GetTopModule(), "MIDI to voices") : nullptr;
+        const float failed = std::numeric_limits<float>::quiet_NaN();
+        if (!voices) return ADD_FAILURE() << "no MIDI to voices", failed;
+        CInstCustom& top = demo->GetTopModule();
+        const Gdiplus::RectF body = InstHandle(voices).GetBodyRectScaled(top.GetZoom());
+        const int x = int(body.X + body.Width / 2 - top.GetViewOffset().X), y = int(body.Y + body.Height / 2 - top.GetViewOffset().Y);
+        int width = 0, height = 0;
+        const std::string view = std::to_string(screen.LargestChild(frame, width, height));
+        if (!(x > 0 && y > 0 && x + 64 < width && y + 32 < height)) return ADD_FAILURE() << x << "," << y << " outside", failed;
+        const qm::test::ScopedEnvironmentVariable display("DISPLAY", server.DisplayName().c_str());
+        const auto moveTo = [&](int toX, int toY) {
+            return qm::test::RunXdotool({"mousemove", "--sync", "--window", view, std::to_string(toX), std::to_string(toY)}) == 0;
+        };
+        bool made = moveTo(x, y) && qm::test::RunXdotool({"mousedown", "1"}) == 0;
+        for (int step = 1; made && step <= 4; ++step) made = moveTo(x + 16 * step, y + 8 * step);
+        made = made && qm::test::RunXdotool({"mouseup", "1"}) == 0;
+        if (!made) return ADD_FAILURE() << "xdotool failed", failed;
+        return InstHandle(voices).GetBodyRectScaled(1).X;
+    }
+    std::string RecoveryFolder() const { return folder.Path() + "/data/Tallowbrook/Quillmere/Recovery"; }
+
     qm::test::XvfbServer server{1280, 800};
     qm::test::TempFolder folder;
     std::unique_ptr<RunningProgram> program;
@@ -246,6 +276,31 @@ TEST_F(QuillmereProgramTest, TheProgramEndsWithAMessageWhenTheXServerGoes) {
     server.Stop();
     EXPECT_EQ(program->WaitFor(20s), 1) << program->Errors();
     EXPECT_NE(program->Errors().find("the X server went away"), std::string::npos) << program->Errors();
+    EXPECT_NE(program->Errors().find("no unsaved changes"), std::string::npos) << program->Errors();
+    EXPECT_FALSE(std::filesystem::exists(RecoveryFolder())) << "nothing to keep";
+}
+
+// Auto recovery off (the default): a move not saved yet is written to the recovery copy when the
+// X server goes, and the end says where.
+TEST_F(QuillmereProgramTest, UnsavedChangesGoToTheRecoveryCopyWhenTheXServerGoes) {
+    if (!qm::test::IsOnPath("xdotool")) QM_SKIP_OR_FAIL_WITHOUT_TOOL("xdotool is not installed");
+    float before = 0;
+    {
+        Screen screen(server.DisplayName());
+        ASSERT_TRUE(screen.IsOpen());
+        const Window frame = Start(screen);
+        ASSERT_NE(frame, 0u) << program->Errors();
+        before = DragVoices(screen, frame);
+        ASSERT_FALSE(std::isnan(before));
+        // The move has reached the program once its title shows the schematic modified.
+        ASSERT_TRUE(WaitUntil([&] { return screen.NameOf(frame).find('*') != std::string::npos; }, 10s)) << screen.NameOf(frame);
+    }
+    server.Stop();
+    EXPECT_EQ(program->WaitFor(20s), 1) << program->Errors();
+    const std::string copy = RecoveryFolder() + "/demo.qms";
+    EXPECT_NE(program->Errors().find("the unsaved schematic was written to " + copy), std::string::npos) << program->Errors();
+    EXPECT_GT(LeftOf(copy, "MIDI to voices"), before);
+    EXPECT_EQ(LeftOf(QM_EXAMPLE_SCHEMATIC, "MIDI to voices"), before) << "the schematic's own file is untouched";
 }
 
 // Auto recovery on at one second, in the program's own settings, then a component dragged: the
@@ -259,34 +314,14 @@ TEST_F(QuillmereProgramTest, TheRecoveryCopyOfAMoveOutlivesAKillOfTheProgram) {
         ASSERT_EQ(key.WriteInt("Enable Auto Recovery", 1), 1);
         ASSERT_EQ(key.WriteInt("Recovery Save Frequency", 1), 1);
     }
-    // Where the program shows the component: the file's own zoom and view offset.
-    CString error;
-    const std::unique_ptr<SchematicDocument> demo = SchematicDocument::Open(QM_EXAMPLE_SCHEMATIC, error);
-    ASSERT_TRUE(demo) << error.GetString();
-    CInstCustom& top = demo->GetTopModule();
-    CInst* voices = FindByLabel(top, "MIDI to voices");
-    ASSERT_NE(voices, nullptr);
-    const Gdiplus::RectF body = InstHandle(voices).GetBodyRectScaled(top.GetZoom());
-    const int startX = int(body.X + body.Width / 2 - top.GetViewOffset().X), startY = int(body.Y + body.Height / 2 - top.GetViewOffset().Y);
-    const float before = InstHandle(voices).GetBodyRectScaled(1).X;
-
     Screen screen(server.DisplayName());
     ASSERT_TRUE(screen.IsOpen());
     const Window frame = Start(screen);
     ASSERT_NE(frame, 0u) << program->Errors();
-    int width = 0, height = 0;
-    const std::string view = std::to_string(screen.LargestChild(frame, width, height));
-    ASSERT_TRUE(startX > 0 && startY > 0 && startX + 64 < width && startY + 32 < height) << startX << "," << startY;
-    const qm::test::ScopedEnvironmentVariable display("DISPLAY", server.DisplayName().c_str());
-    const auto moveTo = [&](int x, int y) {
-        return qm::test::RunXdotool({"mousemove", "--sync", "--window", view, std::to_string(x), std::to_string(y)}) == 0;
-    };
-    ASSERT_TRUE(moveTo(startX, startY));
-    ASSERT_EQ(qm::test::RunXdotool({"mousedown", "1"}), 0);
-    for (int step = 1; step <= 4; ++step) ASSERT_TRUE(moveTo(startX + 16 * step, startY + 8 * step));
-    ASSERT_EQ(qm::test::RunXdotool({"mouseup", "1"}), 0);
+    const float before = DragVoices(screen, frame);
+    ASSERT_FALSE(std::isnan(before));
 
-    const std::string recovery = folder.Path() + "/data/Tallowbrook/Quillmere/Recovery";
+    const std::string recovery = RecoveryFolder();
     const std::string copy = recovery + "/demo.qms";
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(copy); }, 20s)) << program->Errors();
     const float moved = LeftOf(copy, "MIDI to voices");
