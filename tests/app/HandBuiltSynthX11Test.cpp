@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -25,6 +27,7 @@
 #include "app/SchematicDocument.h"
 #include "catalogue/CGOToolboxItem.h"
 #include "codeedit/CMultiLineEditor.h"
+#include "components/frontpanel/CInstEditBase.h"
 #include "core/CPreferences.h"
 #include "core/CLink.h"
 #include "editor/CSchematicModifier.h"
@@ -36,6 +39,7 @@
 #include "editor/dialogs/EditorExportDialogs.h"
 #include "editor/gestures/LinkDragGesture.h"
 #include "modules/CInstCustom.h"
+#include "plugin/presets/CInstPresetFloat.h"
 #include "core/GdiplusHelpers.h"
 #include "platform/Codepage.h"
 #include "platform/FileUtils.h"
@@ -126,7 +130,7 @@ protected:
     }
     bool Start() {
         frame = std::make_unique<AppFrame>();
-        if (!frame->Create(0, 0, 1000, 700)) return false;
+        if (!frame->Create(0, 0, 1400, 900)) return false;
         X11WindowRig::Settle();
         return frame->GetToolbox() != nullptr;
     }
@@ -168,12 +172,20 @@ protected:
         ASSERT_EQ(RunXdotool({"type", "--delay", "20", text}), 0);
         ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return box.GetText() == text.c_str(); })) << box.GetText().GetString();
     }
-    // The first listed item pressed, carried over to the view's point and let go there.
-    void DragFirstListedTo(const char* caption, POINT at) {
-        ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return FirstListedIs(caption); }))
+    // The listed item of the type, or the first listed, pressed, carried over to the view's point
+    // and let go there.
+    CGOToolboxItem* ListedOfType(int typeId) {
+        for (CGOToolboxItem* item : Toolbox().GetList().GetItems())
+            if (item->GetTypeId() == typeId) return item;
+        return nullptr;
+    }
+    void DragFirstListedTo(const char* caption, POINT at, int typeId = 0) {
+        ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return typeId ? ListedOfType(typeId) != nullptr : FirstListedIs(caption); }))
             << "first listed: " << (FirstListed() ? FirstListed()->GetCaption().GetString() : "nothing");
+        CGOToolboxItem* item = typeId ? ListedOfType(typeId) : FirstListed();
+        ASSERT_EQ(item->GetCaption(), caption);
         ToolboxWnd& list = Toolbox().GetList();
-        const Gdiplus::RectF r = FirstListed()->GetRect();
+        const Gdiplus::RectF r = item->GetRect();
         const POINT press{LONG(r.X + 30), LONG(r.Y + r.Height / 2)};
         ASSERT_TRUE(MoveTo(list, press));
         X11WindowRig::Settle();
@@ -187,18 +199,43 @@ protected:
         X11WindowRig::Settle();
         ASSERT_EQ(RunXdotool({"mouseup", "1"}), 0);
     }
-    // A row that finds a component by its search and drags it into the schematic.
-    Step Place(const char* search, const char* caption, POINT at) {
+    // A row that finds a component by its search and drags it into the schematic. A name given
+    // finds the component later where several share a caption.
+    Step Place(const char* search, const char* caption, POINT at, const char* name = nullptr, int typeId = 0) {
         auto count = std::make_shared<std::size_t>(0);
+        auto before = std::make_shared<std::vector<CInst*>>();
         return Step{std::string("search the toolbox for \"") + search + "\", drag \"" + caption + "\" into the schematic",
                     std::string("the module shown holds one more component, \"") + caption + "\"",
                     "",
                     [=, this] {
                         *count = ShownCount();
+                        before->clear();
+                        for (const auto& component : Shown().GetContents().GetComponents()) before->push_back(component.get());
                         Search(search);
-                        DragFirstListedTo(caption, at);
+                        DragFirstListedTo(caption, at, typeId);
                     },
-                    [=, this] { return ShownCount() == *count + 1 && Labelled(caption) != nullptr; }, true};
+                    [=, this] {
+                        if (ShownCount() != *count + 1 || Labelled(caption) == nullptr) return false;
+                        if (name)
+                            for (const auto& component : Shown().GetContents().GetComponents())
+                                if (std::find(before->begin(), before->end(), component.get()) == before->end())
+                                    placed[name] = PlaceOf(component.get());
+                        return true;
+                    },
+                    true};
+    }
+    static std::pair<int, int> PlaceOf(CInst* c) {
+        const Gdiplus::Rect body = InstHandle(c).GetBodyRect();
+        return {body.X, body.Y};
+    }
+    // A component by the name its row gave it (found by its place, which undo and redo keep), else
+    // by its label or caption.
+    CInst* Named(const std::string& name) {
+        const auto it = placed.find(name);
+        if (it == placed.end()) return Labelled(name.c_str());
+        for (const auto& component : Shown().GetContents().GetComponents())
+            if (PlaceOf(component.get()) == it->second) return component.get();
+        return nullptr;
     }
     POINT ToView(Gdiplus::PointF p) {
         const Gdiplus::PointF w = frame->GetView().GetModifier().SchematicToWindow(p);
@@ -233,6 +270,24 @@ protected:
         if (whileHeld) whileHeld();
         ASSERT_EQ(RunXdotool({"mouseup", "1"}), 0);
     }
+    // A row that clicks an edit box, types its text over the old one and presses Return.
+    Step TypeIn(const char* name, const char* text) {
+        return Step{std::string("click the \"") + name + "\" box, type " + text + ", Return",
+                    std::string("the box holds ") + text, "",
+                    [=, this] {
+                        auto* box = dynamic_cast<CInstEditBase*>(Named(name));
+                        ASSERT_NE(box, nullptr) << name;
+                        ASSERT_TRUE(ClickAt(frame->GetView(), CentreOf(box)));
+                        ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return box->GetEditControl() != nullptr; })) << name;
+                        X11WindowRig::Settle();
+                        ASSERT_EQ(RunXdotool({"type", "--delay", "10", text}), 0);
+                        ASSERT_EQ(RunXdotool({"key", "Return"}), 0);
+                    },
+                    [=, this] {
+                        auto* box = dynamic_cast<CInstEditBase*>(Named(name));
+                        return box && !box->GetEditControl() && box->GetText() == text;
+                    }};
+    }
     static std::size_t LinksInto(CInst* c, int i) { return c->GetInputForLink(std::int16_t(i))->GetLinks().size(); }
     static std::size_t LinksFrom(CInst* c, int o) { return c->GetOutputForLink(std::int16_t(o))->GetLinks().size(); }
     // A row that draws a link from an output to an input.
@@ -240,8 +295,8 @@ protected:
         return Step{std::string("drag from output ") + std::to_string(output) + " of \"" + from + "\" to input " +
                         std::to_string(input) + " of \"" + to + "\"",
                     "the link is drawn", "",
-                    [=, this] { DragInView(OnOutput(Labelled(from), output), OnInput(Labelled(to), input)); },
-                    [=, this] { return LinksInto(Labelled(to), input) == 1; }, true};
+                    [=, this] { DragInView(OnOutput(Named(from), output), OnInput(Named(to), input)); },
+                    [=, this] { return LinksInto(Named(to), input) == 1; }, true};
     }
     // With QM_UPDATE_GOLDEN=1 the window, once the row shows its result, is written to the tree's file.
     Step Pictured(Step step, const char* relativePath) {
@@ -253,6 +308,37 @@ protected:
         return step;
     }
     CInstStreamCode* Code() { return static_cast<CInstStreamCode*>(Labelled("DSP Code")); }
+    // The synth module's frame, beside its panel: a press there is the module's, not the panel's.
+    POINT OnFrame() {
+        const Gdiplus::RectF body = frame->GetView().GetModifier().SchematicToWindow(InstHandle(Synth()).GetBodyRectScaled(Zoom()));
+        return POINT{LONG(body.X + 2), LONG(body.Y + 2)};
+    }
+    // A point of the synth module's panel, in grid units from its top left, in the view.
+    POINT OnPanel(POINT grid) {
+        const InstHandle module(Synth());
+        const Gdiplus::RectF body = module.GetBodyRectScaled(Zoom());
+        const Gdiplus::PointF offset = module.GetPanelOffset(Zoom());
+        const Gdiplus::RectF panel = module.GetPanelRectScaled(Zoom());
+        return ToViewPixels(Gdiplus::PointF(body.X + offset.X + panel.X + (float(grid.x) + 0.5f) * Zoom(),
+                                            body.Y + offset.Y + panel.Y + (float(grid.y) + 0.5f) * Zoom()));
+    }
+    POINT ToViewPixels(Gdiplus::PointF schematicPixels) {
+        const Gdiplus::PointF p = frame->GetView().GetModifier().SchematicToWindow(schematicPixels);
+        return POINT{LONG(p.X), LONG(p.Y)};
+    }
+    // The synth module's float preset.
+    CInstPresetFloat* Preset() {
+        if (!Synth()) return nullptr;
+        for (const auto& component : Synth()->GetContents().GetComponents())
+            if (auto* preset = dynamic_cast<CInstPresetFloat*>(component.get())) return preset;
+        return nullptr;
+    }
+    // Whether the view's pixel at the point has the colour.
+    bool ViewShows(POINT at, std::uint32_t colour) {
+        const unsigned long window = GetX11Display().NativeWindowOf(frame->GetView().GetSafeHwnd());
+        const std::vector<std::uint32_t> pixels = rig.Host().PixelsOf(window, int(at.x), int(at.y), 1, 1);
+        return pixels.size() == 1 && pixels.front() == colour;
+    }
     // The view's empty lower right corner: a click there ends an edit.
     POINT Beside() {
         RECT client{};
@@ -360,7 +446,7 @@ protected:
     };
 
     qm::test::ScopedRunMode editor{0};
-    X11WindowRig rig{10, 10, true, 1024, 768};
+    X11WindowRig rig{10, 10, true, 1600, 1000};
     // The application folder: the plug-in templates, and no module library beside them.
     qm::test::TempFolder app;
     qm::test::ScopedApplicationFolder appFolder{CString(app.Path().c_str())};
@@ -373,8 +459,14 @@ protected:
     std::vector<pid_t> started;
     std::unique_ptr<AppFrame> frame;
     std::vector<char> saved;
+    // Schematic places of the components placed under a name.
+    std::map<std::string, std::pair<int, int>> placed;
 };
 
+// The slider bar's colour, as typed into its box.
+constexpr std::uint32_t kBarColour = 0xFFE89030u;
+// The multiply whose pins take the type of their first link.
+constexpr int kMultiplyAnyType = 1044;
 // The cursor of a link drag over a place it cannot end.
 constexpr int kRefusedCursor = 5009;
 // The saw's keywords are drawn in this colour.
@@ -465,9 +557,28 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
         Place("dsp code", "DSP Code", POINT{40, 200}),
         Place("poly to mono", "Poly to Mono", POINT{260, 200}),
         Place("module output", "Module Output", POINT{380, 200}),
-        {"search the toolbox for a float preset with a slider, drag it into the schematic",
-         "a slider on the front panel whose value is a preset", "the library holds no slider module yet", nullptr,
-         nullptr},
+        // The cutoff's slider: a float preset of the module's preset manager, set by a drag across a
+        // mouse area on the front panel, drawn as a bar as long as its value.
+        Place("preset manager", "Preset Manager", POINT{720, 40}),
+        Place("preset number", "Preset Number", POINT{560, 200}, "preset"),
+        Place("front panel", "Front Panel", POINT{20, 420}),
+        Place("mouse area", "Mouse Area", POINT{140, 420}),
+        Place("string", "String", POINT{20, 540}, "track"),
+        Place("drag x", "Drag X", POINT{280, 420}),
+        Place("float", "Float", POINT{160, 540}, "one"),
+        Place("float", "Float", POINT{160, 610}, "scale"),
+        // Of the items called Multiply, the one that takes the type of what is linked to it.
+        Place("multiply", "Multiply", POINT{700, 300}, nullptr, kMultiplyAnyType),
+        Place("float", "Float", POINT{560, 420}, "length"),
+        Place("float to area", "Float To Area", POINT{820, 300}),
+        Place("fill rectangle", "Fill Rectangle", POINT{820, 440}),
+        Place("string", "String", POINT{700, 540}, "colour"),
+        Place("redraw", "Redraw", POINT{420, 540}),
+        TypeIn("track", "0,0,20,2"),
+        TypeIn("one", "1"),
+        TypeIn("scale", "0.05"),
+        TypeIn("length", "20"),
+        TypeIn("colour", "(255:232:144:48)"),
         {"click the DSP code component, type a saw through a one-pole low-pass, its last line wrong",
          "the editor holds the text, its keywords in their colour", "",
          [&] {
@@ -505,6 +616,23 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
         Link("Voices to Poly", 0, "DSP Code", 0),
         Link("DSP Code", 1, "Poly to Mono", 0),
         Link("Poly to Mono", 0, "Module Output", 0),
+        Link("Preset Manager", 0, "preset", 0),
+        Link("preset", 0, "DSP Code", 1),
+        Link("Front Panel", 0, "Mouse Area", 0),
+        Link("track", 0, "Mouse Area", 1),
+        Link("Mouse Area", 0, "Drag X", 0),
+        Link("one", 0, "Drag X", 2),
+        Link("scale", 0, "Drag X", 3),
+        Link("Drag X", 0, "preset", 1),
+        Link("preset", 0, "Multiply", 0),
+        Link("length", 0, "Multiply", 1),
+        Link("Multiply", 0, "Float To Area", 2),
+        Link("one", 0, "Float To Area", 3),
+        Link("Front Panel", 0, "Fill Rectangle", 0),
+        Link("Float To Area", 0, "Fill Rectangle", 1),
+        Link("colour", 0, "Fill Rectangle", 2),
+        Link("Front Panel", 0, "Redraw", 0),
+        Link("preset", 0, "Redraw", 1),
         {"drag from the MIDI to Voices output to the Poly to Mono input",
          "while held, the link's end stays at the pointer and the cursor refuses; let go, no link", "",
          [&] {
@@ -557,6 +685,24 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
              ASSERT_EQ(RunXdotool({"key", "BackSpace"}), 0);
          },
          [&] { return &Shown() == &Top(); }},
+        {"click the module's frame, drag its lower right corner out", "the module's body is wide enough for its panel",
+         "",
+         [&] {
+             const Gdiplus::RectF body = frame->GetView().GetModifier().SchematicToWindow(InstHandle(Synth()).GetBodyRectScaled(Zoom()));
+             ASSERT_TRUE(ClickAt(frame->GetView(), OnFrame()));
+             X11WindowRig::Settle();
+             const POINT corner{LONG(body.GetRight() - Zoom() / 2), LONG(body.GetBottom() - Zoom() / 2)};
+             DragInView(corner, POINT{corner.x + LONG(24 * Zoom()), corner.y + LONG(4 * Zoom())});
+         },
+         [&] { return InstHandle(Synth()).GetBodyRect().Width >= 24; }, true},
+        {"drag across the slider on the module's panel, from its left end three quarters along",
+         "the preset, and so the code's cutoff, holds 0.75; the panel draws the bar that long", "",
+         [&] { DragInView(OnPanel(POINT{1, 1}), OnPanel(POINT{16, 1})); },
+         [&] {
+             const float value = Preset() ? Preset()->GetParameter(0) : -1;
+             return value > 0.7f && value < 0.8f && ViewShows(OnPanel(POINT{14, 0}), kBarColour) &&
+                    !ViewShows(OnPanel(POINT{17, 0}), kBarColour);
+         }},
         {"save the schematic as synth.qms, quit", "the file written, the window closed", "",
          [&] {
              ASSERT_TRUE(frame->SaveTo(file.c_str()));
@@ -574,7 +720,7 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
              while (first < bytes.size() && first < saved.size() && bytes[first] == saved[first]) ++first;
              EXPECT_EQ(first, saved.size()) << "first differing byte of " << bytes.size() << " against " << saved.size();
          },
-         [&] { return Bytes(again) == saved && Synth() && Synth()->GetContents().GetComponentCount() == 6; }},
+         [&] { return Bytes(again) == saved && Synth() && Synth()->GetContents().GetComponentCount() == 20; }},
         {"right-click the module, choose Create VST/VSTi, check 64-bit, type the name and the folder, press Export",
          "the plug-in file written", "",
          [&] {
@@ -596,7 +742,7 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
                  actions.insert(actions.end(), press.begin(), press.end());
                  started.push_back(qm::test::StartXdotool(actions));
              });
-             POINT p = CentreOf(Synth());
+             POINT p = OnFrame();
              frame->GetView().ClientToScreen(&p);
              started.push_back(qm::test::StartXdotool({"mousemove", "--sync", Text(p.x), Text(p.y), "click", "3", "sleep",
                                                        "0.4", "mousemove", Text(p.x + kMenuItemOffsetX),
