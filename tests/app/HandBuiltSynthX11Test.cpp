@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -51,6 +53,7 @@
 #include "support/ChildProcess.h"
 #include "support/ExportRig.h"
 #include "support/MissingTool.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScopedRunMode.h"
 #include "support/Spectrum.h"
 #include "support/TempFolder.h"
@@ -62,6 +65,8 @@
 #include "window/X11DialogService.h"
 #include "window/X11Display.h"
 #include "TestPaths.h"
+// Xlib last: its macros clash with the engine's names.
+#include "tools/X11Editor.h"
 
 namespace {
 
@@ -72,6 +77,9 @@ std::vector<char> Bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), {});
 }
+
+// xdotool key names that type the text.
+std::vector<std::string> KeysOf(const std::string& text);
 
 double ProcessCpuMilliseconds() {
     timespec t{};
@@ -104,6 +112,8 @@ protected:
         ClearToolboxFiles();
         for (const auto& entry : std::filesystem::directory_iterator(GetFolderPart(QM_PLUGIN_TEMPLATE).GetString()))
             std::filesystem::create_symlink(entry.path(), app.Path() / entry.path().filename());
+        // The project's own file chooser, whatever chooser programs the machine has.
+        GetX11DialogService().SetChooserPrograms({});
         previousService = SetDialogService(&GetX11DialogService());
         previousDialogs = GetExportDialogs();
         SetExportDialogs(&dialogs);
@@ -114,6 +124,8 @@ protected:
     }
     void TearDown() override {
         DrawnDialog::SetOpenedHook(nullptr);
+        GetX11DialogService().SetChooserPrograms({"zenity", "kdialog"});
+        home.reset();
         for (pid_t pid : started) qm::test::WaitForChildProcess(pid);
         sink.SetAnswer(IDNO);
         frame.reset();
@@ -364,6 +376,23 @@ protected:
         }
     }
 
+    // When the next drawn dialog opens, the keys are pressed in it, as a person answers the file
+    // chooser.
+    void AnswerChooser(const std::vector<std::string>& keys) {
+        DrawnDialog::SetOpenedHook([this, keys](DrawnDialog&) {
+            std::vector<std::string> actions{"sleep", "0.3", "key", "--delay", "20"};
+            actions.insert(actions.end(), keys.begin(), keys.end());
+            started.push_back(qm::test::StartXdotool(actions));
+        });
+    }
+    // The name typed over the one the save chooser proposes, then Return.
+    static std::vector<std::string> NameTyped(const std::string& name) {
+        std::vector<std::string> keys{"ctrl+a"};
+        const std::vector<std::string> typed = KeysOf(name);
+        keys.insert(keys.end(), typed.begin(), typed.end());
+        keys.push_back("Return");
+        return keys;
+    }
     // The engine's own save of the schematic.
     std::vector<std::uint8_t> SavedBytes() {
         return qm::test::StoreToBytes([&](CArchive& ar) { SchematicDocument::WriteArchive(Top(), ar); });
@@ -459,6 +488,8 @@ protected:
     std::vector<pid_t> started;
     std::unique_ptr<AppFrame> frame;
     std::vector<char> saved;
+    // While the chooser of the open row starts: the home folder is the one synth.qms lies in.
+    std::optional<qm::test::ScopedEnvironmentVariable> home;
     // Schematic places of the components placed under a name.
     std::map<std::string, std::pair<int, int>> placed;
 };
@@ -478,7 +509,6 @@ constexpr int kMenuItemOffsetY = 2 + 6 * 22 + 3 * 9 + 11;
 
 std::string Text(long value) { return std::to_string(value); }
 
-// xdotool key names that type the text.
 std::vector<std::string> KeysOf(const std::string& text) {
     std::vector<std::string> keys;
     for (char c : text) {
@@ -525,6 +555,91 @@ double PlayedFrequency(const std::string& plugin, std::string& error) {
     return qm::test::PeakFrequency(magnitudes, kRate / n);
 }
 
+// What the host sees of the slider: its parameter, what the parameter does to the sound, and the
+// editor's bar at two of the host's values.
+struct HostSlider {
+    float saved = -1;
+    float readBack = -1;
+    double darker = 0;
+    double brighter = 0;
+    int shortBar = -1;
+    int longBar = -1;
+    std::string error;
+};
+
+// How bright the signal is: the energy of its steps between samples against its own energy (a
+// low-pass spreads the saw's jump over several smaller steps).
+double Brightness(const std::vector<float>& samples) {
+    double steps = 0, level = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        const double step = double(samples[i]) - double(samples[i - 1]);
+        steps += step * step;
+        level += double(samples[i]) * double(samples[i]);
+    }
+    return level > 0 ? steps / level : 0;
+}
+
+// How many pixels wide the part of the editor in the colour is; 0 when none shows it.
+int ColumnsOf(const qm::vsthost::X11Editor& editor, std::uint32_t colour) {
+    const std::vector<std::uint32_t> pixels = editor.Pixels();
+    int left = editor.width, right = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        if (pixels[i] == colour) {
+            const int x = int(i % std::size_t(editor.width));
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+        }
+    return right > left ? right - left : 0;
+}
+
+HostSlider SliderInTheHost(const std::string& plugin, std::uint32_t barColour) {
+    HostSlider seen;
+    qm::test::VstTestHost host;
+    if (!host.Open(plugin)) {
+        seen.error = host.error;
+        return seen;
+    }
+    AEffect* effect = host.Create();
+    if (!effect || effect->numParams < 1 || effect->numOutputs < 1) {
+        seen.error = "no effect with a parameter and an output";
+        return seen;
+    }
+    constexpr float kRate = 48000.0f;
+    constexpr int kBlock = 512;
+    seen.saved = effect->getParameter(effect, 0);
+    qm::test::VstTestHost::Start(effect, kRate, kBlock);
+    qm::test::VstTestHost::SendMidi(effect, {qm::test::VstTestHost::MidiEvent(0, 0x90, 69, 100)});
+    const auto brightnessAt = [&](float value) {
+        effect->setParameter(effect, 0, value);
+        std::vector<float> played;
+        for (int block = 0; block < int(0.5f * kRate) / kBlock; ++block) {
+            host.ProcessReplacing(effect, kBlock);
+            if (block * kBlock >= int(0.1f * kRate)) played.insert(played.end(), host.outputs[0].begin(), host.outputs[0].end());
+        }
+        return Brightness(played);
+    };
+    seen.darker = brightnessAt(0.0f);
+    seen.brighter = brightnessAt(1.0f);
+    effect->setParameter(effect, 0, 0.25f);
+    seen.readBack = effect->getParameter(effect, 0);
+    const char* display = std::getenv("DISPLAY");
+    {
+        qm::vsthost::X11Editor editor(effect, display ? display : "");
+        if (!editor.opened || !editor.IdleUntilShown()) {
+            seen.error = "the editor did not open";
+        } else {
+            editor.IdleUntil([&] { return ColumnsOf(editor, barColour) > 0; });
+            seen.shortBar = ColumnsOf(editor, barColour);
+            effect->setParameter(effect, 0, 0.9f);
+            editor.IdleUntil([&] { return ColumnsOf(editor, barColour) > seen.shortBar; });
+            seen.longBar = ColumnsOf(editor, barColour);
+        }
+    }
+    qm::test::VstTestHost::Stop(effect);
+    host.CloseAll();
+    return seen;
+}
+
 TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
     const std::vector<std::string> voiceCode = {
         "streamin freq; streamin cutoff; streamout out;",
@@ -540,6 +655,7 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
     const std::string plugin = out.Path() + "/Hand Synth (64).so";
     double played = 0;
     std::string hostError;
+    HostSlider slider;
     const std::vector<Step> steps = {
         {"start the application", "an empty schematic, the toolbox listing the catalogue", "",
          [&] { ASSERT_TRUE(Start()); },
@@ -703,24 +819,52 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
              return value > 0.7f && value < 0.8f && ViewShows(OnPanel(POINT{14, 0}), kBarColour) &&
                     !ViewShows(OnPanel(POINT{17, 0}), kBarColour);
          }},
-        {"save the schematic as synth.qms, quit", "the file written, the window closed", "",
+        {"click on empty space, Ctrl+Shift+S, type synth.qms's path as the name in the file chooser, Return",
+         "the file written, the schematic named after it", "",
          [&] {
-             ASSERT_TRUE(frame->SaveTo(file.c_str()));
-             saved = Bytes(file);
-             ASSERT_TRUE(frame->Quit());
+             ASSERT_TRUE(ClickAt(frame->GetView(), Beside()));
+             X11WindowRig::Settle();
+             AnswerChooser(NameTyped(file));
+             ASSERT_EQ(RunXdotool({"key", "ctrl+shift+s"}), 0);
          },
-         [&] { return !saved.empty() && frame->HasQuit() && !frame->IsWindow(); }},
-        {"start again, open synth.qms, save it as again.qms", "the same bytes as synth.qms", "",
+         [&] {
+             if (qm::ToNativePath(frame->GetDocument().GetPath()) != file) return false;
+             saved = Bytes(file);
+             return !saved.empty();
+         }},
+        {"Ctrl+Q", "the window closed", "",
+         [&] { ASSERT_EQ(RunXdotool({"key", "--window", IdOf(frame->GetView()), "ctrl+q"}), 0); },
+         [&] { return frame->HasQuit() && !frame->IsWindow(); }},
+        {"start the program again, Ctrl+O, in the file chooser (at home, where synth.qms is) Tab to the list, End, Return",
+         "synth.qms open: the module with its twenty components", "",
          [&] {
              ASSERT_TRUE(Start());
-             ASSERT_TRUE(frame->OpenFile(file.c_str()));
-             ASSERT_TRUE(frame->SaveTo(again.c_str()));
+             home.emplace("HOME", app.Path().c_str());
+             ASSERT_TRUE(ClickAt(frame->GetView(), Beside()));
+             X11WindowRig::Settle();
+             AnswerChooser({"Tab", "End", "Return"});
+             ASSERT_EQ(RunXdotool({"key", "ctrl+o"}), 0);
+         },
+         [&] {
+             if (qm::ToNativePath(frame->GetDocument().GetPath()) != file) return false;
+             home.reset();
+             return Synth() && Synth()->GetContents().GetComponentCount() == 20;
+         }},
+        {"Ctrl+Shift+S, type again.qms over the name, Return", "the same bytes as synth.qms", "",
+         [&] {
+             ASSERT_TRUE(ClickAt(frame->GetView(), Beside()));
+             X11WindowRig::Settle();
+             AnswerChooser(NameTyped("again.qms"));
+             ASSERT_EQ(RunXdotool({"key", "ctrl+shift+s"}), 0);
+         },
+         [&] {
+             if (qm::ToNativePath(frame->GetDocument().GetPath()) != again) return false;
              const std::vector<char> bytes = Bytes(again);
              std::size_t first = 0;
              while (first < bytes.size() && first < saved.size() && bytes[first] == saved[first]) ++first;
              EXPECT_EQ(first, saved.size()) << "first differing byte of " << bytes.size() << " against " << saved.size();
-         },
-         [&] { return Bytes(again) == saved && Synth() && Synth()->GetContents().GetComponentCount() == 20; }},
+             return bytes == saved;
+         }},
         {"right-click the module, choose Create VST/VSTi, check 64-bit, type the name and the folder, press Export",
          "the plug-in file written", "",
          [&] {
@@ -752,11 +896,21 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
         {"load the plug-in in the test host, play MIDI note 69", "440 Hz after the filter, within 0.5 %", "",
          [&] { played = PlayedFrequency(plugin, hostError); },
          [&] { return played > 440.0 * 0.995 && played < 440.0 * 1.005; }},
-        {"the slider's parameter in the host, the plug-in's editor opened", "the slider's value is a host parameter; the editor shows the slider and the note text",
-         "waits for the slider and the panel rows", nullptr, nullptr},
+        {"in the test host: read the plug-in's parameter, set it to 0 and 1 while the note plays, open the editor, set 0.25 and 0.9",
+         "the parameter is the slider's 0.75; 1 plays brighter than 0; the editor's bar is as long as the parameter says", "",
+         [&] { slider = SliderInTheHost(plugin, kBarColour); },
+         [&] {
+             return slider.error.empty() && std::fabs(slider.saved - 0.75f) < 0.05f && slider.readBack == 0.25f &&
+                    slider.brighter > slider.darker * 1.5 && slider.shortBar > 0 &&
+                    std::abs(slider.longBar * 25 - slider.shortBar * 90) <= 2 * 90;
+         }},
     };
     Run(steps);
     EXPECT_TRUE(hostError.empty()) << hostError;
+    EXPECT_TRUE(slider.error.empty()) << slider.error;
+    if (slider.saved >= 0)
+        std::printf("[ slider ] parameter %.3f, brightness %.3f at 0 and %.3f at 1, bar %d and %d pixels\n", slider.saved,
+                    slider.darker, slider.brighter, slider.shortBar, slider.longBar);
     if (played != 0) std::printf("[ played ] %.2f Hz\n", played);
     EXPECT_TRUE(sink.MessageBoxes().empty()) << sink.MessageBoxes().front().text.GetString();
 }
