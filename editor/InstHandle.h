@@ -389,6 +389,9 @@ std::pair<InstHandle, InstHandle> GetLinkEndInsts(const CLink* link);
 // Copies of the set (all in one module) inside target with the links among them (RelinkClones);
 // copies that fail are left out.
 std::vector<InstHandle> CloneInstsInto(const std::vector<InstHandle>& set, CInstCustom* target);
+// The same for a set out of its module (held by an undo record), with the links among them that
+// they still hold.
+std::vector<InstHandle> CloneHeldInstsInto(const std::vector<InstHandle>& set, CInstCustom* target);
 // The links among the set re-made between the copies (parallel to it), notified, at the same
 // places of their connectors' lists, with their bend points and straight flag.
 void RelinkClones(const std::vector<InstHandle>& set, const std::vector<InstHandle>& copies);

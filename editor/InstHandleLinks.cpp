@@ -215,6 +215,19 @@ std::vector<InstHandle> CloneInstsInto(const std::vector<InstHandle>& set, CInst
     return copies;
 }
 
+std::vector<InstHandle> CloneHeldInstsInto(const std::vector<InstHandle>& set, CInstCustom* target) {
+    std::vector<InstHandle> copies;
+    if (!target || !target->IsEnterableModule()) return copies;
+    std::vector<CInst*> made;
+    made.reserve(set.size());
+    for (const InstHandle& handle : set) made.push_back(handle.CloneInto(target).Get());
+    // Out of its module, a link is still listed at one of its ends at least.
+    CInstCustom::RelinkCopiesAlong(CollectLinksOfInsts(set), PointersOf(set), made, *target, true);
+    for (CInst* copy : made)
+        if (copy) copies.emplace_back(copy);
+    return copies;
+}
+
 void RelinkClones(const std::vector<InstHandle>& set, const std::vector<InstHandle>& copies) {
     CInstCustom* parent = ParentOfSet(set);
     CInstCustom* target = ParentOfSet(copies);

@@ -214,6 +214,10 @@ public:
     // copy's target input hears of it before and after its source output.
     void RelinkCopies(const std::vector<CInst*>& components, const std::vector<CInst*>& copies, CInstCustom& target,
                       bool notify);
+    // The same for each of the links given, in their order: for a set out of its module (an undo
+    // record holds it), whose links are known only at their ends.
+    static void RelinkCopiesAlong(const std::vector<CLink*>& links, const std::vector<CInst*>& components,
+                                  const std::vector<CInst*>& copies, CInstCustom& target, bool notify);
     // The links of this module entering the set from outside, then those leaving it, each part in
     // the module's link order. Grouped: entering links sharing a source output, and leaving links
     // sharing a target input, follow each other in that connector's order. Widened: the same, and

@@ -1,13 +1,16 @@
 // Copying a set of a module's components into another module with the links among them, the
 // links that cross the set's border, and links made at a given place of their connectors' lists.
+#include <cstddef>
 #include <exception>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "catalogue/ComponentCreation.h"
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
+#include "core/CLinkPoints.h"
 #include "core/LinkGroups.h"
 #include "core/ScopeGuards.h"
 #include "modules/CInstCustom.h"
@@ -54,30 +57,45 @@ std::vector<CInst*> CInstCustom::CloneComponentsInto(const std::vector<CInst*>& 
     return copies;
 }
 
+namespace {
+
+using CopyMap = std::unordered_map<const CInst*, CInst*>;
+
+// The link made again between the copies of its two ends, when both ends have one.
+void CopyLink(const CLink& link, const CopyMap& copyOf, CInstCustom& target, bool notify) {
+    if (!link.GetSource() || !link.GetTarget()) return;
+    const auto source = copyOf.find(link.GetSource()->GetOwner());
+    const auto sink = copyOf.find(link.GetTargetOwner());
+    if (source == copyOf.end() || sink == copyOf.end()) return;
+    CConnectorBase* end = source->second->GetOutputForLink(static_cast<std::int16_t>(link.GetSource()->GetIndex()));
+    auto* output = end && !end->IsInput() ? static_cast<CConnectorOut*>(end) : nullptr;
+    auto* input = AsInput(sink->second->GetInputForLink(static_cast<std::int16_t>(link.GetTarget()->GetIndex())));
+    if (!output || !input) return;
+    CLink* made = target.AddLinkAt(output, input, link.GetSourcePosition(), link.GetTargetPosition(), false);
+    if (const CLinkPoints* points = link.GetPoints()) made->MakePoints() = *points;
+    made->SetStraight(link.IsStraight());
+    if (notify) {
+        input->NotifyLinksChanged();
+        output->NotifyLinksChanged();
+        input->NotifyLinksChanged();
+    }
+}
+
+}  // namespace
+
 void CInstCustom::RelinkCopies(const std::vector<CInst*>& components, const std::vector<CInst*>& copies,
                                CInstCustom& target, bool notify) {
-    std::unordered_map<const CInst*, CInst*> copyOf;
+    RelinkCopiesAlong(m_contents->GetLinks(), components, copies, target, notify);
+}
+
+void CInstCustom::RelinkCopiesAlong(const std::vector<CLink*>& links, const std::vector<CInst*>& components,
+                                    const std::vector<CInst*>& copies, CInstCustom& target, bool notify) {
+    CopyMap copyOf;
     copyOf.reserve(components.size());
     for (std::size_t i = 0; i < components.size() && i < copies.size(); ++i)
         if (components[i] && copies[i]) copyOf[components[i]] = copies[i];
-    for (CLink* link : m_contents->GetLinks()) {
-        if (!link || !link->GetSource() || !link->GetTarget()) continue;
-        const auto source = copyOf.find(link->GetSource()->GetOwner());
-        const auto sink = copyOf.find(link->GetTargetOwner());
-        if (source == copyOf.end() || sink == copyOf.end()) continue;
-        CConnectorBase* end = source->second->GetOutputForLink(static_cast<std::int16_t>(link->GetSource()->GetIndex()));
-        auto* output = end && !end->IsInput() ? static_cast<CConnectorOut*>(end) : nullptr;
-        auto* input = AsInput(sink->second->GetInputForLink(static_cast<std::int16_t>(link->GetTarget()->GetIndex())));
-        if (!output || !input) continue;
-        CLink* made = target.AddLinkAt(output, input, link->GetSourcePosition(), link->GetTargetPosition(), false);
-        if (const CLinkPoints* points = link->GetPoints()) made->MakePoints() = *points;
-        made->SetStraight(link->IsStraight());
-        if (notify) {
-            input->NotifyLinksChanged();
-            output->NotifyLinksChanged();
-            input->NotifyLinksChanged();
-        }
-    }
+    for (CLink* link : links)
+        if (link) CopyLink(*link, copyOf, target, notify);
 }
 
 std::vector<CLink*> CInstCustom::CollectBorderLinks(const std::vector<CInst*>& components, BorderLinkOrder order) const {

@@ -29,11 +29,8 @@ std::unique_ptr<CAction> CActionDropItems::CloneForCopy(const InstHandle& source
     CSchematicModifier* context = GetContext();
     CInstCustom* target = EnterableModule(GetShownModule().MapToCopy(source, copy).Get());
     if (!context || !target) return nullptr;
-    std::vector<InstHandle> copies;
-    for (const InstHandle& component : m_components) {
-        const InstHandle made = component.CloneInto(target);
-        if (!made.IsEmpty()) copies.push_back(made);
-    }
+    // Copied together, so that links among the dropped components (a paste) reach the copy too.
+    std::vector<InstHandle> copies = CloneHeldInstsInto(m_components, target);
     if (copies.empty()) return nullptr;
     return std::make_unique<CActionDropItems>(context, m_position, context->RemoveComponents(std::move(copies)));
 }

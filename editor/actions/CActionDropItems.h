@@ -18,8 +18,9 @@ public:
     void Apply() override;
     void Reapply() override;
     void Revert() override;
-    // Copies of the dropped components in the copy's counterpart of the shown module, held out as
-    // a new drop is; null when the copy has no such module or no component could be copied.
+    // Copies of the dropped components, with the links among them, in the copy's counterpart of
+    // the shown module, held out as a new drop is; null when the copy has no such module or no
+    // component could be copied.
     std::unique_ptr<CAction> CloneForCopy(const InstHandle& source, const InstHandle& copy) const override;
     // Only a dropped module can bring stream code of its own.
     bool AffectsStreamCode() const override;

@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "components/frontpanel/CEditBaseStateData.h"
+#include "core/CConnectorIn.h"
+#include "core/CConnectorOut.h"
+#include "core/CLink.h"
+#include "core/CLinkPoints.h"
+#include "core/CModuleContents.h"
 #include "core/CPreferences.h"
 #include "core/CSynth.h"
 #include "editor/CSchematicWnd.h"
@@ -252,6 +257,36 @@ TEST_F(ActionRecordingTest, ADropInASynchronisedModuleReachesEachCopyAndUndoesWi
     EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1, 1, 1}));
     ASSERT_TRUE(window.GetRecording().RedoLast());
     EXPECT_EQ(counts(), (std::vector<int>{2, 2, 1, 2, 2}));
+}
+
+// A paste of linked components: each copy gets the components with the link among them, its
+// connectors and bend point as dropped, and undo and redo take them out and back together.
+TEST_F(ActionRecordingTest, LinkedComponentsDroppedInASynchronisedModuleReachEachCopyLinked) {
+    CSchematicModifier& view = window.GetModifier();
+    CInst* from = modules[0]->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, modules[0], kBodyType));
+    CInst* to = modules[0]->GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, modules[0], kBodyType));
+    to->MoveBy(30, 20);
+    CLink* link = modules[0]->AddLink(static_cast<CConnectorOut*>(from->GetOutputForLink(0)), AsInput(to->GetInputForLink(2)));
+    link->MakePoints().Add(15, 25);
+    window.PerformAction(
+        std::make_unique<CActionDropItems>(&view, PointF(0, 0), view.RemoveComponents({InstHandle(from), InstHandle(to)})));
+    const auto linked = [&](CInstCustom* module) {
+        const CModuleContents& contents = module->GetContents();
+        if (contents.GetComponentCount() != 3 || contents.GetLinkCount() != 1) return false;
+        const CLink* made = contents.GetLinks()[0];
+        return made->GetSource()->GetOwner() == contents.GetComponent(1) && made->GetTargetOwner() == contents.GetComponent(2) &&
+               made->GetTargetIndex() == 2 && made->GetPoints() && made->GetPoints()->GetCount() == 1 &&
+               made->GetPoints()->GetX(0) == 15 && made->GetPoints()->GetY(0) == 25;
+    };
+    for (int i : {0, 1, 3, 4}) EXPECT_TRUE(linked(modules[std::size_t(i)])) << "module " << i;
+    EXPECT_EQ(modules[2]->GetContents().GetComponentCount(), 1) << "another id";
+    ASSERT_TRUE(window.GetRecording().UndoLast());
+    for (CInstCustom* module : modules) {
+        EXPECT_EQ(module->GetContents().GetComponentCount(), 1);
+        EXPECT_EQ(module->GetContents().GetLinkCount(), 0);
+    }
+    ASSERT_TRUE(window.GetRecording().RedoLast());
+    for (int i : {0, 1, 3, 4}) EXPECT_TRUE(linked(modules[std::size_t(i)])) << "module " << i << " after redo";
 }
 
 // The engine's own actions: a state goes into every copy whose component has the same type, a
