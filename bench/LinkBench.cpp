@@ -165,7 +165,7 @@ BENCHMARK(BM_ChainPointerWalk1000);
 void BM_VirtualCallPerLink1000(benchmark::State& state) {
     Schematic schematic;
     FloatComponent& source = BuildFanOut(schematic, kLinks);
-    const std::vector<CLink*>& links = source.Out().GetLinks();
+    const LinkList& links = source.Out().GetLinks();
     const std::size_t before = AllocationCount();
     for (auto _ : state) {
         const TriggerId id = source.NextTriggerId();

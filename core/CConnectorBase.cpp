@@ -112,9 +112,6 @@ CString CConnectorBase::GetValueText() {
 // --- Link list
 
 int CConnectorBase::AppendLink(CLink* link, bool renumber, bool sort) {
-    // The smallest heap block holds three pointers anyway: connectors with up to three links then
-    // allocate their list once.
-    if (m_links.capacity() == 0) m_links.reserve(3);
     m_links.push_back(link);
     const int position = static_cast<int>(m_links.size()) - 1;
     if (renumber) {

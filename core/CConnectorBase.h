@@ -7,6 +7,7 @@
 
 #include "core/CInst.h"
 #include "core/ConnectorTypeIds.h"
+#include "core/LinkList.h"
 #include "core/ObjectBlock.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
@@ -63,7 +64,7 @@ public:
     // The type's link colour at that highlight; 0x80000000 without a type record.
     Gdiplus::ARGB GetDrawColor(float highlight) const;
 
-    const std::vector<CLink*>& GetLinks() const { return m_links; }
+    const LinkList& GetLinks() const { return m_links; }
     virtual void RemoveLink(CLink* link) = 0;
 
     std::uint64_t GetActivityCount() const { return m_activityCount; }
@@ -119,7 +120,7 @@ protected:
     ConnectorTypeId m_type = 0;
     CInst* m_owner;
     int m_index;
-    std::vector<CLink*> m_links;
+    LinkList m_links;
     CString m_label;
     std::int16_t m_xOffset;
     std::int16_t m_yOffset;

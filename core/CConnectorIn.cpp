@@ -24,7 +24,7 @@ void AddElement(CString& joined, const CString& text) { joined += text; }
 // Element by element into the input's own array, which keeps its capacity from pull to pull;
 // shorter arrays count as zeros (or empty texts) beyond their end.
 template <typename T, typename Pull>
-std::vector<T>* MergeLinkArrays(const std::vector<CLink*>& links, std::vector<T>& merged, Pull pull) {
+std::vector<T>* MergeLinkArrays(const LinkList& links, std::vector<T>& merged, Pull pull) {
     merged.clear();
     for (std::size_t i = 0; i < links.size(); ++i) {
         const std::vector<T>* array = pull(*links[i]);

@@ -9,6 +9,7 @@
 #include "core/ColourGeometry.h"
 #include "core/ConnectorCalls.h"
 #include "core/IModule.h"
+#include "core/LinkList.h"
 #include "core/LinkDrawing.h"
 #include "core/MouseMessage.h"
 #include "core/ProcessGlobals.h"
@@ -132,7 +133,7 @@ constexpr Gdiplus::ARGB kPreviewColour = 0x64000000;
 constexpr Gdiplus::ARGB kLimitColour = 0x80FF0000;
 
 // How many links stand before this one in the connector's list.
-int LinksBefore(const std::vector<CLink*>& links, const CLink* link) {
+int LinksBefore(const LinkList& links, const CLink* link) {
     const auto at = std::find(links.begin(), links.end(), link);
     return at == links.end() ? 0 : static_cast<int>(at - links.begin());
 }
@@ -294,7 +295,7 @@ void CLink::Load(CArchive& ar, std::int16_t version) {
     }
     // Links come mostly in the order of their positions: appending then needs no sort, which
     // would cost a sort of the whole list for each link of a connector with many.
-    const auto inOrder = [](const std::vector<CLink*>& listed, int (CLink::*position)() const, int stored) {
+    const auto inOrder = [](const LinkList& listed, int (CLink::*position)() const, int stored) {
         return listed.empty() || (listed.back()->*position)() <= stored;
     };
     const bool sourceInOrder = inOrder(source->GetLinks(), &CLink::GetSourcePosition, sourcePosition);

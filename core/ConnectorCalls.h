@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/CLink.h"
+#include "core/LinkList.h"
 
 template <typename End, typename R, typename... Params, typename... Args>
 R CallIfPresent(End* end, R (End::*operation)(Params...), Args&&... args) {
@@ -16,6 +17,6 @@ R CallIfPresent(End* end, R (End::*operation)(Params...), Args&&... args) {
 
 // By position, so that a link list changed by a call in progress is never read past its end.
 template <typename... Params, typename... Args>
-void CallEachLink(const std::vector<CLink*>& links, void (CLink::*operation)(Params...), Args&... args) {
+void CallEachLink(const LinkList& links, void (CLink::*operation)(Params...), Args&... args) {
     for (std::size_t i = 0; i < links.size(); ++i) (links[i]->*operation)(args...);
 }

@@ -7,6 +7,7 @@
 #include "core/CConnectorOut.h"
 #include "core/CLink.h"
 #include "core/ConnectorCalls.h"
+#include "core/LinkList.h"
 #include "core/PassStamps.h"
 #include "core/SynthListeners.h"
 #include "platform/StackHeadroom.h"
@@ -27,7 +28,7 @@ constexpr int kBusSlotBytes = 32;
 // By position, so that a list changed by a pass in progress is never read past its end; a path
 // as long as the user made it goes on on a stack segment of its own where the thread's runs low.
 template <typename Visit>
-void EachSource(const std::vector<CLink*>& links, Visit visit) {
+void EachSource(const LinkList& links, Visit visit) {
     for (std::size_t i = 0; i < links.size(); ++i)
         if (CConnectorOut* source = links[i]->GetSource())
             qm::WithStackHeadroom([&] { visit(*links[i], *source, i); });

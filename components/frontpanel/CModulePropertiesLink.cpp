@@ -162,7 +162,7 @@ void CModulePropertiesLink::ConvertPorts() {
         CConnectorOut* to = port.GetPortConnector();
         if (from && to) {
             to->SetType(from->GetType());
-            const std::vector<CLink*> links = from->GetLinks();
+            const std::vector<CLink*> links = from->GetLinks().ToVector();
             for (CLink* link : links) link->SetSource(to);
         }
         port.SetPortFlags(old->GetPortFlags());
@@ -181,7 +181,7 @@ void CModulePropertiesLink::ConvertPorts() {
         CConnectorIn* to = port.GetPortConnector();
         if (from && to) {
             to->SetType(from->GetType());
-            const std::vector<CLink*> links = from->GetLinks();
+            const std::vector<CLink*> links = from->GetLinks().ToVector();
             for (CLink* link : links) link->SetTarget(to);
         }
         port.SetPortFlags(old->GetPortFlags());

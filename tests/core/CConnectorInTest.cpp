@@ -36,7 +36,7 @@ struct InputMerge : ::testing::Test {
         return source;
     }
 
-    std::vector<CLink*> Links() { return input().GetLinks(); }
+    std::vector<CLink*> Links() { return input().GetLinks().ToVector(); }
     std::vector<int> TargetPositions() {
         std::vector<int> positions;
         for (CLink* link : input().GetLinks()) positions.push_back(link->GetTargetPosition());

@@ -194,7 +194,7 @@ TEST_F(InstHandleLinksTest, CopiesOfASetKeepTheLinksAmongThemInTheirOrder) {
     const std::vector<InstHandle> copies = CloneInstsInto({InstHandle(a), InstHandle(b), InstHandle(c)}, target);
     ASSERT_EQ(copies.size(), 3u);
     for (const InstHandle& copy : copies) EXPECT_EQ(copy.Get()->GetParent(), target);
-    const std::vector<CLink*>& links = copies[2].Get()->GetInputConnector(0)->GetLinks();
+    const auto& links = copies[2].Get()->GetInputConnector(0)->GetLinks();
     ASSERT_EQ(links.size(), 2u) << "the link from outside is not copied";
     EXPECT_EQ(links[0]->GetSource()->GetOwner(), copies[1].Get()) << "b's copy stays first at the input";
     EXPECT_EQ(links[1]->GetSource()->GetOwner(), copies[0].Get());

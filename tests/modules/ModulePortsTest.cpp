@@ -26,7 +26,8 @@ using qm::test::ArchiveBytes;
 using qm::test::LoadFromBytes;
 using qm::test::StoreToBytes;
 
-bool Lists(const std::vector<CLink*>& links, const CLink* link) {
+template <typename Links>
+bool Lists(const Links& links, const CLink* link) {
     return std::find(links.begin(), links.end(), link) != links.end();
 }
 

@@ -188,7 +188,7 @@ TEST(Pen, ThePanelsPenIsTakenBackAndAPanelWithoutOneChangesNothing) {
     // Without a link inside the output port the panel yields nothing.
     CInstCustom* panel = pen->GetPropertiesLink()->GetPanel();
     CConnectorIn* inside = panel->GetOutputPorts()[0]->GetPortConnector();
-    const std::vector<CLink*> links = inside->GetLinks();
+    const std::vector<CLink*> links = inside->GetLinks().ToVector();
     for (CLink* link : links) link->Destroy();
     pen->OnPanelChanged(pen->NextTriggerId());
     EXPECT_EQ(rig.sink->triggers.size(), sends + 2);
