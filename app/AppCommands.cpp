@@ -4,9 +4,6 @@ namespace app_commands {
 
 namespace {
 
-// Greyed until components can be cut, copied and pasted.
-constexpr bool kComponentClipboardBuilt = false;
-
 UINT Enabled(bool on) { return on ? MF_STRING : MF_STRING | MF_GRAYED; }
 
 }  // namespace
@@ -36,9 +33,9 @@ void BuildMenu(int index, const MenuState& state, CMenu& menu) {
             menu.AppendMenu(Enabled(state.canUndo), kUndo, "Undo\tCtrl+Z");
             menu.AppendMenu(Enabled(state.canRedo), kRedo, "Redo\tCtrl+Y");
             menu.AppendMenu(MF_SEPARATOR);
-            menu.AppendMenu(Enabled(kComponentClipboardBuilt && state.hasSelection), kCut, "Cut\tCtrl+X");
-            menu.AppendMenu(Enabled(kComponentClipboardBuilt && state.hasSelection), kCopy, "Copy\tCtrl+C");
-            menu.AppendMenu(Enabled(kComponentClipboardBuilt), kPaste, "Paste\tCtrl+V");
+            menu.AppendMenu(Enabled(state.hasSelection), kCut, "Cut\tCtrl+X");
+            menu.AppendMenu(Enabled(state.hasSelection), kCopy, "Copy\tCtrl+C");
+            menu.AppendMenu(Enabled(state.canPaste), kPaste, "Paste\tCtrl+V");
             menu.AppendMenu(Enabled(state.hasSelection), kDelete, "Delete\tDel");
             menu.AppendMenu(MF_STRING, kSelectAll, "Select All\tCtrl+A");
             break;

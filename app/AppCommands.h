@@ -48,6 +48,7 @@ struct MenuState {
     bool hasSelection = false;
     bool canUndo = false;
     bool canRedo = false;
+    bool canPaste = false;
     bool helpShown = true;
     std::vector<CString> recentFiles;
 };

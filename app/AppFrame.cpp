@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ComponentClipboard.h"
 #include "app/FrameDrawing.h"
 #include "app/SchematicDocument.h"
 #include "core/CPreferences.h"
@@ -233,6 +234,7 @@ MenuState AppFrame::GetMenuState() const {
     state.hasSelection = !modifier.GetSelection().empty();
     state.canUndo = m_view->GetRecording().CanUndo();
     state.canRedo = m_view->GetRecording().CanRedo();
+    state.canPaste = component_clipboard::CanPaste();
     state.helpShown = m_helpShown;
     state.recentFiles = m_recent.GetPaths();
     return state;
@@ -254,6 +256,9 @@ void AppFrame::RunCommand(UINT id) {
         case kQuit: Quit(); break;
         case kDelete: m_view->DeleteSelection(); break;
         case kUndo: m_view->GetRecording().UndoLast(); break;
+        case kCut: ShowStatusMessage(component_clipboard::CutSelection(*m_view)); break;
+        case kCopy: ShowStatusMessage(component_clipboard::CopySelection(*m_view)); break;
+        case kPaste: ShowStatusMessage(component_clipboard::Paste(*m_view, std::nullopt)); break;
         case kRedo: m_view->GetRecording().RedoLast(); break;
         case kSelectAll: {
             const float extent = CSchematicModifier::kSchematicExtent * modifier.GetZoom();
@@ -292,13 +297,28 @@ void AppFrame::RunCommand(UINT id) {
                 // The schematic menu's two toolbox lists: the first from 18000, the second from 18100.
                 const bool second = id >= kToolboxFirst + 100;
                 if (m_toolbox) m_toolbox->InsertMenuItem(second ? 1 : 0, id - kToolboxFirst - (second ? 100 : 0));
-            } else if (id == kCut || id == kCopy || id == kPaste) {
-                ShowStatusMessage("The component clipboard is not available yet.");
             } else if (id >= 17200 && id < 17300) {
                 ShowStatusMessage("This command is not available yet.");
             }
             break;
     }
+    RefreshTitle();
+}
+
+void AppFrame::PasteAtPointer() {
+    POINT pointer{};
+    RECT client{};
+    std::optional<Gdiplus::PointF> at;
+    m_view->GetClientRect(&client);
+    if (GetCursorPos(&pointer)) {
+        m_view->ScreenToClient(&pointer);
+        if (pointer.x >= client.left && pointer.x < client.right && pointer.y >= client.top && pointer.y < client.bottom) {
+            CSchematicModifier& modifier = m_view->GetModifier();
+            const Gdiplus::PointF schematic = modifier.WindowToSchematic(Gdiplus::PointF(float(pointer.x), float(pointer.y)));
+            at = Gdiplus::PointF(schematic.X / modifier.GetZoom(), schematic.Y / modifier.GetZoom());
+        }
+    }
+    ShowStatusMessage(component_clipboard::Paste(*m_view, at));
     RefreshTitle();
 }
 
@@ -341,11 +361,17 @@ bool AppFrame::KeyCommand(UINT key) {
 }
 
 BOOL AppFrame::PreTranslateMessage(MSG* msg) {
-    // The schematic's undo and redo keys; a text editor shown in the view keeps its own.
-    if (msg->message == WM_KEYDOWN && m_view && msg->hwnd == m_view->m_hWnd && IsDown(VK_CONTROL) &&
-        (msg->wParam == 'Z' || msg->wParam == 'Y')) {
-        RunCommand(msg->wParam == 'Z' ? kUndo : kRedo);
-        return TRUE;
+    // The schematic's undo, redo and clipboard keys; a text editor shown in the view keeps its own.
+    if (msg->message == WM_KEYDOWN && m_view && msg->hwnd == m_view->m_hWnd && IsDown(VK_CONTROL)) {
+        const bool ctrlOnly = !IsDown(VK_SHIFT) && !IsDown(VK_MENU);
+        switch (msg->wParam) {
+            case 'Z': RunCommand(kUndo); return TRUE;
+            case 'Y': RunCommand(kRedo); return TRUE;
+            case 'X': if (ctrlOnly) return RunCommand(kCut), TRUE; break;
+            case 'C': if (ctrlOnly) return RunCommand(kCopy), TRUE; break;
+            case 'V': if (ctrlOnly) return PasteAtPointer(), TRUE; break;
+            default: break;
+        }
     }
     if (msg->message == WM_KEYDOWN && KeyCommand(UINT(msg->wParam))) return TRUE;
     // The menu's shortcut for Go Up; only in the view, so Backspace still edits text elsewhere.

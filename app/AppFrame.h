@@ -52,6 +52,8 @@ public:
     bool HasQuit() const { return m_quit; }
 
     void RunCommand(UINT id);
+    // Ctrl+V in the view: the components land at the pointer when it is over the view.
+    void PasteAtPointer();
     app_commands::MenuState GetMenuState() const;
     // The menu of the menu bar's title index, run at the title.
     void OpenMenu(int index);

@@ -54,10 +54,23 @@ bool InProcessClipboard::GetPng(std::vector<std::uint8_t>& png) {
     return true;
 }
 
+bool InProcessClipboard::SetPrivateData(const std::vector<std::uint8_t>& bytes) {
+    Empty();
+    m_private = bytes;
+    return !m_private.empty();
+}
+
+bool InProcessClipboard::GetPrivateData(std::vector<std::uint8_t>& bytes) {
+    if (m_private.empty()) return false;
+    bytes = m_private;
+    return true;
+}
+
 void InProcessClipboard::Empty() {
     m_text.clear();
     m_hasText = false;
     m_png.clear();
+    m_private.clear();
 }
 
 IClipboard* SetClipboard(IClipboard* clipboard) {

@@ -20,6 +20,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds kTransferIdle{10};
 // Room in a request for its header, the property's name and type.
 constexpr std::size_t kRequestMargin = 1024;
+// The program's own data: only another instance of it asks for this target.
+constexpr const char* kPrivateTarget = "application/x-quillmere-components";
 
 // Signed, so a server clock that wrapped still orders.
 bool IsEarlier(unsigned long time, unsigned long than) { return std::int32_t(std::uint32_t(time) - std::uint32_t(than)) < 0; }
@@ -55,6 +57,7 @@ void X11Clipboard::Forget() {
     m_owned = false;
     m_text.reset();
     m_png.reset();
+    m_private.reset();
     m_transfers.clear();
 }
 
@@ -76,14 +79,14 @@ Display* X11Clipboard::Attach(bool reportFailure) {
     const Window window = XCreateWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent,
                                         CWEventMask, &attributes);
     const char* names[] = {"CLIPBOARD", "TARGETS", "TIMESTAMP", "MULTIPLE", "INCR", "UTF8_STRING",
-                           "text/plain;charset=utf-8", "image/png", "_QUILLMERE_CLOCK"};
+                           "text/plain;charset=utf-8", "image/png", "_QUILLMERE_CLOCK", kPrivateTarget};
     Atom atoms[std::size(names)] = {};
     if (!window || !XInternAtoms(display, const_cast<char**>(names), int(std::size(names)), False, atoms) ||
         m_x11.IsConnectionLost()) {
         if (reportFailure) Report("the X server refused the clipboard's window");
         return nullptr;
     }
-    m_atoms = Atoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7], atoms[8]};
+    m_atoms = Atoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7], atoms[8], atoms[9]};
     // The largest request every server takes without BIG-REQUESTS, which not every requestor reads
     // in one piece.
     const long units = XMaxRequestSize(display);
@@ -137,13 +140,14 @@ bool X11Clipboard::ServerTime(unsigned long& time) {
 
 // ---- The owner's side.
 
-bool X11Clipboard::Offer(SharedBytes text, SharedBytes png) {
+bool X11Clipboard::Offer(SharedBytes text, SharedBytes png, SharedBytes privateData) {
     Display* display = Attach(true);
     if (!display) return false;
     DrainTraffic();
     m_owned = false;
     m_text.reset();
     m_png.reset();
+    m_private.reset();
     unsigned long time = 0;
     if (!ServerTime(time)) {
         Report("the X server did not answer the clipboard");
@@ -158,11 +162,12 @@ bool X11Clipboard::Offer(SharedBytes text, SharedBytes png) {
     m_ownedSince = time;
     m_text = std::move(text);
     m_png = std::move(png);
+    m_private = std::move(privateData);
     return true;
 }
 
 bool X11Clipboard::SetUtf8Text(const std::string& text) {
-    return Offer(std::make_shared<const Bytes>(text.begin(), text.end()), nullptr);
+    return Offer(std::make_shared<const Bytes>(text.begin(), text.end()), nullptr, nullptr);
 }
 
 bool X11Clipboard::SetPng(const std::vector<std::uint8_t>& png) {
@@ -170,7 +175,15 @@ bool X11Clipboard::SetPng(const std::vector<std::uint8_t>& png) {
         Empty();
         return false;
     }
-    return Offer(nullptr, std::make_shared<const Bytes>(png.begin(), png.end()));
+    return Offer(nullptr, std::make_shared<const Bytes>(png.begin(), png.end()), nullptr);
+}
+
+bool X11Clipboard::SetPrivateData(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.empty()) {
+        Empty();
+        return false;
+    }
+    return Offer(nullptr, nullptr, std::make_shared<const Bytes>(bytes.begin(), bytes.end()));
 }
 
 void X11Clipboard::Empty() {
@@ -180,6 +193,7 @@ void X11Clipboard::Empty() {
     m_owned = false;
     m_text.reset();
     m_png.reset();
+    m_private.reset();
     unsigned long time = 0;
     if (ServerTime(time)) XSetSelectionOwner(display, m_atoms.clipboard, None, time);
     XFlush(display);
@@ -208,6 +222,7 @@ bool X11Clipboard::Provide(unsigned long requestor, unsigned long property, unsi
         std::vector<long> offered{long(m_atoms.targets), long(m_atoms.timestamp)};
         if (m_text) offered.insert(offered.end(), {long(m_atoms.utf8), long(m_atoms.textPlain)});
         if (m_png) offered.push_back(long(m_atoms.png));
+        if (m_private) offered.push_back(long(m_atoms.privateData));
         XChangeProperty(m_display, requestor, property, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(offered.data()), int(offered.size()));
         return true;
@@ -224,6 +239,10 @@ bool X11Clipboard::Provide(unsigned long requestor, unsigned long property, unsi
     }
     if (m_png && target == m_atoms.png) {
         Send(requestor, property, target, m_png);
+        return true;
+    }
+    if (m_private && target == m_atoms.privateData) {
+        Send(requestor, property, target, m_private);
         return true;
     }
     // MULTIPLE among them: refused, which ICCCM allows.
@@ -293,6 +312,7 @@ bool X11Clipboard::TakeEvent(XEvent& event) {
                 m_owned = false;
                 m_text.reset();
                 m_png.reset();
+                m_private.reset();
             }
             return true;
         case SelectionNotify:
@@ -389,4 +409,25 @@ bool X11Clipboard::HasImage() {
     DrainTraffic();
     if (OwnsSelection()) return m_png != nullptr;
     return OwnerOffers({m_atoms.png});
+}
+
+bool X11Clipboard::GetPrivateData(std::vector<std::uint8_t>& bytes) {
+    if (!Attach(true)) return false;
+    DrainTraffic();
+    if (OwnsSelection()) {
+        if (!m_private) return false;
+        bytes.assign(m_private->begin(), m_private->end());
+        return true;
+    }
+    const SelectionData answer = Request(m_atoms.privateData);
+    if (answer.outcome != SelectionData::Outcome::Got || answer.bytes.empty()) return false;
+    bytes.assign(answer.bytes.begin(), answer.bytes.end());
+    return true;
+}
+
+bool X11Clipboard::HasPrivateData() {
+    if (!Attach(true)) return false;
+    DrainTraffic();
+    if (OwnsSelection()) return m_private != nullptr;
+    return OwnerOffers({m_atoms.privateData});
 }

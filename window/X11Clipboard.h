@@ -1,8 +1,9 @@
 #pragma once
 // The clipboard on X11: the CLIPBOARD selection, on the X11 back end's connection, through an
 // unmapped window of its own that owns and requests. While we own the selection we answer other
-// clients from our own data (UTF-8 text or PNG bytes; data larger than one request goes by INCR)
-// and read it back without a round trip. Another owner is asked through ReadSelection
+// clients from our own data (UTF-8 text, PNG bytes or the program's private target, which another
+// instance of the program reads; data larger than one request goes by INCR) and read it back
+// without a round trip. Another owner is asked through ReadSelection
 // (window/X11SelectionTransfer.h), whose bounded wait picks only the selection's events off the
 // connection, so our windows' events stay queued for PumpEvents. When the connection goes away,
 // what we owned goes with it and the next call opens a new one. Used on the windows' thread.
@@ -36,6 +37,9 @@ public:
     bool GetPng(std::vector<std::uint8_t>& png) override;
     bool HasText() override;
     bool HasImage() override;
+    bool SetPrivateData(const std::vector<std::uint8_t>& bytes) override;
+    bool GetPrivateData(std::vector<std::uint8_t>& bytes) override;
+    bool HasPrivateData() override;
     // Leaves the selection without an owner, whoever held it.
     void Empty() override;
 
@@ -55,7 +59,7 @@ private:
     using SharedBytes = std::shared_ptr<const Bytes>;
     struct Atoms {
         unsigned long clipboard = 0, targets = 0, timestamp = 0, multiple = 0, incr = 0, utf8 = 0, textPlain = 0, png = 0,
-                      clock = 0;
+                      clock = 0, privateData = 0;
     };
     // Data going to a requestor in pieces.
     struct Transfer {
@@ -71,7 +75,7 @@ private:
     // Our window on the current connection, made when the connection is new; null without one.
     Display* Attach(bool reportFailure);
     void Forget();
-    bool Offer(SharedBytes text, SharedBytes png);
+    bool Offer(SharedBytes text, SharedBytes png, SharedBytes privateData);
     // The selection events of our window, and the property events of requestors we send pieces to.
     bool IsTraffic(const _XEvent& event) const;
     // What a wait serves meanwhile: the other side may be waiting on us too.
@@ -102,6 +106,7 @@ private:
     unsigned long m_ownedSince = 0;
     SharedBytes m_text;
     SharedBytes m_png;
+    SharedBytes m_private;
     std::vector<Transfer> m_transfers;
     std::chrono::milliseconds m_replyWait = kDefaultReplyWait;
 };

@@ -169,6 +169,37 @@ TEST_F(X11ClipboardTest, TextAnotherClientOwnsReadsBackAsWindows1252) {
     EXPECT_TRUE(sink.DebugText().empty()) << "a refused target is no failure: " << sink.DebugText();
 }
 
+// The program's own data goes under its private target only, to another instance of the program
+// as well; text set after it takes its place.
+TEST_F(X11ClipboardTest, ThePrivateTargetCarriesTheProgramsOwnDataBothWays) {
+    const std::string target = "application/x-quillmere-components";
+    const std::vector<std::uint8_t> ours{0x1c, 0x00, 0x01, 0x00, 0xff, 0x00, 0x7f};
+    ASSERT_TRUE(clipboard->SetPrivateData(ours));
+    const Reply targets = Await(peer->Read("TARGETS"));
+    EXPECT_EQ(targets.atoms, (std::vector<std::string>{"TARGETS", "TIMESTAMP", target}));
+    const Reply reply = Await(peer->Read(target));
+    ASSERT_TRUE(reply.converted);
+    EXPECT_EQ(reply.data, std::string(ours.begin(), ours.end()));
+    EXPECT_FALSE(Await(peer->Read("UTF8_STRING")).converted);
+    EXPECT_TRUE(clipboard->HasPrivateData());
+    EXPECT_FALSE(clipboard->HasText());
+
+    ASSERT_TRUE(clipboard->SetText("words"));
+    EXPECT_FALSE(clipboard->HasPrivateData());
+    EXPECT_FALSE(Await(peer->Read(target)).converted) << "text took the data's place";
+
+    // Another instance owns it.
+    const std::string theirs("\x1c\x00\x02", 3);
+    ASSERT_TRUE(peer->Own({{target, theirs}}));
+    EXPECT_TRUE(clipboard->HasPrivateData());
+    std::vector<std::uint8_t> read;
+    ASSERT_TRUE(clipboard->GetPrivateData(read));
+    EXPECT_EQ(std::string(read.begin(), read.end()), theirs);
+    ASSERT_TRUE(peer->Own({{"UTF8_STRING", "text only"}}));
+    EXPECT_FALSE(clipboard->HasPrivateData());
+    EXPECT_FALSE(clipboard->GetPrivateData(read));
+}
+
 TEST_F(X11ClipboardTest, ALargePictureGoesInPiecesAndDecodes) {
     const std::string python = qm::test::FindPython();
     if (python.empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL("python3 is not installed");
