@@ -66,7 +66,7 @@ tsan-build: tsan-configure
 tsan-run:
 	setarch $$(uname -m) -R $(TSAN_BUILD)/tests/quillmere_threads_tests --gtest_brief=1
 
-# The demo plug-in's and parser rules' tests, two exported plug-ins with Ruby in one process (a run of
+# The demo plug-in's, parser rules' and editing actions' tests, two exported plug-ins with Ruby in one process (a run of
 # their own, as the process's first engine copy serves later ones) and the Ruby threading tests (50
 # times shuffled) under AddressSanitizer,
 # leaks included (fuzz/lsan.supp lists the leaks of libraries that are not ours, libruby's among

@@ -3,6 +3,7 @@
 // search of synchronised copies an edit is replicated into.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "modules/CInstCustom.h"
 #include "support/ArchiveBytes.h"
 #include "support/CapturingMessageSink.h"
+#include "support/FreedComponent.h"
 #include "support/ScopedRunMode.h"
 #include "support/ScriptedComponent.h"
 
@@ -193,6 +195,36 @@ TEST(MakeModule, UndoPutsTheSourcesBackByteForByteAndRedoTakesThemOutAgain) {
     EXPECT_EQ(MakeModuleRig::SourcesOf(after->GetInputForLink(0)), std::vector<CInst*>{module});
     ASSERT_TRUE(stack.Undo());
     EXPECT_EQ(rig.Saved(), before);
+}
+
+// Applied, the action owns the selection it took out (the module holds copies); undone, the new
+// module it took out. Each is freed with the stack, and only then.
+TEST(MakeModule, AppliedItOwnsTheSelectionAndUndoneTheNewModule) {
+    for (const bool undone : {false, true}) {
+        SCOPED_TRACE(undone ? "undone" : "applied");
+        MakeModuleRig rig;
+        bool freed[2] = {};
+        CInst* selected[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            selected[i] = rig.root->GetContents().AddComponent(std::make_unique<FreedComponent>(&rig.synth, rig.root, freed[i]));
+            selected[i]->MoveBy(std::int16_t(10 + 12 * i), 10);
+        }
+        rig.View().SetSelection({InstHandle(selected[0]), InstHandle(selected[1])});
+        {
+            CUndoStack stack;
+            stack.Push(std::make_unique<CActionMakeModule>(&rig.View()));
+            const CInst* module = static_cast<const CActionMakeModule*>(stack.GetDone().back().get())->GetModule().Get();
+            ASSERT_NE(module, nullptr);
+            if (undone) {
+                ASSERT_TRUE(stack.Undo());
+            }
+            EXPECT_FALSE(freed[0] || freed[1]) << "held while the action lives";
+            EXPECT_EQ(rig.root->GetContents().Contains(module), !undone);
+        }
+        EXPECT_EQ(freed[0], !undone);
+        EXPECT_EQ(freed[1], !undone);
+        EXPECT_EQ(rig.root->GetContents().GetComponentCount(), undone ? 2 : 1);
+    }
 }
 
 TEST(MakeModule, AnEmptySelectionRecordsNothingAndTooDeepANestingIsRefusedWithNothingChanged) {

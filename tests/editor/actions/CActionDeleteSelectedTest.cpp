@@ -11,21 +11,11 @@
 #include "modules/CInstCustom.h"
 #include "support/SchematicDescription.h"
 #include "support/ScopedRunMode.h"
-#include "support/ScriptedComponent.h"
+#include "support/FreedComponent.h"
 
 using namespace connector_types;
 
 namespace {
-
-// Says when it is freed.
-class FreedComponent : public ScriptedComponent {
-public:
-    FreedComponent(CSynth* synth, CInstCustom* parent, bool& freed) : ScriptedComponent(synth, parent), m_freed(freed) {}
-    ~FreedComponent() override { m_freed = true; }
-
-private:
-    bool& m_freed;
-};
 
 // A chain a → b → c → d of Float links, with a second link a → c listed between them, in a root
 // shown by a window without a screen.

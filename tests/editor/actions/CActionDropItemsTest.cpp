@@ -13,6 +13,7 @@
 #include "editor/CSchematicWnd.h"
 #include "editor/CUndoStack.h"
 #include "modules/CInstCustom.h"
+#include "support/FreedComponent.h"
 #include "support/PropertyRig.h"
 #include "support/ScopedRunMode.h"
 #include "support/ScriptedComponent.h"
@@ -78,6 +79,43 @@ TEST_F(DropItems, TheFirstApplyMovesByTheOffsetInWholeUnitsAndARedoPutsBackWitho
         ASSERT_TRUE(stack.Redo());
         EXPECT_TRUE(root->GetContents().Contains(pair[1]));
         EXPECT_EQ(Places(), moved) << "once only";
+    }
+}
+
+// Out of the schematic (never applied, or undone) the drop owns its components and frees them;
+// in it, the module does. The stack goes with the window, as when the editor closes.
+TEST(DropItemsOwnership, ADropFreesItsComponentsOnlyWhileTheyAreOut) {
+    struct Case {
+        const char* name;
+        int undos, redos;
+        bool push, freed;
+    };
+    const Case cases[] = {
+        {"never applied", 0, 0, false, true},
+        {"applied", 0, 0, true, false},
+        {"undone", 1, 0, true, true},
+        {"undone and redone", 1, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qm::test::ScopedRunMode editor{0};
+        CSynth synth;
+        CInstCustom* root = synth.GetRootModule();
+        bool freed = false;
+        CInst* dropped = root->GetContents().AddComponent(std::make_unique<FreedComponent>(&synth, root, freed));
+        {
+            CSchematicWnd window;
+            window.AttachSynth(&synth);
+            CSchematicModifier& view = window.GetModifier();
+            auto drop = std::make_unique<CActionDropItems>(&view, Gdiplus::PointF(0, 0), view.RemoveComponents({InstHandle(dropped)}));
+            if (c.push) window.PerformAction(std::move(drop));
+            for (int i = 0; i < c.undos; ++i) ASSERT_TRUE(window.GetRecording().UndoLast());
+            for (int i = 0; i < c.redos; ++i) ASSERT_TRUE(window.GetRecording().RedoLast());
+            drop.reset();
+            window.AttachSynth(nullptr);
+        }
+        EXPECT_EQ(freed, c.freed);
+        EXPECT_EQ(root->GetContents().Contains(dropped), !c.freed);
     }
 }
 
