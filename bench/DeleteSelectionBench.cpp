@@ -1,9 +1,11 @@
 // Deleting a selection and undoing it: CActionDeleteSelected applied and reverted on n components
 // (type 288, two inputs and two outputs) of the shown module with 2 n links among them (each one
-// feeds the next through both pairs of connectors), n = 250 and 1,000. The baseline takes the same
+// feeds the next through both pairs of connectors), n = 250, 1,000 and 4,000, selected in chain
+// order and in the reverse order. The baseline takes the same
 // numbers of components and links out of two vectors and puts them back.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -21,7 +23,7 @@ namespace {
 constexpr std::int16_t kTwoByTwoType = 288;
 
 struct LinkedSelection {
-    explicit LinkedSelection(int count) {
+    LinkedSelection(int count, bool reversed) {
         CInstCustom* root = synth.GetRootModule();
         std::vector<InstHandle> made;
         for (int i = 0; i < count; ++i)
@@ -32,6 +34,7 @@ struct LinkedSelection {
             made[std::size_t(i)].ConnectLink(3, made[std::size_t(i + 1)], 1, false);
         }
         window.AttachSynth(&synth);
+        if (reversed) std::reverse(made.begin(), made.end());
         window.GetModifier().SetSelection(made);
     }
     ~LinkedSelection() { window.AttachSynth(nullptr); }
@@ -42,7 +45,7 @@ struct LinkedSelection {
 };
 
 void BM_DeleteSelectedApplyRevert(benchmark::State& state) {
-    LinkedSelection schematic(static_cast<int>(state.range(0)));
+    LinkedSelection schematic(static_cast<int>(state.range(0)), state.range(1) != 0);
     CActionDeleteSelected action(&schematic.window.GetModifier());
     for (auto _ : state) {
         action.Apply();
@@ -50,7 +53,10 @@ void BM_DeleteSelectedApplyRevert(benchmark::State& state) {
     }
     state.counters["links"] = double(schematic.synth.GetRootModule()->GetContents().GetLinks().size());
 }
-BENCHMARK(BM_DeleteSelectedApplyRevert)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteSelectedApplyRevert)
+    ->ArgsProduct({{250, 1000, 4000}, {0, 1}})
+    ->ArgNames({"n", "reversed"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DeleteSelectedBaseline(benchmark::State& state) {
     const auto count = std::size_t(state.range(0));
@@ -66,6 +72,6 @@ void BM_DeleteSelectedBaseline(benchmark::State& state) {
         benchmark::DoNotOptimize(links.data());
     }
 }
-BENCHMARK(BM_DeleteSelectedBaseline)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteSelectedBaseline)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -77,16 +77,20 @@ std::size_t RemovedComponents::GetCount() const {
 }
 
 std::vector<InstHandle> RemovedComponents::GetHandles() const {
-    std::vector<InstHandle> handles;
+    std::vector<const Entry*> held;
     for (const Entry& entry : m_entries)
-        if (entry.component) handles.emplace_back(entry.component.get());
+        if (entry.component) held.push_back(&entry);
+    std::stable_sort(held.begin(), held.end(), [](const Entry* a, const Entry* b) { return a->place < b->place; });
+    std::vector<InstHandle> handles;
+    handles.reserve(held.size());
+    for (const Entry* entry : held) handles.emplace_back(entry->component.get());
     return handles;
 }
 
-void RemovedComponents::Hold(std::unique_ptr<CInst> component, CInstCustom* parent, CSynth* synth) {
+void RemovedComponents::Hold(std::unique_ptr<CInst> component, CInstCustom* parent, CSynth* synth, std::size_t place) {
     if (!component) return;
     if (IsEmpty()) m_synth = synth;
-    m_entries.push_back({std::move(component), parent});
+    m_entries.push_back({std::move(component), parent, place});
 }
 
 namespace {
@@ -142,7 +146,7 @@ void RemovedComponents::Release() {
                 for (Entry& other : holder->m_entries) {
                     if (!other.component || !inside.count(other.parent)) continue;
                     RemovedComponents nested;
-                    nested.Hold(std::move(other.component), other.parent, holder->m_synth);
+                    nested.Hold(std::move(other.component), other.parent, holder->m_synth, other.place);
                 }
             }
         }

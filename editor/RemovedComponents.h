@@ -29,12 +29,13 @@ public:
 
     bool IsEmpty() const;
     std::size_t GetCount() const;
-    // The held components in the order they were taken out.
+    // The held components in the order they were given (see Hold).
     std::vector<InstHandle> GetHandles() const;
     CSynth* GetSynth() const { return m_synth; }
 
-    // Takes a component just taken out of its parent; one engine per holder.
-    void Hold(std::unique_ptr<CInst> component, CInstCustom* parent, CSynth* synth);
+    // Takes a component just taken out of its parent; one engine per holder. The place is the
+    // component's in the set the caller gave, which may be taken out in another order.
+    void Hold(std::unique_ptr<CInst> component, CInstCustom* parent, CSynth* synth, std::size_t place);
     // Every held component's module is in its engine's tree, or inside a component held here or
     // by another holder.
     bool ParentsAreAlive() const;
@@ -50,6 +51,7 @@ private:
     struct Entry {
         std::unique_ptr<CInst> component;
         CInstCustom* parent = nullptr;
+        std::size_t place = 0;
     };
     void Register();
     void Unregister();

@@ -3,7 +3,9 @@
 // modules. Rectangles and points are schematic pixels of the shown module.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "catalogue/CGOToolboxItem.h"
 #include "catalogue/IToolboxModuleEntry.h"
@@ -247,10 +249,54 @@ void SchematicEditingModel::ResizeSelection(float dw, float dh) {
 
 // --- Removing and restoring
 
+namespace {
+
+// The positions of the set, each after every member it feeds through a link (feedback aside):
+// taken out in this order, no leaving component still feeds the rest of the set, so the relink
+// each removal starts stays short instead of walking what is left of a chain, and the reverse
+// order of putting back does the same from the sources on.
+std::vector<std::size_t> TargetsFirst(const std::vector<InstHandle>& set) {
+    std::unordered_map<const CInst*, std::size_t> position;
+    for (std::size_t i = 0; i < set.size(); ++i)
+        if (!set[i].IsEmpty()) position.emplace(set[i].Get(), i);
+    std::vector<std::size_t> order;
+    order.reserve(set.size());
+    std::vector<bool> seen(set.size(), false);
+    struct Step {
+        std::size_t member;
+        std::vector<CLink*> links;
+        std::size_t next = 0;
+    };
+    std::vector<Step> stack;
+    for (std::size_t start = 0; start < set.size(); ++start) {
+        if (set[start].IsEmpty() || seen[start]) continue;
+        seen[start] = true;
+        stack.push_back({start, set[start].CollectLinks(false, true)});
+        while (!stack.empty()) {
+            Step& step = stack.back();
+            if (step.next == step.links.size()) {
+                order.push_back(step.member);
+                stack.pop_back();
+                continue;
+            }
+            const auto target = position.find(step.links[step.next++]->GetTargetOwner());
+            if (target == position.end() || seen[target->second]) continue;
+            seen[target->second] = true;
+            stack.push_back({target->second, set[target->second].CollectLinks(false, true)});
+        }
+    }
+    for (std::size_t i = 0; i < set.size(); ++i)
+        if (set[i].IsEmpty()) order.push_back(i);
+    return order;
+}
+
+}  // namespace
+
 RemovedComponents SchematicEditingModel::RemoveComponents(std::vector<InstHandle> components) {
     const std::vector<InstHandle> taken = std::move(components);
     RemovedComponents removed;
-    for (const InstHandle& component : taken) {
+    for (const std::size_t i : TargetsFirst(taken)) {
+        const InstHandle& component = taken[i];
         if (component.IsEmpty()) continue;
         if (component.IsEnterableModule()) ForgetModule(component);
         CInstCustom* parent = component.Get()->GetParent();
@@ -265,7 +311,7 @@ RemovedComponents SchematicEditingModel::RemoveComponents(std::vector<InstHandle
                 input->RemoveSource(source);
             }
         }
-        removed.Hold(std::move(held), parent, m_synth);
+        removed.Hold(std::move(held), parent, m_synth, i);
     }
     ClearSelection(true);
     return removed;
