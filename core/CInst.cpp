@@ -17,6 +17,7 @@
 #include "core/ComponentCatalogue.h"
 #include "core/CSynth.h"
 #include "core/IModule.h"
+#include "core/ObjectBlock.h"
 #include "core/ComponentProtocol.h"
 #include "core/ConnectorTypeRecord.h"
 #include "core/PrimitiveSymbolData.h"
@@ -41,6 +42,22 @@ namespace {
 std::atomic<TriggerId> s_triggerCounterWithoutEngine{0};
 
 constexpr WORD kMidiOnGuiThreadIndex = 99;
+
+// As deleting each would, but the connectors of one block (those of a component made from its
+// symbol) give back their shares in one step: one atomic step per connector was a tenth of
+// closing a large body.
+template <typename Connector>
+void DestroyConnectors(std::vector<std::unique_ptr<Connector>>& connectors, ObjectBlock::Releases& releases) {
+    for (auto& owned : connectors) {
+        Connector* connector = owned.get();
+        if (!connector) continue;
+        void* storage = dynamic_cast<void*>(connector);
+        connector->~Connector();
+        (void)owned.release();
+        releases.Add(storage);
+    }
+    connectors.clear();
+}
 
 template <typename Connector>
 bool ConnectorHasType(const std::vector<std::unique_ptr<Connector>>& connectors, WORD index, ConnectorTypeId type) {
@@ -75,8 +92,9 @@ CInst::~CInst() {
         synth->CancelTimedEvents(this, false);
         synth->Window().ForgetCycleMember(this);
     }
-    m_inputs.clear();
-    m_outputs.clear();
+    ObjectBlock::Releases releases;
+    DestroyConnectors(m_inputs, releases);
+    DestroyConnectors(m_outputs, releases);
 }
 
 // The texts of the class that serves the type id the component was made with.

@@ -46,3 +46,23 @@ void ObjectBlock::Release(void* object) noexcept {
 void ObjectBlock::Drop(Shared* shared, std::size_t users) noexcept {
     if (shared->users.fetch_sub(users, std::memory_order_acq_rel) == users) ::operator delete(shared);
 }
+
+void ObjectBlock::Releases::Add(void* object) noexcept {
+    if (!object) return;
+    Header* header = static_cast<Header*>(object) - 1;
+    if (!header->shared) {
+        ::operator delete(header);
+        return;
+    }
+    if (header->shared != m_shared) {
+        Flush();
+        m_shared = header->shared;
+    }
+    ++m_count;
+}
+
+void ObjectBlock::Releases::Flush() noexcept {
+    if (m_shared) Drop(m_shared, m_count);
+    m_shared = nullptr;
+    m_count = 0;
+}

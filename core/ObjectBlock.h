@@ -39,6 +39,24 @@ private:
     std::size_t m_size = 0;
     std::size_t m_count = 0;
     std::size_t m_taken = 0;
+
+public:
+    // The storage of objects destroyed one after the other: those of one block in a row give their
+    // shares back in one atomic step, when another block's object comes and at the end. Each
+    // object is destroyed already; the storage is that of the most derived object.
+    class Releases {
+    public:
+        Releases() = default;
+        ~Releases() { Flush(); }
+        Releases(const Releases&) = delete;
+        Releases& operator=(const Releases&) = delete;
+        void Add(void* object) noexcept;
+
+    private:
+        void Flush() noexcept;
+        Shared* m_shared = nullptr;
+        std::size_t m_count = 0;
+    };
 };
 
 // Class-specific allocation: plain new allocates alone; new (block) takes a slot of the block.

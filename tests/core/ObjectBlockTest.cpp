@@ -77,4 +77,32 @@ TEST(ObjectBlock, AConstructorThatThrowsGivesItsSlotBack) {
     EXPECT_EQ(g_alive, 0);
 }
 
+// Storage handed back in runs: objects of two blocks interleaved with ones allocated alone. A block
+// stays while an object of it lives on (read afterwards), and goes with its last; under the
+// address sanitizer an early or a missing free shows.
+TEST(ObjectBlock, ReleasesInRunsGiveEachBlockItsSharesBackOnce) {
+    std::vector<Counted*> released;
+    std::unique_ptr<Counted> survivor;
+    {
+        ObjectBlock first(4, sizeof(Counted));
+        ObjectBlock second(3, sizeof(Counted));
+        released = {new (first) Counted(0), new (first) Counted(1), new Counted(2), new (second) Counted(3),
+                    new (second) Counted(4), new (first) Counted(5), new (second) Counted(6)};
+        survivor.reset(new (first) Counted(7));
+    }
+    {
+        ObjectBlock::Releases releases;
+        for (Counted* object : released) {
+            void* storage = object;
+            object->~Counted();
+            releases.Add(storage);
+        }
+        releases.Add(nullptr);
+    }
+    EXPECT_EQ(g_alive, 1);
+    EXPECT_EQ(survivor->value, 7);
+    survivor.reset();
+    EXPECT_EQ(g_alive, 0);
+}
+
 }  // namespace
