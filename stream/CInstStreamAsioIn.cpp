@@ -51,7 +51,9 @@ std::string AsioInputText() {
 CInstStreamAsioIn::CInstStreamAsioIn(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInstStreamDeviceIn(typeId, synth, parent, x, y),
       m_buffers(std::make_unique<float[]>(static_cast<std::size_t>(kChannels) * kFramesPerChannel)) {
-    GetAsioDriverNames(m_options);
+    // A component without an engine (a toolbox prototype) never plays: listing the drivers would
+    // start the sound libraries, which probe every device, for nothing.
+    if (GetEngine()) GetAsioDriverNames(m_options);
     CloneCode("CInstStreamAsioIn", AsioInputText());
     if (m_code) {
         m_code->BindSymbol("p_counter", reinterpret_cast<std::uintptr_t>(&m_readPosition));

@@ -30,7 +30,8 @@ using connector_types::kTemplate;
 CInstStreamAsioOut::CInstStreamAsioOut(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y)
     : CInstStreamDeviceOut(typeId, synth, parent, x, y),
       m_buffers(std::make_unique<float[]>(static_cast<std::size_t>(kChannels) * kFramesPerChannel)) {
-    GetAsioDriverNames(m_options);
+    // Without an engine (a toolbox prototype) the component never plays, and lists no driver.
+    if (GetEngine()) GetAsioDriverNames(m_options);
     RebuildInputs();
     if (IComponentEngine* owner = GetEngine()) {
         {

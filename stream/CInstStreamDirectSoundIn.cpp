@@ -40,7 +40,8 @@ CInstStreamDirectSoundIn::CInstStreamDirectSoundIn(std::int16_t typeId, CSynth* 
                                                    WORD y)
     : CInstStreamDeviceIn(typeId, synth, parent, x, y), m_buffer(std::make_unique<float[]>(kBufferFloats)) {
     m_options.clear();
-    GetDirectSoundInputDevices(m_options, m_deviceIds);
+    // Without an engine (a toolbox prototype) the component never plays, and lists no device.
+    if (GetEngine()) GetDirectSoundInputDevices(m_options, m_deviceIds);
     CloneCode("CInstStreamDirectSoundIn", DirectSoundInputText());
     if (m_code) {
         m_code->BindSymbol("p_counter", reinterpret_cast<std::uintptr_t>(&m_readPosition));

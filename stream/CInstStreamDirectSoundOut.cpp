@@ -33,7 +33,8 @@ CInstStreamDirectSoundOut::CInstStreamDirectSoundOut(std::int16_t typeId, CSynth
                                                      WORD y)
     : CInstStreamDeviceOut(typeId, synth, parent, x, y), m_buffer(std::make_unique<float[]>(kBufferFloats)) {
     m_options.clear();
-    GetDirectSoundOutputDevices(m_options, m_deviceIds);
+    // Without an engine (a toolbox prototype) the component never plays, and lists no device.
+    if (GetEngine()) GetDirectSoundOutputDevices(m_options, m_deviceIds);
     if (IComponentEngine* owner = GetEngine()) {
         {
             CSingleLock audio(&AudioMutex, true);

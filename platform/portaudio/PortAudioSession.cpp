@@ -1,5 +1,6 @@
 #include "platform/portaudio/PortAudioSession.h"
 
+#include <atomic>
 #include <mutex>
 #include <string_view>
 
@@ -7,12 +8,21 @@
 
 #include "platform/Codepage.h"
 
+namespace {
+std::atomic<bool> started{false};
+}  // namespace
+
 bool EnsurePortAudio() {
     static std::once_flag once;
     static bool initialised = false;
-    std::call_once(once, [] { initialised = Pa_Initialize() == paNoError; });
+    std::call_once(once, [] {
+        started = true;
+        initialised = Pa_Initialize() == paNoError;
+    });
     return initialised;
 }
+
+bool IsPortAudioStarted() { return started; }
 
 std::vector<PortAudioDevice> ListPortAudioDevices(int hostApiType) {
     std::vector<PortAudioDevice> devices;

@@ -22,6 +22,8 @@ struct PortAudioDevice {
 // False when PortAudio could not be initialised (then there are no devices); the answer of the
 // first call is kept.
 bool EnsurePortAudio();
+// True once EnsurePortAudio has run: PortAudio then has probed the machine's devices.
+bool IsPortAudioStarted();
 // The devices of one host API, in PortAudio's order; empty when that host API is not present.
 std::vector<PortAudioDevice> ListPortAudioDevices(int hostApiType);
 // The host API's default input or output device; -1 without one.
