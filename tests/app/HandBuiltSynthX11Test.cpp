@@ -32,6 +32,8 @@
 #include "components/frontpanel/CInstEditBase.h"
 #include "core/CPreferences.h"
 #include "core/CLink.h"
+#include "core/ConnectorTypeIds.h"
+#include "editor/CIOModifierWnd.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/toolbox/ToolboxFiles.h"
@@ -42,6 +44,7 @@
 #include "editor/gestures/LinkDragGesture.h"
 #include "modules/CInstCustom.h"
 #include "plugin/presets/CInstPresetFloat.h"
+#include "ruby/CInstRubyEdit.h"
 #include "core/GdiplusHelpers.h"
 #include "platform/Codepage.h"
 #include "platform/FileUtils.h"
@@ -142,7 +145,7 @@ protected:
     }
     bool Start() {
         frame = std::make_unique<AppFrame>();
-        if (!frame->Create(0, 0, 1400, 900)) return false;
+        if (!frame->Create(0, 0, 1840, 1150)) return false;
         X11WindowRig::Settle();
         return frame->GetToolbox() != nullptr;
     }
@@ -298,7 +301,8 @@ protected:
                     [=, this] {
                         auto* box = dynamic_cast<CInstEditBase*>(Named(name));
                         return box && !box->GetEditControl() && box->GetText() == text;
-                    }};
+                    },
+                    true};
     }
     static std::size_t LinksInto(CInst* c, int i) { return c->GetInputForLink(std::int16_t(i))->GetLinks().size(); }
     static std::size_t LinksFrom(CInst* c, int o) { return c->GetOutputForLink(std::int16_t(o))->GetLinks().size(); }
@@ -320,6 +324,29 @@ protected:
         return step;
     }
     CInstStreamCode* Code() { return static_cast<CInstStreamCode*>(Labelled("DSP Code")); }
+    CInstRubyEdit* Ruby() { return static_cast<CInstRubyEdit*>(Labelled("Ruby")); }
+    // A right press on the connector opens the connector editor; its button with the text is clicked.
+    void ChooseInConnectorEditor(CInst* component, int connector, const char* text) {
+        CSchematicWnd& view = frame->GetView();
+        const Gdiplus::PointF pin = view.GetModifier().SchematicToWindow(InstHandle(component).GetConnectorPoint(connector, Zoom()));
+        ASSERT_TRUE(MoveTo(view, POINT{LONG(pin.X), LONG(pin.Y)}));
+        X11WindowRig::Settle();
+        ASSERT_EQ(RunXdotool({"click", "3"}), 0);
+        ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return view.GetConnectorEditor() != nullptr; }));
+        CIOModifierWnd* popup = view.GetConnectorEditor();
+        const CGOButton* chosen = nullptr;
+        for (const auto& button : popup->GetButtons())
+            if (ConnectorEditorButtonText(*button) == CString(text)) chosen = button.get();
+        ASSERT_NE(chosen, nullptr) << text;
+        const RECT placed = popup->GetPlacement();
+        const Gdiplus::RectF r = chosen->GetRect();
+        ASSERT_EQ(RunXdotool({"mousemove", "--sync", std::to_string(placed.left + int(r.X + r.Width / 2)),
+                              std::to_string(placed.top + int(r.Y + r.Height / 2))}),
+                  0);
+        X11WindowRig::Settle();
+        ASSERT_EQ(RunXdotool({"click", "1"}), 0);
+        ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return view.GetConnectorEditor() == nullptr; }));
+    }
     // The synth module's frame, beside its panel: a press there is the module's, not the panel's.
     POINT OnFrame() {
         const Gdiplus::RectF body = frame->GetView().GetModifier().SchematicToWindow(InstHandle(Synth()).GetBodyRectScaled(Zoom()));
@@ -475,7 +502,7 @@ protected:
     };
 
     qm::test::ScopedRunMode editor{0};
-    X11WindowRig rig{10, 10, true, 1600, 1000};
+    X11WindowRig rig{10, 10, true, 1920, 1200};
     // The application folder: the plug-in templates, and no module library beside them.
     qm::test::TempFolder app;
     qm::test::ScopedApplicationFolder appFolder{CString(app.Path().c_str())};
@@ -496,6 +523,8 @@ protected:
 
 // The slider bar's colour, as typed into its box.
 constexpr std::uint32_t kBarColour = 0xFFE89030u;
+// The note's name, as the Ruby code draws it.
+constexpr std::uint32_t kNoteColour = 0xFF60C8FFu;
 // The multiply whose pins take the type of their first link.
 constexpr int kMultiplyAnyType = 1044;
 // The cursor of a link drag over a place it cannot end.
@@ -564,8 +593,22 @@ struct HostSlider {
     double brighter = 0;
     int shortBar = -1;
     int longBar = -1;
+    // Pixels of the note's name in the editor, before and after note 69.
+    int noteBefore = -1;
+    int notePixels = -1;
     std::string error;
 };
+
+// How many of the editor's pixels are within a small step of the colour (text is drawn smoothed).
+int PixelsNear(const qm::vsthost::X11Editor& editor, std::uint32_t colour) {
+    int count = 0;
+    for (std::uint32_t pixel : editor.Pixels()) {
+        bool alike = true;
+        for (int shift : {0, 8, 16}) alike = alike && std::abs(int((pixel >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) <= 24;
+        count += alike ? 1 : 0;
+    }
+    return count;
+}
 
 // How bright the signal is: the energy of its steps between samples against its own energy (a
 // low-pass spreads the saw's jump over several smaller steps).
@@ -592,7 +635,7 @@ int ColumnsOf(const qm::vsthost::X11Editor& editor, std::uint32_t colour) {
     return right > left ? right - left : 0;
 }
 
-HostSlider SliderInTheHost(const std::string& plugin, std::uint32_t barColour) {
+HostSlider SliderInTheHost(const std::string& plugin, std::uint32_t barColour, std::uint32_t noteColour) {
     HostSlider seen;
     qm::test::VstTestHost host;
     if (!host.Open(plugin)) {
@@ -608,32 +651,42 @@ HostSlider SliderInTheHost(const std::string& plugin, std::uint32_t barColour) {
     constexpr int kBlock = 512;
     seen.saved = effect->getParameter(effect, 0);
     qm::test::VstTestHost::Start(effect, kRate, kBlock);
-    qm::test::VstTestHost::SendMidi(effect, {qm::test::VstTestHost::MidiEvent(0, 0x90, 69, 100)});
-    const auto brightnessAt = [&](float value) {
-        effect->setParameter(effect, 0, value);
-        std::vector<float> played;
-        for (int block = 0; block < int(0.5f * kRate) / kBlock; ++block) {
-            host.ProcessReplacing(effect, kBlock);
-            if (block * kBlock >= int(0.1f * kRate)) played.insert(played.end(), host.outputs[0].begin(), host.outputs[0].end());
-        }
-        return Brightness(played);
-    };
-    seen.darker = brightnessAt(0.0f);
-    seen.brighter = brightnessAt(1.0f);
-    effect->setParameter(effect, 0, 0.25f);
-    seen.readBack = effect->getParameter(effect, 0);
     const char* display = std::getenv("DISPLAY");
-    {
-        qm::vsthost::X11Editor editor(effect, display ? display : "");
-        if (!editor.opened || !editor.IdleUntilShown()) {
-            seen.error = "the editor did not open";
-        } else {
-            editor.IdleUntil([&] { return ColumnsOf(editor, barColour) > 0; });
-            seen.shortBar = ColumnsOf(editor, barColour);
-            effect->setParameter(effect, 0, 0.9f);
-            editor.IdleUntil([&] { return ColumnsOf(editor, barColour) > seen.shortBar; });
-            seen.longBar = ColumnsOf(editor, barColour);
-        }
+    qm::vsthost::X11Editor editor(effect, display ? display : "");
+    if (!editor.opened || !editor.IdleUntilShown()) {
+        seen.error = "the editor did not open";
+    } else {
+        // Before any note the panel has no name to show.
+        editor.IdleUntil([&] { return ColumnsOf(editor, barColour) > 0; });
+        seen.noteBefore = PixelsNear(editor, noteColour);
+        // Half a second of blocks from the note on, the editor idling between them.
+        const auto play = [&] {
+            std::vector<float> played;
+            for (int block = 0; block < int(0.5f * kRate) / kBlock; ++block) {
+                host.ProcessReplacing(effect, kBlock);
+                editor.Idle();
+                if (block * kBlock >= int(0.1f * kRate)) played.insert(played.end(), host.outputs[0].begin(), host.outputs[0].end());
+            }
+            return played;
+        };
+        qm::test::VstTestHost::SendMidi(effect, {qm::test::VstTestHost::MidiEvent(0, 0x90, 69, 100)});
+        play();
+        editor.IdleUntil([&] { return PixelsNear(editor, noteColour) > 10; });
+        seen.notePixels = PixelsNear(editor, noteColour);
+        effect->setParameter(effect, 0, 0.0f);
+        seen.darker = Brightness(play());
+        effect->setParameter(effect, 0, 1.0f);
+        seen.brighter = Brightness(play());
+        editor.IdleUntil([&] { return false; }, std::chrono::milliseconds(100));
+        const int full = ColumnsOf(editor, barColour);
+        effect->setParameter(effect, 0, 0.25f);
+        seen.readBack = effect->getParameter(effect, 0);
+        editor.IdleUntil([&] { return ColumnsOf(editor, barColour) < full; });
+        seen.shortBar = ColumnsOf(editor, barColour);
+        effect->setParameter(effect, 0, 0.9f);
+        editor.IdleUntil([&] { return ColumnsOf(editor, barColour) > seen.shortBar; });
+        seen.longBar = ColumnsOf(editor, barColour);
+        editor.Close();
     }
     qm::test::VstTestHost::Stop(effect);
     host.CloseAll();
@@ -649,6 +702,16 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
         "saw = phase * 2 - 1;",
         "y = y + (saw - y) * (0.3 + cutoff * 0.6);",
         "out = y * 0.25;",
+    };
+    // The last note-on's name, drawn on the panel below the slider.
+    const std::vector<std::string> noteCode = {
+        "def event(i, v)",
+        "@note = %w(C C# D D# E F F# G G# A A# B)[v.data1 % 12] + (v.data1 / 12 - 1).to_s if v.is_a?(Midi) && v.status == 144 && v.data2 > 0",
+        "redraw",
+        "end",
+        "def draw(v)",
+        "v.drawString(@note, Font.new('Arial', 2, 1), nil, [0, 2.5], Color.new(96, 200, 255)) if @note",
+        "end",
     };
     const std::string file = app.Path() + "/synth.qms";
     const std::string again = app.Path() + "/again.qms";
@@ -790,10 +853,35 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
              ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return SavedBytes() == before; }));
          },
          [&] { return LinksInto(Code(), 0) == 1 && LinksFrom(Labelled("Voices to Poly"), 0) == 1; }},
-        Pictured(Link("DSP Code", 1, "Poly to Mono", 0), "docs/hand-built-synth.png"),
-        {"add a Ruby component, type code that writes the last note's name to a text on the panel",
-         "the panel's text shows the note's name", "the front panel's item actions are still being built", nullptr,
-         nullptr},
+        Link("DSP Code", 1, "Poly to Mono", 0),
+        // The last note's name on the panel: a Ruby component with a MIDI and a View input.
+        Place("ruby", "Ruby", POINT{900, 560}),
+        {"right-press the Ruby component's input, choose Midi in the connector editor", "its input takes MIDI", "",
+         [&] { ChooseInConnectorEditor(Ruby(), 0, "Change connector to \"Midi\""); },
+         [&] { return InstHandle(Ruby()).GetConnectorType(0) == connector_types::kMidi; }, true},
+        {"right-press it again, choose Add connector", "a second input", "",
+         [&] { ChooseInConnectorEditor(Ruby(), 0, "Add connector"); },
+         [&] { return Ruby()->GetInputCount() == 2; }, true},
+        {"right-press the new input, choose View", "the second input takes the panel's View", "",
+         [&] { ChooseInConnectorEditor(Ruby(), 1, "Change connector to \"View\""); },
+         [&] { return InstHandle(Ruby()).GetConnectorType(1) == connector_types::kView; }, true},
+        {"click the Ruby component's code, type over it the code that draws the last note's name, click beside",
+         "the code runs without an error", "",
+         [&] {
+             ASSERT_TRUE(ClickAt(frame->GetView(), CentreOf(Ruby())));
+             ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return Ruby()->IsEditorOpen(); }));
+             X11WindowRig::Settle();
+             ASSERT_EQ(RunXdotool({"key", "ctrl+a", "BackSpace"}), 0);
+             TypeLines(noteCode);
+             ASSERT_TRUE(X11WindowRig::PumpUntil([&] { return Ruby()->GetWindowEditor().GetText().Find("drawString") >= 0; }));
+             ASSERT_TRUE(ClickAt(frame->GetView(), Beside()));
+         },
+         [&] {
+             return !Ruby()->IsEditorOpen() && Ruby()->GetCodeState().text.Find("drawString") >= 0 && !Ruby()->HasError() &&
+                    Ruby()->GetErrorText().IsEmpty();
+         }, true},
+        Link("Module Input", 0, "Ruby", 0),
+        Pictured(Link("Front Panel", 0, "Ruby", 1), "docs/hand-built-synth.png"),
         {"click on empty space, Backspace", "the view shows the top module again", "",
          [&] {
              ASSERT_TRUE(ClickAt(frame->GetView(), Beside()));
@@ -836,7 +924,7 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
          [&] { ASSERT_EQ(RunXdotool({"key", "--window", IdOf(frame->GetView()), "ctrl+q"}), 0); },
          [&] { return frame->HasQuit() && !frame->IsWindow(); }},
         {"start the program again, Ctrl+O, in the file chooser (at home, where synth.qms is) Tab to the list, End, Return",
-         "synth.qms open: the module with its twenty components", "",
+         "synth.qms open: the module with its twenty-one components", "",
          [&] {
              ASSERT_TRUE(Start());
              home.emplace("HOME", app.Path().c_str());
@@ -848,7 +936,7 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
          [&] {
              if (qm::ToNativePath(frame->GetDocument().GetPath()) != file) return false;
              home.reset();
-             return Synth() && Synth()->GetContents().GetComponentCount() == 20;
+             return Synth() && Synth()->GetContents().GetComponentCount() == 21;
          }},
         {"Ctrl+Shift+S, type again.qms over the name, Return", "the same bytes as synth.qms", "",
          [&] {
@@ -896,21 +984,23 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
         {"load the plug-in in the test host, play MIDI note 69", "440 Hz after the filter, within 0.5 %", "",
          [&] { played = PlayedFrequency(plugin, hostError); },
          [&] { return played > 440.0 * 0.995 && played < 440.0 * 1.005; }},
-        {"in the test host: read the plug-in's parameter, set it to 0 and 1 while the note plays, open the editor, set 0.25 and 0.9",
-         "the parameter is the slider's 0.75; 1 plays brighter than 0; the editor's bar is as long as the parameter says", "",
-         [&] { slider = SliderInTheHost(plugin, kBarColour); },
+        {"in the test host: read the plug-in's parameter, open the editor, play note 69, set the parameter to 0, 1, 0.25 and 0.9",
+         "the parameter is the slider's 0.75; the editor shows the note's name once it plays; 1 plays brighter than 0; the bar is as long as the parameter says",
+         "",
+         [&] { slider = SliderInTheHost(plugin, kBarColour, kNoteColour); },
          [&] {
              return slider.error.empty() && std::fabs(slider.saved - 0.75f) < 0.05f && slider.readBack == 0.25f &&
                     slider.brighter > slider.darker * 1.5 && slider.shortBar > 0 &&
-                    std::abs(slider.longBar * 25 - slider.shortBar * 90) <= 2 * 90;
+                    std::abs(slider.longBar * 25 - slider.shortBar * 90) <= 2 * 90 && slider.noteBefore == 0 &&
+                    slider.notePixels > 10;
          }},
     };
     Run(steps);
     EXPECT_TRUE(hostError.empty()) << hostError;
     EXPECT_TRUE(slider.error.empty()) << slider.error;
     if (slider.saved >= 0)
-        std::printf("[ slider ] parameter %.3f, brightness %.3f at 0 and %.3f at 1, bar %d and %d pixels\n", slider.saved,
-                    slider.darker, slider.brighter, slider.shortBar, slider.longBar);
+        std::printf("[ slider ] parameter %.3f, brightness %.3f at 0 and %.3f at 1, bar %d and %d pixels, note text %d pixels (%d before)\n",
+                    slider.saved, slider.darker, slider.brighter, slider.shortBar, slider.longBar, slider.notePixels, slider.noteBefore);
     if (played != 0) std::printf("[ played ] %.2f Hz\n", played);
     EXPECT_TRUE(sink.MessageBoxes().empty()) << sink.MessageBoxes().front().text.GetString();
 }
