@@ -13,6 +13,7 @@
 #include "platform/Paths.h"
 #include "platform/RunMode.h"
 #include "platform/portaudio/PortAudioSession.h"
+#include "platform/portaudio/SoundLibraryLog.h"
 #include "platform/win32/MessageQueue.h"
 #include "window/IClipboard.h"
 #include "window/X11Clipboard.h"
@@ -50,9 +51,14 @@ RECT InitialPlacement() {
 
 }  // namespace
 
+CString SoundLibraryLogPath() { return qm::UserDataFolder() + "/quillmere.log"; }
+
 CString DescribeMissingSoundDevice() {
     if (EnsurePortAudio() && (HasOutputDevice(kPortAudioHostAlsa) || HasOutputDevice(kPortAudioHostJack))) return CString();
-    return "No sound device was found: the schematic runs on the 10 ms timer, without sound.";
+    CString text = "No sound device was found: the schematic runs on the 10 ms timer, without sound.";
+    if (GetSoundLibraryMessageCount() > 0)
+        text += CString(" The sound libraries' messages are in ") + qm::ToNativePath(SoundLibraryLogPath().GetString()).c_str() + ".";
+    return text;
 }
 
 CString SaveWithoutDisplay(AppFrame& frame) {
@@ -90,6 +96,9 @@ int RunEditingApplication(int argc, char** argv) {
     }
     SetRunMode(kEditingEnvironmentRunMode);
     SetOwnModulePath(qm::ApplicationFilePath());
+    // The sound libraries' chatter goes to the log before anything can start them.
+    qm::EnsureFolderExists(qm::UserDataFolder());
+    SetSoundLibraryLogFile(qm::ToNativePath(SoundLibraryLogPath().GetString()));
     StartGdiplus();
     GetPreferences();
     SetWindowBackend(&GetX11Display());

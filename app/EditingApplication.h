@@ -8,7 +8,11 @@
 
 class AppFrame;
 
-// The status bar's word for a machine without sound output; empty when a device exists.
+// The log of the sound libraries' own messages: "quillmere.log" in the user data folder.
+CString SoundLibraryLogPath();
+
+// The status bar's word for a machine without sound output, naming the log when the libraries
+// said something; empty when a device exists.
 CString DescribeMissingSoundDevice();
 
 // After the X server went: a schematic with unsaved changes is written to its recovery copy.

@@ -7,6 +7,7 @@
 #include <portaudio.h>
 
 #include "platform/Codepage.h"
+#include "platform/portaudio/SoundLibraryLog.h"
 
 namespace {
 std::atomic<bool> started{false};
@@ -17,6 +18,7 @@ bool EnsurePortAudio() {
     static bool initialised = false;
     std::call_once(once, [] {
         started = true;
+        RouteSoundLibraryMessages();
         initialised = Pa_Initialize() == paNoError;
     });
     return initialised;

@@ -267,6 +267,19 @@ TEST_F(QuillmereProgramTest, TheExampleOpensInOneWindowWhoseViewShowsTheSchemati
     EXPECT_TRUE(qm::test::MatchesGolden(*picture, kGolden));
 }
 
+// The sound libraries probe every device at the start (the sound check of the status bar); what
+// they say goes to the program's log, and the terminal stays empty.
+TEST_F(QuillmereProgramTest, TheStartWritesNothingToTheTerminal) {
+    Screen screen(server.DisplayName());
+    ASSERT_TRUE(screen.IsOpen());
+    ASSERT_NE(Start(screen), 0u) << program->Errors();
+    const std::string log = folder.Path() + "/data/Tallowbrook/Quillmere/quillmere.log";
+    ASSERT_TRUE(std::filesystem::exists(log));
+    // The window may show before the sound check has run; a machine without sound says something.
+    WaitUntil([&] { return std::filesystem::file_size(log) > 0; }, 5s);
+    EXPECT_EQ(program->Errors(), "");
+}
+
 TEST_F(QuillmereProgramTest, TheProgramEndsWithAMessageWhenTheXServerGoes) {
     {
         Screen screen(server.DisplayName());
