@@ -45,6 +45,7 @@ void BuildMenu(int index, const MenuState& state, CMenu& menu) {
             menu.AppendMenu(MF_STRING, kZoomReset, "Default Zoom");
             menu.AppendMenu(MF_SEPARATOR);
             menu.AppendMenu(Enabled(state.canGoUp), kGoUp, "Go Up One Module\tBackspace");
+            menu.AppendMenu(Enabled(state.canFocus), kFocusMode, "Focus Mode");
             break;
         case 3:
             menu.AppendMenu(state.helpShown ? MF_STRING | MF_CHECKED : MF_STRING, kShowHelp, "Help Pane\tF1");

@@ -49,6 +49,8 @@ struct MenuState {
     bool canUndo = false;
     bool canRedo = false;
     bool canPaste = false;
+    // One selected module with a front panel.
+    bool canFocus = false;
     bool helpShown = true;
     std::vector<CString> recentFiles;
 };

@@ -1,6 +1,7 @@
 #include "app/AppFrame.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/ComponentClipboard.h"
 #include "app/FrameDrawing.h"
@@ -17,7 +18,9 @@
 #include "modules/CInstCustom.h"
 #include "platform/FileUtils.h"
 #include "platform/StringUtils.h"
+#include "platform/RunMode.h"
 #include "platform/win32/MessageSink.h"
+#include "plugin/PluginHeader.h"
 #include "window/IDialogService.h"
 #include "window/KeyState.h"
 #include "window/WindowBackend.h"
@@ -96,6 +99,9 @@ int AppFrame::OnCreate(LPCREATESTRUCT createStruct) {
 }
 
 void AppFrame::OnDestroy() {
+    // The flag is the process's: it must not outlive the window that set it.
+    if (IsInFocusMode()) FocusModeFlag = false;
+    m_focus = FocusState{};
     DetachView();
     CWnd::OnDestroy();
 }
@@ -111,6 +117,7 @@ void AppFrame::DetachView() {
 }
 
 void AppFrame::Show(std::unique_ptr<SchematicDocument> document) {
+    LeaveFocusMode();
     DetachView();
     // The old engine goes only once the view no longer shows it.
     std::unique_ptr<SchematicDocument> old = std::move(m_document);
@@ -210,6 +217,7 @@ bool AppFrame::ConfirmClose() {
 
 bool AppFrame::Quit() {
     if (!ConfirmClose()) return false;
+    LeaveFocusMode();
     CPreferences& preferences = GetPreferences();
     RECT placement = m_fullScreen ? m_placementBeforeFullScreen : GetPlacement();
     preferences.m_windowPlacement.length = sizeof(WINDOWPLACEMENT);
@@ -235,6 +243,8 @@ MenuState AppFrame::GetMenuState() const {
     state.canUndo = m_view->GetRecording().CanUndo();
     state.canRedo = m_view->GetRecording().CanRedo();
     state.canPaste = component_clipboard::CanPaste();
+    const std::vector<InstHandle>& selection = modifier.GetSelection();
+    state.canFocus = selection.size() == 1 && selection.front().IsEnterableModule() && selection.front().HasFrontPanelGui();
     state.helpShown = m_helpShown;
     state.recentFiles = m_recent.GetPaths();
     return state;
@@ -288,10 +298,7 @@ void AppFrame::RunCommand(UINT id) {
             break;
         }
         case kSynchroniseCopies: m_view->StartSyncMode(); break;
-        case kFocusMode:
-            // PENDING(focus mode): the engine's focus-mode flag and its front-panel view.
-            ShowStatusMessage("Focus Mode is not available yet.");
-            break;
+        case kFocusMode: EnterFocusMode(); break;
         default:
             if (id >= kToolboxFirst && id <= kToolboxLast) {
                 // The schematic menu's two toolbox lists: the first from 18000, the second from 18100.
@@ -340,7 +347,7 @@ void AppFrame::OpenMenu(int index) {
 }
 
 void AppFrame::OnLButtonDown(UINT, POINT point) {
-    if (point.y >= kMenuBarHeight || m_fullScreen) return;
+    if (point.y >= kMenuBarHeight || m_fullScreen || IsInFocusMode()) return;
     const int index = point.x / kMenuTitleWidth;
     if (index < int(MenuTitles().size())) OpenMenu(index);
 }
@@ -361,6 +368,12 @@ bool AppFrame::KeyCommand(UINT key) {
 }
 
 BOOL AppFrame::PreTranslateMessage(MSG* msg) {
+    // In focus mode the panel has the keys; only Esc (back to editing) and full screen are the frame's.
+    if (IsInFocusMode() && msg->message == WM_KEYDOWN) {
+        if (msg->wParam == VK_ESCAPE && (msg->hwnd == m_hWnd || msg->hwnd == m_view->m_hWnd)) return LeaveFocusMode(), TRUE;
+        if (msg->wParam == kFullScreenKey) return ToggleFullScreen(), TRUE;
+        return CWnd::PreTranslateMessage(msg);
+    }
     // The schematic's undo, redo and clipboard keys; a text editor shown in the view keeps its own.
     if (msg->message == WM_KEYDOWN && m_view && msg->hwnd == m_view->m_hWnd && IsDown(VK_CONTROL)) {
         const bool ctrlOnly = !IsDown(VK_SHIFT) && !IsDown(VK_MENU);
@@ -385,7 +398,9 @@ BOOL AppFrame::PreTranslateMessage(MSG* msg) {
 
 LRESULT AppFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CLOSE) {
-        Quit();
+        // A close request in focus mode (the window's own, or a focus-mode component's) ends it.
+        if (IsInFocusMode()) LeaveFocusMode();
+        else Quit();
         return 0;
     }
     return CWnd::WindowProc(message, wParam, lParam);
@@ -409,6 +424,9 @@ BOOL AppFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
             const auto& record = *reinterpret_cast<const MainWindowNotification*>(lParam);
             if (record.flag == 0) {
                 SetZoomFactor(record.zoom);
+                if (IsInFocusMode()) FitFocusPanel();
+            } else if (IsInFocusMode()) {
+                FitFocusPanel();
             } else {
                 m_view->GetModifier().RefreshNavStrip(false);
                 m_view->refreshPending = true;
@@ -442,6 +460,97 @@ void AppFrame::ToggleFullScreen() {
         MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
     Layout();
+    // Back from full screen the window takes the panel's size again.
+    if (IsInFocusMode() && !m_fullScreen) FitFocusPanel();
+}
+
+// --- Focus Mode
+
+bool AppFrame::EnterFocusMode() {
+    if (IsInFocusMode()) return true;
+    CSchematicModifier& modifier = m_view->GetModifier();
+    const std::vector<InstHandle> selection = modifier.GetSelection();
+    if (selection.size() != 1 || !selection.front().IsEnterableModule() || !selection.front().HasFrontPanelGui()) {
+        ShowStatusMessage("Focus Mode shows the front panel of one selected module: select a module with a front panel.");
+        return false;
+    }
+    const InstHandle module = selection.front();
+    if (m_fullScreen) ToggleFullScreen();
+    FocusState focus;
+    focus.placement = GetPlacement();
+    focus.offset = modifier.GetScrollOffset();
+    auto* custom = static_cast<CInstCustom*>(module.Get());
+    if (!custom->GetDisplayedPanel() || custom->IsShowingProperties()) {
+        focus.before = custom->IsShowingProperties() ? FocusState::Before::PropertiesPanel : FocusState::Before::Minimized;
+        // Brings the front panel back, from its properties panel as from a minimised module.
+        custom->ToggleMinimized();
+    }
+    const Gdiplus::RectF panel = FrontPanelRect(*custom);
+    if (!(panel.Width > 0 && panel.Height > 0)) {
+        m_focus = focus;
+        m_focus.module = custom;
+        RestoreFocusedPanel();
+        m_focus = FocusState{};
+        ShowStatusMessage("The module's front panel has no size to show.");
+        return false;
+    }
+    focus.module = custom;
+    m_focus = focus;
+    modifier.ClearSelection(false);
+    FocusModeFlag = true;
+    FitFocusPanel();
+    m_view->SetFocus();
+    return true;
+}
+
+void AppFrame::LeaveFocusMode() {
+    if (!IsInFocusMode()) return;
+    const FocusState focus = m_focus;
+    m_focus = FocusState{};
+    FocusModeFlag = false;
+    const InstHandle module(focus.module);
+    m_focus = focus;
+    RestoreFocusedPanel();
+    m_focus = FocusState{};
+    m_fullScreen = false;
+    CSchematicModifier& modifier = m_view->GetModifier();
+    modifier.ZoomTo(modifier.GetZoom(), focus.offset);
+    const RECT& r = focus.placement;
+    MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    Layout();
+    modifier.SetSelection({module});
+    m_view->refreshPending = true;
+    m_view->RedrawNow();
+}
+
+void AppFrame::RestoreFocusedPanel() {
+    switch (m_focus.before) {
+        case FocusState::Before::PropertiesPanel: m_focus.module->ToggleProperties(); break;
+        case FocusState::Before::Minimized: m_focus.module->ToggleMinimized(); break;
+        case FocusState::Before::FrontPanel: break;
+    }
+}
+
+void AppFrame::FitFocusPanel() {
+    CInstCustom* module = m_focus.module;
+    if (!module) return;
+    CSchematicModifier& modifier = m_view->GetModifier();
+    const float zoom = modifier.GetZoom();
+    const Gdiplus::RectF panel = FrontPanelRect(*module);
+    modifier.ZoomTo(zoom, Gdiplus::PointF((float(module->GetX()) + panel.X) * zoom, (float(module->GetY()) + panel.Y) * zoom));
+    if (!m_fullScreen) {
+        RECT outer{};
+        RECT client{};
+        GetWindowRect(&outer);
+        CWnd::GetClientRect(&client);
+        const int width = int(std::ceil(panel.Width * zoom)) + (outer.right - outer.left) - client.right;
+        const int height = int(std::ceil(panel.Height * zoom)) + (outer.bottom - outer.top) - client.bottom;
+        const RECT at = GetPlacement();
+        MoveWindow(at.left, at.top, std::max(1, width), std::max(1, height));
+    }
+    Layout();
+    m_view->refreshPending = true;
+    m_view->RedrawNow();
 }
 
 // --- Layout and painting
@@ -455,7 +564,7 @@ void AppFrame::Layout() {
     const int width = client.right;
     const int height = client.bottom;
     const CPreferences& preferences = GetPreferences();
-    const bool panes = !m_fullScreen;
+    const bool panes = !m_fullScreen && !IsInFocusMode();
     const int top = panes ? kMenuBarHeight : 0;
     const int navHeight = panes && preferences.m_showNavigator ? std::min(preferences.m_navigatorSize, height / kNavigatorShare) : 0;
     const int statusHeight = panes ? kStatusBarHeight : 0;
@@ -485,7 +594,7 @@ void AppFrame::OnPaint() {
     if (!g) return;
     RECT client;
     CWnd::GetClientRect(&client);
-    if (!m_fullScreen) {
+    if (!m_fullScreen && !IsInFocusMode()) {
         Fill(*g, RECT{0, 0, client.right, kMenuBarHeight}, kBarBackground);
         const std::vector<CString>& titles = MenuTitles();
         for (int i = 0; i < int(titles.size()); ++i)

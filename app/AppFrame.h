@@ -12,8 +12,10 @@
 #include "app/RecentFiles.h"
 #include "editor/IEditorFrame.h"
 #include "editor/dialogs/CTriggerLimitDlg.h"
+#include "platform/gdiplus/GdiplusTypes.h"
 #include "window/CWnd.h"
 
+class CInstCustom;
 class CSchematicWnd;
 class DirectoryWatcherSet;
 class SchematicDocument;
@@ -72,6 +74,14 @@ public:
     // The toolbox pane in the room (its right edge line aside); null before the window exists.
     ToolboxModel* GetToolbox() { return m_toolbox.get(); }
     bool IsFullScreen() const { return m_fullScreen; }
+
+    // --- Focus Mode: the one selected module's front panel alone in the window, which keeps the
+    // panel's size; Esc or a close request returns to editing with the window as it was.
+    bool EnterFocusMode();
+    void LeaveFocusMode();
+    bool IsInFocusMode() const { return m_focus.module != nullptr; }
+    // The focused module; null outside focus mode.
+    CInstCustom* GetFocusedModule() const { return m_focus.module; }
     RecentFiles& GetRecentFiles() { return m_recent; }
     RecoveryFile& GetRecoveryFile() { return m_recovery; }
 
@@ -100,6 +110,10 @@ private:
     void RefreshTitle();
     void SetZoomFactor(float factor);
     void ToggleFullScreen();
+    // The window's client area made the panel's size and the view scrolled to the panel.
+    void FitFocusPanel();
+    // The focused module shows again what it showed before focus mode.
+    void RestoreFocusedPanel();
     void ShowGeneralHelp();
     bool KeyCommand(UINT key);
 
@@ -120,6 +134,14 @@ private:
     bool m_helpShown = true;
     bool m_fullScreen = false;
     RECT m_placementBeforeFullScreen{};
+    struct FocusState {
+        CInstCustom* module = nullptr;
+        RECT placement{};
+        Gdiplus::PointF offset;
+        // What the module showed when its front panel was brought for the time of focus mode.
+        enum class Before { FrontPanel, PropertiesPanel, Minimized } before = Before::FrontPanel;
+    };
+    FocusState m_focus;
     bool m_quit = false;
     CString m_shownTitle;
 };

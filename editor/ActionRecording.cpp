@@ -170,7 +170,7 @@ void ActionRecording::PerformQueued() {
 }
 
 void ActionRecording::StartSyncMode() {
-    if (!IsEditingEnvironment() || m_window.GetInteractionState() != CSchematicWnd::kIdle) return;
+    if (!IsSchematicEditable() || m_window.GetInteractionState() != CSchematicWnd::kIdle) return;
     CSchematicModifier& modifier = m_window.GetModifier();
     const std::vector<InstHandle>& selection = modifier.GetSelection();
     if (selection.size() != 1 || !selection.front().IsEnterableModule()) return;
@@ -185,7 +185,7 @@ void ActionRecording::EndSyncMode() {
 }
 
 void ActionRecording::ToggleSyncWithSource() {
-    if (!IsEditingEnvironment()) return;
+    if (!IsSchematicEditable()) return;
     CSchematicModifier& modifier = m_window.GetModifier();
     const InstHandle source = modifier.GetSyncSource();
     const std::vector<InstHandle>& selection = modifier.GetSelection();
@@ -202,7 +202,7 @@ void ActionRecording::ToggleSyncWithSource() {
 }
 
 void ActionRecording::UpdateHover(POINT point) {
-    if (!IsEditingEnvironment() || m_window.GetInteractionState() != CSchematicWnd::kIdle || GetKeyState(VK_LMENU) < 0) return;
+    if (!IsSchematicEditable() || m_window.GetInteractionState() != CSchematicWnd::kIdle || GetKeyState(VK_LMENU) < 0) return;
     CSchematicModifier& modifier = m_window.GetModifier();
     const float zoom = modifier.GetZoom();
     const int grow = int(zoom * 0.125f + 0.5f) + 1;
@@ -232,7 +232,7 @@ void ActionRecording::UpdateHover(POINT point) {
 }
 
 bool ActionRecording::RunEntry(int index) {
-    if (!IsEditingEnvironment()) return false;
+    if (!IsSchematicEditable()) return false;
     CSchematicModifier& modifier = m_window.GetModifier();
     const int code = modifier.GetActionCode(index);
     if (code < 0) return false;

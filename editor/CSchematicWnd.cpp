@@ -166,7 +166,7 @@ BOOL CSchematicWnd::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
 
 void CSchematicWnd::OnHScroll(UINT code, UINT position, CWnd* scrollBar) {
     (void)scrollBar;
-    if (!IsEditingEnvironment()) return;
+    if (!IsSchematicEditable()) return;
     const float zoom = m_modifier->GetZoom();
     RECT client{};
     CWnd::GetClientRect(&client);
@@ -186,7 +186,7 @@ void CSchematicWnd::OnHScroll(UINT code, UINT position, CWnd* scrollBar) {
 }
 
 void CSchematicWnd::OnVScroll(UINT code, UINT position, CWnd* scrollBar) {
-    if (IsEditingEnvironment()) CWnd::OnVScroll(code, position, scrollBar);
+    if (IsSchematicEditable()) CWnd::OnVScroll(code, position, scrollBar);
 }
 
 LRESULT CSchematicWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -200,7 +200,7 @@ BOOL CSchematicWnd::PreTranslateMessage(MSG* msg) {
             SendMessage(msg->message == WM_SYSKEYDOWN ? WM_KEYDOWN : WM_KEYUP, msg->wParam, msg->lParam);
             return TRUE;
         }
-        if (IsEditingEnvironment() && msg->wParam == VK_MENU) {
+        if (IsSchematicEditable() && msg->wParam == VK_MENU) {
             const bool wasDown = DWORD(msg->lParam) & (1u << 30);
             if ((msg->message == WM_SYSKEYDOWN) != wasDown) RedispatchMouseMove();
             return TRUE;
@@ -259,7 +259,7 @@ void CSchematicWnd::ForgetRemovedComponents() {
 CInst* CSchematicWnd::InnerAreaHit(PointF point) const {
     InstHandle hit(nullptr);
     if (!m_modifier->HitTestComponent(point, hit)) return nullptr;
-    if (!IsEditingEnvironment() && !hit.IsEnterableModule()) return nullptr;
+    if (!IsSchematicEditable() && !hit.IsEnterableModule()) return nullptr;
     return hit.HitTest(point, m_modifier->GetZoom()) ? hit.Get() : nullptr;
 }
 
@@ -289,7 +289,7 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
     InstHandle hit(nullptr);
     const bool found = m_modifier->HitTestComponent(p, hit);
     if (GetInteractionState() == kMovingSelection || !found) m_pointer.hoveredComponent = nullptr;
-    if (found && hit.Get() != m_pointer.hoveredComponent && (IsEditingEnvironment() || hit.IsEnterableModule())) {
+    if (found && hit.Get() != m_pointer.hoveredComponent && (IsSchematicEditable() || hit.IsEnterableModule())) {
         hit.SendMove(p, zoom);
         m_pointer.hoveredComponent = hit.Get();
         ForgetRemovedComponents();
@@ -300,7 +300,7 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
         ForgetRemovedComponents();
         return;
     }
-    bool gestureMove = IsEditingEnvironment() && m_gestures.Get();
+    bool gestureMove = IsSchematicEditable() && m_gestures.Get();
     if (gestureMove && m_gestures.ModuleIsGone()) m_gestures.Cancel();
     if (SchematicGesture* gesture = gestureMove ? m_gestures.Get() : nullptr) {
         gesture->Move(m_pointer.previousPoint, point, flags);
@@ -311,7 +311,7 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
         return;
     }
     SendMoveToInnerArea(p);
-    if (IsEditingEnvironment()) {
+    if (IsSchematicEditable()) {
         m_recording.UpdateHover(point);
         if (GetInteractionState() == kIdle || GetInteractionState() == kLinkDrag) m_readouts.UpdateConnectorHover(point);
         m_readouts.UpdateLinkHover(point);
@@ -322,7 +322,7 @@ void CSchematicWnd::DispatchMouseMove(UINT flags, POINT point, bool fromMessage)
 
 void CSchematicWnd::SendMoveToInnerArea(PointF point) {
     if (GetInteractionState() != kIdle || m_recording.IsButtonHovered() || m_readouts.IsConnectorHovered()) return;
-    if (IsEditingEnvironment() && GetKeyState(VK_LMENU) < 0) return;
+    if (IsSchematicEditable() && GetKeyState(VK_LMENU) < 0) return;
     if (CInst* inner = InnerAreaHit(point)) {
         InstHandle(inner).SendMove(point, m_modifier->GetZoom());
         ForgetRemovedComponents();
@@ -342,7 +342,7 @@ void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
     m_pointer.leftButtonDown = true;
     m_pointer.pressPoint = m_pointer.currentPoint = point;
     Press press{point, flags};
-    if (IsEditingEnvironment() && GetInteractionState() == kIdle && RunPressRules(*this, PressPlace::kWindow, press)) {
+    if (IsSchematicEditable() && GetInteractionState() == kIdle && RunPressRules(*this, PressPlace::kWindow, press)) {
     } else if (m_recording.IsButtonHovered()) {
         m_recording.PressButton();
     } else if (GetInteractionState() == kIdle) {
@@ -352,7 +352,7 @@ void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
         const bool found = m_modifier->HitTestComponent(p, hit);
         // The editor's press rules give a component's inner area its turn after the link and
         // panel gestures.
-        if (!IsEditingEnvironment()) {
+        if (!IsSchematicEditable()) {
             if (found) PressInnerArea(hit, point);
         } else if (found) {
             PressOnComponent(*this, point, flags, hit);
@@ -367,7 +367,7 @@ void CSchematicWnd::OnLButtonDown(UINT flags, POINT point) {
 bool CSchematicWnd::PressInnerArea(const InstHandle& hit, POINT point) {
     const PointF p = SchematicPointOf(point);
     const auto lock = schematic_engine::LockRedraw(m_modifier->GetSynth());
-    if (!hit.HitTest(p, m_modifier->GetZoom()) || !(IsEditingEnvironment() || hit.IsEnterableModule())) return false;
+    if (!hit.HitTest(p, m_modifier->GetZoom()) || !(IsSchematicEditable() || hit.IsEnterableModule())) return false;
     if (!m_pointer.capturedComponent) m_pointer.capturedComponent = hit.Get();
     hit.SendLDown(p, m_modifier->GetZoom());
     ForgetRemovedComponents();
@@ -398,7 +398,7 @@ void CSchematicWnd::OnLButtonUp(UINT flags, POINT point) {
         if (IComponentEngine* engine = m_modifier->GetEngine()) engine->Window().ReleaseMouseCaptures();
     } else if (m_recording.ReleaseButton(ranActionEntry)) {
         if (ranActionEntry) m_pointer.skipNextDoubleClick = true;
-    } else if (IsEditingEnvironment() && (m_panelLayout.EndPanelGesture(point, flags) || m_gestures.Release(point, flags))) {
+    } else if (IsSchematicEditable() && (m_panelLayout.EndPanelGesture(point, flags) || m_gestures.Release(point, flags))) {
     } else if (GetInteractionState() == kIdle) {
         if (CInst* inner = InnerAreaHit(p)) {
             InstHandle(inner).SendLUp(p, zoom);
@@ -424,8 +424,8 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
     const float zoom = m_modifier->GetZoom();
     InstHandle hit(nullptr);
     const bool found = GetInteractionState() == kIdle && m_modifier->HitTestComponent(p, hit);
-    if (found && IsEditingEnvironment() && m_panelLayout.PanelDoubleClick(point, flags, hit)) return;
-    if (found && hit.HitTest(p, zoom) && (IsEditingEnvironment() || hit.IsEnterableModule())) {
+    if (found && IsSchematicEditable() && m_panelLayout.PanelDoubleClick(point, flags, hit)) return;
+    if (found && hit.HitTest(p, zoom) && (IsSchematicEditable() || hit.IsEnterableModule())) {
         if (!m_pointer.capturedComponent) m_pointer.capturedComponent = hit.Get();
         hit.SendLDown(p, zoom);
         ForgetRemovedComponents();
@@ -433,7 +433,7 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
         ForgetRemovedComponents();
         return;
     }
-    if (!IsEditingEnvironment()) return;
+    if (!IsSchematicEditable()) return;
     // The first press came as a press of its own; the double click stands for the second.
     const auto asPress = [&] { OnLButtonDown(flags, point); };
     if (GetInteractionState() != kIdle) return asPress();
@@ -454,7 +454,7 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, POINT point) {
 void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
     m_hover.DismissToolTip();
     m_keys.ReturnFocus();
-    if (IsEditingEnvironment() && m_gestures.MovingSelectionOffToolbox()) {
+    if (IsSchematicEditable() && m_gestures.MovingSelectionOffToolbox()) {
         m_autoLink.AcceptProposals();
         Default();
         return;
@@ -472,21 +472,21 @@ void CSchematicWnd::OnRButtonDown(UINT flags, POINT point) {
         InstHandle hit(nullptr);
         if (m_modifier->HitTestComponent(p, hit)) {
             m_hover.GetToolTip().Hide();
-            const int connector = IsEditingEnvironment() ? hit.HitTestConnector(p, zoom) : -1;
+            const int connector = IsSchematicEditable() ? hit.HitTestConnector(p, zoom) : -1;
             if (connector >= 0 && hit.CanChangeConnectorType(connector)) {
                 POINT screenPoint = point;
                 ClientToScreen(&screenPoint);
                 ShowConnectorEditor(screenPoint, hit, connector);
-            } else if (IsEditingEnvironment() && m_panelLayout.PanelContextMenu(point, hit)) {
-            } else if (hit.HitTest(p, zoom) && (IsEditingEnvironment() || hit.IsEnterableModule())) {
+            } else if (IsSchematicEditable() && m_panelLayout.PanelContextMenu(point, hit)) {
+            } else if (hit.HitTest(p, zoom) && (IsSchematicEditable() || hit.IsEnterableModule())) {
                 if (!m_pointer.capturedComponent) m_pointer.capturedComponent = hit.Get();
                 hit.SendRDown(p, zoom);
                 ForgetRemovedComponents();
                 received = true;
-            } else if (IsEditingEnvironment()) {
+            } else if (IsSchematicEditable()) {
                 OpenComponentMenu(point, flags, hit);
             }
-        } else if (IsEditingEnvironment()) {
+        } else if (IsSchematicEditable()) {
             OpenEmptySpaceMenu(point);
         }
     }
@@ -523,7 +523,7 @@ void CSchematicWnd::OnRButtonDblClk(UINT flags, POINT point) {
     const float zoom = m_modifier->GetZoom();
     InstHandle hit(nullptr);
     if (GetInteractionState() == kIdle && !m_readouts.IsLinkHovered() && m_modifier->HitTestComponent(p, hit) && hit.HitTest(p, zoom) &&
-        (IsEditingEnvironment() || hit.IsEnterableModule())) {
+        (IsSchematicEditable() || hit.IsEnterableModule())) {
         if (!m_pointer.capturedComponent) m_pointer.capturedComponent = hit.Get();
         hit.SendRDown(p, zoom);
         ForgetRemovedComponents();
@@ -531,7 +531,7 @@ void CSchematicWnd::OnRButtonDblClk(UINT flags, POINT point) {
         ForgetRemovedComponents();
         return;
     }
-    if (!IsEditingEnvironment()) return;
+    if (!IsSchematicEditable()) return;
     if (GetInteractionState() == kIdle && !m_modifier->HitTestComponent(p, hit) && m_modifier->LeaveModule()) {
         RedrawNow();
         RepaintToolbox();
@@ -544,7 +544,7 @@ void CSchematicWnd::OnRButtonDblClk(UINT flags, POINT point) {
 void CSchematicWnd::OnMButtonDown(UINT flags, POINT point) {
     (void)flags, (void)point;
     m_hover.DismissToolTip();
-    if (IsEditingEnvironment()) {
+    if (IsSchematicEditable()) {
         m_modifier->ResetZoom();
         m_recording.ForgetHoveredPosition();
         RedrawNow();
@@ -576,7 +576,7 @@ BOOL CSchematicWnd::OnMouseWheel(UINT flags, short delta, POINT screenPoint) {
         ForgetRemovedComponents();
         if (handled) return BOOL(Default());
     }
-    if (IsEditingEnvironment()) {
+    if (IsSchematicEditable()) {
         if (flags & MK_CONTROL) {
             const float next = std::clamp(delta > 0 ? std::ceil(zoom * kWheelZoomFactor) : std::floor(zoom / kWheelZoomFactor),
                                           kMinZoom, kMaxZoom);

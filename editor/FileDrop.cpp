@@ -125,7 +125,7 @@ DWORD FileDrop::OnDragEnter(const IDropData& data, DWORD keyState, POINT point) 
 DWORD FileDrop::OnDragOver(const IDropData& data, DWORD, POINT point) {
     const auto lock = schematic_engine::LockRedraw(m_window.GetModifier().GetSynth());
     if (RouteDragOver(&data, m_window.SchematicPointOf(point))) return DROPEFFECT_COPY;
-    if (!IsEditingEnvironment()) return DROPEFFECT_NONE;
+    if (!IsSchematicEditable()) return DROPEFFECT_NONE;
     return OffersInsertableData(data) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
 }
 
@@ -158,7 +158,7 @@ bool FileDrop::OnDrop(const IDropData& data, DWORD, POINT point) {
     }
     m_files.clear();
     // Unlocked from here: a module file that cannot be read is said in a message box.
-    if (!IsEditingEnvironment() || !OffersInsertableData(data)) return false;
+    if (!IsSchematicEditable() || !OffersInsertableData(data)) return false;
     return InsertDroppedData(data, p);
 }
 

@@ -132,7 +132,7 @@ void HoverFeedback::Update(POINT point) {
                 return;
             }
         }
-        if (IsEditingEnvironment() && IsDown(VK_LMENU)) {
+        if (IsSchematicEditable() && IsDown(VK_LMENU)) {
             cursor = ProgramCursor(5006);
             return;
         }
@@ -157,7 +157,7 @@ void HoverFeedback::Update(POINT point) {
             return;
         }
         InstHandle hit(nullptr);
-        if (!modifier.HitTestComponent(p, hit) || (!IsEditingEnvironment() && !hit.IsEnterableModule())) {
+        if (!modifier.HitTestComponent(p, hit) || (!IsSchematicEditable() && !hit.IsEnterableModule())) {
             cursor = IDC_ARROW;
             return;
         }
@@ -213,7 +213,7 @@ void HoverFeedback::Update(POINT point) {
             return;
         }
         if (!m_window.GetRenaming().GetTarget().IsEmpty() && m_window.GetRenaming().IsOpen()) {
-            if (IsEditingEnvironment() && (!m_window.GetRenaming().GetTarget().GetLabel().IsEmpty() || ctrl) && hit.HitLabel(m_window.GetModifier().MeasuringGraphics(), p, z)) {
+            if (IsSchematicEditable() && (!m_window.GetRenaming().GetTarget().GetLabel().IsEmpty() || ctrl) && hit.HitLabel(m_window.GetModifier().MeasuringGraphics(), p, z)) {
                 cursor = ProgramCursor(5000);
                 body = "Click to set or change the name for the component. You can then tab between name fields";
             } else if (modifier.HitTestConnectorName(hit, p, ctrl) >= 0) {
@@ -232,7 +232,7 @@ void HoverFeedback::Update(POINT point) {
             }
             return;
         }
-        if (!IsEditingEnvironment()) cursor = IDC_ARROW;
+        if (!IsSchematicEditable()) cursor = IDC_ARROW;
         else if (m_window.GetReadouts().IsConnectorHovered()) cursor = ProgramCursor(m_window.GetReadouts().IsHoveredConnectorUsable() ? 5010 : 5009);
         else if (m_window.GetPointer().leftButtonDown) cursor = ProgramCursor(5012);
         else {

@@ -236,13 +236,13 @@ HitRecord* InstHandle::HitTest(Gdiplus::PointF p, float zoom) const {
 }
 
 bool InstHandle::HitFrontPanel(Gdiplus::PointF p, float zoom) const {
-    if (!m_component || !IsEditingEnvironment() || !(zoom > 0)) return false;
+    if (!m_component || !IsSchematicEditable() || !(zoom > 0)) return false;
     return m_component->HitFrontPanel(p.X / zoom - static_cast<float>(m_component->GetX()),
                                       p.Y / zoom - static_cast<float>(m_component->GetY()));
 }
 
 bool InstHandle::HitLabel(Gdiplus::Graphics* graphics, Gdiplus::PointF p, float zoom) const {
-    if (!m_component || !IsEditingEnvironment()) return false;
+    if (!m_component || !IsSchematicEditable()) return false;
     // The hit test asks every labelled component on each mouse move: a point outside the band the
     // label's line can take (no font's line is three times its size) needs no measuring.
     const Gdiplus::RectF line =

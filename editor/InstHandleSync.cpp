@@ -246,7 +246,7 @@ bool InstHandle::HitResizeCorner(Gdiplus::PointF p, float zoom) const {
 }
 
 bool InstHandle::HitPropertiesButton(Gdiplus::PointF p, float zoom) const {
-    if (!IsEditingEnvironment() || !IsEnterableModule() || !HasPropertiesGui()) return false;
+    if (!IsSchematicEditable() || !IsEnterableModule() || !HasPropertiesGui()) return false;
     const Gdiplus::RectF body = GetBodyRectScaled(zoom);
     // A square of side 2 zoom whose right edge lies one zoom inside the body's.
     const float right = body.GetRight(), bottom = body.GetBottom();

@@ -76,7 +76,7 @@ void NameRenaming::RepaintMark() {
 }
 
 void NameRenaming::UpdateHover(POINT point) {
-    if (!IsEditingEnvironment() || m_window.GetInteractionState() != CSchematicWnd::kIdle || GetKeyState(VK_LMENU) < 0 || IsOpen()) return;
+    if (!IsSchematicEditable() || m_window.GetInteractionState() != CSchematicWnd::kIdle || GetKeyState(VK_LMENU) < 0 || IsOpen()) return;
     const PointF p = m_window.GetModifier().WindowToSchematic(PointF(float(point.x), float(point.y)));
     InstHandle hit(nullptr);
     int name = kNoName;

@@ -29,7 +29,7 @@ RECT RoundedRect(const RectF& r) {
 }  // namespace
 
 bool PanelLayout::IsPanelPress(const InstHandle& hit, POINT point) const {
-    if (!IsEditingEnvironment() || !hit.IsEnterableModule() || hit.IsPanelEditModeOff()) return false;
+    if (!IsSchematicEditable() || !hit.IsEnterableModule() || hit.IsPanelEditModeOff()) return false;
     if (!m_window.GetModifier().IsSelected(hit)) return false;
     const PointF p = m_window.SchematicPointOf(point);
     const float zoom = m_window.GetModifier().GetZoom();
@@ -86,7 +86,7 @@ bool PanelLayout::EndPanelGesture(POINT point, UINT flags) {
 
 bool PanelLayout::PanelDoubleClick(POINT point, UINT flags, const InstHandle& module) {
     GuiSelection& panel = m_window.GetGuiSelection();
-    if (!IsEditingEnvironment() || !module.IsEnterableModule() || module.IsPanelEditModeOff() || !m_window.GetModifier().IsSelected(module))
+    if (!IsSchematicEditable() || !module.IsEnterableModule() || module.IsPanelEditModeOff() || !m_window.GetModifier().IsSelected(module))
         return false;
     const PointF p = m_window.SchematicPointOf(point);
     const float zoom = m_window.GetModifier().GetZoom();

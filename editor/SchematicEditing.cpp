@@ -500,14 +500,14 @@ bool BodyContains(const RectF& body, PointF p) {
 // Body, then label, as the hit test tries them for one component.
 bool Hits(const InstHandle& handle, Gdiplus::Graphics* graphics, PointF point, float zoom, bool ctrl) {
     if (handle.IsEmpty()) return false;
-    if ((IsEditingEnvironment() || handle.IsEnterableModule()) && BodyContains(handle.GetBodyRectScaled(zoom), point)) return true;
+    if ((IsSchematicEditable() || handle.IsEnterableModule()) && BodyContains(handle.GetBodyRectScaled(zoom), point)) return true;
     return (ctrl || !handle.Get()->GetLabel().IsEmpty()) && handle.HitLabel(graphics, point, zoom);
 }
 
 }  // namespace
 
 int SchematicEditingModel::HitTestConnectorName(const InstHandle& component, PointF point, bool ctrl) const {
-    if (!IsEditingEnvironment() || !component.HasUserConnectors() || !IsSelected(component)) return -1;
+    if (!IsSchematicEditable() || !component.HasUserConnectors() || !IsSelected(component)) return -1;
     for (int n = 0; n < component.GetConnectorCount(); ++n) {
         if (!ctrl && component.GetConnectorName(n).IsEmpty()) continue;
         if (BodyContains(GetConnectorLabelRect(component, n), point)) return n;

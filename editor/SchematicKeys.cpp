@@ -210,7 +210,7 @@ void CSchematicWnd::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
         for (int i = 0; i < kMaxPaintsPumped && ::PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
             ::DispatchMessage(&msg);
     }
-    if (IsEditingEnvironment()) {
+    if (IsSchematicEditable()) {
         if (GetInteractionState() == kLinkDrag) {
             if (key == VK_SHIFT || key == VK_CONTROL) m_links.DragLinkEnd(m_pointer.previousPoint, m_pointer.currentPoint);
         } else if (GetInteractionState() == kSynchronising) {
@@ -234,7 +234,7 @@ void CSchematicWnd::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
 
 void CSchematicWnd::OnKeyUp(UINT key, UINT repeatCount, UINT flags) {
     m_painting.Flags().suppress = false;
-    if (IsEditingEnvironment() && GetInteractionState() == kLinkDrag && (key == VK_SHIFT || key == VK_CONTROL))
+    if (IsSchematicEditable() && GetInteractionState() == kLinkDrag && (key == VK_SHIFT || key == VK_CONTROL))
         m_links.DragLinkEnd(m_pointer.previousPoint, m_pointer.currentPoint);
     m_modifier->OnKeyUp(key, repeatCount, flags);
     RedispatchMouseMove();
@@ -456,7 +456,7 @@ void SchematicKeys::NudgePanelItems(UINT key) {
 }
 
 void SchematicKeys::FocusNextByKey() {
-    if (!IsEditingEnvironment()) return;
+    if (!IsSchematicEditable()) return;
     const std::vector<InstHandle>& selection = m_window.m_modifier->GetSelection();
     if (m_window.m_modifier->IsWirelessCycleActive()) {
         m_window.m_modifier->NextWirelessPartner(InstHandle(nullptr));
@@ -470,7 +470,7 @@ void SchematicKeys::FocusNextByKey() {
 }
 
 void SchematicKeys::FocusPrevByKey() {
-    if (!IsEditingEnvironment()) return;
+    if (!IsSchematicEditable()) return;
     const std::vector<InstHandle>& selection = m_window.m_modifier->GetSelection();
     if (m_window.m_modifier->IsWirelessCycleActive()) {
         m_window.m_modifier->PrevWirelessPartner(InstHandle(nullptr));
@@ -515,14 +515,14 @@ void CSchematicWnd::ResetViewByKey() {
 }
 
 void CSchematicWnd::ZoomInByKey() {
-    if (!IsEditingEnvironment()) return;
+    if (!IsSchematicEditable()) return;
     m_modifier->SetZoom(m_modifier->GetZoom() + 1, true);
     RedrawNow();
     RedispatchMouseMove();
 }
 
 void CSchematicWnd::ZoomOutByKey() {
-    if (!IsEditingEnvironment()) return;
+    if (!IsSchematicEditable()) return;
     m_modifier->SetZoom(m_modifier->GetZoom() - 1, true);
     RedrawNow();
     RedispatchMouseMove();

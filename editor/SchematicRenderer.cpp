@@ -62,8 +62,8 @@ void SchematicRenderer::RenderModuleArea(Graphics* graphics, const RectF& area, 
     graphics->FillRectangle(&outer, area);
     if (!HasDrawableZoom()) return;
 
-    if (m_window && !IsStandaloneProgram()) FillSchematicArea(graphics, area);
-    if (!IsStandaloneProgram()) DrawFrame(graphics, GetScrollOffset());
+    if (m_window && !ShowsPanelsAlone()) FillSchematicArea(graphics, area);
+    if (!ShowsPanelsAlone()) DrawFrame(graphics, GetScrollOffset());
 
     CInstCustom* module = GetShownModule();
     if (!m_synth || !module) return;
@@ -75,7 +75,7 @@ void SchematicRenderer::RenderModuleArea(Graphics* graphics, const RectF& area, 
     std::vector<CInst*> highlight;
     m_model.CollectSelectedComponents(highlight);
     std::vector<CInst*> subset;
-    if (IsStandaloneProgram()) {
+    if (ShowsPanelsAlone()) {
         if (CInst* underOrigin = ModuleAtViewOrigin()) subset.push_back(underOrigin);
     }
     module->DrawContents(graphics, subset, highlight, true, nullptr, false, GetPreferences().m_linksOnTop, false);
@@ -128,8 +128,8 @@ RectF SchematicRenderer::SchematicPartOf(const RectF& area) const {
 void SchematicRenderer::FillSchematicArea(Graphics* graphics, const RectF& area) {
     const RectF inner = SchematicPartOf(area);
     if (inner.Width <= 0 || inner.Height <= 0) return;
-    if (IsStandaloneProgram()) {
-        SolidBrush fill{Color(m_exeBackground)};
+    if (ShowsPanelsAlone()) {
+        SolidBrush fill{Color(IsStandaloneProgram() ? m_exeBackground : kOuterFill)};
         graphics->FillRectangle(&fill, inner);
         return;
     }

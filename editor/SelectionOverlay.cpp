@@ -153,7 +153,7 @@ void SchematicRenderer::DrawSelectionOverlay(Graphics* graphics, const RectF& ar
                                               bool showConnectorTags) {
     CInstCustom* shown = GetShownModule();
     // Only the editor selects components or starts cycles.
-    if (!IsEditingEnvironment() || !m_synth || !graphics || !shown || !HasDrawableZoom()) return;
+    if (!IsSchematicEditable() || !m_synth || !graphics || !shown || !HasDrawableZoom()) return;
     if (NavigationCycles* cycles = Cycles(); cycles && m_model.GetSelection().empty()) {
         const CModuleContents& contents = shown->GetContents();
         // The cycle's member stands for the selection it started from.

@@ -522,7 +522,7 @@ void ValueReadouts::ClearLinkHover() {
 }
 
 void ValueReadouts::UpdateLinkHover(POINT point) {
-    if (!IsEditingEnvironment() || m_window.GetInteractionState() != CSchematicWnd::kIdle || IsDown(VK_LMENU) ||
+    if (!IsSchematicEditable() || m_window.GetInteractionState() != CSchematicWnd::kIdle || IsDown(VK_LMENU) ||
         m_window.GetRecording().GetHoveredPosition() >= 0 || m_connectorHover)
         return;
     const CSchematicModifier& modifier = m_window.GetModifier();
@@ -622,7 +622,7 @@ Rect ValueReadouts::GetConnectorReadoutRepaintRect() const {
 }
 
 void ValueReadouts::DrawConnectorHoverOverlay(Graphics* g) {
-    if (!g || !m_connectorHover || !IsEditingEnvironment()) return;
+    if (!g || !m_connectorHover || !IsSchematicEditable()) return;
     if (!HoveredConnectorIsLive()) {
         // Its component or the connector itself went while it was hovered.
         m_connectorHover = false;
@@ -647,7 +647,7 @@ void ValueReadouts::DrawConnectorHoverOverlay(Graphics* g) {
 }
 
 void ValueReadouts::DrawLinkHoverOverlay(Graphics* g) {
-    if (!g || !m_linkHover || m_link.IsNull() || !IsEditingEnvironment()) return;
+    if (!g || !m_linkHover || m_link.IsNull() || !IsSchematicEditable()) return;
     CLink* link = m_link.Get();
     CConnectorOut* source = link ? link->GetSource() : nullptr;
     if (!source) return;

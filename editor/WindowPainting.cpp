@@ -57,7 +57,7 @@ RECT RoundedWindowRect(const RectF& r) {
 }  // namespace
 
 bool WindowPainting::HeldBack() const {
-    if (!IsEditingEnvironment() || m_flags.force) return false;
+    if (!IsSchematicEditable() || m_flags.force) return false;
     return m_window.GetGestures().MovingSelectionOffToolbox() ||
            (m_window.GetInteractionState() >= 3 && m_window.GetInteractionState() <= 12) || m_window.GetPointer().capturedComponent || m_flags.suppress;
 }
@@ -141,7 +141,7 @@ void WindowPainting::DrawPanPicture(Graphics* target, const RectF& area) {
 }
 
 void WindowPainting::DrawOverlays(Graphics* target) {
-    if (!IsEditingEnvironment()) return;
+    if (!IsSchematicEditable()) return;
     m_window.GetRecording().DrawHoveredButton(target);
     // One overlay: the gesture's own, else the first hover mark that applies.
     SchematicGesture* gesture = m_window.GetGestures().Get();

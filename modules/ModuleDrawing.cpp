@@ -139,7 +139,7 @@ void CInstCustom::Draw(Gdiplus::Graphics* graphics, float x, float y, float zoom
     const bool full = IsFullDraw();
     DrawBody(graphics, x, y, zoom);
     DrawDisplayedPanel(graphics, x, y, zoom, clip);
-    const bool decorations = full && !IsStandaloneProgram();
+    const bool decorations = full && !ShowsPanelsAlone();
     if (decorations) DrawDecorations(graphics, x, y, zoom);
     if (IsEditingEnvironment() && m_errorInside) {
         const float w = static_cast<float>(GetWidth()), h = static_cast<float>(GetHeight());
@@ -187,7 +187,7 @@ void CInstCustom::DrawBody(Gdiplus::Graphics* graphics, float x, float y, float 
             pen.SetDashPattern(dashes, 2);
             DrawRoundRect(graphics, &pen, body, z);
         }
-    } else if (!IsStandaloneProgram()) {
+    } else if (!ShowsPanelsAlone()) {
         const RectF& place = m_displayedPanel->m_placement;
         const CClipScope aroundView(
             graphics, ScaleRectF(RectF(x + place.X, y + place.Y, place.Width, place.Height), z, true),

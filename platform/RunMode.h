@@ -18,6 +18,12 @@ constexpr std::int32_t kSecondPluginRunMode = 3;
 
 // The questions the code asks of it.
 inline bool IsEditingEnvironment() { return RunMode.load() == kEditingEnvironmentRunMode; }
+// The schematic window edits what it shows: the editing environment outside focus mode. In focus
+// mode the window serves the panel it shows as an exported program's window does.
+inline bool IsSchematicEditable() { return IsEditingEnvironment() && !FocusModeFlag.load(); }
+// Module panels are shown alone, without grid, frame, module borders, labels or connectors: in the
+// stand-alone program's window, and in the editor's in focus mode.
+inline bool ShowsPanelsAlone() { return RunMode.load() == kStandaloneProgramRunMode || FocusModeFlag.load(); }
 inline bool IsStandaloneProgram() { return RunMode.load() == kStandaloneProgramRunMode; }
 inline bool IsPluginRunMode() {
     const std::int32_t mode = RunMode.load();

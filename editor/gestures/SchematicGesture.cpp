@@ -3,4 +3,4 @@
 #include "platform/RunMode.h"
 #include "window/KeyState.h"
 
-bool SchematicGesture::PanReady() { return IsEditingEnvironment() && GetKeyState(VK_LMENU) < 0; }
+bool SchematicGesture::PanReady() { return IsSchematicEditable() && GetKeyState(VK_LMENU) < 0; }
