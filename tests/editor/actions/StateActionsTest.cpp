@@ -12,6 +12,7 @@
 #include "core/CSynth.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/ActionRecording.h"
 #include "editor/CUndoStack.h"
 #include "editor/IEditActionFactory.h"
 #include "editor/actions/CActionChangeCode.h"
@@ -22,6 +23,11 @@
 #include "editor/actions/CActionToggleAutoMGUI.h"
 #include "editor/actions/CActionToggleAutoPGUI.h"
 #include "modules/CInstCustom.h"
+#include "modules/CInstWirelessIn.h"
+#include "modules/CInstWirelessOut.h"
+#include "modules/CModuleFrontPanel.h"
+#include "modules/CModulePropertiesPanel.h"
+#include "support/ArchiveBytes.h"
 #include "support/ScopedPreference.h"
 #include "support/ScopedRunMode.h"
 #include "support/ScriptedComponent.h"
@@ -239,6 +245,91 @@ TEST_F(StateActions, SynchronisingNeedsTheSameStructure) {
     window.ToggleSyncWithSource();
     EXPECT_EQ(different->GetSyncId(), 0);
     EXPECT_EQ(source->GetSyncId(), 0) << "no id is handed out for nothing";
+}
+
+// Links before and after the panels' parts, sub-modules whose panels nest in their module's one:
+// switching a panel off and on by its action, then by undo and redo, gives the saved bytes and
+// the wireless serving order of before.
+TEST_F(StateActions, APanelSwitchedOffAndOnSavesTheSameBytesAndServesInTheSameOrder) {
+    constexpr std::int16_t kBodyType = 218;
+    const auto linked = [&](CInstCustom& module) {
+        auto* a = static_cast<ScriptedComponent*>(
+            module.GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, &module, kBodyType)));
+        auto* b = static_cast<ScriptedComponent*>(
+            module.GetContents().AddComponent(std::make_unique<ScriptedComponent>(&synth, &module, kBodyType)));
+        ConnectComponents(module, a->Out(0), b->In(0));
+        ConnectComponents(module, a->Out(0), b->In(1));
+    };
+    linked(*root);
+    CInstCustom* module = Module(*root);
+    linked(*module);
+    CInstCustom* first = Module(*module);
+    CInstCustom* second = Module(*module);
+    CInstCustom* third = Module(*module);
+    linked(*module);
+    linked(*root);
+    const std::vector<CInstCustom*> modules{module, first, second, third};
+    for (CInstCustom* m : modules) m->EnsureFrontPanel();
+    module->EnsurePropertiesPanel();
+    // The nested panels drawn in another order than the sub-modules are listed.
+    first->GetAutoFrontPanel()->GetWirelessIn()->SetOrder(2);
+    second->GetAutoFrontPanel()->GetWirelessIn()->SetOrder(0);
+    third->GetAutoFrontPanel()->GetWirelessIn()->SetOrder(1);
+    root->RematchAllWireless();
+    window.GetRecording().SetFactory(MakeEditActionFactory());
+
+    const auto saved = [&] { return qm::test::StoreToBytes([&](CArchive& ar) { root->Save(ar); }); };
+    const auto served = [&] {
+        std::vector<const void*> order;
+        for (CInstCustom* m : modules) {
+            for (CInstWirelessIn* input : m->GetAutoFrontPanel()->GetWirelessOut()->GetServedInputs()) order.push_back(input);
+            order.push_back(nullptr);
+            for (CInstWirelessOut* source : m->GetAutoFrontPanel()->GetWirelessIn()->GetSources()) order.push_back(source);
+            order.push_back(nullptr);
+        }
+        for (CInstWirelessIn* input : module->GetAutoPropertiesPanel()->GetWirelessOut()->GetServedInputs())
+            order.push_back(input);
+        return order;
+    };
+    ASSERT_EQ(module->GetAutoFrontPanel()->GetWirelessOut()->GetServedInputs().size(), 3u)
+        << "the sub-modules' panels nest in the module's";
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CAction>()> make;
+    };
+    const Case cases[] = {
+        {"the module's front panel",
+         [&] { return std::make_unique<CActionToggleAutoMGUI>(Context(), InstHandle(module), true, false); }},
+        {"the first sub-module's front panel",
+         [&] { return std::make_unique<CActionToggleAutoMGUI>(Context(), InstHandle(first), true, false); }},
+        {"the second sub-module's front panel",
+         [&] { return std::make_unique<CActionToggleAutoMGUI>(Context(), InstHandle(second), true, false); }},
+        {"the third sub-module's front panel",
+         [&] { return std::make_unique<CActionToggleAutoMGUI>(Context(), InstHandle(third), true, false); }},
+        {"the module's properties panel",
+         [&] { return std::make_unique<CActionToggleAutoPGUI>(Context(), InstHandle(module), true, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> before = saved();
+        const std::vector<const void*> order = served();
+        window.PerformAction(c.make());
+        const std::vector<std::uint8_t> off = saved();
+        ASSERT_NE(off, before);
+        ASSERT_TRUE(window.GetRecording().UndoLast());
+        EXPECT_EQ(saved(), before);
+        EXPECT_EQ(served(), order);
+        ASSERT_TRUE(window.GetRecording().RedoLast());
+        EXPECT_EQ(saved(), off);
+        ASSERT_TRUE(window.GetRecording().UndoLast());
+        EXPECT_EQ(saved(), before);
+        EXPECT_EQ(served(), order);
+        // Off and on again by two actions.
+        window.PerformAction(c.make());
+        window.PerformAction(c.make());
+        EXPECT_EQ(saved(), before);
+        EXPECT_EQ(served(), order);
+    }
 }
 
 }  // namespace
