@@ -11,6 +11,7 @@ namespace {
 constexpr float kMeasureZoom = 8.0f;
 
 TextMeasureFunction g_measure = nullptr;
+unsigned g_measureGeneration = 0;
 
 std::u16string WideText(const CString& text) {
     return qm::Cp1252ToUtf16(std::string_view(text.GetString(), static_cast<std::size_t>(text.GetLength())));
@@ -33,9 +34,12 @@ Gdiplus::SizeF MeasureTextInPixels(Gdiplus::Graphics* graphics, const CString& t
     return Gdiplus::SizeF(grid.Width * kMeasureZoom, grid.Height * kMeasureZoom);
 }
 
+unsigned CGOSingleLineText::GetMeasureGeneration() { return g_measureGeneration; }
+
 TextMeasureFunction CGOSingleLineText::SetMeasureFunction(TextMeasureFunction measure) {
     const TextMeasureFunction previous = g_measure;
     g_measure = measure;
+    ++g_measureGeneration;
     return previous;
 }
 

@@ -29,6 +29,8 @@ public:
     // Replaces the measurement of every text object (tests lay symbols out with known widths);
     // null restores the measurement on the graphics. Gives the one it replaces.
     static TextMeasureFunction SetMeasureFunction(TextMeasureFunction measure);
+    // Changes with every SetMeasureFunction: sizes measured under an older value may be stale.
+    static unsigned GetMeasureGeneration();
 };
 
 // The measurement on the graphics in the standard font, in grid units.

@@ -29,12 +29,23 @@ CString CGOToolboxItemLabel::GetShortenedCaption(int n) const {
     return caption.Left(n) + "...";
 }
 
+Gdiplus::SizeF CGOToolboxItemLabel::MeasureForm(Gdiplus::Graphics* graphics, const CString& caption, int n) {
+    const unsigned generation = CGOSingleLineText::GetMeasureGeneration();
+    if (m_forms.empty() || m_formsGeneration != generation || m_formsCaption != caption) {
+        m_formsGeneration = generation;
+        m_formsCaption = caption;
+        m_forms.assign(std::size_t(caption.GetLength()) + 1, Gdiplus::SizeF(-1, -1));
+    }
+    Gdiplus::SizeF& form = m_forms[std::size_t(n)];
+    if (form.Width < 0) form = MeasureTextInPixels(graphics, GetShortenedCaption(n), kLabelFontIndex, kLabelFontSize);
+    return form;
+}
+
 Gdiplus::SizeF CGOToolboxItemLabel::GetSize(Gdiplus::Graphics* graphics, const Gdiplus::SizeF* minimum,
                                             const Gdiplus::SizeF* maximum) {
-    const int length = m_item->GetCaption().GetLength();
-    auto measure = [&](int n) {
-        return MeasureTextInPixels(graphics, GetShortenedCaption(n), kLabelFontIndex, kLabelFontSize);
-    };
+    const CString caption = m_item->GetCaption();
+    const int length = caption.GetLength();
+    auto measure = [&](int n) { return MeasureForm(graphics, caption, n); };
     const Gdiplus::SizeF whole = measure(length);
     if (Within(whole, minimum, maximum)) {
         m_chosenLength = length;

@@ -1,7 +1,9 @@
 #pragma once
 // The caption of a toolbox item, shortened character by character with "..." until it fits the
 // box the item offers. The chosen form and its size stay until a later measurement finds one.
+// Each form is measured once: the list lays every item out again on each filtering and resize.
 #include <memory>
+#include <vector>
 
 #include "catalogue/CGraphicsObj.h"
 #include "platform/mfc/CString.h"
@@ -30,6 +32,13 @@ public:
 private:
     CGOToolboxItem* m_item;
     std::unique_ptr<Gdiplus::Font> m_font;
+    // The size of the form of n characters (the whole caption at its length), once measured.
+    Gdiplus::SizeF MeasureForm(Gdiplus::Graphics* graphics, const CString& caption, int n);
+
     int m_chosenLength = -1;
     Gdiplus::SizeF m_measured{0, 0};
+    // The forms' sizes for this caption under this measurement; a negative width: not measured yet.
+    CString m_formsCaption;
+    unsigned m_formsGeneration = 0;
+    std::vector<Gdiplus::SizeF> m_forms;
 };

@@ -384,3 +384,32 @@ TEST(CGOToolboxItem, VeryLongCaptionIsShortenedQuickly) {
 }
 
 }  // namespace
+
+namespace {
+
+// An item without a caption lays out, before and after any measurement was replaced.
+TEST(CGOToolboxItem, EmptyCaptionLaysOut) {
+    FakeToolboxHost host;
+    auto item = ModuleItem(&host, {0, 0}, "");
+    Canvas canvas(300, 30);
+    item->Layout(&canvas.graphics, PointF(0, 0), 300, 0);
+    EXPECT_EQ(item->GetLabel().GetChosenLength(), 0);
+}
+
+// The label keeps the sizes it measured, but a different measurement makes it measure again.
+TEST(CGOToolboxItem, LabelSizesFollowAChangedMeasurement) {
+    FakeToolboxHost host;
+    auto item = ModuleItem(&host, {0, 0}, "Caption");
+    Canvas canvas(300, 30);
+    float widths[2] = {0, 0};
+    for (int pass = 0; pass < 2; ++pass) {
+        const FakeTextMeasurer measurer(pass == 0 ? 1.0f : 2.0f);
+        item->Layout(&canvas.graphics, PointF(0, 0), 300, 0);
+        item->Layout(&canvas.graphics, PointF(0, 0), 300, 0);
+        widths[pass] = item->GetLabel().GetMeasuredSize().Width;
+    }
+    EXPECT_GT(widths[0], 0.0f);
+    EXPECT_EQ(widths[1], 2 * widths[0]);
+}
+
+}  // namespace
