@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "codeedit/CMultiLineEditor.h"
@@ -21,12 +22,16 @@
 #include "platform/win32/MessageSink.h"
 #include "ruby/CInstRubyEdit.h"
 #include "ruby/CTitleMenu.h"
+#include "window/CWnd.h"
 #include "window/ChooserProgram.h"
 #include "window/IDialogService.h"
 
 namespace ct = connector_types;
 
 namespace {
+
+// The program's text I-beam cursor.
+constexpr std::uintptr_t kTextCursor = 5000;
 
 // The installation's snippets are copied into the user's folder once per process.
 std::atomic<bool> g_installationSnippetsPending{true};
@@ -173,7 +178,8 @@ void CInstRubyEdit::OnSnippetCommand(std::int32_t index) {
     ++m_editCounter;
     RestoreEditors();
     IComponentEngine* synth = GetEngine();
-    if (ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr) {
+    ISchematicWindow* schematic = synth ? synth->Window().GetSchematicWindow() : nullptr;
+    if (ISchematicWindow* window = schematic) {
         EmbeddedEditNotification record;
         record.window = window->GetWindowHandle();
         record.code = 0;
@@ -187,7 +193,9 @@ void CInstRubyEdit::OnSnippetCommand(std::int32_t index) {
     PostRunRuby(true);
     m_windowEditor->Reparse();
     m_drawingEditor->Reparse();
-    // PENDING(schematic window cursor): the window's current cursor becomes the I-beam.
+    // The pointer rests over the schematic window, where the menu was: it shows the text cursor
+    // until the window's next mouse move picks its own.
+    if (schematic) ::SetCursor(LoadCursor(nullptr, reinterpret_cast<LPCSTR>(kTextCursor)));
     OpenEditor(Gdiplus::PointF(0, 0));
     if (hadCode) {
         if (m_windowEditor->HasWindow()) {

@@ -1,8 +1,7 @@
 #pragma once
 // A popup menu whose first item is a drawn title: disabled, without a command of its own, its text
-// in the title font over a band in the button-face colour with a line under it.
-// PENDING(menu service): the menu windows hand owner-drawn items to MeasureItem and DrawItem; until
-// then the title shows as a disabled item with its text.
+// in the title font over a band in the button-face colour with a line under it. A menu window that
+// draws no owner-drawn item (the headless one) shows it as a disabled item with its text.
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
 #include "window/CMenu.h"
@@ -14,7 +13,7 @@ class Graphics;
 class CTitleMenu : public CMenu {
 public:
     static constexpr UINT kTitleId = 33666;
-    static constexpr UINT kOwnerDrawn = 0x0100;
+    static constexpr UINT kOwnerDrawn = MF_OWNERDRAW;
     static constexpr const char* kTitleFont = "Tahoma";
     static constexpr float kTitleFontHeight = 13.0f;
 
@@ -24,9 +23,9 @@ public:
     const CString& GetTitle() const { return m_title; }
 
     // The title item's size in pixels: its text's extent, 10 pixels higher; false for other items.
-    bool MeasureItem(Gdiplus::Graphics* graphics, UINT id, Gdiplus::SizeF& size) const;
+    bool MeasureItem(Gdiplus::Graphics* graphics, UINT id, Gdiplus::SizeF& size) const override;
     // The title item in its rectangle (pixels); false for other items.
-    bool DrawItem(Gdiplus::Graphics* graphics, UINT id, const Gdiplus::RectF& item) const;
+    bool DrawItem(Gdiplus::Graphics* graphics, UINT id, const Gdiplus::RectF& item) const override;
 
 private:
     CString m_title;

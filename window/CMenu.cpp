@@ -76,6 +76,10 @@ bool ParseMenuText(std::string_view text, CMenu& menu, CString& error) {
 CMenu::CMenu() = default;
 CMenu::~CMenu() = default;
 
+bool CMenu::MeasureItem(Gdiplus::Graphics*, UINT, Gdiplus::SizeF&) const { return false; }
+
+bool CMenu::DrawItem(Gdiplus::Graphics*, UINT, const Gdiplus::RectF&) const { return false; }
+
 BOOL CMenu::CreatePopupMenu() {
     m_items.clear();
     return TRUE;

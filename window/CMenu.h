@@ -6,8 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/mfc/CString.h"
 #include "window/WinUser.h"
+
+namespace Gdiplus {
+class Graphics;
+}
 
 constexpr UINT MF_STRING = 0x0000;
 constexpr UINT MF_ENABLED = 0x0000;
@@ -17,6 +22,8 @@ constexpr UINT MF_GRAYED = 0x0001;
 constexpr UINT MF_DISABLED = 0x0002;
 constexpr UINT MF_CHECKED = 0x0008;
 constexpr UINT MF_POPUP = 0x0010;
+// Measured and drawn by its menu (CMenu::MeasureItem, CMenu::DrawItem) instead of its text.
+constexpr UINT MF_OWNERDRAW = 0x0100;
 constexpr UINT MF_MENUBARBREAK = 0x0020;
 constexpr UINT MF_MENUBREAK = 0x0040;
 constexpr UINT MF_BYPOSITION = 0x0400;
@@ -44,6 +51,7 @@ struct MenuItem {
     std::unique_ptr<CMenu> popup;
     bool IsSeparator() const { return flags & MF_SEPARATOR; }
     bool IsGrey() const { return flags & (MF_GRAYED | MF_DISABLED); }
+    bool IsOwnerDrawn() const { return flags & MF_OWNERDRAW; }
     // Starts a new column (MF_MENUBARBREAK draws a line between the columns).
     bool BreaksColumn() const { return flags & (MF_MENUBREAK | MF_MENUBARBREAK); }
 };
@@ -51,7 +59,9 @@ struct MenuItem {
 class CMenu {
 public:
     CMenu();
-    ~CMenu();
+    virtual ~CMenu();
+    CMenu(const CMenu&) = delete;
+    CMenu& operator=(const CMenu&) = delete;
     BOOL CreatePopupMenu();
     BOOL DestroyMenu();
     BOOL AppendMenu(UINT flags, UINT_PTR id = 0, LPCSTR text = nullptr);
@@ -80,6 +90,11 @@ public:
     // command id (0: dismissed); otherwise posts WM_COMMAND with it to the owner and answers
     // whether one was chosen.
     BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* rect = nullptr);
+
+    // An owner-drawn item's size and picture in pixels, asked by the menu windows; false leaves
+    // the item its text. A menu kind with such items answers for them.
+    virtual bool MeasureItem(Gdiplus::Graphics* graphics, UINT id, Gdiplus::SizeF& size) const;
+    virtual bool DrawItem(Gdiplus::Graphics* graphics, UINT id, const Gdiplus::RectF& item) const;
 
 private:
     MenuItem* Find(UINT item, UINT flags);

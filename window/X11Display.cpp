@@ -21,6 +21,7 @@
 #include "window/CMenu.h"
 #include "window/CWnd.h"
 #include "window/KeyState.h"
+#include "window/MenuItemDrawing.h"
 #include "window/ProgramCursors.h"
 #include "window/X11Clipboard.h"
 
@@ -863,9 +864,19 @@ void LayoutPanel(cairo_t* measure, const CMenu& menu, std::vector<RECT>& rects, 
     int x = 0;
     height = 4;
     rects.assign(items.size(), RECT{});
+    // The sizes the menu gives its owner-drawn items; -1 for the others.
+    std::vector<SIZE> drawn(items.size(), SIZE{-1, -1});
+    for (size_t i = 0; i < items.size(); ++i) {
+        SIZE size{};
+        if (MeasureOwnerDrawnItem(menu, items[i], cairo_get_target(measure), size)) drawn[i] = size;
+    }
     for (auto [first, last] : columns) {
         int columnWidth = 80;
         for (size_t i = first; i < last; ++i) {
+            if (drawn[i].cx >= 0) {
+                columnWidth = std::max(columnWidth, int(drawn[i].cx));
+                continue;
+            }
             cairo_text_extents_t extents;
             const std::string text = qm::Cp1252ToUtf8(items[i].text.View());
             cairo_text_extents(measure, text.c_str(), &extents);
@@ -873,7 +884,7 @@ void LayoutPanel(cairo_t* measure, const CMenu& menu, std::vector<RECT>& rects, 
         }
         int y = 2;
         for (size_t i = first; i < last; ++i) {
-            const int h = items[i].IsSeparator() ? kSeparatorHeight : kItemHeight;
+            const int h = drawn[i].cy >= 0 ? int(drawn[i].cy) : items[i].IsSeparator() ? kSeparatorHeight : kItemHeight;
             rects[i] = RECT{x, y, x + columnWidth, y + h};
             y += h;
         }
@@ -892,6 +903,9 @@ void DrawPanel(Display* display, Window window, Visual* visual, const CMenu& men
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, kFontSize);
     const auto& items = menu.GetItems();
+    // Owner-drawn items first, over the ground; they draw their own state.
+    std::vector<bool> drawnByMenu(items.size(), false);
+    for (size_t i = 0; i < items.size(); ++i) drawnByMenu[i] = DrawOwnerDrawnItem(menu, items[i], surface, rects[i]);
     for (size_t i = 0; i < items.size(); ++i) {
         const RECT& r = rects[i];
         const MenuItem& item = items[i];
@@ -900,6 +914,7 @@ void DrawPanel(Display* display, Window window, Visual* visual, const CMenu& men
             cairo_rectangle(cr, r.left - 1, 0, 1, height);
             cairo_fill(cr);
         }
+        if (drawnByMenu[i]) continue;
         if (item.IsSeparator()) {
             cairo_set_source_rgb(cr, 0.75, 0.75, 0.75);
             cairo_rectangle(cr, r.left + 4, r.top + kSeparatorHeight / 2, r.right - r.left - 8, 1);

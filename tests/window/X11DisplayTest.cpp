@@ -353,6 +353,47 @@ TEST_F(X11XdotoolTest, AClickOnAPopupMenusItemChoosesIt) {
     EXPECT_TRUE(window.leftPresses.empty()) << "the menu's click is not the window's";
 }
 
+// A menu whose first item it measures and draws itself.
+class DrawnTitleMenu : public CMenu {
+public:
+    bool MeasureItem(Gdiplus::Graphics* graphics, UINT id, Gdiplus::SizeF& size) const override {
+        if (id != kTitle || !graphics) return false;
+        size = Gdiplus::SizeF(149.5f, 40.0f);
+        return true;
+    }
+    bool DrawItem(Gdiplus::Graphics* graphics, UINT id, const Gdiplus::RectF& item) const override {
+        if (id != kTitle || !graphics) return false;
+        drawn.push_back(item);
+        Gdiplus::SolidBrush red{Gdiplus::Color(0xFFFF0000)};
+        graphics->FillRectangle(&red, item);
+        return true;
+    }
+    static constexpr UINT kTitle = 30;
+    mutable std::vector<Gdiplus::RectF> drawn;
+};
+
+TEST_F(X11XdotoolTest, AnOwnerDrawnItemTakesTheSizeItsMenuMeasuresAndIsDrawnByIt) {
+    InputWindow window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "Window name", WS_CHILD | WS_VISIBLE, 0, 0, 100, 80, static_cast<HWND>(host->Id())));
+    ASSERT_TRUE(PumpUntil([&] { return window.paints > 0; }));
+    DrawnTitleMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_OWNERDRAW | MF_DISABLED, DrawnTitleMenu::kTitle, "Title");
+    menu.AppendMenu(MF_STRING, 32, "Below");
+    // The menu opens at (50, 40); the item below the 40 pixels of the title has its middle
+    // 2 + 40 + 11 pixels down.
+    const pid_t clicker = StartXdotool({"sleep", "0.5", "mousemove", "--sync", "70", "93", "click", "1"});
+    const BOOL chosen = menu.TrackPopupMenu(TPM_RETURNCMD, 50, 40, &window);
+    EXPECT_EQ(qm::test::WaitForChildProcess(clicker), 0);
+    EXPECT_EQ(chosen, 32);
+    ASSERT_FALSE(menu.drawn.empty());
+    const Gdiplus::RectF& title = menu.drawn.front();
+    EXPECT_FLOAT_EQ(title.X, 0);
+    EXPECT_FLOAT_EQ(title.Y, 2);
+    EXPECT_FLOAT_EQ(title.Width, 150) << "as wide as measured, rounded up";
+    EXPECT_FLOAT_EQ(title.Height, 40);
+}
+
 }  // namespace
 
 namespace {

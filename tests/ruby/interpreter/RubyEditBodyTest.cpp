@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -462,8 +463,10 @@ TEST_F(RubySnippetTest, InsertingAppendsTheSnippetAndOpensTheEditorAtIt) {
         component->SetWatch(CString("w"), CString("1"));
         component->LoadSnippets();
         ASSERT_EQ(component->GetSnippetTexts().size(), 1u);
+        ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
         component->OnSnippetCommand(0);
         EXPECT_EQ(std::string(component->GetCodeState().text.View()), c.inserted);
+        EXPECT_EQ(::GetCursor(), LoadCursor(nullptr, reinterpret_cast<LPCSTR>(std::uintptr_t(5000)))) << "the text cursor";
         EXPECT_TRUE(component->GetWatches().empty());
         ASSERT_EQ(notices.size(), 1u);
         EXPECT_EQ(notices[0].kind, 0);
