@@ -486,15 +486,12 @@ bool AppFrame::EnterFocusMode() {
         custom->ToggleMinimized();
     }
     const Gdiplus::RectF panel = FrontPanelRect(*custom);
+    focus.module = custom;
     if (!(panel.Width > 0 && panel.Height > 0)) {
-        m_focus = focus;
-        m_focus.module = custom;
-        RestoreFocusedPanel();
-        m_focus = FocusState{};
+        RestorePanel(focus);
         ShowStatusMessage("The module's front panel has no size to show.");
         return false;
     }
-    focus.module = custom;
     m_focus = focus;
     modifier.ClearSelection(false);
     FocusModeFlag = true;
@@ -509,9 +506,7 @@ void AppFrame::LeaveFocusMode() {
     m_focus = FocusState{};
     FocusModeFlag = false;
     const InstHandle module(focus.module);
-    m_focus = focus;
-    RestoreFocusedPanel();
-    m_focus = FocusState{};
+    RestorePanel(focus);
     m_fullScreen = false;
     CSchematicModifier& modifier = m_view->GetModifier();
     modifier.ZoomTo(modifier.GetZoom(), focus.offset);
@@ -523,10 +518,10 @@ void AppFrame::LeaveFocusMode() {
     m_view->RedrawNow();
 }
 
-void AppFrame::RestoreFocusedPanel() {
-    switch (m_focus.before) {
-        case FocusState::Before::PropertiesPanel: m_focus.module->ToggleProperties(); break;
-        case FocusState::Before::Minimized: m_focus.module->ToggleMinimized(); break;
+void AppFrame::RestorePanel(const FocusState& focus) {
+    switch (focus.before) {
+        case FocusState::Before::PropertiesPanel: focus.module->ToggleProperties(); break;
+        case FocusState::Before::Minimized: focus.module->ToggleMinimized(); break;
         case FocusState::Before::FrontPanel: break;
     }
 }

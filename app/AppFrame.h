@@ -112,8 +112,6 @@ private:
     void ToggleFullScreen();
     // The window's client area made the panel's size and the view scrolled to the panel.
     void FitFocusPanel();
-    // The focused module shows again what it showed before focus mode.
-    void RestoreFocusedPanel();
     void ShowGeneralHelp();
     bool KeyCommand(UINT key);
 
@@ -142,6 +140,8 @@ private:
         enum class Before { FrontPanel, PropertiesPanel, Minimized } before = Before::FrontPanel;
     };
     FocusState m_focus;
+    // The module shows again what it showed before focus mode.
+    static void RestorePanel(const FocusState& focus);
     bool m_quit = false;
     CString m_shownTitle;
 };
