@@ -47,7 +47,7 @@ constexpr WORD kMidiOnGuiThreadIndex = 99;
 // symbol) give back their shares in one step: one atomic step per connector was a tenth of
 // closing a large body.
 template <typename Connector>
-void DestroyConnectors(std::vector<std::unique_ptr<Connector>>& connectors, ObjectBlock::Releases& releases) {
+void DestroyConnectors(ConnectorList<Connector>& connectors, ObjectBlock::Releases& releases) {
     for (auto& owned : connectors) {
         Connector* connector = owned.get();
         if (!connector) continue;
@@ -60,7 +60,7 @@ void DestroyConnectors(std::vector<std::unique_ptr<Connector>>& connectors, Obje
 }
 
 template <typename Connector>
-bool ConnectorHasType(const std::vector<std::unique_ptr<Connector>>& connectors, WORD index, ConnectorTypeId type) {
+bool ConnectorHasType(const ConnectorList<Connector>& connectors, WORD index, ConnectorTypeId type) {
     return index < connectors.size() && connectors[index]->GetType() == type;
 }
 
@@ -84,6 +84,14 @@ CInst::CInst(std::int16_t typeId, CSynth*, CInstCustom* parent, WORD x, WORD y)
 }
 
 // --- Lifetime, texts and the record
+
+void* CInst::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return AllocateBodyObject(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
 
 CInst::~CInst() {
     // The queue holds raw pointers to its events' targets and outputs. An engine being destroyed

@@ -7,11 +7,14 @@
 // R2L_ operations run right to left: an output's link asks the owner with the output's index.
 // L2R_ operations run left to right: an input hands the owner a push with the input's index.
 // A component never calls another component directly; it asks its own connectors.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <set>
 #include <vector>
 
+#include "core/ConnectorList.h"
 #include "core/ConnectorTypeIds.h"
 #include "core/TypeWalkTracker.h"
 #include "platform/gdiplus/GdiplusTypes.h"
@@ -71,6 +74,22 @@ public:
     CInst(std::int16_t typeId, CSynth* synth, CInstCustom* parent, WORD x, WORD y);
     CInst(const CInst&) = delete;
     CInst& operator=(const CInst&) = delete;
+    // The components of a body read from a file lie in the blocks their connectors share.
+    static void* operator new(std::size_t size) { return AllocateBodyObject(size); }
+    static void operator delete(void* component) noexcept { ReleaseBodyObject(component); }
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* component, const std::nothrow_t&) noexcept { ReleaseBodyObject(component); }
+    // Over-aligned components are allocated as before.
+    static void* operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+    static void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+        return ::operator new(size, alignment, std::nothrow);
+    }
+    static void operator delete(void* component, std::align_val_t alignment) noexcept {
+        ::operator delete(component, alignment);
+    }
+    static void operator delete(void* component, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+        ::operator delete(component, alignment);
+    }
 
     // --- Lifetime, texts and the record
     virtual ~CInst();
@@ -142,8 +161,8 @@ protected:
     const PrimitiveSymbolData* m_symbol;
     WORD m_x;
     WORD m_y;
-    std::vector<std::unique_ptr<CConnectorIn>> m_inputs;
-    std::vector<std::unique_ptr<CConnectorOut>> m_outputs;
+    ConnectorList<CConnectorIn> m_inputs;
+    ConnectorList<CConnectorOut> m_outputs;
     CMonoSoundProcess* m_soundProcess = nullptr;
     // The last adoption of a walked stream type (core/TypeWalkTracker.h).
     TypeWalkMarks m_typeWalk;

@@ -6,25 +6,30 @@ constexpr std::size_t RoundUp(std::size_t size, std::size_t unit) { return (size
 
 }  // namespace
 
-// The space is laid out as the shared count, then count slots of header and object. Every slot
-// counts as a user from the start and the block itself as one more; the block gives back its own
-// share and that of the slots it never handed out when it is destroyed. So objects deleted while
-// it still hands out slots never free the space under it, and taking a slot costs no atomic step.
-ObjectBlock::ObjectBlock(std::size_t count, std::size_t size)
-    : m_stride(sizeof(Header) + RoundUp(size, alignof(std::max_align_t))), m_size(size), m_count(count) {
-    if (count == 0) return;
-    void* space = ::operator new(sizeof(Header) + m_stride * count);
-    m_shared = new (space) Shared{{count + 1}};
+// The space is laid out as the shared count, then slots of header and object. Every slot the room
+// could hold counts as a user from the start and the block itself as one more; the block gives
+// back its own share and that of the slots it never handed out when it is destroyed. So objects
+// deleted while it still hands out slots never free the space under it, and taking a slot costs
+// no atomic step.
+ObjectBlock::ObjectBlock(std::size_t bytes) : m_bytes(bytes), m_slots(bytes / sizeof(Header)) {
+    if (bytes == 0) return;
+    void* space = ::operator new(sizeof(Header) + bytes);
+    m_shared = new (space) Shared{{m_slots + 1}};
 }
 
 ObjectBlock::~ObjectBlock() {
-    if (m_shared) Drop(m_shared, m_count - m_taken + 1);
+    if (m_shared) Drop(m_shared, m_slots - m_taken + 1);
 }
 
+std::size_t ObjectBlock::SlotSize(std::size_t size) { return sizeof(Header) + RoundUp(size, alignof(std::max_align_t)); }
+
 void* ObjectBlock::Take(std::size_t size) {
-    if (!m_shared || m_taken == m_count || size > m_size) return AllocateAlone(size);
+    const std::size_t slot = SlotSize(size);
+    if (!HasRoom(slot)) return AllocateAlone(size);
     auto* base = reinterpret_cast<unsigned char*>(m_shared) + sizeof(Header);
-    auto* header = new (base + m_stride * m_taken++) Header{m_shared};
+    auto* header = new (base + m_used) Header{m_shared};
+    m_used += slot;
+    ++m_taken;
     return header + 1;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Objects made together share one allocation: the connectors of a component, the links of a body
-// read from a file. Each object is still deleted on its own, through its class's operator delete,
-// and the shared allocation goes with the last of its objects, so ownership stays with whoever
-// holds each object. A class takes part by declaring QM_BLOCK_ALLOCATED in its body; objects it
+// Objects made together share one allocation: the components of a body read from a file, their
+// connectors and connector lists, its links. Each object is still deleted on its own, through its
+// class's operator delete, and the shared allocation goes with the last of its objects, so
+// ownership stays with whoever holds each object. A class takes part by declaring QM_BLOCK_ALLOCATED in its body; objects it
 // makes alone (plain new) then carry the same small header and free themselves.
 #include <atomic>
 #include <cstddef>
@@ -11,13 +11,18 @@
 class ObjectBlock {
 public:
     // Room for count objects of at most size bytes each; nothing is allocated for count 0.
-    ObjectBlock(std::size_t count, std::size_t size);
+    ObjectBlock(std::size_t count, std::size_t size) : ObjectBlock(count * SlotSize(size)) {}
+    // Room for slots of that many bytes in all (SlotSize of each object).
+    explicit ObjectBlock(std::size_t bytes);
     // The block lets go of its space; what its objects still use stays until they are deleted.
     ~ObjectBlock();
     ObjectBlock(const ObjectBlock&) = delete;
     ObjectBlock& operator=(const ObjectBlock&) = delete;
 
-    // The next free slot; once the block is full, or for a larger object, an allocation of its own.
+    // What an object of that size takes of a block's room.
+    static std::size_t SlotSize(std::size_t size);
+    bool HasRoom(std::size_t bytes) const { return m_shared && m_used + bytes <= m_bytes; }
+    // The next free slot; once the block has no room for the object, an allocation of its own.
     void* Take(std::size_t size);
 
     // The allocation functions of the classes that take part.
@@ -35,9 +40,10 @@ private:
     static void Drop(Shared* shared, std::size_t users) noexcept;
 
     Shared* m_shared = nullptr;
-    std::size_t m_stride = 0;
-    std::size_t m_size = 0;
-    std::size_t m_count = 0;
+    std::size_t m_bytes = 0;
+    std::size_t m_used = 0;
+    // More slots than the room can hold: each counts as a user from the start.
+    std::size_t m_slots = 0;
     std::size_t m_taken = 0;
 
 public:

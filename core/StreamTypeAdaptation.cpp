@@ -62,7 +62,7 @@ ConnectorTypeId DeclaredType(const SymbolEntries& entries, std::size_t i) {
 
 // Connectors that have a symbol entry.
 template <typename Connector>
-std::size_t DeclaredCount(const SymbolEntries& entries, const std::vector<std::unique_ptr<Connector>>& connectors) {
+std::size_t DeclaredCount(const SymbolEntries& entries, const ConnectorList<Connector>& connectors) {
     return std::min(entries.size(), connectors.size());
 }
 

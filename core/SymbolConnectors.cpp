@@ -9,14 +9,14 @@
 
 namespace {
 
-// Connectors per shared block: about 40 KB, the connectors of some thirty components.
-constexpr std::size_t kSharedBlockConnectors = 256;
+// A shared block holds some thirty components of eight connectors.
+constexpr std::size_t kSharedBlockBytes = 64 * 1024;
 
 thread_local SharedConnectorBlocks* t_sharedConnectorBlocks = nullptr;
 
 template <typename Connector>
 void CreateConnectors(const std::vector<std::unique_ptr<SymbolConnectorEntry>>& entries, CInst* owner,
-                      std::vector<std::unique_ptr<Connector>>& connectors, ObjectBlock& block) {
+                      ConnectorList<Connector>& connectors, ObjectBlock& block) {
     connectors.reserve(connectors.size() + entries.size());
     for (const auto& entry : entries) {
         const int index = static_cast<int>(connectors.size());
@@ -30,30 +30,33 @@ void CreateConnectors(const std::vector<std::unique_ptr<SymbolConnectorEntry>>& 
 }  // namespace
 
 void CreateInputsFromSymbol(const PrimitiveSymbolData& symbol, CInst* owner,
-                            std::vector<std::unique_ptr<CConnectorIn>>& connectors) {
+                            ConnectorList<CConnectorIn>& connectors) {
     ObjectBlock block(symbol.m_inputs.size(), sizeof(CConnectorIn));
     CreateConnectors(symbol.m_inputs, owner, connectors, block);
 }
 
 void CreateOutputsFromSymbol(const PrimitiveSymbolData& symbol, CInst* owner,
-                             std::vector<std::unique_ptr<CConnectorOut>>& connectors) {
+                             ConnectorList<CConnectorOut>& connectors) {
     ObjectBlock block(symbol.m_outputs.size(), sizeof(CConnectorOut));
     CreateConnectors(symbol.m_outputs, owner, connectors, block);
 }
 
-void CreateConnectorsFromSymbol(const PrimitiveSymbolData& symbol, CInst* owner,
-                                std::vector<std::unique_ptr<CConnectorIn>>& inputs,
-                                std::vector<std::unique_ptr<CConnectorOut>>& outputs) {
-    const std::size_t count = symbol.m_inputs.size() + symbol.m_outputs.size();
-    constexpr std::size_t size = std::max(sizeof(CConnectorIn), sizeof(CConnectorOut));
+void CreateConnectorsFromSymbol(const PrimitiveSymbolData& symbol, CInst* owner, ConnectorList<CConnectorIn>& inputs,
+                                ConnectorList<CConnectorOut>& outputs) {
+    const std::size_t connectorBytes = symbol.m_inputs.size() * ObjectBlock::SlotSize(sizeof(CConnectorIn)) +
+                                       symbol.m_outputs.size() * ObjectBlock::SlotSize(sizeof(CConnectorOut));
     const auto create = [&](ObjectBlock& block) {
         CreateConnectors(symbol.m_outputs, owner, outputs, block);
         CreateConnectors(symbol.m_inputs, owner, inputs, block);
     };
-    if (SharedConnectorBlocks* shared = SharedConnectorBlocks::Current(); shared && count > 0) {
-        create(shared->Reserve(count, size));
+    if (SharedConnectorBlocks* shared = SharedConnectorBlocks::Current(); shared && connectorBytes > 0) {
+        // The two lists and the connectors side by side.
+        const auto listBytes = [](std::size_t count) {
+            return count > 0 ? ObjectBlock::SlotSize(count * sizeof(std::unique_ptr<CConnectorIn>)) : 0;
+        };
+        create(shared->Reserve(connectorBytes + listBytes(symbol.m_inputs.size()) + listBytes(symbol.m_outputs.size())));
     } else {
-        ObjectBlock block(count, size);
+        ObjectBlock block(connectorBytes);
         create(block);
     }
 }
@@ -66,13 +69,17 @@ SharedConnectorBlocks::~SharedConnectorBlocks() { t_sharedConnectorBlocks = m_pr
 
 SharedConnectorBlocks* SharedConnectorBlocks::Current() { return t_sharedConnectorBlocks; }
 
-ObjectBlock& SharedConnectorBlocks::Reserve(std::size_t count, std::size_t size) {
-    if (!m_block || count > m_room || size > m_blockSize) {
-        // The block given up keeps its space for the connectors it handed out.
-        m_room = std::max(count, kSharedBlockConnectors);
-        m_blockSize = size;
-        m_block = std::make_unique<ObjectBlock>(m_room, size);
-    }
-    m_room -= count;
+ObjectBlock& SharedConnectorBlocks::Reserve(std::size_t bytes) {
+    // The block given up keeps its space for the objects it handed out.
+    if (!m_block || !m_block->HasRoom(bytes)) m_block = std::make_unique<ObjectBlock>(std::max(bytes, kSharedBlockBytes));
     return *m_block;
 }
+
+void* SharedConnectorBlocks::Allocate(std::size_t size) { return Reserve(ObjectBlock::SlotSize(size)).Take(size); }
+
+void* AllocateBodyObject(std::size_t size) {
+    if (SharedConnectorBlocks* shared = SharedConnectorBlocks::Current()) return shared->Allocate(size);
+    return ObjectBlock::AllocateAlone(size);
+}
+
+void ReleaseBodyObject(void* object) noexcept { ObjectBlock::Release(object); }

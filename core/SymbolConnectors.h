@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ConnectorList.h"
 #include "core/PrimitiveSymbolData.h"
 
 class CConnectorIn;
@@ -13,20 +14,19 @@ class ObjectBlock;
 
 // One connector per entry, appended in entry order; positions are truncated to whole grid units.
 void CreateInputsFromSymbol(const PrimitiveSymbolData& symbol, CInst* owner,
-                            std::vector<std::unique_ptr<CConnectorIn>>& connectors);
+                            ConnectorList<CConnectorIn>& connectors);
 void CreateOutputsFromSymbol(const PrimitiveSymbolData& symbol, CInst* owner,
-                             std::vector<std::unique_ptr<CConnectorOut>>& connectors);
+                             ConnectorList<CConnectorOut>& connectors);
 // Both kinds at once, outputs first, in one allocation shared by the connectors; while a
 // SharedConnectorBlocks lives on the calling thread, in that one's blocks.
 void CreateConnectorsFromSymbol(const PrimitiveSymbolData& symbol, CInst* owner,
-                                std::vector<std::unique_ptr<CConnectorIn>>& inputs,
-                                std::vector<std::unique_ptr<CConnectorOut>>& outputs);
+                                ConnectorList<CConnectorIn>& inputs, ConnectorList<CConnectorOut>& outputs);
 
-// While one lives, the connectors CreateConnectorsFromSymbol makes on this thread share blocks
-// of many components: a body read from a file makes thousands of components in a row, and one
-// allocation per component for its connectors was a large part of reading it. A block's space is
-// freed with the last of its connectors, so a few components that outlive the others keep
-// at most one block each. Scopes nest; the innermost serves.
+// While one lives, the components made on this thread, their connectors and connector lists share
+// blocks: a body read from a file makes thousands of components in a row, and one allocation per
+// object was most of reading it. A block's space is freed with the last of its objects, so a few
+// components that outlive the others keep at most one block each. Scopes nest; the innermost
+// serves.
 class SharedConnectorBlocks {
 public:
     SharedConnectorBlocks();
@@ -36,12 +36,13 @@ public:
 
     // The scope serving this thread, null when there is none.
     static SharedConnectorBlocks* Current();
-    // A block with room for count connectors of at most size bytes each.
-    ObjectBlock& Reserve(std::size_t count, std::size_t size);
+    // A block with that much room (ObjectBlock::SlotSize of each object), so that objects taken
+    // from it one after the other lie side by side.
+    ObjectBlock& Reserve(std::size_t bytes);
+    // Storage for one object, from the current block or a new one.
+    void* Allocate(std::size_t size);
 
 private:
     SharedConnectorBlocks* m_previous;
     std::unique_ptr<ObjectBlock> m_block;
-    std::size_t m_blockSize = 0;
-    std::size_t m_room = 0;
 };

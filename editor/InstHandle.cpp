@@ -33,7 +33,7 @@ std::int16_t ConnectorY(const CInst& owner, std::size_t index) {
 }
 
 template <typename Connector>
-void Renumber(const CInst& owner, std::vector<std::unique_ptr<Connector>>& connectors) {
+void Renumber(const CInst& owner, ConnectorList<Connector>& connectors) {
     for (std::size_t k = 0; k < connectors.size(); ++k) {
         connectors[k]->SetIndex(static_cast<int>(k));
         connectors[k]->SetOffset(connectors[k]->GetXOffset(), ConnectorY(owner, k));
@@ -42,13 +42,13 @@ void Renumber(const CInst& owner, std::vector<std::unique_ptr<Connector>>& conne
 
 // A front insertion into a list that is not empty takes the type of the connector it goes before.
 template <typename Connector>
-ConnectorTypeId TypeForInsertion(const std::vector<std::unique_ptr<Connector>>& connectors, int after) {
+ConnectorTypeId TypeForInsertion(const ConnectorList<Connector>& connectors, int after) {
     if (connectors.empty()) return connector_types::kString;
     return connectors[static_cast<std::size_t>(std::max(after, 0))]->GetType();
 }
 
 template <typename Connector>
-std::unique_ptr<Connector> Erase(const CInst& owner, std::vector<std::unique_ptr<Connector>>& connectors,
+std::unique_ptr<Connector> Erase(const CInst& owner, ConnectorList<Connector>& connectors,
                                  std::size_t at) {
     std::unique_ptr<Connector> removed = std::move(connectors[at]);
     connectors.erase(connectors.begin() + static_cast<std::ptrdiff_t>(at));
@@ -58,7 +58,7 @@ std::unique_ptr<Connector> Erase(const CInst& owner, std::vector<std::unique_ptr
 
 // Back at its stored index, or appended when that lies past the end.
 template <typename Connector>
-std::size_t ReinsertionIndex(const std::vector<std::unique_ptr<Connector>>& connectors, const Connector& connector) {
+std::size_t ReinsertionIndex(const ConnectorList<Connector>& connectors, const Connector& connector) {
     const int index = connector.GetIndex();
     return index >= 0 && static_cast<std::size_t>(index) < connectors.size() ? static_cast<std::size_t>(index)
                                                                               : connectors.size();

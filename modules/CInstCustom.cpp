@@ -596,12 +596,12 @@ namespace {
 // (insertion keeps ties in their old order), and moves each connector with the port it stood
 // beside. Entries beyond the shorter list keep their order at the end.
 template <typename Port, typename Connector>
-void OrderByPortPosition(std::vector<Port*>& ports, std::vector<std::unique_ptr<Connector>>& connectors) {
+void OrderByPortPosition(std::vector<Port*>& ports, ConnectorList<Connector>& connectors) {
     std::erase(ports, nullptr);
     std::erase_if(connectors, [](const std::unique_ptr<Connector>& connector) { return !connector; });
     const std::size_t paired = std::min(ports.size(), connectors.size());
     std::vector<Port*> orderedPorts;
-    std::vector<std::unique_ptr<Connector>> orderedConnectors;
+    ConnectorList<Connector> orderedConnectors;
     std::vector<Gdiplus::RectF> bodies;
     for (std::size_t i = 0; i < paired; ++i) {
         const Gdiplus::RectF body = ports[i]->GetBodyRect(1.0f);
@@ -619,7 +619,7 @@ void OrderByPortPosition(std::vector<Port*>& ports, std::vector<std::unique_ptr<
 }
 
 template <typename Connector>
-void PlaceConnectors(std::vector<std::unique_ptr<Connector>>& connectors, int x) {
+void PlaceConnectors(ConnectorList<Connector>& connectors, int x) {
     for (std::size_t i = 0; i < connectors.size(); ++i) {
         connectors[i]->SetIndex(static_cast<int>(i));
         connectors[i]->SetOffset(static_cast<std::int16_t>(x), static_cast<std::int16_t>(2 * i + 2));
@@ -627,8 +627,8 @@ void PlaceConnectors(std::vector<std::unique_ptr<Connector>>& connectors, int x)
 }
 
 // Inserts at the index, or appends when the index is not below the list's length.
-template <typename Item>
-void InsertOrAppend(std::vector<Item>& list, int index, Item item) {
+template <typename List, typename Item>
+void InsertOrAppend(List& list, int index, Item item) {
     if (index >= 0 && static_cast<std::size_t>(index) < list.size())
         list.insert(list.begin() + index, std::move(item));
     else
@@ -636,7 +636,7 @@ void InsertOrAppend(std::vector<Item>& list, int index, Item item) {
 }
 
 template <typename Port, typename Connector>
-std::unique_ptr<Connector> TakeEntry(std::vector<Port*>& ports, std::vector<std::unique_ptr<Connector>>& connectors,
+std::unique_ptr<Connector> TakeEntry(std::vector<Port*>& ports, ConnectorList<Connector>& connectors,
                                      int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= ports.size() ||
         static_cast<std::size_t>(index) >= connectors.size())

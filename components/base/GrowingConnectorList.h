@@ -19,7 +19,7 @@ public:
     // Every index of the list fits the one byte a link record keeps for it.
     static constexpr std::size_t kMaxConnectors = 256;
 
-    GrowingConnectorList(CInst& owner, std::vector<std::unique_ptr<Connector>>& connectors, std::int16_t x)
+    GrowingConnectorList(CInst& owner, ConnectorList<Connector>& connectors, std::int16_t x)
         : m_owner(owner), m_connectors(connectors), m_x(x) {}
     GrowingConnectorList(const GrowingConnectorList&) = delete;
     GrowingConnectorList& operator=(const GrowingConnectorList&) = delete;
@@ -121,7 +121,7 @@ public:
 
 private:
     CInst& m_owner;
-    std::vector<std::unique_ptr<Connector>>& m_connectors;
+    ConnectorList<Connector>& m_connectors;
     // The newest at the back: it is the next to return, at the index it left.
     std::vector<std::unique_ptr<Connector>> m_pool;
     std::int16_t m_x;

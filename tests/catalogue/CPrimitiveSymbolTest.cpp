@@ -173,8 +173,8 @@ TEST_F(PrimitiveSymbolTest, ConnectorsFromEntriesAreTruncatedToWholeUnits) {
     symbol->SetBodyRect(-1, 0, 8.7f, 4);
     symbol->AddOutput(1, 3, "", "");
     CInst owner(7, nullptr, nullptr, 0, 0);
-    std::vector<std::unique_ptr<CConnectorIn>> inputs;
-    std::vector<std::unique_ptr<CConnectorOut>> outputs;
+    ConnectorList<CConnectorIn> inputs;
+    ConnectorList<CConnectorOut> outputs;
     CreateInputsFromSymbol(*symbol, &owner, inputs);
     CreateOutputsFromSymbol(*symbol, &owner, outputs);
     ASSERT_EQ(inputs.size(), 2u);

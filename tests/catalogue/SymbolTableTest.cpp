@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "core/CConnectorIn.h"
 #include "core/CConnectorOut.h"
 #include "core/CInst.h"
+#include "core/MakeComponent.h"
 #include "core/SymbolConnectors.h"
 
 namespace {
@@ -66,6 +68,39 @@ TEST(SharedConnectorBlocks, ConnectorsAreThoseMadeAloneAndLeaveInAnyOrder) {
         for (int start = 0; start < stride; ++start) {
             for (int i = start; i < kCount; i += stride) components[i].reset();
         }
+    }
+}
+
+// A component with a member of wide alignment; such a class is allocated apart, aligned.
+struct alignas(64) WideAlignedComponent : CInst {
+    using CInst::CInst;
+    float lanes[16] = {};
+};
+
+// The components themselves come from the shared blocks too, however they are made: plain new, the
+// factory's nothrow new, and a class of wide alignment that keeps its alignment.
+TEST(SharedConnectorBlocks, ComponentsMadeAnyWayLeaveInAnyOrderAndWideAlignmentHolds) {
+    const ConnectorFacts alone = Facts(*std::make_unique<CInst>(kType, nullptr, nullptr, 0, 0));
+    for (bool shared : {true, false}) {
+        std::vector<std::unique_ptr<CInst>> components;
+        {
+            std::unique_ptr<SharedConnectorBlocks> blocks;
+            if (shared) blocks = std::make_unique<SharedConnectorBlocks>();
+            for (int i = 0; i < 20; ++i) {
+                components.push_back(MakeComponent<CInst>(kType, nullptr, nullptr, 0, 0));
+                components.push_back(std::make_unique<WideAlignedComponent>(kType, nullptr, nullptr, 0, 0));
+                components.push_back(std::make_unique<CInst>(kType, nullptr, nullptr, 0, 0));
+            }
+        }
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            ASSERT_NE(components[i], nullptr);
+            EXPECT_EQ(Facts(*components[i]), alone);
+            if (i % 3 == 1) {
+                EXPECT_EQ(reinterpret_cast<std::uintptr_t>(components[i].get()) % 64, 0u);
+            }
+        }
+        for (std::size_t i = 0; i < components.size(); i += 2) components[i].reset();
+        for (std::size_t i = components.size(); i-- > 0;) components[i].reset();
     }
 }
 
