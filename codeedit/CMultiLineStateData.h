@@ -27,6 +27,10 @@ public:
     CString text;
     std::map<std::int32_t, std::int32_t> lineFlags;
     std::int32_t firstVisibleLine = 0;
+    // Set by a code component whose text had never been compiled (one just placed): applying this
+    // snapshot gives the component no code again, so an undo restores what it saved before. Not
+    // part of the comparison: it says nothing about the text.
+    bool withoutCode = false;
 };
 
 // The line flags of an editor's record. Versions 153 on: int32 count, then (line, flags) pairs,

@@ -526,25 +526,33 @@ void CInstStreamCode::OnCodeChanged() {
 }
 
 int CInstStreamCode::OnEditEnd(const CMultiLineStateData& start, const CMultiLineStateData& now) {
+    CMultiLineStateData before = start;
+    before.withoutCode = m_editStartedWithoutCode && start.text.IsEmpty();
     if (GetPreferences().m_compileAsYouType) {
         m_asmText = TranslateSource(start.text);
         Recompile();
     }
     m_drawingEditor->RestoreState(now);
     IComponentEngine* synth = GetEngine();
-    return m_editingEditor->FinishEdit(*this, synth ? synth->Window().GetSchematicWindow() : nullptr, start, now);
+    return m_editingEditor->FinishEdit(*this, synth ? synth->Window().GetSchematicWindow() : nullptr, before, now);
 }
 
 void CInstStreamCode::SetStateData(CStateData* state) {
     const auto* snapshot = dynamic_cast<const CMultiLineStateData*>(state);
     if (!snapshot) return;
     m_state = *snapshot;
+    m_state.withoutCode = false;
     for (CMultiLineEditor* editor : {m_editingEditor.get(), m_drawingEditor.get()}) {
         editor->RestoreState(m_state);
         editor->Reparse();
     }
     RebuildAssemblerText();
     Recompile();
+    // The connectors have followed the empty unit; the component then has no code, as when placed.
+    if (snapshot->withoutCode && GetSynth()) {
+        CSingleLock audio(&AudioMutex, true);
+        SetCodeUnit(nullptr);
+    }
     SendTextChanged();
 }
 
@@ -552,6 +560,7 @@ void CInstStreamCode::OpenEditor(Gdiplus::PointF point) {
     IComponentEngine* synth = GetEngine();
     ISchematicWindow* window = synth ? synth->Window().GetSchematicWindow() : nullptr;
     if (m_editingEditor->HasWindow() || !window || !m_parent) return;
+    m_editStartedWithoutCode = !GetCodeUnit();
     m_editingEditor->OpenOver(window, Gdiplus::RectF(m_x + 1.0f, m_y, m_width, m_height), AsModule(*m_parent).GetZoom(),
                               AsModule(*m_parent).GetViewOffset(), m_state, point);
 }

@@ -97,6 +97,8 @@ private:
     CMultiLineStateData m_state;
     std::uint8_t m_coloursValid = 0;
     std::uint8_t m_savedUnit = 0;
+    // The component had no code when its editor opened: the edit's undo gives it none again.
+    bool m_editStartedWithoutCode = false;
     float m_width = 20.0f;
     float m_height = 18.0f;
     std::unique_ptr<CMultiLineEditor> m_editingEditor;

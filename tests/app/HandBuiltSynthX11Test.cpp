@@ -93,9 +93,9 @@ double ProcessCpuMilliseconds() {
 // One row of the script: what the person does, and what the window must show after it.
 struct Step {
     Step(std::string gesture_, std::string expected_, std::string pending_, std::function<void()> act_,
-         std::function<bool()> shows_, bool undoable_ = false)
+         std::function<bool()> shows_, bool undoable_ = false, bool undoesTheRowBefore_ = false)
         : gesture(std::move(gesture_)), expected(std::move(expected_)), pending(std::move(pending_)),
-          act(std::move(act_)), shows(std::move(shows_)), undoable(undoable_) {}
+          act(std::move(act_)), shows(std::move(shows_)), undoable(undoable_), undoesTheRowBefore(undoesTheRowBefore_) {}
     std::string gesture;
     std::string expected;
     // Not empty: the row waits for this and is not run.
@@ -104,6 +104,8 @@ struct Step {
     std::function<bool()> shows;
     // Ctrl+Z in the view then gives the schematic's saved bytes before the row, Ctrl+Y those after.
     bool undoable = false;
+    // The edit this row ends began in the row before: Ctrl+Z gives the bytes from before that row.
+    bool undoesTheRowBefore = false;
 };
 
 class HandBuiltSynthX11Test : public ::testing::Test {
@@ -465,6 +467,7 @@ protected:
     // The rows run in order; the first that fails ends the script with its name.
     void Run(const std::vector<Step>& steps) {
         std::vector<std::string> notRun;
+        std::vector<std::uint8_t> beforeTheRowBefore;
         for (std::size_t i = 0; i < steps.size(); ++i) {
             const Step& step = steps[i];
             const std::string name = "step " + std::to_string(i + 1) + ": " + step.gesture;
@@ -473,7 +476,10 @@ protected:
                 continue;
             }
             SCOPED_TRACE(name);
-            const std::vector<std::uint8_t> before = step.undoable ? SavedBytes() : std::vector<std::uint8_t>();
+            const bool nextUndoesThis = i + 1 < steps.size() && steps[i + 1].undoesTheRowBefore;
+            std::vector<std::uint8_t> before = step.undoable || nextUndoesThis ? SavedBytes() : std::vector<std::uint8_t>();
+            if (step.undoesTheRowBefore) before = beforeTheRowBefore;
+            if (nextUndoesThis) beforeTheRowBefore = before;
             const double start = ProcessCpuMilliseconds();
             step.act();
             if (HasFatalFailure()) return;
@@ -773,7 +779,7 @@ TEST_F(HandBuiltSynthX11Test, FromAnEmptySchematicToAPluginInAHost) {
          }},
         {"click beside the component", "the edit ends and the component marks its error", "",
          [&] { ASSERT_TRUE(ClickAt(frame->GetView(), Beside())); },
-         [&] { return !Code()->GetEditingEditor().HasWindow() && Code()->HasError(); }},
+         [&] { return !Code()->GetEditingEditor().HasWindow() && Code()->HasError(); }, true, true},
         {"click the component, put the missing operand in, click beside it",
          "the code compiles: inputs freq and cutoff, output out", "",
          [&] {

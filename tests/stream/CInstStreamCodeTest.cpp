@@ -679,6 +679,45 @@ TEST(StreamCodeEditing, AnEditIsOneUndoStepAndAnUnchangedEditNone) {
     EXPECT_EQ(code->GetOutputCount(), 3u);
 }
 
+// Undoing the first edit of a component just placed gives back its record byte for byte (no code
+// unit), with compile-as-you-type off and on; an emptied text that had code keeps an empty unit.
+TEST(StreamCodeEditing, UndoingTheFirstEditOfAFreshComponentGivesBackItsRecord) {
+    for (const bool compileAsYouType : {false, true}) {
+        for (std::int16_t type : {kDsp, kAsm}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << ", compile as you type " << compileAsYouType);
+            EditingSection editing;
+            CInstStreamCode* code = AddEmpty(editing.section, type);
+            const std::vector<BYTE> placed = SaveRecord(*code);
+            GetPreferences().m_compileAsYouType = compileAsYouType;
+            code->OpenEditor(Gdiplus::PointF(45, 12));
+            code->GetEditingEditor().ReplaceText("streamin a; streamout y;");
+            editing.schematic.SetFocus();
+            GetPreferences().m_compileAsYouType = false;
+            ASSERT_EQ(editing.undo.GetCount(), 1u);
+            const std::vector<BYTE> edited = SaveRecord(*code);
+            EXPECT_EQ(code->GetInputCount(), 1u);
+
+            ASSERT_TRUE(editing.undo.Undo());
+            EXPECT_EQ(code->GetCodeUnit(), nullptr);
+            EXPECT_EQ(code->GetInputCount(), 0u);
+            EXPECT_EQ(code->GetOutputCount(), 1u);
+            EXPECT_EQ(code->R2L_GetString(0, 0), "");
+            EXPECT_EQ(SaveRecord(*code), placed);
+            ASSERT_TRUE(editing.undo.Redo());
+            EXPECT_EQ(SaveRecord(*code), edited);
+
+            // Emptied by the person: compiled as the text it now is.
+            code->OpenEditor(Gdiplus::PointF(45, 12));
+            code->GetEditingEditor().ReplaceText("");
+            editing.schematic.SetFocus();
+            ASSERT_NE(code->GetCodeUnit(), nullptr);
+            EXPECT_EQ(code->GetOutputCount(), 1u);
+            ASSERT_TRUE(editing.undo.Undo());
+            EXPECT_EQ(SaveRecord(*code), edited);
+        }
+    }
+}
+
 TEST(StreamCodeEditing, CompileAsYouTypeIsOffByDefaultAndCompilesEachEditWhenOn) {
     EXPECT_FALSE(CPreferences().m_compileAsYouType);
     EditingSection editing;
