@@ -33,12 +33,12 @@ namespace {
 
 // The plug-in's life, the component's place in the editor, and the pace of triggers.
 constexpr ComponentClassFactory kClasses[] = {
-    {"CInstAboutToClose", &MakeComponent<CInstAboutToClose>, 0, 0},
-    {"CInstAfterLoad", &MakeComponent<CInstAfterLoad>, 0, 0},
-    {"CInstAfterDuplicate", &MakeComponent<CInstAfterDuplicate>, 0, 0},
-    {"CInstCustomTimer", &MakeComponent<CInstCustomTimer>, 0, 0},
-    {"CInstRedrawLimiter", &MakeComponent<CInstRedrawLimiter>, 0, 0},
-    {"CInstRedrawsSuspended", &MakeComponent<CInstRedrawsSuspended>, 0, 0},
+    {"CInstAboutToClose", &MakeComponent<CInstAboutToClose>, 30033, 30034},
+    {"CInstAfterLoad", &MakeComponent<CInstAfterLoad>, 29969, 29970},
+    {"CInstAfterDuplicate", &MakeComponent<CInstAfterDuplicate>, 30025, 30026},
+    {"CInstCustomTimer", &MakeComponent<CInstCustomTimer>, 29987, 29988},
+    {"CInstRedrawLimiter", &MakeComponent<CInstRedrawLimiter>, 30023, 30024},
+    {"CInstRedrawsSuspended", &MakeComponent<CInstRedrawsSuspended>, 30021, 30022},
     {"CInstLowLevel", &MakeComponent<CInstLowLevel>, 0, 0},
     // The host, the plug-in's information and folders, and the window the schematic runs in.
     {"CInstTempo", &MakeComponent<CInstTempo>, 25694, 29560},

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "catalogue/CGOToolboxItem.h"
@@ -158,6 +159,33 @@ TEST(ToolboxCatalogue, MissingFoldersGiveOnlyThePrimitives) {
     EXPECT_FALSE(model.GetItems().empty());
     for (const auto& item : model.GetItems()) EXPECT_EQ(item->GetModuleEntry(), nullptr);
     EXPECT_EQ(model.GetList().GetProgress(), 1);
+}
+
+// A person finds a component by its name: every primitive the toolbox lists has one, and a search
+// by a name shows that component.
+TEST(ToolboxCatalogue, EveryPrimitiveHasANameASearchFinds) {
+    ToolboxModel model;
+    model.LoadCatalogue({});
+    std::string unnamed;
+    for (const auto& item : model.GetItems())
+        if (item->GetCaption().IsEmpty())
+            unnamed += " " + std::to_string(item->GetTypeId()) + " " + typeid(*item->GetPrototype()).name();
+    EXPECT_EQ(unnamed, "") << "listed without a name:" << unnamed;
+
+    const struct {
+        const char* search;
+        const char* found;
+    } cases[] = {
+        {"mouse area", "Mouse Area"}, {"left button down", "Mouse Left Button Down"}, {"wheel", "Mouse Wheel"},
+        {"fill ellipse", "Fill Ellipse"}, {"draw line", "Draw Line"}, {"font", "Font"},
+        {"bitmap file", "Bitmap File"}, {"grid to pixel", "Grid To Pixel"}, {"drag x", "Drag X"},
+    };
+    for (const auto& c : cases) {
+        model.GetFilter().text = c.search;
+        model.ApplyFilter(true);
+        const std::vector<std::string> shown = Captions(model.GetList().GetItems());
+        EXPECT_NE(std::find(shown.begin(), shown.end(), c.found), shown.end()) << c.search << " does not show " << c.found;
+    }
 }
 
 // The application folder of a test, in the editing run mode.
