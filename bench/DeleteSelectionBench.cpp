@@ -1,6 +1,6 @@
 // Deleting a selection and undoing it: CActionDeleteSelected applied and reverted on n components
 // (type 288, two inputs and two outputs) of the shown module with 2 n links among them (each one
-// feeds the next through both pairs of connectors), n = 250, 1,000 and 4,000, selected in chain
+// feeds the next through both pairs of connectors), n = 250, 1,000, 4,000 and 16,000, selected in chain
 // order and in the reverse order. The baseline takes the same
 // numbers of components and links out of two vectors and puts them back.
 #include <benchmark/benchmark.h>
@@ -54,7 +54,7 @@ void BM_DeleteSelectedApplyRevert(benchmark::State& state) {
     state.counters["links"] = double(schematic.synth.GetRootModule()->GetContents().GetLinks().size());
 }
 BENCHMARK(BM_DeleteSelectedApplyRevert)
-    ->ArgsProduct({{250, 1000, 4000}, {0, 1}})
+    ->ArgsProduct({{250, 1000, 4000, 16000}, {0, 1}})
     ->ArgNames({"n", "reversed"})
     ->Unit(benchmark::kMillisecond);
 
@@ -72,6 +72,6 @@ void BM_DeleteSelectedBaseline(benchmark::State& state) {
         benchmark::DoNotOptimize(links.data());
     }
 }
-BENCHMARK(BM_DeleteSelectedBaseline)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteSelectedBaseline)->Arg(250)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

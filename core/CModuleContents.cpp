@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/CConnectorIn.h"
@@ -58,6 +59,43 @@ CModuleContents* InnerContents(CInst& component) {
 }
 
 bool HasBothEnds(const CLink& link) { return link.GetSource() && link.GetTarget(); }
+
+// Counts over the positions 0 … n − 1 (a Fenwick tree): how many are marked before a position,
+// and where the k-th unmarked one is, each in log n.
+class PositionCounts {
+public:
+    explicit PositionCounts(std::size_t n, int initial) : m_tree(n + 1, 0) {
+        for (std::size_t i = 1; i <= n; ++i) {
+            m_tree[i] += initial;
+            if (const std::size_t up = i + (i & (~i + 1)); up <= n) m_tree[up] += m_tree[i];
+        }
+        while (m_top * 2 <= n) m_top *= 2;
+    }
+    void Add(std::size_t position, int delta) {
+        for (std::size_t i = position + 1; i < m_tree.size(); i += i & (~i + 1)) m_tree[i] += delta;
+    }
+    // The sum over the positions before this one.
+    int Before(std::size_t position) const {
+        int sum = 0;
+        for (std::size_t i = position; i > 0; i -= i & (~i + 1)) sum += m_tree[i];
+        return sum;
+    }
+    // The position at which the sum from the start first exceeds k (k < the total).
+    std::size_t Find(int k) const {
+        std::size_t at = 0;
+        for (std::size_t step = m_top; step > 0; step /= 2) {
+            if (at + step < m_tree.size() && m_tree[at + step] <= k) {
+                at += step;
+                k -= m_tree[at];
+            }
+        }
+        return at;
+    }
+
+private:
+    std::vector<int> m_tree;
+    std::size_t m_top = 1;
+};
 
 // The levels each recursive walk has entered on this thread.
 thread_local int t_loadDepth = 0;
@@ -140,6 +178,89 @@ void CModuleContents::InsertComponent(std::unique_ptr<CInst> component) {
     Renumber();
 }
 
+std::vector<std::unique_ptr<CInst>> CModuleContents::RemoveComponents(const std::vector<CInst*>& components) {
+    std::vector<std::unique_ptr<CInst>> removed(components.size());
+    std::unordered_map<const CInst*, std::size_t> requested;
+    requested.reserve(components.size());
+    for (std::size_t i = 0; i < components.size(); ++i)
+        if (components[i]) requested.emplace(components[i], i);
+    const std::size_t listed = m_components.size();
+    std::vector<std::size_t> position(components.size(), 0);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < listed; ++i) {
+        const auto it = m_components[i] ? requested.find(m_components[i].get()) : requested.end();
+        if (it != requested.end()) {
+            position[it->second] = i;
+            removed[it->second] = std::move(m_components[i]);
+        } else if (kept++ != i) {
+            m_components[kept - 1] = std::move(m_components[i]);
+        }
+    }
+    if (kept == listed) return removed;
+    m_components.resize(kept);
+    Renumber();
+    // Each keeps the index it had when its turn came: its place less those taken before it from
+    // in front of it.
+    PositionCounts taken(listed, 0);
+    for (std::size_t i = 0; i < removed.size(); ++i) {
+        if (!removed[i]) continue;
+        removed[i]->SetIndex(static_cast<std::int16_t>(position[i] - static_cast<std::size_t>(taken.Before(position[i]))));
+        taken.Add(position[i], 1);
+    }
+    CSynth* synth = OwnerSynth(m_owner);
+    m_removingSet = true;
+    for (const auto& component : removed) {
+        if (!component) continue;
+        component->DetachLinks();
+        if (synth) {
+            synth->Window().DropFromRedrawQueues(component.get());
+            synth->Window().ForgetCycleMember(component.get());
+        }
+    }
+    m_removingSet = false;
+    if (!m_leavingLinks.empty()) {
+        std::erase_if(m_links, [this](const CLink* link) {
+            const auto it = m_leavingLinks.find(link);
+            if (it == m_leavingLinks.end() || it->second == 0) return false;
+            --it->second;
+            return true;
+        });
+        m_leavingLinks.clear();
+    }
+    return removed;
+}
+
+void CModuleContents::InsertComponents(std::vector<std::unique_ptr<CInst>> components) {
+    std::erase(components, nullptr);
+    if (components.empty()) return;
+    // Where each would go in its turn (its stored index when within the list, else the end), and
+    // from that, last first, its place among the places the later ones left free.
+    const std::size_t count = m_components.size() + components.size();
+    std::vector<std::size_t> turn(components.size());
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        const int index = components[i]->GetIndex();
+        const std::size_t size = m_components.size() + i;
+        turn[i] = index >= 0 && static_cast<std::size_t>(index) < size ? static_cast<std::size_t>(index) : size;
+    }
+    std::vector<CInst*> inserted(components.size());
+    std::vector<std::unique_ptr<CInst>> placed(count);
+    std::vector<bool> filled(count, false);
+    PositionCounts free(count, 1);
+    for (std::size_t i = components.size(); i-- > 0;) {
+        const std::size_t at = free.Find(static_cast<int>(turn[i]));
+        free.Add(at, -1);
+        filled[at] = true;
+        inserted[i] = components[i].get();
+        placed[at] = std::move(components[i]);
+    }
+    std::size_t next = 0;
+    for (std::size_t at = 0; at < count; ++at)
+        if (!filled[at]) placed[at] = std::move(m_components[next++]);
+    m_components = std::move(placed);
+    Renumber();
+    for (CInst* component : inserted) component->ReattachLinks();
+}
+
 void CModuleContents::AddLink(CLink* link) {
     if (!link) return;
     if (m_deletingAll) link->m_contentsPosition = static_cast<std::uint32_t>(m_links.size());
@@ -177,6 +298,10 @@ void CModuleContents::RemoveLink(CLink* link) {
             m_links[position]->m_contentsPosition = static_cast<std::uint32_t>(position);
         }
         m_links.pop_back();
+        return;
+    }
+    if (m_removingSet) {
+        ++m_leavingLinks[link];
         return;
     }
     if (auto it = std::find(m_links.begin(), m_links.end(), link); it != m_links.end()) m_links.erase(it);

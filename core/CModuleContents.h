@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,12 @@ public:
     // At the component's stored index when that lies within the list, else at the end; its links
     // come back with it. Renumbers.
     void InsertComponent(std::unique_ptr<CInst> component);
+    // The same as RemoveComponent on each in this order (stored indices, links detached one
+    // component after another, the link list's order), but with one pass over each list and one
+    // renumbering: a large selection leaves in linear time. Null for an absent or repeated entry.
+    std::vector<std::unique_ptr<CInst>> RemoveComponents(const std::vector<CInst*>& components);
+    // The same as InsertComponent on each in this order, with one renumbering.
+    void InsertComponents(std::vector<std::unique_ptr<CInst>> components);
     // The contents own the links they list. RemoveLink lets go of one without freeing it (the
     // editor's undo record or the link itself holds it then); nothing when it is not listed.
     void AddLink(CLink* link);
@@ -118,6 +125,10 @@ private:
     std::vector<std::unique_ptr<CInst>> m_components;
     // While DeleteAll runs, every listed link knows where it stands in m_links.
     bool m_deletingAll = false;
+    // While RemoveComponents runs, the links leaving (and how many times each) are struck from
+    // m_links in one pass at its end.
+    bool m_removingSet = false;
+    std::unordered_map<const CLink*, int> m_leavingLinks;
 };
 
 // The body of a module record: the component records, then the link records, read into empty

@@ -234,6 +234,12 @@ public:
     // Puts a component taken out back into the module it names as parent, at its stored index
     // (appended past the end), links re-attached; the parent's connectors re-ordered.
     static InstHandle ReinsertIntoModule(std::unique_ptr<CInst> component);
+    // RemoveFromModule and ReinsertIntoModule on components of one parent, each in turn in this
+    // order, done together: one pass over the parent's lists, whatever the count. The removal
+    // answers in the given order, null where RemoveFromModule would; the reinsertion answers the
+    // handles of those it put back.
+    static std::vector<std::unique_ptr<CInst>> RemoveAllFromModule(const std::vector<InstHandle>& components);
+    static std::vector<InstHandle> ReinsertAllIntoModule(std::vector<std::unique_ptr<CInst>> components);
     // The parent's connectors ordered by their ports and re-typed.
     void RebuildParentConnectors() const;
     // The component's mono and poly inputs relinked with its engine busy, as after loading.

@@ -270,6 +270,39 @@ InstHandle InstHandle::ReinsertIntoModule(std::unique_ptr<CInst> component) {
     return InstHandle(inserted);
 }
 
+std::vector<std::unique_ptr<CInst>> InstHandle::RemoveAllFromModule(const std::vector<InstHandle>& components) {
+    std::vector<CInst*> set;
+    set.reserve(components.size());
+    CInstCustom* parent = nullptr;
+    for (const InstHandle& component : components) {
+        set.push_back(component.m_component);
+        if (!parent && component.m_component) parent = component.m_component->GetParent();
+    }
+    if (!parent) return std::vector<std::unique_ptr<CInst>>(components.size());
+    std::vector<std::unique_ptr<CInst>> removed = parent->GetContents().RemoveComponents(set);
+    for (const auto& component : removed) {
+        if (!component) continue;
+        parent->ArrangeConnectors();
+        parent->Resize(static_cast<float>(parent->GetWidth() + 2), static_cast<float>(parent->GetHeight()));
+    }
+    return removed;
+}
+
+std::vector<InstHandle> InstHandle::ReinsertAllIntoModule(std::vector<std::unique_ptr<CInst>> components) {
+    std::vector<InstHandle> handles;
+    CInstCustom* parent = nullptr;
+    for (const auto& component : components) {
+        if (!component) continue;
+        if (!parent) parent = component->GetParent();
+        handles.emplace_back(component.get());
+    }
+    if (!parent) return {};
+    parent->GetContents().InsertComponents(std::move(components));
+    // Once is enough: returning components only add ports, and the height only grows.
+    parent->ArrangeConnectors();
+    return handles;
+}
+
 void InstHandle::RebuildParentConnectors() const {
     CInstCustom* parent = m_component ? m_component->GetParent() : nullptr;
     if (!parent) return;

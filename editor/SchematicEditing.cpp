@@ -292,26 +292,54 @@ std::vector<std::size_t> TargetsFirst(const std::vector<InstHandle>& set) {
 
 }  // namespace
 
+namespace {
+
+// The next run of members that leave or return together: consecutive, of one module, and ending
+// at a wireless input, which is unhooked or matched again before the next one goes, as when they
+// went one by one.
+template <typename ParentOf, typename WirelessIn>
+std::size_t RunEnd(std::size_t from, std::size_t end, ParentOf parentOf, WirelessIn wirelessIn) {
+    CInstCustom* parent = parentOf(from);
+    std::size_t at = from;
+    while (at < end && parentOf(at) == parent) {
+        if (wirelessIn(at++)) break;
+    }
+    return at;
+}
+
+}  // namespace
+
 RemovedComponents SchematicEditingModel::RemoveComponents(std::vector<InstHandle> components) {
     const std::vector<InstHandle> taken = std::move(components);
+    std::vector<std::size_t> order = TargetsFirst(taken);
+    std::erase_if(order, [&taken](std::size_t i) { return taken[i].IsEmpty(); });
     RemovedComponents removed;
-    for (const std::size_t i : TargetsFirst(taken)) {
-        const InstHandle& component = taken[i];
-        if (component.IsEmpty()) continue;
-        if (component.IsEnterableModule()) ForgetModule(component);
-        CInstCustom* parent = component.Get()->GetParent();
-        std::unique_ptr<CInst> held = component.RemoveFromModule();
-        if (!held) continue;
-        // No output pushes into an input that is out, nor does it pull from them; it is matched
-        // again when it returns.
-        if (auto* input = held->IsWirelessIn() ? dynamic_cast<CInstWirelessIn*>(held.get()) : nullptr) {
-            const std::vector<CInstWirelessOut*> sources = input->GetSources();
-            for (CInstWirelessOut* source : sources) {
-                source->RemoveServedInput(input);
-                input->RemoveSource(source);
-            }
+    const auto parentOf = [&](std::size_t at) { return taken[order[at]].Get()->GetParent(); };
+    const auto wirelessIn = [&](std::size_t at) { return taken[order[at]].Get()->IsWirelessIn(); };
+    for (std::size_t from = 0; from < order.size();) {
+        const std::size_t end = RunEnd(from, order.size(), parentOf, wirelessIn);
+        CInstCustom* parent = parentOf(from);
+        std::vector<InstHandle> run;
+        for (std::size_t at = from; at < end; ++at) {
+            const InstHandle& component = taken[order[at]];
+            if (component.IsEnterableModule()) ForgetModule(component);
+            run.push_back(component);
         }
-        removed.Hold(std::move(held), parent, m_synth, i);
+        std::vector<std::unique_ptr<CInst>> held = InstHandle::RemoveAllFromModule(run);
+        for (std::size_t j = 0; j < held.size(); ++j) {
+            if (!held[j]) continue;
+            // No output pushes into an input that is out, nor does it pull from them; it is
+            // matched again when it returns.
+            if (auto* input = held[j]->IsWirelessIn() ? dynamic_cast<CInstWirelessIn*>(held[j].get()) : nullptr) {
+                const std::vector<CInstWirelessOut*> sources = input->GetSources();
+                for (CInstWirelessOut* source : sources) {
+                    source->RemoveServedInput(input);
+                    input->RemoveSource(source);
+                }
+            }
+            removed.Hold(std::move(held[j]), parent, m_synth, order[from + j]);
+        }
+        from = end;
     }
     ClearSelection(true);
     return removed;
@@ -324,16 +352,24 @@ bool SchematicEditingModel::RestoreComponents(RemovedComponents& removed) {
         return false;
     }
     const RestoreScope scope(removed.GetSynth());
+    std::vector<std::unique_ptr<CInst>> back = removed.TakeBackInReverse();
+    std::erase(back, nullptr);
+    const auto parentOf = [&](std::size_t at) { return back[at]->GetParent(); };
+    const auto wirelessIn = [&](std::size_t at) { return back[at]->IsWirelessIn(); };
     std::vector<InstHandle> restored;
-    for (std::unique_ptr<CInst>& component : removed.TakeBackInReverse()) {
-        const InstHandle handle = InstHandle::ReinsertIntoModule(std::move(component));
-        if (handle.IsEmpty()) continue;
-        if (handle.Get()->IsWirelessIn()) {
-            CInstCustom* parent = handle.Get()->GetParent();
-            const CConnectorBase* output = handle.Get()->GetOutputForLink(0);
-            parent->UpdateWirelessAround(handle.Get(), output ? output->GetType() : 0, handle.GetLabel());
+    for (std::size_t from = 0; from < back.size();) {
+        const std::size_t end = RunEnd(from, back.size(), parentOf, wirelessIn);
+        std::vector<std::unique_ptr<CInst>> run;
+        for (std::size_t at = from; at < end; ++at) run.push_back(std::move(back[at]));
+        for (const InstHandle& handle : InstHandle::ReinsertAllIntoModule(std::move(run))) {
+            if (handle.Get()->IsWirelessIn()) {
+                CInstCustom* parent = handle.Get()->GetParent();
+                const CConnectorBase* output = handle.Get()->GetOutputForLink(0);
+                parent->UpdateWirelessAround(handle.Get(), output ? output->GetType() : 0, handle.GetLabel());
+            }
+            restored.push_back(handle);
         }
-        restored.push_back(handle);
+        from = end;
     }
     // Taken back last first: the one taken out first was restored last.
     if (!restored.empty()) restored.back().RebuildParentConnectors();

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/CConnectorIn.h"
@@ -129,6 +132,138 @@ TEST_F(ContentsFixture, InsertOutsideTheListAppends) {
     contents.InsertComponent(std::move(stray));
     EXPECT_EQ(contents.GetComponent(1), raw);
     EXPECT_EQ(raw->GetIndex(), 1);
+}
+
+// Two modules built alike: a set taken out of one together and out of the other one component
+// at a time leaves both alike (order, indices, the link list, every connector's links), the taken
+// ones with the same stored indices; put back together or one at a time, both are alike again
+// and as at first but for the module's link list (the links put back join its end).
+TEST_F(ContentsFixture, ASetTakenOutAndPutBackTogetherEndsAsOneAtATime) {
+    constexpr int kCount = 8;
+    TestModule twin{&synth};
+    struct Built {
+        std::vector<CInst*> components;
+        std::unordered_map<const CInst*, int> tag;
+        std::unordered_map<const CLink*, int> linkTag;
+    };
+    const auto build = [&](TestModule& into) {
+        Built built;
+        for (int i = 0; i < kCount; ++i) {
+            built.components.push_back(Place(into.GetContents(), {float(10 * i), 0, 4, 4}));
+            built.tag[built.components.back()] = i;
+        }
+        const auto link = [&](int from, int output, int to, int input) {
+            CLink* made = into.AddLink(dynamic_cast<CConnectorOut*>(built.components[std::size_t(from)]->GetOutputForLink(std::int16_t(output))),
+                                       dynamic_cast<CConnectorIn*>(built.components[std::size_t(to)]->GetInputForLink(std::int16_t(input))));
+            built.linkTag[made] = int(built.linkTag.size());
+        };
+        for (int i = 0; i + 1 < kCount; ++i) link(i, 0, i + 1, 0);
+        for (int i = 0; i + 2 < kCount; i += 2) link(i, 1, i + 2, 1);
+        link(kCount - 1, 2, 0, 2);
+        link(5, 0, 2, 3);
+        link(1, 0, 6, 3);
+        return built;
+    };
+    // Without the module's link list when asked: links put back join its end.
+    const auto describe = [](TestModule& of, Built& built, bool moduleLinks = true) {
+        std::vector<int> d;
+        for (const auto& component : of.GetContents().GetComponents()) {
+            d.push_back(built.tag.at(component.get()));
+            d.push_back(component->GetIndex());
+        }
+        d.push_back(-1);
+        if (moduleLinks)
+            for (const CLink* link : of.GetContents().GetLinks()) d.push_back(built.linkTag.at(link));
+        for (CInst* component : built.components) {
+            d.push_back(-2);
+            for (int i = 0; i < int(component->GetInputCount()); ++i)
+                for (const CLink* link : component->GetInputForLink(std::int16_t(i))->GetLinks()) d.push_back(built.linkTag.at(link));
+            for (int o = 0; o < int(component->GetOutputCount()); ++o) {
+                d.push_back(-3);
+                for (const CLink* link : component->GetOutputForLink(std::int16_t(o))->GetLinks()) d.push_back(built.linkTag.at(link));
+            }
+        }
+        return d;
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> set;  // tags; kCount names a component of another module
+    };
+    const Case cases[] = {
+        {"an inner run", {2, 3, 4}},
+        {"first and last", {0, 7}},
+        {"out of order", {5, 1, 6}},
+        {"all, last first", {7, 6, 5, 4, 3, 2, 1, 0}},
+        {"all in order", {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"repeated and absent", {3, 3, kCount, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Built one = build(module), together = build(twin);
+        const std::vector<int> shape = describe(module, one, false);
+        ASSERT_EQ(describe(twin, together), describe(module, one));
+        std::vector<std::unique_ptr<CInst>> singly;
+        std::vector<CInst*> set;
+        for (int tag : c.set) {
+            CInst* component = tag == kCount ? together.components[0] : one.components[std::size_t(tag)];
+            singly.push_back(contents.RemoveComponent(component));
+            set.push_back(tag == kCount ? one.components[0] : together.components[std::size_t(tag)]);
+        }
+        std::vector<std::unique_ptr<CInst>> taken = twin.GetContents().RemoveComponents(set);
+        ASSERT_EQ(taken.size(), singly.size());
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            ASSERT_EQ(taken[i] == nullptr, singly[i] == nullptr) << "entry " << i;
+            if (taken[i]) {
+                EXPECT_EQ(taken[i]->GetIndex(), singly[i]->GetIndex()) << "entry " << i;
+            }
+        }
+        EXPECT_EQ(describe(twin, together), describe(module, one));
+
+        for (auto it = singly.rbegin(); it != singly.rend(); ++it) contents.InsertComponent(std::move(*it));
+        std::reverse(taken.begin(), taken.end());
+        twin.GetContents().InsertComponents(std::move(taken));
+        EXPECT_EQ(describe(twin, together), describe(module, one));
+        EXPECT_EQ(describe(twin, together, false), describe(module, one, false));
+        EXPECT_EQ(describe(module, one, false), shape);
+        contents.DeleteAll();
+        twin.GetContents().DeleteAll();
+    }
+}
+
+// Stored indices past the end or negative append, each in its turn: two listed components, then
+// a set put back one at a time into one module and together into the other.
+TEST_F(ContentsFixture, ASetPutBackTogetherGoesWhereEachWouldAlone) {
+    const std::vector<std::vector<int>> tables{{7, 0, 7}, {1, 1, 1}, {-1, 0, 2}, {3, 2, 1, 0}, {0, 5, 1, 9}};
+    for (const std::vector<int>& indices : tables) {
+        TestModule twin{&synth};
+        std::vector<std::vector<int>> results;  // per list entry: its place in the set, -1 for the listed ones
+        for (TestModule* into : {&module, &twin}) {
+            Place(into->GetContents(), {0, 0, 4, 4});
+            Place(into->GetContents(), {10, 0, 4, 4});
+            std::vector<std::unique_ptr<CInst>> set;
+            std::vector<CInst*> made;
+            for (int index : indices) {
+                set.push_back(std::make_unique<PlacedComponent>(into, RectF(0, 0, 4, 4)));
+                set.back()->SetIndex(std::int16_t(index));
+                made.push_back(set.back().get());
+            }
+            if (into == &module) {
+                for (auto& component : set) contents.InsertComponent(std::move(component));
+            } else {
+                twin.GetContents().InsertComponents(std::move(set));
+            }
+            std::vector<int> places;
+            for (const auto& component : into->GetContents().GetComponents()) {
+                EXPECT_EQ(component->GetIndex(), int(places.size()));
+                const auto at = std::find(made.begin(), made.end(), component.get());
+                places.push_back(at == made.end() ? -1 : int(at - made.begin()));
+            }
+            results.push_back(places);
+        }
+        EXPECT_EQ(results[0], results[1]) << "indices " << ::testing::PrintToString(indices);
+        contents.DeleteAll();
+        twin.GetContents().DeleteAll();
+    }
 }
 
 TEST_F(ContentsFixture, DeleteAllHandsRubyCodeToItsCleanupAndFreesTheRest) {
