@@ -383,19 +383,7 @@ bool X11Clipboard::GetUtf8Text(std::string& text) {
     return true;
 }
 
-bool X11Clipboard::GetPng(std::vector<std::uint8_t>& png) {
-    if (!Attach(true)) return false;
-    DrainTraffic();
-    if (OwnsSelection()) {
-        if (!m_png) return false;
-        png.assign(m_png->begin(), m_png->end());
-        return true;
-    }
-    const SelectionData answer = Request(m_atoms.png);
-    if (answer.outcome != SelectionData::Outcome::Got || answer.bytes.empty()) return false;
-    png.assign(answer.bytes.begin(), answer.bytes.end());
-    return true;
-}
+bool X11Clipboard::GetPng(std::vector<std::uint8_t>& png) { return GetBytes(m_png, m_atoms.png, png); }
 
 bool X11Clipboard::HasText() {
     if (!Attach(true)) return false;
@@ -412,14 +400,19 @@ bool X11Clipboard::HasImage() {
 }
 
 bool X11Clipboard::GetPrivateData(std::vector<std::uint8_t>& bytes) {
+    return GetBytes(m_private, m_atoms.privateData, bytes);
+}
+
+// Our own offer is read from memory: asking the server would wait on ourselves.
+bool X11Clipboard::GetBytes(const SharedBytes& own, unsigned long target, std::vector<std::uint8_t>& bytes) {
     if (!Attach(true)) return false;
     DrainTraffic();
     if (OwnsSelection()) {
-        if (!m_private) return false;
-        bytes.assign(m_private->begin(), m_private->end());
+        if (!own) return false;
+        bytes.assign(own->begin(), own->end());
         return true;
     }
-    const SelectionData answer = Request(m_atoms.privateData);
+    const SelectionData answer = Request(target);
     if (answer.outcome != SelectionData::Outcome::Got || answer.bytes.empty()) return false;
     bytes.assign(answer.bytes.begin(), answer.bytes.end());
     return true;

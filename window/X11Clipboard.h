@@ -95,6 +95,7 @@ private:
     bool IsTransferWindow(unsigned long window) const;
     void DropIdleTransfers();
     void Report(const CString& text) const;
+    bool GetBytes(const SharedBytes& own, unsigned long target, std::vector<std::uint8_t>& bytes);
 
     X11Display& m_x11;
     Display* m_display = nullptr;
