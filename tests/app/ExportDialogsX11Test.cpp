@@ -48,21 +48,6 @@ constexpr int kMenuItemOffsetY = 2 + 6 * 22 + 3 * 9 + 11;
 
 std::string Text(long value) { return std::to_string(value); }
 
-// xdotool key names that type the text.
-std::vector<std::string> KeysOf(const std::string& text) {
-    std::vector<std::string> keys;
-    for (char c : text) {
-        if (std::isalnum(static_cast<unsigned char>(c))) keys.emplace_back(1, c);
-        else if (c == '/') keys.emplace_back("slash");
-        else if (c == '.') keys.emplace_back("period");
-        else if (c == '-') keys.emplace_back("minus");
-        else if (c == '_') keys.emplace_back("underscore");
-        else if (c == ' ') keys.emplace_back("space");
-        else ADD_FAILURE() << "no key for " << c;
-    }
-    return keys;
-}
-
 // The export's progress window opens as the dialogs do; the tests leave it be.
 bool IsProgressWindow(DrawnDialog& dialog) {
     CString title;

@@ -73,6 +73,7 @@
 
 namespace {
 
+using qm::test::KeysOf;
 using qm::test::RunXdotool;
 using qm::test::X11WindowRig;
 
@@ -80,9 +81,6 @@ std::vector<char> Bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), {});
 }
-
-// xdotool key names that type the text.
-std::vector<std::string> KeysOf(const std::string& text);
 
 double ProcessCpuMilliseconds() {
     timespec t{};
@@ -543,20 +541,6 @@ constexpr int kMenuItemOffsetX = 20;
 constexpr int kMenuItemOffsetY = 2 + 6 * 22 + 3 * 9 + 11;
 
 std::string Text(long value) { return std::to_string(value); }
-
-std::vector<std::string> KeysOf(const std::string& text) {
-    std::vector<std::string> keys;
-    for (char c : text) {
-        if (std::isalnum(static_cast<unsigned char>(c))) keys.emplace_back(1, c);
-        else if (c == '/') keys.emplace_back("slash");
-        else if (c == '.') keys.emplace_back("period");
-        else if (c == '-') keys.emplace_back("minus");
-        else if (c == '_') keys.emplace_back("underscore");
-        else if (c == ' ') keys.emplace_back("space");
-        else ADD_FAILURE() << "no key for " << c;
-    }
-    return keys;
-}
 
 std::vector<std::string> ClickOn(const RECT& r) {
     return {"mousemove", Text((r.left + r.right) / 2), Text((r.top + r.bottom) / 2), "click", "1"};

@@ -2,7 +2,6 @@
 // tooltip shows in the X11 tooltip window once the pointer rests, and a press outside closes both.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +19,7 @@
 #include "window/KeyState.h"
 
 // After the engine's headers: Xlib's macros would rename their types.
-#include <X11/Xlib.h>
+#include "support/X11WindowState.h"
 
 namespace {
 
@@ -33,26 +32,8 @@ public:
     }
 };
 
-struct XWindowState {
-    bool viewable = false;
-    bool overrideRedirect = false;
-    int x = 0, y = 0;
-};
-
-XWindowState StateOf(unsigned long window) {
-    XWindowState state;
-    Display* display = XOpenDisplay(std::getenv("DISPLAY"));
-    if (!display) return state;
-    XWindowAttributes attributes{};
-    if (window && XGetWindowAttributes(display, Window(window), &attributes)) {
-        state.viewable = attributes.map_state == IsViewable;
-        state.overrideRedirect = attributes.override_redirect;
-        Window child = 0;
-        XTranslateCoordinates(display, Window(window), DefaultRootWindow(display), 0, 0, &state.x, &state.y, &child);
-    }
-    XCloseDisplay(display);
-    return state;
-}
+using qm::test::StateOf;
+using qm::test::X11WindowState;
 
 TEST(ConnectorEditorX11Test, ThePopupAndItsTooltipShowOverTheWindowAndAPressOutsideClosesThem) {
     qm::test::X11WindowRig rig(300, 200, true, 640, 480);
@@ -82,7 +63,7 @@ TEST(ConnectorEditorX11Test, ThePopupAndItsTooltipShowOverTheWindowAndAPressOuts
         qm::test::X11WindowRig::Settle();
         const HWND popupHandle = popup->GetSafeHwnd();
         const unsigned long popupWindow = GetX11Display().NativeWindowOf(popupHandle);
-        const XWindowState shown = StateOf(popupWindow);
+        const X11WindowState shown = StateOf(popupWindow);
         EXPECT_TRUE(shown.viewable);
         EXPECT_TRUE(shown.overrideRedirect) << "a popup of its own, not a child clipped by the window";
         EXPECT_EQ(shown.x, at.x);

@@ -22,7 +22,7 @@
 #include "window/KeyState.h"
 
 // After the engine's headers: Xlib's macros would rename their types.
-#include <X11/Xlib.h>
+#include "support/X11WindowState.h"
 
 namespace {
 
@@ -35,26 +35,8 @@ public:
     HitRecord record;
 };
 
-struct ToolTipWindowState {
-    bool viewable = false;
-    bool overrideRedirect = false;
-    int x = 0, y = 0;
-};
-
-ToolTipWindowState StateOf(unsigned long window) {
-    ToolTipWindowState state;
-    Display* display = XOpenDisplay(std::getenv("DISPLAY"));
-    if (!display) return state;
-    XWindowAttributes attributes{};
-    if (window && XGetWindowAttributes(display, Window(window), &attributes)) {
-        state.viewable = attributes.map_state == IsViewable;
-        state.overrideRedirect = attributes.override_redirect;
-        Window child = 0;
-        XTranslateCoordinates(display, Window(window), DefaultRootWindow(display), 0, 0, &state.x, &state.y, &child);
-    }
-    XCloseDisplay(display);
-    return state;
-}
+using qm::test::StateOf;
+using qm::test::X11WindowState;
 
 int ShownCursorOf(const CWnd& window) { return int(reinterpret_cast<std::uintptr_t>(window.GetShownCursor())); }
 
@@ -85,7 +67,7 @@ TEST(HoverFeedbackX11Test, AModulesCursorAndTooltipShowOverThePluginWindow) {
         ASSERT_EQ(qm::test::RunXdotool({"mousemove", "--sync", "--window", id, x, y}), 0);
         ASSERT_TRUE(qm::test::X11WindowRig::PumpUntil([] { return GetX11Display().GetToolTipWindow() != 0; }));
         EXPECT_EQ(ShownCursorOf(window), CursorResourceForKind(1));
-        const ToolTipWindowState shown = StateOf(GetX11Display().GetToolTipWindow());
+        const X11WindowState shown = StateOf(GetX11Display().GetToolTipWindow());
         EXPECT_TRUE(shown.viewable);
         EXPECT_TRUE(shown.overrideRedirect);
         POINT pointer{};

@@ -2,7 +2,10 @@
 // xdotool for tests under Xvfb: whether it is installed, and runs of it.
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -36,5 +39,20 @@ inline pid_t StartXdotool(std::vector<std::string> arguments) {
 
 // xdotool run to its end; its exit status.
 inline int RunXdotool(std::vector<std::string> arguments) { return WaitForChildProcess(StartXdotool(std::move(arguments))); }
+
+// xdotool key names that type the text; a character without one fails the test.
+inline std::vector<std::string> KeysOf(const std::string& text) {
+    std::vector<std::string> keys;
+    for (char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c))) keys.emplace_back(1, c);
+        else if (c == '/') keys.emplace_back("slash");
+        else if (c == '.') keys.emplace_back("period");
+        else if (c == '-') keys.emplace_back("minus");
+        else if (c == '_') keys.emplace_back("underscore");
+        else if (c == ' ') keys.emplace_back("space");
+        else ADD_FAILURE() << "no key for " << c;
+    }
+    return keys;
+}
 
 }  // namespace qm::test
