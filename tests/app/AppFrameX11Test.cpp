@@ -49,6 +49,8 @@
 #include "window/KeyState.h"
 #include "window/X11Display.h"
 #include "TestPaths.h"
+// Last: it brings the X11 headers, whose macros would rename the names above.
+#include "support/AppFrameFixture.h"
 
 namespace {
 
@@ -73,44 +75,17 @@ CInst* FindByLabel(CInstCustom& module, const char* label) {
     return nullptr;
 }
 
-class AppFrameX11Test : public ::testing::Test {
+class AppFrameX11Test : public qm::test::AppFrameFixture {
 protected:
-    void SetUp() override {
-        if (!rig.SkipReason().empty()) QM_SKIP_OR_FAIL_WITHOUT_TOOL(rig.SkipReason());
-        ASSERT_TRUE(rig.IsReady());
-        ResetKeyState();
-        demo = folder.Path() + "/demo.qms";
-        std::filesystem::copy_file(QM_EXAMPLE_SCHEMATIC, demo);
-        ASSERT_TRUE(OpenFrame(demo));
-    }
-    void TearDown() override {
-        sink.SetAnswer(IDNO);
-        frame.reset();
-    }
     bool OpenFrame(const std::string& path) {
         frame = std::make_unique<AppFrame>();
         if (!frame->Create(0, 0, 1000, 700)) return false;
         X11WindowRig::Settle();
         return path.empty() || frame->OpenFile(path.c_str());
     }
-    CInstCustom& Top() { return frame->GetDocument().GetTopModule(); }
-    std::string ViewId() { return std::to_string(GetX11Display().NativeWindowOf(frame->GetView().m_hWnd)); }
-    // The middle of the component's body in the view's client pixels.
-    POINT CentreOf(CInst* component) {
-        CSchematicModifier& modifier = frame->GetView().GetModifier();
-        const Gdiplus::RectF body = modifier.SchematicToWindow(InstHandle(component).GetBodyRectScaled(modifier.GetZoom()));
-        return POINT{LONG(body.X + body.Width / 2), LONG(body.Y + body.Height / 2)};
-    }
     bool MoveTo(POINT p) {
         return RunXdotool({"mousemove", "--sync", "--window", ViewId(), std::to_string(p.x), std::to_string(p.y)}) == 0;
     }
-
-    qm::test::ScopedRunMode editor{0};
-    X11WindowRig rig{10, 10, true, 1024, 768};
-    qm::test::TempFolder folder;
-    CapturingMessageSink sink;
-    std::string demo;
-    std::unique_ptr<AppFrame> frame;
 };
 
 TEST_F(AppFrameX11Test, DamagedFilesAreRefusedWithTheirNameAndTheSchematicStays) {
@@ -570,33 +545,8 @@ TEST_F(AppFrameX11Test, ADspCodeEditIsSavedWithTheSchematicAndIsOneUndoableEdit)
 // An assembler code component placed on a free spot of the top module, clicked and given a
 // statement for the other architecture: the statement shows in the inactive colour.
 TEST_F(AppFrameX11Test, TypedAssemblerTextForTheOtherArchitectureShowsInactive) {
-    CSchematicModifier& modifier = frame->GetView().GetModifier();
-    RECT client{};
-    frame->GetView().GetClientRect(&client);
-    const auto overlaps = [](const Gdiplus::RectF& a, const Gdiplus::RectF& b) {
-        return a.X < b.X + b.Width && b.X < a.X + a.Width && a.Y < b.Y + b.Height && b.Y < a.Y + a.Height;
-    };
-    std::unique_ptr<CInst> made;
-    for (int y = 2; y < 200 && !made; y += 4) {
-        for (int x = 2; x < 200 && !made; x += 4) {
-            std::unique_ptr<CInst> candidate = CreateComponent(22, &frame->GetDocument().GetSynth(), &Top(), x, y);
-            ASSERT_NE(candidate, nullptr);
-            const Gdiplus::RectF body = InstHandle(candidate.get()).GetBodyRectScaled(modifier.GetZoom());
-            const Gdiplus::RectF shown = modifier.SchematicToWindow(body);
-            if (shown.X < 0 || shown.Y < 0 || shown.X + shown.Width > float(client.right) ||
-                shown.Y + shown.Height > float(client.bottom))
-                continue;
-            bool free = true;
-            for (const auto& other : Top().GetContents().GetComponents()) {
-                Gdiplus::RectF around = InstHandle(other.get()).GetBodyRectScaled(modifier.GetZoom());
-                around.Inflate(2 * modifier.GetZoom(), 2 * modifier.GetZoom());  // its connectors and label
-                free = free && !overlaps(body, around);
-            }
-            if (free) made = std::move(candidate);
-        }
-    }
-    ASSERT_NE(made, nullptr) << "no free spot in the view";
-    auto* code = static_cast<CInstStreamCode*>(Top().GetContents().AddComponent(std::move(made)));
+    auto* code = static_cast<CInstStreamCode*>(PlaceType(22));
+    ASSERT_NE(code, nullptr) << "no free spot in the view";
     ASSERT_EQ(code->GetCodeKind(), CInstStreamCode::AssemblerCode);
     frame->GetView().Invalidate();
     X11WindowRig::Settle();
